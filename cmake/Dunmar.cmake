@@ -1,0 +1,84 @@
+# Helpers shared by every area of the tree.
+#
+#   dunmar_add_library(<target> URI <Dunmar.X> [QML_FILES ...] SOURCES ... [LIBS ...])
+#     A static library for one area. With URI it is also a QML module whose
+#     plug-in is imported into every program that calls dunmar_link_qml().
+#
+#   dunmar_add_test(<name> SOURCES ... LIBS ... [DBUS] [QML])
+#     A GoogleTest executable registered as one CTest test. DBUS runs it inside
+#     its own dbus-run-session; QML links the QML plug-ins of the whole tree.
+#
+#   dunmar_link_qml(<target>)
+#     Links every QML module of the tree into a program and imports the plug-ins.
+
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+define_property(GLOBAL PROPERTY DUNMAR_QML_PLUGINS
+    BRIEF_DOCS "QML plug-in targets of the tree" FULL_DOCS "Plug-in target;class pairs")
+
+function(dunmar_add_library target)
+    cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
+    qt_add_library(${target} STATIC)
+    target_sources(${target} PRIVATE ${ARG_SOURCES})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    if(ARG_URI)
+        string(REPLACE "." "_" plugin_class "${ARG_URI}")
+        string(REPLACE "." "/" uri_path "${ARG_URI}")
+        qt_add_qml_module(${target}
+            URI ${ARG_URI}
+            VERSION 1.0
+            RESOURCE_PREFIX /qt/qml
+            OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
+            QML_FILES ${ARG_QML_FILES}
+            RESOURCES ${ARG_RESOURCES}
+        )
+        set_property(GLOBAL APPEND PROPERTY DUNMAR_QML_PLUGINS "${target}plugin" "${plugin_class}Plugin")
+    endif()
+endfunction()
+
+function(_dunmar_finish_qml target)
+    get_property(pairs GLOBAL PROPERTY DUNMAR_QML_PLUGINS)
+    set(body "// Generated: imports the static QML plug-ins of the tree.\n#include <QtQml/qqmlextensionplugin.h>\n")
+    set(libs "")
+    list(LENGTH pairs n)
+    if(n GREATER 0)
+        math(EXPR last "${n} - 1")
+        foreach(i RANGE 0 ${last} 2)
+            math(EXPR j "${i} + 1")
+            list(GET pairs ${i} plugin_target)
+            list(GET pairs ${j} plugin_class)
+            string(APPEND body "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
+            list(APPEND libs ${plugin_target})
+        endforeach()
+    endif()
+    set(file "${CMAKE_BINARY_DIR}/qml_imports/${target}_qml_imports.cpp")
+    file(GENERATE OUTPUT "${file}" CONTENT "${body}")
+    target_sources(${target} PRIVATE "${file}")
+    target_link_libraries(${target} PRIVATE ${libs})
+endfunction()
+
+function(dunmar_link_qml target)
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _dunmar_finish_qml \"${target}\")")
+endfunction()
+
+function(dunmar_add_test name)
+    cmake_parse_arguments(ARG "DBUS;QML" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE dunmar_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+    if(ARG_QML)
+        dunmar_link_qml(${name})
+    endif()
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    if(ARG_DBUS)
+        add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LANG=C.UTF-8;LANGUAGE=")
+endfunction()

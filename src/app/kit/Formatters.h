@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace dunmar {
+
+// "m:ss", or "h:mm:ss" from an hour on; negative durations count as zero.
+QString durationText(double seconds);
+
+// English when the program carries an English translation and the first of the
+// user's interface languages that it has is English; Russian otherwise.
+// Computed once per run.
+bool appLanguageIsEnglish();
+bool languageIsEnglish(bool hasEnglishTranslation, const QStringList &uiLanguages);
+// Where the English translation is kept.
+QString englishTranslationPath();
+
+// The formatters for QML.
+class Format : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool english READ english CONSTANT)
+public:
+    static Format *create(QQmlEngine *, QJSEngine *);
+
+    bool english() const { return appLanguageIsEnglish(); }
+    Q_INVOKABLE QString duration(double seconds) const { return durationText(seconds); }
+    Q_INVOKABLE QString time(const QDateTime &date) const;
+    Q_INVOKABLE QString dayTime(const QDateTime &date) const;
+    Q_INVOKABLE QString shortDayTime(const QDateTime &date) const;
+    Q_INVOKABLE QString longDate(const QDateTime &date) const;
+    Q_INVOKABLE QString weekday(const QDateTime &date) const;
+
+private:
+    Format() = default;
+};
+
+} // namespace dunmar

@@ -1,0 +1,56 @@
+#include "app/AppLifecycle.h"
+#include "app/DiagLog.h"
+#include "app/ScenePhase.h"
+#include "app/kit/Formatters.h"
+#include "app/kit/Theme.h"
+#include "model/AppModel.h"
+#include "platform/Log.h"
+#include "platform/MemoryWatch.h"
+#include "platform/UnixSignals.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTranslator>
+
+using namespace dunmar;
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Dunmar"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("talvek.ru"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("ru.talvek.dunmar"));
+    QGuiApplication app(argc, argv);
+
+    platform::setLogSink(&diagLog);
+    UnixSignals signals_(&app);
+
+    QTranslator english;
+    if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
+        QCoreApplication::installTranslator(&english);
+    registerAppFonts();
+    QGuiApplication::setFont(appFont(13));
+
+    AppLifecycle lifecycle(AppModel::shared());
+    lifecycle.didFinishLaunching({});
+
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
+    if (engine.rootObjects().isEmpty()) {
+        diagLog(QStringLiteral("окно: не создалось"));
+        diagLogFlush();
+        return 1;
+    }
+
+    ScenePhaseTracker phases;
+    QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);
+    phases.setWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+
+    MemoryWatch memory(&app);
+    QObject::connect(&memory, &MemoryWatch::low, &lifecycle, &AppLifecycle::memoryWarning);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &lifecycle, &AppLifecycle::willTerminate);
+
+    const int code = QGuiApplication::exec();
+    diagLogFlush();
+    return code;
+}

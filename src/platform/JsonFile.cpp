@@ -1,0 +1,72 @@
+#include "platform/JsonFile.h"
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace dunmar {
+
+JsonFile::Read JsonFile::read(const QString &path)
+{
+    Read result;
+    QFile file(path);
+    if (!file.exists())
+        return result;
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.status = Status::SetAside;
+        result.setAsidePath = setAside(path, file.errorString());
+        return result;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || doc.isNull()) {
+        result.status = Status::SetAside;
+        result.setAsidePath = setAside(path, error.errorString());
+        return result;
+    }
+    result.status = Status::Loaded;
+    result.document = std::move(doc);
+    return result;
+}
+
+bool JsonFile::write(const QString &path, const QJsonDocument &document)
+{
+    return writeBytes(path, document.toJson(QJsonDocument::Compact));
+}
+
+bool JsonFile::writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QString JsonFile::setAside(const QString &path, const QString &reason)
+{
+    const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = path + QStringLiteral(".unreadable-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n)
+        aside = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(path, aside)) {
+        platform::log(QStringLiteral("файлы: не читается %1 — %2; отложить не удалось").arg(QFileInfo(path).fileName(), reason));
+        return {};
+    }
+    platform::log(QStringLiteral("файлы: не читается %1 — %2; отложен как %3")
+                      .arg(QFileInfo(path).fileName(), reason, QFileInfo(aside).fileName()));
+    return aside;
+}
+
+} // namespace dunmar

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QString>
+
+namespace dunmar {
+
+// The program's own JSON files: atomic writes, and a file that exists but
+// cannot be read is moved aside (never overwritten as if it were empty).
+class JsonFile
+{
+public:
+    enum class Status { Missing, Loaded, SetAside };
+
+    struct Read {
+        Status status = Status::Missing;
+        QJsonDocument document;
+        QString setAsidePath; // where an unreadable file went
+    };
+
+    static Read read(const QString &path);
+
+    // Writes atomically (written aside, then renamed), creating the folder.
+    // Files are private to the user (0600).
+    static bool write(const QString &path, const QJsonDocument &document);
+    static bool writeBytes(const QString &path, const QByteArray &bytes);
+
+    // Moves a damaged file aside to "<name>.unreadable-<yyyyMMdd-HHmmss>" and
+    // writes a diagnostics line naming the reason. Returns the new path.
+    static QString setAside(const QString &path, const QString &reason);
+};
+
+} // namespace dunmar

@@ -1,0 +1,145 @@
+#include "model/PhoneSettings.h"
+
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using RemindHour = PhoneSettings::RemindHour;
+
+namespace {
+
+class PhoneSettingsTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<SettingsSuite> suite(const QVariantMap &values = {})
+    {
+        auto s = std::make_unique<SettingsSuite>("test", QDir(home.path()).filePath("s.json"));
+        for (auto it = values.begin(); it != values.end(); ++it)
+            s->setValue(it.key(), it.value());
+        return s;
+    }
+    test::ScopedHome home;
+};
+
+} // namespace
+
+TEST_F(PhoneSettingsTest, FreshInstallDefaultsWriteNothing)
+{
+    auto store = suite();
+    PhoneSettings s(store.get());
+    EXPECT_EQ(s.engine(), PhoneSettings::Engine::Local);
+    EXPECT_TRUE(s.serverURL().isEmpty());
+    EXPECT_TRUE(s.punctuation() && s.removeFillers() && s.callAuto() && s.morningBrief() && s.nudges()
+                && s.meetingAlerts() && s.deadlineNudges());
+    EXPECT_TRUE(s.vocabulary().isEmpty());
+    EXPECT_EQ(s.remindHour(), RemindHour::Nine);
+    EXPECT_FALSE(s.onboarded());
+    EXPECT_EQ(s.briefSlots(), QSet<QString>{"morning"});
+    EXPECT_EQ(s.briefDays(), "daily");
+    EXPECT_TRUE(s.myName().isEmpty());
+    EXPECT_EQ(s.fillers().size(), 15);
+    EXPECT_TRUE(store->keys().isEmpty());
+}
+
+TEST_F(PhoneSettingsTest, StoredValuesAndTheirTypeRules)
+{
+    struct Case {
+        QVariantMap stored;
+        std::function<void(const PhoneSettings &)> check;
+        const char *what;
+    } cases[] = {
+        {{{"onboarded", true}}, [](auto &s) { EXPECT_EQ(s.vocabulary(), PhoneSettings::defaultVocabulary()); }, "default words"},
+        {{{"onboarded", true}, {"vocabulary", QVariantList{}}}, [](auto &s) { EXPECT_TRUE(s.vocabulary().isEmpty()); }, "empty list kept"},
+        {{{"morningBrief", false}}, [](auto &s) { EXPECT_TRUE(s.briefSlots().isEmpty()); }, "no brief slots"},
+        {{{"remindHour", qint64(11)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Nine); }, "11"},
+        {{{"remindHour", QStringLiteral("10")}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Nine); }, "text"},
+        {{{"remindHour", qint64(0)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Off); }, "0"},
+        {{{"remindHour", qint64(12)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Noon); }, "12"},
+        {{{"engine", QStringLiteral("server")}}, [](auto &s) { EXPECT_EQ(s.engine(), PhoneSettings::Engine::Server); }, "server"},
+        {{{"engine", QStringLiteral("Server")}}, [](auto &s) { EXPECT_EQ(s.engine(), PhoneSettings::Engine::Local); }, "Server"},
+        {{{"punctuation", qint64(0)}}, [](auto &s) { EXPECT_TRUE(s.punctuation()); }, "mistyped bool"},
+        {{{"briefSlots", QVariantList{"day", "evening"}}}, [](auto &s) { EXPECT_EQ(s.briefSlots(), (QSet<QString>{"day", "evening"})); }, "slots"},
+    };
+    for (const auto &c : cases) {
+        auto store = suite(c.stored);
+        PhoneSettings s(store.get());
+        SCOPED_TRACE(c.what);
+        c.check(s);
+    }
+    EXPECT_EQ(PhoneSettings::remindHourValue(RemindHour::Off), std::nullopt);
+}
+
+TEST_F(PhoneSettingsTest, ChangesAreStoredWithTheirTypesAndSurvive)
+{
+    auto store = suite();
+    {
+        PhoneSettings s(store.get());
+        std::vector<std::optional<int>> hours;
+        s.onRemindHour = [&](std::optional<int> h) { hours.push_back(h); };
+        s.setRemindHour(RemindHour::Ten);
+        s.setRemindHour(RemindHour::Off);
+        s.setEngine(PhoneSettings::Engine::Server);
+        s.setBriefSlots({"day"});
+        s.setMyName("Аня");
+        EXPECT_EQ(hours, (std::vector<std::optional<int>>{10, std::nullopt}));
+    }
+    EXPECT_EQ(store->intValue("remindHour"), 0);
+    EXPECT_EQ(store->stringValue("engine"), "server");
+    SettingsSuite reread("test", store->filePath());
+    PhoneSettings again(&reread);
+    EXPECT_EQ(again.remindHour(), RemindHour::Off);
+    EXPECT_EQ(again.briefSlots(), QSet<QString>{"day"});
+    EXPECT_EQ(again.myName(), "Аня");
+}
+
+TEST_F(PhoneSettingsTest, VocabularyWords)
+{
+    auto store = suite({{"vocabulary", QVariantList{"озон"}}});
+    PhoneSettings s(store.get());
+    s.addWord("  Озон  ");
+    s.addWord("   ");
+    EXPECT_EQ(s.vocabulary(), QStringList{"озон"});
+    s.addWord(" ПЭК ");
+    EXPECT_EQ(s.vocabulary(), QStringList({"озон", "ПЭК"}));
+    store->remove("vocabulary");
+    s.removeWord("Озон"); // case counts: nothing removed, the list is still written
+    EXPECT_EQ(store->stringListValue("vocabulary"), QStringList({"озон", "ПЭК"}));
+}
+
+TEST_F(PhoneSettingsTest, ReloadAssignsOnlyWhatDiffers)
+{
+    auto store = suite();
+    PhoneSettings s(store.get());
+    int calls = 0;
+    s.onRemindHour = [&](std::optional<int>) { ++calls; };
+    QSignalSpy names(&s, &PhoneSettings::myNameChanged);
+    s.reload();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(names.count(), 0);
+    store->setValue("remindHour", qint64(12));
+    store->setValue("vocabulary", QVariantList{"x"}); // not re-read
+    s.reload();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(s.remindHour(), RemindHour::Noon);
+    EXPECT_TRUE(s.vocabulary().isEmpty());
+}
+
+TEST_F(PhoneSettingsTest, TitlesAndTriggerKeys)
+{
+    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Ten, false), "10:00");
+    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Nine, true), QString("9") + QChar(0xA0) + "AM");
+    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Noon, true), QString("12") + QChar(0xA0) + "PM");
+    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Off, true), "Нет");
+    EXPECT_EQ(PhoneSettings::engineTitle(PhoneSettings::Engine::Server), "Свой сервер");
+
+    SettingsSuite group("group", QDir(home.path()).filePath("g.json"));
+    for (const char *k : {"trigger.action", "trigger.backTap", "trigger.control", "trigger.lock", "widgetSnapshot"})
+        group.setValue(k, true);
+    PhoneSettings::clearShortcutTriggers(&group);
+    EXPECT_EQ(group.keys(), QStringList{"widgetSnapshot"});
+}
