@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace dunmar {
+
+// One local notification request. A request with the identifier of an earlier
+// one replaces it. An invalid fireDate means "deliver now".
+struct NotificationRequest {
+    QString identifier;
+    QString title;
+    QString subtitle;
+    QString body;
+    QDateTime fireDate;
+    QVariantMap userInfo; // handed back when the user taps the notification
+    bool sound = true;
+    QString threadIdentifier;
+
+    bool operator==(const NotificationRequest &o) const = default;
+};
+
+// The notification centre: scheduled requests kept until due, then shown.
+// Taps come back through tapped() with the request's user info.
+class NotificationCenter : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    virtual void add(const NotificationRequest &request) = 0;
+    virtual QList<NotificationRequest> pending() const = 0;
+    virtual void removePending(const QStringList &identifiers) = 0;
+    virtual void removePendingWithPrefix(const QString &prefix) = 0;
+    virtual void removeDelivered(const QStringList &identifiers) = 0;
+
+    // The process centre; the program installs the real one at start.
+    // Until then (and in tests) it is a RecordingNotificationCenter.
+    static NotificationCenter &shared();
+    static void setShared(std::unique_ptr<NotificationCenter> center);
+
+Q_SIGNALS:
+    void delivered(const dunmar::NotificationRequest &request);
+    void tapped(const QString &identifier, const QVariantMap &userInfo);
+};
+
+// Keeps requests in memory; delivers nothing by itself. Tests read pending()
+// and delivered, and call tap() to play a user's tap.
+class RecordingNotificationCenter final : public NotificationCenter
+{
+    Q_OBJECT
+public:
+    using NotificationCenter::NotificationCenter;
+
+    void add(const NotificationRequest &request) override;
+    QList<NotificationRequest> pending() const override { return m_pending; }
+    void removePending(const QStringList &identifiers) override;
+    void removePendingWithPrefix(const QString &prefix) override;
+    void removeDelivered(const QStringList &identifiers) override;
+
+    // Delivers every pending request due at or before now.
+    void deliverDue(const QDateTime &now);
+    void tap(const QString &identifier, const QVariantMap &userInfo) { Q_EMIT tapped(identifier, userInfo); }
+
+    QList<NotificationRequest> deliveredRequests;
+
+private:
+    QList<NotificationRequest> m_pending;
+};
+
+} // namespace dunmar
