@@ -49,7 +49,8 @@ void RecordingNotificationCenter::deliverDue(const QDateTime &now)
             due << r;
     for (const NotificationRequest &r : due) {
         removePending({r.identifier});
-        deliveredRequests << r;
+        if (presents(r))
+            deliveredRequests << r;
         Q_EMIT delivered(r);
     }
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace dunmar {
@@ -45,13 +46,28 @@ public:
     static NotificationCenter &shared();
     static void setShared(std::unique_ptr<NotificationCenter> center);
 
+    // Asked for every request that comes due while the program runs; false
+    // delivers it without showing it. Unset: every request is shown.
+    std::function<bool(const dunmar::NotificationRequest &)> presentationFilter;
+
 Q_SIGNALS:
     void delivered(const dunmar::NotificationRequest &request);
     void tapped(const QString &identifier, const QVariantMap &userInfo);
+    // The same tap with the whole request (title and body included).
+    void tappedRequest(const dunmar::NotificationRequest &request);
+
+protected:
+    bool presents(const NotificationRequest &request) const { return !presentationFilter || presentationFilter(request); }
+    void reportTap(const NotificationRequest &request)
+    {
+        Q_EMIT tappedRequest(request);
+        Q_EMIT tapped(request.identifier, request.userInfo);
+    }
 };
 
 // Keeps requests in memory; delivers nothing by itself. Tests read pending()
-// and delivered, and call tap() to play a user's tap.
+// and delivered, and call tap() to play a user's tap. A request that the
+// presentation filter holds back is announced but not kept as delivered.
 class RecordingNotificationCenter final : public NotificationCenter
 {
     Q_OBJECT
@@ -67,6 +83,7 @@ public:
     // Delivers every pending request due at or before now.
     void deliverDue(const QDateTime &now);
     void tap(const QString &identifier, const QVariantMap &userInfo) { Q_EMIT tapped(identifier, userInfo); }
+    void tap(const NotificationRequest &request) { reportTap(request); }
 
     QList<NotificationRequest> deliveredRequests;
 

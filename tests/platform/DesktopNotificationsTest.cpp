@@ -1,0 +1,225 @@
+// Runs inside its own dbus-run-session: a stand-in notification server on the
+// session bus records Notify and CloseNotification and plays clicks.
+#include "platform/DesktopNotifications.h"
+
+#include "platform/Clock.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+const QString kService = QStringLiteral("org.dunmar.test.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+class FakeNotificationServer : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        uint id;
+        uint replaces;
+        QString summary;
+        QString body;
+        QStringList actions;
+        QVariantMap hints;
+    };
+    QList<Shown> notified;
+    QList<uint> closed;
+    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
+
+    void click(uint id)
+    {
+        QDBusMessage s = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
+                                                    QStringLiteral("ActionInvoked"));
+        s << id << QStringLiteral("default");
+        QDBusConnection::sessionBus().send(s);
+    }
+
+public Q_SLOTS:
+    uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
+                const QStringList &actions, const QVariantMap &hints, int)
+    {
+        const uint id = replaces ? replaces : m_next++;
+        notified << Shown{id, replaces, summary, body, actions, hints};
+        return id;
+    }
+    void CloseNotification(uint id) { closed << id; }
+    QStringList GetCapabilities() { return capabilities; }
+
+private:
+    uint m_next = 1;
+};
+
+NotificationRequest request(const QString &id, const QDateTime &fire = {}, const QVariantMap &info = {})
+{
+    NotificationRequest r;
+    r.identifier = id;
+    r.title = QStringLiteral("План готов");
+    r.body = QStringLiteral("Обсудить <b>бюджет</b> & сроки");
+    r.fireDate = fire;
+    r.userInfo = info;
+    return r;
+}
+
+} // namespace
+
+class DesktopNotificationsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs dbus-run-session";
+        ASSERT_TRUE(QDBusConnection::sessionBus().registerService(kService));
+        ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(kPath, &server, QDBusConnection::ExportAllSlots));
+        store = QDir(home.path()).filePath("notifications.json");
+    }
+    void TearDown() override
+    {
+        QDBusConnection::sessionBus().unregisterObject(kPath);
+        QDBusConnection::sessionBus().unregisterService(kService);
+        QDBusConnection::disconnectFromBus("client");
+    }
+    // A second connection, so that the calls really cross the bus.
+    std::unique_ptr<DesktopNotificationCenter> makeCenter()
+    {
+        auto c = std::make_unique<DesktopNotificationCenter>(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client"), store, kService);
+        clock->advance(0);
+        return c;
+    }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    FakeNotificationServer server;
+    QString store;
+};
+
+TEST_F(DesktopNotificationsTest, ShowsADueRequestAndAClickComesBackWithItsUserInfo)
+{
+    auto center = makeCenter();
+    QSignalSpy taps(center.get(), &NotificationCenter::tapped);
+    QSignalSpy delivered(center.get(), &NotificationCenter::delivered);
+    test::waitFor([] { return false; }, 100); // capabilities arrive
+
+    center->add(request("a", {}, {{"meeting", "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"}}));
+    ASSERT_TRUE(test::waitFor([&] { return center->shown().size() == 1 && server.notified.size() == 1; }));
+    EXPECT_EQ(delivered.count(), 1);
+    EXPECT_EQ(server.notified[0].summary, "План готов");
+    EXPECT_EQ(server.notified[0].body, "Обсудить &lt;b&gt;бюджет&lt;/b&gt; &amp; сроки"); // never markup
+    EXPECT_TRUE(server.notified[0].actions.contains("default"));
+    EXPECT_EQ(server.notified[0].hints.value("desktop-entry").toString(), "ru.talvek.dunmar");
+
+    test::waitFor([] { return false; }, 50); // the server id lands
+    server.click(server.notified[0].id);
+    ASSERT_TRUE(test::waitFor([&] { return taps.count() == 1; }));
+    EXPECT_EQ(taps[0][0].toString(), "a");
+    EXPECT_EQ(taps[0][1].toMap().value("meeting").toString(), "1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+}
+
+TEST_F(DesktopNotificationsTest, PlainServersGetThePlainText)
+{
+    server.capabilities = {QStringLiteral("body")};
+    auto center = makeCenter();
+    test::waitFor([] { return false; }, 100);
+    center->add(request("a"));
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    EXPECT_EQ(server.notified[0].body, "Обсудить <b>бюджет</b> & сроки");
+}
+
+TEST_F(DesktopNotificationsTest, TheSameIdentifierReplacesTheShownOne)
+{
+    auto center = makeCenter();
+    center->add(request("same"));
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    test::waitFor([] { return false; }, 50);
+    center->add(request("same"));
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 2; }));
+    EXPECT_EQ(server.notified[1].replaces, server.notified[0].id);
+    test::waitFor([] { return false; }, 50);
+    EXPECT_EQ(center->shown().size(), 1);
+
+    center->removeDelivered({"same"});
+    ASSERT_TRUE(test::waitFor([&] { return server.closed.size() == 1; }));
+    EXPECT_EQ(server.closed[0], server.notified[0].id);
+    EXPECT_TRUE(center->shown().isEmpty());
+}
+
+TEST_F(DesktopNotificationsTest, ScheduledRequestsSurviveARestartAndFireOnTime)
+{
+    const QDateTime at = clock->now().addSecs(3 * 3600);
+    {
+        auto center = makeCenter();
+        center->add(request("brief-1", at));
+        center->add(request("brief-2", at.addSecs(60)));
+        center->add(request("nudge-1", at));
+        center->add(request("brief-1", at.addSecs(-60))); // replaces the waiting one
+        ASSERT_EQ(center->pending().size(), 3);
+        EXPECT_EQ(center->pending().last().fireDate, at.addSecs(-60));
+    }
+    auto center = makeCenter();
+    ASSERT_EQ(center->pending().size(), 3);
+    center->removePendingWithPrefix("nudge-");
+    EXPECT_EQ(center->pending().size(), 2);
+
+    clock->advance(3 * 3600 * 1000 - 61'000);
+    test::waitFor([] { return false; }, 50);
+    EXPECT_TRUE(server.notified.isEmpty());
+    clock->advance(1000);
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    EXPECT_EQ(center->pending().size(), 1);
+    center->removePending({"brief-2"});
+    EXPECT_TRUE(center->pending().isEmpty());
+    clock->advance(3600 * 1000);
+    test::waitFor([] { return false; }, 50);
+    EXPECT_EQ(server.notified.size(), 1);
+
+    auto after = makeCenter(); // nothing left on disk
+    EXPECT_TRUE(after->pending().isEmpty());
+}
+
+TEST_F(DesktopNotificationsTest, ADueRequestMissedWhileNotRunningIsShownAtStart)
+{
+    {
+        auto center = makeCenter();
+        center->add(request("late", clock->now().addSecs(60)));
+    }
+    clock->setNow(clock->now().addSecs(600));
+    auto center = makeCenter();
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    EXPECT_TRUE(center->pending().isEmpty());
+}
+
+TEST_F(DesktopNotificationsTest, TheFilterHoldsARequestBackButStillDeliversIt)
+{
+    auto center = makeCenter();
+    center->presentationFilter = [](const NotificationRequest &r) { return !r.userInfo.value("open").toString().startsWith("call:"); };
+    QSignalSpy delivered(center.get(), &NotificationCenter::delivered);
+    center->add(request("ring", {}, {{"open", "call:42"}}));
+    center->add(request("chat", {}, {{"open", "chat:7"}}));
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    test::waitFor([] { return false; }, 50);
+    EXPECT_EQ(server.notified.size(), 1);
+    EXPECT_EQ(delivered.count(), 2);
+}
+
+TEST(DesktopNotifications, NoServerIsAFailureNotACrash)
+{
+    test::ScopedHome home;
+    DesktopNotificationCenter center(QDBusConnection::sessionBus(), QDir(home.path()).filePath("n.json"),
+                                     QStringLiteral("org.dunmar.test.nobody"));
+    QSignalSpy delivered(&center, &NotificationCenter::delivered);
+    center.add(request("x"));
+    EXPECT_EQ(delivered.count(), 1);
+    EXPECT_TRUE(test::waitFor([&] { return center.shown().isEmpty(); }));
+}
+
+#include "DesktopNotificationsTest.moc"
