@@ -31,7 +31,8 @@ AppModel *AppModel::create(QQmlEngine *, QJSEngine *)
 }
 
 AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent)
-    : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this))
+    : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this)),
+      m_standard(standard), m_group(group)
 {
     if (!m_settings->onboarded())
         m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
@@ -40,6 +41,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(noticeLifetimeMs);
     connect(m_noticeTimer, &Timer::timeout, this, [this] { assign(m_notice, AppNotice{}, &AppModel::noticeChanged); });
+    wire();
 }
 
 AppModel::~AppModel() = default;

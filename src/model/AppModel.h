@@ -1,12 +1,16 @@
 #pragma once
 
 #include "model/AppTypes.h"
+#include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+#include <qcorotask.h>
 
 #include <functional>
 #include <optional>
@@ -138,6 +142,35 @@ public:
 
     // Whether the voice sheet now shows a result (the voice flow answers).
     std::function<bool()> voiceShowsResult;
+    // Whether the voice flow records or processes (the voice flow answers).
+    std::function<bool()> voiceIsBusy;
+
+    // Follows the route of a tapped notification ("call:<id>", "chat:<room>",
+    // "support", "brief", "supportInbox", "team", "tasks", "weekReport",
+    // "recording"); every route but a call brings the main screen.
+    Q_INVOKABLE void handleNotificationRoute(const QString &route, const QString &ticket = {}, bool video = false);
+    // A notice of the text, with " · " and the detail when there is one.
+    Q_INVOKABLE void showNoticeWithDetail(const QString &icon, const QString &text, const QString &detail);
+    // Posts the notification of a finished analysis and brings the voice
+    // sheet back when the flow shows its result.
+    void announceVoiceResult(dunmar::VoiceKind kind, const QString &body, const QUuid &meeting = {});
+    // Registers the push token with the back end unless it was already
+    // registered for the same account.
+    QCoro::Task<> registerPushToken(QString token);
+
+    // Every URL opened with the program: its own "dunmar:" links, web links
+    // and audio files.
+    Q_INVOKABLE void handleURL(const QUrl &url);
+
+    // What the intents ask of the voice flow.
+    QCoro::Task<bool> startFromShortcut(dunmar::VoiceKind kind);
+    QCoro::Task<> controlFromShortcut(dunmar::IntentCommand command);
+
+    // Rebuilds the widget snapshot and writes it when it changed.
+    void updateWidgetSnapshot();
+    // Restarts the 1 s wait after which the widget snapshot is rebuilt; the
+    // task, reminders and meeting stores call it on every change.
+    void scheduleWidgetRefresh();
 
 Q_SIGNALS:
     void screenChanged();
@@ -168,6 +201,8 @@ Q_SIGNALS:
     void chatUnreadChanged();
     // A due activation refresh: the stores refresh their data.
     void activationRefresh();
+    // One of the owned objects changed (delivered on a later turn).
+    void changed();
 
 private:
     template<typename T, typename S>
@@ -207,6 +242,20 @@ private:
     AppAlert m_alert;
     AppNotice m_notice;
     int m_chatUnread = 0;
+
+    // Connects the owned objects to each other and to the model; last step
+    // of the constructor.
+    void wire();
+    // Forwards every property change of an owned object to changed().
+    void forwardChanges(QObject *owned);
+    // Rebuilds the widget snapshot 1 s after the last change of the object.
+    void watchForWidget(QObject *store);
+    SettingsSuite *standardSuite() const;
+    SettingsSuite *groupSuite() const;
+
+    SettingsSuite *m_standard = nullptr; // not owned; null: the shared suite
+    SettingsSuite *m_group = nullptr;    // not owned; null: the shared suite
+    Timer *m_widgetDebounce = nullptr;   // child
 };
 
 } // namespace dunmar

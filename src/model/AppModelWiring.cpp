@@ -1,0 +1,153 @@
+// How the app model connects its owned objects to each other and to itself.
+#include "model/AppModel.h"
+
+#include "platform/Log.h"
+#include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
+
+#include <QGuiApplication>
+#include <QMetaMethod>
+#include <QSet>
+
+namespace dunmar {
+
+namespace {
+
+constexpr qint64 widgetRefreshDelayMs = 1000;
+
+// Turns any signal of an owned object into one call.
+class ChangeRelay : public QObject
+{
+    Q_OBJECT
+public:
+    ChangeRelay(QObject *parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
+
+public Q_SLOTS:
+    void fire() { m_fn(); }
+
+private:
+    std::function<void()> m_fn;
+};
+
+void relayPropertyChanges(QObject *source, QObject *owner, std::function<void()> fn)
+{
+    auto *relay = new ChangeRelay(owner, std::move(fn));
+    const QMetaMethod fire = relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
+    const QMetaObject *meta = source->metaObject();
+    QSet<int> connected;
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.hasNotifySignal() || connected.contains(property.notifySignalIndex()))
+            continue;
+        connected.insert(property.notifySignalIndex());
+        QObject::connect(source, property.notifySignal(), relay, fire);
+    }
+}
+
+// The hooks hold the model weakly: once it is gone they do nothing.
+QCoro::Task<bool> startThrough(QPointer<AppModel> model, VoiceKind kind)
+{
+    if (!model)
+        co_return false;
+    co_return co_await model->startFromShortcut(kind);
+}
+
+QCoro::Task<> controlThrough(QPointer<AppModel> model, IntentCommand command)
+{
+    if (model)
+        co_await model->controlFromShortcut(command);
+}
+
+} // namespace
+
+SettingsSuite *AppModel::standardSuite() const
+{
+    return m_standard ? m_standard : SettingsSuite::standard();
+}
+
+SettingsSuite *AppModel::groupSuite() const
+{
+    return m_group ? m_group : SettingsSuite::group();
+}
+
+void AppModel::wire()
+{
+    // The owned stores and services are created before this, in this order,
+    // each as its area lands: settings, tasks, reminders, meetings, team,
+    // calendar, people, projects, the on-device model, the own model, the
+    // back-end client, the training queue, the speech models, the activity
+    // centre and, last, the voice flow. Their callback fields (the voice
+    // flow's own model, vocabulary hints, notices through
+    // showNoticeWithDetail and finished analyses through announceVoiceResult;
+    // the client's consent test and answers; the project store's board
+    // pushes; the task store's reminder hour and toggle hook) are set here,
+    // in that order, each holding the model weakly. The meeting alerts follow
+    // the calendar's upcoming events 1 s after their last change.
+
+    // Change forwarding, in this order: tasks, reminders, meetings, team,
+    // calendar, people, projects, the on-device model, the back-end client,
+    // the speech models, the preferences, the voice flow. Each joins here.
+    forwardChanges(m_settings);
+
+    // The widget follows the task, reminders and meeting stores: each calls
+    // watchForWidget() here when it lands.
+    m_widgetDebounce = new Timer(this);
+    m_widgetDebounce->setSingleShot(true);
+    m_widgetDebounce->setInterval(widgetRefreshDelayMs);
+    connect(m_widgetDebounce, &Timer::timeout, this, &AppModel::updateWidgetSnapshot);
+
+    // The mascot's greetings (on tasks added by hand and on recording
+    // starts), the sweep of old chat media and its purge on an account
+    // change join here with the mascot, the sync engine and the messenger.
+
+    const QPointer<AppModel> weak(this);
+    IntentHooks::start = [weak](VoiceKind kind) { return startThrough(weak, kind); };
+    IntentHooks::control = [weak](IntentCommand command) { return controlThrough(weak, command); };
+    IntentHooks::isAppActive = [] {
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    IntentHooks::log = [](const QString &line) { platform::log(line); };
+}
+
+void AppModel::forwardChanges(QObject *owned)
+{
+    const QPointer<AppModel> weak(this);
+    relayPropertyChanges(owned, this, [weak] {
+        // Delivered on a later turn, never inside the change itself.
+        if (weak)
+            QMetaObject::invokeMethod(weak.data(), &AppModel::changed, Qt::QueuedConnection);
+    });
+}
+
+void AppModel::watchForWidget(QObject *store)
+{
+    relayPropertyChanges(store, this, [this] { scheduleWidgetRefresh(); });
+}
+
+void AppModel::scheduleWidgetRefresh()
+{
+    m_widgetDebounce->start();
+}
+
+QCoro::Task<bool> AppModel::startFromShortcut(VoiceKind kind)
+{
+    // Without a voice flow nothing records or processes, so the phase counts
+    // as idle. The voice flow's start joins here; until then no recording
+    // starts and the answer is false.
+    if (kind == VoiceKind::Call)
+        co_return true;
+    co_return false;
+}
+
+QCoro::Task<> AppModel::controlFromShortcut(IntentCommand command)
+{
+    // Stop, pause and mark act on the voice flow's recording; with no voice
+    // flow nothing records, so there is nothing to act on.
+    Q_UNUSED(command);
+    co_return;
+}
+
+} // namespace dunmar
+
+#include "AppModelWiring.moc"
