@@ -3,6 +3,9 @@
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
 #include "model/PhoneSettings.h"
+#include "platform/Notifications.h"
+
+#include <QTimer>
 
 namespace dunmar {
 
@@ -56,6 +59,74 @@ void AppLifecycle::willTerminate()
 void AppLifecycle::pushRegistrationFailed(const QString &error)
 {
     diagLog(QStringLiteral("пуши: не зарегистрировался — ") + error);
+}
+
+void AppLifecycle::openURL(const QUrl &url)
+{
+    if (m_model)
+        m_model->handleURL(url);
+}
+
+namespace {
+
+// A user-info value that is text, or nothing.
+std::optional<QString> textValue(const QVariantMap &info, const char *key)
+{
+    const QVariant v = info.value(QLatin1String(key));
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+bool AppLifecycle::isVideoCallNotification(const NotificationRequest &request)
+{
+    const QVariant video = request.userInfo.value(QStringLiteral("video"));
+    if (video.typeId() == QMetaType::Bool)
+        return video.toBool();
+    return request.body.contains(QStringLiteral("🎥"));
+}
+
+void AppLifecycle::attachNotifications(NotificationCenter &center)
+{
+    connect(&center, &NotificationCenter::tappedRequest, this, &AppLifecycle::notificationTapped);
+    const QPointer<AppLifecycle> self(this);
+    center.presentationFilter = [self](const NotificationRequest &request) {
+        return !self || self->notificationWillPresent(request);
+    };
+}
+
+void AppLifecycle::notificationTapped(const NotificationRequest &request)
+{
+    const std::optional<QString> meeting = textValue(request.userInfo, "meeting");
+    const std::optional<QString> route = textValue(request.userInfo, "open");
+    const QString ticket = textValue(request.userInfo, "ticket").value_or(QString());
+    const bool video = isVideoCallNotification(request);
+    // The meeting route runs on the next turn of the main loop.
+    QTimer::singleShot(0, this, [this, meeting, route, ticket, video] {
+        AppModel *model = m_model ? m_model.data() : AppModel::shared();
+        if (meeting) {
+            const QUuid id = QUuid::fromString(*meeting);
+            if (!id.isNull()) {
+                model->setPlanTab(PlanTab::Value::Plan);
+                model->setScreen(AppScreen::plan(id));
+            }
+        }
+        if (route)
+            model->handleNotificationRoute(*route, ticket, video);
+    });
+}
+
+bool AppLifecycle::notificationWillPresent(const NotificationRequest &request)
+{
+    const std::optional<QString> route = textValue(request.userInfo, "open");
+    if (!route || !route->startsWith(QLatin1String("call:")))
+        return true;
+    // The call engine rings the call (id route->mid(5), the ticket and
+    // isVideoCallNotification(request)) when it lands; the notification is
+    // not shown either way.
+    return false;
 }
 
 } // namespace dunmar

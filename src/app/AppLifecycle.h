@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 
 namespace dunmar {
 
 class AppModel;
+class NotificationCenter;
+struct NotificationRequest;
 
 // What the platform delivers to the application as a whole, turned into
 // calls on the app model and diagnostics lines.
@@ -30,6 +33,20 @@ public:
     void memoryWarning();
     void willTerminate();
     void pushRegistrationFailed(const QString &error);
+    // An opened link or file: handed to the app model.
+    void openURL(const QUrl &url);
+
+    // Taps and due notifications of the centre come to this object.
+    void attachNotifications(NotificationCenter &center);
+    // The user clicked a notification: its meeting and route are followed on
+    // the next turn.
+    void notificationTapped(const dunmar::NotificationRequest &request);
+    // A notification came due while the program runs: a call is not shown
+    // but rings; everything else is shown.
+    bool notificationWillPresent(const dunmar::NotificationRequest &request);
+    // "video" of the user info when it is a flag, else whether the body
+    // holds the movie-camera emoji.
+    static bool isVideoCallNotification(const dunmar::NotificationRequest &request);
 
 private:
     QPointer<AppModel> m_model;

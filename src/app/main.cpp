@@ -1,16 +1,23 @@
+#include "app/AppIntents.h"
 #include "app/AppLifecycle.h"
+#include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
 #include "app/ScenePhase.h"
 #include "app/kit/Formatters.h"
 #include "app/kit/Theme.h"
 #include "model/AppModel.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
 #include "platform/UnixSignals.h"
 
+#include <QDBusConnection>
+#include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
 
 using namespace dunmar;
@@ -22,7 +29,29 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.talvek.dunmar"));
     QGuiApplication app(argc, argv);
 
+    const LaunchRequest request = LaunchRequest::parse(QCoreApplication::arguments(), QDir::currentPath());
+    if (!request.error.isEmpty()) {
+        qCritical("dunmar: unknown option %s", qPrintable(request.error));
+        return 2;
+    }
+
+    // One program per session: a second start hands its request to the
+    // running one and ends.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    AppIntents intents;
+    ApplicationBus appBus(&intents);
+    if (bus.isConnected() && !appBus.registerOn(bus)) {
+        QString error;
+        if (ApplicationBus::forward(bus, request, &error))
+            return 0;
+        qCritical("dunmar: the running program did not take the request: %s", qPrintable(error));
+        return 1;
+    }
+
     platform::setLogSink(&diagLog);
+    if (bus.isConnected())
+        NotificationCenter::setShared(
+            std::make_unique<DesktopNotificationCenter>(bus, DesktopNotificationCenter::defaultStorePath()));
     UnixSignals signals_(&app);
 
     QTranslator english;
@@ -32,7 +61,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(appFont(13));
 
     AppLifecycle lifecycle(AppModel::shared());
-    lifecycle.didFinishLaunching({});
+    lifecycle.attachNotifications(NotificationCenter::shared());
+    lifecycle.didFinishLaunching(request.optionKeys());
 
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
@@ -42,15 +72,32 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const QPointer<QQuickWindow> window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);
-    phases.setWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    phases.setWindow(window);
+
+    const auto bringForward = [window] {
+        if (!window)
+            return false;
+        if (window->visibility() == QWindow::Minimized || !window->isVisible())
+            window->showNormal();
+        window->raise();
+        window->requestActivate();
+        return true;
+    };
+    intents.continueInForeground = bringForward;
+    appBus.activate = bringForward;
+    appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
+    // The program's own request runs once the loop turns.
+    QTimer::singleShot(0, &appBus, [&appBus, request] { appBus.handle(request); });
 
     MemoryWatch memory(&app);
     QObject::connect(&memory, &MemoryWatch::low, &lifecycle, &AppLifecycle::memoryWarning);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &lifecycle, &AppLifecycle::willTerminate);
 
     const int code = QGuiApplication::exec();
+    NotificationCenter::setShared(nullptr); // the desktop centre goes while the bus is still there
     diagLogFlush();
     return code;
 }

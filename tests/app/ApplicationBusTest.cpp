@@ -1,0 +1,112 @@
+// Runs inside its own dbus-run-session: the program's bus name is served in
+// this process and driven from a second connection, as another program would.
+#include "app/AppIntents.h"
+#include "app/AppLifecycle.h"
+#include "app/ApplicationBus.h"
+#include "app/DiagLog.h"
+#include "model/AppModel.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+class ApplicationBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs dbus-run-session";
+        standard.setValue("onboarded", true);
+        platform::setLogSink(&diagLog); // as the program does
+        model = std::make_unique<AppModel>(&standard, &group);
+        lifecycle = std::make_unique<AppLifecycle>(model.get());
+        appBus = std::make_unique<ApplicationBus>(&intents);
+        appBus->openUrl = [this](const QUrl &url) { lifecycle->openURL(url); };
+        appBus->activate = [this] { ++activations; };
+        intents.continueInForeground = [this] {
+            ++activations;
+            return true;
+        };
+        ASSERT_TRUE(appBus->registerOn(QDBusConnection::sessionBus()));
+    }
+    void TearDown() override
+    {
+        appBus.reset();
+        QDBusConnection::disconnectFromBus("other");
+        platform::setLogSink({});
+    }
+
+    // Calls the program's name from another connection and waits for the reply.
+    QDBusMessage callFromOutside(const QString &method, const QVariantList &args)
+    {
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+        QDBusMessage m = QDBusMessage::createMethodCall(ApplicationBus::serviceName, ApplicationBus::objectPath,
+                                                        "org.freedesktop.Application", method);
+        m.setArguments(args);
+        QDBusPendingCall pending = other.asyncCall(m);
+        test::waitFor([&] { return pending.isFinished(); });
+        return pending.reply();
+    }
+
+    test::ScopedHome home;
+    SettingsSuite standard{"s", QDir(home.path()).filePath("s.json")};
+    SettingsSuite group{"g", QDir(home.path()).filePath("g.json")};
+    std::unique_ptr<AppModel> model;
+    std::unique_ptr<AppLifecycle> lifecycle;
+    AppIntents intents;
+    std::unique_ptr<ApplicationBus> appBus;
+    int activations = 0;
+};
+
+} // namespace
+
+TEST_F(ApplicationBusTest, LinksReachTheAppModel)
+{
+    const QDBusMessage reply = callFromOutside("Open", {QStringList{"dunmar://team"}, QVariantMap()});
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(model->tab(), AppTab::Value::Team);
+    EXPECT_EQ(activations, 1);
+
+    callFromOutside("Open", {QStringList{"javascript:alert(1)", "dunmar://reminders"}, QVariantMap()});
+    EXPECT_EQ(model->tab(), AppTab::Value::Reminders);
+}
+
+TEST_F(ApplicationBusTest, ActionsReachTheIntentHooks)
+{
+    const QDBusMessage reply = callFromOutside("ActivateAction", {"start-note", QVariant::fromValue(QVariantList()), QVariantMap()});
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    diagLogFlush();
+    ASSERT_TRUE(test::waitFor([&] {
+        diagLogFlush();
+        return test::readFile(diagLogURL()).contains("команда note: запись не началась\n");
+    }));
+    EXPECT_TRUE(test::readFile(diagLogURL()).contains("команда note: приложение "));
+    // Nothing started in the background: the window was asked forward.
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ApplicationBusTest, AnUnknownActionIsRefused)
+{
+    const QDBusMessage reply = callFromOutside("ActivateAction", {"rm-rf", QVariant::fromValue(QVariantList()), QVariantMap()});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+}
+
+TEST_F(ApplicationBusTest, ASecondInstanceFindsTheNameTaken)
+{
+    QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other");
+    AppIntents otherIntents;
+    ApplicationBus second(&otherIntents);
+    EXPECT_FALSE(second.registerOn(other));
+}
