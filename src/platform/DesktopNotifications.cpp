@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 
+#include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -235,7 +236,7 @@ void DesktopNotificationCenter::show(const NotificationRequest &request)
 
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Notify"));
     call << QStringLiteral("Dunmar") << replaces << kDesktopEntry << request.title << bodyText(request)
-         << QStringList{kDefaultAction, QStringLiteral("Открыть")} << hints << int(-1);
+         << QStringList{kDefaultAction, QCoreApplication::translate("Dunmar", "Открыть")} << hints << int(-1);
 
     m_shown.append({request, 0, false});
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);

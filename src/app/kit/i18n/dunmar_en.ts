@@ -15,5 +15,41 @@
         <source>Свой сервер</source>
         <translation>Own server</translation>
     </message>
+    <message>
+        <source>Начать совещание</source>
+        <translation>Start meeting</translation>
+    </message>
+    <message>
+        <source>Начать заметку</source>
+        <translation>Start note</translation>
+    </message>
+    <message>
+        <source>Закончить запись</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Пауза записи</source>
+        <translation>Pause recording</translation>
+    </message>
+    <message>
+        <source>Отметка в записи</source>
+        <translation>Mark in recording</translation>
+    </message>
+    <message>
+        <source>Заметка разобрана</source>
+        <translation>Note processed</translation>
+    </message>
+    <message>
+        <source>План готов</source>
+        <translation>Plan is ready</translation>
+    </message>
+    <message>
+        <source>Разговор разобран</source>
+        <translation>Call processed</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
 </context>
 </TS>
