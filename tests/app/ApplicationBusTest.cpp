@@ -6,8 +6,10 @@
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
 #include "platform/Clock.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
+#include "support/FakeNotificationServer.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
@@ -109,4 +111,25 @@ TEST_F(ApplicationBusTest, ASecondInstanceFindsTheNameTaken)
     AppIntents otherIntents;
     ApplicationBus second(&otherIntents);
     EXPECT_FALSE(second.registerOn(other));
+}
+
+TEST_F(ApplicationBusTest, AClickOnAFinishedAnalysisOpensItsPlan)
+{
+    const QString service = QStringLiteral("org.dunmar.test.Notifications");
+    test::FakeNotificationServer server;
+    ASSERT_TRUE(server.serve(service));
+    NotificationCenter::setShared(std::make_unique<DesktopNotificationCenter>(
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, "other"), QDir(home.path()).filePath("n.json"), service));
+    lifecycle->attachNotifications(NotificationCenter::shared());
+
+    const QUuid meeting = QUuid::createUuid();
+    model->announceVoiceResult(VoiceKind::Meeting, "3 задачи", meeting);
+    ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+    EXPECT_EQ(server.notified[0].summary, "План готов");
+    test::waitFor([] { return false; }, 50); // the server's id lands
+    server.click(server.notified[0].id);
+    EXPECT_TRUE(test::waitFor([&] { return model->screen() == AppScreen::plan(meeting); }));
+
+    NotificationCenter::setShared(nullptr);
+    server.stop(service);
 }

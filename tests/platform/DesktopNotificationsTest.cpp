@@ -3,10 +3,10 @@
 #include "platform/DesktopNotifications.h"
 
 #include "platform/Clock.h"
+#include "support/FakeNotificationServer.h"
 #include "support/TestSupport.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDir>
 #include <QSignalSpy>
 
@@ -17,47 +17,6 @@ using namespace dunmar;
 namespace {
 
 const QString kService = QStringLiteral("org.dunmar.test.Notifications");
-const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
-
-class FakeNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    struct Shown {
-        uint id;
-        uint replaces;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-    QList<Shown> notified;
-    QList<uint> closed;
-    QStringList capabilities{QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
-
-    void click(uint id)
-    {
-        QDBusMessage s = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.Notifications"),
-                                                    QStringLiteral("ActionInvoked"));
-        s << id << QStringLiteral("default");
-        QDBusConnection::sessionBus().send(s);
-    }
-
-public Q_SLOTS:
-    uint Notify(const QString &, uint replaces, const QString &, const QString &summary, const QString &body,
-                const QStringList &actions, const QVariantMap &hints, int)
-    {
-        const uint id = replaces ? replaces : m_next++;
-        notified << Shown{id, replaces, summary, body, actions, hints};
-        return id;
-    }
-    void CloseNotification(uint id) { closed << id; }
-    QStringList GetCapabilities() { return capabilities; }
-
-private:
-    uint m_next = 1;
-};
 
 NotificationRequest request(const QString &id, const QDateTime &fire = {}, const QVariantMap &info = {})
 {
@@ -78,14 +37,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs dbus-run-session";
-        ASSERT_TRUE(QDBusConnection::sessionBus().registerService(kService));
-        ASSERT_TRUE(QDBusConnection::sessionBus().registerObject(kPath, &server, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(server.serve(kService));
         store = QDir(home.path()).filePath("notifications.json");
     }
     void TearDown() override
     {
-        QDBusConnection::sessionBus().unregisterObject(kPath);
-        QDBusConnection::sessionBus().unregisterService(kService);
+        server.stop(kService);
         QDBusConnection::disconnectFromBus("client");
     }
     // A second connection, so that the calls really cross the bus.
@@ -99,7 +56,7 @@ protected:
 
     test::ScopedHome home;
     ScopedVirtualClock clock;
-    FakeNotificationServer server;
+    test::FakeNotificationServer server;
     QString store;
 };
 
@@ -222,4 +179,3 @@ TEST(DesktopNotifications, NoServerIsAFailureNotACrash)
     EXPECT_TRUE(test::waitFor([&] { return center.shown().isEmpty(); }));
 }
 
-#include "DesktopNotificationsTest.moc"
