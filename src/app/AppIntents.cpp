@@ -44,7 +44,7 @@ QCoro::Task<IntentResult> AppIntents::perform(QString action)
     else if (action == QLatin1String("mark"))
         co_await controlFromIntent(IntentCommand::Mark);
     else
-        co_return IntentResult{false, QStringLiteral("unknown action")};
+        co_return IntentResult{false, QStringLiteral("неизвестная команда")};
     co_return IntentResult{};
 }
 
@@ -64,7 +64,7 @@ QCoro::Task<IntentResult> AppIntents::startFromIntent(VoiceKind kind)
 
     // Nothing started in the background: continue in the foreground.
     if (!continueInForeground || !continueInForeground())
-        co_return IntentResult{false, QStringLiteral("no window to bring forward")};
+        co_return IntentResult{false, QStringLiteral("нет окна")};
     if (IntentHooks::start)
         co_await IntentHooks::start(kind);
     co_return IntentResult{};
