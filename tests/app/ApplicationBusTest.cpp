@@ -126,7 +126,7 @@ TEST_F(ApplicationBusTest, AClickOnAFinishedAnalysisOpensItsPlan)
     model->announceVoiceResult(VoiceKind::Meeting, "3 задачи", meeting);
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
     EXPECT_EQ(server.notified[0].summary, "План готов");
-    test::waitFor([] { return false; }, 50); // the server's id lands
+    ASSERT_TRUE(test::FakeNotificationServer::settle("other", service)); // the server's id lands
     server.click(server.notified[0].id);
     EXPECT_TRUE(test::waitFor([&] { return model->screen() == AppScreen::plan(meeting); }));
 

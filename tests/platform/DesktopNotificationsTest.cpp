@@ -54,6 +54,8 @@ protected:
         return c;
     }
 
+    void settle() { ASSERT_TRUE(test::FakeNotificationServer::settle("client", kService)); }
+
     test::ScopedHome home;
     ScopedVirtualClock clock;
     test::FakeNotificationServer server;
@@ -65,7 +67,7 @@ TEST_F(DesktopNotificationsTest, ShowsADueRequestAndAClickComesBackWithItsUserIn
     auto center = makeCenter();
     QSignalSpy taps(center.get(), &NotificationCenter::tapped);
     QSignalSpy delivered(center.get(), &NotificationCenter::delivered);
-    test::waitFor([] { return false; }, 100); // capabilities arrive
+    settle();
 
     center->add(request("a", {}, {{"meeting", "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"}}));
     ASSERT_TRUE(test::waitFor([&] { return center->shown().size() == 1 && server.notified.size() == 1; }));
@@ -75,7 +77,7 @@ TEST_F(DesktopNotificationsTest, ShowsADueRequestAndAClickComesBackWithItsUserIn
     EXPECT_TRUE(server.notified[0].actions.contains("default"));
     EXPECT_EQ(server.notified[0].hints.value("desktop-entry").toString(), "ru.talvek.dunmar");
 
-    test::waitFor([] { return false; }, 50); // the server id lands
+    settle();
     server.click(server.notified[0].id);
     ASSERT_TRUE(test::waitFor([&] { return taps.count() == 1; }));
     EXPECT_EQ(taps[0][0].toString(), "a");
@@ -86,7 +88,7 @@ TEST_F(DesktopNotificationsTest, PlainServersGetThePlainText)
 {
     server.capabilities = {QStringLiteral("body")};
     auto center = makeCenter();
-    test::waitFor([] { return false; }, 100);
+    settle();
     center->add(request("a"));
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
     EXPECT_EQ(server.notified[0].body, "Обсудить <b>бюджет</b> & сроки");
@@ -97,11 +99,11 @@ TEST_F(DesktopNotificationsTest, TheSameIdentifierReplacesTheShownOne)
     auto center = makeCenter();
     center->add(request("same"));
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
-    test::waitFor([] { return false; }, 50);
+    settle();
     center->add(request("same"));
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 2; }));
     EXPECT_EQ(server.notified[1].replaces, server.notified[0].id);
-    test::waitFor([] { return false; }, 50);
+    settle();
     EXPECT_EQ(center->shown().size(), 1);
 
     center->removeDelivered({"same"});
@@ -128,7 +130,7 @@ TEST_F(DesktopNotificationsTest, ScheduledRequestsSurviveARestartAndFireOnTime)
     EXPECT_EQ(center->pending().size(), 2);
 
     clock->advance(3 * 3600 * 1000 - 61'000);
-    test::waitFor([] { return false; }, 50);
+    settle();
     EXPECT_TRUE(server.notified.isEmpty());
     clock->advance(1000);
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
@@ -136,7 +138,7 @@ TEST_F(DesktopNotificationsTest, ScheduledRequestsSurviveARestartAndFireOnTime)
     center->removePending({"brief-2"});
     EXPECT_TRUE(center->pending().isEmpty());
     clock->advance(3600 * 1000);
-    test::waitFor([] { return false; }, 50);
+    settle();
     EXPECT_EQ(server.notified.size(), 1);
 
     auto after = makeCenter(); // nothing left on disk
@@ -163,7 +165,7 @@ TEST_F(DesktopNotificationsTest, TheFilterHoldsARequestBackButStillDeliversIt)
     center->add(request("ring", {}, {{"open", "call:42"}}));
     center->add(request("chat", {}, {{"open", "chat:7"}}));
     ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
-    test::waitFor([] { return false; }, 50);
+    settle();
     EXPECT_EQ(server.notified.size(), 1);
     EXPECT_EQ(delivered.count(), 2);
 }

@@ -1,7 +1,11 @@
 #include "support/FakeNotificationServer.h"
 
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 
 namespace dunmar::test {
 
@@ -23,6 +27,16 @@ void FakeNotificationServer::click(uint id)
                                                 QStringLiteral("ActionInvoked"));
     s << id << QStringLiteral("default");
     QDBusConnection::sessionBus().send(s);
+}
+
+bool FakeNotificationServer::settle(const QString &clientConnection, const QString &service)
+{
+    QDBusConnection client(clientConnection);
+    QDBusPendingCall pending = client.asyncCall(QDBusMessage::createMethodCall(
+        service, path, QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities")));
+    const bool ok = waitFor([&] { return pending.isFinished(); });
+    QCoreApplication::processEvents();
+    return ok;
 }
 
 uint FakeNotificationServer::Notify(const QString &, uint replaces, const QString &, const QString &summary,

@@ -32,6 +32,10 @@ public:
     void stop(const QString &service);
     // The user clicks the notification.
     void click(uint id);
+    // Waits for one call from the client to the server and back: everything
+    // the client sent before has reached the server, and every earlier reply
+    // has reached the client.
+    static bool settle(const QString &clientConnection, const QString &service);
 
 public Q_SLOTS:
     uint Notify(const QString &appName, uint replaces, const QString &icon, const QString &summary, const QString &body,
