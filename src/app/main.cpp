@@ -4,8 +4,10 @@
 #include "app/kit/Formatters.h"
 #include "app/kit/Theme.h"
 #include "model/AppModel.h"
+#include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
+#include "platform/SystemKeychain.h"
 #include "platform/UnixSignals.h"
 
 #include <QGuiApplication>
@@ -24,6 +26,7 @@ int main(int argc, char *argv[])
 
     platform::setLogSink(&diagLog);
     UnixSignals signals_(&app);
+    Keychain::setShared(makeSystemKeychain());
 
     QTranslator english;
     if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
@@ -35,6 +38,7 @@ int main(int argc, char *argv[])
     lifecycle.didFinishLaunching({});
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // QML files of the static modules
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         diagLog(QStringLiteral("окно: не создалось"));
