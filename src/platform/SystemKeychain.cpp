@@ -31,12 +31,19 @@ Keychain::Status statusOf(QKeychain::Error error)
 }
 } // namespace
 
+// One thread for the process: libsecret binds its link to the service to the
+// thread that first used it.
 struct SecretServiceKeychain::Worker {
     QThread thread;
     QObject *context = nullptr; // lives on the thread
-    int waitMs;
 
-    explicit Worker(int wait) : waitMs(wait)
+    static Worker &instance()
+    {
+        static Worker worker;
+        return worker;
+    }
+
+    Worker()
     {
         thread.setObjectName(QStringLiteral("ru.talvek.dunmar.keychain"));
         thread.start();
@@ -58,7 +65,7 @@ struct SecretServiceKeychain::Worker {
 
     // Runs one job on the thread and waits for it.
     template<typename MakeJob>
-    Outcome run(MakeJob makeJob)
+    Outcome run(int waitMs, MakeJob makeJob)
     {
         auto promise = std::make_shared<std::promise<Outcome>>();
         std::future<Outcome> future = promise->get_future();
@@ -82,13 +89,13 @@ struct SecretServiceKeychain::Worker {
     }
 };
 
-SecretServiceKeychain::SecretServiceKeychain(int waitMs) : d(std::make_unique<Worker>(waitMs)) {}
+SecretServiceKeychain::SecretServiceKeychain(int waitMs) : m_waitMs(waitMs) {}
 
 SecretServiceKeychain::~SecretServiceKeychain() = default;
 
 Keychain::Status SecretServiceKeychain::read(const QString &service, const QString &account, QByteArray *value)
 {
-    Worker::Outcome outcome = d->run([service, account](QObject *parent) {
+    Worker::Outcome outcome = Worker::instance().run(m_waitMs, [service, account](QObject *parent) {
         auto *job = new QKeychain::ReadPasswordJob(service, parent);
         job->setKey(account);
         return job;
@@ -100,7 +107,7 @@ Keychain::Status SecretServiceKeychain::read(const QString &service, const QStri
 
 Keychain::Status SecretServiceKeychain::write(const QString &service, const QString &account, const QByteArray &value)
 {
-    return d->run([service, account, value](QObject *parent) {
+    return Worker::instance().run(m_waitMs, [service, account, value](QObject *parent) {
         auto *job = new QKeychain::WritePasswordJob(service, parent);
         job->setKey(account);
         job->setBinaryData(value);
@@ -110,7 +117,7 @@ Keychain::Status SecretServiceKeychain::write(const QString &service, const QStr
 
 Keychain::Status SecretServiceKeychain::remove(const QString &service, const QString &account)
 {
-    return d->run([service, account](QObject *parent) {
+    return Worker::instance().run(m_waitMs, [service, account](QObject *parent) {
         auto *job = new QKeychain::DeletePasswordJob(service, parent);
         job->setKey(account);
         return job;

@@ -24,7 +24,7 @@ public:
 
 private:
     struct Worker;
-    std::unique_ptr<Worker> d;
+    int m_waitMs;
 };
 
 // The keychain the program installs at start: the Secret Service when one
