@@ -39,7 +39,8 @@ public:
     // Forgets the shared instance so that the next use reads the setting anew (tests).
     static void resetShared();
 
-    explicit CloudConsent(SettingsSuite *settings = nullptr, QObject *parent = nullptr);
+    // The suite holding the choice (the standard one when null).
+    explicit CloudConsent(SettingsSuite *settings, QObject *parent = nullptr);
 
     std::optional<Choice> choice() const { return m_choice; }
     // Every assignment is saved at once.

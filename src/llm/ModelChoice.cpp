@@ -28,12 +28,18 @@ QCoro::Task<TextModel *> chooseTextModel(ModelBackEnds backEnds)
                && (!cloud->reachable || cloud->reachable());
     };
     // No consent holder: nothing may go to the back end.
-    if (cloudUsable() && consent && co_await consent->ask())
-        co_return backEnds.cloud->model;
+    if (cloudUsable() && consent) {
+        const bool allowed = co_await consent->ask();
+        if (allowed)
+            co_return backEnds.cloud->model;
+    }
     if (backEnds.device && backEnds.device->model && backEnds.device->isAvailable && backEnds.device->isAvailable())
         co_return backEnds.device->model;
-    if (cloudUsable() && consent && co_await consent->ask())
-        co_return backEnds.cloud->model;
+    if (cloudUsable() && consent) {
+        const bool allowed = co_await consent->ask();
+        if (allowed)
+            co_return backEnds.cloud->model;
+    }
     if (consent)
         consent->explainDeviceOnly();
     co_return nullptr;
@@ -42,8 +48,10 @@ QCoro::Task<TextModel *> chooseTextModel(ModelBackEnds backEnds)
 QCoro::Task<ModelAnswer> answerOrRules(QCoro::Task<TextModel *> choice, QString system, QString user,
                                        qint64 maxTokens, float temperature, std::function<QString()> rules)
 {
-    if (TextModel *model = co_await std::move(choice)) {
-        if (const std::optional<QString> text = co_await model->complete(system, user, maxTokens, temperature))
+    TextModel *model = co_await std::move(choice);
+    if (model) {
+        const std::optional<QString> text = co_await model->complete(system, user, maxTokens, temperature);
+        if (text)
             co_return ModelAnswer{*text, true};
     }
     co_return ModelAnswer{rules ? rules() : QString(), false};

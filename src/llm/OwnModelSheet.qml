@@ -15,7 +15,7 @@ Flickable {
     readonly property color warning: Theme.plain ? Qt.rgba(227 / 255, 174 / 255, 114 / 255, 1) : Qt.rgba(242 / 255, 184 / 255, 128 / 255, 1)
     readonly property color danger: Theme.plain ? Qt.rgba(232 / 255, 147 / 255, 131 / 255, 1) : Qt.rgba(235 / 255, 164 / 255, 151 / 255, 1)
 
-    OwnModelSheetState { id: state; own: sheet.own }
+    OwnModelSheetState { id: sheetState; own: sheet.own }
 
     clip: true
     contentWidth: width
@@ -63,17 +63,17 @@ Flickable {
             width: parent.width
             spacing: 8
             Repeater {
-                model: state.providerTitles
+                model: sheetState.providerTitles
                 delegate: Rectangle {
                     objectName: "providerChip" + index
                     required property int index
                     required property string modelData
-                    readonly property bool on: state.providerIndex === index
+                    readonly property bool selected: sheetState.providerIndex === index
                     width: chipText.implicitWidth + 24
                     height: chipText.implicitHeight + 14
                     radius: 14
-                    color: on ? Theme.selectedFill : "transparent"
-                    border.color: on ? Theme.accent : Theme.border
+                    color: selected ? Theme.selectedFill : "transparent"
+                    border.color: selected ? Theme.accent : Theme.border
                     scale: chipArea.pressed ? 0.95 : 1
                     Text {
                         id: chipText
@@ -81,9 +81,9 @@ Flickable {
                         textFormat: Text.PlainText
                         text: modelData
                         font.family: Theme.fontFamily; font.pixelSize: 13
-                        color: on ? Theme.primaryText : Theme.mutedText
+                        color: selected ? Theme.primaryText : Theme.mutedText
                     }
-                    MouseArea { id: chipArea; anchors.fill: parent; onClicked: state.chooseProvider(index) }
+                    MouseArea { id: chipArea; anchors.fill: parent; onClicked: sheetState.chooseProvider(index) }
                 }
             }
         }
@@ -92,7 +92,7 @@ Flickable {
             width: parent.width
             wrapMode: Text.WordWrap
             textFormat: Text.PlainText
-            text: state.help
+            text: sheetState.help
             font.family: Theme.fontFamily; font.pixelSize: 12
             color: Theme.mutedText
         }
@@ -103,20 +103,20 @@ Flickable {
             Field {
                 objectName: "keyField"
                 echoMode: TextInput.Password
-                placeholderText: state.keyPrompt
-                text: state.key
-                onTextEdited: state.key = text
+                placeholderText: sheetState.keyPrompt
+                text: sheetState.key
+                onTextEdited: sheetState.key = text
             }
             Field {
                 objectName: "folderField"
-                visible: state.showFolder
+                visible: sheetState.showFolder
                 placeholderText: qsTranslate("Dunmar", "Каталог Yandex Cloud (folder id)")
                 text: sheet.own.folder
                 onTextEdited: sheet.own.folder = text
             }
             Field {
                 objectName: "addressField"
-                visible: state.showAddress
+                visible: sheetState.showAddress
                 placeholderText: qsTranslate("Dunmar", "Адрес, например %1").arg("https://openrouter.ai/api/v1")
                 text: sheet.own.baseURL
                 onTextEdited: sheet.own.baseURL = text
@@ -133,39 +133,39 @@ Flickable {
             objectName: "saveButton"
             width: parent.width; height: 50; radius: 14
             color: Theme.accent
-            opacity: state.canSave ? 1 : 0.5
+            opacity: sheetState.canSave ? 1 : 0.5
             scale: saveArea.pressed ? 0.94 : 1
             Row {
                 anchors.centerIn: parent
                 spacing: 8
-                BusyIndicator { visible: state.checking; running: state.checking; width: 20; height: 20 }
+                BusyIndicator { visible: sheetState.checking; running: sheetState.checking; width: 20; height: 20 }
                 Text {
                     textFormat: Text.PlainText
-                    text: state.saveCaption
+                    text: sheetState.saveCaption
                     font.family: Theme.fontFamily; font.pixelSize: 16; font.weight: Font.DemiBold
                     color: sheet.onAccent
                 }
             }
-            MouseArea { id: saveArea; anchors.fill: parent; enabled: state.canSave; onClicked: state.saveAndCheck() }
+            MouseArea { id: saveArea; anchors.fill: parent; enabled: sheetState.canSave; onClicked: sheetState.saveAndCheck() }
         }
 
         Row {
             objectName: "resultLine"
-            visible: state.showResult
+            visible: sheetState.showResult
             width: parent.width
             spacing: 4
             Text {
-                text: state.resultOk ? "\ue86c" : "\ue002"
+                text: sheetState.resultOk ? "\ue86c" : "\ue002"
                 font.family: "Material Icons"; font.pixelSize: 13
-                color: state.resultOk ? sheet.success : sheet.warning
+                color: sheetState.resultOk ? sheet.success : sheet.warning
             }
             Text {
                 width: parent.width - 20
                 wrapMode: Text.WordWrap
                 textFormat: Text.PlainText
-                text: state.resultText
+                text: sheetState.resultText
                 font.family: Theme.fontFamily; font.pixelSize: 13
-                color: state.resultOk ? sheet.success : sheet.warning
+                color: sheetState.resultOk ? sheet.success : sheet.warning
             }
         }
 
@@ -198,19 +198,19 @@ Flickable {
                 objectName: "preferredSwitch"
                 anchors.right: parent.right; anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
-                checked: state.preferred
-                onToggled: state.preferred = checked
+                checked: sheetState.preferred
+                onToggled: sheetState.preferred = checked
             }
         }
 
         Text {
             objectName: "removeKeyButton"
-            visible: state.showRemoveKey
+            visible: sheetState.showRemoveKey
             textFormat: Text.PlainText
             text: qsTranslate("Dunmar", "Удалить ключ")
             font.family: Theme.fontFamily; font.pixelSize: 14
             color: sheet.danger
-            MouseArea { anchors.fill: parent; onClicked: state.removeKey() }
+            MouseArea { anchors.fill: parent; onClicked: sheetState.removeKey() }
         }
     }
 }

@@ -156,7 +156,9 @@ void OwnModelSheetState::saveAndCheck()
     setChecking(true);
     setResult(std::nullopt);
     [](QPointer<OwnModelSheetState> self, QPointer<OwnModel> own) -> QCoro::Task<> {
-        const std::optional<QString> failure = own ? co_await own->testConnection() : uiText("Модель не ответила");
+        std::optional<QString> failure = uiText("Модель не ответила");
+        if (own)
+            failure = co_await own->testConnection();
         if (!self)
             co_return;
         self->setResult(failure.value_or(QStringLiteral("ok")));
