@@ -201,6 +201,17 @@ TEST_F(OwnModelTest, CancelGivesNoTextAndRecordsNothing)
     EXPECT_TRUE(logLines.isEmpty());
 }
 
+TEST_F(OwnModelTest, AModelThatGoesAwayEndsItsRequests)
+{
+    auto own = model(Provider::Yandex);
+    fake.reply.hold = true;
+    auto task = own->complete("s", "u", 50);
+    ASSERT_TRUE(test::waitFor([&] { return fake.requests.size() == 1; }));
+    own.reset();
+    EXPECT_FALSE(QCoro::waitFor(std::move(task)).has_value());
+    EXPECT_TRUE(logLines.isEmpty());
+}
+
 TEST_F(OwnModelTest, ARefusedServerIsATransportFailure)
 {
     auto own = model(Provider::Compatible);
