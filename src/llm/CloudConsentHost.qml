@@ -35,6 +35,7 @@ Item {
                 anchors.fill: parent
                 anchors.topMargin: 6
                 onDone: function(choice) { CloudConsent.answer(choice) }
+                Component.onCompleted: forceActiveFocus() // Return answers "allowed"
             }
         }
     }

@@ -200,6 +200,8 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 checked: sheetState.preferred
                 onToggled: sheetState.preferred = checked
+                palette.dark: Theme.accent      // the track when on
+                palette.midlight: Theme.line    // the track when off
             }
         }
 

@@ -108,6 +108,7 @@ TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
     image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::tempPath())).filePath("cloud-consent-host.png"));
     EXPECT_EQ(card->width(), 480);
 
+    EXPECT_TRUE(card->hasActiveFocus());
     QMetaObject::invokeMethod(card, "done", Q_ARG(QString, "device"));
     EXPECT_FALSE(QCoro::waitFor(std::move(question)));
     EXPECT_EQ(CloudConsent::shared()->choice(), CloudConsent::Choice::Device);
