@@ -1,4 +1,5 @@
 // The views of the language models, drawn offscreen.
+#include "app/kit/Theme.h"
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
 #include "platform/Keychain.h"
@@ -61,7 +62,7 @@ TEST_F(ViewTest, TheConsentCardDrawsItsQuestionAndAnswers)
     ASSERT_NE(card, nullptr);
     const QImage image = grab(card);
     ASSERT_FALSE(image.isNull());
-    const QString png = QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::tempPath())).filePath("cloud-consent-card.png");
+    const QString png = QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card.png");
     EXPECT_TRUE(image.save(png));
 
     // The page colour behind, the main button in the accent colour.
@@ -78,13 +79,31 @@ TEST_F(ViewTest, TheConsentCardDrawsItsQuestionAndAnswers)
     const qreal bottom = device->mapToItem(card->property("contentItem").value<QQuickItem *>(), QPointF(0, device->height())).y();
     EXPECT_GE(card->property("contentHeight").toReal(), bottom);
     card->setProperty("contentY", std::max(0.0, card->property("contentHeight").toReal() - card->height()));
-    grab(card).save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::tempPath())).filePath("cloud-consent-card-end.png"));
+    grab(card).save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card-end.png"));
 
     card->setFocus(true);
     card->forceActiveFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     EXPECT_EQ(card->property("got").toString(), "allowed");
+}
+
+TEST_F(ViewTest, TheBusinessLookTakesTheFirstColours)
+{
+    setPlainLook(true);
+    QQuickItem *card = load("import QtQuick\nimport Dunmar.Llm\nCloudConsentCard {}", QSize(480, 680));
+    ASSERT_NE(card, nullptr);
+    const QImage image = grab(card);
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card-business.png"));
+    setPlainLook(false);
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(14, 20, 33));
+    auto *allow = card->findChild<QQuickItem *>("allowButton");
+    ASSERT_NE(allow, nullptr);
+    EXPECT_EQ(image.pixelColor(allow->mapToItem(card, QPointF(8, 27)).toPoint()), QColor(92, 134, 216));
+    auto *panel = card->findChild<QQuickItem *>("consentPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(image.pixelColor(panel->mapToItem(card, QPointF(panel->width() - 4, panel->height() / 2)).toPoint()),
+              QColor(20, 27, 42));
 }
 
 TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
@@ -105,7 +124,7 @@ TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
     ASSERT_TRUE(test::waitFor([&] { return host->isVisible() && root->findChild<QQuickItem *>("cloudConsentCard"); }));
     auto *card = root->findChild<QQuickItem *>("cloudConsentCard");
     const QImage image = grab(root);
-    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::tempPath())).filePath("cloud-consent-host.png"));
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-host.png"));
     EXPECT_EQ(card->width(), 480);
 
     EXPECT_TRUE(card->hasActiveFocus());
@@ -139,7 +158,7 @@ TEST_F(ViewTest, TheOwnModelSheetComesUp)
     EXPECT_FALSE(sheet->findChild<QQuickItem *>("addressField")->isVisible());
     EXPECT_FALSE(sheet->findChild<QQuickItem *>("removeKeyButton")->isVisible());
     const QImage image = grab(sheet);
-    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::tempPath())).filePath("own-model-sheet.png"));
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("own-model-sheet.png"));
     delete sheet;
     Keychain::setShared(nullptr);
 }
