@@ -168,9 +168,9 @@ std::optional<QString> anthropicText(const QJsonObject &reply)
         return std::nullopt;
     QString text;
     for (const QJsonValue &part : content.toArray()) {
-        const QJsonValue piece = part.toObject().value(QStringLiteral("text"));
-        if (piece.isString())
-            text += piece.toString();
+        const QJsonValue chunk = part.toObject().value(QStringLiteral("text"));
+        if (chunk.isString())
+            text += chunk.toString();
     }
     return text;
 }
