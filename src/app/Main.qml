@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Window
 import Dunmar.Kit
 import Dunmar.Model
+import Dunmar.Llm
 
 Window {
     id: window
@@ -41,4 +42,7 @@ Window {
             font.pixelSize: 14
         }
     }
+
+    // The one-time cloud-consent card and the device-only alert.
+    CloudConsentHost {}
 }

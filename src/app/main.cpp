@@ -7,8 +7,10 @@
 #include "app/kit/Theme.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
+#include "platform/SystemKeychain.h"
 #include "platform/UnixSignals.h"
 
 #include <QDBusConnection>
@@ -53,6 +55,7 @@ int main(int argc, char *argv[])
         NotificationCenter::setShared(
             std::make_unique<DesktopNotificationCenter>(bus, DesktopNotificationCenter::defaultStorePath()));
     UnixSignals signals_(&app);
+    Keychain::setShared(makeSystemKeychain());
 
     QTranslator english;
     if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
@@ -65,6 +68,7 @@ int main(int argc, char *argv[])
     lifecycle.didFinishLaunching(request.optionKeys());
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // QML files of the static modules
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         diagLog(QStringLiteral("окно: не создалось"));

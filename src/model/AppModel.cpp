@@ -1,5 +1,8 @@
 #include "model/AppModel.h"
 
+#include "llm/CloudConsent.h"
+#include "llm/OwnModel.h"
+
 #include "model/PhoneSettings.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -32,7 +35,7 @@ AppModel *AppModel::create(QQmlEngine *, QJSEngine *)
 
 AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent)
     : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this)),
-      m_standard(standard), m_group(group)
+      m_standard(standard), m_group(group), m_own(new OwnModel(standardSuite(), this))
 {
     if (!m_settings->onboarded())
         m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
@@ -85,6 +88,33 @@ void AppModel::sceneBecameActive(bool fromBackground)
         return;
     lastActiveRefresh = now;
     Q_EMIT activationRefresh();
+}
+
+OwnModel *AppModel::ownModelInUse() const
+{
+    return dunmar::ownModelInUse(m_own, standardSuite()->boolValue(QStringLiteral("ownPreferred")).value_or(false));
+}
+
+QCoro::Task<TextModel *> AppModel::textModel()
+{
+    ModelBackEnds backEnds;
+    backEnds.own = m_own;
+    backEnds.ownPreferred = standardSuite()->boolValue(QStringLiteral("ownPreferred")).value_or(false);
+    backEnds.cloud = m_cloudBackEnd;
+    backEnds.device = m_deviceBackEnd;
+    backEnds.consent = CloudConsent::shared();
+    return chooseTextModel(std::move(backEnds));
+}
+
+QCoro::Task<ModelAnswer> AppModel::complete(QString system, QString user, qint64 maxTokens, float temperature,
+                                            std::function<QString()> rules)
+{
+    return answerOrRules(textModel(), std::move(system), std::move(user), maxTokens, temperature, std::move(rules));
+}
+
+std::function<bool()> AppModel::cloudConsentCheck()
+{
+    return [] { return CloudConsent::shared()->choice() == CloudConsent::Choice::Allowed; };
 }
 
 } // namespace dunmar

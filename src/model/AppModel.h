@@ -1,5 +1,7 @@
 #pragma once
 
+#include "llm/ModelChoice.h"
+#include "llm/OwnModel.h"
 #include "model/AppTypes.h"
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
@@ -21,6 +23,7 @@ class QJSEngine;
 namespace dunmar {
 
 class SettingsSuite;
+class TextModel;
 class Timer;
 
 // The one app-wide state object of the main thread: where the interface
@@ -57,6 +60,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::AppAlert alert READ alert WRITE setAlert NOTIFY alertChanged)
     Q_PROPERTY(dunmar::AppNotice notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(int chatUnread READ chatUnread WRITE setChatUnread NOTIFY chatUnreadChanged)
+    Q_PROPERTY(dunmar::OwnModel *own READ own CONSTANT)
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -172,6 +176,22 @@ public:
     // task, reminders and meeting stores call it on every change.
     void scheduleWidgetRefresh();
 
+    // The user's own model endpoint.
+    OwnModel *own() const { return m_own; }
+    // The back end's model and the on-device model, once they are there.
+    void setCloudBackEnd(std::optional<CloudBackEnd> cloud) { m_cloudBackEnd = std::move(cloud); }
+    void setDeviceBackEnd(std::optional<DeviceBackEnd> device) { m_deviceBackEnd = std::move(device); }
+    // The own model when it is configured and "ownPreferred" is on.
+    OwnModel *ownModelInUse() const;
+    // The back end that serves a request now, or none.
+    QCoro::Task<TextModel *> textModel();
+    // The chosen model's answer, or the caller's rules when none answers.
+    QCoro::Task<ModelAnswer> complete(QString system, QString user, qint64 maxTokens, float temperature,
+                                      std::function<QString()> rules);
+    // The test the cloud client applies before each completion: only an
+    // "allowed" choice lets text go to the back end's model.
+    static std::function<bool()> cloudConsentCheck();
+
 Q_SIGNALS:
     void screenChanged();
     void tabChanged();
@@ -256,6 +276,9 @@ private:
     SettingsSuite *m_standard = nullptr; // not owned; null: the shared suite
     SettingsSuite *m_group = nullptr;    // not owned; null: the shared suite
     Timer *m_widgetDebounce = nullptr;   // child
+    OwnModel *m_own; // child
+    std::optional<CloudBackEnd> m_cloudBackEnd;
+    std::optional<DeviceBackEnd> m_deviceBackEnd;
 };
 
 } // namespace dunmar

@@ -50,6 +50,106 @@
     <message>
         <source>Открыть</source>
         <translation>Open</translation>
+        <source>Другая (OpenAI-совместимая)</source>
+        <translation>Other (OpenAI-compatible)</translation>
+        <source>Ключ API и каталог из Yandex Cloud. Работает в России.</source>
+        <translation>An API key and a folder from Yandex Cloud. Works in Russia.</translation>
+        <source>Ключ из platform.openai.com. Из России — только через VPN.</source>
+        <translation>Key from platform.openai.com. From Russia only over a VPN.</translation>
+        <source>Ключ из console.anthropic.com. Из России — только через VPN.</source>
+        <translation>Key from console.anthropic.com. From Russia only over a VPN.</translation>
+        <source>DeepSeek, OpenRouter, LM Studio или Ollama на своём компьютере — адрес, ключ и модель.</source>
+        <translation>DeepSeek, OpenRouter, LM Studio or Ollama on your own computer — address, key and model.</translation>
+        <source>Нет ключа</source>
+        <translation>No key</translation>
+        <source>Модель не ответила</source>
+        <translation>The model did not answer</translation>
+        <source>Ключ не подошёл</source>
+        <translation>The key was not accepted</translation>
+        <source>Сервис ответил %1</source>
+        <translation>The service answered %1</translation>
+        <source>Неверный адрес</source>
+        <translation>Invalid address</translation>
+        <source>Адрес должен начинаться с https:// — http только для своей сети (localhost, .local, 192.168.x)</source>
+        <translation>The address must start with https:// — http only for your own network (localhost, .local, 192.168.x)</translation>
+        <source>Сервис не ответил вовремя</source>
+        <translation>The service did not answer in time</translation>
+        <source>Запрос отменён</source>
+        <translation>The request was cancelled</translation>
+        <source>Сервер не принимает подключение</source>
+        <translation>The server refuses the connection</translation>
+        <source>Сервер прервал соединение</source>
+        <translation>The server closed the connection</translation>
+        <source>Сервер не найден</source>
+        <translation>Server not found</translation>
+        <source>Не удалось установить защищённое соединение</source>
+        <translation>A secure connection could not be made</translation>
+        <source>Нет подключения к сети</source>
+        <translation>No network connection</translation>
+        <source>Прокси-сервер не пропустил запрос</source>
+        <translation>The proxy server did not let the request through</translation>
+        <source>Сервис перенаправил запрос на другой адрес</source>
+        <translation>The service redirected the request to another address</translation>
+        <source>Ошибка сети</source>
+        <translation>Network error</translation>
+        <source>Ключ сохранён — введите новый, чтобы заменить</source>
+        <translation>Key saved — enter a new one to replace it</translation>
+        <source>Ключ API</source>
+        <translation>API key</translation>
+        <source>Проверяю…</source>
+        <translation>Checking…</translation>
+        <source>Сохранить и проверить</source>
+        <translation>Save and check</translation>
+        <source>Модель отвечает — Дунмар будет думать ею</source>
+        <translation>The model answers — Dunmar will think with it</translation>
+        <source>Разбор в облаке Дунмара</source>
+        <translation>Analysis in the Dunmar cloud</translation>
+        <source>Что уходит</source>
+        <translation>What leaves</translation>
+        <source>Только текст: расшифровка заметки или совещания, сообщение для «Кратко», ваш вопрос помощнику, текст со скриншота. Звук и сами картинки остаются на устройстве.</source>
+        <translation>Text only: the transcript of a note or meeting, a message for “Briefly”, your question to the assistant, the text of a screenshot. Sound and the pictures themselves stay on the device.</translation>
+        <source>Куда</source>
+        <translation>Where to</translation>
+        <source>На сервер Дунмара в России, оттуда — в YandexGPT (Яндекс Облако). Журналирование запросов у Яндекса выключено, после ответа текст не хранится.</source>
+        <translation>To the Dunmar server in Russia, and from there to YandexGPT (Yandex Cloud). Request logging at Yandex is off; the text is not kept after the answer.</translation>
+        <source>Можно без облака</source>
+        <translation>You can do without the cloud</translation>
+        <source>Дунмар Лайт думает прямо на устройстве, бесплатно и без интернета. Или подключите свою модель — тогда текст уходит в выбранный вами сервис.</source>
+        <translation>Dunmar Lite thinks right on the device, free and offline. Or connect your own model — then the text goes to the service you chose.</translation>
+        <source>Передумали</source>
+        <translation>Changed your mind</translation>
+        <source>Выбор меняется в Настройки → Конфиденциальность.</source>
+        <translation>The choice changes in Settings → Privacy.</translation>
+        <source>Политика конфиденциальности</source>
+        <translation>Privacy policy</translation>
+        <source>Разрешить</source>
+        <translation>Allow</translation>
+        <source>Только на устройстве</source>
+        <translation>On this device only</translation>
+        <source>Облачный ИИ выключен</source>
+        <translation>Cloud AI is off</translation>
+        <source>Вы выбрали «Только на устройстве». Скачайте Дунмар Лайт (Настройки → Дунмар Лайт) или подключите свою модель. Разрешить облако можно в Настройки → Конфиденциальность.</source>
+        <translation>You chose “On this device only”. Download Dunmar Lite (Settings → Dunmar Lite) or connect your own model. You can allow the cloud in Settings → Privacy.</translation>
+        <source>Понятно</source>
+        <translation>Got it</translation>
+        <source>Своя модель</source>
+        <translation>Own model</translation>
+        <source>Дунмар будет думать вашей моделью: запросы идут с устройства прямо в сервис по вашему ключу. Ключ хранится только в связке ключей %1.</source>
+        <translation>Dunmar will think with your model: requests go from the device straight to the service with your key. The key is kept only in the keychain of %1.</translation>
+        <source>компьютера</source>
+        <translation>this computer</translation>
+        <source>Каталог Yandex Cloud (folder id)</source>
+        <translation>Yandex Cloud folder (folder id)</translation>
+        <source>Адрес, например %1</source>
+        <translation>Address, for example %1</translation>
+        <source>Модель</source>
+        <translation>Model</translation>
+        <source>Думать моей моделью</source>
+        <translation>Think with my model</translation>
+        <source>Вместо облака Дунмара — запас облака не тратится</source>
+        <translation>Instead of the Dunmar cloud — your cloud allowance is not used</translation>
+        <source>Удалить ключ</source>
+        <translation>Remove key</translation>
     </message>
 </context>
 </TS>

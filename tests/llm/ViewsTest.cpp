@@ -1,0 +1,166 @@
+// The views of the language models, drawn offscreen.
+#include "app/kit/Theme.h"
+#include "llm/CloudConsent.h"
+#include "llm/OwnModel.h"
+#include "platform/Keychain.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickItemGrabResult>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+
+namespace {
+
+// Loads a QML text into a window of the given size.
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { engine.addImportPath("qrc:/qt/qml"); }
+
+    QQuickItem *load(const QByteArray &qml, QSize size)
+    {
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl("qrc:/test/View.qml"));
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        EXPECT_NE(root, nullptr) << component.errorString().toStdString();
+        if (!root)
+            return nullptr;
+        root->setParentItem(window.contentItem());
+        root->setSize(size);
+        window.resize(size);
+        window.show();
+        EXPECT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+        return root;
+    }
+
+    QImage grab(QQuickItem *item)
+    {
+        auto result = item->grabToImage();
+        if (!result)
+            return {};
+        EXPECT_TRUE(test::waitFor([&] { return !result->image().isNull(); }));
+        return result->image();
+    }
+
+    QQmlEngine engine;
+    QQuickWindow window;
+};
+
+TEST_F(ViewTest, TheConsentCardDrawsItsQuestionAndAnswers)
+{
+    QQuickItem *card = load("import QtQuick\nimport Dunmar.Llm\nCloudConsentCard { property string got: \"\"; onDone: function(c) { got = c } }",
+                            QSize(480, 680));
+    ASSERT_NE(card, nullptr);
+    const QImage image = grab(card);
+    ASSERT_FALSE(image.isNull());
+    const QString png = QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card.png");
+    EXPECT_TRUE(image.save(png));
+
+    // The page colour behind, the main button in the accent colour.
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(22, 24, 38));
+    auto *allow = card->findChild<QQuickItem *>("allowButton");
+    auto *device = card->findChild<QQuickItem *>("deviceButton");
+    ASSERT_TRUE(allow && device);
+    EXPECT_EQ(allow->width(), 436); // 480 less 22 either side
+    EXPECT_EQ(allow->height(), 54);
+    EXPECT_EQ(device->height(), 50);
+    const QPointF inside = allow->mapToItem(card, QPointF(8, 27));
+    EXPECT_EQ(image.pixelColor(inside.toPoint()), QColor(145, 132, 217));
+    // Nothing is cut off: the card scrolls to its last button.
+    const qreal bottom = device->mapToItem(card->property("contentItem").value<QQuickItem *>(), QPointF(0, device->height())).y();
+    EXPECT_GE(card->property("contentHeight").toReal(), bottom);
+    card->setProperty("contentY", std::max(0.0, card->property("contentHeight").toReal() - card->height()));
+    grab(card).save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card-end.png"));
+
+    card->setFocus(true);
+    card->forceActiveFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    EXPECT_EQ(card->property("got").toString(), "allowed");
+}
+
+TEST_F(ViewTest, TheBusinessLookTakesTheFirstColours)
+{
+    setPlainLook(true);
+    QQuickItem *card = load("import QtQuick\nimport Dunmar.Llm\nCloudConsentCard {}", QSize(480, 680));
+    ASSERT_NE(card, nullptr);
+    const QImage image = grab(card);
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-card-business.png"));
+    setPlainLook(false);
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(14, 20, 33));
+    auto *allow = card->findChild<QQuickItem *>("allowButton");
+    ASSERT_NE(allow, nullptr);
+    EXPECT_EQ(image.pixelColor(allow->mapToItem(card, QPointF(8, 27)).toPoint()), QColor(92, 134, 216));
+    auto *panel = card->findChild<QQuickItem *>("consentPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(image.pixelColor(panel->mapToItem(card, QPointF(panel->width() - 4, panel->height() / 2)).toPoint()),
+              QColor(20, 27, 42));
+}
+
+TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
+{
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    test::ScopedHome home;
+    CloudConsent::resetShared();
+    CloudConsent::shared()->appActive = [] { return true; };
+    QQuickItem *root = load("import QtQuick\nimport Dunmar.Llm\nItem { CloudConsentHost {} }", QSize(900, 760));
+    ASSERT_NE(root, nullptr);
+    auto *host = root->findChild<QQuickItem *>("cloudConsentHost");
+    ASSERT_NE(host, nullptr);
+    EXPECT_FALSE(host->isVisible());
+
+    ASSERT_TRUE(CloudConsent::shared()->hasHost());
+    auto question = CloudConsent::shared()->ask();
+    ASSERT_TRUE(CloudConsent::shared()->cardShown());
+    ASSERT_TRUE(test::waitFor([&] { return host->isVisible() && root->findChild<QQuickItem *>("cloudConsentCard"); }));
+    auto *card = root->findChild<QQuickItem *>("cloudConsentCard");
+    const QImage image = grab(root);
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("cloud-consent-host.png"));
+    EXPECT_EQ(card->width(), 480);
+
+    EXPECT_TRUE(card->hasActiveFocus());
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QString, "device"));
+    EXPECT_FALSE(QCoro::waitFor(std::move(question)));
+    EXPECT_EQ(CloudConsent::shared()->choice(), CloudConsent::Choice::Device);
+    EXPECT_TRUE(test::waitFor([&] { return !host->isVisible(); }));
+
+    CloudConsent::shared()->explainDeviceOnly();
+    EXPECT_TRUE(test::waitFor([&] { return root->findChild<QQuickItem *>("deviceOnlyAlert")->property("item").value<QObject *>(); }));
+    delete root;
+    CloudConsent::resetShared();
+    Keychain::setShared(nullptr);
+}
+
+TEST_F(ViewTest, TheOwnModelSheetComesUp)
+{
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    test::ScopedHome home;
+    OwnModel own;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Llm\nOwnModelSheet {}", QUrl("qrc:/test/Sheet.qml"));
+    auto *sheet = qobject_cast<QQuickItem *>(component.createWithInitialProperties({{"own", QVariant::fromValue(&own)}}));
+    ASSERT_NE(sheet, nullptr) << component.errorString().toStdString();
+    sheet->setParentItem(window.contentItem());
+    sheet->setSize(QSize(520, 760));
+    window.resize(520, 760);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+    EXPECT_TRUE(sheet->findChild<QQuickItem *>("folderField")->isVisible());
+    EXPECT_FALSE(sheet->findChild<QQuickItem *>("addressField")->isVisible());
+    EXPECT_FALSE(sheet->findChild<QQuickItem *>("removeKeyButton")->isVisible());
+    const QImage image = grab(sheet);
+    image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("own-model-sheet.png"));
+    delete sheet;
+    Keychain::setShared(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+#include "platform/FileKeychain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+using Status = Keychain::Status;
+
+// The behaviour every keychain back end shares.
+void expectKeychainRoundTrips(Keychain &keychain)
+{
+    const QString service = QStringLiteral("ru.talvek.dunmar");
+    QByteArray value = "untouched";
+    EXPECT_EQ(keychain.read(service, "never-written", &value), Status::NotFound);
+    EXPECT_EQ(value, "untouched");
+
+    EXPECT_EQ(keychain.write(service, "ownKey-openai", "first"), Status::Ok);
+    EXPECT_EQ(keychain.write(service, "ownKey-openai", "second"), Status::Ok);
+    EXPECT_EQ(keychain.read(service, "ownKey-openai", &value), Status::Ok);
+    EXPECT_EQ(value, "second");
+
+    EXPECT_EQ(keychain.write(service, "empty", QByteArray()), Status::Ok);
+    EXPECT_EQ(keychain.read(service, "empty", &value), Status::Ok);
+    EXPECT_TRUE(value.isEmpty());
+
+    EXPECT_EQ(keychain.read("ru.talvek.dunmar.vault", "ownKey-openai", &value), Status::NotFound);
+
+    EXPECT_EQ(keychain.remove(service, "ownKey-openai"), Status::Ok);
+    EXPECT_EQ(keychain.read(service, "ownKey-openai", &value), Status::NotFound);
+    EXPECT_NE(keychain.remove(service, "ownKey-openai"), Status::Failed);
+}
+
+TEST(FileKeychain, KeepsItemsInPrivateFilesNamedByHash)
+{
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).filePath("keychain");
+    FileKeychain keychain(folder);
+    expectKeychainRoundTrips(keychain);
+
+    const QString account = QStringLiteral("../../etc/passwd");
+    ASSERT_EQ(keychain.write("ru.talvek.dunmar", account, "s3cret"), Status::Ok);
+    const QString path = keychain.itemPath("ru.talvek.dunmar", account);
+    EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath());
+    EXPECT_FALSE(QFileInfo(path).fileName().contains("passwd"));
+    EXPECT_EQ(test::fileMode(path), 0600);
+    EXPECT_EQ(test::fileMode(folder), 0700);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // "empty" and this one
+}

@@ -1,0 +1,94 @@
+// Runs against a real Secret Service: an unlocked gnome-keyring-daemon on the
+// test's own session bus, its keyrings in a private folder.
+#include "platform/SystemKeychain.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+using Status = Keychain::Status;
+
+void expectKeychainRoundTrips(Keychain &keychain);
+
+namespace {
+
+// One daemon for the suite: libsecret keeps its link to the service for the
+// life of the process.
+class SecretService : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new QTemporaryDir;
+        daemon = new QProcess;
+        startDaemon(*home, *daemon);
+    }
+    static void TearDownTestSuite()
+    {
+        daemon->terminate();
+        if (!daemon->waitForFinished(5000))
+            daemon->kill();
+        delete daemon;
+        delete home;
+    }
+    void SetUp() override
+    {
+        if (!QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.secrets").value())
+            GTEST_FAIL() << "gnome-keyring-daemon did not come up";
+    }
+
+    static void startDaemon(QTemporaryDir &home, QProcess &daemon)
+    {
+        ASSERT_TRUE(home.isValid());
+        QDir(home.path()).mkpath("run");
+        QFile::setPermissions(home.filePath("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home.path());
+        env.insert("XDG_DATA_HOME", home.filePath("data"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
+        daemon.setProcessEnvironment(env);
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon.start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
+        ASSERT_TRUE(daemon.waitForStarted(10000));
+        daemon.write("test-password");
+        daemon.closeWriteChannel();
+        // Wait for this daemon itself: asking earlier would start one by activation.
+        ASSERT_TRUE(test::waitFor([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.secrets").value();
+        }, 10000));
+    }
+
+    static QTemporaryDir *home;
+    static QProcess *daemon;
+};
+
+QTemporaryDir *SecretService::home = nullptr;
+QProcess *SecretService::daemon = nullptr;
+
+TEST_F(SecretService, StoresReadsAndRemovesItems)
+{
+    SecretServiceKeychain keychain;
+    expectKeychainRoundTrips(keychain);
+}
+
+TEST_F(SecretService, AnItemOutlivesTheClient)
+{
+    {
+        SecretServiceKeychain keychain;
+        ASSERT_EQ(keychain.write("ru.talvek.dunmar", "dunmar-device-key", "a2V5"), Status::Ok);
+    }
+    SecretServiceKeychain keychain;
+    QByteArray value;
+    EXPECT_EQ(keychain.read("ru.talvek.dunmar", "dunmar-device-key", &value), Status::Ok);
+    EXPECT_EQ(value, "a2V5");
+    EXPECT_NE(dynamic_cast<SecretServiceKeychain *>(makeSystemKeychain().get()), nullptr);
+}
+
+} // namespace
