@@ -1,0 +1,192 @@
+#include "mascot/PetBody.h"
+
+#include "mascot/MascotShapes.h"
+
+#include <QHash>
+#include <QPainter>
+
+#include <cmath>
+#include <vector>
+
+namespace dunmar::body {
+
+namespace {
+
+struct FormInfo {
+    double w, h, drop;
+};
+constexpr FormInfo forms[] = {
+    {86, 44, 0}, {64, 64, 0}, {58, 58, 0}, {46, 66, -6}, {78, 56, 0}, {58, 58, 0}, {64, 64, 2},
+    {74, 64, 8}, {66, 60, 0}, {66, 66, 0}, {58, 66, -4}, {84, 56, 4}, {66, 66, 0},
+};
+
+QHash<QString, QImage> &glowCache()
+{
+    static QHash<QString, QImage> cache;
+    return cache;
+}
+
+// One horizontal or vertical box pass over premultiplied ARGB.
+void boxPass(QImage &img, int radius, bool horizontal)
+{
+    if (radius <= 0)
+        return;
+    const int w = img.width(), h = img.height();
+    const int lines = horizontal ? h : w, len = horizontal ? w : h;
+    std::vector<quint32> src(static_cast<size_t>(len));
+    const int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        auto px = [&](int i) -> QRgb & {
+            return horizontal ? reinterpret_cast<QRgb *>(img.scanLine(l))[i]
+                              : reinterpret_cast<QRgb *>(img.scanLine(i))[l];
+        };
+        for (int i = 0; i < len; ++i)
+            src[size_t(i)] = px(i);
+        long sa = 0, sr = 0, sg = 0, sb = 0;
+        auto add = [&](int i, int sign) {
+            if (i < 0 || i >= len)
+                return;
+            const QRgb c = src[size_t(i)];
+            sa += sign * qAlpha(c), sr += sign * qRed(c), sg += sign * qGreen(c), sb += sign * qBlue(c);
+        };
+        for (int i = -radius; i <= radius; ++i)
+            add(i, 1);
+        for (int i = 0; i < len; ++i) {
+            px(i) = qRgba(int(sr / window), int(sg / window), int(sb / window), int(sa / window));
+            add(i - radius, -1);
+            add(i + radius + 1, 1);
+        }
+    }
+}
+
+} // namespace
+
+QSizeF bodySize(PetConfig::Form form)
+{
+    const FormInfo &f = forms[size_t(form)];
+    return {f.w, f.h};
+}
+
+double faceDrop(PetConfig::Form form)
+{
+    return forms[size_t(form)].drop;
+}
+
+PetPath shape(PetConfig::Form form, const QRectF &r, double s)
+{
+    using F = PetConfig::Form;
+    PetPath p;
+    switch (form) {
+    case F::Capsule:
+    case F::Pill:
+        p.addRoundedRect(r, std::min(r.width(), r.height()) / 2);
+        return p;
+    case F::Round:
+        p.addEllipse(r);
+        return p;
+    case F::Square:
+        p.addRoundedRect(r, 16 * s);
+        return p;
+    case F::Screen:
+        p.addRoundedRect(r, 14 * s);
+        return p;
+    case F::Chip:
+        p.addRoundedRect(r, 8 * s);
+        return p;
+    case F::Star: return shapes::star(r, 5, 0.56);
+    case F::Triangle: return shapes::polygon(r, 3, 0.16, 0);
+    case F::Hexagon: return shapes::polygon(r, 6, 0.1, 30);
+    case F::Diamond: return shapes::polygon(r, 4, 0.12, 0);
+    case F::Shield: return shapes::shield(r);
+    case F::Cloud: return shapes::cloud(r);
+    case F::Flower: return shapes::flower(r, 6);
+    }
+    return p;
+}
+
+void blurImage(QImage &image, double radiusPixels)
+{
+    // Three box passes of this width come close to a Gaussian of sigma = radius / 2.
+    const double sigma = std::max(0.0, radiusPixels / 2);
+    if (sigma <= 0)
+        return;
+    const int box = int(std::round(std::sqrt(12 * sigma * sigma / 3 + 1) - 1) / 2);
+    for (int i = 0; i < 3; ++i) {
+        boxPass(image, box, true);
+        boxPass(image, box, false);
+    }
+}
+
+QImage glowImage(PetConfig::Form form, const QColor &color, double size)
+{
+    if (!std::isfinite(size) || size <= 0)
+        return {};
+    const long whole = std::lround(size);
+    const QString key = rawName(form) + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
+                        + QString::number(whole);
+    auto &cache = glowCache();
+    if (auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+
+    const double s = size / 100;
+    const QSizeF body = bodySize(form);
+    const QSizeF frame((body.width() + 60) * s, (body.height() + 60) * s);
+    const int scale = 2;
+    QImage img(QSize(int(std::ceil(frame.width() * scale)), int(std::ceil(frame.height() * scale))),
+               QImage::Format_ARGB32_Premultiplied);
+    if (img.isNull())
+        return {};
+    img.setDevicePixelRatio(scale);
+    img.fill(Qt::transparent);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF rect(30 * s, 30 * s, body.width() * s, body.height() * s);
+        QPainterPath path = shape(form, rect, s).toPainterPath();
+        path.setFillRule(Qt::WindingFill);
+        p.fillPath(path, color);
+    }
+    blurImage(img, 2 * 10 * s * scale); // a full-strength blur: sigma of the radius
+    if (cache.size() > 64)
+        cache.clear();
+    cache.insert(key, img);
+    return img;
+}
+
+int glowCacheCount()
+{
+    return int(glowCache().size());
+}
+
+void clearGlowCache()
+{
+    glowCache().clear();
+}
+
+PanelOutline panelOutline(PetConfig::Form form)
+{
+    const QSizeF b = bodySize(form);
+    const double W = b.width(), H = b.height();
+    const PetPath path = shape(form, QRectF(0, 0, W, H), 1);
+    PanelOutline out;
+    for (const PetPath::Element &e : path.elements()) {
+        const double x = e.to.x() / W, y = e.to.y() / H;
+        switch (e.kind) {
+        case PetPath::Kind::Move: out.path.append(QVariant(QVariantList{0, x, y})); break;
+        case PetPath::Kind::Line: out.path.append(QVariant(QVariantList{1, x, y})); break;
+        case PetPath::Kind::Quad:
+            out.path.append(QVariant(QVariantList{2, x, y, e.c1.x() / W, e.c1.y() / H}));
+            break;
+        case PetPath::Kind::Cubic:
+            out.path.append(
+                QVariant(QVariantList{3, x, y, e.c1.x() / W, e.c1.y() / H, e.c2.x() / W, e.c2.y() / H}));
+            break;
+        case PetPath::Kind::Close: out.path.append(QVariant(QVariantList{4})); break;
+        }
+    }
+    out.aspect = W / H;
+    out.eyeY = faceDrop(form) / H;
+    return out;
+}
+
+} // namespace dunmar::body
