@@ -68,6 +68,8 @@ Mascot::Mascot(QQuickItem *parent)
     });
     connect(MascotLife::shared(), &MascotLife::forcedNightChanged, this, &Mascot::restyle);
     setSize(m_size);
+    placeCanvas();
+    updateTicking();
 }
 
 Mascot::~Mascot() = default;

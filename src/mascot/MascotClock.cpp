@@ -94,7 +94,10 @@ void MascotClock::focusMoved(QObject *focus)
         Qt::QueuedConnection);
 }
 
-CoverLayer::CoverLayer(QQuickItem *parent) : QQuickItem(parent) {}
+CoverLayer::CoverLayer(QQuickItem *parent) : QQuickItem(parent)
+{
+    setCounted(window() != nullptr && isVisible());
+}
 
 CoverLayer::~CoverLayer()
 {
