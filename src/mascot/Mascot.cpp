@@ -167,6 +167,16 @@ void Mascot::setReduceMotion(bool on)
     repaint();
 }
 
+void Mascot::setDecorOnly(bool on)
+{
+    if (on == m_decorOnly)
+        return;
+    m_decorOnly = on;
+    Q_EMIT decorOnlyChanged();
+    updateTicking();
+    repaint();
+}
+
 MascotStyle Mascot::effectiveStyle() const
 {
     if (m_config)
@@ -208,7 +218,7 @@ bool Mascot::animating() const
     if (MascotClock::shared()->isPaused(coverDepth()))
         return false;
     // The business figure moves even when still; the pet does not.
-    return effectiveStyle() == MascotStyle::None || !(m_still || m_reduceMotion);
+    return effectiveStyle() == MascotStyle::None || !(m_still || m_reduceMotion || m_decorOnly);
 }
 
 void Mascot::updateTicking()
@@ -310,6 +320,7 @@ void Mascot::paintFigure(QPainter &p)
         f.mood = shownMood();
         f.size = m_size;
         f.still = m_still;
+        f.decorOnly = m_decorOnly;
         f.t = m_still || m_reduceMotion ? 1.0 : motion::secondsSinceReference(date);
         f.e = secondsBetween(m_petSince, date);
         f.gaze = m_gaze;

@@ -53,6 +53,8 @@ class Mascot : public QQuickItem
     Q_PROPERTY(bool ownNightProps MEMBER m_ownNightProps NOTIFY ownNightPropsChanged)
     Q_PROPERTY(QPointF gaze READ gaze WRITE setGaze NOTIFY gazeChanged)
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
+    // Only the parts of a pet that stick out of its body, motionless (desk and sticker figures).
+    Q_PROPERTY(bool decorOnly READ decorOnly WRITE setDecorOnly NOTIFY decorOnlyChanged)
     Q_PROPERTY(QString effectiveStyle READ effectiveStyleName NOTIFY lookChanged)
     Q_PROPERTY(QString shownMood READ shownMoodName NOTIFY lookChanged)
     Q_PROPERTY(QString reaction READ reactionName NOTIFY lookChanged)
@@ -80,6 +82,9 @@ public:
     void setGaze(QPointF gaze);
     bool reduceMotion() const { return m_reduceMotion; }
     void setReduceMotion(bool on);
+
+    bool decorOnly() const { return m_decorOnly; }
+    void setDecorOnly(bool on);
 
     MascotStyle effectiveStyle() const;
     QString effectiveStyleName() const { return rawName(effectiveStyle()); }
@@ -117,6 +122,7 @@ Q_SIGNALS:
     void ownNightPropsChanged();
     void gazeChanged();
     void reduceMotionChanged();
+    void decorOnlyChanged();
     void lookChanged();
     void animatingChanged();
     void reacted(const QString &mood); // each tap reaction, for the host's haptics
@@ -145,6 +151,7 @@ private:
     bool m_ownNightProps = false;
     QPointF m_gaze;
     bool m_reduceMotion = false;
+    bool m_decorOnly = false;
 
     std::optional<MascotMood> m_reaction;
     Timer *m_reactionClear = nullptr; // owned as child

@@ -26,35 +26,41 @@ QHash<QString, QImage> &glowCache()
     return cache;
 }
 
-// One horizontal or vertical box pass over premultiplied ARGB.
+// One box pass over `count` bytes spaced `step` apart, in place.
+void boxLine(uchar *line, int count, qsizetype step, int radius, std::vector<uchar> &buf)
+{
+    buf.resize(size_t(count));
+    for (int i = 0; i < count; ++i)
+        buf[size_t(i)] = line[i * step];
+    const int window = 2 * radius + 1;
+    int sum = 0;
+    for (int i = 0; i < radius && i < count; ++i)
+        sum += buf[size_t(i)];
+    for (int i = 0; i < count; ++i) {
+        if (i + radius < count)
+            sum += buf[size_t(i + radius)];
+        line[i * step] = uchar(sum / window);
+        if (i - radius >= 0)
+            sum -= buf[size_t(i - radius)];
+    }
+}
+
+// Box passes over every channel of the image (premultiplied ARGB or alpha only).
 void boxPass(QImage &img, int radius, bool horizontal)
 {
     if (radius <= 0)
         return;
-    const int w = img.width(), h = img.height();
-    const int lines = horizontal ? h : w, len = horizontal ? w : h;
-    std::vector<quint32> src(static_cast<size_t>(len));
-    const int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        auto px = [&](int i) -> QRgb & {
-            return horizontal ? reinterpret_cast<QRgb *>(img.scanLine(l))[i]
-                              : reinterpret_cast<QRgb *>(img.scanLine(i))[l];
-        };
-        for (int i = 0; i < len; ++i)
-            src[size_t(i)] = px(i);
-        long sa = 0, sr = 0, sg = 0, sb = 0;
-        auto add = [&](int i, int sign) {
-            if (i < 0 || i >= len)
-                return;
-            const QRgb c = src[size_t(i)];
-            sa += sign * qAlpha(c), sr += sign * qRed(c), sg += sign * qGreen(c), sb += sign * qBlue(c);
-        };
-        for (int i = -radius; i <= radius; ++i)
-            add(i, 1);
-        for (int i = 0; i < len; ++i) {
-            px(i) = qRgba(int(sr / window), int(sg / window), int(sb / window), int(sa / window));
-            add(i - radius, -1);
-            add(i + radius + 1, 1);
+    std::vector<uchar> buf;
+    const int channels = img.format() == QImage::Format_Alpha8 ? 1 : 4;
+    uchar *bits = img.bits();
+    const qsizetype stride = img.bytesPerLine();
+    for (int c = 0; c < channels; ++c) {
+        if (horizontal) {
+            for (int y = 0; y < img.height(); ++y)
+                boxLine(bits + y * stride + c, img.width(), channels, radius, buf);
+        } else {
+            for (int x = 0; x < img.width(); ++x)
+                boxLine(bits + qsizetype(x) * channels + c, img.height(), stride, radius, buf);
         }
     }
 }

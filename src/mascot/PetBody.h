@@ -34,7 +34,8 @@ struct PanelOutline {
 };
 PanelOutline panelOutline(PetConfig::Form form);
 
-// A blur of the image's alpha and colour in place (three box passes ≈ Gaussian).
+// A blur in place (three box passes ≈ Gaussian) of a premultiplied ARGB or an
+// alpha-only image.
 void blurImage(QImage &image, double radiusPixels);
 
 } // namespace dunmar::body

@@ -98,39 +98,46 @@ void drawCheckmark(QPainter &p, double f, const QColor &c)
 }
 
 // Draws `draw` with a soft glow of `color` around it (a shadow without offset).
+// The glow is blurred from a coarse copy: a blur needs no more than a few
+// pixels per blur radius, and the content itself is drawn sharp on top.
 template <typename Fn>
 void withGlow(QPainter &p, const QRectF &bounds, const QColor &color, double radius, Fn draw)
 {
-    if (radius <= 0 || color.alpha() == 0) {
-        draw(p);
-        return;
+    if (radius > 0 && color.alpha() > 0) {
+        const double f = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
+        const double g = std::min(f, 6.0 / radius); // pixels per unit of the coarse copy
+        const double margin = 2 * radius;
+        const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
+        const QSize px(int(std::ceil(area.width() * g)), int(std::ceil(area.height() * g)));
+        if (!px.isEmpty() && px.width() <= 2048 && px.height() <= 2048) {
+            // The glow has one colour, so only the coverage needs blurring.
+            QImage coverage(px, QImage::Format_Alpha8);
+            coverage.fill(0);
+            {
+                QPainter q(&coverage);
+                q.setRenderHint(QPainter::Antialiasing);
+                q.scale(g, g);
+                q.translate(-area.topLeft());
+                draw(q);
+            }
+            body::blurImage(coverage, radius * g);
+            QImage glow(px, QImage::Format_ARGB32_Premultiplied);
+            const QRgb tint = color.rgba();
+            for (int y = 0; y < px.height(); ++y) {
+                const uchar *a = coverage.constScanLine(y);
+                auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
+                for (int x = 0; x < px.width(); ++x) {
+                    const int k = a[x] * qAlpha(tint) / 255;
+                    out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
+                }
+            }
+            p.save();
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.drawImage(area, glow);
+            p.restore();
+        }
     }
-    const double f = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
-    const double margin = 2 * radius;
-    const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-    const QSize px(int(std::ceil(area.width() * f)), int(std::ceil(area.height() * f)));
-    if (px.isEmpty() || px.width() > 4096 || px.height() > 4096) {
-        draw(p);
-        return;
-    }
-    QImage content(px, QImage::Format_ARGB32_Premultiplied);
-    content.fill(Qt::transparent);
-    {
-        QPainter q(&content);
-        q.setRenderHint(QPainter::Antialiasing);
-        q.scale(f, f);
-        q.translate(-area.topLeft());
-        draw(q);
-    }
-    QImage glow = content.copy();
-    {
-        QPainter q(&glow);
-        q.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        q.fillRect(glow.rect(), color);
-    }
-    body::blurImage(glow, radius * f);
-    p.drawImage(area, glow);
-    p.drawImage(area, content);
+    draw(p);
 }
 
 // Face geometry per form: the factor k and the visor band width.
@@ -340,7 +347,7 @@ struct Pet {
         p.save();
         p.translate(0.1 * W * f.gaze.x(), body::faceDrop(f.config.form) + 0.12 * H * f.gaze.y());
         if (f.size >= 70)
-            withGlow(p, centred(2 * W, H), faded(G, 0.9), 4, draw);
+            withGlow(p, centred(W, H), faded(G, 0.9), 4, draw);
         else
             draw(p);
         p.restore();
