@@ -1,5 +1,6 @@
 #include "mascot/Mascot.h"
 #include "mascot/MascotClock.h"
+#include "mascot/MascotSettings.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -126,4 +127,53 @@ TEST_F(MascotItem, NapsAtNightOnlyWhereTheHostAllows)
     at(12, 0);
     MascotLife::shared()->setForcedNight(true);
     EXPECT_EQ(m.shownMood(), MascotMood::Sleepy);
+}
+
+TEST_F(MascotItem, FollowsTheStoredStyleLiveInItsPicture)
+{
+    Mascot m;
+    m.setSize(100);
+    const QImage capsule = m.snapshot();
+    store(mascot::styleKey, "none");
+    const QImage strict = m.snapshot();
+    EXPECT_NE(capsule.size(), strict.size()); // the business figure is lower: 0.62 of its width
+    store(mascot::styleKey, "chip");
+    EXPECT_NE(m.snapshot(), capsule);
+}
+
+TEST_F(MascotItem, DecorationsOnlyDrawWhatSticksOutAndHoldStill)
+{
+    auto transparent = [](const QImage &img) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qAlpha(img.pixel(x, y)) != 0)
+                    return false;
+        return true;
+    };
+    Mascot bare;
+    bare.setDecorOnly(true);
+    EXPECT_TRUE(transparent(bare.snapshot())); // a capsule without accessory has nothing outside its body
+
+    Mascot orbit;
+    orbit.setStyle("orbit");
+    orbit.setDecorOnly(true);
+    const QImage a = orbit.snapshot();
+    EXPECT_FALSE(transparent(a));
+    clock->advance(1700);
+    EXPECT_EQ(a, orbit.snapshot());
+    EXPECT_FALSE(orbit.animating());
+}
+
+TEST_F(MascotItem, SettingsForQmlFollowTheStore)
+{
+    MascotSettings *settings = MascotSettings::create(nullptr, nullptr);
+    QSignalSpy changed(settings, &MascotSettings::changed);
+    EXPECT_TRUE(settings->shown());
+    store(mascot::styleKey, "none");
+    EXPECT_FALSE(settings->shown());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(settings->panelLook(), R"({"eye":12176628,"eyes":"eq","form":"strict","glow":6063832})");
+    store(mascot::styleKey, "visor");
+    EXPECT_EQ(PetConfig::decode(settings->savedLook()).form, PetConfig::Form::Triangle);
+    delete settings;
 }
