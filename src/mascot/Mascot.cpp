@@ -20,9 +20,10 @@ constexpr qint64 reactionMs = 1800;
 constexpr qint64 frameMs = 33; // about 30 frames a second
 constexpr MascotMood reactions[4] = {MascotMood::Wink, MascotMood::Love, MascotMood::Surprised, MascotMood::Proud};
 
+// Never negative: a mood may change while the clock holds an earlier frame.
 double secondsBetween(const QDateTime &from, const QDateTime &to)
 {
-    return double(from.msecsTo(to)) / 1000.0;
+    return std::max(0.0, double(from.msecsTo(to)) / 1000.0);
 }
 } // namespace
 

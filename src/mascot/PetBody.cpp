@@ -3,6 +3,7 @@
 #include "mascot/MascotShapes.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <cmath>
@@ -24,6 +25,13 @@ QHash<QString, QImage> &glowCache()
 {
     static QHash<QString, QImage> cache;
     return cache;
+}
+
+// Items may paint on the scene graph's render thread.
+QMutex &glowCacheLock()
+{
+    static QMutex lock;
+    return lock;
 }
 
 // One box pass over `count` bytes spaced `step` apart, in place.
@@ -130,6 +138,7 @@ QImage glowImage(PetConfig::Form form, const QColor &color, double size)
     const long whole = std::lround(size);
     const QString key = rawName(form) + QLatin1Char('|') + color.name(QColor::HexArgb) + QLatin1Char('|')
                         + QString::number(whole);
+    QMutexLocker locker(&glowCacheLock());
     auto &cache = glowCache();
     if (auto it = cache.constFind(key); it != cache.constEnd())
         return *it;
@@ -161,11 +170,13 @@ QImage glowImage(PetConfig::Form form, const QColor &color, double size)
 
 int glowCacheCount()
 {
+    QMutexLocker locker(&glowCacheLock());
     return int(glowCache().size());
 }
 
 void clearGlowCache()
 {
+    QMutexLocker locker(&glowCacheLock());
     glowCache().clear();
 }
 

@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,35 @@ TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
     EXPECT_TRUE(test::waitFor([&] { return !picker->building(); }));
     EXPECT_EQ(stored("mascotStyle"), "custom");
     EXPECT_EQ(PetConfig::decode(*stored("customPet")), PetConfig::fallback());
+}
+
+TEST_F(MascotViews, OnlyAnInteractiveMascotTakesTaps)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Mascot\n"
+                      "Window { width: 300; height: 300; visible: true\n"
+                      "  property int rowTaps: 0\n"
+                      "  MouseArea { anchors.fill: parent; onClicked: rowTaps++ }\n"
+                      "  Mascot { objectName: 'pet'; x: 50; y: 50; size: 100 } }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    auto *pet = qobject_cast<Mascot *>(itemNamed(window->contentItem(), "pet"));
+    ASSERT_NE(pet, nullptr);
+
+    const QPoint centre(100, 90);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(root->property("rowTaps").toInt(), 1);
+    EXPECT_FALSE(pet->currentReaction());
+
+    pet->setInteractive(true);
+    QSignalSpy reacted(pet, &Mascot::reacted);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(55, 55)); // a transparent corner counts too
+    EXPECT_EQ(root->property("rowTaps").toInt(), 1);
+    ASSERT_EQ(reacted.count(), 1);
+    EXPECT_EQ(reacted.first().first().toString(), "happy");
 }
