@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace dunmar {
+
+// The one pause signal of every animated figure: mascots stop while the
+// program is inactive, while text is edited and while a cover lies over them,
+// and hold the frame of the instant they stopped (frozenAt).
+class MascotClock : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool inactive READ inactive WRITE setInactive NOTIFY changed)
+    Q_PROPERTY(int covers READ covers WRITE setCovers NOTIFY changed)
+    Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY changed)
+    Q_PROPERTY(bool anyPaused READ anyPaused NOTIFY changed)
+public:
+    static MascotClock *shared();
+    static MascotClock *create(QQmlEngine *, QJSEngine *);
+
+    bool inactive() const { return m_inactive; }
+    int covers() const { return m_covers; }
+    bool editing() const { return m_editing; }
+    std::optional<QDateTime> frozenAt() const { return m_frozenAt; }
+
+    // Each assignment runs update(), changed or not.
+    void setInactive(bool v);
+    void setCovers(int v); // never below 0
+    void setEditing(bool v);
+
+    Q_INVOKABLE bool isPaused(int depth) const { return m_inactive || m_editing || depth < m_covers; }
+    bool anyPaused() const { return m_inactive || m_editing || m_covers >= 1; }
+
+    // The instant a figure at `depth` draws: frozenAt while paused, else now.
+    QDateTime displayDate(int depth) const;
+
+    // Whether the object with the keyboard focus takes text.
+    static bool isTextInput(const QObject *object);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    explicit MascotClock(QObject *parent = nullptr);
+    void update();
+    void focusMoved(QObject *focus);
+
+    bool m_inactive = false;
+    int m_covers = 0;
+    bool m_editing = false;
+    std::optional<QDateTime> m_frozenAt;
+};
+
+// Wraps the content of a full-screen cover: while it is on screen it counts as
+// one cover in the clock, and the mascots inside it lie one cover deeper.
+class CoverLayer : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
+public:
+    explicit CoverLayer(QQuickItem *parent = nullptr);
+    ~CoverLayer() override;
+
+    int depth() const; // how many layers this one lies inside
+    // How many cover layers lie around an item.
+    static int depthOf(const QQuickItem *item);
+
+Q_SIGNALS:
+    void depthChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
+
+private:
+    void setCounted(bool on);
+    bool m_counted = false;
+};
+
+} // namespace dunmar

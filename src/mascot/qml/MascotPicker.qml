@@ -1,0 +1,155 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dunmar.Kit
+import Dunmar.Mascot
+
+// The page on which the user chooses how the mascot looks.
+Item {
+    id: page
+    readonly property alias model: picker
+
+    MascotPickerModel { id: picker }
+
+    Rectangle { anchors.fill: parent; color: MascotColors.page }
+
+    Flickable {
+        id: scroll
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 26 + 24
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            x: 20; y: 26
+            width: scroll.width - 40
+            spacing: 16
+
+            Text {
+                text: qsTranslate("Dunmar", "Помощник")
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily; font.pixelSize: 26; font.weight: Font.Medium; font.letterSpacing: -0.4
+                color: MascotColors.text
+            }
+            Text {
+                Layout.fillWidth: true
+                text: qsTranslate("Dunmar", "Живёт в Дунмаре: слушает при записи, думает при разборе, отмечает сделанное.")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily; font.pixelSize: 13
+                color: MascotColors.textSecondary
+            }
+            Row {
+                spacing: 6
+                Repeater {
+                    model: picker.moodChips
+                    MascotChip {
+                        objectName: "moodChip-" + modelData.mood
+                        label: modelData.title
+                        on: picker.previewMood === modelData.mood
+                        textSize: 13; hPad: 10; vPad: 7; radius: 15
+                        onClicked: picker.previewMood = modelData.mood
+                    }
+                }
+            }
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 12
+                Repeater {
+                    model: picker.cards
+                    Item {
+                        id: card
+                        objectName: "card-" + modelData.style
+                        readonly property string style: modelData.style
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 10
+                        implicitHeight: cardColumn.implicitHeight + 28
+
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 18
+                            color: MascotColors.card
+                            border.width: 1
+                            border.color: picker.chosen === card.style ? MascotColors.accentFill : MascotColors.hairline
+                        }
+                        ColumnLayout {
+                            id: cardColumn
+                            anchors { left: parent.left; right: parent.right; top: parent.top }
+                            anchors.leftMargin: 12; anchors.rightMargin: 12; anchors.topMargin: 14
+                            spacing: 8
+                            Item {
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 84
+                                Mascot {
+                                    anchors.centerIn: parent
+                                    visible: modelData.figure === "mascot"
+                                    mood: picker.previewMood
+                                    size: 96
+                                    style: card.style
+                                }
+                                Text {
+                                    anchors.centerIn: parent
+                                    visible: modelData.figure === "none"
+                                    text: "visibility_off"
+                                    font.family: "Material Icons"; font.pixelSize: 24
+                                    color: MascotColors.textMuted
+                                }
+                            }
+                            Row {
+                                Layout.alignment: Qt.AlignHCenter
+                                spacing: 5
+                                Text {
+                                    text: modelData.title
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium
+                                    color: MascotColors.text
+                                }
+                                Text {
+                                    visible: modelData.adjustable
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "tune"
+                                    font.family: "Material Icons"; font.pixelSize: 11
+                                    color: MascotColors.accent
+                                }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                Layout.preferredHeight: 30
+                                text: modelData.subtitle
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignTop
+                                wrapMode: Text.WordWrap
+                                maximumLineCount: 2
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily; font.pointSize: 11.5 * 0.75
+                                color: MascotColors.textMuted
+                            }
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: picker.select(card.style) }
+                    }
+                }
+            }
+        }
+    }
+
+    MascotCover {
+        id: previewCover
+        shown: picker.opened !== ""
+        onCloseRequested: picker.closePreview()
+        content: PetPreview {
+            style: picker.opened
+            onCustomize: picker.openBuilder()
+            onDismissed: picker.closePreview()
+        }
+    }
+    MascotCover {
+        id: builderCover
+        shown: picker.building
+        onCloseRequested: picker.closeBuilder()
+        content: PetBuilder { onDismissed: picker.closeBuilder() }
+    }
+}

@@ -1,0 +1,269 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Dunmar.Kit
+import Dunmar.Mascot
+
+// The page on which the user composes the custom pet.
+Item {
+    id: page
+    readonly property alias model: builder
+    signal dismissed()
+
+    PetBuilderModel {
+        id: builder
+        onDismissRequested: page.dismissed()
+    }
+    Component.onCompleted: builder.loadSaved()
+
+    component Caption: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        font.family: Theme.fontFamily; font.pixelSize: 11; font.letterSpacing: 1.1
+        font.capitalization: Font.AllUppercase
+        color: MascotColors.textMuted
+    }
+
+    Rectangle { anchors.fill: parent; color: MascotColors.page }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            Layout.fillWidth: true
+            Layout.topMargin: 24
+            Layout.preferredHeight: 160
+            Mascot {
+                objectName: "builderPreview"
+                anchors.centerIn: parent
+                mood: builder.mood
+                size: 180
+                config: builder.configJson
+            }
+        }
+        Row {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 4
+            spacing: 6
+            Repeater {
+                model: builder.previewMoods
+                MascotChip {
+                    label: modelData.title
+                    on: builder.mood === modelData.mood
+                    textSize: 12; hPad: 9; vPad: 6; radius: 13
+                    onClicked: builder.mood = modelData.mood
+                }
+            }
+        }
+        Flickable {
+            id: editor
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentHeight: sections.implicitHeight + 36
+            boundsBehavior: Flickable.StopAtBounds
+
+            ColumnLayout {
+                id: sections
+                x: 20; y: 18
+                width: editor.width - 40
+                spacing: 20
+
+                ColumnLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Caption { text: qsTranslate("Dunmar", "Форма") }
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: sections.width
+                        spacing: 8
+                        Repeater {
+                            model: builder.forms
+                            MascotChip {
+                                objectName: "form-" + modelData.value
+                                label: modelData.title
+                                on: builder.form === modelData.value
+                                onClicked: builder.form = modelData.value
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Caption { text: qsTranslate("Dunmar", "Свечение") }
+                    Row {
+                        spacing: 10
+                        Repeater {
+                            model: builder.swatches
+                            Rectangle {
+                                objectName: "swatch-" + index
+                                width: 28; height: 28; radius: 14
+                                color: modelData.color
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 14
+                                    color: "transparent"
+                                    border.color: "white"
+                                    border.width: builder.glowHex === modelData.hex ? 2.5 : 0
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: builder.glowHex = modelData.hex }
+                            }
+                        }
+                        ColorWell {
+                            color: builder.glowColor
+                            onPicked: (c) => builder.pickGlowColor(c)
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Text { text: "brightness_low"; font.family: "Material Icons"; font.pixelSize: 13; color: MascotColors.textMuted }
+                        Slider {
+                            Layout.fillWidth: true
+                            from: 0.3; to: 1.0
+                            value: builder.glowLevel
+                            onMoved: builder.glowLevel = value
+                            palette.highlight: builder.glowColor
+                        }
+                        Text { text: "brightness_high"; font.family: "Material Icons"; font.pixelSize: 13; color: MascotColors.textMuted }
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Caption { text: qsTranslate("Dunmar", "Глаза") }
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: sections.width
+                        spacing: 8
+                        Repeater {
+                            model: builder.eyeStyles
+                            MascotChip {
+                                label: modelData.title
+                                on: builder.eyes === modelData.value
+                                onClicked: builder.eyes = modelData.value
+                            }
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Text {
+                            text: qsTranslate("Dunmar", "Цвет глаз")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pointSize: 13.5 * 0.75
+                            color: MascotColors.text
+                        }
+                        Item { Layout.fillWidth: true }
+                        Text {
+                            objectName: "followGlow"
+                            visible: builder.hasEyeColor
+                            text: qsTranslate("Dunmar", "Как свечение")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pointSize: 12.5 * 0.75
+                            color: MascotColors.accent
+                            MouseArea { anchors.fill: parent; onClicked: builder.followGlow() }
+                        }
+                        ColorWell {
+                            color: builder.eyeColor
+                            onPicked: (c) => builder.pickEyeColor(c)
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 10
+                    Layout.fillWidth: true
+                    Caption { text: qsTranslate("Dunmar", "Эмоция — закрепляется, когда помощник просто рядом") }
+                    GridLayout {
+                        Layout.fillWidth: true
+                        columns: 3
+                        columnSpacing: 8
+                        rowSpacing: 8
+                        Repeater {
+                            model: builder.emotions
+                            Item {
+                                id: cell
+                                objectName: "emotion-" + modelData.value
+                                readonly property bool selected: builder.emotion === modelData.value
+                                Layout.fillWidth: true
+                                Layout.preferredWidth: 10
+                                implicitHeight: cellColumn.implicitHeight + 16
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: 12
+                                    color: cell.selected ? MascotColors.selectedFill : MascotColors.card
+                                    border.width: 1
+                                    border.color: cell.selected ? MascotColors.accentFill : MascotColors.hairline
+                                }
+                                ColumnLayout {
+                                    id: cellColumn
+                                    anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
+                                    spacing: 4
+                                    Item {
+                                        Layout.fillWidth: true
+                                        Layout.preferredHeight: 40
+                                        Mascot {
+                                            anchors.centerIn: parent
+                                            size: 56
+                                            still: true
+                                            // follows every edit of the pet
+                                            config: builder.configJson ? builder.sampleJson(modelData.value) : ""
+                                        }
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: modelData.title
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignHCenter
+                                        font.family: Theme.fontFamily; font.pointSize: 11.5 * 0.75
+                                        fontSizeMode: Text.HorizontalFit
+                                        minimumPixelSize: 9
+                                        elide: Text.ElideRight
+                                        color: cell.selected ? MascotColors.selectedText : MascotColors.textSecondary
+                                    }
+                                }
+                                MouseArea { anchors.fill: parent; onClicked: builder.chooseEmotion(modelData.value) }
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Caption { text: qsTranslate("Dunmar", "Аксессуар") }
+                    Flow {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: sections.width
+                        spacing: 8
+                        Repeater {
+                            model: builder.accessories
+                            MascotChip {
+                                label: modelData.title
+                                on: builder.accessory === modelData.value
+                                onClicked: builder.accessory = modelData.value
+                            }
+                        }
+                    }
+                }
+
+                MascotButton {
+                    objectName: "done"
+                    Layout.fillWidth: true
+                    height: 50
+                    label: qsTranslate("Dunmar", "Готово")
+                    fill: MascotColors.accentFill
+                    ink: MascotColors.onAccent
+                    bold: true
+                    onClicked: builder.save()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,138 @@
+#include "mascot/MascotShapes.h"
+#include "mascot/PetBody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace dunmar;
+
+namespace {
+void expectNear(QPointF a, QPointF b, double eps = 0.01)
+{
+    EXPECT_NEAR(a.x(), b.x(), eps);
+    EXPECT_NEAR(a.y(), b.y(), eps);
+}
+} // namespace
+
+TEST(Shapes, TriangleSitsLargerAndLower)
+{
+    const QRectF r(0, 0, 74, 64);
+    const auto c = shapes::polygonCorners(r, 3, 0);
+    ASSERT_EQ(c.size(), 3);
+    expectNear(c[0], {37, 32 - 30.72});
+    expectNear(c[1], {37 + 35.89, 32 + 23.04});
+    expectNear(c[2], {37 - 35.89, 32 + 23.04});
+    // Rounded corners: the path stays inside the corner points.
+    const QRectF bounds = shapes::polygon(r, 3, 0.16, 0).toPainterPath().boundingRect();
+    EXPECT_GT(bounds.top(), c[0].y());
+    EXPECT_LT(bounds.right(), c[1].x());
+    EXPECT_NEAR(bounds.bottom(), c[1].y(), 1e-9); // the flat bottom edge
+}
+
+TEST(Shapes, HexagonAndDiamondCorners)
+{
+    const QRectF square(0, 0, 60, 60);
+    const auto hex = shapes::polygonCorners(square, 6, 30);
+    expectNear(hex[0], {30 + 30 * std::cos(-M_PI / 3), 30 + 30 * std::sin(-M_PI / 3)});
+    expectNear(hex[1], {60, 30});
+    const auto diamond = shapes::polygonCorners(square, 4, 0);
+    expectNear(diamond[0], {30, 0});
+    expectNear(diamond[1], {60, 30});
+}
+
+TEST(Shapes, StarAlternatesRadiiBelowTheCentre)
+{
+    const QRectF r(0, 0, 64, 64);
+    const auto c = shapes::starCorners(r, 5, 0.56);
+    ASSERT_EQ(c.size(), 10);
+    const QPointF centre(32, 32 + 0.04 * 64);
+    expectNear(c[0], {32, centre.y() - 32});
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NEAR(std::hypot(c[i].x() - centre.x(), c[i].y() - centre.y()), i % 2 ? 0.56 * 32 : 32, 1e-9);
+}
+
+TEST(Shapes, FlowerCloudArcAndDegeneratePolygons)
+{
+    const QRectF r(10, 20, 66, 66);
+    const PetPath flower = shapes::flower(r, 6);
+    ASSERT_EQ(flower.elements().size(), 1 + 180 + 1);
+    expectNear(flower.elements().first().to, {43, 20});
+    double minRadius = 1e9;
+    for (const auto &e : flower.elements())
+        minRadius = std::min(minRadius, std::hypot(e.to.x() - 43, e.to.y() - 53));
+    EXPECT_NEAR(minRadius, 0.64 * 33, 0.01);
+
+    const PetPath cloud = shapes::cloud(QRectF(0, 0, 84, 56));
+    const auto &els = cloud.elements();
+    expectNear(els[els.size() - 2].to, els.first().to, 1e-6); // the last arc ends where it began
+    EXPECT_EQ(els.last().kind, PetPath::Kind::Close);
+
+    const QRectF eye(0, 0, 10, 5);
+    const QPainterPath arc = shapes::arc(eye).toPainterPath();
+    EXPECT_NEAR(arc.pointAtPercent(0.5).y(), 0.2 * 5, 0.01);
+
+    EXPECT_TRUE(shapes::roundedPolygonPath({{0, 0}, {1, 1}}, 2).isEmpty());
+    EXPECT_TRUE(shapes::polygon(r, 2, 0.1, 0).isEmpty());
+}
+
+TEST(BodyOutline, PanelNumbersAspectAndFaceLift)
+{
+    struct Case {
+        PetConfig::Form form;
+        double aspect, eyeY;
+    } cases[] = {{PetConfig::Form::Round, 1, 0},
+                 {PetConfig::Form::Capsule, 86.0 / 44, 0},
+                 {PetConfig::Form::Triangle, 1.15625, 0.125},
+                 {PetConfig::Form::Pill, 46.0 / 66, -6.0 / 66}};
+    for (const Case &c : cases) {
+        const auto out = body::panelOutline(c.form);
+        EXPECT_DOUBLE_EQ(out.aspect, c.aspect);
+        EXPECT_DOUBLE_EQ(out.eyeY, c.eyeY);
+    }
+    for (auto form : allCases<PetConfig::Form>()) {
+        const auto out = body::panelOutline(form);
+        ASSERT_FALSE(out.path.isEmpty());
+        EXPECT_EQ(out.path.first().toList().first().toInt(), 0) << rawName(form).toStdString();
+        EXPECT_EQ(out.path.last().toList(), QVariantList{4}) << rawName(form).toStdString();
+        for (const QVariant &el : out.path) {
+            const QVariantList nums = el.toList();
+            for (int i = 1; i < nums.size(); ++i) {
+                EXPECT_GE(nums[i].toDouble(), -0.2);
+                EXPECT_LE(nums[i].toDouble(), 1.2);
+            }
+        }
+    }
+    // The shield keeps its quadratic corners as elements of their own.
+    bool quad = false;
+    for (const QVariant &el : body::panelOutline(PetConfig::Form::Shield).path)
+        quad = quad || el.toList().first().toInt() == 2;
+    EXPECT_TRUE(quad);
+}
+
+TEST(BodyOutline, GlowImagesAreCachedPerWholePointAndBounded)
+{
+    body::clearGlowCache();
+    const QColor c(145, 132, 217);
+    const QImage capsule = body::glowImage(PetConfig::Form::Capsule, c, 100);
+    EXPECT_EQ(capsule.size(), QSize(292, 208));
+    EXPECT_EQ(capsule.devicePixelRatio(), 2);
+    EXPECT_EQ(qAlpha(capsule.pixel(0, 0)), 0);                 // the blur fades out before the edge
+    EXPECT_GT(qAlpha(capsule.pixel(146, 104)), 200);           // and is full inside the body
+
+    body::clearGlowCache();
+    body::glowImage(PetConfig::Form::Round, c, 120.4);
+    body::glowImage(PetConfig::Form::Round, c, 119.6);
+    EXPECT_EQ(body::glowCacheCount(), 1);
+    body::glowImage(PetConfig::Form::Round, c, 120.5);
+    body::glowImage(PetConfig::Form::Round, c, 121.4);
+    EXPECT_EQ(body::glowCacheCount(), 2);
+
+    body::clearGlowCache();
+    for (int i = 0; i < 65; ++i)
+        body::glowImage(PetConfig::Form::Round, c, 10 + i);
+    EXPECT_EQ(body::glowCacheCount(), 65);
+    body::glowImage(PetConfig::Form::Round, c, 200);
+    EXPECT_EQ(body::glowCacheCount(), 1);
+    EXPECT_TRUE(body::glowImage(PetConfig::Form::Round, c, std::nan("")).isNull());
+}
