@@ -84,7 +84,7 @@ QCoro::Task<std::optional<QString>> DunmarCloud::fetchFile(QString key)
     co_await qCoro(reply, &QNetworkReply::finished);
     disconnect(onData);
     reply->deleteLater();
-    if (!failed && reply->error() == QNetworkReply::NoError)
+    if (!failed && reply->error() == QNetworkReply::NoError && reply->isOpen())
         part.write(reply->readAll());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (failed || reply->error() != QNetworkReply::NoError || status != 200 || !part.flush())

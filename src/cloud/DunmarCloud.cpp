@@ -109,8 +109,8 @@ QUrl DunmarCloud::rootURL() const
 
 bool DunmarCloud::isConfigured() const
 {
-    const QUrl url = rootURL();
-    return url.isValid() && !url.toString().contains(placeholder);
+    const QString text = m_settings->stringValue(rootUrlKey).value_or(QString());
+    return rootURL().isValid() && !text.contains(placeholder, Qt::CaseInsensitive);
 }
 
 const QSet<QString> &DunmarCloud::webHosts()
@@ -244,7 +244,7 @@ QCoro::Task<DunmarCloud::Outcome> DunmarCloud::send(QNetworkRequest request, QBy
     disconnect(onData);
     timeout.stop();
     reply->deleteLater();
-    if (!tooLarge)
+    if (!tooLarge && reply->isOpen())
         received += reply->readAll();
 
     Outcome out;
