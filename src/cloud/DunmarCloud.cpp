@@ -284,7 +284,9 @@ QCoro::Task<std::optional<QJsonObject>> DunmarCloud::request(QJsonObject body, b
     for (int attempt = 0; attempt < 3; ++attempt) {
         QNetworkRequest req = jsonRequest();
         if ((withAccount && m_account) || alwaysSign) {
-            const QByteArray ts = QByteArray::number(Clock::instance().now().toMSecsSinceEpoch());
+            // Stamps never repeat, so two equal bodies never carry one signature.
+            m_lastStamp = std::max(Clock::instance().now().toMSecsSinceEpoch(), m_lastStamp + 1);
+            const QByteArray ts = QByteArray::number(m_lastStamp);
             const auto signature = crypto::ed25519::sign(m_key, ts + '.' + digest);
             if (!signature)
                 co_return std::nullopt;

@@ -253,6 +253,7 @@ private:
 
     QByteArray m_key; // the device key's 32-byte seed; never logged
     bool m_keyLocked = false;
+    qint64 m_lastStamp = 0;
     std::optional<QString> m_account;
     std::optional<QUuid> m_accountToken;
     std::optional<Team> m_team;
