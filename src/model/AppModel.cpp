@@ -1,6 +1,9 @@
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
+#include "cloud/NetStatus.h"
 #include "model/PhoneSettings.h"
+#include "platform/Log.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
@@ -40,6 +43,9 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(noticeLifetimeMs);
     connect(m_noticeTimer, &Timer::timeout, this, [this] { assign(m_notice, AppNotice{}, &AppModel::noticeChanged); });
+
+    m_cloud = new DunmarCloud(standard, nullptr, this);
+    NetStatus::shared();
 }
 
 AppModel::~AppModel() = default;
@@ -83,6 +89,26 @@ void AppModel::sceneBecameActive(bool fromBackground)
         return;
     lastActiveRefresh = now;
     Q_EMIT activationRefresh();
+}
+
+QCoro::Task<> AppModel::ensureCloudAccount()
+{
+    if (!NetStatus::shared()->reachableFor(m_cloud->rootURL()))
+        co_return;
+    if (!m_cloud->account()) {
+        co_await m_cloud->registerDevice();
+        co_return;
+    }
+    if (!m_cloud->isAvailable())
+        co_await m_cloud->refreshAccount();
+}
+
+QCoro::Task<> AppModel::refreshCloudAccount()
+{
+    QPointer<AppModel> self(this);
+    co_await m_cloud->refreshAccount();
+    if (self && m_cloud->lastError())
+        platform::log(QStringLiteral("облако: ") + *m_cloud->lastError());
 }
 
 } // namespace dunmar
