@@ -148,6 +148,16 @@ TEST_F(Envelope, MalformedOrHugeRepliesAreHandledWithoutStoringAnything)
     EXPECT_FALSE(other->account());
 }
 
+TEST_F(Envelope, OversizedBodyIsRefusedWithTheBackEndsText)
+{
+    registered();
+    QJsonObject big = body("complete");
+    big.insert(QStringLiteral("user"), QString(2 << 20, QLatin1Char('x')));
+    EXPECT_FALSE(settle(cloud->request(big)));
+    EXPECT_EQ(cloud->lastStatus(), 413);
+    EXPECT_EQ(cloud->lastError(), QStringLiteral("Слишком большой запрос"));
+}
+
 TEST_F(Envelope, SlowReplyTimesOutOnceWithoutRetry)
 {
     registered();
