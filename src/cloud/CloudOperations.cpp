@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <cmath>
+
 namespace dunmar {
 
 namespace {
@@ -28,9 +30,12 @@ std::optional<QString> textOf(const QJsonObject &o, const char *key)
 std::optional<qint64> integerOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble() || v.toDouble() != double(qint64(v.toDouble())))
+    if (!v.isDouble())
         return std::nullopt;
-    return qint64(v.toDouble());
+    const double d = v.toDouble();
+    if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18)
+        return std::nullopt;
+    return qint64(d);
 }
 
 // An object of text values; entries of other types are left out.

@@ -8,7 +8,6 @@
 #include "platform/Timer.h"
 #include "platform/crypto/Crypto.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -365,6 +364,12 @@ QCoro::Task<std::optional<QJsonObject>> DunmarCloud::accountRequest(QJsonObject 
 
 QCoro::Task<> DunmarCloud::registerDevice()
 {
+    // The body names the key that signs it: a locked key is recovered first,
+    // so that the two never differ.
+    if (m_keyLocked && !recoverKey()) {
+        setLastError(lockedKeyText());
+        co_return;
+    }
     const QJsonObject body{{QStringLiteral("op"), QStringLiteral("register")},
                            {QStringLiteral("publicKey"), QString::fromLatin1(publicKey().toBase64())}};
     const auto reply = co_await request(body, false, true);

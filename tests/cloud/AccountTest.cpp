@@ -68,6 +68,18 @@ TEST_F(Account, LockedKeyRecoversWhenTheKeychainAnswersAgain)
     EXPECT_EQ(client->publicKey(), key);
 }
 
+TEST_F(Account, RegistrationWithALockedKeyNamesTheRecoveredKey)
+{
+    const QByteArray stored = *keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
+    keychain.failing = true;
+    auto client = makeClient();
+    ASSERT_TRUE(client->keyLocked());
+    keychain.failing = false;
+    settle(client->registerDevice());
+    ASSERT_TRUE(client->account());
+    EXPECT_EQ(client->publicKey(), crypto::ed25519::publicKey(QByteArray::fromBase64(stored)));
+}
+
 TEST_F(Account, RefreshReregistersOnlyAfterTwo401s)
 {
     const QString account = registered();
