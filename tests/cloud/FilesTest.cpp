@@ -95,3 +95,13 @@ TEST_F(Files, RefusedTransfersGiveNothingAndLeaveNoFile)
     EXPECT_FALSE(settle(cloud->fetchFile(QStringLiteral("other/key"))));
     EXPECT_EQ(backend.storageRequests.size(), storageBefore);
 }
+
+TEST_F(Files, ACachedFileIsReturnedWithoutAnyRequestEvenWithoutAccount)
+{
+    const QString key = QStringLiteral("chat/r/id/voice.m4a");
+    QDir().mkpath(DunmarCloud::filesDir());
+    writeFile(DunmarCloud::cachedFilePath(key), "cached");
+    EXPECT_FALSE(cloud->account());
+    EXPECT_EQ(settle(cloud->fetchFile(key)), DunmarCloud::cachedFilePath(key));
+    EXPECT_TRUE(backend.received.isEmpty());
+}

@@ -41,8 +41,9 @@ TEST(Records, HoursRules)
     for (const auto &c : cases) {
         const auto h = Hours::fromJson(parse(c.json));
         EXPECT_EQ(h.has_value(), c.accepted) << c.json;
-        if (h)
+        if (h) {
             EXPECT_EQ(h->days, c.days) << c.json;
+        }
     }
     Hours written{{5, 2, 3}, 540, 1080, QStringLiteral("UTC")};
     const QJsonObject o = written.toJson();
@@ -167,10 +168,12 @@ TEST(Records, FuzzReadersStayCalm)
     for (int round = 0; round < 3000; ++round) {
         const QJsonValue v = value(0);
         const QJsonObject o = v.toObject();
-        if (auto m = ChatMessage::fromJson(v))
+        if (auto m = ChatMessage::fromJson(v)) {
             ASSERT_FALSE(m->id.isNull() || !m->at.isValid());
-        if (auto h = Hours::fromJson(o))
+        }
+        if (auto h = Hours::fromJson(o)) {
             ASSERT_TRUE(!h->days.isEmpty() && h->days.first() >= 1 && h->days.last() <= 7 && !h->timeZone.isEmpty());
+        }
         Profile::fromJson(QStringLiteral("a"), o);
         Team::fromJson(v);
         Attach::fromJson(v);
