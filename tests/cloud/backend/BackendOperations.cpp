@@ -36,32 +36,47 @@ QString now()
 
 } // namespace
 
+QJsonObject TestBackend::accountState(const QString &id)
+{
+    Account &a = accounts[id];
+    QJsonObject profile = a.profile;
+    profile.insert(QStringLiteral("nick"), a.nick);
+    QJsonValue team = QJsonValue::Null;
+    if (!a.team.isEmpty() && teams.contains(a.team)) {
+        int members = 0;
+        for (const auto &[other, acc] : accounts)
+            members += acc.team == a.team ? 1 : 0;
+        QJsonObject t = teams.value(a.team);
+        team = obj({{"name", t.value(QLatin1String("name"))},
+                    {"owner", t.value(QLatin1String("owner")).toString() == id},
+                    {"code", a.team},
+                    {"members", members}});
+    }
+    return obj({{"profile", profile},
+                {"team", team},
+                {"features", obj({{"push", true}, {"voip", false}})},
+                {"accountToken", QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces)}});
+}
+
 void TestBackend::installOperations()
 {
-    using A = Access;
-    auto stateOf = [this](const QString &id) {
-        Account &a = accounts[id];
-        QJsonObject profile = a.profile;
-        profile.insert(QStringLiteral("nick"), a.nick);
-        QJsonValue team = QJsonValue::Null;
-        if (!a.team.isEmpty() && teams.contains(a.team)) {
-            int members = 0;
-            for (const auto &[other, acc] : accounts)
-                members += acc.team == a.team ? 1 : 0;
-            QJsonObject t = teams.value(a.team);
-            team = obj({{"name", t.value(QLatin1String("name"))},
-                        {"owner", t.value(QLatin1String("owner")).toString() == id},
-                        {"code", a.team},
-                        {"members", members}});
-        }
-        return obj({{"profile", profile},
-                     {"team", team},
-                     {"features", obj({{"push", true}, {"voip", false}})},
-                     {"accountToken", QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces)}});
-    };
+    installAccountOperations();
+    installTrainingOperations();
+    installTaskOperations();
+    installTeamOperations();
+    installSupportOperations();
+    installChatOperations();
+    installNickOperations();
+    installFileOperations();
+    installProfileOperations();
+    installVaultOperations();
+}
 
-    // --- Device and account ---
-    handle(QStringLiteral("register"), A::Device, [this, stateOf](const BackendCall &c) {
+// Device and account
+void TestBackend::installAccountOperations()
+{
+    using A = Access;
+    handle(QStringLiteral("register"), A::Device, [this](const BackendCall &c) {
         const QByteArray key = QByteArray::fromBase64(text(c, "publicKey").toLatin1());
         if (key != c.deviceKey)
             return BackendReply::error(400, QStringLiteral("key"), QStringLiteral("Ключ не совпадает с подписью"));
@@ -70,21 +85,25 @@ void TestBackend::installOperations()
             id = QStringLiteral("acc-%1").arg(++accountsMade);
             accounts[id].publicKey = key;
         }
-        QJsonObject reply = stateOf(id);
+        QJsonObject reply = accountState(id);
         reply.insert(QStringLiteral("account"), id);
         return BackendReply::ok(reply);
     });
-    handle(QStringLiteral("balance"), A::Account, [stateOf](const BackendCall &c) { return BackendReply::ok(stateOf(c.account)); });
+    handle(QStringLiteral("balance"), A::Account, [this](const BackendCall &c) { return BackendReply::ok(accountState(c.account)); });
     handle(QStringLiteral("deleteAccount"), A::Account, [this](const BackendCall &c) {
         accounts.erase(c.account);
         return BackendReply::ok();
     });
+}
 
-    // --- Model and training ---
-    handle(QStringLiteral("complete"), A::Account, [stateOf](const BackendCall &c) {
+// Model and training
+void TestBackend::installTrainingOperations()
+{
+    using A = Access;
+    handle(QStringLiteral("complete"), A::Account, [this](const BackendCall &c) {
         if (!c.body.value(QLatin1String("maxTokens")).isDouble())
             return missing("maxTokens");
-        QJsonObject reply = stateOf(c.account);
+        QJsonObject reply = accountState(c.account);
         reply.insert(QStringLiteral("text"), QStringLiteral("Ответ: ") + text(c, "user"));
         return BackendReply::ok(reply);
     });
@@ -98,8 +117,12 @@ void TestBackend::installOperations()
     handle(QStringLiteral("forget"), A::Open, [](const BackendCall &) { return BackendReply::ok(); });
     handle(QStringLiteral("trainStats"), A::Open,
            [this](const BackendCall &) { return BackendReply::ok(obj({{"total", trainTotal}, {"goal", 3000}})); });
+}
 
-    // --- Shared tasks ---
+// Shared tasks
+void TestBackend::installTaskOperations()
+{
+    using A = Access;
     handle(QStringLiteral("taskState"), A::Open, [this](const BackendCall &c) {
         const QString code = text(c, "code");
         if (!sharedTasks.contains(code))
@@ -134,14 +157,18 @@ void TestBackend::installOperations()
             }
         return BackendReply::ok(obj({{"tasks", tasks}}));
     });
+}
 
-    // --- Team ---
-    handle(QStringLiteral("joinTeam"), A::Account, [this, stateOf](const BackendCall &c) {
+// Team
+void TestBackend::installTeamOperations()
+{
+    using A = Access;
+    handle(QStringLiteral("joinTeam"), A::Account, [this](const BackendCall &c) {
         const QString code = text(c, "code");
         if (!teams.contains(code))
             return BackendReply::error(404, QStringLiteral("no_team"), QStringLiteral("Команда не найдена"));
         accounts[c.account].team = code;
-        return BackendReply::ok(stateOf(c.account));
+        return BackendReply::ok(accountState(c.account));
     });
     handle(QStringLiteral("teamMembers"), A::Account, [this](const BackendCall &c) {
         QJsonArray members;
@@ -154,20 +181,20 @@ void TestBackend::installOperations()
                                     {"me", id == c.account}}));
         return BackendReply::ok(obj({{"members", members}}));
     });
-    handle(QStringLiteral("profile"), A::Account, [this, stateOf](const BackendCall &c) {
+    handle(QStringLiteral("profile"), A::Account, [this](const BackendCall &c) {
         accounts[c.account].profile.insert(QStringLiteral("name"), text(c, "name"));
-        return BackendReply::ok(stateOf(c.account));
+        return BackendReply::ok(accountState(c.account));
     });
     handle(QStringLiteral("removeMember"), A::Account, [this](const BackendCall &c) {
         if (Account *member = accountOf(text(c, "account")))
             member->team.clear();
         return BackendReply::ok();
     });
-    handle(QStringLiteral("renameTeam"), A::Account, [this, stateOf](const BackendCall &c) {
+    handle(QStringLiteral("renameTeam"), A::Account, [this](const BackendCall &c) {
         const QString team = accounts[c.account].team;
         if (teams.contains(team))
             teams[team].insert(QStringLiteral("name"), text(c, "name"));
-        return BackendReply::ok(stateOf(c.account));
+        return BackendReply::ok(accountState(c.account));
     });
     handle(QStringLiteral("teamBoard"), A::Account, [this](const BackendCall &c) {
         const QString team = accounts[c.account].team;
@@ -180,12 +207,16 @@ void TestBackend::installOperations()
         return BackendReply::ok(
             obj({{"tasks", tasks}, {"owner", teams.value(team).value(QLatin1String("owner")).toString() == c.account}}));
     });
-    handle(QStringLiteral("leaveTeam"), A::Account, [this, stateOf](const BackendCall &c) {
+    handle(QStringLiteral("leaveTeam"), A::Account, [this](const BackendCall &c) {
         accounts[c.account].team.clear();
-        return BackendReply::ok(stateOf(c.account));
+        return BackendReply::ok(accountState(c.account));
     });
+}
 
-    // --- Support ---
+// Support
+void TestBackend::installSupportOperations()
+{
+    using A = Access;
     auto supportReply = [this](const QString &user) { return BackendReply::ok(obj({{"messages", support.value(user)}})); };
     auto ownerOnly = [this](const BackendCall &c) { return c.account == supportOwner; };
     handle(QStringLiteral("supportSend"), A::Account, [this, supportReply](const BackendCall &c) {
@@ -212,8 +243,12 @@ void TestBackend::installOperations()
             return supportReply(user);
         });
     }
+}
 
-    // --- Chat ---
+// Chat
+void TestBackend::installChatOperations()
+{
+    using A = Access;
     handle(QStringLiteral("chatInvite"), A::Account, [this](const BackendCall &c) {
         const QString code = QStringLiteral("INV%1").arg(inviteCodes.size() + 1, 9, 10, QLatin1Char('0'));
         inviteCodes.insert(code, c.account);
@@ -347,8 +382,12 @@ void TestBackend::installOperations()
             blocked[c.account].remove(text(c, "account"));
         return blockReply(c.account);
     });
+}
 
-    // --- Nicknames ---
+// Nicknames
+void TestBackend::installNickOperations()
+{
+    using A = Access;
     auto ownerOfNick = [this](const QString &nick) -> QString {
         for (const auto &[id, a] : accounts)
             if (!nick.isEmpty() && a.nick == nick)
@@ -387,8 +426,12 @@ void TestBackend::installOperations()
         rooms.insert(room, obj({{"title", accounts[owner].nick}, {"kind", "direct"}, {"members", QJsonArray{c.account, owner}}}));
         return BackendReply::ok(obj({{"room", room}, {"title", accounts[owner].nick}, {"account", owner}}));
     });
+}
 
-    // --- Files: storage addresses carry the key, hex-coded ---
+// Files: storage addresses carry the key, hex-coded
+void TestBackend::installFileOperations()
+{
+    using A = Access;
     handle(QStringLiteral("fileUpload"), A::Account, [this](const BackendCall &c) {
         if (text(c, "scope").isEmpty() || text(c, "name").isEmpty())
             return missing("scope");
@@ -402,8 +445,12 @@ void TestBackend::installOperations()
         const QString key = text(c, "key");
         return BackendReply::ok(obj({{"url", storageUrl(QStringLiteral("get/") + QString::fromLatin1(key.toUtf8().toHex()))}}));
     });
+}
 
-    // --- Profile cards ---
+// Profile cards
+void TestBackend::installProfileOperations()
+{
+    using A = Access;
     handle(QStringLiteral("profileSet"), A::Account, [this](const BackendCall &c) {
         QJsonObject &card = accounts[c.account].card;
         for (auto it = c.body.begin(); it != c.body.end(); ++it)
@@ -421,8 +468,12 @@ void TestBackend::installOperations()
                 cards.insert(id.toString(), a->card);
         return BackendReply::ok(obj({{"profiles", cards}}));
     });
+}
 
-    // --- Vault key id ---
+// Vault key id
+void TestBackend::installVaultOperations()
+{
+    using A = Access;
     handle(QStringLiteral("vaultKey"), A::Account, [this](const BackendCall &c) {
         Account &a = accounts[c.account];
         const QJsonValue set = c.body.value(QLatin1String("set"));

@@ -96,6 +96,8 @@ public:
     std::map<QString, Account> accounts;
     int accountsMade = 0;
     Account *accountOf(const QString &id);
+    // The account state a reply carries: profile, team, features, token.
+    QJsonObject accountState(const QString &id);
     QString accountForKey(const QByteArray &key) const;
 
     // Storage: keys to bytes.
@@ -130,6 +132,16 @@ private:
     void storage(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     BackendReply verifyAndDispatch(const QHttpServerRequest &request, ReceivedRequest &seen);
     void installOperations();
+    void installAccountOperations();
+    void installTrainingOperations();
+    void installTaskOperations();
+    void installTeamOperations();
+    void installSupportOperations();
+    void installChatOperations();
+    void installNickOperations();
+    void installFileOperations();
+    void installProfileOperations();
+    void installVaultOperations();
 
     QHttpServer m_server;
     TestCertificates m_certificates;
