@@ -60,8 +60,8 @@ QCoro::Task<std::optional<QString>> DunmarCloud::fetchFile(QString key)
     if (QFileInfo::exists(path))
         co_return path;
     QPointer<DunmarCloud> self(this);
-    const auto arg1 = QJsonObject{{QStringLiteral("key"), key}};
-    const CallResult result = co_await call(QStringLiteral("fileGet"), arg1);
+    const auto body = QJsonObject{{QStringLiteral("key"), key}};
+    const CallResult result = co_await call(QStringLiteral("fileGet"), body);
     const auto url = storageUrl(result.reply, "url");
     if (!self || !url)
         co_return std::nullopt;
@@ -99,10 +99,10 @@ QCoro::Task<std::optional<QString>> DunmarCloud::uploadFile(QString localPath, Q
                                                             QString name, QString contentType)
 {
     QPointer<DunmarCloud> self(this);
-    const auto arg2 = QJsonObject{{QStringLiteral("scope"), scope},
+    const auto body = QJsonObject{{QStringLiteral("scope"), scope},
                                                                                       {QStringLiteral("target"), target},
                                                                                       {QStringLiteral("name"), name}};
-    const CallResult result = co_await call(QStringLiteral("fileUpload"), arg2);
+    const CallResult result = co_await call(QStringLiteral("fileUpload"), body);
     const QJsonValue key = result.reply ? result.reply->value(QLatin1String("key")) : QJsonValue();
     const auto put = storageUrl(result.reply, "put");
     if (!self || !key.isString() || !put)

@@ -59,6 +59,9 @@ QJsonArray textArray(const QStringList &list)
 
 } // namespace
 
+// Bodies are built in a statement of their own before they are awaited on:
+// g++ 12 rejects braced lists inside a co_await expression.
+
 // --- Back-end model and training ---
 
 QCoro::Task<std::optional<QString>> DunmarCloud::complete(QString system, QString user, qint64 maxTokens,
@@ -70,11 +73,11 @@ QCoro::Task<std::optional<QString>> DunmarCloud::complete(QString system, QStrin
         setLastError(uiText("Облачный ИИ выключен — Настройки → Конфиденциальность"));
         co_return std::nullopt;
     }
-    const auto arg1 = op("complete", {{QStringLiteral("system"), system},
+    const auto body = op("complete", {{QStringLiteral("system"), system},
                                                         {QStringLiteral("user"), user},
                                                         {QStringLiteral("maxTokens"), maxTokens},
                                                         {QStringLiteral("temperature"), double(temperature)}});
-    const auto reply = co_await request(arg1);
+    const auto reply = co_await request(body);
     if (!reply)
         co_return std::nullopt;
     applyAccountState(*reply);
@@ -89,10 +92,10 @@ QCoro::Task<std::optional<DunmarCloud::Contribution>> DunmarCloud::contribute(QS
 {
     if (!m_account)
         co_return std::nullopt;
-    const auto arg2 = op("contribute", {{QStringLiteral("contributor"), contributor},
+    const auto body = op("contribute", {{QStringLiteral("contributor"), contributor},
                                                           {QStringLiteral("consent"), consent},
                                                           {QStringLiteral("items"), items}});
-    const auto reply = co_await request(arg2);
+    const auto reply = co_await request(body);
     if (reply)
         co_return Contribution{integerOf(*reply, "accepted").value_or(0), std::nullopt};
     if (m_lastStatus == 409)
@@ -102,8 +105,8 @@ QCoro::Task<std::optional<DunmarCloud::Contribution>> DunmarCloud::contribute(QS
 
 QCoro::Task<bool> DunmarCloud::forgetContributions(QString contributor)
 {
-    const auto arg3 = op("forget", {{QStringLiteral("contributor"), contributor}});
-    const auto reply = co_await request(arg3, false, false);
+    const auto body = op("forget", {{QStringLiteral("contributor"), contributor}});
+    const auto reply = co_await request(body, false, false);
     co_return reply.has_value();
 }
 
@@ -119,14 +122,14 @@ QCoro::Task<std::optional<DunmarCloud::TrainStats>> DunmarCloud::trainStats()
 
 QCoro::Task<> DunmarCloud::setTaskState(QString code, QString state)
 {
-    const auto arg4 = op("taskState", {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}});
-    co_await request(arg4);
+    const auto body = op("taskState", {{QStringLiteral("code"), code}, {QStringLiteral("state"), state}});
+    co_await request(body);
 }
 
 QCoro::Task<std::optional<DunmarCloud::SharedTask>> DunmarCloud::sharedTask(QString code)
 {
-    const auto arg5 = op("task", {{QStringLiteral("code"), code}});
-    const auto reply = co_await request(arg5, false, false);
+    const auto body = op("task", {{QStringLiteral("code"), code}});
+    const auto reply = co_await request(body, false, false);
     if (!reply)
         co_return std::nullopt;
     co_return SharedTask::fromJson(*reply, code);
@@ -136,15 +139,15 @@ QCoro::Task<QMap<QString, QString>> DunmarCloud::shareStatus(QStringList codes)
 {
     if (!m_account || codes.isEmpty())
         co_return {};
-    const auto arg6 = op("shareStatus", {{QStringLiteral("codes"), textArray(codes)}});
-    const auto reply = co_await request(arg6);
+    const auto body = op("shareStatus", {{QStringLiteral("codes"), textArray(codes)}});
+    const auto reply = co_await request(body);
     co_return reply ? textMap(reply->value(QLatin1String("states"))) : QMap<QString, QString>();
 }
 
 QCoro::Task<> DunmarCloud::unshare(QString code)
 {
-    const auto arg7 = op("unshare", {{QStringLiteral("code"), code}});
-    co_await accountRequest(arg7);
+    const auto body = op("unshare", {{QStringLiteral("code"), code}});
+    co_await accountRequest(body);
 }
 
 QCoro::Task<QList<DunmarCloud::SharedTask>> DunmarCloud::inbox()
@@ -168,8 +171,8 @@ QCoro::Task<std::optional<QString>> DunmarCloud::joinTeam(QString code)
 {
     if (!m_account)
         co_return uiText("Облако не подключено");
-    const auto arg8 = op("joinTeam", {{QStringLiteral("code"), code}});
-    const auto reply = co_await request(arg8);
+    const auto body = op("joinTeam", {{QStringLiteral("code"), code}});
+    const auto reply = co_await request(body);
     if (reply) {
         applyAccountState(*reply);
         co_return std::nullopt;
@@ -179,22 +182,22 @@ QCoro::Task<std::optional<QString>> DunmarCloud::joinTeam(QString code)
 
 QCoro::Task<> DunmarCloud::setProfileName(QString name)
 {
-    const auto arg9 = op("profile", {{QStringLiteral("name"), name}});
-    const auto reply = co_await accountRequest(arg9);
+    const auto body = op("profile", {{QStringLiteral("name"), name}});
+    const auto reply = co_await accountRequest(body);
     if (reply)
         applyAccountState(*reply);
 }
 
 QCoro::Task<> DunmarCloud::removeMember(QString memberAccount)
 {
-    const auto arg10 = op("removeMember", {{QStringLiteral("account"), memberAccount}});
-    co_await request(arg10);
+    const auto body = op("removeMember", {{QStringLiteral("account"), memberAccount}});
+    co_await request(body);
 }
 
 QCoro::Task<> DunmarCloud::renameTeam(QString name)
 {
-    const auto arg11 = op("renameTeam", {{QStringLiteral("name"), name}});
-    const auto reply = co_await request(arg11);
+    const auto body = op("renameTeam", {{QStringLiteral("name"), name}});
+    const auto reply = co_await request(body);
     if (reply)
         applyAccountState(*reply);
 }
@@ -237,8 +240,8 @@ QCoro::Task<std::optional<QList<DunmarCloud::SupportMessage>>> DunmarCloud::supp
 {
     if (!m_account)
         co_await registerDevice();
-    const auto arg12 = op("supportSend", {{QStringLiteral("text"), text}, {QStringLiteral("device"), device}});
-    const auto reply = co_await accountRequest(arg12);
+    const auto body = op("supportSend", {{QStringLiteral("text"), text}, {QStringLiteral("device"), device}});
+    const auto reply = co_await accountRequest(body);
     if (!reply)
         co_return std::nullopt;
     co_return cloud::supportMessageList(*reply);
@@ -274,8 +277,8 @@ QCoro::Task<std::optional<QString>> DunmarCloud::chatAccept(QString code)
 {
     if (!m_account)
         co_await registerDevice();
-    const auto arg13 = op("chatAccept", {{QStringLiteral("code"), code}});
-    const auto reply = co_await accountRequest(arg13);
+    const auto body = op("chatAccept", {{QStringLiteral("code"), code}});
+    const auto reply = co_await accountRequest(body);
     co_return reply ? textOf(*reply, "title") : std::nullopt;
 }
 
@@ -309,11 +312,11 @@ QCoro::Task<std::optional<QList<DunmarCloud::ChatMessage>>> DunmarCloud::chatHis
 QCoro::Task<std::optional<QMap<QString, QString>>> DunmarCloud::chatReact(QString room, QString id,
                                                                           std::optional<QString> emoji)
 {
-    const auto arg14 = op("chatReact", {{QStringLiteral("room"), room},
+    const auto body = op("chatReact", {{QStringLiteral("room"), room},
                                                                 {QStringLiteral("id"), id},
                                                                 {QStringLiteral("emoji"),
                                                                  emoji ? QJsonValue(*emoji) : QJsonValue()}});
-    const auto reply = co_await accountRequest(arg14);
+    const auto reply = co_await accountRequest(body);
     if (!reply)
         co_return std::nullopt;
     co_return textMap(reply->value(QLatin1String("reactions")));
@@ -321,15 +324,15 @@ QCoro::Task<std::optional<QMap<QString, QString>>> DunmarCloud::chatReact(QStrin
 
 QCoro::Task<bool> DunmarCloud::chatDelete(QString room, QString id)
 {
-    const auto arg15 = op("chatDelete", {{QStringLiteral("room"), room}, {QStringLiteral("id"), id}});
-    const auto reply = co_await accountRequest(arg15);
+    const auto body = op("chatDelete", {{QStringLiteral("room"), room}, {QStringLiteral("id"), id}});
+    const auto reply = co_await accountRequest(body);
     co_return reply.has_value();
 }
 
 QCoro::Task<std::optional<DunmarCloud::ChatRoom>> DunmarCloud::chatGroupCreate(QString title, QStringList members)
 {
-    const auto arg16 = op("chatGroupCreate", {{QStringLiteral("title"), title}, {QStringLiteral("members"), textArray(members)}});
-    const auto reply = co_await accountRequest(arg16);
+    const auto body = op("chatGroupCreate", {{QStringLiteral("title"), title}, {QStringLiteral("members"), textArray(members)}});
+    const auto reply = co_await accountRequest(body);
     if (!reply)
         co_return std::nullopt;
     const auto room = textOf(*reply, "room");
@@ -340,8 +343,8 @@ QCoro::Task<std::optional<DunmarCloud::ChatRoom>> DunmarCloud::chatGroupCreate(Q
 
 QCoro::Task<bool> DunmarCloud::chatGroupLeave(QString group)
 {
-    const auto arg17 = op("chatGroupLeave", {{QStringLiteral("group"), group}});
-    const auto reply = co_await accountRequest(arg17);
+    const auto body = op("chatGroupLeave", {{QStringLiteral("group"), group}});
+    const auto reply = co_await accountRequest(body);
     co_return reply.has_value();
 }
 
@@ -367,8 +370,8 @@ QCoro::Task<std::optional<QMap<QString, QString>>> DunmarCloud::chatInviteStatus
 {
     if (!m_account || codes.isEmpty())
         co_return std::nullopt;
-    const auto arg18 = op("chatInviteStatus", {{QStringLiteral("codes"), textArray(codes.mid(0, 50))}});
-    const auto reply = co_await request(arg18);
+    const auto body = op("chatInviteStatus", {{QStringLiteral("codes"), textArray(codes.mid(0, 50))}});
+    const auto reply = co_await request(body);
     if (!reply)
         co_return std::nullopt;
     co_return textMap(reply->value(QLatin1String("accepted")));
@@ -384,8 +387,8 @@ QCoro::Task<std::optional<QList<DunmarCloud::BlockedPerson>>> DunmarCloud::block
 
 QCoro::Task<std::optional<QList<DunmarCloud::BlockedPerson>>> DunmarCloud::block(QString person, bool on)
 {
-    const auto arg19 = op("block", {{QStringLiteral("account"), person}, {QStringLiteral("on"), on}});
-    const auto reply = co_await accountRequest(arg19);
+    const auto body = op("block", {{QStringLiteral("account"), person}, {QStringLiteral("on"), on}});
+    const auto reply = co_await accountRequest(body);
     if (!reply)
         co_return std::nullopt;
     co_return cloud::blockedList(*reply);
@@ -393,8 +396,8 @@ QCoro::Task<std::optional<QList<DunmarCloud::BlockedPerson>>> DunmarCloud::block
 
 QCoro::Task<DunmarCloud::WithError<DunmarCloud::ChatRoom>> DunmarCloud::nickChat(QString nick)
 {
-    const auto arg20 = QJsonObject{{QStringLiteral("nick"), nick}};
-    const auto result = co_await call(QStringLiteral("nickChat"), arg20);
+    const auto body = QJsonObject{{QStringLiteral("nick"), nick}};
+    const auto result = co_await call(QStringLiteral("nickChat"), body);
     const auto room = result.reply ? textOf(*result.reply, "room") : std::nullopt;
     if (!room)
         co_return WithError<ChatRoom>{std::nullopt, m_lastError};
@@ -408,8 +411,8 @@ QCoro::Task<DunmarCloud::WithError<DunmarCloud::ChatRoom>> DunmarCloud::nickChat
 
 QCoro::Task<DunmarCloud::WithError<DunmarCloud::NickUser>> DunmarCloud::findNick(QString nick)
 {
-    const auto arg21 = QJsonObject{{QStringLiteral("nick"), nick}};
-    const auto result = co_await call(QStringLiteral("nickFind"), arg21);
+    const auto body = QJsonObject{{QStringLiteral("nick"), nick}};
+    const auto result = co_await call(QStringLiteral("nickFind"), body);
     const auto user = result.reply ? NickUser::fromReply(*result.reply, nick) : std::nullopt;
     if (!user)
         co_return WithError<NickUser>{std::nullopt, m_lastError};
@@ -418,8 +421,8 @@ QCoro::Task<DunmarCloud::WithError<DunmarCloud::NickUser>> DunmarCloud::findNick
 
 QCoro::Task<std::optional<DunmarCloud::NickCheck>> DunmarCloud::checkNick(QString nick)
 {
-    const auto arg22 = QJsonObject{{QStringLiteral("nick"), nick}};
-    const auto result = co_await call(QStringLiteral("nickCheck"), arg22);
+    const auto body = QJsonObject{{QStringLiteral("nick"), nick}};
+    const auto result = co_await call(QStringLiteral("nickCheck"), body);
     if (!result.reply)
         co_return std::nullopt;
     co_return NickCheck{result.reply->value(QLatin1String("ok")).toBool(false), textOf(*result.reply, "error")};
@@ -427,8 +430,8 @@ QCoro::Task<std::optional<DunmarCloud::NickCheck>> DunmarCloud::checkNick(QStrin
 
 QCoro::Task<DunmarCloud::WithError<QString>> DunmarCloud::setNick(QString nick)
 {
-    const auto arg23 = QJsonObject{{QStringLiteral("nick"), nick}};
-    const auto result = co_await call(QStringLiteral("nickSet"), arg23);
+    const auto body = QJsonObject{{QStringLiteral("nick"), nick}};
+    const auto result = co_await call(QStringLiteral("nickSet"), body);
     if (!result.reply)
         co_return WithError<QString>{std::nullopt, m_lastError};
     const QString kept = textOf(*result.reply, "nick").value_or(QString());
@@ -487,8 +490,8 @@ QCoro::Task<QMap<QString, DunmarCloud::Profile>> DunmarCloud::profiles(QStringLi
             break;
         asked.append(a);
     }
-    const auto arg24 = op("profiles", {{QStringLiteral("accounts"), asked}});
-    const auto reply = co_await request(arg24);
+    const auto body = op("profiles", {{QStringLiteral("accounts"), asked}});
+    const auto reply = co_await request(body);
     if (!reply || !reply->value(QLatin1String("profiles")).isObject())
         co_return {};
     const QJsonObject cards = reply->value(QLatin1String("profiles")).toObject();

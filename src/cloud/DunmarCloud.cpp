@@ -478,8 +478,8 @@ QCoro::Task<bool> DunmarCloud::deleteAccount()
 {
     if (!m_account)
         co_return false;
-    const auto arg1 = QJsonObject{{QStringLiteral("op"), QStringLiteral("deleteAccount")}};
-    const auto reply = co_await request(arg1, true, false);
+    const auto body = QJsonObject{{QStringLiteral("op"), QStringLiteral("deleteAccount")}};
+    const auto reply = co_await request(body, true, false);
     if (!reply)
         co_return false;
     m_settings->remove(accountKey);
