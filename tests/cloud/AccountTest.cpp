@@ -20,6 +20,7 @@ TEST_F(Account, FirstStartStoresANewKeyAndRegistrationGivesTheAccount)
     EXPECT_FALSE(cloud->keyLocked());
     EXPECT_FALSE(cloud->account());
     EXPECT_FALSE(cloud->isAvailable());
+    EXPECT_FALSE(cloud->featureOff(QStringLiteral("push"))); // nothing is off before the back end spoke
 
     const QString account = registered();
     EXPECT_TRUE(cloud->isAvailable());

@@ -134,6 +134,23 @@ TEST_F(Envelope, MalformedOrHugeRepliesAreHandledWithoutStoringAnything)
     const auto malformed = settle(cloud->request(body("balance")));
     ASSERT_TRUE(malformed); // a 200 that is not JSON reads as an empty object
     EXPECT_TRUE(malformed->isEmpty());
+    for (const QByteArray &raw : {QByteArray("[1,2]"), QByteArray(), QByteArray("\xff\xfe{")}) {
+        backend.rawNext(200, raw);
+        const auto reply = settle(cloud->request(body("balance")));
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->isEmpty());
+    }
+    backend.rawNext(500, "not json");
+    backend.rawNext(200, R"({"ok":true})");
+    EXPECT_EQ(settle(cloud->request(body("balance")))->value("ok"), true);
+
+    backend.handle(QStringLiteral("trainStats"), TestBackend::Access::Open, [](const BackendCall &) {
+        return BackendReply{200, QJsonObject{{"total", "many"}, {"goal", 12.5}}};
+    });
+    const auto stats = settle(cloud->trainStats()); // wrong types take the defaults
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->total, 0);
+    EXPECT_EQ(stats->goal, 3000);
 
     backend.hugeNext();
     EXPECT_FALSE(settle(cloud->request(body("balance"))));

@@ -85,6 +85,11 @@ void TestBackend::malformNext(int times)
         m_faults.push_back({Fault::Kind::Malformed});
 }
 
+void TestBackend::rawNext(int status, const QByteArray &body)
+{
+    m_faults.push_back({Fault::Kind::Raw, status, {}, body});
+}
+
 void TestBackend::hugeNext(int times)
 {
     for (int i = 0; i < times; ++i)
@@ -166,6 +171,11 @@ void TestBackend::envelope(const QHttpServerRequest &request, QHttpServerRespond
             seen.status = 200;
             received.append(seen);
             answer(responder, 200, "{\"pad\":\"" + QByteArray(16 << 20, 'x') + "\"}");
+            return;
+        case Fault::Kind::Raw:
+            seen.status = fault.status;
+            received.append(seen);
+            answer(responder, fault.status, fault.raw);
             return;
         case Fault::Kind::Hold:
             received.append(seen);

@@ -72,6 +72,7 @@ public:
     // Faults for the next envelope requests, taken in order.
     void failNext(int status, int times = 1, QJsonObject body = {});
     void malformNext(int times = 1);   // a 200 whose body is not JSON
+    void rawNext(int status, const QByteArray &body); // exactly these bytes
     void hugeNext(int times = 1);      // a 200 with a body far over any limit
     void holdNext(int times = 1);      // no answer until releaseHeld()
     void releaseHeld();
@@ -123,9 +124,10 @@ public:
 
 private:
     struct Fault {
-        enum class Kind { Status, Malformed, Huge, Hold } kind;
+        enum class Kind { Status, Malformed, Huge, Hold, Raw } kind;
         int status = 0;
         QJsonObject body;
+        QByteArray raw;
     };
     void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void envelope(const QHttpServerRequest &request, QHttpServerResponder &&responder);
