@@ -347,6 +347,7 @@ QCoro::Task<DunmarCloud::CallResult> DunmarCloud::call(QString op, QJsonObject b
     if (!m_account)
         co_return CallResult{std::nullopt, 0};
     body.insert(QStringLiteral("op"), op);
+    m_lastStatus = 0; // a failure without any reply then reads as 0
     auto reply = co_await request(body, true, false);
     if (reply)
         co_return CallResult{std::move(reply), 200};

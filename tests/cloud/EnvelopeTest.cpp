@@ -267,6 +267,18 @@ TEST_F(Envelope, CallRegistersFirstAndReplacesTheBodysOp)
     EXPECT_EQ(backend.count(QStringLiteral("other")), 0);
 }
 
+TEST_F(Envelope, CallWithoutAnyReplyGivesStatusZero)
+{
+    registered();
+    backend.failNext(404);
+    settle(cloud->request(body("balance")));
+    ASSERT_EQ(cloud->lastStatus(), 404);
+    settings()->setValue(DunmarCloud::rootUrlKey, QStringLiteral("https://127.0.0.1:1/"));
+    const auto result = settle(cloud->call(QStringLiteral("vaultKey")));
+    EXPECT_FALSE(result.reply);
+    EXPECT_EQ(result.status, 0);
+}
+
 TEST_F(Envelope, CallWithFailedRegistrationReturnsZeroAndSendsNothingElse)
 {
     backend.failNext(400);
