@@ -49,8 +49,13 @@ DataVault *DataVault::shared()
 DataVault::DataVault(SettingsSuite *settings, Keychain *keychain, QObject *parent)
     : QObject(parent),
       m_settings(settings ? settings : SettingsSuite::standard()),
-      m_keychain(keychain ? keychain : &Keychain::shared())
+      m_keychain(keychain)
 {
+}
+
+Keychain &DataVault::keychain() const
+{
+    return m_keychain ? *m_keychain : Keychain::shared();
 }
 
 QString DataVault::remoteKeySetting(const QString &account) const
@@ -61,14 +66,14 @@ QString DataVault::remoteKeySetting(const QString &account) const
 std::optional<QByteArray> DataVault::readKey(const QString &account) const
 {
     QByteArray value;
-    if (m_keychain->read(keychainService, account, &value) != Keychain::Status::Ok || value.size() != keySize)
+    if (keychain().read(keychainService, account, &value) != Keychain::Status::Ok || value.size() != keySize)
         return std::nullopt;
     return value;
 }
 
 bool DataVault::writeKey(const QString &account, const QByteArray &key) const
 {
-    return m_keychain->write(keychainService, account, key) == Keychain::Status::Ok;
+    return keychain().write(keychainService, account, key) == Keychain::Status::Ok;
 }
 
 void DataVault::setKey(std::optional<QByteArray> key)
@@ -127,7 +132,7 @@ QCoro::Task<> DataVault::refresh(DunmarCloud &cloud)
         setKey(fresh);
         setState(State::Ready);
     } else {
-        m_keychain->remove(keychainService, *account);
+        keychain().remove(keychainService, *account);
         setState(State::NeedKey);
     }
 }
@@ -180,7 +185,7 @@ QCoro::Task<> DataVault::resetKey(DunmarCloud &cloud)
     if (previous)
         writeKey(*account, *previous);
     else
-        m_keychain->remove(keychainService, *account);
+        keychain().remove(keychainService, *account);
 }
 
 QCoro::Task<> DataVault::loadKey(QString account)
@@ -196,7 +201,7 @@ QCoro::Task<> DataVault::loadKey(QString account)
 
 void DataVault::deleteKey(const QString &account)
 {
-    m_keychain->remove(keychainService, account);
+    keychain().remove(keychainService, account);
     m_key.reset();
     m_identity.reset();
     m_account.reset();

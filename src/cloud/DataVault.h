@@ -77,6 +77,9 @@ private:
     QString remoteKeySetting(const QString &account) const;
 
     SettingsSuite *m_settings;
+    // The process keychain unless one was given; looked up at each use, so
+    // that the keychain installed at start is the one used.
+    Keychain &keychain() const;
     Keychain *m_keychain;
     State m_state = State::Unknown;
     std::optional<QByteArray> m_key;

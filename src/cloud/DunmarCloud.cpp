@@ -82,7 +82,7 @@ struct DunmarCloud::Outcome {
 DunmarCloud::DunmarCloud(SettingsSuite *settings, Keychain *keychain, QObject *parent)
     : QObject(parent),
       m_settings(settings ? settings : SettingsSuite::standard()),
-      m_keychain(keychain ? keychain : &Keychain::shared()),
+      m_keychain(keychain),
       m_network(new QNetworkAccessManager(this)),
       m_ssl(QSslConfiguration::defaultConfiguration())
 {
@@ -95,6 +95,11 @@ DunmarCloud::DunmarCloud(SettingsSuite *settings, Keychain *keychain, QObject *p
 }
 
 DunmarCloud::~DunmarCloud() = default;
+
+Keychain &DunmarCloud::keychain() const
+{
+    return m_keychain ? *m_keychain : Keychain::shared();
+}
 
 // --- Configuration ---
 
@@ -129,7 +134,7 @@ QByteArray DunmarCloud::publicKey() const
 void DunmarCloud::loadDeviceKey()
 {
     QByteArray stored;
-    const Keychain::Status status = m_keychain->read(keychainService, deviceKeyAccount, &stored);
+    const Keychain::Status status = keychain().read(keychainService, deviceKeyAccount, &stored);
     if (status == Keychain::Status::Ok) {
         const auto decoded = QByteArray::fromBase64Encoding(stored, QByteArray::AbortOnBase64DecodingErrors);
         if (decoded && decoded.decoded.size() == crypto::ed25519::keySize && crypto::ed25519::publicKey(*decoded)) {
@@ -150,13 +155,13 @@ void DunmarCloud::loadDeviceKey()
 
 void DunmarCloud::storeDeviceKey()
 {
-    m_keychain->write(keychainService, deviceKeyAccount, m_key.toBase64());
+    keychain().write(keychainService, deviceKeyAccount, m_key.toBase64());
 }
 
 bool DunmarCloud::recoverKey()
 {
     QByteArray stored;
-    if (m_keychain->read(keychainService, deviceKeyAccount, &stored) != Keychain::Status::Ok)
+    if (keychain().read(keychainService, deviceKeyAccount, &stored) != Keychain::Status::Ok)
         return false;
     const auto decoded = QByteArray::fromBase64Encoding(stored, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.size() != crypto::ed25519::keySize || !crypto::ed25519::publicKey(*decoded))

@@ -247,6 +247,9 @@ private:
     QCoro::Task<std::optional<QJsonObject>> accountRequest(QJsonObject body);
 
     SettingsSuite *m_settings;
+    // The process keychain unless one was given; looked up at each use, so
+    // that the keychain installed at start is the one used.
+    Keychain &keychain() const;
     Keychain *m_keychain;
     QNetworkAccessManager *m_network; // child
     QSslConfiguration m_ssl;

@@ -28,6 +28,7 @@ class Envelope : public CloudFixture
 TEST_F(Envelope, SignedRequestCarriesKeyStampAndSignatureOverTheBodyBytes)
 {
     const QString account = registered();
+    const qint64 before = Clock::instance().now().toMSecsSinceEpoch();
     const auto reply = settle(cloud->request(body("balance")));
     ASSERT_TRUE(reply);
     const ReceivedRequest *seen = backend.last(QStringLiteral("balance"));
@@ -36,7 +37,8 @@ TEST_F(Envelope, SignedRequestCarriesKeyStampAndSignatureOverTheBodyBytes)
     EXPECT_EQ(seen->headers.value("x-dunmar-account"), account.toUtf8());
     EXPECT_EQ(QByteArray::fromBase64(seen->headers.value("x-dunmar-key")), cloud->publicKey());
     const QByteArray ts = seen->headers.value("x-dunmar-ts");
-    EXPECT_NEAR(double(ts.toLongLong()), double(Clock::instance().now().toMSecsSinceEpoch()), 1.0);
+    EXPECT_GE(ts.toLongLong(), before);
+    EXPECT_LE(ts.toLongLong(), Clock::instance().now().toMSecsSinceEpoch());
     const QByteArray message = ts + '.' + crypto::sha256(seen->body).toHex();
     EXPECT_TRUE(crypto::ed25519::verify(cloud->publicKey(), message,
                                         QByteArray::fromBase64(seen->headers.value("x-dunmar-sig"))));
