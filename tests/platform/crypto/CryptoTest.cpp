@@ -1,5 +1,5 @@
 // Known answers from RFC 8032 (Ed25519), RFC 7748 (X25519), RFC 5869 (HKDF)
-// and the GCM specification's AES-256 test cases.
+// and the published AES-256-GCM test vectors.
 #include "platform/crypto/Crypto.h"
 
 #include <gtest/gtest.h>
