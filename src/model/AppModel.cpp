@@ -3,7 +3,10 @@
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
 
+#include "cloud/DunmarCloud.h"
+#include "cloud/NetStatus.h"
 #include "model/PhoneSettings.h"
+#include "platform/Log.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
@@ -44,6 +47,20 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_noticeTimer->setSingleShot(true);
     m_noticeTimer->setInterval(noticeLifetimeMs);
     connect(m_noticeTimer, &Timer::timeout, this, [this] { assign(m_notice, AppNotice{}, &AppModel::noticeChanged); });
+
+    m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
+    NetStatus::shared();
+    m_cloud->mayAnswer = cloudConsentCheck();
+    QPointer<AppModel> self(this);
+    setCloudBackEnd(CloudBackEnd{
+        m_cloud,
+        [self] { return self && self->m_cloud->isAvailable(); },
+        [self] { return self && NetStatus::shared()->reachableFor(self->m_cloud->rootURL()); },
+        [self]() -> QCoro::Task<> {
+            if (self)
+                co_await self->ensureCloudAccount();
+        },
+    });
     wire();
 }
 
@@ -115,6 +132,26 @@ QCoro::Task<ModelAnswer> AppModel::complete(QString system, QString user, qint64
 std::function<bool()> AppModel::cloudConsentCheck()
 {
     return [] { return CloudConsent::shared()->choice() == CloudConsent::Choice::Allowed; };
+}
+
+QCoro::Task<> AppModel::ensureCloudAccount()
+{
+    if (!NetStatus::shared()->reachableFor(m_cloud->rootURL()))
+        co_return;
+    if (!m_cloud->account()) {
+        co_await m_cloud->registerDevice();
+        co_return;
+    }
+    if (!m_cloud->isAvailable())
+        co_await m_cloud->refreshAccount();
+}
+
+QCoro::Task<> AppModel::refreshCloudAccount()
+{
+    QPointer<AppModel> self(this);
+    co_await m_cloud->refreshAccount();
+    if (self && m_cloud->lastError())
+        platform::log(QStringLiteral("облако: ") + *m_cloud->lastError());
 }
 
 } // namespace dunmar

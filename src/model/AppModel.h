@@ -17,11 +17,15 @@
 #include <functional>
 #include <optional>
 
+#include <qcorotask.h>
+
 class QQmlEngine;
 class QJSEngine;
 
 namespace dunmar {
 
+class DunmarCloud;
+Q_MOC_INCLUDE("cloud/DunmarCloud.h")
 class SettingsSuite;
 class TextModel;
 class Timer;
@@ -61,6 +65,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::AppNotice notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(int chatUnread READ chatUnread WRITE setChatUnread NOTIFY chatUnreadChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own CONSTANT)
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud CONSTANT)
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -192,6 +197,13 @@ public:
     // "allowed" choice lets text go to the back end's model.
     static std::function<bool()> cloudConsentCheck();
 
+    // The one back-end client.
+    DunmarCloud *cloud() const { return m_cloud; }
+    // Makes sure the back-end account exists before something relies on it.
+    QCoro::Task<> ensureCloudAccount();
+    // Refreshes the account state; a failure goes to the diagnostics log.
+    QCoro::Task<> refreshCloudAccount();
+
 Q_SIGNALS:
     void screenChanged();
     void tabChanged();
@@ -236,6 +248,7 @@ private:
 
     PhoneSettings *m_settings; // child
     Timer *m_noticeTimer;      // child
+    DunmarCloud *m_cloud = nullptr; // child
     AppScreen m_screen = AppScreen::of(AppScreen::Kind::App);
     AppTab::Value m_tab = AppTab::Value::Plans;
     bool m_showReminders = false;

@@ -50,106 +50,250 @@
     <message>
         <source>Открыть</source>
         <translation>Open</translation>
+    </message>
+    <message>
         <source>Другая (OpenAI-совместимая)</source>
         <translation>Other (OpenAI-compatible)</translation>
+    </message>
+    <message>
         <source>Ключ API и каталог из Yandex Cloud. Работает в России.</source>
         <translation>An API key and a folder from Yandex Cloud. Works in Russia.</translation>
+    </message>
+    <message>
         <source>Ключ из platform.openai.com. Из России — только через VPN.</source>
         <translation>Key from platform.openai.com. From Russia only over a VPN.</translation>
+    </message>
+    <message>
         <source>Ключ из console.anthropic.com. Из России — только через VPN.</source>
         <translation>Key from console.anthropic.com. From Russia only over a VPN.</translation>
+    </message>
+    <message>
         <source>DeepSeek, OpenRouter, LM Studio или Ollama на своём компьютере — адрес, ключ и модель.</source>
         <translation>DeepSeek, OpenRouter, LM Studio or Ollama on your own computer — address, key and model.</translation>
+    </message>
+    <message>
         <source>Нет ключа</source>
         <translation>No key</translation>
+    </message>
+    <message>
         <source>Модель не ответила</source>
         <translation>The model did not answer</translation>
+    </message>
+    <message>
         <source>Ключ не подошёл</source>
         <translation>The key was not accepted</translation>
+    </message>
+    <message>
         <source>Сервис ответил %1</source>
         <translation>The service answered %1</translation>
+    </message>
+    <message>
         <source>Неверный адрес</source>
         <translation>Invalid address</translation>
+    </message>
+    <message>
         <source>Адрес должен начинаться с https:// — http только для своей сети (localhost, .local, 192.168.x)</source>
         <translation>The address must start with https:// — http only for your own network (localhost, .local, 192.168.x)</translation>
+    </message>
+    <message>
         <source>Сервис не ответил вовремя</source>
         <translation>The service did not answer in time</translation>
+    </message>
+    <message>
         <source>Запрос отменён</source>
         <translation>The request was cancelled</translation>
+    </message>
+    <message>
         <source>Сервер не принимает подключение</source>
         <translation>The server refuses the connection</translation>
+    </message>
+    <message>
         <source>Сервер прервал соединение</source>
         <translation>The server closed the connection</translation>
+    </message>
+    <message>
         <source>Сервер не найден</source>
         <translation>Server not found</translation>
+    </message>
+    <message>
         <source>Не удалось установить защищённое соединение</source>
         <translation>A secure connection could not be made</translation>
+    </message>
+    <message>
         <source>Нет подключения к сети</source>
         <translation>No network connection</translation>
+    </message>
+    <message>
         <source>Прокси-сервер не пропустил запрос</source>
         <translation>The proxy server did not let the request through</translation>
+    </message>
+    <message>
         <source>Сервис перенаправил запрос на другой адрес</source>
         <translation>The service redirected the request to another address</translation>
+    </message>
+    <message>
         <source>Ошибка сети</source>
         <translation>Network error</translation>
+    </message>
+    <message>
         <source>Ключ сохранён — введите новый, чтобы заменить</source>
         <translation>Key saved — enter a new one to replace it</translation>
+    </message>
+    <message>
         <source>Ключ API</source>
         <translation>API key</translation>
+    </message>
+    <message>
         <source>Проверяю…</source>
         <translation>Checking…</translation>
+    </message>
+    <message>
         <source>Сохранить и проверить</source>
         <translation>Save and check</translation>
+    </message>
+    <message>
         <source>Модель отвечает — Дунмар будет думать ею</source>
         <translation>The model answers — Dunmar will think with it</translation>
+    </message>
+    <message>
         <source>Разбор в облаке Дунмара</source>
         <translation>Analysis in the Dunmar cloud</translation>
+    </message>
+    <message>
         <source>Что уходит</source>
         <translation>What leaves</translation>
+    </message>
+    <message>
         <source>Только текст: расшифровка заметки или совещания, сообщение для «Кратко», ваш вопрос помощнику, текст со скриншота. Звук и сами картинки остаются на устройстве.</source>
         <translation>Text only: the transcript of a note or meeting, a message for “Briefly”, your question to the assistant, the text of a screenshot. Sound and the pictures themselves stay on the device.</translation>
+    </message>
+    <message>
         <source>Куда</source>
         <translation>Where to</translation>
+    </message>
+    <message>
         <source>На сервер Дунмара в России, оттуда — в YandexGPT (Яндекс Облако). Журналирование запросов у Яндекса выключено, после ответа текст не хранится.</source>
         <translation>To the Dunmar server in Russia, and from there to YandexGPT (Yandex Cloud). Request logging at Yandex is off; the text is not kept after the answer.</translation>
+    </message>
+    <message>
         <source>Можно без облака</source>
         <translation>You can do without the cloud</translation>
+    </message>
+    <message>
         <source>Дунмар Лайт думает прямо на устройстве, бесплатно и без интернета. Или подключите свою модель — тогда текст уходит в выбранный вами сервис.</source>
         <translation>Dunmar Lite thinks right on the device, free and offline. Or connect your own model — then the text goes to the service you chose.</translation>
+    </message>
+    <message>
         <source>Передумали</source>
         <translation>Changed your mind</translation>
+    </message>
+    <message>
         <source>Выбор меняется в Настройки → Конфиденциальность.</source>
         <translation>The choice changes in Settings → Privacy.</translation>
+    </message>
+    <message>
         <source>Политика конфиденциальности</source>
         <translation>Privacy policy</translation>
+    </message>
+    <message>
         <source>Разрешить</source>
         <translation>Allow</translation>
+    </message>
+    <message>
         <source>Только на устройстве</source>
         <translation>On this device only</translation>
+    </message>
+    <message>
         <source>Облачный ИИ выключен</source>
         <translation>Cloud AI is off</translation>
+    </message>
+    <message>
         <source>Вы выбрали «Только на устройстве». Скачайте Дунмар Лайт (Настройки → Дунмар Лайт) или подключите свою модель. Разрешить облако можно в Настройки → Конфиденциальность.</source>
         <translation>You chose “On this device only”. Download Dunmar Lite (Settings → Dunmar Lite) or connect your own model. You can allow the cloud in Settings → Privacy.</translation>
+    </message>
+    <message>
         <source>Понятно</source>
         <translation>Got it</translation>
+    </message>
+    <message>
         <source>Своя модель</source>
         <translation>Own model</translation>
+    </message>
+    <message>
         <source>Дунмар будет думать вашей моделью: запросы идут с устройства прямо в сервис по вашему ключу. Ключ хранится только в связке ключей %1.</source>
         <translation>Dunmar will think with your model: requests go from the device straight to the service with your key. The key is kept only in the keychain of %1.</translation>
+    </message>
+    <message>
         <source>компьютера</source>
         <translation>this computer</translation>
+    </message>
+    <message>
         <source>Каталог Yandex Cloud (folder id)</source>
         <translation>Yandex Cloud folder (folder id)</translation>
+    </message>
+    <message>
         <source>Адрес, например %1</source>
         <translation>Address, for example %1</translation>
+    </message>
+    <message>
         <source>Модель</source>
         <translation>Model</translation>
+    </message>
+    <message>
         <source>Думать моей моделью</source>
         <translation>Think with my model</translation>
+    </message>
+    <message>
         <source>Вместо облака Дунмара — запас облака не тратится</source>
         <translation>Instead of the Dunmar cloud — your cloud allowance is not used</translation>
+    </message>
+    <message>
         <source>Удалить ключ</source>
         <translation>Remove key</translation>
+    </message>
+    <message>
+        <source>Ключ облака недоступен, пока телефон заблокирован</source>
+        <translation>The cloud key is unavailable while the keyring is locked</translation>
+    </message>
+    <message>
+        <source>Нет связи с облаком Дунмара</source>
+        <translation>No connection to the Dunmar cloud</translation>
+    </message>
+    <message>
+        <source>Облако не узнало это устройство — подключите заново</source>
+        <translation>The cloud did not recognise this device — connect again</translation>
+    </message>
+    <message>
+        <source>Облако просит подождать</source>
+        <translation>The cloud asks you to wait</translation>
+    </message>
+    <message>
+        <source>Место для файлов в облаке закончилось — удалите старое</source>
+        <translation>Cloud file storage is full — delete old files</translation>
+    </message>
+    <message>
+        <source>Облако ответило ошибкой </source>
+        <translation>The cloud answered with error </translation>
+    </message>
+    <message>
+        <source>Облачный ИИ выключен — Настройки → Конфиденциальность</source>
+        <translation>Cloud AI is off — Settings → Privacy</translation>
+    </message>
+    <message>
+        <source>Облако не подключено</source>
+        <translation>The cloud is not connected</translation>
+    </message>
+    <message>
+        <source>Код не подошёл</source>
+        <translation>The code did not work</translation>
+    </message>
+    <message>
+        <source>Без имени</source>
+        <translation>No name</translation>
+    </message>
+    <message>
+        <source>🔒 Зашифровано ключом другого устройства</source>
+        <translation>🔒 Encrypted with another device's key</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,97 @@
+// The program's links ("dunmar:" and web links on its own hosts) and the
+// share codes they carry.
+#include "cloud/DunmarCloud.h"
+
+#include "platform/crypto/Crypto.h"
+
+#include <QUrlQuery>
+
+namespace dunmar {
+
+namespace {
+
+using Rule = std::optional<QString> (*)(const QString &);
+
+std::optional<QString> shareCode(const QString &value)
+{
+    const QString upper = value.toUpper();
+    const QList<uint> chars = upper.toUcs4();
+    if (chars.size() != 12)
+        return std::nullopt;
+    for (uint c : chars)
+        if (!QChar::isLetterOrNumber(char32_t(c)))
+            return std::nullopt;
+    return upper;
+}
+
+std::optional<QString> nickname(const QString &value)
+{
+    const QString lower = value.toLower();
+    if (lower.size() < 3 || lower.size() > 24)
+        return std::nullopt;
+    for (QChar c : lower) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' || u == '.';
+        if (!ok)
+            return std::nullopt;
+    }
+    return lower;
+}
+
+std::optional<QString> parseLink(const QUrl &url, QLatin1StringView host, QLatin1StringView query,
+                                 QLatin1StringView letter, Rule rule)
+{
+    if (!url.isValid())
+        return std::nullopt;
+    if (url.scheme() == QLatin1String("dunmar") && url.host() == host) {
+        const QUrlQuery items(url);
+        for (const auto &[name, value] : items.queryItems(QUrl::FullyDecoded)) {
+            if (name != query)
+                continue;
+            if (value.isEmpty())
+                return std::nullopt;
+            return rule(value);
+        }
+        return std::nullopt;
+    }
+    if (url.host().isEmpty() || !DunmarCloud::webHosts().contains(url.host()))
+        return std::nullopt;
+    const QStringList parts = url.path(QUrl::FullyDecoded).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.size() < 2 || parts[0] != letter)
+        return std::nullopt;
+    return rule(parts[1]);
+}
+
+} // namespace
+
+std::optional<QString> DunmarCloud::parseChatLink(const QUrl &url)
+{
+    return parseLink(url, QLatin1String("chat"), QLatin1String("c"), QLatin1String("m"), shareCode);
+}
+
+std::optional<QString> DunmarCloud::parseNickLink(const QUrl &url)
+{
+    return parseLink(url, QLatin1String("u"), QLatin1String("n"), QLatin1String("u"), nickname);
+}
+
+std::optional<QString> DunmarCloud::parseBoardLink(const QUrl &url)
+{
+    return parseLink(url, QLatin1String("board"), QLatin1String("c"), QLatin1String("p"), shareCode);
+}
+
+std::optional<QString> DunmarCloud::parseTaskLink(const QUrl &url)
+{
+    return parseLink(url, QLatin1String("task"), QLatin1String("t"), QLatin1String("t"), shareCode);
+}
+
+QString DunmarCloud::newCode()
+{
+    static constexpr char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString code;
+    code.reserve(12);
+    for (int i = 0; i < 12; ++i)
+        code += QLatin1Char(alphabet[crypto::randomBelow(32)]);
+    return code;
+}
+
+} // namespace dunmar

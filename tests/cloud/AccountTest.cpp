@@ -1,0 +1,168 @@
+// Device key, registration, account refresh and account state.
+#include "CloudTestSupport.h"
+
+#include "platform/crypto/Crypto.h"
+
+#include <QJsonDocument>
+
+using namespace dunmar;
+using namespace dunmar::test;
+
+class Account : public CloudFixture
+{
+};
+
+TEST_F(Account, FirstStartStoresANewKeyAndRegistrationGivesTheAccount)
+{
+    const auto stored = keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(crypto::ed25519::publicKey(QByteArray::fromBase64(*stored)), cloud->publicKey());
+    EXPECT_FALSE(cloud->keyLocked());
+    EXPECT_FALSE(cloud->account());
+    EXPECT_FALSE(cloud->isAvailable());
+    EXPECT_FALSE(cloud->featureOff(QStringLiteral("push"))); // nothing is off before the back end spoke
+
+    const QString account = registered();
+    EXPECT_TRUE(cloud->isAvailable());
+    EXPECT_EQ(settings()->stringValue(DunmarCloud::accountKey), account);
+    EXPECT_EQ(backend.accounts[account].publicKey, cloud->publicKey());
+    EXPECT_TRUE(cloud->accountToken());
+    EXPECT_FALSE(cloud->featureOff(QStringLiteral("push")));
+    EXPECT_TRUE(cloud->featureOff(QStringLiteral("voip")));
+    EXPECT_TRUE(cloud->featureOff(QStringLiteral("absent")));
+    const ReceivedRequest *seen = backend.last(QStringLiteral("register"));
+    EXPECT_FALSE(seen->headers.contains("x-dunmar-account"));
+    EXPECT_TRUE(seen->headers.contains("x-dunmar-sig"));
+
+    // The next start keeps key, account and state.
+    auto again = makeClient();
+    EXPECT_EQ(again->publicKey(), cloud->publicKey());
+    EXPECT_EQ(again->account(), account);
+    EXPECT_EQ(again->accountToken(), cloud->accountToken());
+}
+
+TEST_F(Account, DamagedStoredKeyGivesATemporaryKeyAndRefusesSignedWork)
+{
+    for (const QByteArray &bad : {QByteArray("not base64 !!"), QByteArray("c2hvcnQ=")}) {
+        keychain.write(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount, bad);
+        auto client = makeClient();
+        EXPECT_TRUE(client->keyLocked());
+        EXPECT_EQ(keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount), bad);
+        settle(client->registerDevice());
+        EXPECT_EQ(client->lastError(), QStringLiteral("Ключ облака недоступен, пока телефон заблокирован"));
+        EXPECT_FALSE(client->account());
+    }
+    EXPECT_TRUE(backend.received.isEmpty());
+}
+
+TEST_F(Account, LockedKeyRecoversWhenTheKeychainAnswersAgain)
+{
+    const QString account = registered();
+    const QByteArray key = cloud->publicKey();
+    keychain.failing = true;
+    auto client = makeClient();
+    EXPECT_TRUE(client->keyLocked());
+    EXPECT_FALSE(settle(client->request(QJsonObject{{"op", "balance"}})));
+    keychain.failing = false;
+    EXPECT_TRUE(settle(client->request(QJsonObject{{"op", "balance"}})));
+    EXPECT_FALSE(client->keyLocked());
+    EXPECT_EQ(client->publicKey(), key);
+}
+
+TEST_F(Account, RegistrationWithALockedKeyNamesTheRecoveredKey)
+{
+    const QByteArray stored = *keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
+    keychain.failing = true;
+    auto client = makeClient();
+    ASSERT_TRUE(client->keyLocked());
+    keychain.failing = false;
+    settle(client->registerDevice());
+    ASSERT_TRUE(client->account());
+    EXPECT_EQ(client->publicKey(), crypto::ed25519::publicKey(QByteArray::fromBase64(stored)));
+}
+
+TEST_F(Account, RefreshReregistersOnlyAfterTwo401s)
+{
+    const QString account = registered();
+    backend.failNext(401, 1);
+    settle(cloud->refreshAccount());
+    EXPECT_EQ(cloud->account(), account);
+    EXPECT_EQ(backend.count(QStringLiteral("balance")), 2);
+
+    backend.accounts.erase(account); // the back end forgot us
+    settle(cloud->refreshAccount());
+    EXPECT_EQ(backend.count(QStringLiteral("register")), 2);
+    ASSERT_TRUE(cloud->account());
+    EXPECT_NE(cloud->account(), account);
+}
+
+TEST_F(Account, RefreshWithoutAccountSendsNothing)
+{
+    settle(cloud->refreshAccount());
+    EXPECT_TRUE(backend.received.isEmpty());
+}
+
+TEST_F(Account, ApplyingStateMergesStoresAndPublishes)
+{
+    cloud->applyAccountState(QJsonObject{
+        {"team", QJsonObject{{"name", "Ромашка"}, {"owner", true}, {"code", QJsonValue::Null}, {"members", 3}}},
+        {"features", QJsonObject{{"push", true}}},
+        {"accountToken", "not-a-uuid"},
+        {"profile", QJsonObject{{"name", "Анна"}, {"signedIn", true}, {"nick", "anna"}}}});
+    ASSERT_TRUE(cloud->team());
+    EXPECT_EQ(cloud->team()->name, QStringLiteral("Ромашка"));
+    EXPECT_TRUE(cloud->team()->owner);
+    EXPECT_FALSE(cloud->team()->code);
+    EXPECT_EQ(cloud->team()->members, 3);
+    EXPECT_FALSE(cloud->accountToken());
+    EXPECT_EQ(cloud->nick(), QStringLiteral("anna"));
+
+    // Only "profile": the rest stays, and a profile without nick keeps it.
+    cloud->applyAccountState(QJsonObject{{"profile", QJsonObject{{"other", 1}}}});
+    EXPECT_EQ(cloud->profileName(), QString());
+    EXPECT_FALSE(cloud->signedIn());
+    EXPECT_EQ(cloud->nick(), QStringLiteral("anna"));
+    EXPECT_TRUE(cloud->team());
+    const auto stored = settings()->mapValue(DunmarCloud::stateKey);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->contains(QStringLiteral("team")));
+    EXPECT_TRUE(stored->contains(QStringLiteral("features")));
+
+    // A team without a text name, or null, clears the team; null also unstores it.
+    cloud->applyAccountState(QJsonObject{{"team", QJsonObject{{"name", 5}}}});
+    EXPECT_FALSE(cloud->team());
+    cloud->applyAccountState(QJsonObject{{"team", QJsonValue::Null}});
+    EXPECT_FALSE(settings()->mapValue(DunmarCloud::stateKey)->contains(QStringLiteral("team")));
+
+    // A reply without account keys changes nothing.
+    cloud->applyAccountState(QJsonObject{{"account", "x"}});
+    EXPECT_EQ(cloud->nick(), QStringLiteral("anna"));
+    // The stored state is read at the next start: the last profile had no nick.
+    auto again = makeClient();
+    EXPECT_TRUE(again->nick().isEmpty());
+    EXPECT_FALSE(again->team());
+    EXPECT_FALSE(again->featureOff(QStringLiteral("push")));
+}
+
+TEST_F(Account, DeletionDropsTheAccountAndMakesANewKey)
+{
+    const QString account = registered();
+    const QByteArray before = cloud->publicKey();
+    EXPECT_TRUE(settle(cloud->deleteAccount()));
+    EXPECT_FALSE(cloud->account());
+    EXPECT_FALSE(cloud->team());
+    EXPECT_NE(cloud->publicKey(), before);
+    EXPECT_FALSE(settings()->contains(DunmarCloud::accountKey));
+    EXPECT_FALSE(settings()->contains(DunmarCloud::stateKey));
+    const QString next = registered();
+    EXPECT_NE(next, account);
+    EXPECT_EQ(QByteArray::fromBase64(QJsonDocument::fromJson(backend.last(QStringLiteral("register"))->body)
+                                         .object()
+                                         .value(QLatin1String("publicKey"))
+                                         .toString()
+                                         .toLatin1()),
+              cloud->publicKey());
+    backend.failNext(500, 3);
+    EXPECT_FALSE(settle(cloud->deleteAccount()));
+    EXPECT_EQ(cloud->account(), next);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "backend/TestCertificates.h"
+
+#include <QByteArray>
+#include <QHttpServer>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QHttpServerRequest;
+class QHttpServerResponder;
+
+namespace dunmar::test {
+
+// One envelope request as a handler sees it, after its signature was checked.
+struct BackendCall {
+    QString op;
+    QJsonObject body;
+    QString account;     // the verified account; empty when none was named
+    QByteArray deviceKey; // the verified signing key; empty when unsigned
+};
+
+struct BackendReply {
+    int status = 200;
+    QJsonObject body;
+    static BackendReply ok(QJsonObject body = {}) { return {200, std::move(body)}; }
+    static BackendReply error(int status, const QString &code, const QString &text)
+    {
+        return {status, QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("error"), text}}};
+    }
+};
+
+// What arrived at the envelope, verified or not.
+struct ReceivedRequest {
+    QByteArray body;
+    QMap<QByteArray, QByteArray> headers; // lower-case names
+    QString op;
+    int status = 0; // what the back end answered
+};
+
+// The test back end: a TLS server on 127.0.0.1 that speaks the program's
+// signed JSON envelope with in-memory state, and a file storage beside it.
+// Each operation is one handler; tests and later areas add their own.
+class TestBackend : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Access { Open, Device, Account };
+    using Handler = std::function<BackendReply(const BackendCall &)>;
+
+    explicit TestBackend(QObject *parent = nullptr);
+    ~TestBackend() override;
+
+    bool start();
+    QUrl url() const;                                // the envelope's root URL
+    QSslConfiguration clientConfiguration() const;   // trusts the test authority
+
+    void handle(const QString &op, Access access, Handler handler);
+
+    // Faults for the next envelope requests, taken in order.
+    void failNext(int status, int times = 1, QJsonObject body = {});
+    void malformNext(int times = 1);   // a 200 whose body is not JSON
+    void rawNext(int status, const QByteArray &body); // exactly these bytes
+    void hugeNext(int times = 1);      // a 200 with a body far over any limit
+    void holdNext(int times = 1);      // no answer until releaseHeld()
+    void releaseHeld();
+    int heldCount() const { return int(m_held.size()); }
+    int storageStatus = 200;           // what the storage answers
+
+    // Observations.
+    QList<ReceivedRequest> received;
+    QList<ReceivedRequest> storageRequests;
+    int count(const QString &op) const;
+    const ReceivedRequest *last(const QString &op) const;
+
+    // Accounts, keyed by account id.
+    struct Account {
+        QByteArray publicKey;
+        QJsonObject profile{{QStringLiteral("name"), QString()}, {QStringLiteral("signedIn"), false}};
+        QString team; // team code; empty when none
+        QJsonObject card;
+        std::optional<QString> vaultKeyId;
+        QString nick;
+    };
+    std::map<QString, Account> accounts;
+    int accountsMade = 0;
+    Account *accountOf(const QString &id);
+    // The account state a reply carries: profile, team, features, token.
+    QJsonObject accountState(const QString &id);
+    QString accountForKey(const QByteArray &key) const;
+
+    // Storage: keys to bytes.
+    QMap<QString, QByteArray> files;
+    QString storageUrl(const QString &path) const;
+
+    // Freeform state the operations keep (shared tasks, teams, chat, support).
+    QMap<QString, QJsonObject> sharedTasks;  // code -> task, with "to"
+    QMap<QString, QJsonObject> teams;        // code -> {"name", "owner"}
+    QMap<QString, QJsonArray> roomMessages;  // room -> messages
+    QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
+    QMap<QString, QString> inviteCodes;      // code -> inviting account
+    QMap<QString, QString> acceptedInvites;  // code -> accepting account
+    QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts
+    QMap<QString, QJsonArray> support;       // account -> messages
+    QString supportOwner;
+    QString consentVersion = QStringLiteral("2026-01-01");
+    qint64 trainTotal = 0;
+
+    static constexpr qint64 maxBodyBytes = 1 << 20;
+    qint64 clockOffsetMs = 0; // the back end's clock ahead of the program's
+    static constexpr qint64 clockSkewMs = 5 * 60 * 1000;
+
+private:
+    struct Fault {
+        enum class Kind { Status, Malformed, Huge, Hold, Raw } kind;
+        int status = 0;
+        QJsonObject body;
+        QByteArray raw;
+    };
+    void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void envelope(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void storage(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    BackendReply verifyAndDispatch(const QHttpServerRequest &request, ReceivedRequest &seen);
+    void installOperations();
+    void installAccountOperations();
+    void installTrainingOperations();
+    void installTaskOperations();
+    void installTeamOperations();
+    void installSupportOperations();
+    void installChatOperations();
+    void installNickOperations();
+    void installFileOperations();
+    void installProfileOperations();
+    void installVaultOperations();
+
+    QHttpServer m_server;
+    TestCertificates m_certificates;
+    quint16 m_port = 0;
+    std::map<QString, std::pair<Access, Handler>> m_handlers;
+    std::deque<Fault> m_faults;
+    std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
+    QSet<QByteArray> m_seenSignatures;
+};
+
+} // namespace dunmar::test
