@@ -225,15 +225,21 @@ std::optional<QDateTime> parseEnglishDuePhrase(const QString &phrase, const QDat
     const Day d = dayOf(now);
     const auto has = [&](const char *w) { return words.contains(QLatin1String(w)); };
 
-    if (containsWholeWord(QStringLiteral("day after tomorrow"), text))
+    static const QRegularExpression dayAfter = unicodeRegex(QStringLiteral("\\bday after tomorrow\\b"));
+    if (dayAfter.match(text).hasMatch())
         return d.at(d.today.addDays(2));
     if (has("tomorrow") || has("tmrw") || has("tomorrows"))
         return d.at(d.today.addDays(1));
-    static const QStringList todayPhrases = {"tonight",     "this evening", "this afternoon", "by evening", "by the evening",
-                                             "by lunch",    "by noon",      "end of the day", "end of day", "eod",
-                                             "right now",   "right away",   "immediately",    "straight away", "today itself"};
-    for (const QString &p : todayPhrases) {
-        if (containsWholeWord(p, text))
+    static const QList<QRegularExpression> todayPhrases = [] {
+        QList<QRegularExpression> out;
+        for (const char *p : {"tonight", "this evening", "this afternoon", "by evening", "by the evening", "by lunch",
+                              "by noon", "end of the day", "end of day", "eod", "right now", "right away",
+                              "immediately", "straight away", "today itself"})
+            out << unicodeRegex(QStringLiteral("\\b") + QLatin1String(p) + QStringLiteral("\\b"));
+        return out;
+    }();
+    for (const QRegularExpression &p : todayPhrases) {
+        if (p.match(text).hasMatch())
             return d.at(d.today);
     }
     if (!strict && (has("today") || has("now")))
@@ -242,7 +248,8 @@ std::optional<QDateTime> parseEnglishDuePhrase(const QString &phrase, const QDat
     static const QString span = QStringLiteral(
         "\\b(?:in|within)\\s+(?:the\\s+next\\s+)?(\\d+|an?|half an|one|two|three|four|five|six|seven|eight|nine|ten|"
         "eleven|twelve|a couple of|couple of|a few|few)\\s+(minutes?|mins?|hours?|hrs?|days?|weeks?|months?|fortnight)\\b");
-    if (const auto m = unicodeRegex(span).match(text); m.hasMatch()) {
+    static const QRegularExpression spanExpression = unicodeRegex(span);
+    if (const auto m = spanExpression.match(text); m.hasMatch()) {
         const int amount = englishNumberIn(m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)).value_or(1);
         const QString unit = m.captured(2);
         if (unit.startsWith(QLatin1String("min")) || unit.startsWith(QLatin1Char('h')))
@@ -256,7 +263,8 @@ std::optional<QDateTime> parseEnglishDuePhrase(const QString &phrase, const QDat
         if (unit.startsWith(QLatin1String("month")))
             return d.at(d.today.addMonths(amount));
     }
-    if (containsWholeWord(QStringLiteral("a week from now"), text) || containsWholeWord(QStringLiteral("a week from today"), text))
+    static const QRegularExpression weekFrom = unicodeRegex(QStringLiteral("\\ba week from (?:now|today)\\b"));
+    if (weekFrom.match(text).hasMatch())
         return d.at(d.today.addDays(7));
     const bool week = has("week") || has("weeks");
     if (has("end") && week) {
@@ -272,11 +280,11 @@ std::optional<QDateTime> parseEnglishDuePhrase(const QString &phrase, const QDat
     static const QString months = QStringLiteral(
         "(january|jan|february|feb|march|mar|april|apr|may|june|jun|july|jul|august|aug|september|sept|sep|october|oct|"
         "november|nov|december|dec)");
-    const QList<std::tuple<QString, int, int>> dates = {
-        {months + QStringLiteral("\\.?\\s+(?:the\\s+)?(\\d{1,2})(?:st|nd|rd|th)?\\b"), 1, 2},
-        {QStringLiteral("\\b(\\d{1,2})(?:st|nd|rd|th)?\\s+(?:of\\s+)?") + months + QStringLiteral("\\b"), 2, 1}};
+    static const QList<std::tuple<QRegularExpression, int, int>> dates = {
+        {unicodeRegex(QStringLiteral("\\b") + months + QStringLiteral("\\.?\\s+(?:the\\s+)?(\\d{1,2})(?:st|nd|rd|th)?\\b")), 1, 2},
+        {unicodeRegex(QStringLiteral("\\b\\b(\\d{1,2})(?:st|nd|rd|th)?\\s+(?:of\\s+)?") + months + QStringLiteral("\\b")), 2, 1}};
     for (const auto &[pattern, monthGroup, dayGroup] : dates) {
-        const auto m = unicodeRegex(QStringLiteral("\\b") + pattern).match(text);
+        const auto m = pattern.match(text);
         if (!m.hasMatch())
             continue;
         const int dayNumber = m.captured(dayGroup).toInt();

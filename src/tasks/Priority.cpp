@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace dunmar {
 
 namespace {
@@ -11,16 +13,20 @@ qsizetype occurrences(const QString &text, const QString &what)
     return text.count(what);
 }
 
-bool findsAny(const QString &text, const QStringList &entries, bool guarded)
+QList<QRegularExpression> patterns(const QStringList &entries, bool guarded)
 {
     static const QString guard = QStringLiteral("(?<!not )(?<!no )(?<!n't )(?<!isn't )");
-    for (const QString &e : entries) {
-        const QString pattern = (guarded ? guard : QString()) + QStringLiteral("\\b") + QRegularExpression::escape(e)
-                                + QStringLiteral("\\b");
-        if (QRegularExpression(pattern, QRegularExpression::UseUnicodePropertiesOption).match(text).hasMatch())
-            return true;
-    }
-    return false;
+    QList<QRegularExpression> out;
+    for (const QString &e : entries)
+        out << QRegularExpression((guarded ? guard : QString()) + QStringLiteral("\\b") + QRegularExpression::escape(e)
+                                      + QStringLiteral("\\b"),
+                                  QRegularExpression::UseUnicodePropertiesOption);
+    return out;
+}
+
+bool findsAny(const QString &text, const QList<QRegularExpression> &list)
+{
+    return std::any_of(list.begin(), list.end(), [&](const QRegularExpression &p) { return p.match(text).hasMatch(); });
 }
 
 } // namespace
@@ -56,11 +62,14 @@ TaskItem::Priority priorityFromWords(const QString &input, TaskItem::Priority fa
                                         "during the week", "when i have time", "not necessarily"};
     static const QStringList enImportant = {"important", "don't forget", "do not forget", "make sure",
                                             "must", "definitely", "high priority"};
-    if (findsAny(text, enUrgent, true))
+    static const auto urgentPatterns = patterns(enUrgent, true);
+    static const auto laterPatterns = patterns(enLater, false);
+    static const auto importantPatterns = patterns(enImportant, true);
+    if (findsAny(text, urgentPatterns))
         return P::Urgent;
-    if (findsAny(text, enLater, false))
+    if (findsAny(text, laterPatterns))
         return P::Later;
-    if (findsAny(text, enImportant, true))
+    if (findsAny(text, importantPatterns))
         return P::Important;
     return fallback;
 }
