@@ -120,6 +120,8 @@ void TaskStore::load()
 
 void TaskStore::save()
 {
+    if (m_holdSaves)
+        return;
     JsonFile::write(m_tasksPath, QJsonDocument(toJson(m_tasks)));
     JsonFile::write(m_notesPath, QJsonDocument(toJson(m_notes)));
 }
@@ -436,11 +438,19 @@ void TaskStore::connectReminders()
     setRemindersAvailable(answer.granted);
     if (!answer.granted)
         return;
+    // One save for the whole catch-up rather than one per linked reminder.
     const QList<TaskItem> snapshot = m_tasks;
+    m_holdSaves = true;
+    bool linked = false;
     for (const TaskItem &t : snapshot) {
-        if (!t.reminderID && !t.done)
+        if (!t.reminderID && !t.done) {
             createReminder(t);
+            linked = true;
+        }
     }
+    m_holdSaves = false;
+    if (linked)
+        save();
     pullReminders();
     if (!m_observing) {
         m_observing = true;

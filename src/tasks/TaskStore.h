@@ -123,6 +123,7 @@ private:
     bool m_observing = false;
     bool m_syncing = false;
     bool m_syncAgain = false;
+    bool m_holdSaves = false;
     std::optional<int> m_reminderHour = 10;
     std::function<void(const TaskItem &)> m_onToggle;
 };

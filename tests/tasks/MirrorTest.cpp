@@ -272,3 +272,20 @@ TEST_F(MirrorTest, DictatedTasksLiveThroughARestartAndTheirReminders)
     TaskStore reread(home.path(), events);
     EXPECT_EQ(reread.task(ticked.id)->title, "Купить подарок маме и папе");
 }
+
+TEST_F(MirrorTest, ConnectingCreatesTheMissingReminders)
+{
+    {
+        TaskStore offline(home.path(), events);
+        TaskItem done = makeTask("Сделано");
+        done.done = true;
+        offline.add({makeTask("Первая"), makeTask("Вторая"), done});
+    }
+    auto store = connected();
+    EXPECT_TRUE(store->tasks()[0].reminderID);
+    EXPECT_TRUE(store->tasks()[1].reminderID);
+    EXPECT_FALSE(store->tasks()[2].reminderID);
+    EXPECT_EQ(events->reminders({}).size(), 2);
+    TaskStore reread(home.path(), events);
+    EXPECT_EQ(reread.tasks()[0].reminderID, store->tasks()[0].reminderID);
+}

@@ -299,3 +299,30 @@ TEST_F(EventStoreTest, AlarmsOfOpenRemindersAreScheduled)
     clock->advance(EventStore::debounceMs);
     EXPECT_TRUE(center().pending().isEmpty());
 }
+
+TEST_F(EventStoreTest, ListsOfTheirOwnAndMovingBetweenThem)
+{
+    auto store = open();
+    const Calendar work = store->createCalendar(QStringLiteral("Работа"), CalendarKind::Reminders, 0xff0000);
+    const Calendar birthdays = store->createCalendar(QStringLiteral("Дни рождения"), CalendarKind::Events, std::nullopt,
+                                                     CalendarType::Birthday);
+    EXPECT_EQ(store->calendars(CalendarKind::Reminders).size(), 2);
+    EXPECT_EQ(store->calendar(birthdays.id)->type, CalendarType::Birthday);
+    EXPECT_NE(store->defaultCalendar(CalendarKind::Reminders)->id, work.id);
+
+    Reminder r = sampleReminder();
+    ASSERT_TRUE(store->saveReminder(r));
+    const QString first = fileOf(*store, r.id);
+    r.calendarId = work.id;
+    ASSERT_TRUE(store->saveReminder(r));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(fileOf(*store, r.id)));
+    EXPECT_EQ(store->reminders({}).size(), 1);
+
+    store.reset();
+    auto again = open();
+    EXPECT_EQ(again->calendar(work.id)->color, 0xff0000u);
+    EXPECT_EQ(again->reminder(r.id)->calendarId, work.id);
+    ASSERT_TRUE(again->removeCalendar(work.id));
+    EXPECT_EQ(again->lookup(r.id), Lookup::Missing);
+}
