@@ -326,3 +326,18 @@ TEST_F(EventStoreTest, ListsOfTheirOwnAndMovingBetweenThem)
     ASSERT_TRUE(again->removeCalendar(work.id));
     EXPECT_EQ(again->lookup(r.id), Lookup::Missing);
 }
+
+TEST_F(EventStoreTest, LongRussianTextsSurviveLineFolding)
+{
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.title = QStringLiteral("Подготовить квартальный отчёт для совета директоров, согласовать с бухгалтерией; «срочно»");
+    r.notes = QString(QStringLiteral("Ёлки, ёжики и щётки — ")).repeated(12) + QStringLiteral("\nвторая строка, с запятой; и точкой с запятой");
+    ASSERT_TRUE(store->saveReminder(r));
+    const QByteArray file = test::readFile(fileOf(*store, r.id));
+    for (const QByteArray &line : file.split('\n'))
+        EXPECT_LE(line.size(), 76);
+    store.reset();
+    EXPECT_EQ(open()->reminder(r.id)->notes, r.notes);
+    EXPECT_EQ(open()->reminder(r.id)->title, r.title);
+}
