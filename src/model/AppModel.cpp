@@ -40,6 +40,10 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this)),
       m_standard(standard), m_group(group), m_own(new OwnModel(standardSuite(), this))
 {
+    m_tasks = new TaskStore(this);
+    m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
+    m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
+
     if (!m_settings->onboarded())
         m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
     PhoneSettings::clearShortcutTriggers(group);

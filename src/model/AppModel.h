@@ -5,6 +5,7 @@
 #include "model/AppTypes.h"
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
+#include "tasks/TaskStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -38,6 +39,7 @@ class AppModel : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::AppScreen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(dunmar::AppTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showReminders READ showReminders WRITE setShowReminders NOTIFY showRemindersChanged)
@@ -77,6 +79,7 @@ public:
     ~AppModel() override;
 
     PhoneSettings *settings() const { return m_settings; }
+    TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
 
     AppScreen screen() const { return m_screen; } // the root screen
     void setScreen(const AppScreen &v) { assign(m_screen, v, &AppModel::screenChanged); }
@@ -249,6 +252,7 @@ private:
     PhoneSettings *m_settings; // child
     Timer *m_noticeTimer;      // child
     DunmarCloud *m_cloud = nullptr; // child
+    TaskStore *m_tasks = nullptr; // child
     AppScreen m_screen = AppScreen::of(AppScreen::Kind::App);
     AppTab::Value m_tab = AppTab::Value::Plans;
     bool m_showReminders = false;

@@ -11,6 +11,7 @@ namespace dunmar {
 
 namespace {
 std::atomic<Clock *> installed{nullptr};
+std::atomic<quint64> installGeneration{1};
 } // namespace
 
 Clock &Clock::instance()
@@ -24,6 +25,12 @@ Clock &Clock::instance()
 void Clock::setInstance(Clock *clock)
 {
     installed.store(clock);
+    installGeneration.fetch_add(1);
+}
+
+quint64 Clock::generation()
+{
+    return installGeneration.load();
 }
 
 struct SystemClock::Impl {

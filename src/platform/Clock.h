@@ -31,6 +31,9 @@ public:
     static Clock &instance();
     // Installs a clock for the whole process; nullptr restores the system clock.
     static void setInstance(Clock *clock);
+    // Changes whenever another clock is installed; timers armed on an earlier
+    // clock leave it alone, since it may be gone.
+    static quint64 generation();
 };
 
 class SystemClock final : public Clock

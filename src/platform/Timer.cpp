@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 #include <qcorosignal.h>
 
 namespace dunmar {
@@ -28,20 +30,23 @@ void Timer::start()
 void Timer::arm()
 {
     m_clock = &Clock::instance();
+    m_generation = Clock::generation();
     QPointer<Timer> self(this);
-    m_id = m_clock->schedule(m_interval, [self] {
-        if (!self)
+    auto id = std::make_shared<Clock::TimerId>(0);
+    m_id = m_clock->schedule(m_interval, [self, id] {
+        if (!self || self->m_id != *id)
             return;
         self->m_id = 0;
         if (!self->m_singleShot)
             self->arm();
         Q_EMIT self->timeout();
     });
+    *id = m_id;
 }
 
 void Timer::stop()
 {
-    if (m_id != 0 && m_clock)
+    if (m_id != 0 && m_clock && m_generation == Clock::generation())
         m_clock->cancel(m_id);
     m_id = 0;
 }

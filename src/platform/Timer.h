@@ -39,6 +39,7 @@ private:
     bool m_singleShot = false;
     Clock::TimerId m_id = 0;
     Clock *m_clock = nullptr;
+    quint64 m_generation = 0; // of the clock m_id belongs to
 };
 
 // Suspends the calling coroutine for ms on the process clock.

@@ -95,3 +95,20 @@ TEST(SystemClock, RunsScheduledWorkOnTheEventLoop)
     Clock::instance().schedule(1, [&] { ran = true; });
     EXPECT_TRUE(test::waitFor([&] { return ran; }));
 }
+
+TEST(Timer, OutlivesTheClockItWasArmedOn)
+{
+    Timer timer;
+    {
+        ScopedVirtualClock clock;
+        timer.start(1000);
+    }
+    // The virtual clock is gone: restarting must not touch it.
+    ScopedVirtualClock next;
+    int ticks = 0;
+    QObject::connect(&timer, &Timer::timeout, [&] { ++ticks; });
+    timer.setSingleShot(true);
+    timer.start(10);
+    next->advance(10);
+    EXPECT_EQ(ticks, 1);
+}

@@ -1,0 +1,822 @@
+#include "platform/events/EventStore.h"
+
+#include "platform/Clock.h"
+#include "platform/JsonFile.h"
+#include "platform/Log.h"
+#include "platform/Notifications.h"
+#include "platform/Paths.h"
+#include "platform/Timer.h"
+#include "platform/events/ICalCodec.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace dunmar::events {
+
+struct EventStore::Folder {
+    Calendar calendar;
+    QString path;
+};
+
+struct EventStore::Entry {
+    QString path;
+    QString calendarId;
+    qint64 modifiedMs = 0;
+    qint64 size = -1;
+    QByteArray bytes;             // the last bytes read or written
+    bool readable = false;        // the file as it stands now decodes
+    std::optional<ical::Item> item; // the last good reading (kept while the file is damaged)
+    QString loggedDamage;         // the state last reported as damaged
+};
+
+namespace {
+
+constexpr qint64 alarmHorizonDays = 7;
+constexpr qint64 replanMs = 6 * 3600 * 1000;
+
+QString kindName(CalendarKind kind)
+{
+    return kind == CalendarKind::Events ? QStringLiteral("events") : QStringLiteral("reminders");
+}
+
+QString typeName(CalendarType type)
+{
+    switch (type) {
+    case CalendarType::Local: return QStringLiteral("local");
+    case CalendarType::CalDAV: return QStringLiteral("caldav");
+    case CalendarType::Exchange: return QStringLiteral("exchange");
+    case CalendarType::Subscribed: return QStringLiteral("subscribed");
+    case CalendarType::Birthday: return QStringLiteral("birthday");
+    }
+    return QStringLiteral("local");
+}
+
+CalendarType typeFrom(const QString &name)
+{
+    for (CalendarType t : {CalendarType::Local, CalendarType::CalDAV, CalendarType::Exchange, CalendarType::Subscribed,
+                           CalendarType::Birthday}) {
+        if (typeName(t) == name)
+            return t;
+    }
+    return CalendarType::Local;
+}
+
+QString newUid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString unavailable()
+{
+    return QStringLiteral("Хранилище событий недоступно");
+}
+
+} // namespace
+
+EventStore::EventStore(const QString &root, QObject *parent) : QObject(parent), m_root(root)
+{
+    m_debounce = new Timer(this);
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(debounceMs);
+    connect(m_debounce, &Timer::timeout, this, &EventStore::flushChanged);
+    m_alarmReplan = new Timer(this);
+    m_alarmReplan->setInterval(replanMs);
+    connect(m_alarmReplan, &Timer::timeout, this, &EventStore::planAlarms);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &EventStore::onDiskActivity);
+
+    Paths::ensureDir(m_root, true);
+    loadFolders();
+    ensureDefaults();
+    watchFolders();
+    planAlarms();
+    m_alarmReplan->start();
+}
+
+EventStore::~EventStore() = default;
+
+namespace {
+// Kept for the whole run and never destroyed: the clock and the notification
+// centre it uses may be gone when static objects are torn down.
+std::shared_ptr<EventStore> &sharedSlot()
+{
+    static auto *slot = new std::shared_ptr<EventStore>();
+    return *slot;
+}
+} // namespace
+
+std::shared_ptr<EventStore> EventStore::shared()
+{
+    auto &slot = sharedSlot();
+    if (!slot)
+        slot = std::make_shared<EventStore>(QDir(Paths::supportDir()).filePath(QStringLiteral("calendars")));
+    return slot;
+}
+
+void EventStore::resetShared()
+{
+    sharedSlot().reset();
+}
+
+// ---- folders ----
+
+void EventStore::readCalendarJson(Folder &folder)
+{
+    const auto read = JsonFile::read(QDir(folder.path).filePath(QStringLiteral("calendar.json")));
+    const QJsonObject o = read.document.object();
+    folder.calendar.title = o.value(QLatin1String("title")).toString(folder.calendar.id);
+    folder.calendar.kind =
+        o.value(QLatin1String("kind")).toString() == QLatin1String("events") ? CalendarKind::Events : CalendarKind::Reminders;
+    folder.calendar.type = typeFrom(o.value(QLatin1String("type")).toString());
+    const QString color = o.value(QLatin1String("color")).toString();
+    bool ok = false;
+    const uint value = color.startsWith(QLatin1Char('#')) ? color.mid(1).toUInt(&ok, 16) : 0;
+    folder.calendar.color = ok && color.size() == 7 ? std::optional<quint32>(value) : std::nullopt;
+}
+
+bool EventStore::writeCalendarJson(const Folder &folder)
+{
+    QJsonObject o{{"title", folder.calendar.title},
+                  {"kind", kindName(folder.calendar.kind)},
+                  {"type", typeName(folder.calendar.type)}};
+    if (folder.calendar.color)
+        o.insert(QLatin1String("color"), QStringLiteral("#%1").arg(*folder.calendar.color, 6, 16, QLatin1Char('0')).toUpper());
+    return JsonFile::write(QDir(folder.path).filePath(QStringLiteral("calendar.json")), QJsonDocument(o));
+}
+
+void EventStore::writeDefaults()
+{
+    QJsonObject o;
+    for (const auto &[kind, id] : m_defaults)
+        o.insert(kindName(kind), id);
+    JsonFile::write(QDir(m_root).filePath(QStringLiteral("defaults.json")), QJsonDocument(o));
+}
+
+void EventStore::loadFolders()
+{
+    bool any = false;
+    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names) {
+        if (!m_folders.count(name)) {
+            Folder folder;
+            folder.calendar.id = name;
+            folder.path = QDir(m_root).filePath(name);
+            readCalendarJson(folder);
+            m_folders.emplace(name, folder);
+        }
+        scanFolder(name, &any);
+    }
+    const auto read = JsonFile::read(QDir(m_root).filePath(QStringLiteral("defaults.json")));
+    const QJsonObject o = read.document.object();
+    m_defaults.clear();
+    for (CalendarKind kind : {CalendarKind::Reminders, CalendarKind::Events}) {
+        const QString id = o.value(kindName(kind)).toString();
+        if (!id.isEmpty())
+            m_defaults[kind] = id;
+    }
+    rebuildIndex();
+}
+
+void EventStore::rebuildIndex()
+{
+    m_pathById.clear();
+    for (const auto &[path, entry] : m_files) {
+        if (!entry->item)
+            continue;
+        const QString uid = std::visit([](const auto &v) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Reminder>)
+                return v.id;
+            else
+                return v.master.id;
+        }, *entry->item);
+        if (!m_pathById.contains(uid))
+            m_pathById.insert(uid, path);
+    }
+}
+
+void EventStore::ensureDefaults()
+{
+    // A store without any list or calendar starts with one of each.
+    if (m_folders.empty() && !QFile::exists(QDir(m_root).filePath(QStringLiteral("defaults.json")))) {
+        createCalendar(QStringLiteral("Напоминания"), CalendarKind::Reminders, 0x1badf8);
+        createCalendar(QStringLiteral("Календарь"), CalendarKind::Events, 0x9184d9);
+    }
+}
+
+bool EventStore::scanFolder(const QString &calendarId, bool *anyChange)
+{
+    const auto fit = m_folders.find(calendarId);
+    if (fit == m_folders.end())
+        return false;
+    const QDir dir(fit->second.path);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    QSet<QString> present;
+    for (const QFileInfo &info : files) {
+        const QString path = info.absoluteFilePath();
+        present.insert(path);
+        auto &slot = m_files[path];
+        if (!slot) {
+            slot = std::make_unique<Entry>();
+            slot->path = path;
+            slot->calendarId = calendarId;
+        }
+        Entry &e = *slot;
+        const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+        if (e.modifiedMs == modified && e.size == info.size())
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        e.modifiedMs = modified;
+        e.size = info.size();
+        if (bytes == e.bytes && e.readable)
+            continue;
+        e.bytes = bytes;
+        const auto item = ical::decode(bytes, Clock::instance().timeZone());
+        if (!item) {
+            e.readable = false;
+            const QString state = QString::number(modified) + QLatin1Char('/') + QString::number(bytes.size());
+            if (e.loggedDamage != state) {
+                platform::log(QStringLiteral("события: не читается %1; файл оставлен как есть").arg(info.fileName()));
+                e.loggedDamage = state;
+            }
+            continue;
+        }
+        e.readable = true;
+        e.loggedDamage.clear();
+        if (e.item != item) {
+            e.item = item;
+            *anyChange = true;
+        }
+    }
+    for (auto it = m_files.begin(); it != m_files.end();) {
+        if (it->second->calendarId == calendarId && !present.contains(it->first)) {
+            if (it->second->item)
+                *anyChange = true;
+            it = m_files.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return true;
+}
+
+void EventStore::watchFolders()
+{
+    QStringList wanted{m_root};
+    for (const auto &[id, folder] : m_folders)
+        wanted << folder.path;
+    const QStringList watched = m_watcher.directories();
+    QStringList missing;
+    for (const QString &path : wanted) {
+        if (!watched.contains(path))
+            missing << path;
+    }
+    if (!missing.isEmpty())
+        m_watcher.addPaths(missing);
+}
+
+void EventStore::onDiskActivity()
+{
+    Q_EMIT diskActivity();
+    m_debounce->start();
+}
+
+void EventStore::scheduleChanged()
+{
+    m_changePending = true;
+    m_debounce->start();
+}
+
+void EventStore::flushChanged()
+{
+    const bool before = m_changePending;
+    m_changePending = false;
+    bool any = false;
+    // Folders that appeared or went away.
+    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        if (!names.contains(it->first)) {
+            for (auto f = m_files.begin(); f != m_files.end();)
+                f = f->second->calendarId == it->first ? m_files.erase(f) : std::next(f);
+            it = m_folders.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    for (const QString &name : names) {
+        auto it = m_folders.find(name);
+        if (it == m_folders.end()) {
+            Folder folder;
+            folder.calendar.id = name;
+            folder.path = QDir(m_root).filePath(name);
+            readCalendarJson(folder);
+            m_folders.emplace(name, folder);
+            any = true;
+        } else {
+            const Calendar previous = it->second.calendar;
+            readCalendarJson(it->second);
+            any = any || !(previous == it->second.calendar);
+        }
+        scanFolder(name, &any);
+    }
+    rebuildIndex();
+    watchFolders();
+    if (before || any) {
+        planAlarms();
+        Q_EMIT changed();
+    }
+}
+
+void EventStore::rescan()
+{
+    m_debounce->stop();
+    flushChanged();
+}
+
+// ---- access and calendars ----
+
+EventStore::AccessAnswer EventStore::requestAccess(CalendarKind)
+{
+    switch (m_access) {
+    case Access::Granted: return {true, {}};
+    case Access::Denied: return {false, {}};
+    case Access::Failing: return {false, unavailable()};
+    }
+    return {};
+}
+
+QList<Calendar> EventStore::calendars(CalendarKind kind) const
+{
+    QList<Calendar> out;
+    for (const auto &[id, folder] : m_folders) {
+        if (folder.calendar.kind == kind)
+            out << folder.calendar;
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Calendar &a, const Calendar &b) { return a.title < b.title; });
+    return out;
+}
+
+std::optional<Calendar> EventStore::calendar(const QString &id) const
+{
+    const auto it = m_folders.find(id);
+    if (it == m_folders.end())
+        return std::nullopt;
+    return it->second.calendar;
+}
+
+std::optional<Calendar> EventStore::defaultCalendar(CalendarKind kind) const
+{
+    const auto it = m_defaults.find(kind);
+    if (it == m_defaults.end())
+        return std::nullopt;
+    const auto cal = calendar(it->second);
+    if (!cal || cal->kind != kind)
+        return std::nullopt;
+    return cal;
+}
+
+Calendar EventStore::createCalendar(const QString &title, CalendarKind kind, std::optional<quint32> color,
+                                    CalendarType type)
+{
+    Folder folder;
+    folder.calendar = Calendar{newUid(), title, color, kind, type};
+    folder.path = QDir(m_root).filePath(folder.calendar.id);
+    Paths::ensureDir(folder.path, true);
+    writeCalendarJson(folder);
+    m_folders.emplace(folder.calendar.id, folder);
+    if (!defaultCalendar(kind)) {
+        m_defaults[kind] = folder.calendar.id;
+        writeDefaults();
+    }
+    watchFolders();
+    scheduleChanged();
+    return folder.calendar;
+}
+
+bool EventStore::setDefaultCalendar(CalendarKind kind, const QString &id)
+{
+    const auto cal = calendar(id);
+    if (!cal || cal->kind != kind)
+        return false;
+    m_defaults[kind] = id;
+    writeDefaults();
+    scheduleChanged();
+    return true;
+}
+
+Result EventStore::removeCalendar(const QString &id)
+{
+    const auto it = m_folders.find(id);
+    if (it == m_folders.end())
+        return Result::failure(QStringLiteral("Нет такого списка"));
+    if (!QDir(it->second.path).removeRecursively())
+        return Result::failure(QStringLiteral("Не удалось удалить список"));
+    for (auto f = m_files.begin(); f != m_files.end();)
+        f = f->second->calendarId == id ? m_files.erase(f) : std::next(f);
+    for (auto d = m_defaults.begin(); d != m_defaults.end();)
+        d = d->second == id ? m_defaults.erase(d) : std::next(d);
+    writeDefaults();
+    m_folders.erase(it);
+    m_pathById.removeIf([&](const auto &kv) { return !m_files.count(kv.value()); });
+    scheduleChanged();
+    return Result::success();
+}
+
+// ---- items ----
+
+const EventStore::Entry *EventStore::entryFor(const QString &uid) const
+{
+    const auto it = m_pathById.constFind(uid);
+    if (it == m_pathById.constEnd())
+        return nullptr;
+    const auto f = m_files.find(it.value());
+    return f == m_files.end() ? nullptr : f->second.get();
+}
+
+Lookup EventStore::lookup(const QString &id, CalendarKind *kind) const
+{
+    QString uid;
+    std::optional<QDateTime> occurrence;
+    if (!resolveOccurrence(id, &uid, &occurrence)) {
+        // A damaged file named after the identifier: the item may still be there.
+        for (const auto &[path, entry] : m_files) {
+            if (!entry->readable && QFileInfo(path).completeBaseName() == id)
+                return Lookup::Unreadable;
+        }
+        return Lookup::Missing;
+    }
+    const Entry *e = entryFor(uid);
+    if (kind)
+        *kind = std::holds_alternative<Reminder>(*e->item) ? CalendarKind::Reminders : CalendarKind::Events;
+    return Lookup::Found;
+}
+
+bool EventStore::resolveOccurrence(const QString &id, QString *uid, std::optional<QDateTime> *occurrence) const
+{
+    if (m_pathById.contains(id)) {
+        *uid = id;
+        occurrence->reset();
+        return true;
+    }
+    const int slash = id.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return false;
+    const QString series = id.left(slash);
+    const auto when = ical::fromStamp(id.mid(slash + 1));
+    const Entry *e = entryFor(series);
+    if (!when || !e || !std::holds_alternative<ical::EventSeries>(*e->item))
+        return false;
+    *uid = series;
+    *occurrence = when;
+    return true;
+}
+
+QString EventStore::newFilePath(const QString &calendarId, const QString &uid) const
+{
+    const auto it = m_folders.find(calendarId);
+    if (it == m_folders.end())
+        return {};
+    QString path = Paths::safeChild(it->second.path, uid + QStringLiteral(".ics"));
+    if (path.isEmpty() || uid.size() > 120) {
+        const QByteArray hash = QCryptographicHash::hash(uid.toUtf8(), QCryptographicHash::Sha1).toHex();
+        path = Paths::safeChild(it->second.path, QString::fromLatin1(hash) + QStringLiteral(".ics"));
+    }
+    return path;
+}
+
+Result EventStore::writeEntry(const QString &calendarId, const QString &uid, const QByteArray &bytes)
+{
+    QString path = m_pathById.value(uid);
+    const Entry *old = entryFor(uid);
+    if (old && old->calendarId != calendarId) {
+        // Moved to another list: the new file first, then the old one goes.
+        const QString oldPath = old->path;
+        path = newFilePath(calendarId, uid);
+        if (path.isEmpty() || !JsonFile::writeBytes(path, bytes))
+            return Result::failure(QStringLiteral("Не удалось записать %1").arg(uid));
+        QFile::remove(oldPath);
+        m_files.erase(oldPath);
+    } else {
+        if (path.isEmpty())
+            path = newFilePath(calendarId, uid);
+        if (path.isEmpty() || !JsonFile::writeBytes(path, bytes))
+            return Result::failure(QStringLiteral("Не удалось записать %1").arg(uid));
+    }
+    auto &slot = m_files[path];
+    if (!slot)
+        slot = std::make_unique<Entry>();
+    Entry &e = *slot;
+    const QFileInfo info(path);
+    e.path = path;
+    e.calendarId = calendarId;
+    e.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+    e.size = info.size();
+    e.bytes = bytes;
+    e.item = ical::decode(bytes, Clock::instance().timeZone());
+    e.readable = e.item.has_value();
+    m_pathById.insert(uid, path);
+    scheduleChanged();
+    return Result::success();
+}
+
+Result EventStore::deleteEntry(const QString &uid)
+{
+    const QString path = m_pathById.value(uid);
+    if (path.isEmpty())
+        return Result::failure(QStringLiteral("Нет такой записи"));
+    if (QFile::exists(path) && !QFile::remove(path))
+        return Result::failure(QStringLiteral("Не удалось удалить %1").arg(QFileInfo(path).fileName()));
+    m_files.erase(path);
+    m_pathById.remove(uid);
+    scheduleChanged();
+    return Result::success();
+}
+
+QList<Reminder> EventStore::reminders(const ReminderQuery &query) const
+{
+    QList<Reminder> out;
+    for (const auto &[path, entry] : m_files) {
+        if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))
+            continue;
+        if (!query.calendarIds.isEmpty() && !query.calendarIds.contains(entry->calendarId))
+            continue;
+        Reminder r = std::get<Reminder>(*entry->item);
+        r.calendarId = entry->calendarId;
+        if (m_pathById.value(r.id) != path)
+            continue; // a second file with the same identifier
+        if (query.kind == ReminderQuery::Kind::Incomplete) {
+            if (r.completed)
+                continue;
+        } else {
+            if (!r.completed || !r.completionDate)
+                continue;
+            if ((query.from.isValid() && *r.completionDate < query.from) || (query.to.isValid() && *r.completionDate > query.to))
+                continue;
+        }
+        out << r;
+    }
+    return out;
+}
+
+void EventStore::fetchReminders(const ReminderQuery &query, QObject *context,
+                                std::function<void(std::optional<QList<Reminder>>)> done)
+{
+    std::optional<QList<Reminder>> result;
+    if (!failing())
+        result = reminders(query);
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(
+        context ? context : this,
+        [guard, hadContext = context != nullptr, done = std::move(done), result = std::move(result)] {
+            if (hadContext && !guard)
+                return;
+            done(result);
+        },
+        Qt::QueuedConnection);
+}
+
+std::optional<Reminder> EventStore::reminder(const QString &id) const
+{
+    const Entry *e = entryFor(id);
+    if (!e || !std::holds_alternative<Reminder>(*e->item))
+        return std::nullopt;
+    Reminder r = std::get<Reminder>(*e->item);
+    r.calendarId = e->calendarId;
+    return r;
+}
+
+Result EventStore::saveReminder(Reminder &r)
+{
+    if (failing())
+        return Result::failure(unavailable());
+    if (r.calendarId.isEmpty()) {
+        const auto def = defaultCalendar(CalendarKind::Reminders);
+        if (!def)
+            return Result::failure(QStringLiteral("Нет списка для напоминаний"));
+        r.calendarId = def->id;
+    }
+    const auto cal = calendar(r.calendarId);
+    if (!cal || cal->kind != CalendarKind::Reminders)
+        return Result::failure(QStringLiteral("Нет такого списка"));
+    if (r.id.isEmpty())
+        r.id = newUid();
+    const Entry *old = entryFor(r.id);
+    if (old && !std::holds_alternative<Reminder>(*old->item))
+        return Result::failure(QStringLiteral("Запись не напоминание"));
+    if (r.completed && !r.completionDate)
+        r.completionDate = Clock::instance().now();
+    if (!r.completed)
+        r.completionDate.reset();
+    const QByteArray bytes =
+        ical::encode(r, old ? old->bytes : QByteArray(), Clock::instance().timeZone(), Clock::instance().now());
+    return writeEntry(r.calendarId, r.id, bytes);
+}
+
+Result EventStore::removeReminder(const QString &id)
+{
+    if (failing())
+        return Result::failure(unavailable());
+    const Entry *e = entryFor(id);
+    if (!e || !std::holds_alternative<Reminder>(*e->item))
+        return Result::failure(QStringLiteral("Нет такого напоминания"));
+    return deleteEntry(id);
+}
+
+// ---- events ----
+
+QList<Event> EventStore::events(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds) const
+{
+    QList<Event> out;
+    for (const auto &[path, entry] : m_files) {
+        if (!entry->item || !std::holds_alternative<ical::EventSeries>(*entry->item))
+            continue;
+        if (!calendarIds.isEmpty() && !calendarIds.contains(entry->calendarId))
+            continue;
+        const auto &series = std::get<ical::EventSeries>(*entry->item);
+        if (m_pathById.value(series.master.id) != path)
+            continue;
+        for (Event e : ical::occurrences(series, from.toUTC(), to.toUTC())) {
+            e.calendarId = entry->calendarId;
+            out << e;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+    return out;
+}
+
+std::optional<Event> EventStore::event(const QString &id) const
+{
+    QString uid;
+    std::optional<QDateTime> occurrence;
+    if (!resolveOccurrence(id, &uid, &occurrence))
+        return std::nullopt;
+    const Entry *e = entryFor(uid);
+    if (!std::holds_alternative<ical::EventSeries>(*e->item))
+        return std::nullopt;
+    const auto &series = std::get<ical::EventSeries>(*e->item);
+    Event out = series.master;
+    if (occurrence) {
+        const auto found = ical::occurrences(series, *occurrence, occurrence->addSecs(1));
+        const auto it = std::find_if(found.begin(), found.end(), [&](const Event &o) { return o.occurrenceDate == occurrence; });
+        if (it == found.end())
+            return std::nullopt;
+        out = *it;
+    }
+    out.calendarId = e->calendarId;
+    return out;
+}
+
+Result EventStore::writeSeries(const QString &calendarId, const ical::EventSeries &series)
+{
+    const Entry *old = entryFor(series.master.id);
+    const QByteArray bytes =
+        ical::encode(series, old ? old->bytes : QByteArray(), Clock::instance().timeZone(), Clock::instance().now());
+    return writeEntry(calendarId, series.master.id, bytes);
+}
+
+Result EventStore::saveEvent(Event &event, Span span)
+{
+    if (failing())
+        return Result::failure(unavailable());
+    if (event.calendarId.isEmpty()) {
+        const auto def = defaultCalendar(CalendarKind::Events);
+        if (!def)
+            return Result::failure(QStringLiteral("Нет календаря для событий"));
+        event.calendarId = def->id;
+    }
+    const auto cal = calendar(event.calendarId);
+    if (!cal || cal->kind != CalendarKind::Events)
+        return Result::failure(QStringLiteral("Нет такого календаря"));
+
+    QString uid;
+    std::optional<QDateTime> occurrence;
+    if (event.id.isEmpty() || !resolveOccurrence(event.id, &uid, &occurrence)) {
+        ical::EventSeries series;
+        series.master = event;
+        series.master.id = event.id.isEmpty() ? newUid() : event.id;
+        series.master.occurrenceDate.reset();
+        series.zone = Clock::instance().timeZone();
+        const Result r = writeSeries(event.calendarId, series);
+        if (r)
+            event.id = series.master.id;
+        return r;
+    }
+    const Entry *e = entryFor(uid);
+    if (!std::holds_alternative<ical::EventSeries>(*e->item))
+        return Result::failure(QStringLiteral("Запись не событие"));
+    ical::EventSeries series = std::get<ical::EventSeries>(*e->item);
+    const bool repeating = !series.master.recurrences.isEmpty();
+    if (!repeating || (!occurrence && span == Span::FutureEvents) || (occurrence && *occurrence == series.master.start && span == Span::FutureEvents)) {
+        // The whole item (a single event, or a series from its start).
+        const QList<Recurrence> rules = event.recurrences;
+        series.master = event;
+        series.master.id = uid;
+        series.master.occurrenceDate.reset();
+        series.master.recurrences = rules;
+        if (!repeating || !occurrence)
+            series.overrides.clear();
+        return writeSeries(event.calendarId, series);
+    }
+    const QDateTime original = occurrence.value_or(series.master.start);
+    if (span == Span::ThisEvent) {
+        Event o = event;
+        o.id = uid + QLatin1Char('/') + ical::stamp(original);
+        o.occurrenceDate = original;
+        o.recurrences.clear();
+        series.overrides.removeIf([&](const Event &x) { return x.occurrenceDate == original; });
+        series.overrides << o;
+        return writeSeries(e->calendarId, series);
+    }
+    // This and the following occurrences: the series ends before, a new one starts.
+    series.master.recurrences.first().until = original.addSecs(-1);
+    series.overrides.removeIf([&](const Event &x) { return *x.occurrenceDate >= original; });
+    const QString calendarId = e->calendarId;
+    if (const Result r = writeSeries(calendarId, series); !r)
+        return r;
+    ical::EventSeries next;
+    next.master = event;
+    next.master.id = newUid();
+    next.master.occurrenceDate.reset();
+    next.zone = series.zone;
+    const Result r = writeSeries(event.calendarId, next);
+    if (r)
+        event.id = next.master.id;
+    return r;
+}
+
+Result EventStore::removeEvent(const QString &id, Span span)
+{
+    if (failing())
+        return Result::failure(unavailable());
+    QString uid;
+    std::optional<QDateTime> occurrence;
+    if (!resolveOccurrence(id, &uid, &occurrence))
+        return Result::failure(QStringLiteral("Нет такого события"));
+    const Entry *e = entryFor(uid);
+    if (!std::holds_alternative<ical::EventSeries>(*e->item))
+        return Result::failure(QStringLiteral("Запись не событие"));
+    ical::EventSeries series = std::get<ical::EventSeries>(*e->item);
+    if (series.master.recurrences.isEmpty())
+        return deleteEntry(uid);
+    const QDateTime original = occurrence.value_or(series.master.start);
+    if (span == Span::FutureEvents) {
+        if (original <= series.master.start)
+            return deleteEntry(uid);
+        series.master.recurrences.first().until = original.addSecs(-1);
+        series.overrides.removeIf([&](const Event &x) { return *x.occurrenceDate >= original; });
+    } else {
+        if (!series.exdates.contains(original))
+            series.exdates << original;
+        series.overrides.removeIf([&](const Event &x) { return x.occurrenceDate == original; });
+    }
+    return writeSeries(e->calendarId, series);
+}
+
+// ---- alarms ----
+
+void EventStore::planAlarms()
+{
+    NotificationCenter &center = NotificationCenter::shared();
+    center.removePendingWithPrefix(QString::fromLatin1(alarmPrefix));
+    const QDateTime now = Clock::instance().now();
+    const QDateTime horizon = now.addDays(alarmHorizonDays);
+    const QTimeZone zone = Clock::instance().timeZone();
+    const auto add = [&](const QString &id, const QString &title, const QString &subtitle, const QDateTime &fire) {
+        if (fire <= now || fire > horizon)
+            return;
+        NotificationRequest request;
+        request.identifier = QString::fromLatin1(alarmPrefix) + id + QLatin1Char(':') + ical::stamp(fire);
+        request.title = title;
+        request.subtitle = subtitle;
+        request.fireDate = fire;
+        request.userInfo = {{QStringLiteral("item"), id}};
+        center.add(request);
+    };
+    for (const Reminder &r : reminders({})) {
+        std::optional<QDateTime> dueMoment;
+        if (r.due)
+            dueMoment = QDateTime(r.due->date, r.due->time.value_or(QTime(0, 0)), zone).toUTC();
+        for (const Alarm &a : r.alarms) {
+            if (a.absolute)
+                add(r.id, r.title.value_or(QString()), QStringLiteral("Напоминание"), *a.absolute);
+            else if (dueMoment)
+                add(r.id, r.title.value_or(QString()), QStringLiteral("Напоминание"), dueMoment->addSecs(a.offsetSeconds));
+        }
+    }
+    for (const Event &e : events(now.addDays(-1), horizon.addDays(1))) {
+        for (const Alarm &a : e.alarms) {
+            const QDateTime fire = a.absolute ? *a.absolute : e.start.addSecs(a.offsetSeconds);
+            add(e.id, e.title.value_or(QString()), QStringLiteral("Событие"), fire);
+        }
+    }
+}
+
+} // namespace dunmar::events

@@ -1,0 +1,566 @@
+#include "platform/events/ICalCodec.h"
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace dunmar::events::ical {
+
+namespace {
+
+struct ComponentFree {
+    void operator()(icalcomponent *c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+
+QString text(const char *s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+QTimeZone zoneFromTzid(const QString &tzid, const QTimeZone &fallback)
+{
+    QString id = tzid;
+    // libical's own zones carry a prefix: "/freeassociation.sourceforge.net/Europe/Berlin".
+    if (id.startsWith(QLatin1Char('/')))
+        id = id.section(QLatin1Char('/'), 2);
+    QTimeZone zone(id.toUtf8());
+    if (zone.isValid())
+        return zone;
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id.toUtf8());
+    if (!iana.isEmpty() && QTimeZone(iana).isValid())
+        return QTimeZone(iana);
+    return fallback;
+}
+
+QString tzidOf(icalproperty *p)
+{
+    icalparameter *param = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+    return param ? text(icalparameter_get_tzid(param)) : QString();
+}
+
+// A time as stored: UTC, in the zone its TZID names, or floating (local).
+struct Stamped {
+    QDateTime moment;
+    bool isDate = false;
+    QTimeZone zone;
+};
+
+Stamped readTime(icalproperty *p, icaltimetype t, const QTimeZone &local)
+{
+    Stamped out;
+    out.isDate = t.is_date;
+    if (icaltime_is_utc(t))
+        out.zone = QTimeZone::utc();
+    else if (const QString tzid = tzidOf(p); !tzid.isEmpty())
+        out.zone = zoneFromTzid(tzid, local);
+    else
+        out.zone = local;
+    const QDate date(t.year, t.month, t.day);
+    if (t.is_date)
+        out.moment = QDateTime(date, QTime(0, 0), local);
+    else
+        out.moment = QDateTime(date, QTime(t.hour, t.minute, t.second), out.zone);
+    return out;
+}
+
+icaltimetype icalDate(const QDate &d)
+{
+    icaltimetype t = icaltime_null_date();
+    t.year = d.year();
+    t.month = d.month();
+    t.day = d.day();
+    t.is_date = 1;
+    return t;
+}
+
+icaltimetype icalUtc(const QDateTime &moment)
+{
+    return icaltime_from_timet_with_zone(time_t(moment.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone());
+}
+
+icaltimetype icalWall(const QDateTime &wall)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = wall.date().year();
+    t.month = wall.date().month();
+    t.day = wall.date().day();
+    t.hour = wall.time().hour();
+    t.minute = wall.time().minute();
+    t.second = wall.time().second();
+    t.is_date = 0;
+    return t;
+}
+
+// Sets a date-time property, in wall time with TZID unless the zone is UTC.
+void addTime(icalcomponent *c, icalproperty *(*make)(icaltimetype), const QDateTime &moment, const QTimeZone &zone)
+{
+    icalproperty *p = nullptr;
+    if (zone == QTimeZone::utc() || !zone.isValid()) {
+        p = make(icalUtc(moment));
+    } else {
+        p = make(icalWall(moment.toTimeZone(zone)));
+        icalproperty_add_parameter(p, icalparameter_new_tzid(zone.id().constData()));
+    }
+    icalcomponent_add_property(c, p);
+}
+
+void removeAll(icalcomponent *c, icalproperty_kind kind)
+{
+    while (icalproperty *p = icalcomponent_get_first_property(c, kind)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+void removeAlarms(icalcomponent *c)
+{
+    while (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT)) {
+        icalcomponent_remove_component(c, a);
+        icalcomponent_free(a);
+    }
+}
+
+std::optional<QString> optText(icalcomponent *c, icalproperty_kind kind, const char *(*get)(const icalproperty *))
+{
+    icalproperty *p = icalcomponent_get_first_property(c, kind);
+    if (!p)
+        return std::nullopt;
+    return text(get(p));
+}
+
+Frequency frequencyOf(icalrecurrencetype_frequency f)
+{
+    switch (f) {
+    case ICAL_WEEKLY_RECURRENCE: return Frequency::Weekly;
+    case ICAL_MONTHLY_RECURRENCE: return Frequency::Monthly;
+    case ICAL_YEARLY_RECURRENCE: return Frequency::Yearly;
+    default: return Frequency::Daily;
+    }
+}
+
+icalrecurrencetype_frequency icalFrequency(Frequency f)
+{
+    switch (f) {
+    case Frequency::Daily: return ICAL_DAILY_RECURRENCE;
+    case Frequency::Weekly: return ICAL_WEEKLY_RECURRENCE;
+    case Frequency::Monthly: return ICAL_MONTHLY_RECURRENCE;
+    case Frequency::Yearly: return ICAL_YEARLY_RECURRENCE;
+    }
+    return ICAL_DAILY_RECURRENCE;
+}
+
+QList<Recurrence> readRecurrences(icalcomponent *c, const QTimeZone &local)
+{
+    QList<Recurrence> out;
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype r = icalproperty_get_rrule(p);
+        Recurrence rule;
+        rule.frequency = frequencyOf(r.freq);
+        rule.interval = std::max<int>(1, r.interval);
+        if (!icaltime_is_null_time(r.until))
+            rule.until = readTime(p, r.until, local).moment.toUTC();
+        out << rule;
+    }
+    return out;
+}
+
+void writeRecurrences(icalcomponent *c, const QList<Recurrence> &rules)
+{
+    removeAll(c, ICAL_RRULE_PROPERTY);
+    for (const Recurrence &rule : rules) {
+        icalrecurrencetype r;
+        icalrecurrencetype_clear(&r);
+        r.freq = icalFrequency(rule.frequency);
+        r.interval = short(std::max(1, rule.interval));
+        if (rule.until)
+            r.until = icalUtc(*rule.until);
+        icalcomponent_add_property(c, icalproperty_new_rrule(r));
+    }
+}
+
+QList<Alarm> readAlarms(icalcomponent *c, const QTimeZone &local)
+{
+    QList<Alarm> out;
+    for (icalcomponent *a = icalcomponent_get_first_component(c, ICAL_VALARM_COMPONENT); a;
+         a = icalcomponent_get_next_component(c, ICAL_VALARM_COMPONENT)) {
+        icalproperty *p = icalcomponent_get_first_property(a, ICAL_TRIGGER_PROPERTY);
+        if (!p)
+            continue;
+        const icaltriggertype trigger = icalproperty_get_trigger(p);
+        if (!icaltime_is_null_time(trigger.time))
+            out << Alarm::at(readTime(p, trigger.time, local).moment.toUTC());
+        else
+            out << Alarm{std::nullopt, icaldurationtype_as_int(trigger.duration)};
+    }
+    return out;
+}
+
+void writeAlarms(icalcomponent *c, const QList<Alarm> &alarms, const QString &description)
+{
+    removeAlarms(c);
+    for (const Alarm &alarm : alarms) {
+        icalcomponent *a = icalcomponent_new(ICAL_VALARM_COMPONENT);
+        icalcomponent_add_property(a, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+        icalcomponent_add_property(a, icalproperty_new_description(description.toUtf8().constData()));
+        icaltriggertype trigger;
+        trigger.time = icaltime_null_time();
+        trigger.duration = icaldurationtype_null_duration();
+        if (alarm.absolute) {
+            trigger.time = icalUtc(*alarm.absolute);
+            icalproperty *p = icalproperty_new_trigger(trigger);
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+            icalcomponent_add_property(a, p);
+        } else {
+            trigger.duration = icaldurationtype_from_int(int(alarm.offsetSeconds));
+            icalcomponent_add_property(a, icalproperty_new_trigger(trigger));
+        }
+        icalcomponent_add_component(c, a);
+    }
+}
+
+void setText(icalcomponent *c, icalproperty_kind kind, icalproperty *(*make)(const char *),
+             const std::optional<QString> &value)
+{
+    removeAll(c, kind);
+    if (value)
+        icalcomponent_add_property(c, make(value->toUtf8().constData()));
+}
+
+void stampModified(icalcomponent *c, const QDateTime &now)
+{
+    removeAll(c, ICAL_DTSTAMP_PROPERTY);
+    removeAll(c, ICAL_LASTMODIFIED_PROPERTY);
+    icalcomponent_add_property(c, icalproperty_new_dtstamp(icalUtc(now)));
+    icalcomponent_add_property(c, icalproperty_new_lastmodified(icalUtc(now)));
+}
+
+ComponentPtr parse(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    ComponentPtr root(icalparser_parse_string(bytes.constData()));
+    if (!root || icalcomponent_isa(root.get()) != ICAL_VCALENDAR_COMPONENT)
+        return {};
+    return root;
+}
+
+ComponentPtr calendarFrom(const QByteArray &previous)
+{
+    if (ComponentPtr root = parse(previous))
+        return root;
+    ComponentPtr root(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(root.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(root.get(), icalproperty_new_prodid("-//Dunmar//Event store//RU"));
+    return root;
+}
+
+QByteArray serialise(icalcomponent *root)
+{
+    char *s = icalcomponent_as_ical_string_r(root);
+    QByteArray out(s);
+    icalmemory_free_buffer(s);
+    return out;
+}
+
+// The component of the item: the one without RECURRENCE-ID, made when missing.
+icalcomponent *masterOf(icalcomponent *root, icalcomponent_kind kind, const QString &uid)
+{
+    for (icalcomponent *c = icalcomponent_get_first_component(root, kind); c;
+         c = icalcomponent_get_next_component(root, kind)) {
+        if (!icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            return c;
+    }
+    icalcomponent *c = icalcomponent_new(kind);
+    icalcomponent_add_property(c, icalproperty_new_uid(uid.toUtf8().constData()));
+    icalcomponent_add_component(root, c);
+    return c;
+}
+
+Event readEvent(icalcomponent *c, const QString &uid, const QTimeZone &local, QTimeZone *zoneOut)
+{
+    Event e;
+    e.id = uid;
+    e.title = optText(c, ICAL_SUMMARY_PROPERTY, icalproperty_get_summary);
+    e.notes = optText(c, ICAL_DESCRIPTION_PROPERTY, icalproperty_get_description);
+    e.location = optText(c, ICAL_LOCATION_PROPERTY, icalproperty_get_location);
+    QTimeZone zone = local;
+    if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY)) {
+        const Stamped s = readTime(p, icalproperty_get_dtstart(p), local);
+        e.start = s.moment;
+        e.allDay = s.isDate;
+        zone = s.zone;
+    }
+    if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY)) {
+        e.end = readTime(p, icalproperty_get_dtend(p), local).moment;
+    } else if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY)) {
+        e.end = e.start.addSecs(icaldurationtype_as_int(icalproperty_get_duration(p)));
+    } else {
+        e.end = e.allDay ? e.start.addDays(1) : e.start;
+    }
+    e.start = e.start.toUTC();
+    e.end = e.end.toUTC();
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ATTENDEE_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ATTENDEE_PROPERTY)) {
+        Attendee a;
+        a.email = text(icalproperty_get_attendee(p));
+        if (a.email.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            a.email = a.email.mid(7);
+        if (icalparameter *cn = icalproperty_get_first_parameter(p, ICAL_CN_PARAMETER))
+            a.name = text(icalparameter_get_cn(cn));
+        e.attendees << a;
+    }
+    e.alarms = readAlarms(c, local);
+    e.recurrences = readRecurrences(c, local);
+    if (zoneOut)
+        *zoneOut = zone;
+    return e;
+}
+
+void writeEvent(icalcomponent *c, const Event &e, const QTimeZone &zone)
+{
+    setText(c, ICAL_SUMMARY_PROPERTY, icalproperty_new_summary, e.title);
+    setText(c, ICAL_DESCRIPTION_PROPERTY, icalproperty_new_description, e.notes);
+    setText(c, ICAL_LOCATION_PROPERTY, icalproperty_new_location, e.location);
+    removeAll(c, ICAL_DTSTART_PROPERTY);
+    removeAll(c, ICAL_DTEND_PROPERTY);
+    removeAll(c, ICAL_DURATION_PROPERTY);
+    if (e.allDay) {
+        const QDate first = e.start.toTimeZone(zone).date();
+        QDate last = e.end.toTimeZone(zone).date();
+        if (last <= first)
+            last = first.addDays(1);
+        icalcomponent_add_property(c, icalproperty_new_dtstart(icalDate(first)));
+        icalcomponent_add_property(c, icalproperty_new_dtend(icalDate(last)));
+    } else {
+        addTime(c, icalproperty_new_dtstart, e.start, zone);
+        addTime(c, icalproperty_new_dtend, std::max(e.start, e.end), zone);
+    }
+    removeAll(c, ICAL_ATTENDEE_PROPERTY);
+    for (const Attendee &a : e.attendees) {
+        icalproperty *p = icalproperty_new_attendee(("mailto:" + a.email).toUtf8().constData());
+        if (!a.name.isEmpty())
+            icalproperty_add_parameter(p, icalparameter_new_cn(a.name.toUtf8().constData()));
+        icalcomponent_add_property(c, p);
+    }
+    writeAlarms(c, e.alarms, e.title.value_or(QString()));
+}
+
+} // namespace
+
+QString stamp(const QDateTime &utc)
+{
+    return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+std::optional<QDateTime> fromStamp(const QString &text)
+{
+    if (text.size() != 16 || !text.endsWith(QLatin1Char('Z')))
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(text.left(15), QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!t.isValid())
+        return std::nullopt;
+    t.setTimeZone(QTimeZone::utc());
+    return t;
+}
+
+std::optional<Item> decode(const QByteArray &bytes, const QTimeZone &localZone)
+{
+    ComponentPtr root = parse(bytes);
+    if (!root)
+        return std::nullopt;
+    if (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VTODO_COMPONENT)) {
+        const QString uid = text(icalcomponent_get_uid(c));
+        if (uid.isEmpty())
+            return std::nullopt;
+        Reminder r;
+        r.id = uid;
+        r.title = optText(c, ICAL_SUMMARY_PROPERTY, icalproperty_get_summary);
+        r.notes = optText(c, ICAL_DESCRIPTION_PROPERTY, icalproperty_get_description);
+        if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_DUE_PROPERTY)) {
+            const Stamped s = readTime(p, icalproperty_get_due(p), localZone);
+            if (s.isDate) {
+                r.due = DueDate{s.moment.date(), std::nullopt};
+            } else {
+                const QDateTime local = s.moment.toTimeZone(localZone);
+                r.due = DueDate{local.date(), QTime(local.time().hour(), local.time().minute())};
+            }
+        }
+        if (icalproperty *p = icalcomponent_get_first_property(c, ICAL_PRIORITY_PROPERTY))
+            r.priority = std::clamp(icalproperty_get_priority(p), 0, 9);
+        icalproperty *status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+        icalproperty *completed = icalcomponent_get_first_property(c, ICAL_COMPLETED_PROPERTY);
+        r.completed = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) || (!status && completed);
+        if (completed && r.completed)
+            r.completionDate = readTime(completed, icalproperty_get_completed(completed), localZone).moment.toUTC();
+        r.alarms = readAlarms(c, localZone);
+        r.recurrences = readRecurrences(c, localZone);
+        return Item(r);
+    }
+    EventSeries series;
+    bool haveMaster = false;
+    for (icalcomponent *c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        const QString uid = text(icalcomponent_get_uid(c));
+        if (uid.isEmpty())
+            continue;
+        if (icalproperty *rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            Event o = readEvent(c, uid, localZone, nullptr);
+            o.recurrences.clear();
+            o.occurrenceDate = readTime(rid, icalproperty_get_recurrenceid(rid), localZone).moment.toUTC();
+            o.id = uid + QLatin1Char('/') + stamp(*o.occurrenceDate);
+            series.overrides << o;
+        } else if (!haveMaster) {
+            series.master = readEvent(c, uid, localZone, &series.zone);
+            for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+                 p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
+                series.exdates << readTime(p, icalproperty_get_exdate(p), localZone).moment.toUTC();
+            haveMaster = true;
+        }
+    }
+    if (!haveMaster)
+        return std::nullopt;
+    return Item(series);
+}
+
+QByteArray encode(const Reminder &r, const QByteArray &previous, const QTimeZone &localZone, const QDateTime &now)
+{
+    ComponentPtr root = calendarFrom(previous);
+    icalcomponent *c = masterOf(root.get(), ICAL_VTODO_COMPONENT, r.id);
+    setText(c, ICAL_SUMMARY_PROPERTY, icalproperty_new_summary, r.title);
+    setText(c, ICAL_DESCRIPTION_PROPERTY, icalproperty_new_description, r.notes);
+    removeAll(c, ICAL_DUE_PROPERTY);
+    if (r.due && r.due->date.isValid()) {
+        if (r.due->time)
+            addTime(c, icalproperty_new_due, QDateTime(r.due->date, *r.due->time, localZone), localZone);
+        else
+            icalcomponent_add_property(c, icalproperty_new_due(icalDate(r.due->date)));
+    }
+    removeAll(c, ICAL_PRIORITY_PROPERTY);
+    if (r.priority > 0)
+        icalcomponent_add_property(c, icalproperty_new_priority(std::clamp(r.priority, 0, 9)));
+    removeAll(c, ICAL_STATUS_PROPERTY);
+    removeAll(c, ICAL_COMPLETED_PROPERTY);
+    removeAll(c, ICAL_PERCENTCOMPLETE_PROPERTY);
+    icalcomponent_add_property(c, icalproperty_new_status(r.completed ? ICAL_STATUS_COMPLETED : ICAL_STATUS_NEEDSACTION));
+    if (r.completed) {
+        icalcomponent_add_property(c, icalproperty_new_completed(icalUtc(r.completionDate.value_or(now))));
+        icalcomponent_add_property(c, icalproperty_new_percentcomplete(100));
+    }
+    writeRecurrences(c, r.recurrences);
+    writeAlarms(c, r.alarms, r.title.value_or(QString()));
+    stampModified(c, now);
+    return serialise(root.get());
+}
+
+QByteArray encode(const EventSeries &series, const QByteArray &previous, const QTimeZone &localZone,
+                  const QDateTime &now)
+{
+    ComponentPtr root = calendarFrom(previous);
+    const QTimeZone zone = series.zone.isValid() ? series.zone : localZone;
+    icalcomponent *c = masterOf(root.get(), ICAL_VEVENT_COMPONENT, series.master.id);
+    writeEvent(c, series.master, zone);
+    writeRecurrences(c, series.master.recurrences);
+    removeAll(c, ICAL_EXDATE_PROPERTY);
+    for (const QDateTime &ex : series.exdates) {
+        if (series.master.allDay) {
+            icalcomponent_add_property(c, icalproperty_new_exdate(icalDate(ex.toTimeZone(localZone).date())));
+        } else {
+            addTime(c, icalproperty_new_exdate, ex, zone);
+        }
+    }
+    stampModified(c, now);
+
+    // Overrides: drop the stored ones, then write the current ones anew.
+    QList<icalcomponent *> stale;
+    for (icalcomponent *o = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); o;
+         o = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_first_property(o, ICAL_RECURRENCEID_PROPERTY))
+            stale << o;
+    }
+    for (icalcomponent *o : stale) {
+        icalcomponent_remove_component(root.get(), o);
+        icalcomponent_free(o);
+    }
+    for (const Event &o : series.overrides) {
+        icalcomponent *oc = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        icalcomponent_add_property(oc, icalproperty_new_uid(series.master.id.toUtf8().constData()));
+        if (series.master.allDay)
+            icalcomponent_add_property(oc, icalproperty_new_recurrenceid(icalDate(o.occurrenceDate->toTimeZone(localZone).date())));
+        else
+            addTime(oc, icalproperty_new_recurrenceid, *o.occurrenceDate, zone);
+        writeEvent(oc, o, zone);
+        stampModified(oc, now);
+        icalcomponent_add_component(root.get(), oc);
+    }
+    return serialise(root.get());
+}
+
+QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to)
+{
+    const auto overlaps = [&](const Event &e) {
+        if (e.start == e.end)
+            return e.start >= from && e.start < to;
+        return e.start < to && e.end > from;
+    };
+    QList<Event> out;
+    const Event &m = series.master;
+    if (m.recurrences.isEmpty()) {
+        if (overlaps(m))
+            out << m;
+        return out;
+    }
+    const Recurrence &rule = m.recurrences.first();
+    const QTimeZone zone = series.zone.isValid() ? series.zone : QTimeZone::utc();
+    const qint64 length = m.start.secsTo(m.end);
+    icalrecurrencetype r;
+    icalrecurrencetype_clear(&r);
+    r.freq = icalFrequency(rule.frequency);
+    r.interval = short(std::max(1, rule.interval));
+    const QDateTime wallStart = m.start.toTimeZone(zone);
+    icaltimetype first = icalWall(wallStart);
+    if (m.allDay)
+        first = icalDate(wallStart.date());
+    icalrecur_iterator *it = icalrecur_iterator_new(r, first);
+    if (!it)
+        return out;
+    for (int n = 0; n < 100000; ++n) {
+        const icaltimetype next = icalrecur_iterator_next(it);
+        if (icaltime_is_null_time(next))
+            break;
+        const QDateTime start = QDateTime(QDate(next.year, next.month, next.day),
+                                          m.allDay ? QTime(0, 0) : QTime(next.hour, next.minute, next.second), zone)
+                                    .toUTC();
+        if (rule.until && start > *rule.until)
+            break;
+        if (start >= to)
+            break;
+        if (series.exdates.contains(start))
+            continue;
+        const bool changed = std::any_of(series.overrides.begin(), series.overrides.end(),
+                                         [&](const Event &o) { return *o.occurrenceDate == start; });
+        if (changed)
+            continue;
+        Event e = m;
+        e.start = start;
+        e.end = start.addSecs(length);
+        e.occurrenceDate = start;
+        e.id = m.id + QLatin1Char('/') + stamp(start);
+        if (overlaps(e))
+            out << e;
+    }
+    icalrecur_iterator_free(it);
+    for (const Event &o : series.overrides) {
+        if (!series.exdates.contains(*o.occurrenceDate) && overlaps(o)) {
+            Event e = o;
+            e.recurrences = m.recurrences;
+            out << e;
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+    return out;
+}
+
+} // namespace dunmar::events::ical

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/events/EventTypes.h"
+
+#include <QByteArray>
+#include <QTimeZone>
+
+#include <optional>
+#include <variant>
+
+// Reading and writing of one item file ("<UID>.ics": one VCALENDAR holding a
+// VTODO, or a VEVENT with its RECURRENCE-ID overrides) through libical.
+namespace dunmar::events::ical {
+
+// A repeating event: the master, its removed occurrences and its changed ones.
+struct EventSeries {
+    Event master;            // id = UID, occurrenceDate empty
+    QTimeZone zone;          // wall-clock zone of the master's start
+    QList<QDateTime> exdates; // original starts of removed occurrences (UTC)
+    QList<Event> overrides;   // changed occurrences, occurrenceDate set
+
+    bool operator==(const EventSeries &) const = default;
+};
+
+using Item = std::variant<Reminder, EventSeries>;
+
+// Decodes a file. None when it is not an iCalendar object with one VTODO or
+// VEVENT that has a UID. `localZone` stands for floating times.
+std::optional<Item> decode(const QByteArray &bytes, const QTimeZone &localZone);
+
+// Encodes an item. With `previous` (the bytes of the file as it stands) the
+// properties this program does not model are kept as they are.
+QByteArray encode(const Reminder &reminder, const QByteArray &previous, const QTimeZone &localZone,
+                  const QDateTime &now);
+QByteArray encode(const EventSeries &series, const QByteArray &previous, const QTimeZone &localZone,
+                  const QDateTime &now);
+
+// The occurrences of a series that overlap [from, to), changed ones in place
+// of their originals, removed ones left out. Single events give themselves.
+QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to);
+
+// "yyyyMMddTHHmmssZ" of a moment, as used in occurrence identifiers.
+QString stamp(const QDateTime &utc);
+std::optional<QDateTime> fromStamp(const QString &text);
+
+} // namespace dunmar::events::ical

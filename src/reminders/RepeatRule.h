@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QMetaType>
+#include <QString>
+
+#include <optional>
+
+namespace dunmar {
+
+// How often a reminder or a task comes back: every `interval` units.
+class RepeatRule
+{
+    Q_GADGET
+    Q_PROPERTY(Unit unit MEMBER unit)
+    Q_PROPERTY(qint64 interval MEMBER interval)
+    Q_PROPERTY(QString label READ label)
+public:
+    enum class Unit { Day, Week, Month, Year };
+    Q_ENUM(Unit)
+
+    Unit unit = Unit::Day;
+    qint64 interval = 1;
+
+    // A rule found in a phrase, with the stretch of the phrase (in its own
+    // QString positions) that said it.
+    struct Found;
+
+    // The first repeat rule a free Russian or English phrase names; none when
+    // it names none. Pure.
+    static std::optional<Found> parse(const QString &text);
+
+    // The short text shown for the rule, in the interface language.
+    QString label() const;
+
+    static QString unitName(Unit unit);                     // "day", "week", …
+    static std::optional<Unit> unitFromName(const QString &name);
+
+    QJsonObject toJson() const;
+    // None when a key is missing, "interval" is not an integer or "unit" is unknown.
+    static std::optional<RepeatRule> fromJson(const QJsonObject &o);
+
+    friend bool operator==(const RepeatRule &, const RepeatRule &) = default;
+};
+
+struct RepeatRule::Found {
+    RepeatRule rule;
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+inline size_t qHash(RepeatRule::Unit unit, size_t seed = 0) noexcept
+{
+    return ::qHash(int(unit), seed);
+}
+
+} // namespace dunmar
+
+Q_DECLARE_METATYPE(dunmar::RepeatRule)

@@ -1,0 +1,155 @@
+#include "reminders/ReminderPhrase.h"
+
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using Unit = RepeatRule::Unit;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// Wednesday 11 March 2026, 15:00.
+const QDateTime now(QDate(2026, 3, 11), QTime(15, 0), QTimeZone::utc());
+
+QDateTime at(int month, int day, int hour = 0, int minute = 0, int year = 2026)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::utc());
+}
+
+struct Case {
+    const char *text;
+    std::optional<QDateTime> due;
+    bool hasTime;
+    const char *title = nullptr; // checked when given
+    std::optional<RepeatRule> rule = std::nullopt;
+};
+
+void check(const Case &c)
+{
+    const auto p = ReminderPhrase::parse(u(c.text), now);
+    EXPECT_EQ(p.due, c.due) << c.text << " → " << (p.due ? p.due->toString(Qt::ISODate).toStdString() : "none");
+    EXPECT_EQ(p.hasTime, c.hasTime) << c.text;
+    if (c.title) {
+        EXPECT_EQ(p.title, u(c.title)) << c.text;
+    }
+    EXPECT_EQ(p.repeatRule, c.rule) << c.text;
+}
+
+} // namespace
+
+TEST(ReminderPhrase, RussianPhrases)
+{
+    const Case cases[] = {
+        {"напомни позвонить маме завтра в 10", at(3, 12, 10), true, "Напомни позвонить маме"},
+        {"Позвонить в 9", at(3, 12, 9), true, "Позвонить"},
+        {"Позвонить в 3", at(3, 12, 3), true},
+        {"Позвонить в 16", at(3, 11, 16), true},
+        {"сегодня в 10 оплатить счёт", at(3, 11, 10), true, "Оплатить счёт"},
+        {"ужин в 7 вечера", at(3, 11, 19), true, "Ужин"},
+        {"обед в 12 дня", at(3, 12, 12), true},
+        {"в 12 ночи", at(3, 12, 0), true},
+        {"встреча в 3 часа дня", at(3, 12, 15), true, "Встреча"},
+        {"отчёт к 9.30", at(3, 12, 9, 30), true, "Отчёт"},
+        {"созвон в 25", std::nullopt, false, "Созвон"},
+        {"день рождения 5 мая", at(5, 5), false, "День рождения"},
+        {"отчёт 11 марта", at(3, 11), false},
+        {"отчёт 10 марта", at(3, 10, 0, 0, 2027), false},
+        {"оплатить 31 апреля", at(5, 1), false},
+        {"в пятницу", at(3, 13), false, "в пятницу"},
+        {"созвон в среду", at(3, 18), false},
+        {"созвон в среду в 16", at(3, 11, 16), true},
+        {"созвон в среду в 10", at(3, 18, 10), true},
+        {"созвон в следующий понедельник", at(3, 16), false},
+        {"созвон на следующей неделе", at(3, 16), false, "Созвон"},
+        {"созвон в следующую пятницу", at(3, 20), false},
+        {"созвон в пятницу на следующей неделе", at(3, 20), false, "Созвон"},
+        {"встреча 5 мая в понедельник", at(5, 5), false, "Встреча в понедельник"},
+        {"отпуск через 3 дня", at(3, 14), false, "Отпуск"},
+        {"созвон 9:30", std::nullopt, false, "Созвон 9:30"},
+        {"каждый день в 9 пить таблетку", at(3, 12, 9), true, "Пить таблетку", RepeatRule{Unit::Day, 1}},
+        {"планёрка каждый понедельник", at(3, 11), false, "Планёрка", RepeatRule{Unit::Week, 1}},
+        {"завтра", at(3, 12), false, "завтра"},
+        {"созвон в понедельник и в среду", at(3, 16), false, "Созвон и в среду"},
+        {"послезавтра купить подарок.", at(3, 13), false, "Купить подарок"},
+        {"напомни завтра в 9 позвонить Ивану каждую неделю", at(3, 12, 9), true, "Напомни позвонить Ивану",
+         RepeatRule{Unit::Week, 1}},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+TEST(ReminderPhrase, EnglishPhrases)
+{
+    const Case cases[] = {
+        {"call mom at 4", at(3, 11, 16), true, "Call mom"},
+        {"call mom at 7", at(3, 12, 7), true},
+        {"dinner at 8 tonight", at(3, 11, 20), true, "Dinner"},
+        {"run tomorrow morning at 7", at(3, 12, 7), true, "Run"},
+        {"tomorrow at 5", at(3, 12, 17), true},
+        {"tomorrow evening at 7", at(3, 12, 19), true},
+        {"swim at 5 in the morning", at(3, 12, 5), true},
+        {"meeting 5pm", at(3, 11, 17), true, "Meeting"},
+        {"call at 12am", at(3, 12, 0), true},
+        {"call at 10:30pm", at(3, 11, 22, 30), true},
+        {"call at 6 o’clock", at(3, 11, 18), true},
+        {"standup 9:30", at(3, 12, 9, 30), true, "Standup"},
+        {"sync 4:15", at(3, 11, 16, 15), true},
+        {"lunch at noon", at(3, 12, 12), true, "Lunch"},
+        {"stretch in 2 hours", at(3, 11, 17), true, "Stretch"},
+        {"remind me to stretch in half an hour", at(3, 11, 15, 30), true, "Stretch"},
+        {"tea in an hour", at(3, 11, 16), true},
+        {"trip in a couple of days", at(3, 13), false},
+        {"review in 3 weeks", at(4, 1), false},
+        {"pay rent on may 5th", at(5, 5), false, "Pay rent"},
+        {"pay rent the 5th of may", at(5, 5), false, "Pay rent"},
+        {"pay rent may 45", std::nullopt, false},
+        {"please remind me to call mom tomorrow", at(3, 12), false, "Call mom"},
+        {"call the courier tomorrow at 10", at(3, 12, 10), true, "Call the courier"},
+        {"water plants every other day", at(3, 11), false, "Water plants", RepeatRule{Unit::Day, 2}},
+        {"report next friday", at(3, 20), false, "Report"},
+        {"in 99999999999999999999 minutes", at(3, 11, 15, 1), true},
+        {"in 9999999999999999 hours", std::nullopt, false},
+        {"in 9999999999999999 weeks", std::nullopt, false},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// Any phrase gives a reminder with a title; none crashes or hangs.
+TEST(ReminderPhrase, RandomPhrasesGiveATitle)
+{
+    const QStringList pieces = {
+        u("завтра"), u("в"), u("9"), u("12:30"), u("каждые"), u("две"), u("недели"), u("at"), u("pm"),
+        u("next"), u("week"), u("on"), u("fri."), u("мая"), u("31"), u("через"), u("дня"), u("in"),
+        u("half an"), u("hour"), u("ночи"), u(","), u("."), u("\n"), u("🙂"), u("İ"), u("\t"),
+        u("99999999999999999999"), u("remind me to"), u("следующей"), u("неделе"), u("o'clock"),
+    };
+    QRandomGenerator rng(20260311);
+    for (int round = 0; round < 2000; ++round) {
+        QString text;
+        const int words = int(rng.bounded(0, 14));
+        for (int i = 0; i < words; ++i) {
+            if (rng.bounded(5) == 0) {
+                // A raw character, printable or not.
+                text += QChar(char16_t(rng.bounded(1, 0xD7FF)));
+            } else {
+                text += pieces.at(rng.bounded(qsizetype(pieces.size())));
+            }
+            if (rng.bounded(3) != 0)
+                text += QLatin1Char(' ');
+        }
+        const auto p = ReminderPhrase::parse(text, now);
+        if (!text.isEmpty()) {
+            EXPECT_FALSE(p.title.isEmpty()) << text.toStdString();
+        }
+        if (p.due) {
+            EXPECT_TRUE(p.due->isValid()) << text.toStdString();
+        }
+    }
+    // A very long phrase.
+    const QString longText = u("позвонить в 9 ").repeated(5000);
+    EXPECT_FALSE(ReminderPhrase::parse(longText, now).title.isEmpty());
+}

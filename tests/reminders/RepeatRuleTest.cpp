@@ -1,0 +1,123 @@
+#include "reminders/RepeatRule.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using Unit = RepeatRule::Unit;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+} // namespace
+
+TEST(RepeatRuleParse, RussianAndEnglishTable)
+{
+    struct Case {
+        const char *text;
+        std::optional<RepeatRule> rule;
+    } cases[] = {
+        {"каждые 2 недели", RepeatRule{Unit::Week, 2}},
+        {"раз в две недели", RepeatRule{Unit::Week, 2}},
+        {"каждые пять лет", RepeatRule{Unit::Year, 5}},
+        {"раз в 3 дня", RepeatRule{Unit::Day, 3}},
+        {"раз в одиннадцать дней", std::nullopt},
+        {"каждые 0 дней", std::nullopt},
+        {"каждые 10 минут", std::nullopt},
+        {"раз в неделю, а потом каждый день", RepeatRule{Unit::Day, 1}},
+        {"каждый вторник", RepeatRule{Unit::Week, 1}},
+        {"ежеквартально сдать отчёт", RepeatRule{Unit::Month, 3}},
+        {"раз в полгода", RepeatRule{Unit::Month, 6}},
+        {"каждые 99999999999999999999 дней", std::nullopt},
+        {"every other week", RepeatRule{Unit::Week, 2}},
+        {"biweekly at 10", RepeatRule{Unit::Week, 2}},
+        {"semiannually", RepeatRule{Unit::Month, 6}},
+        {"every half a year", RepeatRule{Unit::Month, 6}},
+        {"daily standup", std::nullopt},
+        {"standup daily", RepeatRule{Unit::Day, 1}},
+        {"daily, at 9", RepeatRule{Unit::Day, 1}},
+        {"every weekday", std::nullopt},
+        {"once every 3 months", RepeatRule{Unit::Month, 3}},
+        {"each twelve days", RepeatRule{Unit::Day, 12}},
+        {"every thirteen days", std::nullopt},
+        {"Water plants on Fridays", RepeatRule{Unit::Week, 1}},
+        {"EVERY YEAR", RepeatRule{Unit::Year, 1}},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const auto found = RepeatRule::parse(u(c.text));
+        ASSERT_EQ(found.has_value(), c.rule.has_value()) << c.text;
+        if (found) {
+            EXPECT_EQ(found->rule, *c.rule) << c.text;
+        }
+    }
+}
+
+TEST(RepeatRuleParse, RangeCoversTheWordsAsWritten)
+{
+    const struct {
+        const char *text;
+        const char *words;
+    } cases[] = {
+        {"Пить воду Каждое утро в 8", "Каждое утро"},
+        {"Отчёт раз в 3 дня", "раз в 3 дня"},
+        {"Pay rent once every 3 months!", "once every 3 months"},
+        {"Ёлка КАЖДЫЙ ГОД", "КАЖДЫЙ ГОД"},
+    };
+    for (const auto &c : cases) {
+        const QString text = u(c.text);
+        const auto found = RepeatRule::parse(text);
+        ASSERT_TRUE(found) << c.text;
+        EXPECT_EQ(text.mid(found->start, found->length), u(c.words)) << c.text;
+    }
+}
+
+TEST(RepeatRuleParse, RangeStaysInTheOriginalWhenLowerCasingChangesLength)
+{
+    // "İ" lower-cases to two code units.
+    const QString text = u("İİ every day");
+    const auto found = RepeatRule::parse(text);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(text.mid(found->start, found->length), u("every day"));
+}
+
+TEST(RepeatRuleLabel, RussianTexts)
+{
+    const struct {
+        RepeatRule rule;
+        const char *label;
+    } cases[] = {
+        {{Unit::Day, 1}, "каждый день"},        {{Unit::Week, 1}, "каждую неделю"},
+        {{Unit::Month, 1}, "каждый месяц"},     {{Unit::Year, 1}, "каждый год"},
+        {{Unit::Month, 3}, "раз в квартал"},    {{Unit::Month, 6}, "раз в полгода"},
+        {{Unit::Month, 12}, "раз в 12 месяцев"}, {{Unit::Week, 22}, "раз в 22 недели"},
+        {{Unit::Day, 111}, "раз в 111 дней"},   {{Unit::Week, 2}, "раз в 2 недели"},
+        {{Unit::Day, 21}, "раз в 21 день"},     {{Unit::Day, 11}, "раз в 11 дней"},
+        {{Unit::Year, 5}, "раз в 5 лет"},       {{Unit::Month, 4}, "раз в 4 месяца"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.rule.label(), u(c.label)) << c.label;
+}
+
+TEST(RepeatRuleJson, RoundTripAndStrictReading)
+{
+    for (const RepeatRule rule : {RepeatRule{Unit::Day, 1}, RepeatRule{Unit::Week, 2}, RepeatRule{Unit::Month, 6},
+                                  RepeatRule{Unit::Year, 10}}) {
+        const QJsonObject o = rule.toJson();
+        EXPECT_EQ(o.keys(), (QStringList{"interval", "unit"}));
+        EXPECT_EQ(RepeatRule::fromJson(o), rule);
+    }
+    const char *bad[] = {
+        R"({"unit":"fortnight","interval":1})",
+        R"({"unit":"week"})",
+        R"({"interval":2})",
+        R"({"unit":"week","interval":1.5})",
+        R"({"unit":"week","interval":"2"})",
+    };
+    for (const char *text : bad)
+        EXPECT_FALSE(RepeatRule::fromJson(QJsonDocument::fromJson(text).object())) << text;
+    EXPECT_EQ(RepeatRule::fromJson(QJsonDocument::fromJson(R"({"unit":"month","interval":3})").object()),
+              (RepeatRule{Unit::Month, 3}));
+}
