@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
     lifecycle.didFinishLaunching({});
 
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the modules of the tree
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
         diagLog(QStringLiteral("окно: не создалось"));
