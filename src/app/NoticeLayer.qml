@@ -5,7 +5,7 @@ import Dunmar.Model
 // The one-line notice of the app model. Each notice is its own capsule: a new
 // one comes in from the top while the old one leaves upwards.
 Item {
-    id: layer
+    id: notices
     objectName: "noticeCapsule"
     readonly property bool shown: AppModel.notice.shown
     property var current: null
@@ -20,7 +20,7 @@ Item {
             property string text
             property bool leaving: false
             objectName: "notice"
-            width: layer.width
+            width: notices.width
             height: body.height + 6
             y: leaving ? -height - 24 : 0
             opacity: leaving ? 0 : 1
@@ -72,7 +72,7 @@ Item {
                         maximumLineCount: 2
                         wrapMode: Text.Wrap
                         elide: Text.ElideRight
-                        width: Math.min(implicitWidth, layer.width - 40 - 32 - 23)
+                        width: Math.min(implicitWidth, notices.width - 40 - 32 - 23)
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -91,11 +91,11 @@ Item {
             current = null
         }
         if (id !== "")
-            current = capsule.createObject(layer, { noticeId: id, icon: n.icon, text: n.text })
+            current = capsule.createObject(notices, { noticeId: id, icon: n.icon, text: n.text })
     }
     Connections {
         target: AppModel
-        function onNoticeChanged() { layer.sync() }
+        function onNoticeChanged() { notices.sync() }
     }
     Component.onCompleted: sync()
 }

@@ -10,9 +10,9 @@ Loader {
     readonly property url viewUrl: view === "" ? "" : ViewRegistry.url(view)
     readonly property bool offered: viewUrl.toString() !== ""
     function reload() {
-        if (!offered) { source = ""; return }
+        if (viewUrl.toString() === "") { source = ""; return }
         setSource(viewUrl, properties)
     }
-    onViewUrlChanged: reload()
+    onViewUrlChanged: Qt.callLater(reload)
     Component.onCompleted: reload()
 }

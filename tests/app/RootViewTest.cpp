@@ -85,6 +85,9 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     model->setTab(AppTab::Value::Plans);
     model->showNotice("checkmark", "Сохранено");
     settle();
+    QQuickItem *content = item("tabContent");
+    EXPECT_NE(content->property("item").value<QObject *>(), nullptr);
+    EXPECT_NEAR(content->opacity(), 1, 0.01);
     grab("root-app");
 }
 
