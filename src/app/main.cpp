@@ -1,7 +1,9 @@
 #include "app/AppLifecycle.h"
 #include "app/DiagLog.h"
 #include "app/ScenePhase.h"
+#include "app/kit/AppIcons.h"
 #include "app/kit/Formatters.h"
+#include "app/kit/TextInputs.h"
 #include "app/kit/Theme.h"
 #include "model/AppModel.h"
 #include "platform/Log.h"
@@ -43,9 +45,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    KeyboardDismiss::install(window);
+    AppIcons::shared()->apply();
+
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);
-    phases.setWindow(qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst()));
+    phases.setWindow(window);
 
     MemoryWatch memory(&app);
     QObject::connect(&memory, &MemoryWatch::low, &lifecycle, &AppLifecycle::memoryWarning);

@@ -2,7 +2,11 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +46,70 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "Chip { label: \"Все\"; on: true; hasDot: true; symbol: \"star.fill\" }",
                                            "OSwitch {}", "CheckCircle { done: true }",
                                            "PriorityBadge { priority: \"urgent\" }", "StatChip { text: \"12 мин\" }",
-                                           "DesktopSheetFrame {}", "Item { LayeredCover {} }"));
+                                           "DesktopSheetFrame {}", "Item { LayeredCover {} }",
+                                           "ProgressBar { width: 100; value: 0.5; glow: true }", "FadeUp { delay: 0.3 }",
+                                           "ClockText {}", "RingPulse { width: 60; height: 60; radius: 30 }",
+                                           "DunmarSwitch { label: \"Звук\"; width: 300 }",
+                                           "Shimmer { content: Component { Text { text: \"…\" } } }",
+                                           "Spinner {}", "PulseDot { glow: true }", "Wave { active: true; level: 0.5 }",
+                                           "IslandMark { width: 196; height: 128; active: true }",
+                                           "IslandMarkGlow { active: true }", "IconPicker { width: 400; height: 600 }",
+                                           "SwipeRow { width: 360; height: 60; Text { text: \"Строка\" } }",
+                                           "EdgeSwipeBack { width: 400; height: 300 }",
+                                           "Item { HorizontalPan {} LeftEdgePan {} }",
+                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
+
+TEST(KitGallery, LooksAsDrawn)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 900; height: 620; visible: true; color: Theme.sheetBackground
+    Row {
+        x: 20; y: 20; spacing: 24
+        Column {
+            spacing: 18
+            IslandMark { objectName: "markIdle"; width: 196; height: 128; active: false }
+            Item {
+                width: 196; height: 128
+                IslandMarkGlow { anchors.centerIn: parent; active: true; level: 0.5 }
+                IslandMark { objectName: "markActive"; anchors.fill: parent; active: true; level: 0.6 }
+            }
+            Wave { active: true; level: 0.6; bars: 24; barHeight: 36; barWidth: 3; spacing: 3 }
+            Row { spacing: 16; Spinner {} PulseDot { glow: true } ClockText { color: Theme.primaryText; font.pixelSize: 18 } }
+            ProgressBar { width: 196; height: 8; value: 0.6; glow: true }
+            Shimmer { content: Component { Text { text: "Расшифровка идёт…"; font.pixelSize: 15 } } }
+        }
+        Column {
+            spacing: 12
+            width: 320
+            SwipeRow { id: r1; objectName: "row"; width: 320; height: 56; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Открыть справа"; color: Theme.primaryText } }
+            SwipeRow { id: r2; width: 320; height: 72; cardRadius: 20; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Карточка"; color: Theme.primaryText } }
+            DunmarSwitch { width: 320; label: "Звук при записи"; checked: true }
+            Item { width: 320; height: 60; RingPulse { anchors.centerIn: parent; width: 60; height: 60; size: 60; radius: 30; progress: 0.3 } }
+        }
+        IconPicker { width: 320; height: 560 }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_NE(window, nullptr);
+    // Open the rows by hand as a drag would.
+    const auto rows = window->findChildren<QObject *>();
+    int opened = 0;
+    for (QObject *o : rows)
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState")) {
+            QMetaObject::invokeMethod(o, "reveal", Q_ARG(int, opened == 0 ? 2 : 1));
+            ++opened;
+        }
+    EXPECT_EQ(opened, 2);
+    test::waitFor([] { return false; }, 900);
+    const QString dir = QDir::current().absoluteFilePath("screenshots");
+    QDir().mkpath(dir);
+    window->grabWindow().save(dir + "/kit-gallery.png");
+    auto *active = window->findChild<QQuickItem *>("markActive");
+    ASSERT_NE(active, nullptr);
+    EXPECT_NEAR(active->property("presence").toDouble(), 1, 1e-9);
+}
