@@ -13,7 +13,7 @@ Item {
 
     component Cover: LayeredCover {
         property string view
-        source: ViewRegistry.url(view)
+        source: (ViewRegistry.names, ViewRegistry.url(view)) // follows the registry
         presented: want && source.toString() !== ""
         property bool want: false
     }

@@ -163,7 +163,7 @@ Item {
                 width: parent.width
                 height: parent.height - y
                 readonly property string view: host.viewName(host.contentKind)
-                readonly property url source_: view === "" ? "" : ViewRegistry.url(view)
+                readonly property url source_: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
                 onSource_Changed: {
                     if (source_.toString() === "") { source = ""; return }
                     const props = host.contentKind === host.reminder ? { reminderId: AppModel.sheet.reminder }

@@ -7,7 +7,7 @@ Loader {
     id: slot
     property string view
     property var properties: ({})
-    readonly property url viewUrl: view === "" ? "" : ViewRegistry.url(view)
+    readonly property url viewUrl: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
     readonly property bool offered: viewUrl.toString() !== ""
     function reload() {
         if (viewUrl.toString() === "") { source = ""; return }

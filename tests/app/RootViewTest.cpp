@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,10 @@ protected:
     {
         ViewRegistry::shared()->add("tab.plans", {});
         ViewRegistry::shared()->add("sheet.reminder", {});
+        ViewRegistry::shared()->add("cover.support", {});
+        model->voiceShowsResult = nullptr;
         model->setSheet(AppSheet::none());
+        model->setSupportOpen(false);
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
     void settle(int ms = 700) { test::waitFor([] { return false; }, ms); }
@@ -122,4 +126,87 @@ TEST_F(RootViewTest, OnboardingShowsNoAppScreen)
     EXPECT_TRUE(test::waitFor([&] { return item("appScreen") == nullptr; }));
     model->setScreen(AppScreen::of(AppScreen::Kind::App));
     EXPECT_TRUE(test::waitFor([&] { return item("appScreen") != nullptr; }));
+}
+
+namespace {
+
+// A slow vertical drag on the window, in steps of 10 points.
+void dragDown(QQuickWindow *window, QPoint from, int distance)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int d = 10; d <= distance; d += 10)
+        QTest::mouseMove(window, from + QPoint(0, d), 40);
+    QTest::qWait(120); // rest before letting go: no flick
+    QTest::mouseMove(window, from + QPoint(0, distance), 40);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, distance), 40);
+}
+
+} // namespace
+
+TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
+{
+    model->setSheet(AppSheet::editReminder("R2"));
+    settle(1500);
+    QQuickItem *card = item("sheetCard");
+    const QPoint grip(int(window->width() / 2), int(card->y() + 120));
+    dragDown(window, grip, 90);
+    settle(600);
+    EXPECT_TRUE(model->sheet().shown());
+    EXPECT_NEAR(card->y(), window->height() - 600, 2);
+    dragDown(window, grip, 150);
+    EXPECT_FALSE(model->sheet().shown());
+}
+
+TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
+{
+    model->setSheet(AppSheet::editReminder("R3"));
+    settle(1200);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(model->sheet().shown());
+
+    model->voiceShowsResult = [] { return true; };
+    model->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    settle(1200);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    EXPECT_TRUE(model->sheet().shown());
+}
+
+TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
+{
+    settle(300);
+    EXPECT_FALSE(item("sheetHost")->isEnabled());
+}
+
+TEST_F(RootViewTest, ACoverComesUpOnlyWhenItsViewIsOfferedAndClosesBackItsRequest)
+{
+    model->setSupportOpen(true);
+    settle(300);
+    QQuickItem *cover = item("cover.support");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->property("presented").toBool()); // no support area yet
+    model->setSupportOpen(false);
+
+    ViewRegistry::shared()->add("cover.support", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestSheet.qml"));
+    model->setSupportOpen(true);
+    EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
+    settle(800);
+    grab("root-cover");
+    auto *close = item("frameClose");
+    ASSERT_NE(close, nullptr);
+    const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_FALSE(model->supportOpen());
+}
+
+TEST_F(RootViewTest, PlainLookFollowsTheMascotStyle)
+{
+    QQuickItem *root = item("rootView");
+    root->setProperty("mascotStyle", "none");
+    EXPECT_TRUE(plainLook());
+    settle(500);
+    grab("root-plain");
+    root->setProperty("mascotStyle", "capsule");
+    EXPECT_FALSE(plainLook());
 }
