@@ -43,6 +43,7 @@ Item {
             }
             Rectangle {
                 id: body
+                objectName: "noticeBody"
                 y: 6
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(row.implicitWidth + 32, parent.width - 40)

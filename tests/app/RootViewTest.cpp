@@ -98,8 +98,11 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
 TEST_F(RootViewTest, TappingTheNoticeRemovesIt)
 {
     model->showNotice("checkmark", "Готово");
-    EXPECT_TRUE(test::waitFor([&] { return item("notice") != nullptr; }));
-    model->dismissNotice();
+    EXPECT_TRUE(test::waitFor([&] { return item("noticeBody") != nullptr; }));
+    settle(900);
+    QQuickItem *body = item("noticeBody");
+    const QPointF centre = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     EXPECT_FALSE(model->notice().shown());
 }
 
