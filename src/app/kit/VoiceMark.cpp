@@ -177,6 +177,11 @@ void IslandMarkFace::setActive(bool active)
 {
     if (active == m_active)
         return;
+    if (!isComponentComplete()) { // its first value: no transition
+        m_active = active;
+        Q_EMIT activeChanged();
+        return;
+    }
     // Continue from the value on screen.
     const double now = clockSeconds();
     m_from = markPresence(m_from, m_changedAt, now, m_active ? 1 : 0, reduceMotion());

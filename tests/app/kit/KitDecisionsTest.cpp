@@ -3,6 +3,7 @@
 #include "app/kit/Haptics.h"
 #include "app/kit/SwipeRowState.h"
 #include "app/kit/TextInputs.h"
+#include "app/kit/ViewEnvironment.h"
 #include "app/kit/VoiceMark.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -307,4 +308,50 @@ TEST(AppIcons, ChoosesABundledIconAndKeepsIt)
     EXPECT_TRUE(icons.choose(""));
     EXPECT_FALSE(icons.current());
     EXPECT_EQ(AppIcons::entries().size(), 7);
+}
+
+TEST(VoiceMark, ReduceMotionSwitchesAtOnce)
+{
+    ViewEnvironment::shared()->setReduceMotion(true);
+    IslandMarkFace mark;
+    mark.setActive(true);
+    EXPECT_EQ(mark.presenceNow(), 1);
+    mark.setActive(false);
+    EXPECT_EQ(mark.presenceNow(), 0);
+    ViewEnvironment::shared()->setReduceMotion(false);
+}
+
+TEST(VoiceMark, AMarkCreatedActiveIsRisenAndTogglingContinuesFromTheScreen)
+{
+    ScopedVirtualClock clock;
+    IslandMarkFace mark;
+    auto &status = static_cast<QQmlParserStatus &>(mark); // built as QML builds it
+    status.classBegin();
+    mark.setActive(true);
+    status.componentComplete();
+    EXPECT_EQ(mark.presenceNow(), 1); // the first transition lies in the distant past
+    mark.setActive(false);
+    clock.clock.advance(450);
+    EXPECT_EQ(mark.presenceNow(), 0);
+    mark.setActive(true);
+    clock.clock.advance(200);
+    const double risen = mark.presenceNow();
+    EXPECT_GT(risen, 0);
+    EXPECT_LT(risen, 1);
+    mark.setActive(false);
+    EXPECT_NEAR(mark.presenceNow(), risen, 1e-9);
+    clock.clock.advance(450);
+    EXPECT_EQ(mark.presenceNow(), 0);
+}
+
+TEST(ViewEnvironment, OpenCoversNeverGoBelowZero)
+{
+    auto *env = ViewEnvironment::shared();
+    env->coverOpened();
+    env->coverOpened();
+    EXPECT_EQ(env->openCovers(), 2);
+    env->coverClosed();
+    env->coverClosed();
+    env->coverClosed();
+    EXPECT_EQ(env->openCovers(), 0);
 }
