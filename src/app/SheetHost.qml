@@ -99,6 +99,7 @@ Item {
             width: parent.width
             height: parent.height + 120
             radius: 34
+            clip: true
             color: host.contentKind === host.pick ? "transparent" : Theme.controlSurface
             gradient: host.contentKind === host.pick ? pickGradient : null
             Gradient {
@@ -111,7 +112,7 @@ Item {
                 visible: host.contentKind === host.pick
                 width: 520; height: 420
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: -46 - 210 + 0
+                y: -46
                 ShapePath {
                     strokeWidth: 0
                     strokeColor: "transparent"

@@ -213,3 +213,16 @@ TEST_F(RootViewTest, PlainLookFollowsTheMascotStyle)
     root->setProperty("mascotStyle", "capsule");
     EXPECT_FALSE(plainLook());
 }
+
+TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
+{
+    ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestSheet.qml"));
+    model->setSheet(AppSheet::of(AppSheet::Kind::Pick));
+    settle(1500);
+    QQuickItem *card = item("sheetCard");
+    EXPECT_NEAR(card->height(), window->height() - 50, 1);
+    EXPECT_FALSE(item("sheetGrabber")->isVisible());
+    grab("root-pick");
+    model->setSheet(AppSheet::none());
+    ViewRegistry::shared()->add("sheet.pick", {});
+}
