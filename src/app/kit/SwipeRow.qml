@@ -46,8 +46,8 @@ Item {
     component ActionButton: FlatButton {
         id: button
         property int side
-        readonly property real w: swipe.buttonWidth(side) + 0 * swipe.offset
-        readonly property bool highlight: swipe.highlighted(side) && swipe.armed
+        readonly property real w: swipe.buttonWidthAt(side, row.shownOffset)
+        readonly property bool highlight: swipe.highlightedAt(side, swipe.offset, swipe.armed)
         readonly property color tint: side === SwipeRowState.Leading ? Theme.brandStart
             : (Theme.plain ? Qt.rgba(217 / 255, 112 / 255, 95 / 255, 1) : Qt.rgba(217 / 255, 122 / 255, 108 / 255, 1))
         width: w

@@ -50,16 +50,16 @@ void SwipeRowState::setState(double offset, int open)
     Q_EMIT stateChanged();
 }
 
-double SwipeRowState::buttonWidth(int side) const
+double SwipeRowState::buttonWidthAt(int side, double offset) const
 {
-    const double revealed = side == Leading ? std::max(m_offset, 0.0) : std::max(-m_offset, 0.0);
+    const double revealed = side == Leading ? std::max(offset, 0.0) : std::max(-offset, 0.0);
     const double gap = card() ? 8 : 12;
     return std::max(0.0, revealed - gap);
 }
 
-bool SwipeRowState::highlighted(int side) const
+bool SwipeRowState::highlightedAt(int side, double offset, bool armed) const
 {
-    return m_armed && (side == Leading ? m_offset > 0 : m_offset < 0);
+    return armed && (side == Leading ? offset > 0 : offset < 0);
 }
 
 void SwipeRowState::dragChanged(double dx)

@@ -58,9 +58,11 @@ public:
     bool confirming() const { return m_confirming; }
     QUuid id() const { return m_id; }
 
-    // Width of one side's button for the current offset.
-    Q_INVOKABLE double buttonWidth(int side) const;
-    Q_INVOKABLE bool highlighted(int side) const;
+    // Width of one side's button at an offset (the one on screen while it animates).
+    Q_INVOKABLE double buttonWidthAt(int side, double offset) const;
+    double buttonWidth(int side) const { return buttonWidthAt(side, m_offset); }
+    // The side's button is highlighted while a full swipe to that side is armed.
+    Q_INVOKABLE bool highlightedAt(int side, double offset, bool armed) const;
 
     Q_INVOKABLE void dragChanged(double dx);
     Q_INVOKABLE void dragEnded(double dx, double vx);

@@ -133,11 +133,9 @@ bool KeyboardKeeper::keeps(QQuickWindow *window, const QPointF &scenePoint)
 
 bool KeyboardDismiss::isTextInput(const QQuickItem *item)
 {
-    for (const QQuickItem *i = item; i; i = i->parentItem()) {
-        const char *cls = i->metaObject()->className();
-        if (i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit") || qstrcmp(cls, "QQuickTextInput") == 0)
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (i->inherits("QQuickTextInput") || i->inherits("QQuickTextEdit"))
             return true;
-    }
     return false;
 }
 
