@@ -28,8 +28,8 @@ protected:
         model->setDesk(AppDesk::of(AppDesk::Kind::Tab));
         model->setTab(AppTab::Value::Plans);
         model->setSheet(AppSheet::none());
-        ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestTab.qml"));
-        ViewRegistry::shared()->add("sheet.reminder", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestSheet.qml"));
+        ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/testviews/TestTab.qml"));
+        ViewRegistry::shared()->add("sheet.reminder", QUrl("qrc:/testviews/TestSheet.qml"));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
         ASSERT_EQ(engine.rootObjects().size(), 1);
@@ -191,7 +191,7 @@ TEST_F(RootViewTest, ACoverComesUpOnlyWhenItsViewIsOfferedAndClosesBackItsReques
     EXPECT_FALSE(cover->property("presented").toBool()); // no support area yet
     model->setSupportOpen(false);
 
-    ViewRegistry::shared()->add("cover.support", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestSheet.qml"));
+    ViewRegistry::shared()->add("cover.support", QUrl("qrc:/testviews/TestSheet.qml"));
     model->setSupportOpen(true);
     EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
     settle(800);
@@ -216,7 +216,7 @@ TEST_F(RootViewTest, PlainLookFollowsTheMascotStyle)
 
 TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
 {
-    ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/qt/qml/Dunmar/TestViews/TestSheet.qml"));
+    ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/testviews/TestSheet.qml"));
     model->setSheet(AppSheet::of(AppSheet::Kind::Pick));
     settle(1500);
     QQuickItem *card = item("sheetCard");
