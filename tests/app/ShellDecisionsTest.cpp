@@ -197,6 +197,17 @@ TEST(ViewRegistry, OffersOnlyViewsThatArePresent)
     EXPECT_TRUE(TabScreen::offeredTabs().isEmpty());
 }
 
+TEST(ViewRegistry, ViewsOfferedAtStartAreKnown)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Slot.qml");
+    test::writeFile(file, "import QtQuick\nItem {}\n");
+    ViewRegistry::offer({{QStringLiteral("slot.demoBanner"), QUrl::fromLocalFile(file).toString()}});
+    EXPECT_TRUE(ViewRegistry::shared()->names().contains("slot.demoBanner"));
+    EXPECT_EQ(ViewRegistry::shared()->url("slot.demoBanner"), QUrl::fromLocalFile(file));
+    ViewRegistry::shared()->add("slot.demoBanner", {});
+}
+
 TEST(RootRouting, PlainLookOutsideOnboardingOnly)
 {
     const auto app = AppScreen::of(AppScreen::Kind::App);
