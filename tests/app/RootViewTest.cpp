@@ -201,6 +201,12 @@ TEST_F(RootViewTest, ACoverComesUpOnlyWhenItsViewIsOfferedAndClosesBackItsReques
     const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     EXPECT_FALSE(model->supportOpen());
+
+    model->setSupportOpen(true); // Escape closes it too
+    EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(model->supportOpen());
 }
 
 TEST_F(RootViewTest, PlainLookFollowsTheMascotStyle)
