@@ -17,16 +17,19 @@ Item {
         yAxis.enabled: false
         onActiveChanged: {
             if (active) {
-                pan.tracking = PanRule.begins(centroid.velocity.x, centroid.velocity.y,
-                                              translation.x, centroid.scenePosition.y - centroid.scenePressPosition.y)
-                if (pan.tracking) pan.changed(translation.x)
+                pan.tracking = PanRule.begins(centroid.velocity.x, centroid.velocity.y, dx, dy)
+                if (pan.tracking) { lastDx = dx; pan.changed(dx) }
             } else if (pan.tracking) {
                 pan.tracking = false
-                pan.ended(translation.x, lastVelocity)
+                pan.ended(lastDx, lastVelocity)
             }
         }
         property real lastVelocity: 0
-        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; pan.changed(translation.x) }
+        property real lastDx: 0
+        // Measured from where the press began, not from where the drag took over.
+        readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
+        readonly property real dy: centroid.scenePosition.y - centroid.scenePressPosition.y
+        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
     }
 
     // Continuous scrolling (a trackpad) ends a short while after the last event.

@@ -12,15 +12,19 @@ Item {
         target: null
         yAxis.enabled: false
         property real lastVelocity: 0
+        property real lastDx: 0
+        // Measured from where the press began, not from where the drag took over.
+        readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
+        readonly property real dy: centroid.scenePosition.y - centroid.scenePressPosition.y
         onActiveChanged: {
             if (active) {
                 pan.tracking = centroid.pressPosition.x <= pan.edge
-                if (pan.tracking) pan.changed(translation.x)
+                if (pan.tracking) { lastDx = dx; pan.changed(dx) }
             } else if (pan.tracking) {
                 pan.tracking = false
-                pan.ended(translation.x, lastVelocity)
+                pan.ended(lastDx, lastVelocity)
             }
         }
-        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; pan.changed(translation.x) }
+        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
     }
 }

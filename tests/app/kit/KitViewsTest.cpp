@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include "support/TestSupport.h"
 
@@ -112,4 +113,41 @@ Window {
     auto *active = window->findChild<QQuickItem *>("markActive");
     ASSERT_NE(active, nullptr);
     EXPECT_NEAR(active->property("presence").toDouble(), 1, 1e-9);
+}
+
+namespace {
+
+void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + by * i / steps, 16);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + by, 16);
+}
+
+} // namespace
+
+TEST(SwipeRowView, ASidewaysDragOpensTheRowAndAnUpwardOneDoesNot)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 200; visible: true
+    SwipeRow { objectName: "row"; y: 40; width: 360; height: 60 }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    QObject *state = nullptr;
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
+            state = o;
+    ASSERT_NE(state, nullptr);
+    test::waitFor([] { return false; }, 100);
+
+    drag(window, QPoint(200, 70), QPoint(10, -80), 8); // mostly vertical
+    EXPECT_EQ(state->property("open").toInt(), 0);
+    drag(window, QPoint(250, 70), QPoint(-70, 2), 8);
+    EXPECT_EQ(state->property("open").toInt(), 2);
 }
