@@ -151,3 +151,29 @@ Window {
     drag(window, QPoint(250, 70), QPoint(-70, 2), 8);
     EXPECT_EQ(state->property("open").toInt(), 2);
 }
+
+TEST(EdgeSwipeBackView, ADragFromTheLeftEdgeGoesBack)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 300; visible: true
+    property int backs: 0
+    EdgeSwipeBack {
+        anchors.fill: parent
+        below: Component { Rectangle { color: "navy" } }
+        onBack: backs++
+        Rectangle { anchors.fill: parent; color: "teal" }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    test::waitFor([] { return false; }, 100);
+    drag(window, QPoint(200, 150), QPoint(200, 0), 10); // not from the edge
+    test::waitFor([] { return false; }, 400);
+    EXPECT_EQ(window->property("backs").toInt(), 0);
+    drag(window, QPoint(4, 150), QPoint(180, 0), 10);
+    EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
+}
