@@ -10,12 +10,24 @@
 #
 #   dunmar_link_qml(<target>)
 #     Links every QML module of the tree into a program and imports the plug-ins.
+#
+#   dunmar_add_view(<name> <URI> <File.qml>)
+#     Offers one view of an area to the shell by name (a tab, a desk page, a
+#     cover, a slot): the program's ViewRegistry then knows it. A view whose
+#     area has not landed is never registered, and the shell leaves it out.
 
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
 define_property(GLOBAL PROPERTY DUNMAR_QML_PLUGINS
     BRIEF_DOCS "QML plug-in targets of the tree" FULL_DOCS "Plug-in target;class pairs")
+define_property(GLOBAL PROPERTY DUNMAR_VIEWS
+    BRIEF_DOCS "Views offered to the shell" FULL_DOCS "Name;URL pairs")
+
+function(dunmar_add_view name uri file)
+    string(REPLACE "." "/" uri_path "${uri}")
+    set_property(GLOBAL APPEND PROPERTY DUNMAR_VIEWS "${name}" "qrc:/qt/qml/${uri_path}/${file}")
+endfunction()
 
 function(dunmar_add_library target)
     cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
@@ -53,10 +65,23 @@ function(_dunmar_finish_qml target)
             list(APPEND libs ${plugin_target})
         endforeach()
     endif()
+    get_property(views GLOBAL PROPERTY DUNMAR_VIEWS)
+    string(APPEND body "#include \"app/kit/ViewRegistry.h\"\nnamespace {\nconst bool dunmarViews = dunmar::ViewRegistry::offer({\n")
+    list(LENGTH views nv)
+    if(nv GREATER 0)
+        math(EXPR last "${nv} - 1")
+        foreach(i RANGE 0 ${last} 2)
+            math(EXPR j "${i} + 1")
+            list(GET views ${i} view_name)
+            list(GET views ${j} view_url)
+            string(APPEND body "    {QStringLiteral(\"${view_name}\"), QStringLiteral(\"${view_url}\")},\n")
+        endforeach()
+    endif()
+    string(APPEND body "});\n}\n")
     set(file "${CMAKE_BINARY_DIR}/qml_imports/${target}_qml_imports.cpp")
     file(GENERATE OUTPUT "${file}" CONTENT "${body}")
     target_sources(${target} PRIVATE "${file}")
-    target_link_libraries(${target} PRIVATE ${libs})
+    target_link_libraries(${target} PRIVATE ${libs} dunmar_kit)
 endfunction()
 
 function(dunmar_link_qml target)

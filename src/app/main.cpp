@@ -3,7 +3,9 @@
 #include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
 #include "app/ScenePhase.h"
+#include "app/kit/AppIcons.h"
 #include "app/kit/Formatters.h"
+#include "app/kit/TextInputs.h"
 #include "app/kit/Theme.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
@@ -77,6 +79,9 @@ int main(int argc, char *argv[])
     }
 
     const QPointer<QQuickWindow> window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
+    KeyboardDismiss::install(window);
+    AppIcons::shared()->apply();
+
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);
     phases.setWindow(window);

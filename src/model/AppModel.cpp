@@ -78,6 +78,12 @@ void AppModel::showNotice(const QString &icon, const QString &text)
     m_noticeTimer->start();
 }
 
+void AppModel::dismissNotice()
+{
+    m_noticeTimer->stop();
+    assign(m_notice, AppNotice{}, &AppModel::noticeChanged);
+}
+
 void AppModel::closeSheet()
 {
     if (m_sheet.kind == AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult())

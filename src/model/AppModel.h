@@ -141,6 +141,8 @@ public:
 
     // Shows a notice and clears it 2.2 s after the last call.
     Q_INVOKABLE void showNotice(const QString &icon, const QString &text);
+    // Removes the notice at once; its pending clear does not run.
+    Q_INVOKABLE void dismissNotice();
     // Closes the app-level sheet unless the voice sheet shows a result.
     Q_INVOKABLE void closeSheet();
     Q_INVOKABLE void showDesk(const dunmar::AppDesk &desk);

@@ -61,6 +61,15 @@ TEST_F(AppModelTest, NoticeClearsTwoPointTwoSecondsAfterTheLastCall)
     EXPECT_EQ(clock->pendingCount(), 0);
 }
 
+TEST_F(AppModelTest, DismissedNoticeLeavesNoPendingClear)
+{
+    auto m = model();
+    m->showNotice("checkmark", "Сохранено");
+    m->dismissNotice();
+    EXPECT_FALSE(m->notice().shown());
+    EXPECT_EQ(clock->pendingCount(), 0);
+}
+
 TEST_F(AppModelTest, CloseSheet)
 {
     auto m = model();

@@ -1,0 +1,47 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.App
+
+// The application-wide covers of the root view. A cover whose view no area
+// offers never comes up.
+Item {
+    id: covers
+    objectName: "rootCovers"
+    z: 2
+    required property RootRouting routing
+
+    component Cover: LayeredCover {
+        property string view
+        source: (ViewRegistry.names, ViewRegistry.url(view)) // follows the registry
+        presented: want && source.toString() !== ""
+        property bool want: false
+    }
+
+    Cover {
+        objectName: "cover.supportInbox"
+        view: "cover.supportInbox"
+        want: AppModel.supportInboxOpen
+        onDismissed: AppModel.supportInboxOpen = false
+    }
+    Cover {
+        objectName: "cover.support"
+        view: "cover.support"
+        want: AppModel.supportOpen
+        onDismissed: AppModel.supportOpen = false
+    }
+    Cover {
+        objectName: "cover.trainAsk"
+        view: "cover.trainAsk"
+        want: AppModel.trainAskOpen
+        properties: ({ inTour: false })
+        onDismissed: AppModel.trainAskOpen = false
+    }
+    Cover {
+        objectName: "cover.person"
+        view: "cover.person"
+        want: routing.personOpen
+        properties: ({ personId: routing.personId })
+        onDismissed: routing.closePerson()
+    }
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.App
+
+// The window's content, bottom to top: background, the screen the app model
+// asks for, the sheet host, the update banner and the notice.
+Item {
+    id: root
+    objectName: "rootView"
+    property string mascotStyle: "capsule"
+
+    RootRouting {
+        id: routing
+        mascotStyle: root.mascotStyle
+        onContentTokenChanged: root.switchScreen()
+    }
+
+    // Which branch shows: the two AppScreen branches are separate instances.
+    readonly property string branch: AppModel.screen.kind === 3 ? "onboarding"
+                                   : AppModel.screen.kind === 1 ? "app" : "page"
+    readonly property string contentKey: branch + ":" + routing.contentToken
+    property string shownKey: ""
+    onContentKeyChanged: switchScreen()
+
+    function switchScreen() {
+        if (contentKey === shownKey)
+            return
+        shownKey = contentKey
+        ViewEnvironment.nightNap = routing.nightNap
+        const component = branch === "onboarding" ? onboarding : appScreen
+        if (screens.depth === 0)
+            screens.push(component, {}, StackView.Immediate)
+        else
+            screens.replace(component, {}, ViewEnvironment.reduceMotion ? StackView.Immediate : StackView.ReplaceTransition)
+    }
+    Component.onCompleted: switchScreen()
+
+    Rectangle {
+        objectName: "rootBackground"
+        anchors.fill: parent
+        color: Theme.sheetBackground
+    }
+
+    Component { id: appScreen; AppScreen {} }
+    Component { id: onboarding; ViewSlot { objectName: "onboardingSlot"; view: "screen.onboarding" } }
+
+    StackView {
+        id: screens
+        objectName: "screenContent"
+        anchors.fill: parent
+        readonly property string shown: root.shownKey
+        replaceEnter: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
+                NumberAnimation { property: "scale"; from: 0.985; to: 1; duration: 250; easing.type: Easing.OutQuad }
+            }
+        }
+        replaceExit: Transition {
+            ParallelAnimation {
+                NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 250; easing.type: Easing.OutQuad }
+                NumberAnimation { property: "scale"; from: 1; to: 0.985; duration: 250; easing.type: Easing.OutQuad }
+            }
+        }
+    }
+
+    // Full-screen covers, up while their request is set.
+    RootCovers { anchors.fill: parent; routing: routing }
+
+    SheetHost { anchors.fill: parent }
+
+    ViewSlot {
+        objectName: "updateBannerSlot"
+        view: "slot.updateBanner"
+        anchors { right: parent.right; bottom: parent.bottom }
+        z: 4
+    }
+
+    NoticeLayer {
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        z: 5
+    }
+}

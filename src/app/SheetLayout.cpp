@@ -1,0 +1,45 @@
+#include "app/SheetLayout.h"
+
+#include "app/kit/MarkStage.h"
+#include "app/kit/Theme.h"
+
+namespace dunmar {
+
+double SheetLayout::targetHeight(AppSheet::Kind sheet, bool calendarOpen, VoicePhase phase, VoiceKind kind)
+{
+    switch (sheet) {
+    case AppSheet::Kind::None:
+        return 0;
+    case AppSheet::Kind::Pick:
+        return 4000; // always the whole available height
+    case AppSheet::Kind::Reminder:
+        return calendarOpen ? 790 : 600;
+    case AppSheet::Kind::Voice:
+        switch (phase) {
+        case VoicePhase::Idle:
+            return 390;
+        case VoicePhase::Recording:
+            return 600;
+        case VoicePhase::Processing:
+            return kind == VoiceKind::Note ? 430 : 500;
+        case VoicePhase::Result:
+            return kind == VoiceKind::Note ? 720 : 770;
+        case VoicePhase::Failed:
+            return 360;
+        }
+    }
+    return 0;
+}
+
+Motion SheetLayout::changeMotion(bool reduceMotion, AppSheet::Kind next, AppSheet::Kind shown)
+{
+    if (reduceMotion)
+        return quickEase();
+    if (next == AppSheet::Kind::Pick)
+        return markSpringSlow();
+    if (shown == AppSheet::Kind::Pick && next == AppSheet::Kind::None)
+        return markSpringQuick();
+    return sheetSpring();
+}
+
+} // namespace dunmar

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/AppTypes.h"
+
+#include <QDate>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+namespace dunmar {
+
+class AppModel;
+
+// The counts behind the tab column's counter line; an area that owns a store
+// fills its part when it lands.
+struct TabCounts {
+    std::optional<bool> remindersAccess;
+    std::optional<int> openReminders;
+    std::optional<int> boards;
+    std::optional<int> openCards;
+    std::optional<int> openTasks;
+    std::optional<int> urgentTasks;
+    std::optional<int> openAssignments;
+    std::optional<int> overdueAssignments;
+};
+
+// What the main tab screen decides: which page fills the main column, the
+// sidebar and inspector, the width cap, the tabs offered and the header.
+class TabScreen : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
+    Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY changed)
+    Q_PROPERTY(bool inspectorShown READ inspectorShown NOTIFY changed)
+    Q_PROPERTY(double maxColumnWidth READ maxColumnWidth NOTIFY changed)
+    Q_PROPERTY(QString mainPage READ mainPage NOTIFY changed)
+    Q_PROPERTY(QString tabView READ tabView NOTIFY changed)
+    Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
+public:
+    static constexpr double inspectorMinWidth = 1180;
+    static constexpr double inspectorWidth = 330;
+    static constexpr double tabColumnCap = 860;
+
+    explicit TabScreen(QObject *parent = nullptr);
+
+    // The header's title and counter line.
+    static QString titleFor(AppTab::Value tab, bool showReminders, bool showProjects);
+    static std::optional<QString> subtitleFor(AppTab::Value tab, bool showReminders, bool showProjects,
+                                              const TabCounts &counts, bool english);
+    static QString boardWord(int count, bool english);
+    // A card is open unless it sits in the board's last column.
+    static bool cardOpen(int column, int columnCount) { return column < columnCount - 1 || (columnCount == 0 && column < 0); }
+    // Due on an earlier calendar day than today.
+    static bool overdue(const std::optional<QDate> &due, const QDate &today) { return due && *due < today; }
+
+    static bool sidebarShownFor(const AppScreen &screen) { return screen.kind != AppScreen::Kind::Settings; }
+    static bool inspectorShownFor(double width, const AppScreen &screen, const AppDesk &desk);
+    // The main column's cap; a negative value means no cap.
+    static double maxColumnWidthFor(const AppScreen &screen, const AppDesk &desk);
+    // The view name of the main column's page; "tab" for the tab column.
+    static QString mainPageFor(const AppScreen &screen, const AppDesk &desk);
+    static QString tabViewName(AppTab::Value tab) { return QStringLiteral("tab.") + AppTab::raw(tab); }
+    // The tabs whose views are offered, in tab order, as raw names.
+    static QStringList offeredTabs();
+
+    // Where the counts come from (set by the app's wiring of the stores).
+    static void setCountSource(std::function<TabCounts()> source);
+    // The counts changed: every tab screen refreshes its header.
+    static void countsChanged();
+
+    double width() const { return m_width; }
+    void setWidth(double w);
+    QString title() const;
+    QString subtitle() const;
+    bool sidebarShown() const;
+    bool inspectorShown() const;
+    double maxColumnWidth() const;
+    QString mainPage() const;
+    QString tabView() const;
+    QStringList tabs() const { return offeredTabs(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    AppModel *m_model;
+    double m_width = 0;
+};
+
+} // namespace dunmar

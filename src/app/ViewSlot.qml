@@ -1,0 +1,18 @@
+import QtQuick
+import Dunmar.Kit
+
+// The place of another area's view, filled from the view registry by name;
+// empty while no area offers the view.
+Loader {
+    id: slot
+    property string view
+    property var properties: ({})
+    readonly property url viewUrl: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
+    readonly property bool offered: viewUrl.toString() !== ""
+    function reload() {
+        if (viewUrl.toString() === "") { source = ""; return }
+        setSource(viewUrl, properties)
+    }
+    onViewUrlChanged: Qt.callLater(reload)
+    Component.onCompleted: reload()
+}

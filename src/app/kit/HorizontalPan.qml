@@ -1,0 +1,53 @@
+import QtQuick
+import Dunmar.Kit
+
+// A pan that begins only for mostly horizontal movement, so that rows inside
+// vertical lists keep scrolling; with `trackpad` two-finger scrolling moves it too.
+Item {
+    id: pan
+    property bool trackpad: false
+    signal changed(real dx)
+    signal ended(real dx, real vx)
+    anchors.fill: parent
+
+    property bool tracking: false
+    DragHandler {
+        id: drag
+        target: null
+        yAxis.enabled: false
+        onActiveChanged: {
+            if (active) {
+                pan.tracking = PanRule.begins(centroid.velocity.x, centroid.velocity.y, dx, dy)
+                if (pan.tracking) { lastDx = dx; pan.changed(dx) }
+            } else if (pan.tracking) {
+                pan.tracking = false
+                pan.ended(lastDx, lastVelocity)
+            }
+        }
+        property real lastVelocity: 0
+        property real lastDx: 0
+        // Measured from where the press began, not from where the drag took over.
+        readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
+        readonly property real dy: centroid.scenePosition.y - centroid.scenePressPosition.y
+        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
+    }
+
+    // Continuous scrolling (a trackpad) ends a short while after the last event.
+    property real scrolled: 0
+    WheelHandler {
+        enabled: pan.trackpad
+        acceptedDevices: PointerDevice.TouchPad
+        onWheel: event => {
+            if (Math.abs(event.pixelDelta.x) <= Math.abs(event.pixelDelta.y) && pan.scrolled === 0)
+                return
+            pan.scrolled -= event.pixelDelta.x
+            pan.changed(pan.scrolled)
+            scrollEnd.restart()
+        }
+    }
+    Timer {
+        id: scrollEnd
+        interval: 160
+        onTriggered: { pan.ended(pan.scrolled, 0); pan.scrolled = 0 }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+
+// A pan that starts at the left edge of its area.
+Item {
+    id: pan
+    signal changed(real dx)
+    signal ended(real dx, real vx)
+    property real edge: 24
+    anchors.fill: parent
+    property bool tracking: false
+    DragHandler {
+        target: null
+        yAxis.enabled: false
+        property real lastVelocity: 0
+        property real lastDx: 0
+        // Measured from where the press began, not from where the drag took over.
+        readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
+        readonly property real dy: centroid.scenePosition.y - centroid.scenePressPosition.y
+        onActiveChanged: {
+            if (active) {
+                pan.tracking = centroid.pressPosition.x <= pan.edge
+                if (pan.tracking) { lastDx = dx; pan.changed(dx) }
+            } else if (pan.tracking) {
+                pan.tracking = false
+                pan.ended(lastDx, lastVelocity)
+            }
+        }
+        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
+    }
+}

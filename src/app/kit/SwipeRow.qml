@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+
+// A list row with a leading (pin) and a trailing (delete) swipe action; a long
+// swipe performs the action on release. One row in the application is open at a time.
+Item {
+    id: row
+    property bool pinned: false
+    property string leadingIcon: ""
+    property string leadingTitle: ""
+    property real cardRadius: 0
+    // The delete confirmation: its title, message and destructive label; none when title is empty.
+    property string confirmTitle: ""
+    property string confirmMessage: ""
+    property string confirmAction: ""
+    default property alias content: holder.data
+    signal pin()
+    signal remove()
+
+    implicitHeight: holder.childrenRect.height
+    readonly property bool card: cardRadius > 0
+    readonly property string pinTitle: leadingTitle !== "" ? leadingTitle
+        : pinned ? qsTranslate("Dunmar", "Открепить") : qsTranslate("Dunmar", "Закрепить")
+
+    SwipeRowState {
+        id: swipe
+        width: row.width
+        cardRadius: row.cardRadius
+        confirmDelete: row.confirmTitle !== ""
+        onPinRequested: row.pin()
+        onDeleteRequested: row.remove()
+        onSettle: offsetAnimation.enabled = true
+        onConfirmingChanged: if (confirming) confirm.open()
+    }
+    property real shownOffset: swipe.offset
+    Behavior on shownOffset {
+        id: offsetAnimation
+        enabled: false
+        SequentialAnimation {
+            MotionAnimation { motion: Curves.spring(0.32, 0.86) }
+            ScriptAction { script: offsetAnimation.enabled = false }
+        }
+    }
+
+    component ActionButton: FlatButton {
+        id: button
+        property int side
+        readonly property real w: swipe.buttonWidthAt(side, row.shownOffset)
+        readonly property bool highlight: swipe.highlightedAt(side, swipe.offset, swipe.armed)
+        readonly property color tint: side === SwipeRowState.Leading ? Theme.brandStart
+            : (Theme.plain ? Qt.rgba(217 / 255, 112 / 255, 95 / 255, 1) : Qt.rgba(217 / 255, 122 / 255, 108 / 255, 1))
+        width: w
+        height: parent.height
+        enabled: w > 30
+        opacity: w > 2 ? 1 : 0
+        Accessible.ignored: true
+        onClicked: swipe.perform(side)
+        contentItem: Rectangle {
+            radius: row.card ? row.cardRadius : 12
+            color: Qt.rgba(button.tint.r, button.tint.g, button.tint.b, button.highlight ? 1 : 0.85)
+            clip: true
+            Column {
+                anchors.centerIn: parent
+                spacing: 4
+                Symbol {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    name: button.side === SwipeRowState.Leading
+                          ? (row.leadingIcon !== "" ? row.leadingIcon : row.pinned ? "pin.slash.fill" : "pin.fill")
+                          : "trash.fill"
+                    size: 17
+                    font.weight: Font.DemiBold
+                    color: "white"
+                    scale: button.highlight ? 1.18 : 1
+                    Behavior on scale { MotionAnimation { motion: Curves.spring(0.3, 0.55) } }
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: button.side === SwipeRowState.Leading ? row.pinTitle : qsTranslate("Dunmar", "Удалить")
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.Medium
+                    color: "white"
+                    opacity: button.w > 50 ? 1 : 0
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 9
+                    width: Math.min(implicitWidth, button.w - 4)
+                }
+            }
+        }
+    }
+
+    // The actions underneath
+    Item {
+        anchors.fill: parent
+        anchors.topMargin: row.card ? 0 : 5
+        anchors.bottomMargin: row.card ? 0 : 5
+        anchors.leftMargin: row.card ? 0 : 6
+        anchors.rightMargin: row.card ? 0 : 6
+        ActionButton { objectName: "leadingAction"; side: SwipeRowState.Leading; anchors.left: parent.left }
+        ActionButton { objectName: "trailingAction"; side: SwipeRowState.Trailing; anchors.right: parent.right }
+    }
+
+    // The content
+    Rectangle {
+        id: face
+        width: row.width
+        height: row.height
+        x: row.shownOffset
+        radius: row.cardRadius
+        color: Theme.controlSurface
+        Item { id: holder; anchors.fill: parent }
+        MouseArea { // an open row closes on a tap instead of reaching its content
+            anchors.fill: parent
+            enabled: swipe.open !== SwipeRowState.None
+            onClicked: swipe.close()
+        }
+    }
+
+    HorizontalPan {
+        trackpad: true
+        onChanged: dx => { offsetAnimation.enabled = false; swipe.dragChanged(dx) }
+        onEnded: (dx, vx) => swipe.dragEnded(dx, vx)
+    }
+
+    Accessible.role: Accessible.ListItem
+    Accessible.onPressAction: row.pin()
+
+    Dialog {
+        id: confirm
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: row.confirmTitle
+        onClosed: swipe.confirmationClosed()
+        contentItem: Text {
+            text: row.confirmMessage
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: Theme.secondaryText
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: row.confirmAction
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: { row.remove(); confirm.close() }
+            }
+            Button {
+                text: qsTranslate("Dunmar", "Отмена")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: confirm.close()
+            }
+        }
+    }
+}

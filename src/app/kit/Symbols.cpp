@@ -1,0 +1,107 @@
+#include "app/kit/Symbols.h"
+
+#include <QHash>
+
+namespace dunmar {
+
+namespace {
+
+const QHash<QString, QString> &table()
+{
+    static const QHash<QString, QString> t{
+        {"checkmark", "check"},
+        {"checkmark.circle.fill", "check_circle"},
+        {"xmark", "close"},
+        {"xmark.circle.fill", "cancel"},
+        {"pin.fill", "push_pin"},
+        {"pin.slash.fill", "push_pin"},
+        {"trash.fill", "delete"},
+        {"trash", "delete_outline"},
+        {"person.crop.circle.badge.plus", "person_add"},
+        {"person.fill", "person"},
+        {"person.2.fill", "group"},
+        {"mic.fill", "mic"},
+        {"mic", "mic_none"},
+        {"mic.slash.fill", "mic_off"},
+        {"stop.fill", "stop"},
+        {"pause.fill", "pause"},
+        {"play.fill", "play_arrow"},
+        {"bell.fill", "notifications"},
+        {"bell", "notifications_none"},
+        {"calendar", "event"},
+        {"clock", "schedule"},
+        {"exclamationmark.triangle.fill", "warning"},
+        {"exclamationmark.circle.fill", "error"},
+        {"info.circle", "info"},
+        {"gearshape", "settings"},
+        {"gearshape.fill", "settings"},
+        {"magnifyingglass", "search"},
+        {"plus", "add"},
+        {"minus", "remove"},
+        {"chevron.right", "chevron_right"},
+        {"chevron.left", "chevron_left"},
+        {"chevron.down", "expand_more"},
+        {"chevron.up", "expand_less"},
+        {"arrow.up", "arrow_upward"},
+        {"arrow.down", "arrow_downward"},
+        {"arrow.clockwise", "refresh"},
+        {"arrow.down.circle", "download"},
+        {"paperplane.fill", "send"},
+        {"bubble.left.and.bubble.right.fill", "forum"},
+        {"bubble.left.fill", "chat_bubble"},
+        {"phone.fill", "phone"},
+        {"phone.down.fill", "call_end"},
+        {"video.fill", "videocam"},
+        {"folder", "folder"},
+        {"doc.text", "description"},
+        {"square.and.arrow.up", "share"},
+        {"sparkles", "auto_awesome"},
+        {"star.fill", "star"},
+        {"flag.fill", "flag"},
+        {"wifi.slash", "wifi_off"},
+        {"ellipsis", "more_horiz"},
+        {"tray", "inbox"},
+        {"pencil", "edit"},
+        {"list.bullet", "list"},
+        {"waveform", "graphic_eq"},
+        {"bolt.fill", "flash_on"},
+        {"lock.fill", "lock"},
+        {"icloud.slash", "cloud_off"},
+        {"link", "link"},
+        {"photo", "photo"},
+        {"camera.fill", "photo_camera"},
+        {"desktopcomputer", "desktop_windows"},
+        {"square.grid.2x2", "grid_view"},
+        {"house.fill", "home"},
+        {"checklist", "checklist"},
+        {"person.3.fill", "groups"},
+        {"hand.thumbsup.fill", "thumb_up"},
+        {"heart.fill", "favorite"},
+        {"questionmark.circle", "help_outline"},
+        {"envelope.fill", "email"},
+        {"eye", "visibility"},
+        {"eye.slash", "visibility_off"},
+    };
+    return t;
+}
+
+} // namespace
+
+QString symbolFallbackGlyph()
+{
+    return QStringLiteral("lens");
+}
+
+QString symbolGlyph(const QString &symbolName)
+{
+    return table().value(symbolName, symbolFallbackGlyph());
+}
+
+QStringList knownSymbols()
+{
+    QStringList names = table().keys();
+    names.sort();
+    return names;
+}
+
+} // namespace dunmar

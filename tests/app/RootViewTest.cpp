@@ -1,0 +1,234 @@
+#include "app/kit/Theme.h"
+#include "app/kit/ViewRegistry.h"
+#include "model/AppModel.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+
+namespace {
+
+// The window of the program over the shared app model, with stand-in views.
+class RootViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerAppFonts();
+        model = AppModel::shared();
+        model->setScreen(AppScreen::of(AppScreen::Kind::App));
+        model->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+        model->setTab(AppTab::Value::Plans);
+        model->setSheet(AppSheet::none());
+        ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/testviews/TestTab.qml"));
+        ViewRegistry::shared()->add("sheet.reminder", QUrl("qrc:/testviews/TestSheet.qml"));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
+        ASSERT_EQ(engine.rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        ViewRegistry::shared()->add("tab.plans", {});
+        ViewRegistry::shared()->add("sheet.reminder", {});
+        ViewRegistry::shared()->add("cover.support", {});
+        model->voiceShowsResult = nullptr;
+        model->setSheet(AppSheet::none());
+        model->setSupportOpen(false);
+    }
+    QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
+    void settle(int ms = 700) { test::waitFor([] { return false; }, ms); }
+    QString grab(const QString &name)
+    {
+        const QString dir = QDir::current().absoluteFilePath("screenshots");
+        QDir().mkpath(dir);
+        const QString path = dir + "/" + name + ".png";
+        window->grabWindow().save(path);
+        return path;
+    }
+
+    AppModel *model = nullptr;
+    QQmlApplicationEngine engine;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(RootViewTest, LayersStackFromBackgroundToNotice)
+{
+    QQuickItem *root = item("rootView");
+    ASSERT_NE(root, nullptr);
+    QStringList order;
+    for (QQuickItem *child : root->childItems())
+        order << child->objectName();
+    // Background, screen, covers, sheet host; the banner and notice on top by z.
+    EXPECT_LT(order.indexOf("rootBackground"), order.indexOf("screenContent"));
+    EXPECT_LT(order.indexOf("screenContent"), order.indexOf("sheetHost"));
+    EXPECT_EQ(item("updateBannerSlot")->z(), 4);
+    EXPECT_EQ(item("noticeCapsule")->z(), 5);
+}
+
+TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
+{
+    EXPECT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    EXPECT_EQ(item("tabTitle")->property("text").toString(), QString("Планы"));
+    EXPECT_EQ(item("tabSubtitle")->property("text").toString(), QString("Из совещаний и звонков"));
+    // No sidebar or inspector area has landed: their slots stay empty.
+    EXPECT_EQ(item("sidebarSlot")->property("item").value<QObject *>(), nullptr);
+    model->setTab(AppTab::Value::Messages);
+    EXPECT_TRUE(test::waitFor([&] { return !item("tabColumn")->isVisible(); }));
+    model->setTab(AppTab::Value::Plans);
+    model->showNotice("checkmark", "Сохранено");
+    settle();
+    QQuickItem *content = item("tabContent");
+    EXPECT_NE(content->property("item").value<QObject *>(), nullptr);
+    EXPECT_NEAR(content->opacity(), 1, 0.01);
+    grab("root-app");
+}
+
+TEST_F(RootViewTest, TappingTheNoticeRemovesIt)
+{
+    model->showNotice("checkmark", "Готово");
+    EXPECT_TRUE(test::waitFor([&] { return item("noticeBody") != nullptr; }));
+    settle(900);
+    QQuickItem *body = item("noticeBody");
+    const QPointF centre = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_FALSE(model->notice().shown());
+}
+
+TEST_F(RootViewTest, SheetRisesAndClosesByEscape)
+{
+    model->setSheet(AppSheet::editReminder("R1"));
+    EXPECT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    QQuickItem *card = item("sheetCard");
+    ASSERT_NE(card, nullptr);
+    settle(1500);
+    EXPECT_NEAR(card->height(), 600, 0.5);
+    EXPECT_NEAR(card->y(), window->height() - 600, 1);
+    EXPECT_NEAR(card->width(), 680, 0.5);
+    grab("root-sheet");
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    EXPECT_FALSE(model->sheet().shown());
+}
+
+TEST_F(RootViewTest, OnboardingShowsNoAppScreen)
+{
+    model->setScreen(AppScreen::of(AppScreen::Kind::Onboarding));
+    EXPECT_TRUE(test::waitFor([&] { return item("appScreen") == nullptr; }));
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_TRUE(test::waitFor([&] { return item("appScreen") != nullptr; }));
+}
+
+namespace {
+
+// A slow vertical drag on the window, in steps of 10 points.
+void dragDown(QQuickWindow *window, QPoint from, int distance)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int d = 10; d <= distance; d += 10)
+        QTest::mouseMove(window, from + QPoint(0, d), 40);
+    QTest::qWait(120); // rest before letting go: no flick
+    QTest::mouseMove(window, from + QPoint(0, distance), 40);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, distance), 40);
+}
+
+} // namespace
+
+TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
+{
+    model->setSheet(AppSheet::editReminder("R2"));
+    settle(1500);
+    QQuickItem *card = item("sheetCard");
+    const QPoint grip(int(window->width() / 2), int(card->y() + 120));
+    dragDown(window, grip, 90);
+    settle(600);
+    EXPECT_TRUE(model->sheet().shown());
+    EXPECT_NEAR(card->y(), window->height() - 600, 2);
+    dragDown(window, grip, 150);
+    EXPECT_FALSE(model->sheet().shown());
+}
+
+TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
+{
+    model->setSheet(AppSheet::editReminder("R3"));
+    settle(1200);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(model->sheet().shown());
+
+    model->voiceShowsResult = [] { return true; };
+    model->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    settle(1200);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &press);
+    EXPECT_TRUE(model->sheet().shown());
+}
+
+TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
+{
+    settle(300);
+    EXPECT_FALSE(item("sheetHost")->isEnabled());
+}
+
+TEST_F(RootViewTest, ACoverComesUpOnlyWhenItsViewIsOfferedAndClosesBackItsRequest)
+{
+    model->setSupportOpen(true);
+    settle(300);
+    QQuickItem *cover = item("cover.support");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->property("presented").toBool()); // no support area yet
+    model->setSupportOpen(false);
+
+    ViewRegistry::shared()->add("cover.support", QUrl("qrc:/testviews/TestSheet.qml"));
+    model->setSupportOpen(true);
+    EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
+    settle(800);
+    grab("root-cover");
+    auto *close = item("frameClose");
+    ASSERT_NE(close, nullptr);
+    const QPointF centre = close->mapToScene(QPointF(close->width() / 2, close->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    EXPECT_FALSE(model->supportOpen());
+
+    model->setSupportOpen(true); // Escape closes it too
+    EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
+    settle(300);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(model->supportOpen());
+}
+
+TEST_F(RootViewTest, PlainLookFollowsTheMascotStyle)
+{
+    QQuickItem *root = item("rootView");
+    root->setProperty("mascotStyle", "none");
+    EXPECT_TRUE(plainLook());
+    settle(500);
+    grab("root-plain");
+    root->setProperty("mascotStyle", "capsule");
+    EXPECT_FALSE(plainLook());
+}
+
+TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
+{
+    ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/testviews/TestSheet.qml"));
+    model->setSheet(AppSheet::of(AppSheet::Kind::Pick));
+    settle(1500);
+    QQuickItem *card = item("sheetCard");
+    EXPECT_NEAR(card->height(), window->height() - 50, 1);
+    EXPECT_FALSE(item("sheetGrabber")->isVisible());
+    grab("root-pick");
+    model->setSheet(AppSheet::none());
+    ViewRegistry::shared()->add("sheet.pick", {});
+}

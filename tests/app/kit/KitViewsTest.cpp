@@ -1,0 +1,179 @@
+#include "app/kit/Theme.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dunmar;
+
+namespace {
+
+std::unique_ptr<QObject> make(QQmlEngine &engine, const QByteArray &qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+
+} // namespace
+
+class KitViews : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(KitViews, EveryComponentLoads)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, GetParam());
+    ASSERT_TRUE(object);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
+                         ::testing::Values("MotionAnimation {}", "MotionColorAnimation {}", "Symbol { name: \"xmark\" }",
+                                           "FlatButton {}", "PressButton {}", "SectionLabel { label: \"группа\" }",
+                                           "Chip { label: \"Все\"; on: true; hasDot: true; symbol: \"star.fill\" }",
+                                           "OSwitch {}", "CheckCircle { done: true }",
+                                           "PriorityBadge { priority: \"urgent\" }", "StatChip { text: \"12 мин\" }",
+                                           "DesktopSheetFrame {}", "Item { LayeredCover {} }",
+                                           "ProgressBar { width: 100; value: 0.5; glow: true }", "FadeUp { delay: 0.3 }",
+                                           "ClockText {}", "RingPulse { width: 60; height: 60; radius: 30 }",
+                                           "DunmarSwitch { label: \"Звук\"; width: 300 }",
+                                           "Shimmer { content: Component { Text { text: \"…\" } } }",
+                                           "Spinner {}", "PulseDot { glow: true }", "Wave { active: true; level: 0.5 }",
+                                           "IslandMark { width: 196; height: 128; active: true }",
+                                           "IslandMarkGlow { active: true }", "IconPicker { width: 400; height: 600 }",
+                                           "SwipeRow { width: 360; height: 60; Text { text: \"Строка\" } }",
+                                           "EdgeSwipeBack { width: 400; height: 300 }",
+                                           "Item { HorizontalPan {} LeftEdgePan {} }",
+                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
+
+TEST(KitGallery, LooksAsDrawn)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 900; height: 620; visible: true; color: Theme.sheetBackground
+    Row {
+        x: 20; y: 20; spacing: 24
+        Column {
+            spacing: 18
+            IslandMark { objectName: "markIdle"; width: 196; height: 128; active: false }
+            Item {
+                width: 196; height: 128
+                IslandMarkGlow { anchors.centerIn: parent; active: true; level: 0.5 }
+                IslandMark { objectName: "markActive"; anchors.fill: parent; active: true; level: 0.6 }
+            }
+            Wave { active: true; level: 0.6; bars: 24; barHeight: 36; barWidth: 3; spacing: 3 }
+            Row { spacing: 16; Spinner {} PulseDot { glow: true } ClockText { color: Theme.primaryText; font.pixelSize: 18 } }
+            ProgressBar { width: 196; height: 8; value: 0.6; glow: true }
+            Shimmer { content: Component { Text { text: "Расшифровка идёт…"; font.pixelSize: 15 } } }
+        }
+        Column {
+            spacing: 12
+            width: 320
+            SwipeRow { id: r1; objectName: "row"; width: 320; height: 56; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Открыть справа"; color: Theme.primaryText } }
+            SwipeRow { id: r2; width: 320; height: 72; cardRadius: 20; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Карточка"; color: Theme.primaryText } }
+            DunmarSwitch { width: 320; label: "Звук при записи"; checked: true }
+            Item { width: 320; height: 60; RingPulse { anchors.centerIn: parent; width: 60; height: 60; size: 60; radius: 30; progress: 0.3 } }
+        }
+        IconPicker { width: 320; height: 560 }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_NE(window, nullptr);
+    // Open the rows by hand as a drag would.
+    const auto rows = window->findChildren<QObject *>();
+    int opened = 0;
+    for (QObject *o : rows)
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState")) {
+            QMetaObject::invokeMethod(o, "reveal", Q_ARG(int, opened == 0 ? 2 : 1));
+            ++opened;
+        }
+    EXPECT_EQ(opened, 2);
+    test::waitFor([] { return false; }, 900);
+    const QString dir = QDir::current().absoluteFilePath("screenshots");
+    QDir().mkpath(dir);
+    window->grabWindow().save(dir + "/kit-gallery.png");
+    auto *active = window->findChild<QQuickItem *>("markActive");
+    ASSERT_NE(active, nullptr);
+    EXPECT_NEAR(active->property("presence").toDouble(), 1, 1e-9);
+}
+
+namespace {
+
+void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + by * i / steps, 16);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + by, 16);
+}
+
+} // namespace
+
+TEST(SwipeRowView, ASidewaysDragOpensTheRowAndAnUpwardOneDoesNot)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 200; visible: true
+    SwipeRow { objectName: "row"; y: 40; width: 360; height: 60 }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    QObject *state = nullptr;
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
+            state = o;
+    ASSERT_NE(state, nullptr);
+    test::waitFor([] { return false; }, 100);
+
+    drag(window, QPoint(200, 70), QPoint(10, -80), 8); // mostly vertical
+    EXPECT_EQ(state->property("open").toInt(), 0);
+    drag(window, QPoint(250, 70), QPoint(-70, 2), 8);
+    EXPECT_EQ(state->property("open").toInt(), 2);
+}
+
+TEST(EdgeSwipeBackView, ADragFromTheLeftEdgeGoesBack)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 300; visible: true
+    property int backs: 0
+    EdgeSwipeBack {
+        anchors.fill: parent
+        below: Component { Rectangle { color: "navy" } }
+        onBack: backs++
+        Rectangle { anchors.fill: parent; color: "teal" }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    test::waitFor([] { return false; }, 100);
+    drag(window, QPoint(200, 150), QPoint(200, 0), 10); // not from the edge
+    test::waitFor([] { return false; }, 400);
+    EXPECT_EQ(window->property("backs").toInt(), 0);
+    drag(window, QPoint(4, 150), QPoint(180, 0), 10);
+    EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
+}

@@ -1,0 +1,15 @@
+import QtQuick
+import Dunmar.Kit
+
+// A stand-in sheet content for the sheet host's tests.
+Item {
+    objectName: "testSheet"
+    property string reminderId
+    Text {
+        anchors.centerIn: parent
+        text: "Напоминание " + parent.reminderId
+        color: Theme.primaryText
+        font.family: Theme.fontFamily
+        font.pixelSize: 18
+    }
+}
