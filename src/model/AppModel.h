@@ -16,6 +16,8 @@ class QJSEngine;
 
 namespace dunmar {
 
+class CalendarStore;
+class RemindersStore;
 class SettingsSuite;
 class Timer;
 
@@ -26,7 +28,11 @@ class AppModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("reminders/RemindersStore.h")
+    Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
+    Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::AppScreen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(dunmar::AppTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showReminders READ showReminders WRITE setShowReminders NOTIFY showRemindersChanged)
@@ -64,6 +70,8 @@ public:
     ~AppModel() override;
 
     PhoneSettings *settings() const { return m_settings; }
+    RemindersStore *reminders() const; // the user's reminders, opened on first use
+    CalendarStore *calendar() const;   // the user's calendar events, opened on first use
 
     AppScreen screen() const { return m_screen; } // the root screen
     void setScreen(const AppScreen &v) { assign(m_screen, v, &AppModel::screenChanged); }
@@ -180,6 +188,9 @@ private:
     }
 
     PhoneSettings *m_settings; // child
+    SettingsSuite *m_standardSuite;               // not owned; null: the standard suite
+    mutable RemindersStore *m_reminders = nullptr; // child
+    mutable CalendarStore *m_calendar = nullptr;   // child
     Timer *m_noticeTimer;      // child
     AppScreen m_screen = AppScreen::of(AppScreen::Kind::App);
     AppTab::Value m_tab = AppTab::Value::Plans;

@@ -1,5 +1,7 @@
 #include "platform/events/EventStore.h"
 
+#include <QCoreApplication>
+
 #include "platform/Clock.h"
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
@@ -111,8 +113,11 @@ std::shared_ptr<EventStore> &sharedSlot()
 std::shared_ptr<EventStore> EventStore::shared()
 {
     auto &slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_shared<EventStore>(QDir(Paths::supportDir()).filePath(QStringLiteral("calendars")));
+        // Gone with the application, before the clock its timers run on.
+        qAddPostRoutine(&EventStore::resetShared);
+    }
     return slot;
 }
 
