@@ -2,6 +2,8 @@
 
 #include "StoreFixture.h"
 
+#include <QFile>
+
 using namespace dunmar;
 
 namespace {
@@ -130,4 +132,17 @@ TEST_F(CalendarStoreTest, FindsMeetingsByTheStemOfANameFirstWord)
     EXPECT_EQ(titles({QStringLiteral("Ян")}), QStringList{"Ли и Ян"});
     EXPECT_EQ(titles({}), (QStringList{"Началось 59 минут назад", "Созвон с Иваном", "Обед с Марией", "Ли и Ян"}));
     EXPECT_EQ(titles({}, at(3, 13, 8)), QStringList{"Обед с Марией"});
+}
+
+TEST_F(CalendarStoreTest, ADamagedEventFileIsNotWrittenOver)
+{
+    const QString id = addRaw("Хрупкая встреча", at(3, 12, 10), 30);
+    const QString path = QDir(root).filePath(calendarId() + QStringLiteral("/") + id + QStringLiteral(".ics"));
+    ASSERT_TRUE(QFile::exists(path));
+    test::writeFile(path, "BEGIN:VCALENDAR\nBROKEN");
+    events->rescan();
+    CalendarStore store(events);
+    EXPECT_FALSE(store.addAlarm(id, 30));
+    store.removeEvent(id);
+    EXPECT_EQ(test::readFile(path), QByteArray("BEGIN:VCALENDAR\nBROKEN"));
 }

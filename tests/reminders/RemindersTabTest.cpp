@@ -117,6 +117,15 @@ TEST_F(RemindersTabTest, TypedPhraseBecomesAWeeklyReminderWithItsAlarm)
     EXPECT_EQ(row["divider"].toBool(), false);
 }
 
+TEST_F(RemindersTabTest, TheAppModelOwnsOneReminderAndOneCalendarStore)
+{
+    ASSERT_NE(app->reminders(), nullptr);
+    EXPECT_EQ(app->reminders(), app->reminders());
+    ASSERT_NE(app->calendar(), nullptr);
+    EXPECT_EQ(app->calendar(), app->calendar());
+    EXPECT_EQ(app->reminders()->parent(), app.get());
+}
+
 TEST_F(RemindersTabTest, ScreenStatesFollowTheStore)
 {
     EXPECT_FALSE(tab.access());

@@ -108,4 +108,12 @@ TEST(RemindersView, TabRendersOffscreen)
     const QImage editorImage = window->grabWindow();
     editorImage.save(QDir::current().filePath(QStringLiteral("reminder-editor.png")));
     EXPECT_GT(inkOf(editorImage), 500);
+
+    // With the month grid open.
+    app->setCalendarOpen(true);
+    QCoreApplication::processEvents();
+    const QImage gridImage = window->grabWindow();
+    gridImage.save(QDir::current().filePath(QStringLiteral("reminder-editor-grid.png")));
+    EXPECT_GT(inkOf(gridImage), inkOf(editorImage));
+    app->setCalendarOpen(false);
 }
