@@ -2,14 +2,11 @@
 
 #include "model/PhoneSettings.h"
 #include "platform/Clock.h"
-#include "platform/Paths.h"
-#include "platform/events/EventStore.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 
-#include <QDir>
 #include <QQmlEngine>
 
 namespace dunmar {
@@ -18,23 +15,6 @@ namespace {
 constexpr qint64 noticeLifetimeMs = 2200;
 constexpr qint64 activeRefreshGapMs = 60'000;
 constexpr qint64 backgroundRefreshGapMs = 5'000;
-} // namespace
-
-namespace {
-// The program's model uses the process event store; a model over suites of
-// its own (tests) keeps an event store of its own in the data folder.
-std::shared_ptr<events::EventStore> eventStoreFor(SettingsSuite *standard)
-{
-    if (!standard)
-        return events::EventStore::shared();
-    static std::weak_ptr<events::EventStore> own;
-    auto store = own.lock();
-    if (!store) {
-        store = std::make_shared<events::EventStore>(QDir(Paths::supportDir()).filePath(QStringLiteral("calendars")));
-        own = store;
-    }
-    return store;
-}
 } // namespace
 
 AppModel *AppModel::shared()
@@ -58,6 +38,10 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     , m_standardSuite(standard)
     , m_noticeTimer(new Timer(this))
 {
+    m_tasks = new TaskStore(this);
+    m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
+    m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
+
     connect(this, &AppModel::activationRefresh, this, [this] {
         if (m_reminders)
             m_reminders->fetch();
@@ -78,14 +62,14 @@ AppModel::~AppModel() = default;
 RemindersStore *AppModel::reminders() const
 {
     if (!m_reminders)
-        m_reminders = new RemindersStore(eventStoreFor(m_standardSuite), m_standardSuite, const_cast<AppModel *>(this));
+        m_reminders = new RemindersStore({}, m_standardSuite, const_cast<AppModel *>(this));
     return m_reminders;
 }
 
 CalendarStore *AppModel::calendar() const
 {
     if (!m_calendar)
-        m_calendar = new CalendarStore(eventStoreFor(m_standardSuite), const_cast<AppModel *>(this));
+        m_calendar = new CalendarStore({}, const_cast<AppModel *>(this));
     return m_calendar;
 }
 

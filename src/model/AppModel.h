@@ -2,6 +2,7 @@
 
 #include "model/AppTypes.h"
 #include "model/PhoneSettings.h"
+#include "tasks/TaskStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -33,6 +34,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
+    Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::AppScreen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(dunmar::AppTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showReminders READ showReminders WRITE setShowReminders NOTIFY showRemindersChanged)
@@ -72,6 +74,7 @@ public:
     PhoneSettings *settings() const { return m_settings; }
     RemindersStore *reminders() const; // the user's reminders, opened on first use
     CalendarStore *calendar() const;   // the user's calendar events, opened on first use
+    TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
 
     AppScreen screen() const { return m_screen; } // the root screen
     void setScreen(const AppScreen &v) { assign(m_screen, v, &AppModel::screenChanged); }
@@ -192,6 +195,7 @@ private:
     mutable RemindersStore *m_reminders = nullptr; // child
     mutable CalendarStore *m_calendar = nullptr;   // child
     Timer *m_noticeTimer;      // child
+    TaskStore *m_tasks = nullptr; // child
     AppScreen m_screen = AppScreen::of(AppScreen::Kind::App);
     AppTab::Value m_tab = AppTab::Value::Plans;
     bool m_showReminders = false;

@@ -41,7 +41,7 @@ void Timer::arm()
 
 void Timer::stop()
 {
-    if (m_id != 0 && m_clock)
+    if (m_id != 0 && m_clock && Clock::alive(m_clock))
         m_clock->cancel(m_id);
     m_id = 0;
 }

@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
-#include "reminders/DayLabels.h"
+#include "tasks/TaskStore.h"
 #include "reminders/ReminderPhrase.h"
 
 #include <QMetaObject>
@@ -417,7 +417,7 @@ QList<RemindersStore::Section> RemindersStore::groups() const
         out.push_back({uiText("Просрочено"), overdue});
     for (auto &[day, list] : days) {
         byDue(list);
-        out.push_back({dayHeading(day.startOfDay(zone)), list});
+        out.push_back({TaskStore::dayHeading(day.startOfDay(zone)), list});
     }
     std::stable_sort(undated.begin(), undated.end(), [](const Item &a, const Item &b) {
         return a.title.normalized(QString::NormalizationForm_C).toUcs4() < b.title.normalized(QString::NormalizationForm_C).toUcs4();

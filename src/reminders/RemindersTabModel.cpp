@@ -7,7 +7,8 @@
 #include "model/AppModel.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
-#include "reminders/DayLabels.h"
+#include "tasks/DueLabels.h"
+#include "tasks/TaskStore.h"
 #include "reminders/DictationListener.h"
 #include "reminders/DictationPolish.h"
 #include "reminders/ReminderRow.h"
@@ -252,6 +253,9 @@ void RemindersTabModel::requestAccess()
 {
     if (RemindersStore *s = store())
         s->requestAccess();
+    // The task store keeps its own access for its mirror of tasks in the reminders.
+    if (m_app)
+        QMetaObject::invokeMethod(m_app->tasks(), &TaskStore::connectReminders, Qt::QueuedConnection);
 }
 
 void RemindersTabModel::toggleItem(const QString &id)

@@ -25,13 +25,19 @@ protected:
     void SetUp() override
     {
         platform::setLogSink([this](const QString &line) { logLines << line; });
+        // The process store follows this test's data folder.
+        events::EventStore::resetShared();
         NotificationCenter::setShared(nullptr);
         clock->setNow(QDateTime(QDate(2026, 3, 11), QTime(15, 0), QTimeZone::utc()));
         root = QDir(home.path()).filePath(QStringLiteral("calendars"));
         events = std::make_shared<events::EventStore>(root);
         settings = std::make_unique<SettingsSuite>(QStringLiteral("test"), QDir(home.path()).filePath(QStringLiteral("settings.json")));
     }
-    void TearDown() override { platform::setLogSink({}); }
+    void TearDown() override
+    {
+        events::EventStore::resetShared();
+        platform::setLogSink({});
+    }
 
     // Runs queued work and debounced changes until pred holds.
     bool settle(const std::function<bool()> &pred)

@@ -103,10 +103,12 @@ EventStore::EventStore(const QString &root, QObject *parent) : QObject(parent), 
 EventStore::~EventStore() = default;
 
 namespace {
+// Kept for the whole run and never destroyed: the clock and the notification
+// centre it uses may be gone when static objects are torn down.
 std::shared_ptr<EventStore> &sharedSlot()
 {
-    static std::shared_ptr<EventStore> slot;
-    return slot;
+    static auto *slot = new std::shared_ptr<EventStore>();
+    return *slot;
 }
 } // namespace
 

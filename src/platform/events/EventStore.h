@@ -65,6 +65,8 @@ public:
     void setAccess(Access access) { m_access = access; }
     Access access() const { return m_access; }
     AccessAnswer requestAccess(CalendarKind kind);
+    // The standing answer, without asking.
+    bool hasAccess(CalendarKind) const { return m_access == Access::Granted; }
 
     // Lists and calendars, ordered by title.
     QList<Calendar> calendars(CalendarKind kind) const;

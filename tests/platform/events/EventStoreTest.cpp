@@ -299,3 +299,45 @@ TEST_F(EventStoreTest, AlarmsOfOpenRemindersAreScheduled)
     clock->advance(EventStore::debounceMs);
     EXPECT_TRUE(center().pending().isEmpty());
 }
+
+TEST_F(EventStoreTest, ListsOfTheirOwnAndMovingBetweenThem)
+{
+    auto store = open();
+    const Calendar work = store->createCalendar(QStringLiteral("Работа"), CalendarKind::Reminders, 0xff0000);
+    const Calendar birthdays = store->createCalendar(QStringLiteral("Дни рождения"), CalendarKind::Events, std::nullopt,
+                                                     CalendarType::Birthday);
+    EXPECT_EQ(store->calendars(CalendarKind::Reminders).size(), 2);
+    EXPECT_EQ(store->calendar(birthdays.id)->type, CalendarType::Birthday);
+    EXPECT_NE(store->defaultCalendar(CalendarKind::Reminders)->id, work.id);
+
+    Reminder r = sampleReminder();
+    ASSERT_TRUE(store->saveReminder(r));
+    const QString first = fileOf(*store, r.id);
+    r.calendarId = work.id;
+    ASSERT_TRUE(store->saveReminder(r));
+    EXPECT_FALSE(QFile::exists(first));
+    EXPECT_TRUE(QFile::exists(fileOf(*store, r.id)));
+    EXPECT_EQ(store->reminders({}).size(), 1);
+
+    store.reset();
+    auto again = open();
+    EXPECT_EQ(again->calendar(work.id)->color, 0xff0000u);
+    EXPECT_EQ(again->reminder(r.id)->calendarId, work.id);
+    ASSERT_TRUE(again->removeCalendar(work.id));
+    EXPECT_EQ(again->lookup(r.id), Lookup::Missing);
+}
+
+TEST_F(EventStoreTest, LongRussianTextsSurviveLineFolding)
+{
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.title = QStringLiteral("Подготовить квартальный отчёт для совета директоров, согласовать с бухгалтерией; «срочно»");
+    r.notes = QString(QStringLiteral("Ёлки, ёжики и щётки — ")).repeated(12) + QStringLiteral("\nвторая строка, с запятой; и точкой с запятой");
+    ASSERT_TRUE(store->saveReminder(r));
+    const QByteArray file = test::readFile(fileOf(*store, r.id));
+    for (const QByteArray &line : file.split('\n'))
+        EXPECT_LE(line.size(), 76);
+    store.reset();
+    EXPECT_EQ(open()->reminder(r.id)->notes, r.notes);
+    EXPECT_EQ(open()->reminder(r.id)->title, r.title);
+}

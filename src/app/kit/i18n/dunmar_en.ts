@@ -4,6 +4,242 @@
 <context>
     <name>Dunmar</name>
     <message>
+        <source>Сегодня</source>
+        <translation>Today</translation>
+    </message>
+    <message>
+        <source>Завтра</source>
+        <translation>Tomorrow</translation>
+    </message>
+    <message>
+        <source>Послезавтра</source>
+        <translation>Day after tomorrow</translation>
+    </message>
+    <message>
+        <source>Просрочено</source>
+        <translation>Overdue</translation>
+    </message>
+    <message>
+        <source>На неделе</source>
+        <translation>This week</translation>
+    </message>
+    <message>
+        <source>Без срока</source>
+        <translation>No due date</translation>
+    </message>
+    <message>
+        <source>Пн</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>Вт</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>Ср</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>Чт</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>Пт</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>Сб</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>Вс</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>Закреплено</source>
+        <translation>Pinned</translation>
+    </message>
+    <message>
+        <source>Сделано</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Напоминания</source>
+        <translation>Reminders</translation>
+    </message>
+    <message>
+        <source>Архив · сделано</source>
+        <translation>Archive · done</translation>
+    </message>
+    <message>
+        <source>Архив · </source>
+        <translation>Archive · </translation>
+    </message>
+    <message>
+        <source>Задач пока нет</source>
+        <translation>No tasks yet</translation>
+    </message>
+    <message>
+        <source>Нажмите микрофон внизу и расскажите, что нужно сделать, — разложу по дням.</source>
+        <translation>Tap the microphone below and say what needs doing — I’ll spread it over the days.</translation>
+    </message>
+    <message>
+        <source>Снять отметку</source>
+        <translation>Unmark</translation>
+    </message>
+    <message>
+        <source>Отметить сделанным</source>
+        <translation>Mark as done</translation>
+    </message>
+    <message>
+        <source>предложено</source>
+        <translation>suggested</translation>
+    </message>
+    <message>
+        <source>Подробностей нет — только название.</source>
+        <translation>No details — just the title.</translation>
+    </message>
+    <message>
+        <source>ответить</source>
+        <translation>reply</translation>
+    </message>
+    <message>
+        <source>перенос</source>
+        <translation>postpone</translation>
+    </message>
+    <message>
+        <source>Ответить отправителю</source>
+        <translation>Reply to the sender</translation>
+    </message>
+    <message>
+        <source>Отправителю: «</source>
+        <translation>To the sender: “</translation>
+    </message>
+    <message>
+        <source>принял</source>
+        <translation>accepted</translation>
+    </message>
+    <message>
+        <source>в работе</source>
+        <translation>in progress</translation>
+    </message>
+    <message>
+        <source>нужна помощь</source>
+        <translation>needs help</translation>
+    </message>
+    <message>
+        <source>просит перенести срок</source>
+        <translation>asks to move the deadline</translation>
+    </message>
+    <message>
+        <source>сделал</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>Принял</source>
+        <translation>Accepted</translation>
+    </message>
+    <message>
+        <source>В работе</source>
+        <translation>In progress</translation>
+    </message>
+    <message>
+        <source>Нужна помощь</source>
+        <translation>Need help</translation>
+    </message>
+    <message>
+        <source>Прошу перенести срок</source>
+        <translation>Please move the deadline</translation>
+    </message>
+    <message>
+        <source>Сделал</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Закрепить</source>
+        <translation>Pin</translation>
+    </message>
+    <message>
+        <source>Открепить</source>
+        <translation>Unpin</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Дунмар</source>
+        <translation>Dunmar</translation>
+    </message>
+    <message>
+        <source>Завтра срок</source>
+        <translation>Due tomorrow</translation>
+    </message>
+    <message>
+        <source>Сегодня срок</source>
+        <translation>Due today</translation>
+    </message>
+    <message>
+        <source> · от </source>
+        <translation> · from </translation>
+    </message>
+    <message>
+        <source>5/2 (пн–пт)</source>
+        <translation>5/2 (Mon–Fri)</translation>
+    </message>
+    <message>
+        <source>6/1 (пн–сб)</source>
+        <translation>6/1 (Mon–Sat)</translation>
+    </message>
+    <message>
+        <source>Каждый день</source>
+        <translation>Every day</translation>
+    </message>
+    <message>
+        <source>Свой</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>Рабочие дни</source>
+        <translation>Work days</translation>
+    </message>
+    <message>
+        <source>Часы</source>
+        <translation>Hours</translation>
+    </message>
+    <message>
+        <source>Начало работы</source>
+        <translation>Start of work</translation>
+    </message>
+    <message>
+        <source>Конец работы</source>
+        <translation>End of work</translation>
+    </message>
+    <message>
+        <source>задача</source>
+        <translation>task</translation>
+    </message>
+    <message>
+        <source>задачи</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>задач</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>срочно</source>
+        <translation>urgent</translation>
+    </message>
+    <message>
+        <source>важно</source>
+        <translation>important</translation>
+    </message>
+    <message>
+        <source>потом</source>
+        <translation>later</translation>
+    </message>
+    <message>
         <source>Нет</source>
         <translation>Off</translation>
     </message>

@@ -1,0 +1,57 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Tasks
+
+// In place of the list when there are no tasks.
+Rectangle {
+    id: card
+    property string icon
+    property string title
+    property string text
+
+    EmptyCardModel { id: decide }
+
+    implicitHeight: content.implicitHeight + 52
+    radius: 20
+    color: Theme.deepSurface
+
+    Column {
+        id: content
+        anchors.centerIn: parent
+        width: parent.width - 44
+        spacing: 10
+
+        Loader {
+            // The sleeping mascot when its module is there; the symbol otherwise.
+            id: mascot
+            anchors.horizontalCenter: parent.horizontalCenter
+            active: decide.showsMascot && decide.mascotSource.toString() !== ""
+            source: decide.mascotSource
+            onLoaded: { item.mood = "sleepy"; item.size = 64 }
+        }
+        Rectangle {
+            visible: mascot.status !== Loader.Ready
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 54; height: 54; radius: 27
+            color: Theme.controlSurface
+            SymbolIcon { anchors.centerIn: parent; name: card.icon; size: 26; color: Theme.accent }
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: card.title
+            textFormat: Text.PlainText
+            font: Theme.font(15.5, Font.Medium)
+            color: Theme.primaryText
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: card.text
+            textFormat: Text.PlainText
+            font: Theme.font(13)
+            color: Theme.dimText
+        }
+    }
+}

@@ -1,0 +1,657 @@
+#include "tasks/TaskStore.h"
+
+#include "app/kit/Formatters.h"
+#include "app/kit/UiText.h"
+#include "platform/Clock.h"
+#include "platform/JsonFile.h"
+#include "platform/Paths.h"
+#include "platform/Timer.h"
+#include "platform/events/EventStore.h"
+#include "tasks/DueLabels.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QtDebug>
+
+#include <algorithm>
+#include <map>
+
+namespace dunmar {
+
+using events::EventStore;
+
+namespace {
+
+QTimeZone zone()
+{
+    return Clock::instance().timeZone();
+}
+
+QDate localDate(const QDateTime &t)
+{
+    return t.toTimeZone(zone()).date();
+}
+
+QDateTime startOfDay(const QDate &d)
+{
+    return QDateTime(d, QTime(0, 0), zone());
+}
+
+int gregorianWeekday(const QDate &d)
+{
+    return d.dayOfWeek() % 7 + 1;
+}
+
+// The moment of a day at an hour; a skipped hour moves on to the next existing time.
+QDateTime atHour(const QDate &d, int hour)
+{
+    return QDateTime(d, QTime(hour, 0), zone());
+}
+
+bool byPriorityThenNewest(const TaskItem &a, const TaskItem &b)
+{
+    if (a.priority != b.priority)
+        return int(a.priority) < int(b.priority);
+    return a.createdAt > b.createdAt;
+}
+
+int reminderPriority(TaskItem::Priority p)
+{
+    switch (p) {
+    case TaskItem::Priority::Urgent: return 1;
+    case TaskItem::Priority::Important: return 5;
+    case TaskItem::Priority::Later: return 9;
+    }
+    return 0;
+}
+
+events::Frequency frequencyOf(RepeatRule::Unit unit)
+{
+    switch (unit) {
+    case RepeatRule::Unit::Day: return events::Frequency::Daily;
+    case RepeatRule::Unit::Week: return events::Frequency::Weekly;
+    case RepeatRule::Unit::Month: return events::Frequency::Monthly;
+    case RepeatRule::Unit::Year: return events::Frequency::Yearly;
+    }
+    return events::Frequency::Daily;
+}
+
+} // namespace
+
+TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, QObject *parent)
+    : QObject(parent), m_folder(folder), m_events(std::move(events))
+{
+    Paths::ensureDir(m_folder);
+    m_tasksPath = QDir(m_folder).filePath(QStringLiteral("tasks.json"));
+    m_notesPath = QDir(m_folder).filePath(QStringLiteral("notes.json"));
+    if (!m_events)
+        m_events = EventStore::shared();
+    load();
+}
+
+TaskStore::TaskStore(QObject *parent) : TaskStore(Paths::supportDir(), {}, parent) {}
+
+TaskStore::~TaskStore() = default;
+
+void TaskStore::load()
+{
+    // A file that is there but does not decode is set aside, so the next save
+    // cannot replace it with an empty list.
+    const auto tasksRead = JsonFile::read(m_tasksPath);
+    if (tasksRead.status == JsonFile::Status::Loaded) {
+        const auto tasks = tasksRead.document.isArray() ? tasksFromJson(tasksRead.document.array()) : std::nullopt;
+        if (tasks) {
+            m_tasks = *tasks;
+            for (TaskItem &t : m_tasks)
+                t.isFresh = false;
+        } else {
+            JsonFile::setAside(m_tasksPath, QStringLiteral("не читается как список задач"));
+        }
+    }
+    const auto notesRead = JsonFile::read(m_notesPath);
+    if (notesRead.status == JsonFile::Status::Loaded) {
+        const auto notes = notesRead.document.isArray() ? notesFromJson(notesRead.document.array()) : std::nullopt;
+        if (notes)
+            m_notes = *notes;
+        else
+            JsonFile::setAside(m_notesPath, QStringLiteral("не читается как список заметок"));
+    }
+}
+
+void TaskStore::save()
+{
+    if (m_holdSaves)
+        return;
+    JsonFile::write(m_tasksPath, QJsonDocument(toJson(m_tasks)));
+    JsonFile::write(m_notesPath, QJsonDocument(toJson(m_notes)));
+}
+
+int TaskStore::indexOf(const QUuid &id) const
+{
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        if (m_tasks[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
+QList<TaskItem> TaskStore::openTasks() const
+{
+    QList<TaskItem> out;
+    for (const TaskItem &t : m_tasks) {
+        if (!t.done)
+            out << t;
+    }
+    return out;
+}
+
+std::optional<TaskItem> TaskStore::task(const QUuid &id) const
+{
+    const int i = indexOf(id);
+    return i < 0 ? std::nullopt : std::optional<TaskItem>(m_tasks[i]);
+}
+
+void TaskStore::prepareForAdd(TaskItem &task) const
+{
+    if (task.remindAt || !m_reminderHour)
+        return;
+    if (const auto due = task.resolvedDueDate())
+        task.remindAt = atHour(localDate(*due), *m_reminderHour);
+}
+
+void TaskStore::add(const QList<TaskItem> &batch)
+{
+    if (batch.isEmpty())
+        return;
+    QList<TaskItem> prepared = batch;
+    for (TaskItem &t : prepared)
+        prepareForAdd(t);
+    m_tasks = prepared + m_tasks;
+    save();
+    Q_EMIT tasksChanged();
+    for (const TaskItem &t : prepared)
+        createReminder(t);
+    QList<QUuid> ids;
+    for (const TaskItem &t : prepared)
+        ids << t.id;
+    QPointer<TaskStore> self(this);
+    Timer::singleShot(freshMs, this, [self, ids] {
+        if (!self)
+            return;
+        bool changed = false;
+        for (const QUuid &id : ids) {
+            const int i = self->indexOf(id);
+            if (i >= 0 && self->m_tasks[i].isFresh) {
+                self->m_tasks[i].isFresh = false;
+                changed = true;
+            }
+        }
+        if (changed)
+            Q_EMIT self->tasksChanged();
+    });
+}
+
+void TaskStore::toggle(const QUuid &id)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    TaskItem &t = m_tasks[i];
+    t.done = !t.done;
+    if (t.done)
+        t.doneAt = Clock::instance().now();
+    else
+        t.doneAt.reset();
+    const TaskItem changed = t;
+    save();
+    Q_EMIT tasksChanged();
+    setReminderCompleted(changed);
+    if (m_onToggle)
+        m_onToggle(changed);
+}
+
+void TaskStore::setShareState(const QUuid &id, const QString &state)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    m_tasks[i].shareState = state;
+    save();
+    Q_EMIT tasksChanged();
+}
+
+void TaskStore::togglePin(const QUuid &id)
+{
+    const int i = indexOf(id);
+    if (i < 0)
+        return;
+    TaskItem &t = m_tasks[i];
+    if (t.pinned.value_or(false))
+        t.pinned.reset();
+    else
+        t.pinned = true;
+    save();
+    Q_EMIT tasksChanged();
+}
+
+void TaskStore::remove(const TaskItem &task)
+{
+    m_tasks.removeIf([&](const TaskItem &t) { return t.id == task.id; });
+    save();
+    Q_EMIT tasksChanged();
+    if (m_remindersAvailable && task.reminderID) {
+        events::CalendarKind kind;
+        if (m_events->lookup(*task.reminderID, &kind) == events::Lookup::Found && kind == events::CalendarKind::Reminders)
+            m_events->removeReminder(*task.reminderID);
+    }
+}
+
+void TaskStore::replaceNotes(QList<VoiceNote> notes)
+{
+    std::stable_sort(notes.begin(), notes.end(), [](const VoiceNote &a, const VoiceNote &b) { return a.createdAt > b.createdAt; });
+    if (notes.size() > 50)
+        notes.resize(50);
+    m_notes = notes;
+    save();
+    Q_EMIT notesChanged();
+}
+
+void TaskStore::replaceTasks(QList<TaskItem> tasks)
+{
+    m_tasks = std::move(tasks);
+    save();
+    Q_EMIT tasksChanged();
+}
+
+std::pair<int, int> TaskStore::todayCounts() const
+{
+    const QDate today = Clock::instance().localNow().date();
+    int done = 0, due = 0;
+    for (const TaskItem &t : m_tasks) {
+        if (t.done) {
+            if (t.doneAt && localDate(*t.doneAt) == today)
+                ++done;
+        } else {
+            const auto d = t.resolvedDueDate();
+            if (!d || localDate(*d) <= today)
+                ++due;
+        }
+    }
+    return {done, done + due};
+}
+
+std::pair<int, int> TaskStore::todayProgress() const
+{
+    const QDate today = Clock::instance().localNow().date();
+    int done = 0, open = 0;
+    for (const TaskItem &t : m_tasks) {
+        if (t.done && t.doneAt && localDate(*t.doneAt) == today)
+            ++done;
+        if (!t.done)
+            ++open;
+    }
+    return {done, done + open};
+}
+
+QString TaskStore::dayHeading(const QDateTime &day)
+{
+    const QString label = dueLabel(day);
+    const bool english = appLanguageIsEnglish();
+    QString head = label;
+    if (label != uiText("Сегодня") && label != uiText("Завтра")) {
+        const QString name =
+            cachedDateFormatter(QStringLiteral("EEEE"), english ? QStringLiteral("en_US") : QStringLiteral("ru_RU"), false)
+                .format(day);
+        QStringList words = name.split(QLatin1Char(' '));
+        for (QString &w : words) {
+            if (!w.isEmpty())
+                w = w.left(1).toUpper() + w.mid(1);
+        }
+        head = words.join(QLatin1Char(' '));
+    }
+    const QString date = english ? cachedDateFormatter(QStringLiteral("MMMMd"), QStringLiteral("en_US"), true).format(day)
+                                 : cachedDateFormatter(QStringLiteral("d MMMM"), QStringLiteral("ru_RU"), false).format(day);
+    return head + QStringLiteral(", ") + date;
+}
+
+QList<TaskStore::Section> TaskStore::sections() const
+{
+    const QDate today = Clock::instance().localNow().date();
+    QList<TaskItem> pinned, overdue, undated, done;
+    std::map<QDate, QList<TaskItem>> days;
+    for (const TaskItem &t : m_tasks) {
+        if (t.done) {
+            done << t;
+            continue;
+        }
+        if (t.pinned.value_or(false)) {
+            pinned << t;
+            continue;
+        }
+        const auto d = t.resolvedDueDate();
+        if (!d)
+            undated << t;
+        else if (localDate(*d) < today)
+            overdue << t;
+        else
+            days[localDate(*d)] << t;
+    }
+    for (QList<TaskItem> *list : {&pinned, &overdue, &undated})
+        std::stable_sort(list->begin(), list->end(), byPriorityThenNewest);
+    for (auto &[day, list] : days)
+        std::stable_sort(list.begin(), list.end(), byPriorityThenNewest);
+    std::stable_sort(done.begin(), done.end(), [](const TaskItem &a, const TaskItem &b) { return a.createdAt > b.createdAt; });
+    if (done.size() > 8)
+        done.resize(8);
+
+    QList<Section> out;
+    if (!pinned.isEmpty())
+        out << Section{uiText("Закреплено"), pinned};
+    if (!overdue.isEmpty())
+        out << Section{uiText("Просрочено"), overdue};
+    for (const auto &[day, list] : days)
+        out << Section{dayHeading(startOfDay(day)), list};
+    if (!undated.isEmpty())
+        out << Section{uiText("Без срока"), undated};
+    if (!done.isEmpty())
+        out << Section{uiText("Сделано"), done};
+    return out;
+}
+
+// ---- day layout ----
+
+QList<TaskItem> TaskStore::layOutByDays(QList<TaskItem> tasks, int perDay) const
+{
+    QList<QDateTime> occupied;
+    for (const TaskItem &t : m_tasks) {
+        if (t.done)
+            continue;
+        if (const auto d = t.resolvedDueDate())
+            occupied << *d;
+    }
+    for (TaskItem &t : tasks) {
+        if (!t.dueDate)
+            t.dueDate = t.resolvedDueDate();
+    }
+    return spreadOverDays(std::move(tasks), occupied, Clock::instance().now(), perDay);
+}
+
+QList<TaskItem> TaskStore::spreadOverDays(QList<TaskItem> tasks, const QList<QDateTime> &occupied,
+                                          const QDateTime &reference, int perDay)
+{
+    const QDate today = localDate(reference);
+    std::map<QDate, int> load;
+    for (const QDateTime &d : occupied)
+        ++load[localDate(d)];
+    QList<int> candidates;
+    for (int i = 0; i < tasks.size(); ++i) {
+        if (tasks[i].dueDate)
+            ++load[localDate(*tasks[i].dueDate)];
+        else
+            candidates << i;
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](int a, int b) { return int(tasks[a].priority) < int(tasks[b].priority); });
+    for (int i : candidates) {
+        TaskItem &t = tasks[i];
+        QDate chosen = today;
+        if (t.priority != TaskItem::Priority::Urgent) {
+            const QDate start = today.addDays(t.priority == TaskItem::Priority::Important ? 1 : 2);
+            chosen = start.addDays(60);
+            for (int n = 0; n < 60; ++n) {
+                const QDate day = start.addDays(n);
+                const int weekday = gregorianWeekday(day);
+                if (weekday == 7 || weekday == 1)
+                    continue;
+                const auto it = load.find(day);
+                if ((it == load.end() ? 0 : it->second) >= perDay)
+                    continue;
+                chosen = day;
+                break;
+            }
+        }
+        t.dueDate = startOfDay(chosen);
+        t.dueSuggested = true;
+        ++load[chosen];
+    }
+    return tasks;
+}
+
+// ---- reminders mirror ----
+
+void TaskStore::setRemindersAvailable(bool v)
+{
+    if (m_remindersAvailable == v)
+        return;
+    m_remindersAvailable = v;
+    Q_EMIT remindersAvailableChanged();
+}
+
+void TaskStore::connectReminders()
+{
+    const auto answer = m_events->requestAccess(events::CalendarKind::Reminders);
+    if (!answer.error.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("Дунмар: Напоминания недоступны — ") + answer.error;
+        setRemindersAvailable(false);
+        return;
+    }
+    setRemindersAvailable(answer.granted);
+    if (!answer.granted)
+        return;
+    // One save for the whole catch-up rather than one per linked reminder.
+    const QList<TaskItem> snapshot = m_tasks;
+    m_holdSaves = true;
+    bool linked = false;
+    for (const TaskItem &t : snapshot) {
+        if (!t.reminderID && !t.done) {
+            createReminder(t);
+            linked = true;
+        }
+    }
+    m_holdSaves = false;
+    if (linked)
+        save();
+    pullReminders();
+    if (!m_observing) {
+        m_observing = true;
+        QPointer<TaskStore> self(this);
+        connect(m_events.get(), &EventStore::changed, this, [self] {
+            if (self)
+                self->pullReminders();
+        });
+    }
+}
+
+void TaskStore::createReminder(const TaskItem &task)
+{
+    if (!m_remindersAvailable)
+        return;
+    const auto list = m_events->defaultCalendar(events::CalendarKind::Reminders);
+    if (!list)
+        return;
+    events::Reminder r;
+    r.calendarId = list->id;
+    r.title = task.title;
+    r.notes = task.note ? *task.note + QLatin1Char('\n') + task.sourceLabel : task.sourceLabel;
+    r.priority = reminderPriority(task.priority);
+    std::optional<QDateTime> alarm;
+    if (const auto due = task.resolvedDueDate()) {
+        const QDate day = localDate(*due);
+        if (m_reminderHour) {
+            const QDateTime a = atHour(day, *m_reminderHour);
+            if (a.isValid())
+                alarm = a.toUTC();
+        }
+        if (alarm) {
+            const QDateTime local = alarm->toTimeZone(zone());
+            r.due = events::DueDate{local.date(), QTime(local.time().hour(), local.time().minute())};
+            r.alarms = {events::Alarm::at(*alarm)};
+        } else {
+            r.due = events::DueDate{day, std::nullopt};
+        }
+        if (task.repeatRule)
+            r.recurrences = {events::Recurrence{frequencyOf(task.repeatRule->unit), int(task.repeatRule->interval), std::nullopt}};
+    }
+    const events::Result saved = m_events->saveReminder(r);
+    if (!saved) {
+        qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + saved.error;
+        return;
+    }
+    const int i = indexOf(task.id);
+    if (i < 0)
+        return;
+    m_tasks[i].reminderID = r.id;
+    m_tasks[i].remindAt = alarm;
+    save();
+    Q_EMIT tasksChanged();
+}
+
+void TaskStore::setReminderCompleted(const TaskItem &task)
+{
+    if (!m_remindersAvailable || !task.reminderID)
+        return;
+    auto r = m_events->reminder(*task.reminderID);
+    if (!r)
+        return;
+    r->completed = task.done;
+    r->completionDate.reset();
+    m_events->saveReminder(*r);
+}
+
+TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, const EventStore &store)
+{
+    ReminderSnapshot s;
+    s.id = r.id;
+    s.title = r.title.value_or(QString());
+    s.notes = r.notes;
+    if (r.due) {
+        s.due = QDateTime(r.due->date, r.due->time.value_or(QTime(0, 0)), zone());
+        s.hasTime = r.due->time.has_value();
+    }
+    for (const events::Alarm &a : r.alarms) {
+        if (a.absolute && (!s.alarm || *a.absolute < *s.alarm))
+            s.alarm = *a.absolute;
+    }
+    s.priority = r.priority;
+    s.completed = r.completed;
+    const auto list = store.calendar(r.calendarId);
+    s.list = list ? list->title : uiText("Напоминания");
+    return s;
+}
+
+void TaskStore::pullReminders()
+{
+    if (!m_remindersAvailable)
+        return;
+    if (m_syncing) {
+        m_syncAgain = true;
+        return;
+    }
+    m_syncing = true;
+    QPointer<TaskStore> self(this);
+    std::shared_ptr<EventStore> events = m_events;
+    events->fetchReminders({}, this, [self, events](std::optional<QList<events::Reminder>> open) {
+        if (!self)
+            return;
+        if (!open) {
+            self->finishPass(std::nullopt);
+            return;
+        }
+        QList<ReminderSnapshot> first;
+        for (const events::Reminder &r : *open)
+            first << readReminder(r, *events);
+        const QDateTime now = Clock::instance().now();
+        EventStore::ReminderQuery recent{EventStore::ReminderQuery::Kind::CompletedBetween,
+                                         now.addSecs(-completedWindowSecs), now, {}};
+        events->fetchReminders(recent, self, [self, events, first](std::optional<QList<events::Reminder>> completed) {
+            if (!self)
+                return;
+            if (!completed) {
+                self->finishPass(std::nullopt);
+                return;
+            }
+            QList<ReminderSnapshot> all = first;
+            for (const events::Reminder &r : *completed)
+                all << readReminder(r, *events);
+            self->finishPass(all);
+        });
+    });
+}
+
+void TaskStore::finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots)
+{
+    // A failed fetch says nothing about the reminders: nothing is applied.
+    if (snapshots)
+        applyReminderSnapshots(*snapshots);
+    m_syncing = false;
+    Q_EMIT passFinished(snapshots.has_value());
+    if (m_syncAgain) {
+        m_syncAgain = false;
+        pullReminders();
+    }
+}
+
+void TaskStore::applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots)
+{
+    QHash<QString, ReminderSnapshot> byId;
+    for (const ReminderSnapshot &s : snapshots) {
+        if (!byId.contains(s.id))
+            byId.insert(s.id, s);
+    }
+    bool changed = false;
+    const qsizetype count = m_tasks.size();
+    for (qsizetype i = 0; i < count && i < m_tasks.size(); ++i) {
+        const TaskItem &t = m_tasks[i];
+        if (!t.reminderID)
+            continue;
+        const auto it = byId.constFind(*t.reminderID);
+        if (it != byId.constEnd()) {
+            const ReminderSnapshot &s = it.value();
+            TaskItem c = t;
+            if (s.completed != c.done) {
+                if (s.completed)
+                    c.doneAt = Clock::instance().now();
+                else
+                    c.doneAt.reset();
+            }
+            c.done = s.completed;
+            if (!s.title.isEmpty())
+                c.title = s.title;
+            if (s.due) {
+                c.dueDate = s.due;
+                c.dueSuggested = false;
+            } else if (c.source == TaskItem::Source::Reminder) {
+                c.dueDate.reset();
+            }
+            if (s.alarm)
+                c.remindAt = s.alarm;
+            else if (s.hasTime)
+                c.remindAt = s.due;
+            if (!(c == t)) {
+                m_tasks[i] = c;
+                changed = true;
+            }
+            continue;
+        }
+        switch (m_events->lookup(*t.reminderID)) {
+        case events::Lookup::Found:
+            if (!t.done) {
+                m_tasks[i].done = true;
+                changed = true;
+            }
+            break;
+        case events::Lookup::Missing:
+            m_tasks[i].reminderID = deletedMarker;
+            changed = true;
+            break;
+        case events::Lookup::Unreadable:
+            break; // its file is there but damaged: the reminder may well still exist
+        }
+    }
+    m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
+    Q_EMIT tasksChanged();
+    if (changed)
+        save();
+}
+
+} // namespace dunmar

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "tasks/TaskItem.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dunmar {
+
+namespace events {
+class EventStore;
+struct Reminder;
+}
+
+// The user's tasks and processed voice notes ("tasks.json", "notes.json"),
+// saved whole after every change, with the two-way mirror of tasks in the
+// reminders of the event store.
+class TaskStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the app model")
+    Q_PROPERTY(int count READ count NOTIFY tasksChanged)
+    Q_PROPERTY(bool remindersAvailable READ remindersAvailable NOTIFY remindersAvailableChanged)
+public:
+    // What the mirror reads of one reminder.
+    struct ReminderSnapshot {
+        QString id;
+        QString title;
+        std::optional<QString> notes;
+        std::optional<QDateTime> due;
+        bool hasTime = false;
+        std::optional<QDateTime> alarm;
+        int priority = 0;
+        bool completed = false;
+        QString list;
+
+        bool operator==(const ReminderSnapshot &) const = default;
+    };
+
+    struct Section {
+        QString title;
+        QList<TaskItem> tasks;
+    };
+
+    // The folder holds the two files; the event store is the process one unless given.
+    explicit TaskStore(const QString &folder, std::shared_ptr<events::EventStore> events = {}, QObject *parent = nullptr);
+    explicit TaskStore(QObject *parent = nullptr);
+    ~TaskStore() override;
+
+    const QList<TaskItem> &tasks() const { return m_tasks; }
+    const QList<VoiceNote> &notes() const { return m_notes; }
+    int count() const { return int(m_tasks.size()); }
+    bool remindersAvailable() const { return m_remindersAvailable; }
+    QString tasksPath() const { return m_tasksPath; }
+    QString notesPath() const { return m_notesPath; }
+
+    std::optional<int> reminderHour() const { return m_reminderHour; }
+    void setReminderHour(std::optional<int> hour) { m_reminderHour = hour; }
+    void setOnToggle(std::function<void(const TaskItem &)> hook) { m_onToggle = std::move(hook); }
+
+    void save();
+    QList<TaskItem> openTasks() const;
+    std::optional<TaskItem> task(const QUuid &id) const;
+
+    void add(const QList<TaskItem> &batch);
+    void toggle(const QUuid &id);
+    void setShareState(const QUuid &id, const QString &state);
+    void togglePin(const QUuid &id);
+    void remove(const TaskItem &task);
+    void replaceNotes(QList<VoiceNote> notes);
+    // The store's lists as the sync engine and the local wipe hand them over.
+    void replaceTasks(QList<TaskItem> tasks);
+
+    std::pair<int, int> todayCounts() const;
+    std::pair<int, int> todayProgress() const;
+    QList<Section> sections() const;
+    static QString dayHeading(const QDateTime &day);
+
+    // Day layout of new tasks over the coming weekdays.
+    QList<TaskItem> layOutByDays(QList<TaskItem> tasks, int perDay) const;
+    static QList<TaskItem> spreadOverDays(QList<TaskItem> tasks, const QList<QDateTime> &occupied,
+                                          const QDateTime &reference, int perDay);
+
+    // The reminders mirror.
+    void connectReminders();
+    void createReminder(const TaskItem &task);
+    void setReminderCompleted(const TaskItem &task);
+    void pullReminders();
+    static ReminderSnapshot readReminder(const events::Reminder &reminder, const events::EventStore &store);
+    void applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots);
+    bool syncing() const { return m_syncing; }
+
+    static constexpr qint64 freshMs = 4000;
+    static constexpr qint64 completedWindowSecs = 259200;
+    static inline const QString deletedMarker = QStringLiteral("удалено");
+
+Q_SIGNALS:
+    void tasksChanged();
+    void notesChanged();
+    void remindersAvailableChanged();
+    // A mirror pass ended: applied, or given up because a fetch failed.
+    void passFinished(bool applied);
+
+private:
+    void load();
+    void prepareForAdd(TaskItem &task) const;
+    void finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots);
+    void setRemindersAvailable(bool v);
+    int indexOf(const QUuid &id) const;
+
+    QString m_folder;
+    QString m_tasksPath;
+    QString m_notesPath;
+    std::shared_ptr<events::EventStore> m_events;
+    QList<TaskItem> m_tasks;
+    QList<VoiceNote> m_notes;
+    bool m_remindersAvailable = false;
+    bool m_observing = false;
+    bool m_syncing = false;
+    bool m_syncAgain = false;
+    bool m_holdSaves = false;
+    std::optional<int> m_reminderHour = 10;
+    std::function<void(const TaskItem &)> m_onToggle;
+};
+
+} // namespace dunmar

@@ -1,0 +1,561 @@
+#include "tasks/TaskViews.h"
+
+#include "app/kit/DateFormat.h"
+#include "app/kit/Formatters.h"
+#include "app/kit/UiText.h"
+#include "platform/Clock.h"
+#include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
+#include "projects/DetectLinks.h"
+#include "tasks/DueLabels.h"
+#include "tasks/TaskStore.h"
+#include "tasks/WorkSchedule.h"
+#include "team/TaskStatus.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+
+namespace dunmar {
+
+// ---- task row ----
+
+QString TaskRow::sourceSymbol(TaskItem::Source source)
+{
+    switch (source) {
+    case TaskItem::Source::Voice: return QStringLiteral("waveform");
+    case TaskItem::Source::Notification: return QStringLiteral("bell");
+    case TaskItem::Source::Manual: return QStringLiteral("square.and.pencil");
+    case TaskItem::Source::Reminder: return QStringLiteral("checklist");
+    case TaskItem::Source::Delegated: return QStringLiteral("person.crop.circle.badge.checkmark");
+    }
+    return {};
+}
+
+bool TaskRow::mayOpen(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"));
+}
+
+QString TaskRow::chipText(const QString &link)
+{
+    // The host as written in the link; the whole link when it has none.
+    static const QRegularExpression host(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*://(?:[^@/?#]*@)?([^/?#:]+)"));
+    const auto m = host.match(link);
+    return m.hasMatch() && !m.captured(1).isEmpty() ? m.captured(1) : link;
+}
+
+QVariantMap TaskRow::describe(const TaskItem &t, bool doneShown, bool last)
+{
+    const bool hasNote = t.note && !t.note->isEmpty();
+    const auto status = StatusMenu::current(t);
+    QVariantList links;
+    for (const QString &link : detectLinks(t.note.value_or(QString())))
+        links << QVariantMap{{"url", link}, {"text", chipText(link)}};
+    QString reminder;
+    if (t.remindAt)
+        reminder = shortDayTimeFormatter().format(*t.remindAt);
+    return {
+        {"id", t.id.toString(QUuid::WithoutBraces)},
+        {"title", t.title},
+        {"done", doneShown},
+        {"last", last},
+        {"fresh", t.isFresh},
+        {"pinned", t.pinned.value_or(false)},
+        {"priority", int(t.priority)},
+        {"ringStrong", t.priority == TaskItem::Priority::Urgent},
+        {"checkLabel", doneShown ? uiText("Снять отметку") : uiText("Отметить сделанным")},
+        {"sourceSymbol", sourceSymbol(t.source)},
+        {"sourceLabel", t.sourceLabel == QStringLiteral("Дунмар") ? uiText("Дунмар") : t.sourceLabel},
+        {"hasNote", hasNote},
+        {"note", t.note.value_or(QString())},
+        {"suggested", t.dueSuggested},
+        {"suggestedText", uiText("предложено")},
+        {"repeatLabel", t.repeatRule ? t.repeatRule->label() : QString()},
+        {"dateLabel", t.dueDate ? dueLabel(*t.dueDate) : t.due},
+        {"reminderText", reminder},
+        {"links", links},
+        {"noDetails", hasNote ? QString() : uiText("Подробностей нет — только название.")},
+        {"showStatusMenu", !doneShown && t.shareCode.has_value()},
+        {"statusLabel", StatusMenu::label(status)},
+        {"statusSymbol", StatusMenu::symbol(status)},
+        {"statusAttention", StatusMenu::attention(status)},
+    };
+}
+
+std::optional<TaskStatus> StatusMenu::current(const TaskItem &task)
+{
+    return task.shareState ? taskStatusFromRaw(*task.shareState) : std::nullopt;
+}
+
+QString StatusMenu::label(std::optional<TaskStatus> s)
+{
+    if (!s)
+        return uiText("ответить");
+    if (*s == TaskStatus::Postpone)
+        return uiText("перенос");
+    return taskStatusPhrase(*s);
+}
+
+QString StatusMenu::symbol(std::optional<TaskStatus> s)
+{
+    if (!s)
+        return QStringLiteral("arrowshape.turn.up.left");
+    switch (*s) {
+    case TaskStatus::Accepted: return QStringLiteral("checkmark.circle");
+    case TaskStatus::Working: return QStringLiteral("hammer");
+    case TaskStatus::Help: return QStringLiteral("hand.raised");
+    case TaskStatus::Postpone: return QStringLiteral("calendar.badge.clock");
+    case TaskStatus::Done: return QStringLiteral("checkmark.circle.fill");
+    }
+    return {};
+}
+
+bool StatusMenu::attention(std::optional<TaskStatus> s)
+{
+    return s == TaskStatus::Help || s == TaskStatus::Postpone;
+}
+
+QList<TaskStatus> StatusMenu::offered()
+{
+    return {TaskStatus::Working, TaskStatus::Help, TaskStatus::Postpone};
+}
+
+QString StatusMenu::notice(TaskStatus s)
+{
+    return uiText("Отправителю: «") + taskStatusTitle(s) + QStringLiteral("»");
+}
+
+// ---- tasks tab ----
+
+TasksTabModel::TasksTabModel(QObject *parent) : QObject(parent) {}
+
+void TasksTabModel::setStore(TaskStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store)
+        connect(m_store, &TaskStore::tasksChanged, this, &TasksTabModel::changed);
+    Q_EMIT storeChanged();
+    Q_EMIT changed();
+}
+
+bool TasksTabModel::empty() const
+{
+    return !m_store || m_store->tasks().isEmpty();
+}
+
+QVariantMap TasksTabModel::sectionMap(const QString &title, const QList<TaskItem> &tasks) const
+{
+    QString role = QStringLiteral("muted");
+    if (title == uiText("Закреплено"))
+        role = QStringLiteral("accent");
+    else if (title == uiText("Просрочено"))
+        role = QStringLiteral("warning");
+    QVariantList rows;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const TaskItem &t = tasks[i];
+        const bool shown = m_pending.contains(t.id) ? !t.done : t.done;
+        rows << TaskRow::describe(t, shown, i == tasks.size() - 1);
+    }
+    return {{"title", title},
+            {"count", QString::asprintf("%lld", qint64(tasks.size()))},
+            {"pinSymbol", title == uiText("Закреплено")},
+            {"colorRole", role},
+            {"rows", rows}};
+}
+
+QVariantList TasksTabModel::sections() const
+{
+    QVariantList out;
+    if (!m_store)
+        return out;
+    for (const auto &s : m_store->sections()) {
+        if (s.title != uiText("Сделано"))
+            out << sectionMap(s.title, s.tasks);
+    }
+    return out;
+}
+
+bool TasksTabModel::hasArchive() const
+{
+    return archiveCount() > 0;
+}
+
+int TasksTabModel::archiveCount() const
+{
+    if (!m_store)
+        return 0;
+    for (const auto &s : m_store->sections()) {
+        if (s.title == uiText("Сделано"))
+            return int(s.tasks.size());
+    }
+    return 0;
+}
+
+QVariantMap TasksTabModel::archive() const
+{
+    if (!m_store)
+        return {};
+    for (const auto &s : m_store->sections()) {
+        if (s.title == uiText("Сделано"))
+            return sectionMap(uiText("Архив · сделано"), s.tasks);
+    }
+    return {};
+}
+
+void TasksTabModel::setArchiveOpen(bool open)
+{
+    if (m_archiveOpen == open)
+        return;
+    m_archiveOpen = open;
+    Q_EMIT archiveOpenChanged();
+}
+
+QString TasksTabModel::doneKey() const
+{
+    QString key;
+    if (m_store) {
+        for (const TaskItem &t : m_store->tasks())
+            key += t.done ? QLatin1Char('1') : QLatin1Char('0');
+    }
+    return key;
+}
+
+void TasksTabModel::toggleDone(const QString &id)
+{
+    const QUuid uuid = QUuid::fromString(id);
+    m_pending.insert(uuid);
+    Q_EMIT changed();
+    // The check shows at once; the store flips a moment later, also when the tab is gone.
+    QPointer<TasksTabModel> self(this);
+    QPointer<TaskStore> store(m_store);
+    Clock::instance().schedule(toggleDelayMs, [self, store, uuid] {
+        if (store)
+            store->toggle(uuid);
+        if (self) {
+            self->m_pending.remove(uuid);
+            Q_EMIT self->changed();
+        }
+    });
+}
+
+void TasksTabModel::togglePin(const QString &id)
+{
+    if (m_store)
+        m_store->togglePin(QUuid::fromString(id));
+}
+
+void TasksTabModel::remove(const QString &id)
+{
+    if (!m_store)
+        return;
+    if (const auto t = m_store->task(QUuid::fromString(id)))
+        m_store->remove(*t);
+}
+
+bool TasksTabModel::openLink(const QString &link)
+{
+    const QUrl url(link);
+    if (!TaskRow::mayOpen(url))
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+void TasksTabModel::reportStatus(const QString &id, int status)
+{
+    if (!m_store || status < 0 || status > int(TaskStatus::Done))
+        return;
+    const auto t = m_store->task(QUuid::fromString(id));
+    if (!t || !t->shareCode)
+        return;
+    const TaskStatus s = TaskStatus(status);
+    m_store->setShareState(t->id, taskStatusRaw(s));
+    Q_EMIT statusReported(*t->shareCode, taskStatusRaw(s), StatusMenu::notice(s));
+}
+
+// ---- flow row ----
+
+QSizeF FlowRow::sizeThatFits(const QList<Child> &children, qreal W, qreal spacing, qreal lineSpacing)
+{
+    qreal x = 0, y = 0, h = 0, w = 0;
+    for (const Child &c : children) {
+        QSizeF size = c.ideal;
+        if (std::isfinite(W) && size.width() > W && c.atWidth)
+            size = c.atWidth(W);
+        if (x > 0 && x + size.width() > W + 0.5) {
+            y += h + lineSpacing;
+            x = 0;
+            h = 0;
+        }
+        x += size.width() + spacing;
+        w = std::max(w, x - spacing);
+        h = std::max(h, size.height());
+    }
+    return {std::min(W, w), y + h};
+}
+
+QList<QRectF> FlowRow::place(const QList<Child> &children, const QRectF &bounds, qreal spacing, qreal lineSpacing)
+{
+    QList<QRectF> out;
+    qreal x = bounds.left(), y = bounds.top(), h = 0;
+    for (const Child &c : children) {
+        QSizeF size = c.ideal;
+        if (std::isfinite(bounds.width()) && bounds.width() < size.width() && c.atWidth)
+            size = c.atWidth(bounds.width());
+        if (x > bounds.left() && x + size.width() > bounds.right() + 0.5) {
+            y += h + lineSpacing;
+            x = bounds.left();
+            h = 0;
+        }
+        out << QRectF(QPointF(x, y), size);
+        h = std::max(h, size.height());
+        x += size.width() + spacing;
+    }
+    return out;
+}
+
+FlowRow::FlowRow(QQuickItem *parent) : QQuickItem(parent)
+{
+    setFlag(ItemHasContents, false);
+}
+
+void FlowRow::setSpacing(qreal v)
+{
+    if (qFuzzyCompare(m_spacing, v))
+        return;
+    m_spacing = v;
+    polish();
+    Q_EMIT layoutChanged();
+}
+
+void FlowRow::setLineSpacing(qreal v)
+{
+    if (qFuzzyCompare(m_lineSpacing, v))
+        return;
+    m_lineSpacing = v;
+    polish();
+    Q_EMIT layoutChanged();
+}
+
+void FlowRow::itemChange(ItemChange change, const ItemChangeData &data)
+{
+    if (change == ItemChildAddedChange && data.item) {
+        connect(data.item, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish);
+        connect(data.item, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish);
+        connect(data.item, &QQuickItem::visibleChanged, this, &QQuickItem::polish);
+        polish();
+    } else if (change == ItemChildRemovedChange) {
+        polish();
+    }
+    QQuickItem::itemChange(change, data);
+}
+
+void FlowRow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.width() != oldGeometry.width())
+        polish();
+}
+
+QList<FlowRow::Child> FlowRow::measure(const QList<QQuickItem *> &items) const
+{
+    QList<Child> out;
+    for (QQuickItem *item : items) {
+        Child c;
+        c.ideal = QSizeF(item->implicitWidth(), item->implicitHeight());
+        c.atWidth = [item](qreal width) {
+            item->setWidth(width);
+            return QSizeF(width, item->implicitHeight());
+        };
+        out << c;
+    }
+    return out;
+}
+
+void FlowRow::updatePolish()
+{
+    QList<QQuickItem *> items;
+    for (QQuickItem *item : childItems()) {
+        if (item->isVisible())
+            items << item;
+    }
+    const QList<Child> children = measure(items);
+    const qreal available = widthValid() ? width() : std::numeric_limits<qreal>::infinity();
+    const QRectF bounds(0, 0, available, std::numeric_limits<qreal>::infinity());
+    const QList<QRectF> rects = place(children, bounds, m_spacing, m_lineSpacing);
+    for (int i = 0; i < items.size(); ++i) {
+        items[i]->setPosition(rects[i].topLeft());
+        items[i]->setSize(rects[i].size());
+    }
+    const QSizeF wanted = sizeThatFits(children, std::numeric_limits<qreal>::infinity(), m_spacing, m_lineSpacing);
+    setImplicitWidth(wanted.width());
+    setImplicitHeight(sizeThatFits(children, available, m_spacing, m_lineSpacing).height());
+}
+
+// ---- empty card ----
+
+bool EmptyCardModel::showsMascotFor(const QVariant &style)
+{
+    return !(style.typeId() == QMetaType::QString && style.toString() == QLatin1String("none"));
+}
+
+bool EmptyCardModel::showsMascot() const
+{
+    return showsMascotFor(SettingsSuite::standard()->value(QStringLiteral("mascotStyle")));
+}
+
+QUrl EmptyCardModel::mascotSource() const
+{
+    const QString path = QStringLiteral(":/qt/qml/Dunmar/Mascot/Mascot.qml");
+    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
+}
+
+// ---- work schedule editor ----
+
+WorkScheduleEditorModel::WorkScheduleEditorModel(QObject *parent) : WorkScheduleEditorModel(WorkScheduleStore::shared(), parent) {}
+
+WorkScheduleEditorModel::WorkScheduleEditorModel(WorkScheduleStore *store, QObject *parent) : QObject(parent), m_store(store)
+{
+    if (m_store)
+        connect(m_store, &WorkScheduleStore::scheduleChanged, this, &WorkScheduleEditorModel::changed);
+}
+
+int WorkScheduleEditorModel::shownPreset() const
+{
+    if (m_custom || !m_store)
+        return int(WorkSchedule::Preset::Custom);
+    return int(WorkSchedule::preset(m_store->schedule().days));
+}
+
+QVariantList WorkScheduleEditorModel::presets() const
+{
+    QVariantList out;
+    for (WorkSchedule::Preset p : WorkSchedule::allPresets())
+        out << QVariantMap{{"preset", int(p)}, {"title", WorkSchedule::presetTitle(p)}, {"selected", int(p) == shownPreset()}};
+    return out;
+}
+
+QVariantList WorkScheduleEditorModel::days() const
+{
+    QVariantList out;
+    for (int day : {2, 3, 4, 5, 6, 7, 1}) {
+        const QString name = WorkSchedule::weekdayShort(day);
+        QStringList words = name.split(QLatin1Char(' '));
+        for (QString &w : words)
+            w = w.left(1).toUpper() + w.mid(1);
+        out << QVariantMap{{"day", day},
+                           {"label", words.join(QLatin1Char(' '))},
+                           {"accessible", name},
+                           {"on", m_store && m_store->schedule().days.contains(day)}};
+    }
+    return out;
+}
+
+QString WorkScheduleEditorModel::summary() const
+{
+    if (!m_store)
+        return {};
+    const WorkSchedule &s = m_store->schedule();
+    return WorkSchedule::daysText(s.days) + QStringLiteral(", ") + WorkSchedule::clockText(s.start) + QChar(0x2013)
+           + WorkSchedule::clockText(s.end);
+}
+
+int WorkScheduleEditorModel::start() const
+{
+    return m_store ? m_store->schedule().start : 0;
+}
+
+int WorkScheduleEditorModel::end() const
+{
+    return m_store ? m_store->schedule().end : 0;
+}
+
+QVariantMap WorkScheduleEditorModel::colorsFor(bool plain)
+{
+    const auto rgb = [](int r, int g, int b) { return QStringLiteral("#%1%2%3").arg(r, 2, 16, QLatin1Char('0')).arg(g, 2, 16, QLatin1Char('0')).arg(b, 2, 16, QLatin1Char('0')); };
+    if (plain)
+        return {{"caption", rgb(103, 113, 135)},  {"cardFill", rgb(11, 16, 27)},     {"cardBorder", rgb(35, 44, 61)},
+                {"divider", rgb(220, 230, 251)},  {"icon", rgb(136, 168, 236)},      {"body", rgb(205, 213, 227)},
+                {"accent", rgb(92, 134, 216)},    {"chipTextOn", rgb(221, 231, 251)}, {"chipTextOff", rgb(134, 145, 166)},
+                {"chipFillOn", rgb(24, 36, 65)},  {"chipBorderOff", rgb(52, 64, 90)}};
+    return {{"caption", rgb(117, 121, 140)},  {"cardFill", rgb(18, 19, 27)},      {"cardBorder", rgb(41, 43, 49)},
+            {"divider", rgb(233, 233, 237)},  {"icon", rgb(181, 171, 252)},       {"body", rgb(207, 211, 229)},
+            {"accent", rgb(145, 132, 217)},   {"chipTextOn", rgb(231, 229, 254)}, {"chipTextOff", rgb(147, 151, 171)},
+            {"chipFillOn", rgb(43, 39, 65)},  {"chipBorderOff", rgb(63, 66, 77)}};
+}
+
+QVariantMap WorkScheduleEditorModel::colors() const
+{
+    return colorsFor(!EmptyCardModel::showsMascotFor(SettingsSuite::standard()->value(QStringLiteral("mascotStyle"))));
+}
+
+QString WorkScheduleEditorModel::pickerLocale() const
+{
+    return appLanguageIsEnglish() ? QStringLiteral("en_US") : QStringLiteral("ru_RU");
+}
+
+bool WorkScheduleEditorModel::selectPreset(int preset)
+{
+    if (!m_store)
+        return false;
+    const auto days = WorkSchedule::presetDays(WorkSchedule::Preset(preset));
+    if (days) {
+        m_custom = false;
+        m_store->apply(*days, m_store->schedule().start, m_store->schedule().end);
+    } else {
+        m_custom = true;
+    }
+    Q_EMIT changed();
+    return true;
+}
+
+bool WorkScheduleEditorModel::toggleDay(int day)
+{
+    if (!m_store)
+        return false;
+    QSet<int> days = m_store->schedule().days;
+    if (days.contains(day) && days.size() == 1)
+        return false;
+    if (days.contains(day))
+        days.remove(day);
+    else
+        days.insert(day);
+    m_custom = WorkSchedule::preset(days) == WorkSchedule::Preset::Custom;
+    m_store->apply(days, m_store->schedule().start, m_store->schedule().end);
+    Q_EMIT changed();
+    return true;
+}
+
+void WorkScheduleEditorModel::setStart(int minutes)
+{
+    if (m_store)
+        m_store->apply(m_store->schedule().days, minutes, m_store->schedule().end);
+}
+
+void WorkScheduleEditorModel::setEnd(int minutes)
+{
+    if (m_store)
+        m_store->apply(m_store->schedule().days, m_store->schedule().start, minutes);
+}
+
+int WorkScheduleEditorModel::minutesOf(const QDateTime &picked)
+{
+    const QTime t = picked.toTimeZone(Clock::instance().timeZone()).time();
+    return t.isValid() ? t.hour() * 60 + t.minute() : 0;
+}
+
+QDateTime WorkScheduleEditorModel::pickerMoment(int minutes)
+{
+    return QDateTime(Clock::instance().localNow().date(), QTime(0, 0), Clock::instance().timeZone()).addSecs(qint64(minutes) * 60);
+}
+
+} // namespace dunmar

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "tasks/TaskItem.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QSet>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace dunmar {
+
+class TaskStore;
+class WorkScheduleStore;
+enum class TaskStatus;
+
+// What one task row shows: every decision of the row and its status menu.
+namespace TaskRow {
+QString sourceSymbol(TaskItem::Source source);
+QVariantMap describe(const TaskItem &task, bool doneShown, bool last);
+// Only links with these schemes open from a task's note.
+bool mayOpen(const QUrl &url);
+QString chipText(const QString &link);
+} // namespace TaskRow
+
+namespace StatusMenu {
+std::optional<TaskStatus> current(const TaskItem &task);
+QString label(std::optional<TaskStatus> status);
+QString symbol(std::optional<TaskStatus> status);
+bool attention(std::optional<TaskStatus> status);
+QList<TaskStatus> offered();
+QString notice(TaskStatus status);
+} // namespace StatusMenu
+
+// The state and actions of the tasks tab.
+class TasksTabModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(dunmar::TaskStore *store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(bool hasArchive READ hasArchive NOTIFY changed)
+    Q_PROPERTY(int archiveCount READ archiveCount NOTIFY changed)
+    Q_PROPERTY(QVariantMap archive READ archive NOTIFY changed)
+    Q_PROPERTY(bool archiveOpen READ archiveOpen WRITE setArchiveOpen NOTIFY archiveOpenChanged)
+    Q_PROPERTY(QString doneKey READ doneKey NOTIFY changed)
+public:
+    explicit TasksTabModel(QObject *parent = nullptr);
+
+    TaskStore *store() const { return m_store; }
+    void setStore(TaskStore *store);
+    bool empty() const;
+    QVariantList sections() const;
+    bool hasArchive() const;
+    int archiveCount() const;
+    QVariantMap archive() const;
+    bool archiveOpen() const { return m_archiveOpen; }
+    void setArchiveOpen(bool open);
+    QString doneKey() const;
+    bool isPending(const QUuid &id) const { return m_pending.contains(id); }
+
+    Q_INVOKABLE void toggleDone(const QString &id);
+    Q_INVOKABLE void togglePin(const QString &id);
+    Q_INVOKABLE void remove(const QString &id);
+    Q_INVOKABLE bool openLink(const QString &link);
+    // A status reported to the sender of a shared task (working, help, postpone).
+    Q_INVOKABLE void reportStatus(const QString &id, int status);
+
+    static constexpr qint64 toggleDelayMs = 480;
+
+Q_SIGNALS:
+    void storeChanged();
+    void changed();
+    void archiveOpenChanged();
+    // For the app model: send the status to the back end and show the notice.
+    void statusReported(const QString &shareCode, const QString &raw, const QString &notice);
+
+private:
+    QVariantMap sectionMap(const QString &title, const QList<TaskItem> &tasks) const;
+
+    QPointer<TaskStore> m_store;
+    QSet<QUuid> m_pending; // tapped, not yet flipped by the store
+    bool m_archiveOpen = false;
+};
+
+// Places its children left to right, wrapping onto further lines.
+class FlowRow : public QQuickItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(qreal spacing READ spacing WRITE setSpacing NOTIFY layoutChanged)
+    Q_PROPERTY(qreal lineSpacing READ lineSpacing WRITE setLineSpacing NOTIFY layoutChanged)
+public:
+    struct Child {
+        QSizeF ideal;
+        std::function<QSizeF(qreal width)> atWidth; // measured with a width proposed
+    };
+    // The size wanted for a proposed width (infinity: none proposed).
+    static QSizeF sizeThatFits(const QList<Child> &children, qreal width, qreal spacing, qreal lineSpacing);
+    static QList<QRectF> place(const QList<Child> &children, const QRectF &bounds, qreal spacing, qreal lineSpacing);
+
+    explicit FlowRow(QQuickItem *parent = nullptr);
+    qreal spacing() const { return m_spacing; }
+    void setSpacing(qreal v);
+    qreal lineSpacing() const { return m_lineSpacing; }
+    void setLineSpacing(qreal v);
+
+Q_SIGNALS:
+    void layoutChanged();
+
+protected:
+    void itemChange(ItemChange change, const ItemChangeData &data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    void updatePolish() override;
+
+private:
+    QList<Child> measure(const QList<QQuickItem *> &items) const;
+    qreal m_spacing = 8;
+    qreal m_lineSpacing = 8;
+};
+
+// Whether the empty card shows the mascot (any style but "none").
+class EmptyCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool showsMascot READ showsMascot CONSTANT)
+    Q_PROPERTY(QUrl mascotSource READ mascotSource CONSTANT)
+public:
+    using QObject::QObject;
+    bool showsMascot() const;
+    // The mascot figure's view, when the program carries it; empty otherwise.
+    QUrl mascotSource() const;
+    static bool showsMascotFor(const QVariant &style);
+};
+
+// The decisions of the work schedule editor.
+class WorkScheduleEditorModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList presets READ presets NOTIFY changed)
+    Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    Q_PROPERTY(int start READ start NOTIFY changed)
+    Q_PROPERTY(int end READ end NOTIFY changed)
+    Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
+    Q_PROPERTY(QString pickerLocale READ pickerLocale CONSTANT)
+public:
+    explicit WorkScheduleEditorModel(QObject *parent = nullptr);
+    explicit WorkScheduleEditorModel(WorkScheduleStore *store, QObject *parent = nullptr);
+
+    int shownPreset() const;
+    QVariantList presets() const;
+    QVariantList days() const;
+    QString summary() const;
+    int start() const;
+    int end() const;
+    QVariantMap colors() const;
+    static QVariantMap colorsFor(bool plain);
+    QString pickerLocale() const;
+    bool custom() const { return m_custom; }
+
+    // Each answers whether the tap plays the selection haptic.
+    Q_INVOKABLE bool selectPreset(int preset);
+    Q_INVOKABLE bool toggleDay(int day);
+    Q_INVOKABLE void setStart(int minutes);
+    Q_INVOKABLE void setEnd(int minutes);
+    // Minutes from midnight of a moment the time picker gives.
+    Q_INVOKABLE static int minutesOf(const QDateTime &picked);
+    Q_INVOKABLE static QDateTime pickerMoment(int minutes);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QPointer<WorkScheduleStore> m_store;
+    bool m_custom = false;
+};
+
+} // namespace dunmar

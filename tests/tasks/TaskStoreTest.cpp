@@ -1,0 +1,266 @@
+#include "TaskTestSupport.h"
+
+#include "platform/JsonFile.h"
+#include "platform/Log.h"
+#include "platform/events/EventStore.h"
+#include "support/TestSupport.h"
+#include "tasks/TaskStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using test::local;
+using test::makeTask;
+using P = TaskItem::Priority;
+
+class TaskStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setLogSink([this](const QString &line) { lines << line; });
+        clock->setNow(local(2026, 12, 16, 9)); // a Wednesday
+        events = std::make_shared<events::EventStore>(QDir(home.path()).filePath("calendars"));
+    }
+    void TearDown() override { platform::setLogSink({}); }
+
+    std::unique_ptr<TaskStore> open() { return std::make_unique<TaskStore>(home.path(), events); }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    std::shared_ptr<events::EventStore> events;
+    QStringList lines;
+};
+
+TEST_F(TaskStoreTest, AddsBatchesInFrontSavesAndClearsFreshLater)
+{
+    auto store = open();
+    store->add({});
+    EXPECT_FALSE(QFile::exists(store->tasksPath()));
+
+    store->add({makeTask("X"), makeTask("Y")});
+    TaskItem a = makeTask("A"), b = makeTask("B"), c = makeTask("C");
+    for (TaskItem *t : {&a, &b, &c})
+        t->isFresh = true;
+    store->add({a, b, c});
+    QStringList titles;
+    for (const TaskItem &t : store->tasks())
+        titles << t.title;
+    EXPECT_EQ(titles, QStringList({"A", "B", "C", "X", "Y"}));
+    EXPECT_TRUE(store->tasks()[0].isFresh);
+    clock->advance(TaskStore::freshMs);
+    for (const TaskItem &t : store->tasks())
+        EXPECT_FALSE(t.isFresh);
+
+    // A fresh task written to disk comes back not fresh.
+    TaskItem fresh = makeTask("D");
+    fresh.isFresh = true;
+    store->add({fresh, fresh});
+    EXPECT_EQ(store->count(), 7); // the same task twice keeps both copies
+    store.reset();
+    auto again = open();
+    ASSERT_EQ(again->count(), 7);
+    EXPECT_FALSE(again->tasks()[0].isFresh);
+    EXPECT_EQ(again->tasks()[2].title, "A");
+}
+
+TEST_F(TaskStoreTest, RemindAtFromTheResolvedDueDay)
+{
+    auto store = open();
+    store->add({makeTask("Завтра", P::Later, "Завтра"), makeTask("Без срока", P::Later, "Без срока")});
+    EXPECT_EQ(store->tasks()[0].remindAt, local(2026, 12, 17, 10));
+    EXPECT_FALSE(store->tasks()[1].remindAt);
+    store->setReminderHour(std::nullopt);
+    store->add({makeTask("Тоже завтра", P::Later, "Завтра")});
+    EXPECT_FALSE(store->tasks()[0].remindAt);
+}
+
+TEST_F(TaskStoreTest, ToggleAndPin)
+{
+    auto store = open();
+    store->add({makeTask("A")});
+    const QUuid id = store->tasks()[0].id;
+    QList<TaskItem> hooked;
+    store->setOnToggle([&](const TaskItem &t) { hooked << t; });
+    store->toggle(id);
+    EXPECT_TRUE(store->tasks()[0].done);
+    EXPECT_EQ(store->tasks()[0].doneAt, clock->now());
+    store->toggle(id);
+    EXPECT_FALSE(store->tasks()[0].done);
+    EXPECT_FALSE(store->tasks()[0].doneAt);
+    EXPECT_EQ(hooked.size(), 2);
+
+    store->togglePin(id);
+    EXPECT_EQ(store->tasks()[0].pinned, true);
+    store->togglePin(id);
+    EXPECT_FALSE(store->tasks()[0].pinned.has_value());
+    store->toggle(QUuid::createUuid()); // no such task: nothing happens
+    EXPECT_EQ(hooked.size(), 2);
+}
+
+TEST_F(TaskStoreTest, NotesKeepTheFiftyNewest)
+{
+    auto store = open();
+    QList<VoiceNote> notes;
+    for (int i = 0; i < 60; ++i) {
+        VoiceNote n;
+        n.title = QString::number(i);
+        n.createdAt = clock->now().addSecs(i);
+        notes << n;
+    }
+    store->replaceNotes(notes);
+    ASSERT_EQ(store->notes().size(), 50);
+    EXPECT_EQ(store->notes().first().title, "59");
+    EXPECT_EQ(store->notes().last().title, "10");
+}
+
+TEST_F(TaskStoreTest, UndecodableFilesAreSetAsideNeverOverwritten)
+{
+    const QString tasksPath = QDir(home.path()).filePath("tasks.json");
+    const QString notesPath = QDir(home.path()).filePath("notes.json");
+    const QByteArray badTasks = R"([{"id":"6F1C2B8E-0D3A-4C5B-9E7F-A1B2C3D4E5F6","title":"x"}])";
+    test::writeFile(tasksPath, badTasks);
+    test::writeFile(notesPath, "[1, 2");
+    auto store = open();
+    EXPECT_EQ(store->count(), 0);
+    store->add({makeTask("Новая")});
+    const QStringList aside = QDir(home.path()).entryList({"tasks.json.unreadable-*"});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(test::readFile(QDir(home.path()).filePath(aside.first())), badTasks);
+    EXPECT_EQ(QDir(home.path()).entryList({"notes.json.unreadable-*"}).size(), 1);
+    EXPECT_EQ(lines.size(), 2);
+}
+
+TEST_F(TaskStoreTest, CountsForToday)
+{
+    auto store = open();
+    TaskItem d1 = makeTask("d1"), d2 = makeTask("d2");
+    for (TaskItem *t : {&d1, &d2}) {
+        t->done = true;
+        t->doneAt = clock->now();
+    }
+    TaskItem yesterday = makeTask("y");
+    yesterday.dueDate = local(2026, 12, 15);
+    TaskItem tomorrow = makeTask("t");
+    tomorrow.dueDate = local(2026, 12, 17);
+    TaskItem undated = makeTask("u", P::Later, "Без срока");
+    store->add({d1, d2, yesterday, tomorrow, undated});
+    EXPECT_EQ(store->todayCounts(), std::make_pair(2, 4));
+    EXPECT_EQ(store->todayProgress(), std::make_pair(2, 5));
+}
+
+TEST_F(TaskStoreTest, SectionsInOrder)
+{
+    auto store = open();
+    QList<TaskItem> batch;
+    TaskItem overdue = makeTask("overdue", P::Later);
+    overdue.dueDate = local(2026, 12, 15);
+    TaskItem today = makeTask("today", P::Later, "Сегодня");
+    TaskItem todayUrgent = makeTask("today urgent", P::Urgent, "Сегодня");
+    TaskItem pinnedOverdue = makeTask("pinned", P::Later);
+    pinnedOverdue.dueDate = local(2026, 12, 1);
+    pinnedOverdue.pinned = true;
+    TaskItem undated = makeTask("undated", P::Later, "На неделе");
+    TaskItem friday = makeTask("friday", P::Later, "Пт");
+    batch << overdue << today << todayUrgent << pinnedOverdue << undated << friday;
+    for (int i = 0; i < 12; ++i) {
+        TaskItem d = makeTask(QStringLiteral("done %1").arg(i));
+        d.createdAt = clock->now().addSecs(i);
+        d.done = true;
+        d.doneAt = clock->now().addSecs(-i);
+        d.pinned = i == 11;
+        batch << d;
+    }
+    store->add(batch);
+    const auto sections = store->sections();
+    QStringList titles;
+    for (const auto &s : sections)
+        titles << s.title;
+    EXPECT_EQ(titles, QStringList({"Закреплено", "Просрочено", "Сегодня, 16 декабря", "Пятница, 18 декабря",
+                                   "Без срока", "Сделано"}));
+    EXPECT_EQ(sections[0].tasks.size(), 1);
+    EXPECT_EQ(sections[2].tasks[0].title, "today urgent");
+    ASSERT_EQ(sections[5].tasks.size(), 8);
+    EXPECT_EQ(sections[5].tasks[0].title, "done 11");
+    EXPECT_EQ(sections[5].tasks[7].title, "done 4");
+}
+
+TEST_F(TaskStoreTest, LayoutOverWorkingDays)
+{
+    clock->setNow(local(2026, 12, 14, 9)); // a Monday
+    auto store = open();
+    QList<TaskItem> batch;
+    batch << makeTask("later 1", P::Later) << makeTask("later 2", P::Later);
+    for (int i = 0; i < 5; ++i)
+        batch << makeTask(QStringLiteral("important %1").arg(i), P::Important);
+    const auto laid = store->layOutByDays(batch, 3);
+    QList<QDate> days;
+    for (const TaskItem &t : laid) {
+        days << t.dueDate->date();
+        EXPECT_TRUE(t.dueSuggested);
+    }
+    const QDate tue(2026, 12, 15), wed(2026, 12, 16), thu(2026, 12, 17);
+    EXPECT_EQ(days, (QList<QDate>{wed, thu, tue, tue, tue, wed, wed}));
+    EXPECT_TRUE(store->layOutByDays({}, 3).isEmpty());
+}
+
+TEST_F(TaskStoreTest, LayoutTable)
+{
+    struct Case {
+        const char *what;
+        QDateTime now;
+        P priority;
+        QString due;
+        QDate expected;
+        bool suggested = true;
+    };
+    const std::vector<Case> cases = {
+        {"important on Friday", local(2026, 12, 18, 9), P::Important, "", QDate(2026, 12, 21)},
+        {"later on Friday", local(2026, 12, 18, 9), P::Later, "", QDate(2026, 12, 21)},
+        {"urgent on Saturday", local(2026, 12, 19, 9), P::Urgent, "", QDate(2026, 12, 19)},
+        {"vague label", local(2026, 12, 14, 9), P::Important, "На неделе", QDate(2026, 12, 15)},
+        {"own date", local(2026, 12, 14, 9), P::Later, "Завтра", QDate(2026, 12, 15), false},
+    };
+    for (const Case &c : cases) {
+        clock->setNow(c.now);
+        auto store = open();
+        const auto laid = store->layOutByDays({makeTask("t", c.priority, c.due)}, 3);
+        ASSERT_TRUE(laid[0].dueDate) << c.what;
+        EXPECT_EQ(laid[0].dueDate->date(), c.expected) << c.what;
+        EXPECT_EQ(laid[0].dueSuggested, c.suggested) << c.what;
+    }
+    // "Завтра" keeps this moment tomorrow.
+    clock->setNow(local(2026, 12, 14, 9, 30));
+    EXPECT_EQ(open()->layOutByDays({makeTask("t", P::Later, "Завтра")}, 3)[0].dueDate, local(2026, 12, 15, 9, 30));
+}
+
+TEST_F(TaskStoreTest, LayoutCountsOpenTasksAndLimits)
+{
+    clock->setNow(local(2026, 12, 14, 9));
+    auto store = open();
+    TaskItem busy = makeTask("busy");
+    busy.dueDate = local(2026, 12, 15, 15);
+    store->add({busy});
+    auto laid = store->layOutByDays(
+        {makeTask("a", P::Later, "Вт"), makeTask("b", P::Later, "вторник"), makeTask("c", P::Important)}, 3);
+    EXPECT_EQ(laid[2].dueDate->date(), QDate(2026, 12, 16));
+    EXPECT_FALSE(laid[0].dueSuggested);
+
+    for (int i = 0; i < 5; ++i) {
+        TaskItem t = makeTask("today");
+        t.dueDate = local(2026, 12, 14, 12);
+        store->add({t});
+    }
+    laid = store->layOutByDays({makeTask("u1", P::Urgent), makeTask("u2", P::Urgent), makeTask("u3", P::Urgent)}, 3);
+    for (const TaskItem &t : laid)
+        EXPECT_EQ(t.dueDate->date(), QDate(2026, 12, 14));
+
+    laid = TaskStore::spreadOverDays({makeTask("i", P::Important), makeTask("l", P::Later)}, {}, clock->now(), 0);
+    EXPECT_EQ(laid[0].dueDate->date(), QDate(2026, 12, 14).addDays(61));
+    EXPECT_EQ(laid[1].dueDate->date(), QDate(2026, 12, 14).addDays(62));
+}

@@ -1,0 +1,212 @@
+#include "TaskTestSupport.h"
+
+#include "model/AppModel.h"
+#include "platform/SettingsSuite.h"
+#include "platform/events/EventStore.h"
+#include "support/TestSupport.h"
+#include "tasks/TaskStore.h"
+#include "tasks/TaskViews.h"
+#include "tasks/WorkSchedule.h"
+#include "team/TaskStatus.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using test::local;
+using test::makeTask;
+
+class ViewsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clock->setNow(local(2026, 12, 16, 9));
+        events = std::make_shared<events::EventStore>(QDir(home.path()).filePath("calendars"));
+        store = std::make_unique<TaskStore>(home.path(), events);
+        tab.setStore(store.get());
+    }
+    QVariantMap firstRow() const { return tab.sections().first().toMap().value("rows").toList().first().toMap(); }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    std::shared_ptr<events::EventStore> events;
+    std::unique_ptr<TaskStore> store;
+    TasksTabModel tab;
+};
+
+TEST_F(ViewsTest, RowDecisions)
+{
+    TaskItem shared = makeTask("Смета", TaskItem::Priority::Urgent);
+    shared.shareCode = "ABC";
+    shared.note = "см. https://Example.org/a и mailto:boss@example.org, и снова https://Example.org/a";
+    shared.sourceLabel = "Дунмар";
+    shared.dueDate = local(2026, 12, 17);
+    store->add({shared});
+    QVariantMap row = firstRow();
+    EXPECT_TRUE(row.value("showStatusMenu").toBool());
+    EXPECT_EQ(row.value("statusLabel").toString(), "ответить");
+    EXPECT_EQ(row.value("statusSymbol").toString(), "arrowshape.turn.up.left");
+    EXPECT_FALSE(row.value("statusAttention").toBool());
+    EXPECT_TRUE(row.value("ringStrong").toBool());
+    EXPECT_EQ(row.value("checkLabel").toString(), "Отметить сделанным");
+    EXPECT_EQ(row.value("dateLabel").toString(), "Завтра");
+    EXPECT_EQ(row.value("sourceLabel").toString(), "Дунмар");
+    const QVariantList links = row.value("links").toList();
+    ASSERT_EQ(links.size(), 2);
+    EXPECT_EQ(links[0].toMap().value("text").toString(), "Example.org");
+    EXPECT_EQ(links[1].toMap().value("text").toString(), "mailto:boss@example.org");
+
+    const QString id = row.value("id").toString();
+    tab.reportStatus(id, int(TaskStatus::Postpone));
+    row = firstRow();
+    EXPECT_EQ(row.value("statusLabel").toString(), "перенос");
+    EXPECT_TRUE(row.value("statusAttention").toBool());
+    EXPECT_EQ(store->tasks()[0].shareState, QStringLiteral("postpone"));
+
+    EXPECT_TRUE(TaskRow::mayOpen(QUrl("https://example.org")));
+    EXPECT_TRUE(TaskRow::mayOpen(QUrl("mailto:a@b.c")));
+    EXPECT_FALSE(TaskRow::mayOpen(QUrl("file:///etc/passwd")));
+    EXPECT_FALSE(TaskRow::mayOpen(QUrl("javascript:alert(1)")));
+    EXPECT_FALSE(tab.openLink("file:///etc/passwd"));
+
+    TaskItem plain = makeTask("Без заметки", TaskItem::Priority::Important, "На неделе");
+    const QVariantMap described = TaskRow::describe(plain, false, true);
+    EXPECT_FALSE(described.value("showStatusMenu").toBool());
+    EXPECT_FALSE(described.value("ringStrong").toBool());
+    EXPECT_EQ(described.value("dateLabel").toString(), "На неделе");
+    EXPECT_EQ(described.value("noDetails").toString(), "Подробностей нет — только название.");
+    EXPECT_EQ(StatusMenu::offered(), (QList<TaskStatus>{TaskStatus::Working, TaskStatus::Help, TaskStatus::Postpone}));
+    EXPECT_EQ(StatusMenu::notice(TaskStatus::Working), "Отправителю: «В работе»");
+}
+
+TEST_F(ViewsTest, TabSectionsArchiveAndDelayedTicks)
+{
+    EXPECT_TRUE(tab.empty());
+    EXPECT_FALSE(tab.hasArchive());
+    QList<TaskItem> done;
+    for (int i = 0; i < 12; ++i) {
+        TaskItem t = makeTask(QStringLiteral("done %1").arg(i));
+        t.done = true;
+        t.createdAt = clock->now().addSecs(i);
+        done << t;
+    }
+    store->add(done);
+    EXPECT_FALSE(tab.empty());
+    EXPECT_TRUE(tab.sections().isEmpty());
+    EXPECT_EQ(tab.archiveCount(), 8);
+    EXPECT_EQ(tab.archive().value("title").toString(), "Архив · сделано");
+
+    store->add({makeTask("open", TaskItem::Priority::Later, "Без срока")});
+    const QString id = firstRow().value("id").toString();
+    tab.toggleDone(id);
+    EXPECT_TRUE(firstRow().value("done").toBool()); // shown at once
+    EXPECT_FALSE(store->tasks()[0].done);
+    clock->advance(200);
+    tab.toggleDone(id); // the second tap does not cancel the first
+    clock->advance(280);
+    EXPECT_TRUE(store->tasks()[0].done);
+    clock->advance(200);
+    EXPECT_FALSE(store->tasks()[0].done);
+    EXPECT_EQ(tab.sections().first().toMap().value("title").toString(), "Без срока");
+
+    tab.togglePin(id);
+    EXPECT_EQ(tab.sections().first().toMap().value("title").toString(), "Закреплено");
+    EXPECT_TRUE(tab.sections().first().toMap().value("pinSymbol").toBool());
+    tab.remove(id);
+    EXPECT_TRUE(tab.sections().isEmpty());
+}
+
+TEST(FlowRow, Layout)
+{
+    const auto child = [](qreal w, qreal h) {
+        return FlowRow::Child{QSizeF(w, h), [w, h](qreal width) { return QSizeF(width, h * std::ceil(w / width)); }};
+    };
+    const qreal inf = std::numeric_limits<qreal>::infinity();
+    EXPECT_EQ(FlowRow::sizeThatFits({}, 100, 8, 4), QSizeF(0, 0));
+    EXPECT_EQ(FlowRow::sizeThatFits({child(30, 10), child(40, 12)}, inf, 8, 4), QSizeF(78, 12));
+    EXPECT_EQ(FlowRow::sizeThatFits({child(30, 10), child(40, 12)}, 77.5, 8, 4), QSizeF(77.5, 12));
+    EXPECT_EQ(FlowRow::sizeThatFits({child(30, 10), child(40, 12)}, 77, 8, 4), QSizeF(40, 26));
+    // A child wider than the line is squeezed to it and starts a line of its own.
+    const auto rects = FlowRow::place({child(30, 10), child(250, 10)}, QRectF(0, 0, 100, inf), 8, 4);
+    EXPECT_EQ(rects[0], QRectF(0, 0, 30, 10));
+    EXPECT_EQ(rects[1], QRectF(0, 14, 100, 30));
+}
+
+TEST(EmptyCard, MascotUnlessSwitchedOff)
+{
+    EXPECT_TRUE(EmptyCardModel::showsMascotFor(QVariant()));
+    EXPECT_TRUE(EmptyCardModel::showsMascotFor(QStringLiteral("capsule")));
+    EXPECT_FALSE(EmptyCardModel::showsMascotFor(QStringLiteral("none")));
+}
+
+TEST(ScheduleEditor, PresetsDaysAndTimes)
+{
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    SettingsSuite settings("standard", QDir(home.path()).filePath("s.json"));
+    WorkScheduleStore store(&settings);
+    WorkScheduleEditorModel editor(&store);
+    EXPECT_EQ(editor.shownPreset(), int(WorkSchedule::Preset::FiveTwo));
+    EXPECT_EQ(editor.summary(), QStringLiteral("пн–пт, 9:00–18:00"));
+    EXPECT_EQ(editor.days().first().toMap().value("label").toString(), "Пн");
+    EXPECT_EQ(editor.days().first().toMap().value("accessible").toString(), "пн");
+
+    EXPECT_TRUE(editor.toggleDay(7));
+    EXPECT_EQ(editor.shownPreset(), int(WorkSchedule::Preset::SixOne));
+    EXPECT_EQ(store.schedule().days, (QSet<int>{2, 3, 4, 5, 6, 7}));
+
+    editor.selectPreset(int(WorkSchedule::Preset::FiveTwo));
+    EXPECT_TRUE(editor.selectPreset(int(WorkSchedule::Preset::Custom)));
+    EXPECT_EQ(store.schedule().days.size(), 5); // the days stay
+    editor.toggleDay(1);
+    EXPECT_EQ(editor.shownPreset(), int(WorkSchedule::Preset::Custom));
+    EXPECT_TRUE(editor.custom());
+    editor.selectPreset(int(WorkSchedule::Preset::EveryDay));
+    EXPECT_EQ(editor.summary(), QStringLiteral("каждый день, 9:00–18:00"));
+
+    editor.selectPreset(int(WorkSchedule::Preset::FiveTwo));
+    for (int d : {3, 4, 5, 6})
+        editor.toggleDay(d);
+    EXPECT_FALSE(editor.toggleDay(2)); // the last day stays
+    EXPECT_EQ(store.schedule().days, QSet<int>{2});
+
+    editor.setStart(WorkScheduleEditorModel::minutesOf(local(2026, 12, 16, 22)));
+    editor.setEnd(360);
+    EXPECT_EQ(store.schedule().start, 1320);
+    EXPECT_EQ(store.schedule().end, 360);
+    EXPECT_EQ(WorkScheduleEditorModel::minutesOf(WorkScheduleEditorModel::pickerMoment(1110)), 1110);
+
+    WorkScheduleEditorModel fresh(&store);
+    store.apply({2, 4}, 540, 1080);
+    EXPECT_EQ(fresh.shownPreset(), int(WorkSchedule::Preset::Custom));
+    EXPECT_FALSE(fresh.custom());
+    EXPECT_EQ(WorkScheduleEditorModel::colorsFor(true).value("accent").toString(), "#5c86d8");
+}
+
+TEST(TasksViews, QmlViewsLoad)
+{
+    TaskItem shown = makeTask("Показать", TaskItem::Priority::Urgent, "Завтра");
+    shown.note = "https://example.org";
+    shown.shareCode = "X";
+    AppModel::shared()->tasks()->add({shown});
+    QStringList warnings;
+    static QStringList *sink = &warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && text.contains("qml"))
+            *sink << text;
+    });
+    QQmlEngine engine;
+    for (const char *file : {"TasksTab.qml", "WorkScheduleEditor.qml", "EmptyCard.qml"}) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/") + QLatin1String(file)));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << file << " " << component.errorString().toStdString();
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
