@@ -340,44 +340,12 @@
         <translation>No time</translation>
     </message>
     <message>
-        <source>Без срока</source>
-        <translation>No date</translation>
-    </message>
-    <message>
         <source>без времени</source>
         <translation>no time</translation>
     </message>
     <message>
         <source>без срока</source>
         <translation>no date</translation>
-    </message>
-    <message>
-        <source>Пн</source>
-        <translation>Mo</translation>
-    </message>
-    <message>
-        <source>Вт</source>
-        <translation>Tu</translation>
-    </message>
-    <message>
-        <source>Ср</source>
-        <translation>We</translation>
-    </message>
-    <message>
-        <source>Чт</source>
-        <translation>Th</translation>
-    </message>
-    <message>
-        <source>Пт</source>
-        <translation>Fr</translation>
-    </message>
-    <message>
-        <source>Сб</source>
-        <translation>Sa</translation>
-    </message>
-    <message>
-        <source>Вс</source>
-        <translation>Su</translation>
     </message>
     <message>
         <source>Встреча</source>
@@ -400,40 +368,12 @@
         <translation>Other…</translation>
     </message>
     <message>
-        <source>Сегодня</source>
-        <translation>Today</translation>
-    </message>
-    <message>
-        <source>Завтра</source>
-        <translation>Tomorrow</translation>
-    </message>
-    <message>
-        <source>Послезавтра</source>
-        <translation>Day after tomorrow</translation>
-    </message>
-    <message>
-        <source>Закреплено</source>
-        <translation>Pinned</translation>
-    </message>
-    <message>
         <source>Назначено в Дунмаре</source>
         <translation>Scheduled in Dunmar</translation>
     </message>
     <message>
-        <source>Напоминания</source>
-        <translation>Reminders</translation>
-    </message>
-    <message>
         <source>Отметить</source>
         <translation>Mark done</translation>
-    </message>
-    <message>
-        <source>Снять отметку</source>
-        <translation>Mark not done</translation>
-    </message>
-    <message>
-        <source>Просрочено</source>
-        <translation>Overdue</translation>
     </message>
     <message>
         <source>Распознавание речи сейчас недоступно</source>
@@ -444,20 +384,12 @@
         <translation>Sure?</translation>
     </message>
     <message>
-        <source>Удалить</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
         <source>позвонить в ПЭК завтра в 10</source>
         <translation>call the courier tomorrow at 10</translation>
     </message>
     <message>
         <source>Не повторять</source>
         <translation>Don’t repeat</translation>
-    </message>
-    <message>
-        <source>Каждый день</source>
-        <translation>Every day</translation>
     </message>
     <message>
         <source>Каждую неделю</source>
