@@ -239,3 +239,19 @@ TEST_F(RemindersStoreTest, RequestsDuringAFetchCollapseIntoOne)
     ASSERT_TRUE(settle([&] { return store->lists().size() == 2; }));
     EXPECT_EQ(lists.count(), 1);
 }
+
+TEST_F(RemindersStoreTest, AFailedSaveIsLoggedAndChangesNothing)
+{
+    auto store = open();
+    const QString id = *store->add(QStringLiteral("Есть"), {at(3, 12), 600, std::nullopt});
+    const auto before = store->items();
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(store->add(QStringLiteral("Новое"), {}));
+    store->addPhrase(QString::fromUtf8("позвонить завтра в 10"));
+    store->update(*store->item(id), {at(3, 20), 600, std::nullopt});
+    EXPECT_EQ(store->items(), before);
+    ASSERT_EQ(logLines.size(), 3);
+    EXPECT_TRUE(logLines[0].startsWith(QString::fromUtf8("Дунмар: напоминание не сохранилось — ")));
+    EXPECT_TRUE(logLines[1].startsWith(QString::fromUtf8("Дунмар: напоминание не сохранилось — ")));
+    EXPECT_TRUE(logLines[2].startsWith(QString::fromUtf8("Дунмар: напоминание не обновилось — ")));
+}
