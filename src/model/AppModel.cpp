@@ -10,6 +10,8 @@
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/RemindersStore.h"
 
 #include <QQmlEngine>
 
@@ -44,6 +46,12 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
+    connect(this, &AppModel::activationRefresh, this, [this] {
+        if (m_reminders)
+            m_reminders->fetch();
+        if (m_calendar)
+            m_calendar->refresh();
+    });
     if (!m_settings->onboarded())
         m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
     PhoneSettings::clearShortcutTriggers(group);
@@ -69,6 +77,20 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
 }
 
 AppModel::~AppModel() = default;
+
+RemindersStore *AppModel::reminders() const
+{
+    if (!m_reminders)
+        m_reminders = new RemindersStore({}, m_standard, const_cast<AppModel *>(this));
+    return m_reminders;
+}
+
+CalendarStore *AppModel::calendar() const
+{
+    if (!m_calendar)
+        m_calendar = new CalendarStore({}, const_cast<AppModel *>(this));
+    return m_calendar;
+}
 
 void AppModel::showNotice(const QString &icon, const QString &text)
 {

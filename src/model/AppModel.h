@@ -25,8 +25,10 @@ class QJSEngine;
 
 namespace dunmar {
 
+class CalendarStore;
 class DunmarCloud;
 Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+class RemindersStore;
 class SettingsSuite;
 class TextModel;
 class Timer;
@@ -38,7 +40,11 @@ class AppModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("reminders/RemindersStore.h")
+    Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
+    Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::AppScreen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(dunmar::AppTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
@@ -79,6 +85,8 @@ public:
     ~AppModel() override;
 
     PhoneSettings *settings() const { return m_settings; }
+    RemindersStore *reminders() const; // the user's reminders, opened on first use
+    CalendarStore *calendar() const;   // the user's calendar events, opened on first use
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
 
     AppScreen screen() const { return m_screen; } // the root screen
@@ -252,6 +260,8 @@ private:
     }
 
     PhoneSettings *m_settings; // child
+    mutable RemindersStore *m_reminders = nullptr; // child
+    mutable CalendarStore *m_calendar = nullptr;   // child
     Timer *m_noticeTimer;      // child
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child

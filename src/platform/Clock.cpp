@@ -1,5 +1,8 @@
 #include "platform/Clock.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
@@ -13,6 +16,37 @@ namespace {
 std::atomic<Clock *> installed{nullptr};
 std::atomic<quint64> installGeneration{1};
 } // namespace
+
+namespace {
+QMutex &liveClocksLock()
+{
+    static QMutex lock;
+    return lock;
+}
+QSet<const Clock *> &liveClocks()
+{
+    static QSet<const Clock *> clocks;
+    return clocks;
+}
+} // namespace
+
+Clock::Clock()
+{
+    QMutexLocker lock(&liveClocksLock());
+    liveClocks().insert(this);
+}
+
+Clock::~Clock()
+{
+    QMutexLocker lock(&liveClocksLock());
+    liveClocks().remove(this);
+}
+
+bool Clock::alive(const Clock *clock)
+{
+    QMutexLocker lock(&liveClocksLock());
+    return liveClocks().contains(clock);
+}
 
 Clock &Clock::instance()
 {

@@ -16,7 +16,13 @@ class Clock
 public:
     using TimerId = quint64;
 
-    virtual ~Clock() = default;
+    Clock();
+    virtual ~Clock();
+    Clock(const Clock &) = delete;
+    Clock &operator=(const Clock &) = delete;
+
+    // Whether a clock still exists: a timer that outlived its clock leaves it alone.
+    static bool alive(const Clock *clock);
 
     virtual QDateTime now() const = 0;           // UTC
     virtual qint64 monotonicMs() const = 0;      // never goes back

@@ -1,5 +1,7 @@
 #include "platform/events/EventStore.h"
 
+#include <QCoreApplication>
+
 #include "platform/Clock.h"
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
@@ -113,8 +115,11 @@ std::shared_ptr<EventStore> &sharedSlot()
 std::shared_ptr<EventStore> EventStore::shared()
 {
     auto &slot = sharedSlot();
-    if (!slot)
+    if (!slot) {
         slot = std::make_shared<EventStore>(QDir(Paths::supportDir()).filePath(QStringLiteral("calendars")));
+        // Gone with the application, before the clock its timers run on.
+        qAddPostRoutine(&EventStore::resetShared);
+    }
     return slot;
 }
 
@@ -496,6 +501,9 @@ Result EventStore::writeEntry(const QString &calendarId, const QString &uid, con
 {
     QString path = m_pathById.value(uid);
     const Entry *old = entryFor(uid);
+    // A file that no longer reads is someone's unfinished or damaged work: never written over.
+    if (old && !old->readable)
+        return Result::failure(QStringLiteral("Файл %1 не читается").arg(QFileInfo(old->path).fileName()));
     if (old && old->calendarId != calendarId) {
         // Moved to another list: the new file first, then the old one goes.
         const QString oldPath = old->path;
@@ -532,6 +540,8 @@ Result EventStore::deleteEntry(const QString &uid)
     const QString path = m_pathById.value(uid);
     if (path.isEmpty())
         return Result::failure(QStringLiteral("Нет такой записи"));
+    if (const Entry *e = entryFor(uid); e && !e->readable)
+        return Result::failure(QStringLiteral("Файл %1 не читается").arg(QFileInfo(path).fileName()));
     if (QFile::exists(path) && !QFile::remove(path))
         return Result::failure(QStringLiteral("Не удалось удалить %1").arg(QFileInfo(path).fileName()));
     m_files.erase(path);

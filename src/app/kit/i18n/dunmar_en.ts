@@ -731,5 +731,149 @@
         <source>Выберите, как Дунмар выглядит на экране «Домой».</source>
         <translation>Choose how Dunmar looks on your desktop.</translation>
     </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Архив · %1</source>
+        <translation>Archive · %1</translation>
+    </message>
+    <message>
+        <source>Без времени</source>
+        <translation>No time</translation>
+    </message>
+    <message>
+        <source>без времени</source>
+        <translation>no time</translation>
+    </message>
+    <message>
+        <source>без срока</source>
+        <translation>no date</translation>
+    </message>
+    <message>
+        <source>Встреча</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Говорите…</source>
+        <translation>Speak…</translation>
+    </message>
+    <message>
+        <source>Дата…</source>
+        <translation>Date…</translation>
+    </message>
+    <message>
+        <source>Делаю чёткое напоминание…</source>
+        <translation>Making a clear reminder…</translation>
+    </message>
+    <message>
+        <source>Другое…</source>
+        <translation>Other…</translation>
+    </message>
+    <message>
+        <source>Назначено в Дунмаре</source>
+        <translation>Scheduled in Dunmar</translation>
+    </message>
+    <message>
+        <source>Отметить</source>
+        <translation>Mark done</translation>
+    </message>
+    <message>
+        <source>Распознавание речи сейчас недоступно</source>
+        <translation>Speech recognition is not available now</translation>
+    </message>
+    <message>
+        <source>Точно?</source>
+        <translation>Sure?</translation>
+    </message>
+    <message>
+        <source>позвонить в ПЭК завтра в 10</source>
+        <translation>call the courier tomorrow at 10</translation>
+    </message>
+    <message>
+        <source>Не повторять</source>
+        <translation>Don’t repeat</translation>
+    </message>
+    <message>
+        <source>Каждую неделю</source>
+        <translation>Every week</translation>
+    </message>
+    <message>
+        <source>Каждый месяц</source>
+        <translation>Every month</translation>
+    </message>
+    <message>
+        <source>Раз в квартал</source>
+        <translation>Every quarter</translation>
+    </message>
+    <message>
+        <source>Раз в полгода</source>
+        <translation>Every six months</translation>
+    </message>
+    <message>
+        <source>Каждый год</source>
+        <translation>Every year</translation>
+    </message>
+    <message>
+        <source>Архив · сделано сегодня</source>
+        <translation>Archive · done today</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Готово</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>Дунмар показывает и меняет ваши Напоминания Apple — всё, что заведено на iPhone, Mac и в Siri.</source>
+        <translation>Dunmar shows and changes your reminders — everything you keep in your reminder lists.</translation>
+    </message>
+    <message>
+        <source>Когда</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>Надиктовать</source>
+        <translation>Dictate</translation>
+    </message>
+    <message>
+        <source>Напишите сверху, например: «позвонить в ПЭК завтра в 10».</source>
+        <translation>Type above, for example: “call the courier tomorrow at 10”.</translation>
+    </message>
+    <message>
+        <source>Напоминание</source>
+        <translation>Reminder</translation>
+    </message>
+    <message>
+        <source>Напоминаний нет</source>
+        <translation>No reminders</translation>
+    </message>
+    <message>
+        <source>Нужен доступ к Напоминаниям</source>
+        <translation>Access to reminders is needed</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Повтор</source>
+        <translation>Repeat</translation>
+    </message>
+    <message>
+        <source>Понял:</source>
+        <translation>Got it:</translation>
+    </message>
+    <message>
+        <source>Что напомнить</source>
+        <translation>What to remind</translation>
+    </message>
+    <message>
+        <source>шаг 15 мин</source>
+        <translation>step 15 min</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,34 @@
+import QtQuick
+import Dunmar.Reminders.Models
+import Dunmar.Kit
+
+// The one-line button that folds and unfolds the archive of the day.
+Item {
+    id: toggle
+    property string label
+    property bool open: false
+    signal flipped()
+    implicitHeight: line.implicitHeight + 16
+    implicitWidth: line.implicitWidth
+
+    Row {
+        id: line
+        anchors.centerIn: parent
+        spacing: 8
+        Glyph { name: "archive"; size: 13; color: RemindersLook.mutedText; anchors.verticalCenter: parent.verticalCenter }
+        Text {
+            text: toggle.label
+            textFormat: Text.PlainText
+            color: RemindersLook.mutedText
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        Glyph {
+            name: "expand_more"; size: 14; color: RemindersLook.mutedText
+            anchors.verticalCenter: parent.verticalCenter
+            rotation: toggle.open ? 180 : 0
+            Behavior on rotation { SpringAnimation { spring: 4; damping: 0.4 } }
+        }
+    }
+    MouseArea { anchors.fill: parent; onClicked: toggle.flipped() }
+}

@@ -1,0 +1,234 @@
+import QtQuick
+import Dunmar.Reminders.Models
+import QtQuick.Layouts
+import Dunmar.Kit
+import Dunmar.Model
+
+// The sheet that edits one reminder; every choice is written at once.
+Rectangle {
+    id: sheet
+    property alias reminderId: editor.reminderId
+    property alias model: editor
+    color: Theme.sheetBackground
+    implicitWidth: 420
+    implicitHeight: column.implicitHeight
+
+    ReminderEditorModel {
+        id: editor
+        app: AppModel
+        onChanged: if (!exists && reminderId !== "") Qt.callLater(editor.close)
+    }
+    Component.onCompleted: editor.load()
+    Component.onDestruction: editor.leave()
+
+    component Caption: SectionCaption { color: RemindersLook.mutedText }
+    component Chips: Flow {
+        id: flow
+        property var chips: []
+        signal picked(var chip)
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: flow.chips
+            ReminderChip {
+                required property var modelData
+                label: modelData.label
+                on: modelData.on
+                radius: 9
+                onClicked: flow.picked(modelData)
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        visible: editor.exists
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 18; Layout.rightMargin: 18; Layout.topMargin: 12; Layout.bottomMargin: 6
+            Text {
+                Layout.fillWidth: true
+                text: editor.deleteLabel
+                textFormat: Text.PlainText
+                color: RemindersLook.overdue
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                MouseArea { anchors.fill: parent; onClicked: editor.tapDelete() }
+            }
+            Text {
+                text: qsTranslate("Dunmar", "Напоминание")
+                textFormat: Text.PlainText
+                color: RemindersLook.primaryText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Medium
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: qsTranslate("Dunmar", "Готово")
+                textFormat: Text.PlainText
+                color: RemindersLook.accent
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                MouseArea { anchors.fill: parent; onClicked: editor.done() }
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 18; Layout.rightMargin: 18; Layout.topMargin: 10; Layout.bottomMargin: 30
+            spacing: 16
+
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: titleField.implicitHeight + 24
+                radius: 14
+                color: RemindersLook.field
+                TextEdit {
+                    id: titleField
+                    anchors.fill: parent
+                    anchors.leftMargin: 14; anchors.rightMargin: 14; anchors.topMargin: 12; anchors.bottomMargin: 12
+                    text: editor.title
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    color: RemindersLook.primaryText
+                    selectionColor: RemindersLook.strongAccent
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 18
+                    font.weight: Font.Medium
+                    onTextChanged: editor.title = text
+                    Keys.onReturnPressed: editor.submitTitle()
+                    Text {
+                        visible: titleField.text === ""
+                        text: qsTranslate("Dunmar", "Что напомнить")
+                        textFormat: Text.PlainText
+                        color: RemindersLook.mutedText
+                        font: titleField.font
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: editor.notes !== ""
+                Layout.fillWidth: true
+                implicitHeight: notesText.implicitHeight + 24
+                radius: 14
+                color: Qt.rgba(RemindersLook.field.r, RemindersLook.field.g, RemindersLook.field.b, 0.6)
+                TextEdit {
+                    id: notesText
+                    anchors.fill: parent
+                    anchors.leftMargin: 14; anchors.rightMargin: 14; anchors.topMargin: 12; anchors.bottomMargin: 12
+                    readOnly: true
+                    selectByMouse: true
+                    text: editor.notes
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    color: RemindersLook.editorNotes
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+
+            Flow {
+                visible: editor.listChips.length > 0
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: editor.listChips
+                    ReminderChip {
+                        required property var modelData
+                        label: modelData.label
+                        on: modelData.on
+                        hasDot: true
+                        dot: modelData.color
+                        vPad: 6
+                        radius: 14
+                        onClicked: editor.moveTo(modelData.key)
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Caption { caption: qsTranslate("Dunmar", "Когда") }
+                Chips {
+                    chips: editor.dayChips
+                    onPicked: (chip) => chip.key === "date" ? editor.toggleCalendar() : editor.pickDay(chip.key)
+                }
+                MonthGrid {
+                    visible: editor.calendarOpen
+                    Layout.fillWidth: true
+                    month: editor.month
+                    selected: editor.selectedDay
+                    onMonthChanged: editor.month = month
+                    onPick: (day) => editor.pickGridDay(day)
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Caption { caption: qsTranslate("Dunmar", "Время") }
+                Chips { chips: editor.timeChips; onPicked: (chip) => editor.pickTime(chip.key) }
+                Rectangle {
+                    visible: editor.customTime
+                    Layout.fillWidth: true
+                    implicitHeight: stepper.implicitHeight + 20
+                    radius: 14
+                    color: RemindersLook.field
+                    Row {
+                        id: stepper
+                        anchors.centerIn: parent
+                        spacing: 18
+                        Rectangle {
+                            width: 36; height: 36; radius: 18; color: RemindersLook.disc
+                            anchors.verticalCenter: parent.verticalCenter
+                            Glyph { anchors.centerIn: parent; name: "remove"; size: 16; color: RemindersLook.primaryText }
+                            MouseArea { anchors.fill: parent; pressAndHoldInterval: 400; onClicked: editor.stepTime(-1)
+                                        Timer { interval: 150; repeat: true; running: parent.pressed && parent.containsPress; onTriggered: editor.stepTime(-1) } }
+                        }
+                        Text {
+                            width: Math.max(90, implicitWidth)
+                            horizontalAlignment: Text.AlignHCenter
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: editor.stepperText
+                            textFormat: Text.PlainText
+                            color: RemindersLook.primaryText
+                            font.family: Theme.monoFamily
+                            font.pixelSize: 26
+                        }
+                        Rectangle {
+                            width: 36; height: 36; radius: 18; color: RemindersLook.disc
+                            anchors.verticalCenter: parent.verticalCenter
+                            Glyph { anchors.centerIn: parent; name: "add"; size: 16; color: RemindersLook.primaryText }
+                            MouseArea { anchors.fill: parent; onClicked: editor.stepTime(1)
+                                        Timer { interval: 150; repeat: true; running: parent.pressed && parent.containsPress; onTriggered: editor.stepTime(1) } }
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTranslate("Dunmar", "шаг 15 мин")
+                            textFormat: Text.PlainText
+                            color: RemindersLook.mutedText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Caption { caption: qsTranslate("Dunmar", "Повтор") }
+                Chips { chips: editor.repeatChips; onPicked: (chip) => editor.pickRepeat(chip.index) }
+            }
+        }
+    }
+}

@@ -1,0 +1,257 @@
+#include "reminders/RemindersStore.h"
+
+#include "StoreFixture.h"
+
+#include <QSignalSpy>
+
+using namespace dunmar;
+using Unit = RepeatRule::Unit;
+
+namespace {
+
+class RemindersStoreTest : public test::StoreFixture
+{
+protected:
+    std::unique_ptr<RemindersStore> open()
+    {
+        auto store = std::make_unique<RemindersStore>(events, settings.get());
+        store->requestAccess();
+        EXPECT_TRUE(settle([&] { return store->loaded(); }));
+        return store;
+    }
+
+    QString addRaw(events::Reminder r)
+    {
+        if (r.calendarId.isEmpty())
+            r.calendarId = events->defaultCalendar(events::CalendarKind::Reminders)->id;
+        EXPECT_TRUE(events->saveReminder(r));
+        return r.id;
+    }
+};
+
+} // namespace
+
+TEST_F(RemindersStoreTest, AccessRefusedLeavesItEmptyButLoaded)
+{
+    events->setAccess(events::EventStore::Access::Denied);
+    RemindersStore store(events, settings.get());
+    store.requestAccess();
+    ASSERT_TRUE(settle([&] { return store.loaded(); }));
+    EXPECT_FALSE(store.access());
+    EXPECT_FALSE(store.add(QStringLiteral("x"), {}));
+    store.addPhrase(QStringLiteral("позвонить завтра"));
+    EXPECT_TRUE(store.items().isEmpty());
+}
+
+TEST_F(RemindersStoreTest, AddWritesTheScheduleIntoTheEventStore)
+{
+    auto store = open();
+    EXPECT_FALSE(store->add(QString(), {}));
+    ASSERT_TRUE(store->add(QStringLiteral(" "), {}));
+    EXPECT_EQ(store->items().front().title, QStringLiteral(" "));
+
+    // A rule without a day gives no due date, no alarm and no repeat.
+    const auto undated = store->add(QStringLiteral("a"), {std::nullopt, std::nullopt, RepeatRule{Unit::Week, 1}});
+    const auto r1 = events->reminder(*undated);
+    EXPECT_FALSE(r1->due);
+    EXPECT_TRUE(r1->alarms.isEmpty());
+    EXPECT_TRUE(r1->recurrences.isEmpty());
+
+    // A day without minutes: the date alone, the rule, no alarm.
+    const auto dayOnly = store->add(QStringLiteral("b"), {at(3, 12), std::nullopt, RepeatRule{Unit::Month, 1}});
+    const auto r2 = events->reminder(*dayOnly);
+    EXPECT_EQ(r2->due, (events::DueDate{QDate(2026, 3, 12), std::nullopt}));
+    EXPECT_TRUE(r2->alarms.isEmpty());
+    EXPECT_EQ(r2->recurrences, (QList<events::Recurrence>{{events::Frequency::Monthly, 1, std::nullopt}}));
+    const auto item2 = *store->item(*dayOnly);
+    EXPECT_FALSE(item2.hasTime);
+    EXPECT_FALSE(item2.timeText());
+
+    // 1500 minutes roll over to 01:00 of the next day, with an alarm there.
+    const auto late = store->add(QStringLiteral("c"), {at(3, 12), 1500, std::nullopt});
+    const auto r3 = events->reminder(*late);
+    EXPECT_EQ(r3->due, (events::DueDate{QDate(2026, 3, 13), QTime(1, 0)}));
+    EXPECT_EQ(r3->alarms, (QList<events::Alarm>{events::Alarm::at(at(3, 13, 1))}));
+    EXPECT_EQ(store->item(*late)->timeText(), QStringLiteral("01:00"));
+}
+
+TEST_F(RemindersStoreTest, ReadsRemindersAsPlainItems)
+{
+    events::Reminder two;
+    two.title = QStringLiteral("Два правила");
+    two.notes = QString();
+    two.due = events::DueDate{QDate(2026, 3, 12), QTime(10, 0)};
+    two.alarms = {events::Alarm::at(at(3, 12, 10)), events::Alarm::at(at(3, 12, 9)), events::Alarm::before(600)};
+    two.recurrences = {{events::Frequency::Weekly, 2, std::nullopt}, {events::Frequency::Daily, 1, std::nullopt}};
+    const QString id = addRaw(two);
+    events::Reminder relative;
+    relative.title = QStringLiteral("Относительный");
+    relative.alarms = {events::Alarm::before(600)};
+    const QString relId = addRaw(relative);
+    const auto red = events->createCalendar(QStringLiteral("Работа"), events::CalendarKind::Reminders, 0xFF0000);
+
+    auto store = open();
+    const auto item = *store->item(id);
+    EXPECT_EQ(item.repeatRule, (RepeatRule{Unit::Week, 2}));
+    EXPECT_EQ(item.alarm, at(3, 12, 9));
+    EXPECT_FALSE(item.notes);
+    EXPECT_EQ(item.due, at(3, 12, 10));
+    EXPECT_TRUE(item.hasTime);
+    EXPECT_EQ(item.timeText(), QStringLiteral("10:00"));
+    EXPECT_FALSE(store->item(relId)->alarm);
+    const auto lists = store->lists();
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_TRUE(std::any_of(lists.begin(), lists.end(), [&](const ReminderList &l) { return l.id == red.id && l.color == 0xFF0000; }));
+
+    // Rescheduling leaves exactly the schedule's rule and one alarm.
+    store->update(item, {at(3, 14), 600, RepeatRule{Unit::Day, 1}});
+    const auto r = events->reminder(id);
+    EXPECT_EQ(r->recurrences.size(), 1);
+    EXPECT_EQ(r->alarms, (QList<events::Alarm>{events::Alarm::at(at(3, 14, 10))}));
+    EXPECT_EQ(store->item(id)->repeatRule, (RepeatRule{Unit::Day, 1}));
+}
+
+TEST_F(RemindersStoreTest, SectionsPinnedOverdueDaysAndUndated)
+{
+    const auto add = [&](const char *title, std::optional<QDateTime> due, bool time = true) {
+        events::Reminder r;
+        r.title = QString::fromUtf8(title);
+        if (due)
+            r.due = events::DueDate{due->date(), time ? std::optional(due->time()) : std::nullopt};
+        return addRaw(r);
+    };
+    add("утро", at(3, 11, 9));
+    add("вчера", at(3, 10, 23, 59));
+    add("пятница", at(3, 13, 8));
+    const QString pin = add("закреп", at(3, 9, 8));
+    add("Яблоко", std::nullopt);
+    add("Арбуз", std::nullopt);
+    add("арбуз", std::nullopt);
+    events::Reminder done;
+    done.title = QStringLiteral("сделано");
+    done.completed = true;
+    done.completionDate = at(3, 11, 14);
+    const QString doneId = addRaw(done);
+    events::Reminder yesterday;
+    yesterday.title = QStringLiteral("вчерашнее");
+    yesterday.completed = true;
+    yesterday.completionDate = at(3, 10, 14);
+    const QString oldId = addRaw(yesterday);
+
+    auto store = open();
+    EXPECT_FALSE(store->item(oldId));
+    store->togglePin(*store->item(pin));
+    store->togglePin(*store->item(doneId));
+    const auto groups = store->groups();
+    QStringList titles;
+    for (const auto &g : groups)
+        titles << g.title;
+    EXPECT_EQ(titles, (QStringList{"Закреплено", "Просрочено", "Сегодня, 11 марта", "Пятница, 13 марта", "Без срока"}));
+    EXPECT_EQ(groups[0].items.size(), 1); // the pinned completed one is in no section
+    EXPECT_EQ(groups[1].items.front().title, QStringLiteral("вчера"));
+    EXPECT_EQ(groups[2].items.front().title, QStringLiteral("утро"));
+    QStringList undated;
+    for (const auto &i : groups[4].items)
+        undated << i.title;
+    EXPECT_EQ(undated, (QStringList{"Арбуз", "Яблоко", "арбуз"}));
+    EXPECT_EQ(store->doneToday().size(), 1);
+
+    // Pinning and unpinning leaves the stored set as it was.
+    const QStringList before = settings->stringListValue(RemindersStore::pinnedKey).value_or(QStringList{});
+    store->togglePin(*store->item(pin));
+    store->togglePin(*store->item(pin));
+    QStringList after = settings->stringListValue(RemindersStore::pinnedKey).value_or(QStringList{});
+    QStringList sortedBefore = before;
+    sortedBefore.sort();
+    after.sort();
+    EXPECT_EQ(after, sortedBefore);
+}
+
+TEST_F(RemindersStoreTest, EditsAreWrittenAtOnce)
+{
+    auto store = open();
+    const QString id = *store->add(QStringLiteral("Позвонить"), {at(3, 12), 600, std::nullopt});
+    const auto otherList = events->createCalendar(QStringLiteral("Дом"), events::CalendarKind::Reminders);
+
+    store->toggle(*store->item(id));
+    EXPECT_TRUE(events->reminder(id)->completed);
+    EXPECT_TRUE(store->item(id)->completed);
+    store->fetch();
+    ASSERT_TRUE(settle([&] { return store->item(id) && store->doneToday().size() == 1; }));
+
+    store->rename(*store->item(id), QStringLiteral("  Позвонить маме \n"));
+    EXPECT_EQ(events->reminder(id)->title, QStringLiteral("Позвонить маме"));
+    const QByteArray file = test::readFile(fileOf(id));
+    store->rename(*store->item(id), QStringLiteral(" Позвонить маме "));
+    EXPECT_EQ(test::readFile(fileOf(id)), file); // no save
+
+    store->setNotes(id, QStringLiteral("про отпуск"));
+    EXPECT_EQ(store->item(id)->notes, QStringLiteral("про отпуск"));
+    store->move(*store->item(id), otherList.id);
+    EXPECT_EQ(events->reminder(id)->calendarId, otherList.id);
+    EXPECT_EQ(store->item(id)->list, QStringLiteral("Дом"));
+    store->move(*store->item(id), QStringLiteral("нет такого"));
+    EXPECT_EQ(events->reminder(id)->calendarId, otherList.id);
+
+    store->remove(id);
+    EXPECT_FALSE(store->item(id));
+    EXPECT_FALSE(events->reminder(id));
+}
+
+TEST_F(RemindersStoreTest, OutsideChangesComeBack)
+{
+    auto store = open();
+    // Another program writes into the same folders.
+    events::EventStore other(root);
+    events::Reminder r;
+    r.calendarId = other.defaultCalendar(events::CalendarKind::Reminders)->id;
+    r.title = QStringLiteral("Снаружи");
+    ASSERT_TRUE(other.saveReminder(r));
+    ASSERT_TRUE(settle([&] { return store->item(r.id).has_value(); }));
+    EXPECT_EQ(store->item(r.id)->title, QStringLiteral("Снаружи"));
+    ASSERT_TRUE(other.removeReminder(r.id));
+    ASSERT_TRUE(settle([&] { return !store->item(r.id).has_value(); }));
+}
+
+TEST_F(RemindersStoreTest, ADamagedFileIsLeftAsItIs)
+{
+    auto store = open();
+    const QString id = *store->add(QStringLiteral("Хрупкое"), {at(3, 12), 600, std::nullopt});
+    const QString path = fileOf(id);
+    test::writeFile(path, "BEGIN:VCALENDAR\nBROKEN");
+    events->rescan();
+    store->update(*store->item(id), {at(3, 20), 600, std::nullopt});
+    store->toggle(*store->item(id));
+    store->remove(id);
+    EXPECT_EQ(test::readFile(path), QByteArray("BEGIN:VCALENDAR\nBROKEN"));
+}
+
+TEST_F(RemindersStoreTest, RequestsDuringAFetchCollapseIntoOne)
+{
+    auto store = open();
+    QSignalSpy lists(store.get(), &RemindersStore::listsChanged);
+    store->fetch();
+    // Three changes while the fetch runs: one further fetch after it.
+    events->createCalendar(QStringLiteral("Один"), events::CalendarKind::Reminders);
+    store->fetch();
+    store->fetch();
+    store->fetch();
+    ASSERT_TRUE(settle([&] { return store->lists().size() == 2; }));
+    EXPECT_EQ(lists.count(), 1);
+}
+
+TEST_F(RemindersStoreTest, AFailedSaveIsLoggedAndChangesNothing)
+{
+    auto store = open();
+    const QString id = *store->add(QStringLiteral("Есть"), {at(3, 12), 600, std::nullopt});
+    const auto before = store->items();
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(store->add(QStringLiteral("Новое"), {}));
+    store->addPhrase(QString::fromUtf8("позвонить завтра в 10"));
+    store->update(*store->item(id), {at(3, 20), 600, std::nullopt});
+    EXPECT_EQ(store->items(), before);
+    ASSERT_EQ(logLines.size(), 3);
+    EXPECT_TRUE(logLines[0].startsWith(QString::fromUtf8("Дунмар: напоминание не сохранилось — ")));
+    EXPECT_TRUE(logLines[1].startsWith(QString::fromUtf8("Дунмар: напоминание не сохранилось — ")));
+    EXPECT_TRUE(logLines[2].startsWith(QString::fromUtf8("Дунмар: напоминание не обновилось — ")));
+}

@@ -1,0 +1,268 @@
+#include "reminders/RemindersTabModel.h"
+
+#include "llm/TextModel.h"
+#include "model/AppModel.h"
+#include "platform/Paths.h"
+#include "platform/Timer.h"
+#include "reminders/DictationListener.h"
+#include "reminders/RemindersStore.h"
+
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace dunmar;
+
+namespace {
+
+class FakeListener final : public DictationListener
+{
+public:
+    void start(const QStringList &hints) override
+    {
+        startedWith = hints;
+        setListening(true);
+    }
+    void finish() override
+    {
+        setListening(false);
+        Q_EMIT finished(text().trimmed());
+    }
+    void hear(const QString &t) { setText(t); }
+    QStringList startedWith;
+};
+
+// Answers after 100 ms of virtual time.
+class FakeModel final : public TextModel
+{
+public:
+    QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens, float temperature) override
+    {
+        asked << user;
+        lastSystem = system;
+        lastTokens = maxTokens;
+        lastTemperature = temperature;
+        co_await sleepFor(100);
+        co_return reply;
+    }
+    std::optional<QString> reply;
+    QStringList asked;
+    QString lastSystem;
+    qint64 lastTokens = 0;
+    float lastTemperature = 0;
+};
+
+class RemindersTabTest : public test::StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        group = std::make_unique<SettingsSuite>(QStringLiteral("group"), QDir(home.path()).filePath(QStringLiteral("group.json")));
+        app = std::make_unique<AppModel>(settings.get(), group.get());
+        tab.setApp(app.get());
+    }
+    void grant()
+    {
+        app->reminders()->requestAccess();
+        ASSERT_TRUE(settle([&] { return app->reminders()->loaded(); }));
+    }
+    RemindersStore &store() { return *app->reminders(); }
+    QStringList previewTexts() const
+    {
+        QStringList out;
+        for (const QVariant &c : tab.preview())
+            out << c.toMap().value("text").toString();
+        return out;
+    }
+
+    std::unique_ptr<SettingsSuite> group;
+    std::unique_ptr<AppModel> app;
+    RemindersTabModel tab;
+};
+
+} // namespace
+
+TEST_F(RemindersTabTest, TypedPhraseBecomesAWeeklyReminderWithItsAlarm)
+{
+    grant();
+    tab.setInput(QString::fromUtf8("напомни завтра в 9 позвонить Ивану каждую неделю"));
+    ASSERT_TRUE(tab.canAdd());
+    EXPECT_EQ(previewTexts(), (QStringList{QString::fromUtf8("Напомни позвонить Ивану"), QString::fromUtf8("завтра"),
+                                           QStringLiteral("9:00"), QString::fromUtf8("каждую неделю")}));
+    EXPECT_EQ(tab.trailing(), QStringLiteral("send"));
+    tab.submit();
+    EXPECT_TRUE(tab.input().isEmpty());
+
+    ASSERT_EQ(store().items().size(), 1);
+    const auto item = store().items().front();
+    const auto reminder = app->reminders()->items().front();
+    QFile file(QDir(Paths::supportDir()).filePath(QStringLiteral("calendars/") + *item.listID + QStringLiteral("/") + item.id
+                                                   + QStringLiteral(".ics")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    const QString ics = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(ics.contains(QStringLiteral("BEGIN:VTODO")));
+    EXPECT_TRUE(ics.contains(QStringLiteral("RRULE:FREQ=WEEKLY"))) << ics.toStdString();
+    EXPECT_TRUE(ics.contains(QStringLiteral("DUE")) && ics.contains(QStringLiteral("20260312T090000"))) << ics.toStdString();
+    EXPECT_TRUE(ics.contains(QStringLiteral("BEGIN:VALARM")));
+    EXPECT_TRUE(ics.contains(QString::fromUtf8("SUMMARY:Напомни позвонить Ивану")));
+
+    // The new reminder shows in tomorrow's section, with its time and rule.
+    const auto sections = tab.sections();
+    ASSERT_EQ(sections.size(), 1);
+    const auto row = sections[0].toMap()["rows"].toList()[0].toMap();
+    EXPECT_EQ(row["time"].toString(), QStringLiteral("09:00"));
+    EXPECT_EQ(row["repeatLabel"].toString(), QString::fromUtf8("каждую неделю"));
+    EXPECT_EQ(row["divider"].toBool(), false);
+}
+
+TEST_F(RemindersTabTest, TheAppModelOwnsOneReminderAndOneCalendarStore)
+{
+    ASSERT_NE(app->reminders(), nullptr);
+    EXPECT_EQ(app->reminders(), app->reminders());
+    ASSERT_NE(app->calendar(), nullptr);
+    EXPECT_EQ(app->calendar(), app->calendar());
+    EXPECT_EQ(app->reminders()->parent(), app.get());
+}
+
+TEST_F(RemindersTabTest, ScreenStatesFollowTheStore)
+{
+    EXPECT_FALSE(tab.access());
+    EXPECT_FALSE(tab.showEmpty());
+    // Sending clears the input even when the store refuses the reminder.
+    tab.setInput(QString::fromUtf8("купить хлеб"));
+    tab.submit();
+    EXPECT_TRUE(tab.input().isEmpty());
+    EXPECT_TRUE(store().items().isEmpty());
+    grant();
+    EXPECT_TRUE(tab.access());
+    EXPECT_TRUE(tab.showEmpty());
+    const QString id = *store().add(QStringLiteral("Сделано"), {});
+    store().toggle(*store().item(id));
+    EXPECT_FALSE(tab.showEmpty());
+    EXPECT_TRUE(tab.sections().isEmpty());
+    EXPECT_EQ(tab.archiveCount(), 1);
+    EXPECT_EQ(tab.archiveLabel(), QString::fromUtf8("Архив · 1"));
+}
+
+TEST_F(RemindersTabTest, QuickInputDecisions)
+{
+    grant();
+    tab.setInput(QStringLiteral("   "));
+    EXPECT_FALSE(tab.canAdd());
+    EXPECT_TRUE(tab.preview().isEmpty());
+    EXPECT_EQ(tab.trailing(), QStringLiteral("mic"));
+    tab.submit();
+    EXPECT_EQ(tab.input(), QStringLiteral("   "));
+    EXPECT_TRUE(store().items().isEmpty());
+
+    tab.setInput(QString::fromUtf8("позвонить в ПЭК завтра в 10"));
+    EXPECT_EQ(previewTexts(), (QStringList{QString::fromUtf8("Позвонить в ПЭК"), QString::fromUtf8("завтра"), QStringLiteral("10:00")}));
+
+    tab.setInput(QString::fromUtf8("купить хлеб"));
+    const auto chips = tab.preview();
+    ASSERT_EQ(chips.size(), 3);
+    EXPECT_EQ(chips[1].toMap()["text"].toString(), QString::fromUtf8("без срока"));
+    EXPECT_EQ(chips[1].toMap()["style"].toString(), QStringLiteral("accent"));
+    EXPECT_EQ(chips[2].toMap()["text"].toString(), QString::fromUtf8("без времени"));
+    EXPECT_EQ(chips[2].toMap()["style"].toString(), QStringLiteral("dim"));
+}
+
+TEST_F(RemindersTabTest, CompletionShowsAtOnceAndIsWrittenLater)
+{
+    grant();
+    const QString id = *store().add(QStringLiteral("Позвонить"), {at(3, 12), 600, std::nullopt});
+    QSignalSpy celebrations(&tab, &RemindersTabModel::celebrate);
+    tab.toggleItem(id);
+    auto row = tab.sections()[0].toMap()["rows"].toList()[0].toMap();
+    EXPECT_TRUE(row["done"].toBool());
+    EXPECT_FALSE(events->reminder(id)->completed);
+    clock->advance(RemindersTabModel::commitDelayMs);
+    EXPECT_TRUE(events->reminder(id)->completed);
+    EXPECT_TRUE(tab.sections().isEmpty());
+    EXPECT_EQ(tab.archive().size(), 1);
+    EXPECT_EQ(celebrations.count(), 1);
+
+    // Reopening from the archive celebrates nothing.
+    tab.toggleItem(id);
+    clock->advance(RemindersTabModel::commitDelayMs);
+    EXPECT_FALSE(events->reminder(id)->completed);
+    EXPECT_EQ(celebrations.count(), 1);
+
+    // Two presses within the delay: two flips, both celebrate.
+    tab.toggleItem(id);
+    clock->advance(100);
+    tab.toggleItem(id);
+    clock->advance(RemindersTabModel::commitDelayMs);
+    EXPECT_FALSE(events->reminder(id)->completed);
+    EXPECT_EQ(celebrations.count(), 3);
+    EXPECT_TRUE(tab.pending().isEmpty());
+}
+
+TEST_F(RemindersTabTest, RowActions)
+{
+    grant();
+    const QString a = *store().add(QStringLiteral("А"), {});
+    const QString b = *store().add(QStringLiteral("Б"), {});
+    tab.pinItem(b);
+    auto sections = tab.sections();
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0].toMap()["title"].toString(), QString::fromUtf8("Закреплено"));
+    EXPECT_EQ(sections[0].toMap()["headerRole"].toString(), QStringLiteral("accent"));
+    tab.deleteItem(a);
+    EXPECT_FALSE(store().item(a));
+    tab.setFocused(true);
+    tab.openEditor(b);
+    EXPECT_FALSE(tab.focused());
+    EXPECT_EQ(app->sheet(), AppSheet::editReminder(b));
+}
+
+TEST_F(RemindersTabTest, DictationIsRewrittenUnlessTheUserChangedIt)
+{
+    auto *ear = new FakeListener;
+    tab.setListener(ear);
+    FakeModel model;
+    tab.setTextModel(&model);
+    model.reply = QString::fromUtf8("\n«Позвонить в ПЭК завтра в 10.»\nГотово");
+
+    tab.toggleDictation();
+    EXPECT_TRUE(tab.listening());
+    EXPECT_EQ(ear->startedWith, (QStringList{QString::fromUtf8("напомни"), QString::fromUtf8("завтра"), QString::fromUtf8("послезавтра")}));
+    ear->hear(QString::fromUtf8("напомни позвонить в пэк завтра в десять "));
+    EXPECT_EQ(tab.fieldText(), QString::fromUtf8("напомни позвонить в пэк завтра в десять "));
+    EXPECT_EQ(tab.prompt(), QString::fromUtf8("Говорите…"));
+    tab.toggleDictation(); // stop
+    EXPECT_EQ(tab.input(), QString::fromUtf8("напомни позвонить в пэк завтра в десять"));
+    EXPECT_TRUE(tab.polishing());
+    clock->advance(100);
+    ASSERT_TRUE(test::waitFor([&] { return !tab.polishing(); }));
+    EXPECT_EQ(tab.input(), QString::fromUtf8("Позвонить в ПЭК завтра в 10"));
+    EXPECT_EQ(model.lastTokens, 60);
+    EXPECT_FLOAT_EQ(model.lastTemperature, 0.1f);
+    EXPECT_TRUE(model.lastSystem.startsWith(QString::fromUtf8("Ты делаешь напоминание")));
+    EXPECT_TRUE(model.lastSystem.contains(QString::fromUtf8("Сегодня 11 марта 2026, ср. Без кавычек и пояснений.")))
+        << model.lastSystem.toStdString();
+
+    // The user types while the rewrite runs: the reply is dropped.
+    tab.takeDictation(QString::fromUtf8("оплатить аренду"));
+    tab.setInput(QString::fromUtf8("оплатить аренду!"));
+    clock->advance(100);
+    ASSERT_TRUE(test::waitFor([&] { return !tab.polishing(); }));
+    EXPECT_EQ(tab.input(), QString::fromUtf8("оплатить аренду!"));
+
+    // No usable line, or no model: the dictated text stays.
+    model.reply = QStringLiteral("\n « . » \n");
+    tab.takeDictation(QString::fromUtf8("купить молоко"));
+    clock->advance(100);
+    ASSERT_TRUE(test::waitFor([&] { return !tab.polishing(); }));
+    EXPECT_EQ(tab.input(), QString::fromUtf8("купить молоко"));
+    tab.setTextModel(nullptr);
+    tab.takeDictation(QString::fromUtf8("купить сыр"));
+    EXPECT_FALSE(tab.polishing());
+    EXPECT_EQ(tab.input(), QString::fromUtf8("купить сыр"));
+
+    // Heard only spaces: nothing changes.
+    tab.takeDictation(QStringLiteral("   "));
+    EXPECT_EQ(tab.input(), QString::fromUtf8("купить сыр"));
+}
