@@ -3,6 +3,7 @@
 #include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
 #include "app/ScenePhase.h"
+#include "app/StoreCounts.h"
 #include "app/kit/AppIcons.h"
 #include "app/kit/Formatters.h"
 #include "app/kit/TextInputs.h"
@@ -65,6 +66,7 @@ int main(int argc, char *argv[])
     registerAppFonts();
     QGuiApplication::setFont(appFont(13));
 
+    countStoresInTabHeader(AppModel::shared());
     AppLifecycle lifecycle(AppModel::shared());
     lifecycle.attachNotifications(NotificationCenter::shared());
     lifecycle.didFinishLaunching(request.optionKeys());

@@ -40,17 +40,20 @@ AppModel *AppModel::create(QQmlEngine *, QJSEngine *)
 
 AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent)
     : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this)),
-      m_standard(standard), m_group(group), m_own(new OwnModel(standardSuite(), this))
+      m_standard(standard), m_group(group)
 {
+    // The owned objects in their fixed order: settings (above), tasks,
+    // reminders, calendar, the own model and the back-end client.
     m_tasks = new TaskStore(this);
+    m_reminders = new RemindersStore({}, m_standard, this);
+    m_calendar = new CalendarStore({}, this);
+    m_own = new OwnModel(standardSuite(), this);
     m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
     connect(this, &AppModel::activationRefresh, this, [this] {
-        if (m_reminders)
-            m_reminders->fetch();
-        if (m_calendar)
-            m_calendar->refresh();
+        m_reminders->fetch();
+        m_calendar->refresh();
     });
     if (!m_settings->onboarded())
         m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
@@ -77,20 +80,6 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
 }
 
 AppModel::~AppModel() = default;
-
-RemindersStore *AppModel::reminders() const
-{
-    if (!m_reminders)
-        m_reminders = new RemindersStore({}, m_standard, const_cast<AppModel *>(this));
-    return m_reminders;
-}
-
-CalendarStore *AppModel::calendar() const
-{
-    if (!m_calendar)
-        m_calendar = new CalendarStore({}, const_cast<AppModel *>(this));
-    return m_calendar;
-}
 
 void AppModel::showNotice(const QString &icon, const QString &text)
 {

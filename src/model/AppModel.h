@@ -85,8 +85,8 @@ public:
     ~AppModel() override;
 
     PhoneSettings *settings() const { return m_settings; }
-    RemindersStore *reminders() const; // the user's reminders, opened on first use
-    CalendarStore *calendar() const;   // the user's calendar events, opened on first use
+    RemindersStore *reminders() const { return m_reminders; } // the user's reminders
+    CalendarStore *calendar() const { return m_calendar; }    // the user's calendar events
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
 
     AppScreen screen() const { return m_screen; } // the root screen
@@ -260,8 +260,8 @@ private:
     }
 
     PhoneSettings *m_settings; // child
-    mutable RemindersStore *m_reminders = nullptr; // child
-    mutable CalendarStore *m_calendar = nullptr;   // child
+    RemindersStore *m_reminders = nullptr; // child
+    CalendarStore *m_calendar = nullptr;   // child
     Timer *m_noticeTimer;      // child
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child

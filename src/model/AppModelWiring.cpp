@@ -1,9 +1,13 @@
 // How the app model connects its owned objects to each other and to itself.
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/RemindersStore.h"
+#include "tasks/DeadlineNudges.h"
 
 #include <QGuiApplication>
 #include <QMetaMethod>
@@ -29,18 +33,29 @@ private:
     std::function<void()> m_fn;
 };
 
+// Every change signal of the object: the notify signals of its properties
+// and the other signals it declares whose names end in "Changed".
 void relayPropertyChanges(QObject *source, QObject *owner, std::function<void()> fn)
 {
     auto *relay = new ChangeRelay(owner, std::move(fn));
     const QMetaMethod fire = relay->metaObject()->method(relay->metaObject()->indexOfSlot("fire()"));
     const QMetaObject *meta = source->metaObject();
     QSet<int> connected;
+    const auto join = [&](const QMetaMethod &signal) {
+        if (connected.contains(signal.methodIndex()))
+            return;
+        connected.insert(signal.methodIndex());
+        QObject::connect(source, signal, relay, fire);
+    };
     for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        if (!property.hasNotifySignal() || connected.contains(property.notifySignalIndex()))
-            continue;
-        connected.insert(property.notifySignalIndex());
-        QObject::connect(source, property.notifySignal(), relay, fire);
+        if (property.hasNotifySignal())
+            join(property.notifySignal());
+    }
+    for (int i = QObject::staticMetaObject.methodCount(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() == QMetaMethod::Signal && method.name().endsWith("Changed"))
+            join(method);
     }
 }
 
@@ -56,6 +71,18 @@ QCoro::Task<> controlThrough(QPointer<AppModel> model, IntentCommand command)
 {
     if (model)
         co_await model->controlFromShortcut(command);
+}
+
+// After a task was ticked off or reopened, with the task in its new state.
+// Celebrating a finished task, mirroring it into the plans and reporting a
+// shared task's state to its sender join here with the awards and the
+// plan-task mirror.
+void handleTaskToggle(const QPointer<AppModel> &model, const TaskItem &task)
+{
+    if (!model)
+        return;
+    if (task.done && task.shareCode)
+        DeadlineNudges::cancel(*task.shareCode);
 }
 
 } // namespace
@@ -79,26 +106,35 @@ void AppModel::wire()
     // centre and, last, the voice flow. Their callback fields (the voice
     // flow's own model, vocabulary hints, notices through
     // showNoticeWithDetail and finished analyses through announceVoiceResult;
-    // the client's consent test and answers; the project store's board
-    // pushes; the task store's reminder hour and toggle hook) are set here,
-    // in that order, each holding the model weakly. The meeting alerts follow
-    // the calendar's upcoming events 1 s after their last change.
+    // the client's answers to the training queue; the project store's board
+    // pushes) are set here, in that order, each holding the model weakly,
+    // as their areas land. The client's consent test is set beside its
+    // creation. The meeting alerts follow the calendar's upcoming events 1 s
+    // after their last change once the recordings area schedules them.
 
     // Change forwarding, in this order: tasks, reminders, meetings, team,
     // calendar, people, projects, the on-device model, the back-end client,
     // the speech models, the preferences, the voice flow. Each joins here.
+    // The own model is not forwarded.
+    forwardChanges(m_tasks);
+    forwardChanges(m_reminders);
+    forwardChanges(m_calendar);
+    forwardChanges(m_cloud);
     forwardChanges(m_settings);
 
-    // The widget follows the task, reminders and meeting stores: each calls
-    // watchForWidget() here when it lands.
+    // The widget follows the task, reminders and meeting stores (the meeting
+    // store joins when it lands).
     m_widgetDebounce = new Timer(this);
     m_widgetDebounce->setSingleShot(true);
     m_widgetDebounce->setInterval(widgetRefreshDelayMs);
     connect(m_widgetDebounce, &Timer::timeout, this, &AppModel::updateWidgetSnapshot);
+    watchForWidget(m_tasks);
+    watchForWidget(m_reminders);
 
     // The mascot's greetings (on tasks added by hand and on recording
     // starts), the sweep of old chat media and its purge on an account
-    // change join here with the mascot, the sync engine and the messenger.
+    // change join here with the mascot's day, the sync engine and the
+    // messenger.
 
     const QPointer<AppModel> weak(this);
     IntentHooks::start = [weak](VoiceKind kind) { return startThrough(weak, kind); };
@@ -108,6 +144,8 @@ void AppModel::wire()
                && QGuiApplication::applicationState() == Qt::ApplicationActive;
     };
     IntentHooks::log = [](const QString &line) { platform::log(line); };
+
+    m_tasks->setOnToggle([weak](const TaskItem &task) { handleTaskToggle(weak, task); });
 }
 
 void AppModel::forwardChanges(QObject *owned)

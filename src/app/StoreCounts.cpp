@@ -1,0 +1,36 @@
+#include "app/StoreCounts.h"
+
+#include "model/AppModel.h"
+#include "reminders/RemindersStore.h"
+#include "tasks/TaskStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+
+namespace dunmar {
+
+TabCounts storeCounts(const AppModel &model)
+{
+    TabCounts counts;
+    const QList<TaskItem> open = model.tasks()->openTasks();
+    counts.openTasks = int(open.size());
+    counts.urgentTasks = int(std::count_if(open.cbegin(), open.cend(), [](const TaskItem &t) {
+        return t.priority == TaskItem::Priority::Urgent;
+    }));
+    counts.remindersAccess = model.reminders()->access();
+    counts.openReminders = model.reminders()->openCount();
+    // Boards and assignments join with the projects and team stores.
+    return counts;
+}
+
+void countStoresInTabHeader(AppModel *model)
+{
+    const QPointer<AppModel> weak(model);
+    TabScreen::setCountSource([weak] { return weak ? storeCounts(*weak) : TabCounts{}; });
+    QObject::connect(model->tasks(), &TaskStore::tasksChanged, model, &TabScreen::countsChanged);
+    QObject::connect(model->reminders(), &RemindersStore::itemsChanged, model, &TabScreen::countsChanged);
+    QObject::connect(model->reminders(), &RemindersStore::accessChanged, model, &TabScreen::countsChanged);
+}
+
+} // namespace dunmar
