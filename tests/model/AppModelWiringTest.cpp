@@ -5,6 +5,7 @@
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
+#include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "support/TestSupport.h"
 #include "tasks/DeadlineNudges.h"
@@ -188,4 +189,43 @@ TEST_F(AppModelWiringTest, FinishingASharedTaskCancelsItsDeadlineNudges)
     ASSERT_EQ(nudges(), 2);
     m->tasks()->toggle(shared.id);
     EXPECT_EQ(nudges(), 0);
+}
+
+TEST_F(AppModelWiringTest, MeetingIsTodaysNextTimedEvent)
+{
+    const auto events = events::EventStore::shared();
+    const auto add = [&](const char *title, const QDateTime &start, qint64 minutes, bool allDay) {
+        events::Event e;
+        e.calendarId = events->defaultCalendar(events::CalendarKind::Events)->id;
+        e.title = QString::fromUtf8(title);
+        e.start = start;
+        e.end = start.addSecs(minutes * 60);
+        e.allDay = allDay;
+        ASSERT_TRUE(events->saveEvent(e));
+    };
+    add("Весь день", at(11, 0), 24 * 60, true);
+    add("Идёт", at(11, 14, 30), 60, false);
+    add("Завтра", at(12, 9), 30, false);
+    m->calendar()->refresh();
+    ASSERT_EQ(m->calendar()->upcoming().size(), 3);
+    m->scheduleWidgetRefresh();
+    clock->advance(1000);
+    WidgetSnapshot s = WidgetSnapshot::load(&group);
+    EXPECT_EQ(s.meetingTitle, "Идёт");
+    EXPECT_EQ(s.meetingTime, "14:30");
+
+    clock->setNow(at(11, 16));
+    m->calendar()->refresh();
+    m->scheduleWidgetRefresh();
+    clock->advance(1000);
+    s = WidgetSnapshot::load(&group);
+    EXPECT_TRUE(s.meetingTitle.isEmpty() && s.meetingTime.isEmpty()) << "tomorrow's event is not today's meeting";
+}
+
+TEST_F(AppModelWiringTest, OwnModelChangesAreNotForwarded)
+{
+    QSignalSpy spy(m.get(), &AppModel::changed);
+    m->own()->setModelName(QStringLiteral("llama"));
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(spy.count(), 0);
 }
