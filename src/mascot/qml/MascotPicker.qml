@@ -60,13 +60,14 @@ Item {
                 rowSpacing: 12
                 Repeater {
                     model: picker.cards
-                    Item {
+                    FlatButton {
                         id: card
                         objectName: "card-" + modelData.style
                         readonly property string style: modelData.style
                         Layout.fillWidth: true
                         Layout.preferredWidth: 10
                         implicitHeight: cardColumn.implicitHeight + 28
+                        onClicked: picker.select(card.style)
 
                         Rectangle {
                             anchors.fill: parent
@@ -129,7 +130,6 @@ Item {
                                 color: Theme.dimText
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: picker.select(card.style) }
                     }
                 }
             }

@@ -97,18 +97,15 @@ Item {
                         spacing: 10
                         Repeater {
                             model: builder.swatches
-                            Rectangle {
+                            FlatButton {
                                 objectName: "swatch-" + index
-                                width: 28; height: 28; radius: 14
-                                color: modelData.color
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 14
-                                    color: "transparent"
+                                onClicked: builder.glowHex = modelData.hex
+                                contentItem: Rectangle {
+                                    implicitWidth: 28; implicitHeight: 28; radius: 14
+                                    color: modelData.color
                                     border.color: "white"
                                     border.width: builder.glowHex === modelData.hex ? 2.5 : 0
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: builder.glowHex = modelData.hex }
                             }
                         }
                         ColorWell {
@@ -159,14 +156,16 @@ Item {
                             color: Theme.knob
                         }
                         Item { Layout.fillWidth: true }
-                        Text {
+                        FlatButton {
                             objectName: "followGlow"
                             visible: builder.hasEyeColor
-                            text: qsTranslate("Dunmar", "Как свечение")
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily; font.pointSize: 12.5 * 0.75
-                            color: Theme.brandEnd
-                            MouseArea { anchors.fill: parent; onClicked: builder.followGlow() }
+                            onClicked: builder.followGlow()
+                            contentItem: Text {
+                                text: qsTranslate("Dunmar", "Как свечение")
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily; font.pointSize: 12.5 * 0.75
+                                color: Theme.brandEnd
+                            }
                         }
                         ColorWell {
                             color: builder.eyeColor
@@ -186,13 +185,14 @@ Item {
                         rowSpacing: 8
                         Repeater {
                             model: builder.emotions
-                            Item {
+                            FlatButton {
                                 id: cell
                                 objectName: "emotion-" + modelData.value
                                 readonly property bool selected: builder.emotion === modelData.value
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 10
                                 implicitHeight: cellColumn.implicitHeight + 16
+                                onClicked: builder.chooseEmotion(modelData.value)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 12
@@ -227,7 +227,6 @@ Item {
                                         color: cell.selected ? Theme.primaryText : Theme.mutedText
                                     }
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: builder.chooseEmotion(modelData.value) }
                             }
                         }
                     }
