@@ -1,11 +1,11 @@
 #include "mascot/MascotClock.h"
 
+#include "app/kit/ViewEnvironment.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
-#include <QQuickWindow>
 
 namespace dunmar {
 
@@ -17,6 +17,7 @@ MascotClock::MascotClock(QObject *parent) : QObject(parent)
                 [this](Qt::ApplicationState state) { setInactive(state != Qt::ApplicationActive); });
         connect(app, &QGuiApplication::focusObjectChanged, this, &MascotClock::focusMoved);
     }
+    connect(ViewEnvironment::shared(), &ViewEnvironment::openCoversChanged, this, &MascotClock::update);
 }
 
 MascotClock *MascotClock::shared()
@@ -37,9 +38,18 @@ void MascotClock::setInactive(bool v)
     update();
 }
 
+int MascotClock::covers() const
+{
+    return ViewEnvironment::shared()->openCovers();
+}
+
 void MascotClock::setCovers(int v)
 {
-    m_covers = std::max(0, v);
+    ViewEnvironment *env = ViewEnvironment::shared();
+    while (env->openCovers() < v)
+        env->coverOpened();
+    while (env->openCovers() > std::max(0, v))
+        env->coverClosed();
     update();
 }
 
@@ -92,48 +102,6 @@ void MascotClock::focusMoved(QObject *focus)
                 setEditing(active);
         },
         Qt::QueuedConnection);
-}
-
-CoverLayer::CoverLayer(QQuickItem *parent) : QQuickItem(parent)
-{
-    setCounted(window() != nullptr && isVisible());
-}
-
-CoverLayer::~CoverLayer()
-{
-    setCounted(false);
-}
-
-int CoverLayer::depthOf(const QQuickItem *item)
-{
-    int depth = 0;
-    for (const QQuickItem *p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
-        if (qobject_cast<const CoverLayer *>(p))
-            ++depth;
-    return depth;
-}
-
-int CoverLayer::depth() const
-{
-    return depthOf(this);
-}
-
-void CoverLayer::setCounted(bool on)
-{
-    if (on == m_counted)
-        return;
-    m_counted = on;
-    MascotClock *clock = MascotClock::shared();
-    clock->setCovers(clock->covers() + (on ? 1 : -1));
-}
-
-void CoverLayer::itemChange(ItemChange change, const ItemChangeData &value)
-{
-    QQuickItem::itemChange(change, value);
-    if (change == ItemParentHasChanged)
-        Q_EMIT depthChanged();
-    if (change == ItemSceneChange || change == ItemVisibleHasChanged || change == ItemParentHasChanged)
-        setCounted(window() != nullptr && isVisible());
 }
 
 } // namespace dunmar

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "app/kit/CoverLayer.h"
+
 #include <QDateTime>
 #include <QObject>
-#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -18,6 +19,7 @@ class MascotClock : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool inactive READ inactive WRITE setInactive NOTIFY changed)
+    // The open covers of ViewEnvironment, counted there by every CoverLayer.
     Q_PROPERTY(int covers READ covers WRITE setCovers NOTIFY changed)
     Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY changed)
     Q_PROPERTY(bool anyPaused READ anyPaused NOTIFY changed)
@@ -26,17 +28,17 @@ public:
     static MascotClock *create(QQmlEngine *, QJSEngine *);
 
     bool inactive() const { return m_inactive; }
-    int covers() const { return m_covers; }
+    int covers() const;
     bool editing() const { return m_editing; }
     std::optional<QDateTime> frozenAt() const { return m_frozenAt; }
 
     // Each assignment runs update(), changed or not.
     void setInactive(bool v);
-    void setCovers(int v); // never below 0
+    void setCovers(int v); // never below 0; for tests, the layers count themselves
     void setEditing(bool v);
 
-    Q_INVOKABLE bool isPaused(int depth) const { return m_inactive || m_editing || depth < m_covers; }
-    bool anyPaused() const { return m_inactive || m_editing || m_covers >= 1; }
+    Q_INVOKABLE bool isPaused(int depth) const { return m_inactive || m_editing || depth < covers(); }
+    bool anyPaused() const { return m_inactive || m_editing || covers() >= 1; }
 
     // The instant a figure at `depth` draws: frozenAt while paused, else now.
     QDateTime displayDate(int depth) const;
@@ -53,35 +55,8 @@ private:
     void focusMoved(QObject *focus);
 
     bool m_inactive = false;
-    int m_covers = 0;
     bool m_editing = false;
     std::optional<QDateTime> m_frozenAt;
-};
-
-// Wraps the content of a full-screen cover: while it is on screen it counts as
-// one cover in the clock, and the mascots inside it lie one cover deeper.
-class CoverLayer : public QQuickItem
-{
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
-public:
-    explicit CoverLayer(QQuickItem *parent = nullptr);
-    ~CoverLayer() override;
-
-    int depth() const; // how many layers this one lies inside
-    // How many cover layers lie around an item.
-    static int depthOf(const QQuickItem *item);
-
-Q_SIGNALS:
-    void depthChanged();
-
-protected:
-    void itemChange(ItemChange change, const ItemChangeData &value) override;
-
-private:
-    void setCounted(bool on);
-    bool m_counted = false;
 };
 
 } // namespace dunmar

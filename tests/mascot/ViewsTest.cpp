@@ -213,6 +213,8 @@ TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
     EXPECT_TRUE(big->animating());
     EXPECT_TRUE(big->interactive());
     EXPECT_EQ(big->coverDepth(), 1);
+    // the covers fade in; the capture shows them fully up
+    EXPECT_TRUE(test::waitFor([&] { return itemNamed(window->contentItem(), "previewCover")->opacity() == 1; }));
     window->grabWindow().save(sheetPath("preview.png"));
 
     picker->openBuilder();
@@ -222,6 +224,7 @@ TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
     EXPECT_EQ(MascotClock::shared()->covers(), 1);
     auto *done = itemNamed(window->contentItem(), "done");
     ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(test::waitFor([&] { return itemNamed(window->contentItem(), "builderCover")->opacity() == 1; }));
     window->grabWindow().save(sheetPath("builder.png"));
     QMetaObject::invokeMethod(done, "clicked");
     EXPECT_TRUE(test::waitFor([&] { return !picker->building(); }));

@@ -3,33 +3,24 @@ import Dunmar.Kit
 
 // A full-screen cover: up while `presented`; its content (a view's URL and
 // its properties) sits in the sheet frame. Closing through the frame emits
-// dismissed(), and the owner resets its request.
+// dismissed(), and the owner resets its request. While presented it counts
+// as an open cover (its CoverLayer), so the figures beneath pause.
 Item {
     id: cover
     property bool presented: false
     property url source
     property var properties: ({})
+    readonly property alias item: loader.item // the loaded view
     signal dismissed()
 
     anchors.fill: parent
-    visible: opacity > 0
+    visible: presented || opacity > 0
     opacity: presented ? 1 : 0
     enabled: presented
     z: 50
     Behavior on opacity { MotionAnimation { motion: ViewEnvironment.reduceMotion ? Theme.quickEase : Theme.sheetSpring } }
 
-    property bool counted: false
-    function count(up) {
-        if (up === counted) return
-        counted = up
-        if (up) ViewEnvironment.coverOpened(); else ViewEnvironment.coverClosed()
-    }
-    onPresentedChanged: {
-        count(presented)
-        if (presented) frame.forceActiveFocus()
-    }
-    Component.onCompleted: count(presented)
-    Component.onDestruction: count(false)
+    onPresentedChanged: if (presented) frame.forceActiveFocus()
 
     MouseArea { anchors.fill: parent; hoverEnabled: true } // nothing beneath takes input
 
@@ -38,12 +29,16 @@ Item {
         anchors.fill: parent
         y: cover.presented || ViewEnvironment.reduceMotion ? 0 : 40
         onDismiss: cover.dismissed()
-        Loader {
-            id: loader
+        CoverLayer {
             anchors.fill: parent
-            active: cover.presented && cover.source.toString() !== ""
-            onActiveChanged: if (active) setSource(cover.source, cover.properties)
-            onLoaded: frame.forceActiveFocus()
+            visible: cover.presented
+            Loader {
+                id: loader
+                anchors.fill: parent
+                active: cover.presented && cover.source.toString() !== ""
+                onActiveChanged: if (active) setSource(cover.source, cover.properties)
+                onLoaded: frame.forceActiveFocus()
+            }
         }
         Connections {
             target: loader.item

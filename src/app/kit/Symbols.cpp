@@ -81,6 +81,9 @@ const QHash<QString, QString> &table()
         {"envelope.fill", "email"},
         {"eye", "visibility"},
         {"eye.slash", "visibility_off"},
+        {"slider.horizontal.3", "tune"},
+        {"sun.min", "brightness_low"},
+        {"sun.max", "brightness_high"},
     };
     return t;
 }

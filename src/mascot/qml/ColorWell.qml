@@ -15,7 +15,7 @@ Item {
         width: 26; height: 26; radius: 13
         color: well.color
         border.width: 2
-        border.color: MascotColors.border
+        border.color: Theme.border
     }
     MouseArea { anchors.fill: parent; onClicked: popup.open() }
 
@@ -24,7 +24,7 @@ Item {
         y: well.height + 6
         x: Math.min(0, -width + well.width)
         padding: 10
-        background: Rectangle { color: MascotColors.card; radius: 12; border.color: MascotColors.border }
+        background: Rectangle { color: Theme.controlSurface; radius: 12; border.color: Theme.border }
         Grid {
             columns: 12
             spacing: 4

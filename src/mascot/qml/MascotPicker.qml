@@ -11,7 +11,7 @@ Item {
 
     MascotPickerModel { id: picker }
 
-    Rectangle { anchors.fill: parent; color: MascotColors.page }
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
     Flickable {
         id: scroll
@@ -30,7 +30,7 @@ Item {
                 text: qsTranslate("Dunmar", "Помощник")
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily; font.pixelSize: 26; font.weight: Font.Medium; font.letterSpacing: -0.4
-                color: MascotColors.text
+                color: Theme.knob
             }
             Text {
                 Layout.fillWidth: true
@@ -38,18 +38,18 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily; font.pixelSize: 13
-                color: MascotColors.textSecondary
+                color: Theme.mutedText
             }
             Row {
                 spacing: 6
                 Repeater {
                     model: picker.moodChips
-                    MascotChip {
+                    Chip {
                         objectName: "moodChip-" + modelData.mood
                         label: modelData.title
                         on: picker.previewMood === modelData.mood
-                        textSize: 13; hPad: 10; vPad: 7; radius: 15
-                        onClicked: picker.previewMood = modelData.mood
+                        hPad: 10; radius: 15
+                        onPicked: picker.previewMood = modelData.mood
                     }
                 }
             }
@@ -60,20 +60,21 @@ Item {
                 rowSpacing: 12
                 Repeater {
                     model: picker.cards
-                    Item {
+                    FlatButton {
                         id: card
                         objectName: "card-" + modelData.style
                         readonly property string style: modelData.style
                         Layout.fillWidth: true
                         Layout.preferredWidth: 10
                         implicitHeight: cardColumn.implicitHeight + 28
+                        onClicked: picker.select(card.style)
 
                         Rectangle {
                             anchors.fill: parent
                             radius: 18
-                            color: MascotColors.card
+                            color: Theme.controlSurface
                             border.width: 1
-                            border.color: picker.chosen === card.style ? MascotColors.accentFill : MascotColors.hairline
+                            border.color: picker.chosen === card.style ? Theme.accent : Theme.line
                         }
                         ColumnLayout {
                             id: cardColumn
@@ -90,12 +91,12 @@ Item {
                                     size: 96
                                     style: card.style
                                 }
-                                Text {
+                                Symbol {
                                     anchors.centerIn: parent
                                     visible: modelData.figure === "none"
-                                    text: "visibility_off"
-                                    font.family: "Material Icons"; font.pixelSize: 24
-                                    color: MascotColors.textMuted
+                                    name: "eye.slash"
+                                    size: 24
+                                    color: Theme.dimText
                                 }
                             }
                             Row {
@@ -105,14 +106,14 @@ Item {
                                     text: modelData.title
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium
-                                    color: MascotColors.text
+                                    color: Theme.knob
                                 }
-                                Text {
+                                Symbol {
                                     visible: modelData.adjustable
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: "tune"
-                                    font.family: "Material Icons"; font.pixelSize: 11
-                                    color: MascotColors.accent
+                                    name: "slider.horizontal.3"
+                                    size: 11
+                                    color: Theme.brandEnd
                                 }
                             }
                             Text {
@@ -126,30 +127,41 @@ Item {
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily; font.pointSize: 11.5 * 0.75
-                                color: MascotColors.textMuted
+                                color: Theme.dimText
                             }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: picker.select(card.style) }
                     }
                 }
             }
         }
     }
 
-    MascotCover {
+    // The covers lie over the whole window, as the root's covers do.
+    LayeredCover {
         id: previewCover
-        shown: picker.opened !== ""
-        onCloseRequested: picker.closePreview()
-        content: PetPreview {
-            style: picker.opened
-            onCustomize: picker.openBuilder()
-            onDismissed: picker.closePreview()
-        }
+        objectName: "previewCover"
+        parent: Overlay.overlay ? Overlay.overlay : page
+        presented: picker.opened !== ""
+        source: Qt.resolvedUrl("PetPreview.qml")
+        onDismissed: picker.closePreview()
     }
-    MascotCover {
+    Binding {
+        target: previewCover.item
+        property: "style"
+        value: picker.opened
+        when: previewCover.item !== null && picker.opened !== ""
+    }
+    Connections {
+        target: previewCover.item
+        ignoreUnknownSignals: true
+        function onCustomize() { picker.openBuilder() }
+    }
+    LayeredCover {
         id: builderCover
-        shown: picker.building
-        onCloseRequested: picker.closeBuilder()
-        content: PetBuilder { onDismissed: picker.closeBuilder() }
+        objectName: "builderCover"
+        parent: Overlay.overlay ? Overlay.overlay : page
+        presented: picker.building
+        source: Qt.resolvedUrl("PetBuilder.qml")
+        onDismissed: picker.closeBuilder()
     }
 }

@@ -8,24 +8,21 @@ import Dunmar.Mascot
 Item {
     id: page
     readonly property alias model: builder
-    signal dismissed()
+    signal dismiss()
 
     PetBuilderModel {
         id: builder
-        onDismissRequested: page.dismissed()
+        onDismissRequested: page.dismiss()
     }
     Component.onCompleted: builder.loadSaved()
 
-    component Caption: Text {
+    component Caption: SectionLabel {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily; font.pixelSize: 11; font.letterSpacing: 1.1
-        font.capitalization: Font.AllUppercase
-        color: MascotColors.textMuted
+        color: Theme.dimText
     }
 
-    Rectangle { anchors.fill: parent; color: MascotColors.page }
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
     ColumnLayout {
         anchors.fill: parent
@@ -49,11 +46,11 @@ Item {
             spacing: 6
             Repeater {
                 model: builder.previewMoods
-                MascotChip {
+                Chip {
                     label: modelData.title
                     on: builder.mood === modelData.mood
-                    textSize: 12; hPad: 9; vPad: 6; radius: 13
-                    onClicked: builder.mood = modelData.mood
+                    size: 12; hPad: 9; vPad: 6; radius: 13
+                    onPicked: builder.mood = modelData.mood
                 }
             }
         }
@@ -74,18 +71,19 @@ Item {
                 ColumnLayout {
                     spacing: 8
                     Layout.fillWidth: true
-                    Caption { text: qsTranslate("Dunmar", "Форма") }
+                    Caption { label: qsTranslate("Dunmar", "Форма") }
                     Flow {
                         Layout.fillWidth: true
                         Layout.preferredWidth: sections.width
                         spacing: 8
                         Repeater {
                             model: builder.forms
-                            MascotChip {
+                            Chip {
                                 objectName: "form-" + modelData.value
                                 label: modelData.title
                                 on: builder.form === modelData.value
-                                onClicked: builder.form = modelData.value
+                                radius: 15
+                                onPicked: builder.form = modelData.value
                             }
                         }
                     }
@@ -94,23 +92,20 @@ Item {
                 ColumnLayout {
                     spacing: 10
                     Layout.fillWidth: true
-                    Caption { text: qsTranslate("Dunmar", "Свечение") }
+                    Caption { label: qsTranslate("Dunmar", "Свечение") }
                     Row {
                         spacing: 10
                         Repeater {
                             model: builder.swatches
-                            Rectangle {
+                            FlatButton {
                                 objectName: "swatch-" + index
-                                width: 28; height: 28; radius: 14
-                                color: modelData.color
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: 14
-                                    color: "transparent"
+                                onClicked: builder.glowHex = modelData.hex
+                                contentItem: Rectangle {
+                                    implicitWidth: 28; implicitHeight: 28; radius: 14
+                                    color: modelData.color
                                     border.color: "white"
                                     border.width: builder.glowHex === modelData.hex ? 2.5 : 0
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: builder.glowHex = modelData.hex }
                             }
                         }
                         ColorWell {
@@ -121,7 +116,7 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 10
-                        Text { text: "brightness_low"; font.family: "Material Icons"; font.pixelSize: 13; color: MascotColors.textMuted }
+                        Symbol { name: "sun.min"; size: 13; color: Theme.dimText }
                         Slider {
                             Layout.fillWidth: true
                             from: 0.3; to: 1.0
@@ -129,24 +124,25 @@ Item {
                             onMoved: builder.glowLevel = value
                             palette.highlight: builder.glowColor
                         }
-                        Text { text: "brightness_high"; font.family: "Material Icons"; font.pixelSize: 13; color: MascotColors.textMuted }
+                        Symbol { name: "sun.max"; size: 13; color: Theme.dimText }
                     }
                 }
 
                 ColumnLayout {
                     spacing: 10
                     Layout.fillWidth: true
-                    Caption { text: qsTranslate("Dunmar", "Глаза") }
+                    Caption { label: qsTranslate("Dunmar", "Глаза") }
                     Flow {
                         Layout.fillWidth: true
                         Layout.preferredWidth: sections.width
                         spacing: 8
                         Repeater {
                             model: builder.eyeStyles
-                            MascotChip {
+                            Chip {
                                 label: modelData.title
                                 on: builder.eyes === modelData.value
-                                onClicked: builder.eyes = modelData.value
+                                radius: 15
+                                onPicked: builder.eyes = modelData.value
                             }
                         }
                     }
@@ -157,17 +153,19 @@ Item {
                             text: qsTranslate("Dunmar", "Цвет глаз")
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily; font.pointSize: 13.5 * 0.75
-                            color: MascotColors.text
+                            color: Theme.knob
                         }
                         Item { Layout.fillWidth: true }
-                        Text {
+                        FlatButton {
                             objectName: "followGlow"
                             visible: builder.hasEyeColor
-                            text: qsTranslate("Dunmar", "Как свечение")
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily; font.pointSize: 12.5 * 0.75
-                            color: MascotColors.accent
-                            MouseArea { anchors.fill: parent; onClicked: builder.followGlow() }
+                            onClicked: builder.followGlow()
+                            contentItem: Text {
+                                text: qsTranslate("Dunmar", "Как свечение")
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily; font.pointSize: 12.5 * 0.75
+                                color: Theme.brandEnd
+                            }
                         }
                         ColorWell {
                             color: builder.eyeColor
@@ -179,7 +177,7 @@ Item {
                 ColumnLayout {
                     spacing: 10
                     Layout.fillWidth: true
-                    Caption { text: qsTranslate("Dunmar", "Эмоция — закрепляется, когда помощник просто рядом") }
+                    Caption { label: qsTranslate("Dunmar", "Эмоция — закрепляется, когда помощник просто рядом") }
                     GridLayout {
                         Layout.fillWidth: true
                         columns: 3
@@ -187,19 +185,20 @@ Item {
                         rowSpacing: 8
                         Repeater {
                             model: builder.emotions
-                            Item {
+                            FlatButton {
                                 id: cell
                                 objectName: "emotion-" + modelData.value
                                 readonly property bool selected: builder.emotion === modelData.value
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 10
                                 implicitHeight: cellColumn.implicitHeight + 16
+                                onClicked: builder.chooseEmotion(modelData.value)
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: 12
-                                    color: cell.selected ? MascotColors.selectedFill : MascotColors.card
+                                    color: cell.selected ? Theme.selectedFill : Theme.controlSurface
                                     border.width: 1
-                                    border.color: cell.selected ? MascotColors.accentFill : MascotColors.hairline
+                                    border.color: cell.selected ? Theme.accent : Theme.line
                                 }
                                 ColumnLayout {
                                     id: cellColumn
@@ -225,10 +224,9 @@ Item {
                                         fontSizeMode: Text.HorizontalFit
                                         minimumPixelSize: 9
                                         elide: Text.ElideRight
-                                        color: cell.selected ? MascotColors.selectedText : MascotColors.textSecondary
+                                        color: cell.selected ? Theme.primaryText : Theme.mutedText
                                     }
                                 }
-                                MouseArea { anchors.fill: parent; onClicked: builder.chooseEmotion(modelData.value) }
                             }
                         }
                     }
@@ -237,31 +235,39 @@ Item {
                 ColumnLayout {
                     spacing: 8
                     Layout.fillWidth: true
-                    Caption { text: qsTranslate("Dunmar", "Аксессуар") }
+                    Caption { label: qsTranslate("Dunmar", "Аксессуар") }
                     Flow {
                         Layout.fillWidth: true
                         Layout.preferredWidth: sections.width
                         spacing: 8
                         Repeater {
                             model: builder.accessories
-                            MascotChip {
+                            Chip {
                                 label: modelData.title
                                 on: builder.accessory === modelData.value
-                                onClicked: builder.accessory = modelData.value
+                                radius: 15
+                                onPicked: builder.accessory = modelData.value
                             }
                         }
                     }
                 }
 
-                MascotButton {
+                PressButton {
                     objectName: "done"
                     Layout.fillWidth: true
-                    height: 50
-                    label: qsTranslate("Dunmar", "Готово")
-                    fill: MascotColors.accentFill
-                    ink: MascotColors.onAccent
-                    bold: true
+                    Layout.preferredHeight: 50
+                    scale_: 0.97
                     onClicked: builder.save()
+                    background: Rectangle { radius: 14; color: Theme.accent }
+                    contentItem: Item {
+                        Text {
+                            anchors.centerIn: parent
+                            text: qsTranslate("Dunmar", "Готово")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pointSize: 15 * 0.75; font.weight: Font.DemiBold
+                            color: Theme.plain ? "#ffffff" : Theme.sheetBackground // the ink on the accent
+                        }
+                    }
                 }
             }
         }

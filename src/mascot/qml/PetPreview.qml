@@ -9,15 +9,51 @@ Item {
     property alias style: preview.style
     readonly property alias model: preview
     signal customize()
-    signal dismissed()
+    signal dismiss()
 
     PetPreviewModel {
         id: preview
-        onDismissRequested: page.dismissed()
+        onDismissRequested: page.dismiss()
         onCustomizeRequested: page.customize()
     }
 
-    Rectangle { anchors.fill: parent; color: MascotColors.page }
+    // The ink on the accent fill.
+    readonly property color onAccent: Theme.plain ? "#ffffff" : Theme.sheetBackground
+
+    // A full-width button of the page, its label shrinking slightly while held.
+    component PageButton: PressButton {
+        id: button
+        property string label
+        property string symbol
+        property color fill
+        property color ink
+        property real textSize: 15
+        property bool bold: false
+        Layout.fillWidth: true
+        scale_: 0.97
+        background: Rectangle { radius: 14; color: button.fill }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 4
+                Symbol {
+                    visible: button.symbol !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: button.symbol
+                    color: button.ink
+                }
+                Text {
+                    text: button.label
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily; font.pointSize: button.textSize * 0.75
+                    font.weight: button.bold ? Font.DemiBold : Font.Medium
+                    color: button.ink
+                }
+            }
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
     ColumnLayout {
         anchors.fill: parent
@@ -44,21 +80,21 @@ Item {
                 text: preview.title
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily; font.pixelSize: 26; font.weight: Font.Medium
-                color: MascotColors.text
+                color: Theme.knob
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: preview.subtitle
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily; font.pixelSize: 14
-                color: MascotColors.textSecondary
+                color: Theme.mutedText
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
                 text: preview.hint
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily; font.pixelSize: 12
-                color: MascotColors.textMuted
+                color: Theme.dimText
             }
         }
         Flow {
@@ -67,12 +103,12 @@ Item {
             spacing: 8
             Repeater {
                 model: preview.reactionMoods
-                MascotChip {
+                Chip {
                     objectName: "reaction-" + modelData.mood
                     label: modelData.title
                     on: preview.mood === modelData.mood
-                    textSize: 13; hPad: 12; vPad: 7; radius: 15
-                    onClicked: preview.mood = modelData.mood
+                    radius: 15
+                    onPicked: preview.mood = modelData.mood
                 }
             }
         }
@@ -81,26 +117,23 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.bottomMargin: 16
             spacing: 10
-            MascotButton {
+            PageButton {
                 objectName: "customize"
                 visible: preview.customizable
-                Layout.fillWidth: true
-                height: 48
-                icon: "tune"
+                Layout.preferredHeight: 48
+                symbol: "slider.horizontal.3"
                 label: qsTranslate("Dunmar", "Настроить")
-                fill: MascotColors.hairline
-                ink: MascotColors.text
+                fill: Theme.line
+                ink: Theme.knob
                 textSize: 14.5
                 onClicked: preview.customize()
             }
-            MascotButton {
+            PageButton {
                 objectName: "choose"
-                Layout.fillWidth: true
-                height: 52
+                Layout.preferredHeight: 52
                 label: preview.mainLabel
-                fill: MascotColors.accentFill
-                ink: MascotColors.onAccent
-                textSize: 15
+                fill: Theme.accent
+                ink: page.onAccent
                 bold: true
                 onClicked: preview.choose()
             }

@@ -1,4 +1,6 @@
+#include "app/kit/CoverLayer.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ViewEnvironment.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -126,6 +128,34 @@ void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
 }
 
 } // namespace
+
+TEST(LayeredCoverView, CountsOneOpenCoverWhilePresented)
+{
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 300; height: 300; visible: true
+    property alias presented: cover.presented
+    Item { anchors.fill: parent; LayeredCover { id: cover; objectName: "cover" } }
+})");
+    ASSERT_TRUE(object);
+    ViewEnvironment *env = ViewEnvironment::shared();
+    const int before = env->openCovers();
+    auto *cover = object->findChild<QQuickItem *>("cover");
+    ASSERT_NE(cover, nullptr);
+    CoverLayer *layer = cover->findChild<CoverLayer *>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth(), 0);
+
+    object->setProperty("presented", true);
+    EXPECT_EQ(env->openCovers(), before + 1);
+    object->setProperty("presented", false); // counted off at once, before the fade ends
+    EXPECT_EQ(env->openCovers(), before);
+    object->setProperty("presented", true);
+    object.reset();
+    EXPECT_EQ(env->openCovers(), before);
+}
 
 TEST(SwipeRowView, ASidewaysDragOpensTheRowAndAnUpwardOneDoesNot)
 {
