@@ -33,13 +33,12 @@ Item {
             width: parent.width
             height: Math.max(22, textColumn.implicitHeight) + 22
 
-            Rectangle {
+            CheckCircle {
                 id: check
-                width: 22; height: 22; radius: 11
                 anchors.verticalCenter: parent.verticalCenter
-                border.width: 1.5
-                border.color: rowView.row.ringStrong ? Theme.accentText : Theme.border
-                color: rowView.row.done ? Theme.accentText : "transparent"
+                done: rowView.row.done === true
+                ring: rowView.row.ringStrong ? Theme.accentText : Theme.border
+                fill: Theme.accentText
                 scale: checkArea.pressed ? 0.85 : 1
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
                 Accessible.role: Accessible.CheckBox

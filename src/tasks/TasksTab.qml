@@ -79,12 +79,8 @@ Item {
                 readonly property color tint: modelData.colorRole === "accent" ? Theme.accent
                                             : modelData.colorRole === "warning" ? Theme.urgentFill : Theme.mutedText
                 Symbol { visible: modelData.pinSymbol; name: "pin.fill"; size: 13; color: Theme.accent }
-                Text {
-                    text: modelData.title.toUpperCase()
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pointSize: 11
-                    font.letterSpacing: 1.1
+                SectionLabel {
+                    label: modelData.title
                     color: parent.tint
                 }
                 Item { width: parent.width - 160; height: 1 }
