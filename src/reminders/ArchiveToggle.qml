@@ -15,7 +15,7 @@ Item {
         id: line
         anchors.centerIn: parent
         spacing: 8
-        Glyph { name: "archive"; size: 13; color: RemindersLook.mutedText; anchors.verticalCenter: parent.verticalCenter }
+        Symbol { name: "archivebox"; size: 13; color: RemindersLook.mutedText; anchors.verticalCenter: parent.verticalCenter }
         Text {
             text: toggle.label
             textFormat: Text.PlainText
@@ -23,8 +23,8 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 13
         }
-        Glyph {
-            name: "expand_more"; size: 14; color: RemindersLook.mutedText
+        Symbol {
+            name: "chevron.down"; size: 14; color: RemindersLook.mutedText
             anchors.verticalCenter: parent.verticalCenter
             rotation: toggle.open ? 180 : 0
             Behavior on rotation { SpringAnimation { spring: 4; damping: 0.4 } }

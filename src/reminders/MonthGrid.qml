@@ -47,9 +47,9 @@ Rectangle {
             Item { Layout.fillWidth: true }
             Row {
                 spacing: 14
-                Glyph { name: "chevron_left"; size: 18; color: RemindersLook.dim
+                Symbol { name: "chevron.left"; size: 18; color: RemindersLook.dim
                         MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: grid.step(-1) } }
-                Glyph { name: "chevron_right"; size: 18; color: RemindersLook.dim
+                Symbol { name: "chevron.right"; size: 18; color: RemindersLook.dim
                         MouseArea { anchors.fill: parent; anchors.margins: -6; onClicked: grid.step(1) } }
             }
         }

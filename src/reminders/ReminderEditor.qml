@@ -21,7 +21,7 @@ Rectangle {
     Component.onCompleted: editor.load()
     Component.onDestruction: editor.leave()
 
-    component Caption: SectionCaption { color: RemindersLook.mutedText }
+    component Caption: SectionLabel { color: RemindersLook.mutedText }
     component Chips: Flow {
         id: flow
         property var chips: []
@@ -30,12 +30,12 @@ Rectangle {
         spacing: 6
         Repeater {
             model: flow.chips
-            ReminderChip {
+            Chip {
                 required property var modelData
                 label: modelData.label
                 on: modelData.on
                 radius: 9
-                onClicked: flow.picked(modelData)
+                onPicked: flow.picked(modelData)
             }
         }
     }
@@ -141,7 +141,7 @@ Rectangle {
                 spacing: 6
                 Repeater {
                     model: editor.listChips
-                    ReminderChip {
+                    Chip {
                         required property var modelData
                         label: modelData.label
                         on: modelData.on
@@ -149,7 +149,7 @@ Rectangle {
                         dot: modelData.color
                         vPad: 6
                         radius: 14
-                        onClicked: editor.moveTo(modelData.key)
+                        onPicked: editor.moveTo(modelData.key)
                     }
                 }
             }
@@ -157,7 +157,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Caption { caption: qsTranslate("Dunmar", "Когда") }
+                Caption { label: qsTranslate("Dunmar", "Когда") }
                 Chips {
                     chips: editor.dayChips
                     onPicked: (chip) => chip.key === "date" ? editor.toggleCalendar() : editor.pickDay(chip.key)
@@ -175,7 +175,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Caption { caption: qsTranslate("Dunmar", "Время") }
+                Caption { label: qsTranslate("Dunmar", "Время") }
                 Chips { chips: editor.timeChips; onPicked: (chip) => editor.pickTime(chip.key) }
                 Rectangle {
                     visible: editor.customTime
@@ -190,7 +190,7 @@ Rectangle {
                         Rectangle {
                             width: 36; height: 36; radius: 18; color: RemindersLook.disc
                             anchors.verticalCenter: parent.verticalCenter
-                            Glyph { anchors.centerIn: parent; name: "remove"; size: 16; color: RemindersLook.primaryText }
+                            Symbol { anchors.centerIn: parent; name: "minus"; size: 16; color: RemindersLook.primaryText }
                             MouseArea { anchors.fill: parent; pressAndHoldInterval: 400; onClicked: editor.stepTime(-1)
                                         Timer { interval: 150; repeat: true; running: parent.pressed && parent.containsPress; onTriggered: editor.stepTime(-1) } }
                         }
@@ -207,7 +207,7 @@ Rectangle {
                         Rectangle {
                             width: 36; height: 36; radius: 18; color: RemindersLook.disc
                             anchors.verticalCenter: parent.verticalCenter
-                            Glyph { anchors.centerIn: parent; name: "add"; size: 16; color: RemindersLook.primaryText }
+                            Symbol { anchors.centerIn: parent; name: "plus"; size: 16; color: RemindersLook.primaryText }
                             MouseArea { anchors.fill: parent; onClicked: editor.stepTime(1)
                                         Timer { interval: 150; repeat: true; running: parent.pressed && parent.containsPress; onTriggered: editor.stepTime(1) } }
                         }
@@ -226,7 +226,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
-                Caption { caption: qsTranslate("Dunmar", "Повтор") }
+                Caption { label: qsTranslate("Dunmar", "Повтор") }
                 Chips { chips: editor.repeatChips; onPicked: (chip) => editor.pickRepeat(chip.index) }
             }
         }

@@ -22,7 +22,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 11
 
-        CheckMark {
+        CheckCircle {
             objectName: "check"
             done: row.view.done === true
             ring: RemindersLook.ring
@@ -81,7 +81,7 @@ Item {
                 Row {
                     visible: (row.view.repeatLabel || "") !== ""
                     spacing: 4
-                    Glyph { name: "repeat"; size: 10.5; color: RemindersLook.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                    Symbol { name: "repeat"; size: 10.5; color: RemindersLook.mutedText; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         text: row.view.repeatLabel || ""
                         textFormat: Text.PlainText
@@ -98,7 +98,7 @@ Item {
             spacing: 4
             readonly property color tint: row.view.timeRole === "muted" ? RemindersLook.mutedText
                                         : row.view.timeRole === "overdue" ? RemindersLook.overdue : RemindersLook.softAccent
-            Glyph { name: "notifications"; size: 10; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
+            Symbol { name: "bell.fill"; size: 10; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 text: row.view.time || ""
                 textFormat: Text.PlainText

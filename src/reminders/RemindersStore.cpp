@@ -20,33 +20,6 @@ using events::EventStore;
 
 namespace {
 
-events::Frequency frequencyOf(RepeatRule::Unit unit)
-{
-    switch (unit) {
-    case RepeatRule::Unit::Day: return events::Frequency::Daily;
-    case RepeatRule::Unit::Week: return events::Frequency::Weekly;
-    case RepeatRule::Unit::Month: return events::Frequency::Monthly;
-    case RepeatRule::Unit::Year: return events::Frequency::Yearly;
-    }
-    return events::Frequency::Daily;
-}
-
-RepeatRule::Unit unitOf(events::Frequency frequency)
-{
-    switch (frequency) {
-    case events::Frequency::Weekly: return RepeatRule::Unit::Week;
-    case events::Frequency::Monthly: return RepeatRule::Unit::Month;
-    case events::Frequency::Yearly: return RepeatRule::Unit::Year;
-    default: return RepeatRule::Unit::Day;
-    }
-}
-
-events::Recurrence recurrenceOf(const RepeatRule &rule)
-{
-    const qint64 interval = std::clamp<qint64>(rule.interval, 1, std::numeric_limits<int>::max());
-    return {frequencyOf(rule.unit), int(interval), std::nullopt};
-}
-
 QDateTime startOfToday()
 {
     const QTimeZone zone = Clock::instance().timeZone();
@@ -190,7 +163,7 @@ RemindersStore::Item RemindersStore::makeItem(const events::Reminder &r) const
     item.completed = r.completed;
     item.completedAt = r.completionDate;
     if (!r.recurrences.isEmpty())
-        item.repeatRule = RepeatRule{unitOf(r.recurrences.front().frequency), r.recurrences.front().interval};
+        item.repeatRule = repeatRuleOf(r.recurrences.front());
     return item;
 }
 

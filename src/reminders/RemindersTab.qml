@@ -3,6 +3,7 @@ import Dunmar.Reminders.Models
 import QtQuick.Layouts
 import Dunmar.Kit
 import Dunmar.Model
+import Dunmar.Tasks
 
 // The reminders tab: the quick input, the sections, the archive of the day.
 Item {
@@ -16,43 +17,6 @@ Item {
         app: AppModel
     }
 
-    component EmptyCard: Rectangle {
-        property string icon
-        property string title
-        property string text
-        Layout.fillWidth: true
-        implicitHeight: emptyColumn.implicitHeight + 52
-        radius: 20
-        color: RemindersLook.card
-        ColumnLayout {
-            id: emptyColumn
-            anchors.centerIn: parent
-            width: parent.width - 44
-            spacing: 8
-            Glyph { Layout.alignment: Qt.AlignHCenter; name: parent.parent.icon; size: 26; color: RemindersLook.accent }
-            Text {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                text: parent.parent.title
-                textFormat: Text.PlainText
-                color: RemindersLook.primaryText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: Font.DemiBold
-            }
-            Text {
-                Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: parent.parent.text
-                textFormat: Text.PlainText
-                color: RemindersLook.mutedText
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
-            }
-        }
-    }
-
     component Section: ColumnLayout {
         id: section
         property var data_: ({})
@@ -62,9 +26,9 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 4; Layout.rightMargin: 4; Layout.topMargin: 2; Layout.bottomMargin: 6
-            Glyph { visible: section.data_.pinned === true; name: "push_pin"; size: 10; color: RemindersLook.accent }
-            SectionCaption {
-                caption: section.data_.title || ""
+            Symbol { visible: section.data_.pinned === true; name: "pin.fill"; size: 10; color: RemindersLook.accent }
+            SectionLabel {
+                label: section.data_.title || ""
                 color: section.data_.headerRole === "overdue" ? RemindersLook.overdue
                      : section.data_.headerRole === "accent" ? RemindersLook.accent : RemindersLook.mutedText
             }
@@ -88,10 +52,11 @@ Item {
                 width: parent.width
                 Repeater {
                     model: section.data_.rows || []
-                    ReminderSwipe {
+                    SwipeRow {
                         required property var modelData
                         width: rows.width
                         pinned: modelData.pinned
+                        surface: "transparent"
                         onPin: tabModel.pinItem(modelData.id)
                         onRemove: tabModel.deleteItem(modelData.id)
                         ReminderRow {
@@ -119,7 +84,8 @@ Item {
             Layout.fillWidth: true
             spacing: 12
             EmptyCard {
-                icon: "notification_add"
+                Layout.fillWidth: true
+                icon: "bell.badge"
                 title: qsTranslate("Dunmar", "Нужен доступ к Напоминаниям")
                 text: qsTranslate("Dunmar", "Дунмар показывает и меняет ваши Напоминания Apple — всё, что заведено на iPhone, Mac и в Siri.")
             }
@@ -164,9 +130,9 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    Glyph {
+                    Symbol {
                         Layout.preferredWidth: 22
-                        name: tabModel.listening ? "graphic_eq" : "notification_add"
+                        name: tabModel.listening ? "waveform" : "bell.badge"
                         size: 18
                         color: RemindersLook.accent
                     }
@@ -209,14 +175,14 @@ Item {
                             width: 30; height: 30; radius: 15
                             color: RemindersLook.idleBorder
                             Accessible.name: qsTranslate("Dunmar", "Отменить")
-                            Glyph { anchors.centerIn: parent; name: "close"; size: 14; color: RemindersLook.dim }
+                            Symbol { anchors.centerIn: parent; name: "xmark"; size: 14; color: RemindersLook.dim }
                             MouseArea { anchors.fill: parent; onClicked: tabModel.clearInput() }
                         }
                         Rectangle {
                             objectName: "sendButton"
                             width: 30; height: 30; radius: 15
                             color: RemindersLook.strongAccent
-                            Glyph { anchors.centerIn: parent; name: "arrow_upward"; size: 16; color: RemindersLook.onStrongAccent }
+                            Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 16; color: RemindersLook.onStrongAccent }
                             MouseArea { anchors.fill: parent; onClicked: tabModel.submit() }
                         }
                     }
@@ -237,9 +203,9 @@ Item {
                         width: 30; height: 30; radius: 15
                         color: tabModel.listening ? RemindersLook.micListening : RemindersLook.micIdle
                         Accessible.name: tabModel.listening ? qsTranslate("Dunmar", "Готово") : qsTranslate("Dunmar", "Надиктовать")
-                        Glyph {
+                        Symbol {
                             anchors.centerIn: parent
-                            name: tabModel.listening ? "stop" : "mic"
+                            name: tabModel.listening ? "stop.fill" : "mic.fill"
                             size: 16
                             color: tabModel.listening ? RemindersLook.onStrongAccent : RemindersLook.softAccent
                         }
@@ -286,10 +252,9 @@ Item {
                                 spacing: 4
                                 readonly property color tint: modelData.style === "title" ? RemindersLook.primaryText
                                                             : modelData.style === "dim" ? RemindersLook.dim : RemindersLook.softAccent
-                                Glyph {
+                                Symbol {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    name: modelData.icon === "textformat" ? "text_fields" : modelData.icon === "calendar" ? "calendar_today"
-                                        : modelData.icon === "clock" ? "schedule" : "repeat"
+                                    name: modelData.icon
                                     size: 10.5
                                     color: chipRow.tint
                                 }
@@ -330,8 +295,9 @@ Item {
 
         EmptyCard {
             objectName: "emptyCard"
+            Layout.fillWidth: true
             visible: tabModel.access && tabModel.showEmpty
-            icon: "notifications"
+            icon: "bell.fill"
             title: qsTranslate("Dunmar", "Напоминаний нет")
             text: qsTranslate("Dunmar", "Напишите сверху, например: «позвонить в ПЭК завтра в 10».")
         }

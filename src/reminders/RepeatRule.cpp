@@ -7,7 +7,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -270,6 +272,38 @@ std::optional<RepeatRule> RepeatRule::fromJson(const QJsonObject &o)
     if (!unit || d != double(qint64(d)))
         return std::nullopt;
     return RepeatRule{*unit, qint64(d)};
+}
+
+events::Frequency frequencyOf(RepeatRule::Unit unit)
+{
+    switch (unit) {
+    case Unit::Day: return events::Frequency::Daily;
+    case Unit::Week: return events::Frequency::Weekly;
+    case Unit::Month: return events::Frequency::Monthly;
+    case Unit::Year: return events::Frequency::Yearly;
+    }
+    return events::Frequency::Daily;
+}
+
+RepeatRule::Unit unitOf(events::Frequency frequency)
+{
+    switch (frequency) {
+    case events::Frequency::Weekly: return Unit::Week;
+    case events::Frequency::Monthly: return Unit::Month;
+    case events::Frequency::Yearly: return Unit::Year;
+    default: return Unit::Day;
+    }
+}
+
+events::Recurrence recurrenceOf(const RepeatRule &rule)
+{
+    const qint64 interval = std::clamp<qint64>(rule.interval, 1, std::numeric_limits<int>::max());
+    return {frequencyOf(rule.unit), int(interval), std::nullopt};
+}
+
+RepeatRule repeatRuleOf(const events::Recurrence &recurrence)
+{
+    return RepeatRule{unitOf(recurrence.frequency), recurrence.interval};
 }
 
 } // namespace dunmar

@@ -4,6 +4,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include "platform/events/EventTypes.h"
+
 #include <optional>
 
 namespace dunmar {
@@ -48,6 +50,13 @@ struct RepeatRule::Found {
     qsizetype start = 0;
     qsizetype length = 0;
 };
+
+// The rule as the event store keeps it, and back; an interval beyond the
+// store's range is clamped to it.
+events::Frequency frequencyOf(RepeatRule::Unit unit);
+RepeatRule::Unit unitOf(events::Frequency frequency);
+events::Recurrence recurrenceOf(const RepeatRule &rule);
+RepeatRule repeatRuleOf(const events::Recurrence &recurrence);
 
 inline size_t qHash(RepeatRule::Unit unit, size_t seed = 0) noexcept
 {

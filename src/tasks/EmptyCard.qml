@@ -34,7 +34,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 54; height: 54; radius: 27
             color: Theme.controlSurface
-            SymbolIcon { anchors.centerIn: parent; name: card.icon; size: 26; color: Theme.accent }
+            Symbol { anchors.centerIn: parent; name: card.icon; size: 35; color: Theme.accent }
         }
         Text {
             width: parent.width

@@ -23,7 +23,7 @@ Item {
         anchors.centerIn: parent
         spacing: 4
         readonly property color tint: menu.row.statusAttention ? Theme.urgentFill : Theme.accentText
-        SymbolIcon { name: menu.row.statusSymbol; size: 10.5; color: label.tint; anchors.verticalCenter: parent.verticalCenter }
+        Symbol { name: menu.row.statusSymbol; size: 14; color: label.tint; anchors.verticalCenter: parent.verticalCenter }
         Text {
             text: menu.row.statusLabel
             textFormat: Text.PlainText

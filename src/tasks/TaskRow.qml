@@ -33,13 +33,12 @@ Item {
             width: parent.width
             height: Math.max(22, textColumn.implicitHeight) + 22
 
-            Rectangle {
+            CheckCircle {
                 id: check
-                width: 22; height: 22; radius: 11
                 anchors.verticalCenter: parent.verticalCenter
-                border.width: 1.5
-                border.color: rowView.row.ringStrong ? Theme.accentText : Theme.border
-                color: rowView.row.done ? Theme.accentText : "transparent"
+                done: rowView.row.done === true
+                ring: rowView.row.ringStrong ? Theme.accentText : Theme.border
+                fill: Theme.accentText
                 scale: checkArea.pressed ? 0.85 : 1
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
                 Accessible.role: Accessible.CheckBox
@@ -73,7 +72,7 @@ Item {
                     lineSpacing: 3
                     Row {
                         spacing: 4
-                        SymbolIcon { name: rowView.row.sourceSymbol; size: 10.5; color: Theme.mutedText }
+                        Symbol { name: rowView.row.sourceSymbol; size: 14; color: Theme.mutedText }
                         Text { text: rowView.row.sourceLabel; textFormat: Text.PlainText; font: Theme.font(11.5); color: Theme.mutedText }
                     }
                     Text {
@@ -88,13 +87,13 @@ Item {
                     Row {
                         visible: rowView.row.suggested
                         spacing: 4
-                        SymbolIcon { name: "sparkle"; size: 10.5; color: Theme.accent }
+                        Symbol { name: "sparkle"; size: 14; color: Theme.accent }
                         Text { text: rowView.row.suggestedText; textFormat: Text.PlainText; font: Theme.font(11.5); color: Theme.accent }
                     }
                     Row {
                         visible: rowView.row.repeatLabel !== ""
                         spacing: 4
-                        SymbolIcon { name: "repeat"; size: 10.5; color: Theme.mutedText }
+                        Symbol { name: "repeat"; size: 14; color: Theme.mutedText }
                         Text { text: rowView.row.repeatLabel; textFormat: Text.PlainText; font: Theme.font(11.5); color: Theme.mutedText }
                     }
                 }
@@ -147,13 +146,13 @@ Item {
                 spacing: 12
                 Row {
                     spacing: 4
-                    SymbolIcon { name: "calendar"; size: 10.5; color: Theme.dimText }
+                    Symbol { name: "calendar"; size: 14; color: Theme.dimText }
                     Text { text: rowView.row.dateLabel; textFormat: Text.PlainText; font: Theme.font(12); color: Theme.dimText }
                 }
                 Row {
                     visible: rowView.row.reminderText !== ""
                     spacing: 4
-                    SymbolIcon { name: "bell"; size: 10.5; color: Theme.dimText }
+                    Symbol { name: "bell.fill"; size: 14; color: Theme.dimText }
                     Text { text: rowView.row.reminderText; textFormat: Text.PlainText; font: Theme.font(12); color: Theme.dimText }
                 }
             }
@@ -174,7 +173,7 @@ Item {
                             id: chip
                             anchors.centerIn: parent
                             spacing: 4
-                            SymbolIcon { name: "link"; size: 10.5; color: Theme.accentText }
+                            Symbol { name: "link"; size: 14; color: Theme.accentText }
                             Text { text: modelData.text; textFormat: Text.PlainText; font: Theme.font(12.5); color: Theme.accentText; maximumLineCount: 1 }
                         }
                         MouseArea { anchors.fill: parent; onClicked: rowView.linkClicked(modelData.url) }

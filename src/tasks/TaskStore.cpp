@@ -65,17 +65,6 @@ int reminderPriority(TaskItem::Priority p)
     return 0;
 }
 
-events::Frequency frequencyOf(RepeatRule::Unit unit)
-{
-    switch (unit) {
-    case RepeatRule::Unit::Day: return events::Frequency::Daily;
-    case RepeatRule::Unit::Week: return events::Frequency::Weekly;
-    case RepeatRule::Unit::Month: return events::Frequency::Monthly;
-    case RepeatRule::Unit::Year: return events::Frequency::Yearly;
-    }
-    return events::Frequency::Daily;
-}
-
 } // namespace
 
 TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, QObject *parent)
@@ -490,7 +479,7 @@ void TaskStore::createReminder(const TaskItem &task)
             r.due = events::DueDate{day, std::nullopt};
         }
         if (task.repeatRule)
-            r.recurrences = {events::Recurrence{frequencyOf(task.repeatRule->unit), int(task.repeatRule->interval), std::nullopt}};
+            r.recurrences = {recurrenceOf(*task.repeatRule)};
     }
     const events::Result saved = m_events->saveReminder(r);
     if (!saved) {

@@ -28,7 +28,7 @@ QString TaskRow::sourceSymbol(TaskItem::Source source)
 {
     switch (source) {
     case TaskItem::Source::Voice: return QStringLiteral("waveform");
-    case TaskItem::Source::Notification: return QStringLiteral("bell");
+    case TaskItem::Source::Notification: return QStringLiteral("bell.fill");
     case TaskItem::Source::Manual: return QStringLiteral("square.and.pencil");
     case TaskItem::Source::Reminder: return QStringLiteral("checklist");
     case TaskItem::Source::Delegated: return QStringLiteral("person.crop.circle.badge.checkmark");

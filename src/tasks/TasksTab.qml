@@ -42,15 +42,15 @@ Item {
             Row {
                 id: archiveToggle
                 spacing: 6
-                SymbolIcon { name: "archivebox"; size: 12; color: Theme.mutedText }
+                Symbol { name: "archivebox"; size: 16; color: Theme.mutedText }
                 Text {
                     text: qsTranslate("Dunmar", "Архив · ") + tabModel.archiveCount
                     textFormat: Text.PlainText
                     font: Theme.font(12)
                     color: Theme.mutedText
                 }
-                SymbolIcon {
-                    name: "chevron.down"; size: 12; color: Theme.mutedText
+                Symbol {
+                    name: "chevron.down"; size: 16; color: Theme.mutedText
                     rotation: tabModel.archiveOpen ? 180 : 0
                     Behavior on rotation { NumberAnimation { duration: 250 } }
                 }
@@ -78,13 +78,9 @@ Item {
                 spacing: 6
                 readonly property color tint: modelData.colorRole === "accent" ? Theme.accent
                                             : modelData.colorRole === "warning" ? Theme.urgentFill : Theme.mutedText
-                SymbolIcon { visible: modelData.pinSymbol; name: "pin.fill"; size: 10; color: Theme.accent }
-                Text {
-                    text: modelData.title.toUpperCase()
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pointSize: 11
-                    font.letterSpacing: 1.1
+                Symbol { visible: modelData.pinSymbol; name: "pin.fill"; size: 13; color: Theme.accent }
+                SectionLabel {
+                    label: modelData.title
                     color: parent.tint
                 }
                 Item { width: parent.width - 160; height: 1 }

@@ -120,7 +120,7 @@ Column {
                             x: 12
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 10
-                            SymbolIcon { width: 22; name: modelData.icon; size: 14; color: editor.colors.icon }
+                            Symbol { width: 22; name: modelData.icon; size: 19; color: editor.colors.icon }
                             Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.font(14); color: editor.colors.body }
                         }
                         Row {
@@ -149,7 +149,7 @@ Column {
 
     Row {
         spacing: 8
-        SymbolIcon { name: "calendar.badge.clock"; size: 13; color: editor.colors.icon }
+        Symbol { name: "calendar.badge.clock"; size: 17; color: editor.colors.icon }
         Text { text: schedule.summary; textFormat: Text.PlainText; font: Theme.font(13, Font.Medium); color: editor.colors.body }
     }
 }

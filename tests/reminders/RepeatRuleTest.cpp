@@ -1,6 +1,8 @@
 #include "reminders/RepeatRule.h"
 
 #include <QJsonDocument>
+#include <limits>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -120,4 +122,28 @@ TEST(RepeatRuleJson, RoundTripAndStrictReading)
         EXPECT_FALSE(RepeatRule::fromJson(QJsonDocument::fromJson(text).object())) << text;
     EXPECT_EQ(RepeatRule::fromJson(QJsonDocument::fromJson(R"({"unit":"month","interval":3})").object()),
               (RepeatRule{Unit::Month, 3}));
+}
+
+TEST(RepeatRuleRecurrence, EveryUnitRoundTripsThroughTheEventStoreForm)
+{
+    const std::pair<Unit, events::Frequency> cases[] = {
+        {Unit::Day, events::Frequency::Daily},
+        {Unit::Week, events::Frequency::Weekly},
+        {Unit::Month, events::Frequency::Monthly},
+        {Unit::Year, events::Frequency::Yearly},
+    };
+    for (const auto &[unit, frequency] : cases) {
+        const RepeatRule rule{unit, 3};
+        const events::Recurrence recurrence = recurrenceOf(rule);
+        EXPECT_EQ(recurrence.frequency, frequency);
+        EXPECT_EQ(recurrence.interval, 3);
+        EXPECT_FALSE(recurrence.until);
+        EXPECT_EQ(repeatRuleOf(recurrence), rule);
+    }
+}
+
+TEST(RepeatRuleRecurrence, IntervalIsClampedToTheStoresRange)
+{
+    EXPECT_EQ(recurrenceOf(RepeatRule{Unit::Week, 0}).interval, 1);
+    EXPECT_EQ(recurrenceOf(RepeatRule{Unit::Day, qint64(1) << 40}).interval, std::numeric_limits<int>::max());
 }

@@ -202,6 +202,7 @@ TEST(TasksViews, QmlViewsLoad)
             *sink << text;
     });
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the kit's QML types, as the program sees them
     for (const char *file : {"TasksTab.qml", "WorkScheduleEditor.qml", "EmptyCard.qml"}) {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/") + QLatin1String(file)));
         std::unique_ptr<QObject> object(component.create());

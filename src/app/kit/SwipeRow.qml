@@ -10,6 +10,8 @@ Item {
     property string leadingIcon: ""
     property string leadingTitle: ""
     property real cardRadius: 0
+    // The ground under the content; a row inside a card of its own colour may leave it clear.
+    property color surface: Theme.controlSurface
     // The delete confirmation: its title, message and destructive label; none when title is empty.
     property string confirmTitle: ""
     property string confirmMessage: ""
@@ -109,7 +111,7 @@ Item {
         height: row.height
         x: row.shownOffset
         radius: row.cardRadius
-        color: Theme.controlSurface
+        color: row.surface
         Item { id: holder; anchors.fill: parent }
         MouseArea { // an open row closes on a tap instead of reaching its content
             anchors.fill: parent

@@ -84,6 +84,20 @@ const QHash<QString, QString> &table()
         {"slider.horizontal.3", "tune"},
         {"sun.min", "brightness_low"},
         {"sun.max", "brightness_high"},
+        {"repeat", "repeat"},
+        {"archivebox", "inventory_2"},
+        {"textformat", "text_fields"},
+        {"bell.badge", "notification_add"},
+        {"sparkle", "auto_awesome"},
+        {"square.and.pencil", "edit_note"},
+        {"checkmark.circle", "check_circle_outline"},
+        {"person.crop.circle.badge.checkmark", "how_to_reg"},
+        {"hammer", "construction"},
+        {"hand.raised", "back_hand"},
+        {"calendar.badge.clock", "pending_actions"},
+        {"arrowshape.turn.up.left", "reply"},
+        {"sunrise", "wb_twilight"},
+        {"sunset", "nights_stay"},
     };
     return t;
 }
