@@ -97,11 +97,12 @@ Item {
                         Text { text: rowView.row.repeatLabel; textFormat: Text.PlainText; font: Theme.font(11.5); color: Theme.mutedText }
                     }
                 }
-                MouseArea {
-                    width: parent.width
-                    height: parent.height
-                    onClicked: rowView.open = !rowView.open
-                }
+            }
+            // Beside the column, not in it: a child sized by the column would
+            // grow it without end.
+            MouseArea {
+                anchors.fill: textColumn
+                onClicked: rowView.open = !rowView.open
             }
 
             Item {

@@ -72,19 +72,26 @@ Item {
             required property var modelData
             width: stack.width
 
-            Row {
-                leftPadding: 4; rightPadding: 4; topPadding: 2; bottomPadding: 6
+            Item {
                 width: parent.width
-                spacing: 6
-                readonly property color tint: modelData.colorRole === "accent" ? Theme.accent
-                                            : modelData.colorRole === "warning" ? Theme.urgentFill : Theme.mutedText
-                Symbol { visible: modelData.pinSymbol; name: "pin.fill"; size: 13; color: Theme.accent }
-                SectionLabel {
-                    label: modelData.title
-                    color: parent.tint
+                height: header.implicitHeight
+
+                Row {
+                    id: header
+                    leftPadding: 4; topPadding: 2; bottomPadding: 6
+                    spacing: 6
+                    readonly property color tint: modelData.colorRole === "accent" ? Theme.accent
+                                                : modelData.colorRole === "warning" ? Theme.urgentFill : Theme.mutedText
+                    Symbol { visible: modelData.pinSymbol; name: "pin.fill"; size: 13; color: Theme.accent }
+                    SectionLabel {
+                        label: modelData.title
+                        color: parent.tint
+                    }
                 }
-                Item { width: parent.width - 160; height: 1 }
                 Text {
+                    anchors.right: parent.right
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: header.verticalCenter
                     text: modelData.count
                     textFormat: Text.PlainText
                     font.family: Theme.monoFamily

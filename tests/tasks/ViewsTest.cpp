@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -210,4 +211,31 @@ TEST(TasksViews, QmlViewsLoad)
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+TEST(TasksViews, TabWithTasksLaysOutInAWindow)
+{
+    // A row's text column once held a child sized by the column itself,
+    // which sent the layout round in circles once a window polished it.
+    AppModel::shared()->tasks()->add({makeTask("Позвонить Ивану по договору поставки и уточнить сроки", TaskItem::Priority::Urgent, "Завтра"),
+                                      makeTask("Купить кофе", TaskItem::Priority::Later, "")});
+    QStringList warnings;
+    static QStringList *sink = &warnings;
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg)
+            *sink << text;
+    });
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(820, 600);
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/TasksTab.qml")));
+    ASSERT_EQ(view.status(), QQuickView::Ready);
+    view.show();
+    const QImage picture = view.grabWindow();
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(picture.isNull());
+    EXPECT_GT(view.rootObject()->property("implicitHeight").toDouble(), 100);
+    for (const QString &w : warnings)
+        EXPECT_FALSE(w.contains("polish")) << w.toStdString();
 }
