@@ -18,7 +18,6 @@
 #include <functional>
 #include <optional>
 
-#include <qcorotask.h>
 
 class QQmlEngine;
 class QJSEngine;
