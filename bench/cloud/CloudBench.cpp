@@ -2,7 +2,6 @@
 #include "cloud/CloudRecords.h"
 #include "platform/crypto/Crypto.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -32,11 +31,3 @@ static void BM_ReadChatHistory(benchmark::State &state)
         benchmark::DoNotOptimize(dunmar::cloud::chatMessageList(messages));
 }
 BENCHMARK(BM_ReadChatHistory)->Arg(500);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -2,7 +2,6 @@
 #include "mascot/PetBody.h"
 #include "mascot/PetPainter.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -65,12 +64,3 @@ static void BM_GlowImageUncached(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GlowImageUncached);
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

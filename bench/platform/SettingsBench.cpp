@@ -1,7 +1,6 @@
 // Every preference change writes its suite at once; this keeps that cheap.
 #include "platform/SettingsSuite.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonValue>
 #include <QTemporaryDir>
@@ -28,11 +27,3 @@ static void BM_SettingsDecode(benchmark::State &state)
         benchmark::DoNotOptimize(dunmar::SettingsSuite::decode(encoded));
 }
 BENCHMARK(BM_SettingsDecode);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -1,14 +1,18 @@
-// Task store load, add and save with 10 000 tasks, and the due-phrase reader.
+// Task store load, operation latency and background write with 10 000 tasks,
+// and the due-phrase reader.
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
 #include "tasks/DuePhrase.h"
 #include "tasks/TaskStore.h"
+#include "tasks/TaskViews.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 using namespace dunmar;
 
@@ -40,6 +44,7 @@ struct Folder {
     std::shared_ptr<events::EventStore> events{std::make_shared<events::EventStore>(QDir(dir.path()).filePath("calendars"))};
 };
 
+// The time the constructor takes to read and decode 10 000 tasks.
 void BM_LoadTenThousand(benchmark::State &state)
 {
     Folder folder;
@@ -48,36 +53,94 @@ void BM_LoadTenThousand(benchmark::State &state)
         store.replaceTasks(manyTasks(10000));
     }
     for (auto _ : state) {
-        TaskStore store(folder.dir.path(), folder.events);
-        benchmark::DoNotOptimize(store.count());
+        std::optional<TaskStore> store;
+        store.emplace(folder.dir.path(), folder.events);
+        benchmark::DoNotOptimize(store->count());
+        state.PauseTiming();
+        store.reset();
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LoadTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTenThousand)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-void BM_AddToTenThousandAndSave(benchmark::State &state)
+// Operation latency: the time until an operation on a store of 10 000 tasks
+// returns to the event loop. The write it starts runs on the writer's thread;
+// `background` lets it finish before the next round, `busy` does not (quick
+// succession: the snapshot is still held while the next change is made).
+void BM_AddToTenThousand(benchmark::State &state)
 {
+    const bool settle = state.range(0) == 1;
     Folder folder;
     TaskStore store(folder.dir.path(), folder.events);
     store.replaceTasks(manyTasks(10000));
+    store.flush();
+    QCoreApplication::processEvents();
     const QList<TaskItem> batch = manyTasks(3);
     for (auto _ : state) {
         store.add(batch);
         state.PauseTiming();
-        store.replaceTasks(store.tasks().mid(3));
+        store.remove(store.tasks()[0]);
+        store.remove(store.tasks()[0]);
+        store.remove(store.tasks()[0]);
+        if (settle)
+            store.flush();
+        QCoreApplication::processEvents(); // the turn of the event loop after an operation
         state.ResumeTiming();
     }
+    state.SetLabel(settle ? "background write settled" : "writes in quick succession");
 }
-BENCHMARK(BM_AddToTenThousandAndSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToTenThousand)->Arg(1)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_ToggleInTenThousand(benchmark::State &state)
+{
+    const bool settle = state.range(0) == 1;
+    Folder folder;
+    TaskStore store(folder.dir.path(), folder.events);
+    store.replaceTasks(manyTasks(10000));
+    store.flush();
+    QCoreApplication::processEvents();
+    const QUuid id = store.tasks()[5000].id;
+    for (auto _ : state) {
+        store.toggle(id);
+        state.PauseTiming();
+        if (settle)
+            store.flush();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(settle ? "background write settled" : "writes in quick succession");
+}
+BENCHMARK(BM_ToggleInTenThousand)->Arg(1)->Arg(0)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_SaveTenThousand(benchmark::State &state)
 {
     Folder folder;
     TaskStore store(folder.dir.path(), folder.events);
     store.replaceTasks(manyTasks(10000));
-    for (auto _ : state)
+    store.flush();
+    for (auto _ : state) {
         store.save();
+        state.PauseTiming();
+        store.flush();
+        state.ResumeTiming();
+    }
 }
-BENCHMARK(BM_SaveTenThousand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveTenThousand)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// The background part: encoding and writing the file of 10 000 tasks, as the
+// writer's thread does it (here waited for).
+void BM_WriteTenThousandInBackground(benchmark::State &state)
+{
+    Folder folder;
+    TaskStore store(folder.dir.path(), folder.events);
+    store.replaceTasks(manyTasks(10000));
+    store.flush();
+    for (auto _ : state) {
+        store.save();
+        store.flush();
+    }
+}
+BENCHMARK(BM_WriteTenThousandInBackground)->Unit(benchmark::kMillisecond);
 
 void BM_DuePhrases(benchmark::State &state)
 {
@@ -95,13 +158,21 @@ void BM_DuePhrases(benchmark::State &state)
 }
 BENCHMARK(BM_DuePhrases);
 
-} // namespace
-
-int main(int argc, char **argv)
+// The tasks tab with 10 000 tasks: a pin changes the store and the tab's rows
+// follow as row changes (the whole list is described again and compared).
+void BM_TabRowsAfterOneChange(benchmark::State &state)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    Folder folder;
+    TaskStore store(folder.dir.path(), folder.events);
+    store.replaceTasks(manyTasks(10000));
+    TasksTabModel tab;
+    tab.setStore(&store);
+    const QUuid id = store.tasks()[5000].id;
+    for (auto _ : state) {
+        store.togglePin(id);
+        benchmark::DoNotOptimize(tab.rows()->count());
+    }
 }
+BENCHMARK(BM_TabRowsAfterOneChange)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -32,10 +32,12 @@ void AppLifecycle::didFinishLaunching(const QStringList &optionKeys)
 
 void AppLifecycle::startUp()
 {
-    // The services of later subsystems join here as they land; the model
-    // itself already exists and decides on onboarding.
+    // The model itself already exists and decides on onboarding; an
+    // onboarded user's services start now, everyone else's when onboarding ends.
     if (!m_model)
         m_model = AppModel::shared();
+    if (m_model->settings()->onboarded())
+        m_model->startServices();
 }
 
 void AppLifecycle::scenePhaseChanged(ScenePhase from, ScenePhase to)

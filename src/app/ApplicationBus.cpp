@@ -136,6 +136,10 @@ void ApplicationBus::Open(const QStringList &uris, const QVariantMap &)
 
 void ApplicationBus::ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
 {
+    if (name == QLatin1String("summon-helper") && summonHelper) {
+        summonHelper();
+        return;
+    }
     if (!AppIntents::isKnown(name)) {
         if (calledFromDBus())
             sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("unknown action: ") + name);

@@ -59,6 +59,7 @@ public:
 
     std::function<void(const QUrl &)> openUrl; // the app model's link entry
     std::function<void()> activate;            // brings the window forward
+    std::function<void()> summonHelper;        // action "summon-helper": the helper panel without global keys
 
 public Q_SLOTS:
     void Activate(const QVariantMap &platformData);

@@ -1,6 +1,8 @@
 #include "app/RootRouting.h"
 
+#include "app/kit/ShellPages.h"
 #include "app/kit/Theme.h"
+#include "app/kit/ViewRegistry.h"
 #include "model/AppModel.h"
 
 #include <QMetaObject>
@@ -39,6 +41,11 @@ void RootRouting::setMascotStyle(const QString &style)
 bool RootRouting::nightNap() const
 {
     return nightNapFor(m_model->screen());
+}
+
+QString RootRouting::branch() const
+{
+    return ShellPages::rootBranch(m_model->screen(), ShellPages::registry());
 }
 
 bool RootRouting::personOpen() const
@@ -80,6 +87,7 @@ void RootRouting::watch()
         evaluate();
         Q_EMIT contentTokenChanged(); // nightNap follows the screen
     });
+    connect(ViewRegistry::shared(), &ViewRegistry::changed, this, &RootRouting::contentTokenChanged);
     connect(m_model, &AppModel::openPersonChanged, this, &RootRouting::personChanged);
     connect(m_model, &AppModel::chatOpenChanged, this, [this] {
         if (!m_model->chatOpen())

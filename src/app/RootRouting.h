@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppTypes.h"
+#include "app/kit/AppTypes.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +22,8 @@ class RootRouting : public QObject
     Q_PROPERTY(QString mascotStyle READ mascotStyle WRITE setMascotStyle NOTIFY mascotStyleChanged)
     Q_PROPERTY(bool contentToken READ contentToken NOTIFY contentTokenChanged)
     Q_PROPERTY(bool nightNap READ nightNap NOTIFY contentTokenChanged)
+    // Which root branch shows: "onboarding", "app" or "page".
+    Q_PROPERTY(QString branch READ branch NOTIFY contentTokenChanged)
     // The person card cover: up while the app model names a person.
     Q_PROPERTY(bool personOpen READ personOpen NOTIFY personChanged)
     Q_PROPERTY(QString personId READ personId NOTIFY personChanged)
@@ -43,6 +45,7 @@ public:
     void setMascotStyle(const QString &style);
     bool contentToken() const { return m_token; }
     bool nightNap() const;
+    QString branch() const;
     bool personOpen() const;
     QString personId() const;
     // The person card was closed through its cover.

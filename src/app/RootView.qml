@@ -18,8 +18,7 @@ Item {
     }
 
     // Which branch shows: the two AppScreen branches are separate instances.
-    readonly property string branch: AppModel.screen.kind === 3 ? "onboarding"
-                                   : AppModel.screen.kind === 1 ? "app" : "page"
+    readonly property string branch: routing.branch
     readonly property string contentKey: branch + ":" + routing.contentToken
     property string shownKey: ""
     onContentKeyChanged: switchScreen()
@@ -43,7 +42,7 @@ Item {
         color: Theme.sheetBackground
     }
 
-    Component { id: appScreen; AppScreen {} }
+    Component { id: appScreen; MainScreen {} }
     Component { id: onboarding; ViewSlot { objectName: "onboardingSlot"; view: "screen.onboarding" } }
 
     StackView {

@@ -11,11 +11,10 @@ Item {
     id: host
     objectName: "sheetHost"
 
-    // AppSheet.Kind
-    readonly property int none: 0
-    readonly property int reminder: 1
-    readonly property int pick: 2
-    readonly property int voice: 3
+    readonly property int none: AppSheet.None
+    readonly property int reminder: AppSheet.Reminder
+    readonly property int pick: AppSheet.Pick
+    readonly property int voice: AppSheet.Voice
 
     property real bottomInset: 0
     // The voice flow's phase and kind (SheetLayout.VoicePhase / VoiceKind).

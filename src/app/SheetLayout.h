@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/kit/Motion.h"
-#include "model/AppTypes.h"
+#include "app/kit/AppTypes.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

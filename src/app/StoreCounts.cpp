@@ -1,6 +1,7 @@
 #include "app/StoreCounts.h"
 
 #include "model/AppModel.h"
+#include "projects/ProjectStore.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/TaskStore.h"
 
@@ -20,7 +21,9 @@ TabCounts storeCounts(const AppModel &model)
     }));
     counts.remindersAccess = model.reminders()->access();
     counts.openReminders = model.reminders()->openCount();
-    // Boards and assignments join with the projects and team stores.
+    counts.boards = model.projects()->boardCount();
+    counts.openCards = model.projects()->openCardTotal();
+    // Assignments join with the team store.
     return counts;
 }
 
@@ -31,6 +34,7 @@ void countStoresInTabHeader(AppModel *model)
     QObject::connect(model->tasks(), &TaskStore::tasksChanged, model, &TabScreen::countsChanged);
     QObject::connect(model->reminders(), &RemindersStore::itemsChanged, model, &TabScreen::countsChanged);
     QObject::connect(model->reminders(), &RemindersStore::accessChanged, model, &TabScreen::countsChanged);
+    QObject::connect(model->projects(), &ProjectStore::projectsChanged, model, &TabScreen::countsChanged);
 }
 
 } // namespace dunmar

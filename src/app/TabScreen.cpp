@@ -1,6 +1,7 @@
 #include "app/TabScreen.h"
 
 #include "app/kit/Formatters.h"
+#include "app/kit/ShellPages.h"
 #include "app/kit/UiText.h"
 #include "app/kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -102,8 +103,8 @@ std::optional<QString> TabScreen::subtitleFor(AppTab::Value tab, bool showRemind
         if (!c.remindersAccess)
             return std::nullopt;
         if (*c.remindersAccess && c.openReminders)
-            return uiText("%1 активных · синхронно с Apple").arg(*c.openReminders);
-        return uiText("Синхронно с Напоминаниями Apple");
+            return uiText("%1 активных · в файлах календаря").arg(*c.openReminders);
+        return uiText("Напоминания в файлах календаря");
     };
     switch (tab) {
     case AppTab::Value::Tasks:
@@ -145,48 +146,37 @@ double TabScreen::maxColumnWidthFor(const AppScreen &screen, const AppDesk &desk
 
 QString TabScreen::mainPageFor(const AppScreen &screen, const AppDesk &desk)
 {
-    if (screen.kind == AppScreen::Kind::Plan)
-        return QStringLiteral("screen.plan");
-    if (screen.kind == AppScreen::Kind::Settings)
-        return QStringLiteral("screen.settings");
-    switch (desk.kind) {
-    case AppDesk::Kind::Project:
-        return QStringLiteral("desk.project");
-    case AppDesk::Kind::Tab:
-        return QStringLiteral("tab");
-    case AppDesk::Kind::Messages:
-        return QStringLiteral("desk.messages");
-    case AppDesk::Kind::Calls:
-        return QStringLiteral("desk.calls");
-    case AppDesk::Kind::Assistant:
-        return QStringLiteral("desk.assistant");
-    case AppDesk::Kind::Briefing:
-        return QStringLiteral("desk.briefing");
-    case AppDesk::Kind::Developer:
-        return QStringLiteral("desk.developer");
-    }
-    return QStringLiteral("tab");
+    return ShellPages::wantedPage(screen, desk);
 }
 
 QStringList TabScreen::offeredTabs()
 {
     QStringList out;
     for (AppTab::Value tab : AppTab::all())
-        if (ViewRegistry::shared()->has(tabViewName(tab)))
+        if (ShellPages::registry()(tabViewName(tab)))
             out << AppTab::raw(tab);
     return out;
 }
 
+AppTab::Value TabScreen::shownTab() const
+{
+    return ShellPages::shownTab(m_model->tab(), ShellPages::registry()).value_or(m_model->tab());
+}
+
+AppDesk TabScreen::shownDesk() const
+{
+    return mainPage() == QLatin1String("tab") ? AppDesk::of(AppDesk::Kind::Tab) : m_model->desk();
+}
+
 QString TabScreen::title() const
 {
-    return titleFor(m_model->tab(), m_model->showReminders(), m_model->showProjects());
+    return titleFor(shownTab(), m_model->showReminders(), m_model->showProjects());
 }
 
 QString TabScreen::subtitle() const
 {
     const TabCounts counts = countSource() ? countSource()() : TabCounts{};
-    return subtitleFor(m_model->tab(), m_model->showReminders(), m_model->showProjects(), counts,
-                       appLanguageIsEnglish())
+    return subtitleFor(shownTab(), m_model->showReminders(), m_model->showProjects(), counts, appLanguageIsEnglish())
         .value_or(QString());
 }
 
@@ -197,22 +187,33 @@ bool TabScreen::sidebarShown() const
 
 bool TabScreen::inspectorShown() const
 {
-    return inspectorShownFor(m_width, m_model->screen(), m_model->desk());
+    return inspectorShownFor(m_width, m_model->screen(), shownDesk());
 }
 
 double TabScreen::maxColumnWidth() const
 {
-    return maxColumnWidthFor(m_model->screen(), m_model->desk());
+    return maxColumnWidthFor(m_model->screen(), shownDesk());
 }
 
 QString TabScreen::mainPage() const
 {
-    return mainPageFor(m_model->screen(), m_model->desk());
+    return ShellPages::mainPage(m_model->screen(), m_model->desk(), ShellPages::registry());
+}
+
+QVariantMap TabScreen::pageProperties() const
+{
+    return ShellPages::pageProperties(mainPage(), m_model->screen(), m_model->desk());
 }
 
 QString TabScreen::tabView() const
 {
-    return tabViewName(m_model->tab());
+    const auto tab = ShellPages::shownTab(m_model->tab(), ShellPages::registry());
+    return tab ? tabViewName(*tab) : QString();
+}
+
+QVariantMap TabScreen::tabProperties() const
+{
+    return ShellPages::tabProperties(shownTab());
 }
 
 } // namespace dunmar

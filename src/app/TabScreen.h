@@ -1,10 +1,11 @@
 #pragma once
 
-#include "model/AppTypes.h"
+#include "app/kit/AppTypes.h"
 
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -40,7 +41,9 @@ class TabScreen : public QObject
     Q_PROPERTY(bool inspectorShown READ inspectorShown NOTIFY changed)
     Q_PROPERTY(double maxColumnWidth READ maxColumnWidth NOTIFY changed)
     Q_PROPERTY(QString mainPage READ mainPage NOTIFY changed)
+    Q_PROPERTY(QVariantMap pageProperties READ pageProperties NOTIFY changed)
     Q_PROPERTY(QString tabView READ tabView NOTIFY changed)
+    Q_PROPERTY(QVariantMap tabProperties READ tabProperties NOTIFY changed)
     Q_PROPERTY(QStringList tabs READ tabs NOTIFY changed)
 public:
     static constexpr double inspectorMinWidth = 1180;
@@ -63,7 +66,7 @@ public:
     static bool inspectorShownFor(double width, const AppScreen &screen, const AppDesk &desk);
     // The main column's cap; a negative value means no cap.
     static double maxColumnWidthFor(const AppScreen &screen, const AppDesk &desk);
-    // The view name of the main column's page; "tab" for the tab column.
+    // The view name of the page the state asks for; "tab" for the tab column.
     static QString mainPageFor(const AppScreen &screen, const AppDesk &desk);
     static QString tabViewName(AppTab::Value tab) { return QStringLiteral("tab.") + AppTab::raw(tab); }
     // The tabs whose views are offered, in tab order, as raw names.
@@ -81,14 +84,22 @@ public:
     bool sidebarShown() const;
     bool inspectorShown() const;
     double maxColumnWidth() const;
+    // The main column's page: the wanted one when offered, otherwise "tab".
     QString mainPage() const;
+    QVariantMap pageProperties() const;
+    // The view of the tab shown (the state's tab when offered, otherwise the
+    // first offered one); empty when no tab is offered.
     QString tabView() const;
+    QVariantMap tabProperties() const;
+    AppTab::Value shownTab() const;
     QStringList tabs() const { return offeredTabs(); }
 
 Q_SIGNALS:
     void changed();
 
 private:
+    AppDesk shownDesk() const;
+
     AppModel *m_model;
     double m_width = 0;
 };

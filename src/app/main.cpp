@@ -3,21 +3,25 @@
 #include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
 #include "app/ScenePhase.h"
+#include "app/StartupTrace.h"
 #include "app/StoreCounts.h"
 #include "app/kit/AppIcons.h"
 #include "app/kit/Formatters.h"
 #include "app/kit/TextInputs.h"
 #include "app/kit/Theme.h"
+#include "desktop/MacHelper.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
+#include "platform/SettingsSuite.h"
 #include "platform/SystemKeychain.h"
 #include "platform/UnixSignals.h"
 
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -29,6 +33,8 @@ using namespace dunmar;
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QGuiApplication::setApplicationName(QStringLiteral("Dunmar"));
     QGuiApplication::setOrganizationDomain(QStringLiteral("talvek.ru"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.talvek.dunmar"));
@@ -54,6 +60,7 @@ int main(int argc, char *argv[])
     }
 
     platform::setLogSink(&diagLog);
+    forwardQmlMessagesToDiagLog();
     if (bus.isConnected())
         NotificationCenter::setShared(
             std::make_unique<DesktopNotificationCenter>(bus, DesktopNotificationCenter::defaultStorePath()));
@@ -72,6 +79,10 @@ int main(int argc, char *argv[])
     lifecycle.didFinishLaunching(request.optionKeys());
 
     QQmlApplicationEngine engine;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &engine, [&sinceStart](QObject *root) {
+        if (auto *window = qobject_cast<QQuickWindow *>(root))
+            logFirstFrame(window, sinceStart);
+    });
     engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // QML files of the static modules
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
     if (engine.rootObjects().isEmpty()) {
@@ -100,6 +111,25 @@ int main(int argc, char *argv[])
     intents.continueInForeground = bringForward;
     appBus.activate = bringForward;
     appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
+    // The floating helper from the bridge plug-in, when it is there.
+    MacHelper helper;
+    helper.setHooks({
+        [&helper] { helper.toggle(); },
+        [&helper](bool pressed) { helper.show(pressed ? QStringLiteral(R"({"mood":"listening"})") : QStringLiteral(R"({"mood":"idle"})")); },
+        [&helper, bringForward](const QString &action) {
+            if (action == QLatin1String("open")) {
+                bringForward();
+            } else if (action == QLatin1String("mic")) {
+                AppModel::shared()->setAskOpen(true);
+                bringForward();
+            } else if (action == QLatin1String("close")) {
+                helper.hide();
+            }
+        },
+    });
+    helper.start(SettingsSuite::standard());
+    appBus.summonHelper = [&helper] { helper.toggle(); };
+
     // The program's own request runs once the loop turns.
     QTimer::singleShot(0, &appBus, [&appBus, request] { appBus.handle(request); });
 

@@ -104,7 +104,7 @@ std::optional<QDateTime> parseDay(const QString &value)
     const QDate day = QDate::fromString(value, QStringLiteral("yyyy-MM-dd"));
     if (!day.isValid())
         return std::nullopt;
-    return QDateTime(day, QTime(0, 0), Clock::instance().timeZone());
+    return day.startOfDay(Clock::instance().timeZone());
 }
 
 QString formatDay(const QDateTime &time)

@@ -12,11 +12,30 @@ namespace {
 
 using Rule = std::optional<QString> (*)(const QString &);
 
+// Task and board codes are ours: drawn from these 32 characters (no I, O, 0
+// or 1), and a link's code is taken only in them, so a lookalike letter of
+// another script never names one.
+constexpr QLatin1StringView codeAlphabet("ABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+constexpr int codeLength = 12;
+
 std::optional<QString> shareCode(const QString &value)
 {
     const QString upper = value.toUpper();
+    if (upper.size() != codeLength)
+        return std::nullopt;
+    for (QChar c : upper)
+        if (!codeAlphabet.contains(c))
+            return std::nullopt;
+    return upper;
+}
+
+// Chat invitation codes come from the back end: twelve letters or digits of
+// any script.
+std::optional<QString> inviteCode(const QString &value)
+{
+    const QString upper = value.toUpper();
     const QList<uint> chars = upper.toUcs4();
-    if (chars.size() != 12)
+    if (chars.size() != codeLength)
         return std::nullopt;
     for (uint c : chars)
         if (!QChar::isLetterOrNumber(char32_t(c)))
@@ -66,7 +85,7 @@ std::optional<QString> parseLink(const QUrl &url, QLatin1StringView host, QLatin
 
 std::optional<QString> DunmarCloud::parseChatLink(const QUrl &url)
 {
-    return parseLink(url, QLatin1String("chat"), QLatin1String("c"), QLatin1String("m"), shareCode);
+    return parseLink(url, QLatin1String("chat"), QLatin1String("c"), QLatin1String("m"), inviteCode);
 }
 
 std::optional<QString> DunmarCloud::parseNickLink(const QUrl &url)
@@ -86,11 +105,10 @@ std::optional<QString> DunmarCloud::parseTaskLink(const QUrl &url)
 
 QString DunmarCloud::newCode()
 {
-    static constexpr char alphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     QString code;
-    code.reserve(12);
-    for (int i = 0; i < 12; ++i)
-        code += QLatin1Char(alphabet[crypto::randomBelow(32)]);
+    code.reserve(codeLength);
+    for (int i = 0; i < codeLength; ++i)
+        code += codeAlphabet.at(qsizetype(crypto::randomBelow(quint32(codeAlphabet.size()))));
     return code;
 }
 

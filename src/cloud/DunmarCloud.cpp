@@ -87,7 +87,6 @@ DunmarCloud::DunmarCloud(SettingsSuite *settings, Keychain *keychain, QObject *p
       m_ssl(QSslConfiguration::defaultConfiguration())
 {
     m_network->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    loadDeviceKey();
     if (const auto stored = m_settings->stringValue(accountKey); stored && !stored->isEmpty())
         m_account = *stored;
     if (const auto state = m_settings->mapValue(stateKey))
@@ -126,12 +125,21 @@ const QSet<QString> &DunmarCloud::webHosts()
 
 QByteArray DunmarCloud::publicKey() const
 {
+    ensureDeviceKey();
     return crypto::ed25519::publicKey(m_key).value_or(QByteArray());
 }
 
 // --- Device key ---
 
-void DunmarCloud::loadDeviceKey()
+void DunmarCloud::ensureDeviceKey() const
+{
+    if (m_keyLoaded)
+        return;
+    m_keyLoaded = true;
+    loadDeviceKey();
+}
+
+void DunmarCloud::loadDeviceKey() const
 {
     QByteArray stored;
     const Keychain::Status status = keychain().read(keychainService, deviceKeyAccount, &stored);
@@ -153,7 +161,7 @@ void DunmarCloud::loadDeviceKey()
         m_keyLocked = true; // the stored item stays untouched
 }
 
-void DunmarCloud::storeDeviceKey()
+void DunmarCloud::storeDeviceKey() const
 {
     keychain().write(keychainService, deviceKeyAccount, m_key.toBase64());
 }
@@ -278,6 +286,7 @@ QCoro::Task<std::optional<QJsonObject>> DunmarCloud::request(QJsonObject body, b
     const QByteArray bytes = QJsonDocument(body).toJson(QJsonDocument::Compact);
     if (bytes.isEmpty())
         co_return std::nullopt;
+    ensureDeviceKey();
     if (m_keyLocked && (withAccount || body.contains(QLatin1String("publicKey"))) && !recoverKey()) {
         setLastError(lockedKeyText());
         co_return std::nullopt;
@@ -371,8 +380,10 @@ QCoro::Task<std::optional<QJsonObject>> DunmarCloud::accountRequest(QJsonObject 
 QCoro::Task<> DunmarCloud::registerDevice()
 {
     // The body names the key that signs it: a locked key is recovered first,
-    // so that the two never differ.
-    if (m_keyLocked && !recoverKey()) {
+    // so that the two never differ. Unconfigured, nothing is sent.
+    if (!isConfigured())
+        co_return;
+    if (keyLocked() && !recoverKey()) {
         setLastError(lockedKeyText());
         co_return;
     }
@@ -401,7 +412,7 @@ QCoro::Task<> DunmarCloud::refreshAccount()
         if (m_lastStatus != 401)
             co_return;
     }
-    if (m_keyLocked)
+    if (keyLocked())
         co_return;
     setAccount(std::nullopt);
     co_await registerDevice();
@@ -490,6 +501,7 @@ QCoro::Task<bool> DunmarCloud::deleteAccount()
         co_return false;
     m_settings->remove(accountKey);
     m_settings->remove(stateKey);
+    m_keyLoaded = true;
     m_key = crypto::ed25519::generate();
     storeDeviceKey();
     m_team.reset();

@@ -101,7 +101,12 @@ public:
     std::optional<QString> lastCode() const { return m_lastCode; }
     std::optional<QString> lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
-    bool keyLocked() const { return m_keyLocked; }
+    // Reading either loads the device key from the keychain on first use.
+    bool keyLocked() const
+    {
+        ensureDeviceKey();
+        return m_keyLocked;
+    }
     // The 32 raw bytes of the device key's public half.
     QByteArray publicKey() const;
 
@@ -238,8 +243,12 @@ private:
     struct Outcome;
     QCoro::Task<Outcome> send(QNetworkRequest request, QByteArray body);
     bool recoverKey();
-    void loadDeviceKey();
-    void storeDeviceKey();
+    // The device key is read from the keychain on first need (a request, the
+    // public key), never at construction: a fresh desktop's keyring asks for
+    // a password when first opened.
+    void ensureDeviceKey() const;
+    void loadDeviceKey() const;
+    void storeDeviceKey() const;
     void setAccount(const std::optional<QString> &account);
     void setLastError(const std::optional<QString> &text);
     QNetworkRequest jsonRequest() const;
@@ -254,8 +263,9 @@ private:
     QNetworkAccessManager *m_network; // child
     QSslConfiguration m_ssl;
 
-    QByteArray m_key; // the device key's 32-byte seed; never logged
-    bool m_keyLocked = false;
+    mutable QByteArray m_key; // the device key's 32-byte seed; never logged
+    mutable bool m_keyLocked = false;
+    mutable bool m_keyLoaded = false;
     qint64 m_lastStamp = 0;
     std::optional<QString> m_account;
     std::optional<QUuid> m_accountToken;

@@ -263,7 +263,6 @@ OwnModel::OwnModel(SettingsSuite *settings, QObject *parent)
     m_modelName = m_settings->stringValue(keyModel).value_or(defaultModelName(m_provider));
     m_folder = m_settings->stringValue(keyFolder).value_or(QString());
     m_baseURL = m_settings->stringValue(keyURL).value_or(defaultBaseURL());
-    m_hasKey = storedKeyPresent();
 }
 
 OwnModel::~OwnModel() = default;

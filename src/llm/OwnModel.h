@@ -65,7 +65,13 @@ public:
     void setFolder(const QString &folder);
     QString baseURL() const { return m_baseURL; }
     void setBaseURL(const QString &url);
-    bool hasKey() const { return m_hasKey; }
+    // Whether a key is stored; the keychain is asked on first use, not at construction.
+    bool hasKey() const
+    {
+        if (!m_hasKey)
+            m_hasKey = storedKeyPresent();
+        return *m_hasKey;
+    }
     void setHasKey(bool has);
     std::optional<QString> lastError() const { return m_lastError; }
     QString lastErrorText() const { return m_lastError.value_or(QString()); }
@@ -125,7 +131,7 @@ private:
     QString m_modelName;
     QString m_folder;
     QString m_baseURL;
-    bool m_hasKey = false;
+    mutable std::optional<bool> m_hasKey;
     std::optional<QString> m_lastError;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/SettingsSuite.h"
 
 #include <qcorotask.h>
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -26,11 +27,8 @@ OwnModelSheetState::OwnModelSheetState(OwnModel *own, SettingsSuite *settings, Q
 
 void OwnModelSheetState::setOwn(OwnModel *own)
 {
-    if (m_own == own)
+    if (!retarget(this, m_own, own))
         return;
-    if (m_own)
-        disconnect(m_own, nullptr, this, nullptr);
-    m_own = own;
     if (own) {
         connect(own, &OwnModel::providerChanged, this, &OwnModelSheetState::viewChanged);
         connect(own, &OwnModel::hasKeyChanged, this, &OwnModelSheetState::viewChanged);

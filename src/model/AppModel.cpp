@@ -2,10 +2,17 @@
 
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
+#include "llm/PhoneLLM.h"
+#include "llm/Training.h"
+#include "platform/hub/ModelHub.h"
 
+#include "app/kit/Formatters.h"
+#include "app/kit/ShellPages.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "model/PhoneSettings.h"
+#include "people/PeopleStore.h"
+#include "projects/ProjectStore.h"
 #include "platform/Log.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -13,14 +20,12 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 
+#include <QGuiApplication>
 #include <QQmlEngine>
 
 namespace dunmar {
 
 namespace {
-constexpr qint64 noticeLifetimeMs = 2200;
-constexpr qint64 activeRefreshGapMs = 60'000;
-constexpr qint64 backgroundRefreshGapMs = 5'000;
 } // namespace
 
 AppModel *AppModel::shared()
@@ -38,34 +43,103 @@ AppModel *AppModel::create(QQmlEngine *, QJSEngine *)
     return model;
 }
 
+namespace {
+
+QCoro::Task<bool> forgetContributor(QPointer<DunmarCloud> cloud, QString id)
+{
+    if (!cloud)
+        co_return false;
+    co_return co_await cloud->forgetContributions(id);
+}
+
+QCoro::Task<std::optional<Training::Stats>> trainingStats(QPointer<DunmarCloud> cloud)
+{
+    if (!cloud)
+        co_return std::nullopt;
+    const auto stats = co_await cloud->trainStats();
+    if (!stats)
+        co_return std::nullopt;
+    co_return Training::Stats{stats->total, stats->goal};
+}
+
+} // namespace
+
 AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent)
-    : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_noticeTimer(new Timer(this)),
+    : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_nav(new Navigation(this)),
       m_standard(standard), m_group(group)
 {
     // The owned objects in their fixed order: settings (above), tasks,
-    // reminders, calendar, the own model and the back-end client.
+    // reminders, meetings, calendar, people, projects, the own model, the on-device model
+    // and the back-end client.
     m_tasks = new TaskStore(this);
     m_reminders = new RemindersStore({}, m_standard, this);
+    m_meetings = new MeetingStore(this);
     m_calendar = new CalendarStore({}, this);
+    m_people = new PeopleStore(this);
+    m_projects = new ProjectStore(this);
     m_own = new OwnModel(standardSuite(), this);
+    m_phone = new PhoneLLM(standardSuite(), new ModelHub(this),
+                           {.english = appLanguageIsEnglish,
+                            .foreground = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }},
+                           this);
+    // A model that failed to load is not offered again until its state changes.
+    setDeviceBackEnd(DeviceBackEnd{m_phone, [phone = m_phone] {
+                                       return phone->isAvailable() && phone->state().kind != LiteState::Kind::Failed;
+                                   }});
     m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
-    connect(this, &AppModel::activationRefresh, this, [this] {
-        m_reminders->fetch();
-        m_calendar->refresh();
+    connect(this, &AppModel::activationRefresh, this, &AppModel::refreshOnActivation);
+    // The end of onboarding starts the services (the launch starts them for
+    // a user who is already onboarded).
+    connect(m_settings, &PhoneSettings::onboardedChanged, this, [this] {
+        if (m_settings->onboarded())
+            startServices();
     });
     if (!m_settings->onboarded())
-        m_screen = AppScreen::of(AppScreen::Kind::Onboarding);
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::Onboarding));
+    // The first page is the first tab an area offers.
+    if (const auto tab = ShellPages::shownTab(m_nav->tab(), ShellPages::registry()))
+        m_nav->setTab(*tab);
     PhoneSettings::clearShortcutTriggers(group);
 
-    m_noticeTimer->setSingleShot(true);
-    m_noticeTimer->setInterval(noticeLifetimeMs);
-    connect(m_noticeTimer, &Timer::timeout, this, [this] { assign(m_notice, AppNotice{}, &AppModel::noticeChanged); });
+    // The navigation state's changes are the model's own.
+    connect(m_nav, &Navigation::screenChanged, this, &AppModel::screenChanged);
+    connect(m_nav, &Navigation::tabChanged, this, &AppModel::tabChanged);
+    connect(m_nav, &Navigation::showRemindersChanged, this, &AppModel::showRemindersChanged);
+    connect(m_nav, &Navigation::showProjectsChanged, this, &AppModel::showProjectsChanged);
+    connect(m_nav, &Navigation::deskChanged, this, &AppModel::deskChanged);
+    connect(m_nav, &Navigation::planTabChanged, this, &AppModel::planTabChanged);
+    connect(m_nav, &Navigation::sheetChanged, this, &AppModel::sheetChanged);
+    connect(m_nav, &Navigation::importingCallChanged, this, &AppModel::importingCallChanged);
+    connect(m_nav, &Navigation::calendarOpenChanged, this, &AppModel::calendarOpenChanged);
+    connect(m_nav, &Navigation::trainAskOpenChanged, this, &AppModel::trainAskOpenChanged);
+    connect(m_nav, &Navigation::askOpenChanged, this, &AppModel::askOpenChanged);
+    connect(m_nav, &Navigation::openLiteChanged, this, &AppModel::openLiteChanged);
+    connect(m_nav, &Navigation::developerOpenChanged, this, &AppModel::developerOpenChanged);
+    connect(m_nav, &Navigation::chatOpenChanged, this, &AppModel::chatOpenChanged);
+    connect(m_nav, &Navigation::briefingOpenChanged, this, &AppModel::briefingOpenChanged);
+    connect(m_nav, &Navigation::supportOpenChanged, this, &AppModel::supportOpenChanged);
+    connect(m_nav, &Navigation::supportInboxOpenChanged, this, &AppModel::supportInboxOpenChanged);
+    connect(m_nav, &Navigation::supportWaitingChanged, this, &AppModel::supportWaitingChanged);
+    connect(m_nav, &Navigation::chatWithChanged, this, &AppModel::chatWithChanged);
+    connect(m_nav, &Navigation::openPersonChanged, this, &AppModel::openPersonChanged);
+    connect(m_nav, &Navigation::openProjectChanged, this, &AppModel::openProjectChanged);
+    connect(m_nav, &Navigation::composeForChanged, this, &AppModel::composeForChanged);
+    connect(m_nav, &Navigation::composeWhatChanged, this, &AppModel::composeWhatChanged);
+    connect(m_nav, &Navigation::alertChanged, this, &AppModel::alertChanged);
+    connect(m_nav, &Navigation::noticeChanged, this, &AppModel::noticeChanged);
+    connect(m_nav, &Navigation::chatUnreadChanged, this, &AppModel::chatUnreadChanged);
+    m_nav->keepSheet = [this] {
+        return m_nav->sheet().kind == AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult();
+    };
 
     m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
     NetStatus::shared();
     m_cloud->mayAnswer = cloudConsentCheck();
+    m_training = new Training(standardSuite(), this);
+    m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
+    m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };
     QPointer<AppModel> self(this);
     setCloudBackEnd(CloudBackEnd{
         m_cloud,
@@ -81,51 +155,9 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
 
 AppModel::~AppModel() = default;
 
-void AppModel::showNotice(const QString &icon, const QString &text)
+WiFiGate *AppModel::wifi() const
 {
-    m_noticeTimer->stop();
-    m_notice = AppNotice{QUuid::createUuid(), icon, text};
-    Q_EMIT noticeChanged();
-    m_noticeTimer->start();
-}
-
-void AppModel::dismissNotice()
-{
-    m_noticeTimer->stop();
-    assign(m_notice, AppNotice{}, &AppModel::noticeChanged);
-}
-
-void AppModel::closeSheet()
-{
-    if (m_sheet.kind == AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult())
-        return;
-    if (!m_sheet.shown()) {
-        // Re-setting the absent value still tells observers.
-        Q_EMIT sheetChanged();
-        return;
-    }
-    setSheet(AppSheet::none());
-}
-
-void AppModel::showDesk(const AppDesk &desk)
-{
-    setScreen(AppScreen::of(AppScreen::Kind::App));
-    setDesk(desk);
-}
-
-void AppModel::openSheet(AppSheet::Kind kind, const QString &reminder)
-{
-    setSheet(kind == AppSheet::Kind::Reminder ? AppSheet::editReminder(reminder) : AppSheet::of(kind));
-}
-
-void AppModel::sceneBecameActive(bool fromBackground)
-{
-    const QDateTime now = Clock::instance().now();
-    const qint64 gap = fromBackground ? backgroundRefreshGapMs : activeRefreshGapMs;
-    if (lastActiveRefresh.isValid() && lastActiveRefresh.msecsTo(now) <= gap)
-        return;
-    lastActiveRefresh = now;
-    Q_EMIT activationRefresh();
+    return WiFiGate::shared();
 }
 
 OwnModel *AppModel::ownModelInUse() const

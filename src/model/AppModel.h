@@ -2,14 +2,20 @@
 
 #include "llm/ModelChoice.h"
 #include "llm/OwnModel.h"
-#include "model/AppTypes.h"
+#include "app/kit/AppTypes.h"
+#include "app/kit/Navigation.h"
+#include "assistant/AssistantReply.h"
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
+#include "meetings/MeetingStore.h"
+#include "people/NickRules.h"
+#include "reminders/ReminderItem.h"
 #include "tasks/TaskStore.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,6 +23,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 
 class QQmlEngine;
@@ -25,12 +32,25 @@ class QJSEngine;
 namespace dunmar {
 
 class CalendarStore;
+class PeopleStore;
+class ProjectStore;
+struct Person;
 class DunmarCloud;
 Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+Q_MOC_INCLUDE("assistant/AssistantEngine.h")
 class RemindersStore;
 class SettingsSuite;
 class TextModel;
+class PhoneLLM;
+Q_MOC_INCLUDE("llm/PhoneLLM.h")
+class Training;
+Q_MOC_INCLUDE("llm/Training.h")
+class WiFiGate;
+Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
+namespace assistant {
+class Engine;
+}
 
 // The one app-wide state object of the main thread: where the interface
 // stands, the owned stores, and the operations that span several of them.
@@ -41,10 +61,16 @@ class AppModel : public QObject
     QML_SINGLETON
     Q_MOC_INCLUDE("reminders/RemindersStore.h")
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
+    Q_MOC_INCLUDE("people/PeopleStore.h")
+    Q_MOC_INCLUDE("projects/ProjectStore.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
+    Q_PROPERTY(dunmar::PeopleStore *people READ people CONSTANT)
+    Q_PROPERTY(dunmar::ProjectStore *projects READ projects CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
+    Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
+    Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
     Q_PROPERTY(dunmar::AppScreen screen READ screen WRITE setScreen NOTIFY screenChanged)
     Q_PROPERTY(dunmar::AppTab::Value tab READ tab WRITE setTab NOTIFY tabChanged)
     Q_PROPERTY(bool showReminders READ showReminders WRITE setShowReminders NOTIFY showRemindersChanged)
@@ -73,6 +99,10 @@ class AppModel : public QObject
     Q_PROPERTY(int chatUnread READ chatUnread WRITE setChatUnread NOTIFY chatUnreadChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own CONSTANT)
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud CONSTANT)
+    Q_PROPERTY(dunmar::assistant::Engine *assistant READ assistantEngine CONSTANT)
+    Q_PROPERTY(dunmar::PhoneLLM *lite READ phone CONSTANT)
+    Q_PROPERTY(dunmar::Training *training READ training CONSTANT)
+    Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -86,79 +116,108 @@ public:
     PhoneSettings *settings() const { return m_settings; }
     RemindersStore *reminders() const { return m_reminders; } // the user's reminders
     CalendarStore *calendar() const { return m_calendar; }    // the user's calendar events
+    ProjectStore *projects() const { return m_projects; }     // the project boards
+    PeopleStore *people() const { return m_people; }          // the dossiers of acquaintances
+    // The names of the people the app knows, for dictation and anonymising.
+    QStringList knownNames() const;
+    // The messenger is asked to open a chat with the dossier's account (none: nothing).
+    void openChat(const Person &person);
+    // Sets a dossier's follow-up to the start of today plus `days` (none when
+    // negative) and its "Связаться: …" reminder at the user's remind hour.
+    Q_INVOKABLE void scheduleContactReminder(const QUuid &personId, int days);
+    std::optional<ChatTarget> chatTarget() const { return m_chatTarget; }
+    std::optional<ChatTarget> takeChatTarget() { return std::exchange(m_chatTarget, std::nullopt); }
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
+    MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
 
-    AppScreen screen() const { return m_screen; } // the root screen
-    void setScreen(const AppScreen &v) { assign(m_screen, v, &AppModel::screenChanged); }
-    AppTab::Value tab() const { return m_tab; } // the selected tab
-    void setTab(AppTab::Value v) { assign(m_tab, v, &AppModel::tabChanged); }
-    bool showReminders() const { return m_showReminders; } // the tasks page lists the reminders
-    void setShowReminders(bool v) { assign(m_showReminders, v, &AppModel::showRemindersChanged); }
-    bool showProjects() const { return m_showProjects; } // the tasks page lists the project boards
-    void setShowProjects(bool v) { assign(m_showProjects, v, &AppModel::showProjectsChanged); }
-    AppDesk desk() const { return m_desk; } // the desktop page
-    void setDesk(const AppDesk &v) { assign(m_desk, v, &AppModel::deskChanged); }
-    PlanTab::Value planTab() const { return m_planTab; } // the page of a meeting's plan screen
-    void setPlanTab(PlanTab::Value v) { assign(m_planTab, v, &AppModel::planTabChanged); }
-    AppSheet sheet() const { return m_sheet; } // the app-level sheet
-    void setSheet(const AppSheet &v) { assign(m_sheet, v, &AppModel::sheetChanged); }
-    bool importingCall() const { return m_importingCall; } // the call recording picker is up
-    void setImportingCall(bool v) { assign(m_importingCall, v, &AppModel::importingCallChanged); }
-    bool calendarOpen() const { return m_calendarOpen; } // the reminder editor shows its calendar
-    void setCalendarOpen(bool v) { assign(m_calendarOpen, v, &AppModel::calendarOpenChanged); }
-    bool trainAskOpen() const { return m_trainAskOpen; } // the training question is up
-    void setTrainAskOpen(bool v) { assign(m_trainAskOpen, v, &AppModel::trainAskOpenChanged); }
-    bool askOpen() const { return m_askOpen; } // the ask box is up
-    void setAskOpen(bool v) { assign(m_askOpen, v, &AppModel::askOpenChanged); }
-    bool openLite() const { return m_openLite; } // request to open the on-device model page
-    void setOpenLite(bool v) { assign(m_openLite, v, &AppModel::openLiteChanged); }
-    bool developerOpen() const { return m_developerOpen; } // the developer console is up
-    void setDeveloperOpen(bool v) { assign(m_developerOpen, v, &AppModel::developerOpenChanged); }
-    bool chatOpen() const { return m_chatOpen; } // the messenger is up
-    void setChatOpen(bool v) { assign(m_chatOpen, v, &AppModel::chatOpenChanged); }
-    bool briefingOpen() const { return m_briefingOpen; } // the day briefing is up
-    void setBriefingOpen(bool v) { assign(m_briefingOpen, v, &AppModel::briefingOpenChanged); }
-    bool supportOpen() const { return m_supportOpen; } // the support chat is up
-    void setSupportOpen(bool v) { assign(m_supportOpen, v, &AppModel::supportOpenChanged); }
-    bool supportInboxOpen() const { return m_supportInboxOpen; } // the support owner's inbox is up
-    void setSupportInboxOpen(bool v) { assign(m_supportInboxOpen, v, &AppModel::supportInboxOpenChanged); }
-    int supportWaiting() const { return m_supportWaiting; } // support conversations waiting for an answer
-    void setSupportWaiting(int v) { assign(m_supportWaiting, v, &AppModel::supportWaitingChanged); }
-    QString chatWith() const { return m_chatWith; } // title of the chat to open; empty for none
-    void setChatWith(const QString &v) { assign(m_chatWith, v, &AppModel::chatWithChanged); }
-    QUuid openPerson() const { return m_openPerson; } // the person whose card is up; null for none
-    void setOpenPerson(const QUuid &v) { assign(m_openPerson, v, &AppModel::openPersonChanged); }
-    QUuid openProject() const { return m_openProject; } // the board that is up; null for none
-    void setOpenProject(const QUuid &v) { assign(m_openProject, v, &AppModel::openProjectChanged); }
-    QString composeFor() const { return m_composeFor; } // assignee to put into the composer; empty for none
-    void setComposeFor(const QString &v) { assign(m_composeFor, v, &AppModel::composeForChanged); }
-    QString composeWhat() const { return m_composeWhat; } // task text to put into the composer; empty for none
-    void setComposeWhat(const QString &v) { assign(m_composeWhat, v, &AppModel::composeWhatChanged); }
-    AppAlert alert() const { return m_alert; } // the due-reminder alert
-    void setAlert(const AppAlert &v) { assign(m_alert, v, &AppModel::alertChanged); }
-    AppNotice notice() const { return m_notice; } // the one-line notice
-    int chatUnread() const { return m_chatUnread; } // chat rooms with unread messages
-    void setChatUnread(int v) { assign(m_chatUnread, v, &AppModel::chatUnreadChanged); }
+    // The navigation state; the properties below forward to it.
+    Navigation *nav() const { return m_nav; }
+    AppScreen screen() const { return m_nav->screen(); }
+    void setScreen(const AppScreen &v) { m_nav->setScreen(v); }
+    AppTab::Value tab() const { return m_nav->tab(); }
+    void setTab(AppTab::Value v) { m_nav->setTab(v); }
+    bool showReminders() const { return m_nav->showReminders(); }
+    void setShowReminders(bool v) { m_nav->setShowReminders(v); }
+    bool showProjects() const { return m_nav->showProjects(); }
+    void setShowProjects(bool v) { m_nav->setShowProjects(v); }
+    AppDesk desk() const { return m_nav->desk(); }
+    void setDesk(const AppDesk &v) { m_nav->setDesk(v); }
+    PlanTab::Value planTab() const { return m_nav->planTab(); }
+    void setPlanTab(PlanTab::Value v) { m_nav->setPlanTab(v); }
+    AppSheet sheet() const { return m_nav->sheet(); }
+    void setSheet(const AppSheet &v) { m_nav->setSheet(v); }
+    bool importingCall() const { return m_nav->importingCall(); }
+    void setImportingCall(bool v) { m_nav->setImportingCall(v); }
+    bool calendarOpen() const { return m_nav->calendarOpen(); }
+    void setCalendarOpen(bool v) { m_nav->setCalendarOpen(v); }
+    bool trainAskOpen() const { return m_nav->trainAskOpen(); }
+    void setTrainAskOpen(bool v) { m_nav->setTrainAskOpen(v); }
+    bool askOpen() const { return m_nav->askOpen(); }
+    void setAskOpen(bool v) { m_nav->setAskOpen(v); }
+    bool openLite() const { return m_nav->openLite(); }
+    void setOpenLite(bool v) { m_nav->setOpenLite(v); }
+    bool developerOpen() const { return m_nav->developerOpen(); }
+    void setDeveloperOpen(bool v) { m_nav->setDeveloperOpen(v); }
+    bool chatOpen() const { return m_nav->chatOpen(); }
+    void setChatOpen(bool v) { m_nav->setChatOpen(v); }
+    bool briefingOpen() const { return m_nav->briefingOpen(); }
+    void setBriefingOpen(bool v) { m_nav->setBriefingOpen(v); }
+    bool supportOpen() const { return m_nav->supportOpen(); }
+    void setSupportOpen(bool v) { m_nav->setSupportOpen(v); }
+    bool supportInboxOpen() const { return m_nav->supportInboxOpen(); }
+    void setSupportInboxOpen(bool v) { m_nav->setSupportInboxOpen(v); }
+    int supportWaiting() const { return m_nav->supportWaiting(); }
+    void setSupportWaiting(int v) { m_nav->setSupportWaiting(v); }
+    QString chatWith() const { return m_nav->chatWith(); }
+    void setChatWith(const QString &v) { m_nav->setChatWith(v); }
+    QUuid openPerson() const { return m_nav->openPerson(); }
+    void setOpenPerson(const QUuid &v) { m_nav->setOpenPerson(v); }
+    QUuid openProject() const { return m_nav->openProject(); }
+    void setOpenProject(const QUuid &v) { m_nav->setOpenProject(v); }
+    QString composeFor() const { return m_nav->composeFor(); }
+    void setComposeFor(const QString &v) { m_nav->setComposeFor(v); }
+    QString composeWhat() const { return m_nav->composeWhat(); }
+    void setComposeWhat(const QString &v) { m_nav->setComposeWhat(v); }
+    AppAlert alert() const { return m_nav->alert(); }
+    void setAlert(const AppAlert &v) { m_nav->setAlert(v); }
+    AppNotice notice() const { return m_nav->notice(); }
+    int chatUnread() const { return m_nav->chatUnread(); }
+    void setChatUnread(int v) { m_nav->setChatUnread(v); }
 
     // Plain fields: changing them notifies nobody.
     QString chatRoomToOpen;
     bool supportCounted = false;
-    std::optional<int> openProjectColumn;
     QDateTime lastActiveRefresh; // invalid: never
 
     // Shows a notice and clears it 2.2 s after the last call.
-    Q_INVOKABLE void showNotice(const QString &icon, const QString &text);
+    Q_INVOKABLE void showNotice(const QString &icon, const QString &text) { m_nav->showNotice(icon, text); }
     // Removes the notice at once; its pending clear does not run.
-    Q_INVOKABLE void dismissNotice();
+    Q_INVOKABLE void dismissNotice() { m_nav->dismissNotice(); }
     // Closes the app-level sheet unless the voice sheet shows a result.
-    Q_INVOKABLE void closeSheet();
-    Q_INVOKABLE void showDesk(const dunmar::AppDesk &desk);
-    Q_INVOKABLE void showPlan(const QUuid &meeting) { setScreen(AppScreen::plan(meeting)); }
-    Q_INVOKABLE void showScreen(dunmar::AppScreen::Kind kind) { setScreen(AppScreen::of(kind)); }
-    Q_INVOKABLE void openSheet(dunmar::AppSheet::Kind kind, const QString &reminder = {});
+    Q_INVOKABLE void closeSheet() { m_nav->closeSheet(); }
+    Q_INVOKABLE void showDesk(const dunmar::AppDesk &desk) { m_nav->showDesk(desk); }
+    Q_INVOKABLE void showPlan(const QUuid &meeting) { m_nav->showPlan(meeting); }
+    Q_INVOKABLE void showScreen(dunmar::AppScreen::Kind kind) { m_nav->showScreen(kind); }
+    Q_INVOKABLE void openSheet(dunmar::AppSheet::Kind kind, const QString &reminder = {}) { m_nav->openSheet(kind, reminder); }
 
-    // The window became active; refreshes when more than 60 s passed since the
-    // last refresh (more than 5 s when it comes from the background).
+    // Starts what needs the user's permissions and account: the calendar, the
+    // reminders when already allowed, the back-end account when one is
+    // configured, and the due-reminder alert. Called at start for an
+    // onboarded user and when onboarding ends; safe to call again.
+    Q_INVOKABLE void startServices();
+    // Restarts the 20 s timer that raises the alert of a due reminder.
+    void startAlertTimer();
+    // One tick of that timer: the first open reminder whose alarm (or timed
+    // due moment) passed less than 600 s ago and was not alerted yet.
+    void checkDueReminders();
+    static constexpr qint64 alertIntervalMs = 20'000;
+    // The key of one alerted occurrence: the id and the moment's seconds.
+    static QString alertKey(const ReminderItem &item, const QDateTime &moment);
+    QSet<QString> shownAlerts; // alerted occurrences of this run
+
+    // The window became active; counts the activation and refreshes when
+    // more than 60 s passed since the last refresh (more than 5 s when it
+    // comes from the background).
     Q_INVOKABLE void sceneBecameActive(bool fromBackground);
 
     // Whether the voice sheet now shows a result (the voice flow answers).
@@ -180,8 +239,11 @@ public:
     QCoro::Task<> registerPushToken(QString token);
 
     // Every URL opened with the program: its own "dunmar:" links, web links
-    // and audio files.
+    // and audio files. A link whose view no area offers changes nothing and
+    // leaves a diagnostics line.
     Q_INVOKABLE void handleURL(const QUrl &url);
+    // Whether an area offers the view (the ViewRegistry).
+    static bool offers(const QString &view);
 
     // What the intents ask of the voice flow.
     QCoro::Task<bool> startFromShortcut(dunmar::VoiceKind kind);
@@ -195,6 +257,11 @@ public:
 
     // The user's own model endpoint.
     OwnModel *own() const { return m_own; }
+    // The on-device model.
+    PhoneLLM *phone() const { return m_phone; }
+    // The consent to send examples for training.
+    Training *training() const { return m_training; }
+    WiFiGate *wifi() const;
     // The back end's model and the on-device model, once they are there.
     void setCloudBackEnd(std::optional<CloudBackEnd> cloud) { m_cloudBackEnd = std::move(cloud); }
     void setDeviceBackEnd(std::optional<DeviceBackEnd> device) { m_deviceBackEnd = std::move(device); }
@@ -208,6 +275,20 @@ public:
     // The test the cloud client applies before each completion: only an
     // "allowed" choice lets text go to the back end's model.
     static std::function<bool()> cloudConsentCheck();
+
+    // The assistant: one request in, one reply out (the engine, made on first use).
+    assistant::Engine *assistantEngine();
+    QCoro::Task<AssistantReply> runCommand(QString text, QList<std::pair<QString, QString>> earlier = {});
+    // A question over the user's meetings, tasks and assignments: the answer and
+    // the meetings it cites, or none.
+    QCoro::Task<std::optional<std::pair<QString, QList<Meeting>>>> ask(QString question,
+                                                                      QList<std::pair<QString, QString>> history = {});
+    // Texts about meetings: the lines and the model's brief before a calendar
+    // meeting, the summary and the follow-up letter after a recorded one.
+    QStringList personBriefText(const QStringList &attendees, const QString &topic) const;
+    QCoro::Task<std::optional<QString>> meetingBrief(QString title, QDateTime start, QStringList people);
+    QString meetingSummaryText(const Meeting &meeting) const;
+    QCoro::Task<std::optional<QString>> writeFollowUpEmail(Meeting meeting);
 
     // The one back-end client.
     DunmarCloud *cloud() const { return m_cloud; }
@@ -249,47 +330,22 @@ Q_SIGNALS:
     void changed();
 
 private:
-    template<typename T, typename S>
-    void assign(T &member, const T &value, S signal)
-    {
-        if (member == value)
-            return;
-        member = value;
-        Q_EMIT(this->*signal)();
-    }
-
     PhoneSettings *m_settings; // child
     RemindersStore *m_reminders = nullptr; // child
     CalendarStore *m_calendar = nullptr;   // child
-    Timer *m_noticeTimer;      // child
+    PeopleStore *m_people = nullptr;       // child
+    ProjectStore *m_projects = nullptr;
+    std::optional<ChatTarget> m_chatTarget;
+    Navigation *m_nav;         // child
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child
-    AppScreen m_screen = AppScreen::of(AppScreen::Kind::App);
-    AppTab::Value m_tab = AppTab::Value::Plans;
-    bool m_showReminders = false;
-    bool m_showProjects = false;
-    AppDesk m_desk = AppDesk::of(AppDesk::Kind::Tab);
-    PlanTab::Value m_planTab = PlanTab::Value::Plan;
-    AppSheet m_sheet = AppSheet::none();
-    bool m_importingCall = false;
-    bool m_calendarOpen = false;
-    bool m_trainAskOpen = false;
-    bool m_askOpen = false;
-    bool m_openLite = false;
-    bool m_developerOpen = false;
-    bool m_chatOpen = false;
-    bool m_briefingOpen = false;
-    bool m_supportOpen = false;
-    bool m_supportInboxOpen = false;
-    int m_supportWaiting = 0;
-    QString m_chatWith;
-    QUuid m_openPerson;
-    QUuid m_openProject;
-    QString m_composeFor;
-    QString m_composeWhat;
-    AppAlert m_alert;
-    AppNotice m_notice;
-    int m_chatUnread = 0;
+    MeetingStore *m_meetings = nullptr; // child
+
+    // The due part of an activation: reminders, the task mirror, deadline
+    // nudges 2 s later, the account, the calendar.
+    void refreshOnActivation();
+    QCoro::Task<> startAccount();
+    Timer *m_alertTimer = nullptr; // child
 
     // Connects the owned objects to each other and to the model; last step
     // of the constructor.
@@ -305,8 +361,11 @@ private:
     SettingsSuite *m_group = nullptr;    // not owned; null: the shared suite
     Timer *m_widgetDebounce = nullptr;   // child
     OwnModel *m_own; // child
+    PhoneLLM *m_phone; // child
+    Training *m_training; // child
     std::optional<CloudBackEnd> m_cloudBackEnd;
     std::optional<DeviceBackEnd> m_deviceBackEnd;
+    assistant::Engine *m_assistant = nullptr; // child, made on first use
 };
 
 } // namespace dunmar

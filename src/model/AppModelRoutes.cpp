@@ -2,7 +2,12 @@
 // token, links, and the voice flow's notices and finished analyses.
 #include "model/AppModel.h"
 
+#include "app/kit/ShellPages.h"
 #include "app/kit/UiText.h"
+#include "app/kit/ViewRegistry.h"
+#include "cloud/DunmarCloud.h"
+#include "people/ContactImport.h"
+#include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 
@@ -76,7 +81,7 @@ void AppModel::announceVoiceResult(VoiceKind kind, const QString &body, const QU
         request.userInfo.insert(QStringLiteral("meeting"), meeting.toString(QUuid::WithoutBraces).toUpper());
     NotificationCenter::shared().add(request);
 
-    if (m_sheet.kind != AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult())
+    if (m_nav->sheet().kind != AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult())
         setSheet(AppSheet::of(AppSheet::Kind::Voice));
 }
 
@@ -94,19 +99,63 @@ QCoro::Task<> AppModel::registerPushToken(QString token)
     co_return;
 }
 
+bool AppModel::offers(const QString &view)
+{
+    return ViewRegistry::shared()->has(view);
+}
+
 void AppModel::handleURL(const QUrl &url)
 {
-    // Links that carry a code (chat invitations, nicknames, shared boards,
-    // assignments, team invitations) join with the back-end client, and audio
-    // files with the call-recording analysis of the voice flow.
-    if (url.scheme() != QLatin1String("dunmar"))
+    // Links are told apart by their kind only: their codes never reach the log.
+    const auto ignore = [](const QString &what) { platform::log(QStringLiteral("ссылка: не открыта — ") + what); };
+
+    // Links that carry a code need the messenger, the people, shared boards
+    // and the team, none of which this version has.
+    if (DunmarCloud::parseChatLink(url))
+        return ignore(QStringLiteral("приглашение в переписку, переписки нет"));
+    if (DunmarCloud::parseNickLink(url))
+        return ignore(QStringLiteral("ссылка на человека, людей нет"));
+    if (DunmarCloud::parseBoardLink(url))
+        return ignore(QStringLiteral("общий проект, проектов нет"));
+    if (DunmarCloud::parseTaskLink(url))
+        return ignore(QStringLiteral("поручение по ссылке, команды нет"));
+    const bool web = DunmarCloud::webHosts().contains(url.host());
+    if ((web && url.path().section(QLatin1Char('/'), 1, 1) == QLatin1String("j"))
+        || (url.scheme() == QLatin1String("dunmar") && url.host() == QLatin1String("join")))
+        return ignore(QStringLiteral("приглашение в команду, команды нет"));
+
+    if (url.scheme() != QLatin1String("dunmar")) {
+        if (url.isLocalFile() && isContactFile(url.toLocalFile()))
+            return importOpenedContacts(url.toLocalFile(), m_nav);
+        if (url.isLocalFile()) {
+            // The analysis of call recordings comes with the voice flow.
+            ignore(QStringLiteral("файл записи, разбора звонков нет"));
+            showNotice(QStringLiteral("waveform"),
+                       uiText("Разбор записей звонков пока недоступен в этой версии"));
+        }
         return;
+    }
+
     const QString host = url.host();
-    const auto showTab = [this](AppTab::Value tab) {
-        setScreen(AppScreen::of(AppScreen::Kind::App));
-        setTab(tab);
+    // Each screen host and the view it needs; a link whose view no area
+    // offers changes nothing, so the window never shows an empty page.
+    const auto need = [&](const QString &view) {
+        if (offers(view))
+            return true;
+        ignore(host + QStringLiteral(": нет вида ") + view);
+        return false;
     };
-    const auto showVoiceSheet = [this] {
+    const auto showTab = [this, &need](AppTab::Value tab) {
+        if (!need(ShellPages::tabView(tab)))
+            return false;
+        setScreen(AppScreen::of(AppScreen::Kind::App));
+        setDesk(AppDesk::of(AppDesk::Kind::Tab));
+        setTab(tab);
+        return true;
+    };
+    const auto showVoiceSheet = [this, &need] {
+        if (!need(QStringLiteral("sheet.voice")))
+            return;
         setScreen(AppScreen::of(AppScreen::Kind::App));
         setSheet(AppSheet::of(AppSheet::Kind::Voice));
     };
@@ -115,8 +164,8 @@ void AppModel::handleURL(const QUrl &url)
 
     if (host == QLatin1String("today") || host == QLatin1String("tasks") || host == QLatin1String("progress")
         || host == QLatin1String("week")) {
-        showTab(AppTab::Value::Tasks);
-        setShowProjects(false);
+        if (showTab(AppTab::Value::Tasks))
+            setShowProjects(false);
         // "week" also opens the week report: joins with the week report.
     } else if (host == QLatin1String("reminders")) {
         showTab(AppTab::Value::Reminders);
@@ -125,13 +174,17 @@ void AppModel::handleURL(const QUrl &url)
     } else if (host == QLatin1String("team")) {
         showTab(AppTab::Value::Team);
     } else if (host == QLatin1String("messages")) {
-        setChatOpen(true);
+        if (need(QStringLiteral("desk.messages")))
+            setChatOpen(true);
     } else if (host == QLatin1String("brief")) {
-        setBriefingOpen(true);
+        if (need(QStringLiteral("desk.briefing")))
+            setBriefingOpen(true);
     } else if (host == QLatin1String("assistant")) {
-        setAskOpen(true);
+        if (need(QStringLiteral("desk.assistant")))
+            setAskOpen(true);
     } else if (host == QLatin1String("developer")) {
-        showDesk(AppDesk::of(AppDesk::Kind::Developer));
+        if (need(QStringLiteral("desk.developer")))
+            showDesk(AppDesk::of(AppDesk::Kind::Developer));
     } else if (host == QLatin1String("recording") || host == QLatin1String("open")) {
         if (busy || showsResult)
             showVoiceSheet();
@@ -139,15 +192,20 @@ void AppModel::handleURL(const QUrl &url)
         // Otherwise the prompt that starts the recording joins with the voice flow.
         if (busy)
             showVoiceSheet();
+        else
+            ignore(host + QStringLiteral(": записи нет в этой версии"));
     } else if (host == QLatin1String("plan")) {
         const QUuid id = QUuid::fromString(url.path().section(QLatin1Char('/'), -1));
-        if (!id.isNull()) {
+        if (!id.isNull() && need(QStringLiteral("screen.plan"))) {
             setPlanTab(PlanTab::Value::Plan);
             showPlan(id);
         }
+    } else if (host == QLatin1String("helper") || host == QLatin1String("call")) {
+        // The desktop helper and the calls engine are not in this version.
+        ignore(host + QStringLiteral(": нет в этой версии"));
+    } else {
+        ignore(QStringLiteral("неизвестная ссылка"));
     }
-    // "helper" (the listening prompt) and "call" (the call screen) join with
-    // the desktop helper and the calls engine.
 }
 
 } // namespace dunmar

@@ -1,7 +1,12 @@
 // How the app model connects its owned objects to each other and to itself.
 #include "model/AppModel.h"
 
+#include "meetings/PlanMirror.h"
+
+#include "app/kit/UiText.h"
 #include "cloud/DunmarCloud.h"
+#include "people/PeopleStore.h"
+#include "projects/ProjectStore.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
@@ -83,6 +88,10 @@ void handleTaskToggle(const QPointer<AppModel> &model, const TaskItem &task)
         return;
     if (task.done && task.shareCode)
         DeadlineNudges::cancel(*task.shareCode);
+    mirrorDoneToPlans(*model->meetings(), task);
+    if (task.shareCode && model->cloud())
+        QCoro::connect(model->cloud()->setTaskState(*task.shareCode, task.done ? QStringLiteral("done") : QStringLiteral("accepted")),
+                       model.data(), [] {});
 }
 
 } // namespace
@@ -118,18 +127,24 @@ void AppModel::wire()
     // The own model is not forwarded.
     forwardChanges(m_tasks);
     forwardChanges(m_reminders);
+    forwardChanges(m_meetings);
     forwardChanges(m_calendar);
+    forwardChanges(m_people);
+    forwardChanges(m_projects);
+    // A projects file that cannot be written is shown once per run.
+    connect(m_projects, &ProjectStore::saveFailed, this,
+            [this] { showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Не удалось сохранить проекты")); });
     forwardChanges(m_cloud);
     forwardChanges(m_settings);
 
-    // The widget follows the task, reminders and meeting stores (the meeting
-    // store joins when it lands).
+    // The widget follows the task, reminders and meeting stores.
     m_widgetDebounce = new Timer(this);
     m_widgetDebounce->setSingleShot(true);
     m_widgetDebounce->setInterval(widgetRefreshDelayMs);
     connect(m_widgetDebounce, &Timer::timeout, this, &AppModel::updateWidgetSnapshot);
     watchForWidget(m_tasks);
     watchForWidget(m_reminders);
+    watchForWidget(m_meetings);
 
     // The mascot's greetings (on tasks added by hand and on recording
     // starts), the sweep of old chat media and its purge on an account
@@ -172,9 +187,12 @@ QCoro::Task<bool> AppModel::startFromShortcut(VoiceKind kind)
 {
     // Without a voice flow nothing records or processes, so the phase counts
     // as idle. The voice flow's start joins here; until then no recording
-    // starts and the answer is false.
+    // starts, the user is told so and the answer is false.
     if (kind == VoiceKind::Call)
         co_return true;
+    platform::log(QStringLiteral("команда ") + (kind == VoiceKind::Meeting ? QStringLiteral("meeting") : QStringLiteral("note"))
+                  + QStringLiteral(": записи нет в этой версии"));
+    showNotice(QStringLiteral("mic.slash.fill"), uiText("Запись заметок и совещаний пока недоступна в этой версии"));
     co_return false;
 }
 
@@ -182,7 +200,11 @@ QCoro::Task<> AppModel::controlFromShortcut(IntentCommand command)
 {
     // Stop, pause and mark act on the voice flow's recording; with no voice
     // flow nothing records, so there is nothing to act on.
-    Q_UNUSED(command);
+    const QString name = command == IntentCommand::Stop    ? QStringLiteral("stop-recording")
+                         : command == IntentCommand::Pause ? QStringLiteral("pause-recording")
+                                                           : QStringLiteral("mark");
+    platform::log(QStringLiteral("команда ") + name + QStringLiteral(": записи нет в этой версии"));
+    showNotice(QStringLiteral("mic.slash.fill"), uiText("Сейчас ничего не записывается: запись пока недоступна в этой версии"));
     co_return;
 }
 

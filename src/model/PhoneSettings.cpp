@@ -76,7 +76,7 @@ QString PhoneSettings::engineRaw(Engine e)
 
 QString PhoneSettings::engineTitle(Engine e)
 {
-    return e == Engine::Server ? uiText("Свой сервер") : uiText("На iPhone");
+    return e == Engine::Server ? uiText("Свой сервер") : uiText("На этом компьютере");
 }
 
 std::optional<PhoneSettings::RemindHour> PhoneSettings::remindHourFromRaw(qint64 raw)

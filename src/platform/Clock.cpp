@@ -69,6 +69,11 @@ quint64 Clock::generation()
 
 struct SystemClock::Impl {
     QElapsedTimer elapsed;
+    // The system zone as last read: reading it stats the zone files, so it is
+    // read again at most once per zoneReadMs.
+    QMutex zoneLock;
+    QTimeZone zone;
+    qint64 zoneReadAt = -1;
     QHash<TimerId, QTimer *> timers; // owned by holder
     QObject holder;
     TimerId next = 1;
@@ -96,7 +101,13 @@ qint64 SystemClock::monotonicMs() const
 
 QTimeZone SystemClock::timeZone() const
 {
-    return QTimeZone::systemTimeZone();
+    QMutexLocker lock(&d->zoneLock);
+    const qint64 at = d->elapsed.elapsed();
+    if (d->zoneReadAt < 0 || at - d->zoneReadAt >= zoneReadMs) {
+        d->zone = QTimeZone::systemTimeZone();
+        d->zoneReadAt = at;
+    }
+    return d->zone;
 }
 
 Clock::TimerId SystemClock::schedule(qint64 delayMs, std::function<void()> fn)

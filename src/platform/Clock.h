@@ -54,6 +54,9 @@ public:
     TimerId schedule(qint64 delayMs, std::function<void()> fn) override;
     void cancel(TimerId id) override;
 
+    // A change of the system zone shows within this time.
+    static constexpr qint64 zoneReadMs = 1000;
+
 private:
     struct Impl;
     Impl *d; // owned

@@ -2,7 +2,8 @@
 
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
-#include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
+#include "platform/JsonRecords.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
@@ -84,6 +85,7 @@ DesktopNotificationCenter::DesktopNotificationCenter(const QDBusConnection &bus,
     });
 
     load();
+    m_file = std::make_unique<JsonFileWriter>(m_storePath);
     // Requests that came due while the program was not running are shown now,
     // on the next turn, once the caller has set its filter and connections.
     Timer::singleShot(0, this, [this] { deliverDue(); });
@@ -141,14 +143,16 @@ QList<NotificationRequest> DesktopNotificationCenter::shown() const
 
 void DesktopNotificationCenter::load()
 {
-    const JsonFile::Read read = JsonFile::read(m_storePath);
-    if (read.status != JsonFile::Status::Loaded)
-        return;
-    const QJsonArray items = read.document.object().value(QLatin1String("pending")).toArray();
-    for (const QJsonValue &v : items) {
-        NotificationRequest r = fromJson(v.toObject());
-        if (r.identifier.isEmpty())
-            continue;
+    const auto read = JsonRecords::readArray<NotificationRequest>(
+        m_storePath, QStringLiteral("pending"), [](const QJsonObject &o, QString *why) -> std::optional<NotificationRequest> {
+            NotificationRequest r = fromJson(o);
+            if (r.identifier.isEmpty()) {
+                *why = QStringLiteral("identifier: нет");
+                return std::nullopt;
+            }
+            return r;
+        });
+    for (const NotificationRequest &r : read.records) {
         m_pending.removeIf([&](const NotificationRequest &p) { return p.identifier == r.identifier; });
         m_pending.append(r);
     }
@@ -161,8 +165,7 @@ void DesktopNotificationCenter::save()
         items.append(toJson(r));
     QJsonObject root;
     root.insert(QLatin1String("pending"), items);
-    if (!JsonFile::write(m_storePath, QJsonDocument(root)))
-        platform::log(QStringLiteral("уведомления: не сохранил расписание"));
+    m_file->save(QJsonDocument(root));
 }
 
 void DesktopNotificationCenter::arm()

@@ -6,7 +6,11 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
+
 namespace dunmar {
+
+class JsonFileWriter;
 
 class Timer;
 
@@ -68,6 +72,7 @@ private:
     Timer *m_timer; // child
     bool m_bodyMarkup = true; // until the server says otherwise, body text is escaped
     bool m_reportedFailure = false;
+    std::unique_ptr<JsonFileWriter> m_file; // last: its last snapshot is written first
 };
 
 } // namespace dunmar

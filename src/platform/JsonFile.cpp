@@ -1,6 +1,7 @@
 #include "platform/JsonFile.h"
 
 #include "platform/Clock.h"
+#include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@ namespace dunmar {
 
 JsonFile::Read JsonFile::read(const QString &path)
 {
+    JsonFileWriter::waitFor(path);
     Read result;
     QFile file(path);
     if (!file.exists())
@@ -54,12 +56,35 @@ bool JsonFile::writeBytes(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-QString JsonFile::setAside(const QString &path, const QString &reason)
+namespace {
+
+QString freeAsidePath(const QString &path)
 {
     const QString stamp = Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = path + QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFile::exists(aside); ++n)
         aside = path + QStringLiteral(".unreadable-") + stamp + QLatin1Char('-') + QString::number(n);
+    return aside;
+}
+
+} // namespace
+
+QString JsonFile::copyAside(const QString &path, const QString &reason)
+{
+    const QString aside = freeAsidePath(path);
+    if (!QFile::copy(path, aside)) {
+        platform::log(QStringLiteral("файлы: %1 — %2; копию отложить не удалось").arg(QFileInfo(path).fileName(), reason));
+        return {};
+    }
+    QFile::setPermissions(aside, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    platform::log(QStringLiteral("файлы: %1 — %2; копия отложена как %3")
+                      .arg(QFileInfo(path).fileName(), reason, QFileInfo(aside).fileName()));
+    return aside;
+}
+
+QString JsonFile::setAside(const QString &path, const QString &reason)
+{
+    const QString aside = freeAsidePath(path);
     if (!QFile::rename(path, aside)) {
         platform::log(QStringLiteral("файлы: не читается %1 — %2; отложить не удалось").arg(QFileInfo(path).fileName(), reason));
         return {};

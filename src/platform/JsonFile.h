@@ -19,6 +19,8 @@ public:
         QString setAsidePath; // where an unreadable file went
     };
 
+    // Waits first for a write of the same file still under way in this
+    // process (JsonFileWriter), so a read always sees the last save.
     static Read read(const QString &path);
 
     // Writes atomically (written aside, then renamed), creating the folder.
@@ -29,6 +31,8 @@ public:
     // Moves a damaged file aside to "<name>.unreadable-<yyyyMMdd-HHmmss>" and
     // writes a diagnostics line naming the reason. Returns the new path.
     static QString setAside(const QString &path, const QString &reason);
+    // The same, but the file stays where it is (its good part is kept).
+    static QString copyAside(const QString &path, const QString &reason);
 };
 
 } // namespace dunmar

@@ -1,6 +1,7 @@
 #include "platform/SettingsSuite.h"
 
 #include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -49,7 +50,10 @@ SettingsSuite::SettingsSuite(QString name, QString filePath, QObject *parent)
     : QObject(parent), m_name(std::move(name)), m_path(std::move(filePath))
 {
     load();
+    m_file = std::make_unique<JsonFileWriter>(m_path);
 }
+
+SettingsSuite::~SettingsSuite() = default;
 
 SettingsSuite *SettingsSuite::standard()
 {
@@ -251,20 +255,35 @@ void SettingsSuite::load()
         return;
     }
     const QJsonObject root = read.document.object();
+    QStringList bad;
     for (auto it = root.begin(); it != root.end(); ++it) {
         const QVariant v = decode(it.value());
         if (v.isValid())
             m_values.insert(it.key(), v);
+        else
+            bad << it.key();
     }
+    // The other values are kept; the file as it was goes aside before a save drops these.
+    for (const QString &key : bad)
+        platform::log(QStringLiteral("настройки: %1, значение «%2» не читается").arg(m_name, key));
+    if (!bad.isEmpty())
+        JsonFile::copyAside(m_path, QStringLiteral("%1 значений не читаются").arg(bad.size()));
 }
 
 void SettingsSuite::save()
 {
-    QJsonObject root;
-    for (auto it = m_values.begin(); it != m_values.end(); ++it)
-        root.insert(it.key(), encode(it.value()));
-    if (!JsonFile::write(m_path, QJsonDocument(root)))
-        platform::log(QStringLiteral("настройки: не записал %1").arg(m_name));
+    // Encoded and written on the writer's thread from a copy of the values.
+    m_file->save([values = m_values] {
+        QJsonObject root;
+        for (auto it = values.begin(); it != values.end(); ++it)
+            root.insert(it.key(), encode(it.value()));
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    });
+}
+
+bool SettingsSuite::flush()
+{
+    return m_file->flush();
 }
 
 } // namespace dunmar

@@ -8,18 +8,23 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 namespace dunmar {
 
+class JsonFileWriter;
+
 // A typed key-value store kept in one JSON file. Values keep their type across
 // a restart: bool, integer, real number, text, list, map and data (bytes).
-// Every change is written at once, atomically.
+// Every change is written at once, atomically, off the main thread
+// (JsonFileWriter); values that do not decode are logged and left out.
 class SettingsSuite : public QObject
 {
     Q_OBJECT
 public:
     SettingsSuite(QString name, QString filePath, QObject *parent = nullptr);
+    ~SettingsSuite() override;
 
     // The program's own suite and the shared group suite ("group.ru.talvek.dunmar").
     static SettingsSuite *standard();
@@ -35,6 +40,8 @@ public:
     Q_INVOKABLE void setValue(const QString &key, const QVariant &value);
     Q_INVOKABLE void remove(const QString &key);
     QStringList keys() const { return m_values.keys(); }
+    // Returns when the file holds the last change (false when its write failed).
+    bool flush();
 
     // Typed reads: empty when the key is absent or holds another type.
     std::optional<bool> boolValue(const QString &key) const;
@@ -60,6 +67,7 @@ private:
     QString m_name;
     QString m_path;
     QVariantMap m_values;
+    std::unique_ptr<JsonFileWriter> m_file;
 };
 
 } // namespace dunmar

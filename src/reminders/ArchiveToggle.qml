@@ -10,6 +10,20 @@ Item {
     signal flipped()
     implicitHeight: line.implicitHeight + 16
     implicitWidth: line.implicitWidth
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: toggle.label
+    Accessible.onPressAction: toggle.flipped()
+    Keys.onSpacePressed: toggle.flipped()
+    Keys.onReturnPressed: toggle.flipped()
+    Rectangle {
+        anchors.fill: parent
+        radius: 10
+        color: "transparent"
+        visible: toggle.activeFocus
+        border.width: 2
+        border.color: RemindersLook.accent
+    }
 
     Row {
         id: line

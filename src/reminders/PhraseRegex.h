@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QString>
 
@@ -7,12 +8,21 @@ namespace dunmar::phrase {
 
 // The expressions of the phrase readers: Unicode word classes and boundaries,
 // so that \w, \b and \s work on Cyrillic as on Latin text.
+// Each pattern is compiled once per thread and kept (copies share it).
 inline QRegularExpression regex(const QString &pattern, bool caseless)
 {
+    thread_local QHash<QString, QRegularExpression> plain, folded;
+    auto &cache = caseless ? folded : plain;
+    if (const auto it = cache.constFind(pattern); it != cache.cend())
+        return *it;
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (caseless)
         options |= QRegularExpression::CaseInsensitiveOption;
-    return QRegularExpression(pattern, options);
+    QRegularExpression re(pattern, options);
+    re.optimize();
+    if (cache.size() < 4096)
+        cache.insert(pattern, re);
+    return re;
 }
 
 // The first match, or no match when the pattern does not compile.

@@ -15,8 +15,15 @@ Rectangle {
 
     ReminderEditorModel {
         id: editor
-        app: AppModel
-        onChanged: if (!exists && reminderId !== "") Qt.callLater(editor.close)
+        nav: AppModel.nav
+        store: AppModel.reminders
+        // A reminder gone from the loaded store closes the sheet; checked on a later
+        // turn, once the store is bound (the id may come before it).
+        onChanged: Qt.callLater(sheet.closeIfGone)
+    }
+    function closeIfGone() {
+        if (editor.store && editor.store.loaded && !editor.exists && editor.reminderId !== "")
+            editor.close()
     }
     Component.onCompleted: editor.load()
     Component.onDestruction: editor.leave()

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -53,17 +54,22 @@ ReminderEditorModel::ReminderEditorModel(QObject *parent) : QObject(parent), m_m
 {
 }
 
-void ReminderEditorModel::setApp(AppModel *app)
+void ReminderEditorModel::setNav(Navigation *nav)
 {
-    if (m_app == app)
+    if (!retarget(this, m_nav, nav))
         return;
-    if (m_app)
-        disconnect(m_app, nullptr, this, nullptr);
-    m_app = app;
-    if (m_app) {
-        connect(m_app, &AppModel::calendarOpenChanged, this, &ReminderEditorModel::changed);
-        connect(m_app->reminders(), &RemindersStore::itemsChanged, this, &ReminderEditorModel::changed);
-        connect(m_app->reminders(), &RemindersStore::listsChanged, this, &ReminderEditorModel::changed);
+    if (m_nav)
+        connect(m_nav, &Navigation::calendarOpenChanged, this, &ReminderEditorModel::changed);
+    Q_EMIT changed();
+}
+
+void ReminderEditorModel::setStore(RemindersStore *store)
+{
+    if (!retarget(this, m_store, store))
+        return;
+    if (m_store) {
+        connect(m_store, &RemindersStore::itemsChanged, this, &ReminderEditorModel::changed);
+        connect(m_store, &RemindersStore::listsChanged, this, &ReminderEditorModel::changed);
     }
     Q_EMIT changed();
 }
@@ -78,7 +84,7 @@ void ReminderEditorModel::setReminderId(const QString &id)
 
 RemindersStore *ReminderEditorModel::store() const
 {
-    return m_app ? m_app->reminders() : nullptr;
+    return m_store;
 }
 
 std::optional<ReminderItem> ReminderEditorModel::item() const
@@ -179,7 +185,9 @@ QVariantList ReminderEditorModel::repeatChips() const
     QVariantList out;
     int index = 0;
     for (const RepeatChoice &c : repeatChoices()) {
-        QVariantMap m = chip(QString::number(index), uiText(c.label), rule == c.rule);
+        // A weekly rule bound to a weekday is still "every week".
+        const bool on = rule && c.rule ? rule->unit == c.rule->unit && rule->interval == c.rule->interval : rule == c.rule;
+        QVariantMap m = chip(QString::number(index), uiText(c.label), on);
         m.insert(QStringLiteral("index"), index++);
         out << m;
     }
@@ -205,8 +213,8 @@ void ReminderEditorModel::load()
 
 void ReminderEditorModel::close()
 {
-    if (m_app)
-        m_app->setSheet(AppSheet::none());
+    if (m_nav)
+        m_nav->setSheet(AppSheet::none());
 }
 
 void ReminderEditorModel::write(const ReminderSchedule &schedule)
@@ -217,8 +225,8 @@ void ReminderEditorModel::write(const ReminderSchedule &schedule)
 
 void ReminderEditorModel::setCalendarOpen(bool open)
 {
-    if (m_app)
-        m_app->setCalendarOpen(open);
+    if (m_nav)
+        m_nav->setCalendarOpen(open);
 }
 
 void ReminderEditorModel::pickDay(const QString &key)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AppModel.h"
+#include "app/kit/Navigation.h"
 #include "reminders/ReminderItem.h"
 
 #include <QDate>
@@ -24,8 +24,9 @@ class ReminderEditorModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("model/AppModel.h")
-    Q_PROPERTY(dunmar::AppModel *app READ app WRITE setApp NOTIFY changed)
+    Q_MOC_INCLUDE("reminders/RemindersStore.h")
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(dunmar::RemindersStore *store READ store WRITE setStore NOTIFY changed)
     Q_PROPERTY(QString reminderId READ reminderId WRITE setReminderId NOTIFY changed)
     Q_PROPERTY(bool exists READ exists NOTIFY changed)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
@@ -47,8 +48,10 @@ public:
     static constexpr qint64 defaultMinutes = 600;
     static constexpr qint64 step = 15;
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    Navigation *nav() const { return m_nav; }
+    void setNav(Navigation *nav);
+    RemindersStore *store() const;
+    void setStore(RemindersStore *store);
     QString reminderId() const { return m_id; }
     void setReminderId(const QString &id);
 
@@ -62,7 +65,7 @@ public:
     void setMonth(QDate month);
     QDate selectedDay() const;
     bool customTime() const { return m_customTime; }
-    bool calendarOpen() const { return m_app && m_app->calendarOpen(); }
+    bool calendarOpen() const { return m_nav && m_nav->calendarOpen(); }
     QString deleteLabel() const;
     QVariantList listChips() const;
     QVariantList dayChips() const;  // {key, label, on}; keys "none", "0", "1", "2", "date"
@@ -95,12 +98,12 @@ Q_SIGNALS:
     void monthChanged();
 
 private:
-    RemindersStore *store() const;
     void write(const ReminderSchedule &schedule);
     void setTime(std::optional<qint64> minutes);
     void setCalendarOpen(bool open);
 
-    QPointer<AppModel> m_app;
+    QPointer<Navigation> m_nav;
+    QPointer<RemindersStore> m_store;
     QString m_id;
     QString m_title;
     QDate m_month;

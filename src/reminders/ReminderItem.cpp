@@ -3,6 +3,7 @@
 #include "app/kit/DateFormat.h"
 #include "app/kit/Formatters.h"
 #include "platform/Clock.h"
+#include "platform/WallTime.h"
 
 namespace dunmar {
 
@@ -30,7 +31,7 @@ std::optional<QDateTime> ReminderSchedule::date() const
     const qint64 m = *minutes;
     const QDate date = start.date().addDays(m >= 0 ? m / 1440 : -((-m + 1439) / 1440));
     const qint64 rest = m - start.date().daysTo(date) * 1440;
-    return QDateTime(date, QTime(int(rest / 60), int(rest % 60)), zone);
+    return wallTime(date, QTime(int(rest / 60), int(rest % 60)), zone);
 }
 
 ReminderSchedule ReminderSchedule::of(const ReminderItem &item)

@@ -2,6 +2,7 @@
 
 #include "reminders/PhraseRegex.h"
 #include "reminders/SpokenWeekday.h"
+#include "platform/WallTime.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -93,12 +94,14 @@ std::optional<QDate> englishDate(QDate today, const QString &monthWord, const QS
     return composeYearly(today, englishMonth(monthWord), day, false);
 }
 
-qint64 englishCount(const QString &word)
+// An English count; none for digits beyond a signed 64-bit integer.
+std::optional<qint64> englishCount(const QString &word)
 {
-    bool ok = false;
-    const qint64 n = word.toLongLong(&ok);
-    if (ok && !word.isEmpty() && word.front().isDigit())
-        return n;
+    if (!word.isEmpty() && word.front().isDigit()) {
+        bool ok = false;
+        const qint64 n = word.toLongLong(&ok);
+        return ok ? std::optional(n) : std::nullopt;
+    }
     const QString w = word.toLower().simplified();
     const char *words[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten", "eleven", "twelve"};
     for (int i = 0; i < 12; ++i)
@@ -160,10 +163,11 @@ Parsed parse(const QString &input, const QDateTime &now)
             day = today;
         else if ((weekday = SpokenWeekday::takeFirst(w.text())))
             ;
-        else if (const auto g = w.take(R"(\sчерез\s+(\d+)\s+(?:дн[яейь]|день)\s)")) {
+        else if (const auto g = w.take(R"(\sчерез\s+(\d+)\s+(?:дн(?:я|ей)|день)\s)")) {
             bool ok = false;
             const qint64 n = g->at(1).toLongLong(&ok);
-            day = addDays(today, ok ? n : 1);
+            if (ok)
+                day = addDays(today, n);
         } else if (w.take(R"(\s(?:на|в)\s+следующей\s+неделе\s)"))
             day = SpokenWeekday::nextWeekMonday(now);
     }
@@ -187,14 +191,17 @@ Parsed parse(const QString &input, const QDateTime &now)
         } else if (w.take(R"(\snext\s+week\s)"))
             day = SpokenWeekday::nextWeekMonday(now);
         else if (const auto g = w.take(s(R"(\sin\s+()") + s(englishCounts) + s(R"(\s+(days?|weeks?)\s)"))) {
-            qint64 n = englishCount(g->at(1));
-            if (g->at(2).toLower().startsWith(u"week"))
-                n = n > maxDays / 7 ? maxDays + 1 : n * 7;
-            day = addDays(today, n);
+            if (const auto count = englishCount(g->at(1))) {
+                qint64 n = *count;
+                if (g->at(2).toLower().startsWith(u"week"))
+                    n = n > maxDays / 7 ? maxDays + 1 : n * 7;
+                day = addDays(today, n);
+            }
         } else if (const auto g = w.take(s(R"(\sin\s+(half\s+an|)") + s(englishCounts) + s(R"(\s+(minutes?|mins?|hours?|hrs?)\s)"))) {
             qint64 minutes = 30;
             if (!g->at(1).toLower().startsWith(u"half")) {
-                const qint64 n = englishCount(g->at(1));
+                const auto count = englishCount(g->at(1));
+                const qint64 n = count.value_or(maxMinutes + 1);
                 const qint64 factor = g->at(2).toLower().startsWith(u'h') ? 60 : 1;
                 minutes = n > maxMinutes / factor ? maxMinutes + 1 : n * factor;
             }
@@ -256,15 +263,23 @@ Parsed parse(const QString &input, const QDateTime &now)
     // 8. The day of a named weekday.
     if (weekday)
         day = SpokenWeekday::dayOf(*weekday, clock, now);
+    // A rule bound to a weekday first falls on the next such day: today while
+    // its time is still ahead (or no time was said).
+    if (rule && rule->weekday && !day && !relative) {
+        qint64 offset = (*rule->weekday - SpokenWeekday::weekdayOf(today) + 7) % 7;
+        if (offset == 0 && clock && wallTime(today, *clock, zone) <= now)
+            offset = 7;
+        day = today.addDays(offset);
+    }
 
     // 9. Due moment.
     Parsed out;
     if (relative) {
         out.due = relative;
     } else if (clock) {
-        QDateTime at(day.value_or(today), *clock, zone);
+        QDateTime at = wallTime(day.value_or(today), *clock, zone);
         if (!day && at <= now)
-            at = QDateTime(today.addDays(1), *clock, zone);
+            at = wallTime(today.addDays(1), *clock, zone);
         if (at.isValid())
             out.due = at;
     } else if (day) {

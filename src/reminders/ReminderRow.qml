@@ -9,11 +9,18 @@ Item {
     property var view: ({})
     signal toggle()
     signal open()
+    signal menu(real x, real y)
 
     implicitHeight: content.implicitHeight + 22
     implicitWidth: 320
 
-    MouseArea { anchors.fill: parent; onClicked: row.open() }
+    // A click or a double click opens the editor; a right click the row's menu.
+    MouseArea {
+        objectName: "reminderRowArea"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: (mouse) => mouse.button === Qt.RightButton ? row.menu(mouse.x, mouse.y) : row.open()
+    }
 
     RowLayout {
         id: content
@@ -30,7 +37,7 @@ Item {
             Accessible.name: row.view.checkLabel || ""
             scale: checkArea.pressed ? 0.85 : 1
             Behavior on scale { NumberAnimation { duration: 120 } }
-            MouseArea { id: checkArea; anchors.fill: parent; anchors.margins: -6; onClicked: row.toggle() }
+            MouseArea { id: checkArea; objectName: "reminderCheckArea"; anchors.fill: parent; anchors.margins: -6; onClicked: row.toggle() }
         }
 
         ColumnLayout {

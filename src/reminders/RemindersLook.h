@@ -59,8 +59,8 @@ public:
     QColor chipGround() const { return pick({18, 19, 27}, {11, 16, 27}); }
     QColor readyBorder() const { return pick({93, 82, 148}, {48, 80, 143}); }
     QColor idleBorder() const { return kit(KitColor::Line); }
-    QColor warning() const { return pick({242, 184, 128}, {227, 174, 114}); }
-    QColor overdue() const { return pick({235, 164, 151}, {232, 147, 131}); }
+    QColor warning() const { return kit(KitColor::WarningText); }
+    QColor overdue() const { return kit(KitColor::OverdueText); }
     QColor micIdle() const { return kit(KitColor::SelectedFill); }
     QColor micListening() const { return pick({217, 122, 108}, {217, 112, 95}); }
     QColor onStrongAccent() const { return pick({22, 24, 38}, {255, 255, 255}); }

@@ -7,6 +7,7 @@
 #include "platform/events/EventStore.h"
 #include "tasks/TaskStore.h"
 #include "reminders/ReminderPhrase.h"
+#include "platform/WallTime.h"
 
 #include <QMetaObject>
 
@@ -45,6 +46,15 @@ RemindersStore::RemindersStore(std::shared_ptr<EventStore> store, SettingsSuite 
 {
     if (const auto stored = m_settings->stringListValue(QString::fromLatin1(pinnedKey)))
         m_pinned = QSet<QString>(stored->cbegin(), stored->cend());
+    // Access once granted is kept: the store takes it again by itself at start,
+    // without asking, while the event store still grants it.
+    if (accessRemembered() && m_store->hasAccess(events::CalendarKind::Reminders))
+        requestAccess();
+}
+
+bool RemindersStore::accessRemembered() const
+{
+    return m_settings->boolValue(QString::fromLatin1(accessKey)).value_or(false);
 }
 
 RemindersStore::~RemindersStore() = default;
@@ -54,6 +64,9 @@ void RemindersStore::requestAccess()
     QMetaObject::invokeMethod(this, [this] {
         const auto answer = m_store->requestAccess(events::CalendarKind::Reminders);
         const bool granted = answer.error.isEmpty() && answer.granted;
+        // A refusal forgets it; a failure to read leaves the choice as it was.
+        if (answer.error.isEmpty() && granted != accessRemembered())
+            m_settings->setValue(QString::fromLatin1(accessKey), granted);
         if (m_access != granted) {
             m_access = granted;
             Q_EMIT accessChanged();
@@ -146,7 +159,7 @@ RemindersStore::Item RemindersStore::makeItem(const events::Reminder &r) const
         item.notes = r.notes;
     const QTimeZone zone = Clock::instance().timeZone();
     if (r.due && r.due->date.isValid()) {
-        item.due = r.due->time ? QDateTime(r.due->date, *r.due->time, zone) : r.due->date.startOfDay(zone);
+        item.due = r.due->time ? wallTime(r.due->date, *r.due->time, zone) : r.due->date.startOfDay(zone);
         item.hasTime = r.due->time.has_value();
     }
     for (const events::Alarm &a : r.alarms)
@@ -180,7 +193,7 @@ void RemindersStore::apply(const Schedule &schedule, events::Reminder &reminder)
     if (schedule.minutes)
         reminder.alarms.push_back(events::Alarm::at(*date));
     if (schedule.repeatRule)
-        reminder.recurrences.push_back(recurrenceOf(*schedule.repeatRule));
+        reminder.recurrences.push_back(recurrenceOf(schedule.repeatRule->startingOn(reminder.due->date)));
 }
 
 std::optional<events::Reminder> RemindersStore::lookup(const QString &id) const
@@ -242,7 +255,7 @@ void RemindersStore::addPhrase(const QString &text)
         if (parsed.hasTime)
             reminder.alarms.push_back(events::Alarm::at(*parsed.due));
         if (parsed.repeatRule)
-            reminder.recurrences.push_back(recurrenceOf(*parsed.repeatRule));
+            reminder.recurrences.push_back(recurrenceOf(parsed.repeatRule->startingOn(reminder.due->date)));
     }
     if (const events::Result saved = m_store->saveReminder(reminder); !saved) {
         platform::log(QString::fromUtf8("Дунмар: напоминание не сохранилось — ") + saved.error);

@@ -79,6 +79,9 @@ public:
     std::optional<Item> item(const QString &id) const;
 
     static constexpr const char *pinnedKey = "pinnedReminders";
+    // True once the user granted access; kept across starts.
+    static constexpr const char *accessKey = "remindersAccessGranted";
+    bool accessRemembered() const;
 
 Q_SIGNALS:
     void accessChanged();

@@ -9,64 +9,167 @@ import Dunmar.Tasks
 Item {
     id: tab
     property alias model: tabModel
+    // The row that is to take the focus back once it shows again (a ticked row moves).
+    property string followKey: ""
     implicitHeight: page.implicitHeight
     implicitWidth: 420
 
     RemindersTabModel {
         id: tabModel
-        app: AppModel
+        nav: AppModel.nav
+        store: AppModel.reminders
+        tasks: AppModel.tasks
     }
 
-    component Section: ColumnLayout {
-        id: section
-        property var data_: ({})
-        property bool archive: false
-        spacing: 0
-        Layout.fillWidth: true
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.leftMargin: 4; Layout.rightMargin: 4; Layout.topMargin: 2; Layout.bottomMargin: 6
-            Symbol { visible: section.data_.pinned === true; name: "pin.fill"; size: 10; color: RemindersLook.accent }
-            SectionLabel {
-                label: section.data_.title || ""
-                color: section.data_.headerRole === "overdue" ? RemindersLook.overdue
-                     : section.data_.headerRole === "accent" ? RemindersLook.accent : RemindersLook.mutedText
-            }
-            Item { Layout.fillWidth: true }
-            Text {
-                text: section.data_.countText || ""
-                textFormat: Text.PlainText
-                color: RemindersLook.mutedText
-                font.family: Theme.monoFamily
-                font.pixelSize: 11
-            }
+    // The rows on screen in order, sections first, then the archive.
+    function shownRows() {
+        const out = []
+        for (const list of [openRows, archiveRows]) {
+            for (let i = 0; i < list.children.length; ++i)
+                if (list.children[i].objectName === "reminderRowFrame" && list.children[i].visible)
+                    out.push(list.children[i])
         }
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: rows.implicitHeight
-            radius: 16
-            color: RemindersLook.card
-            clip: true
+        return out
+    }
+    function moveFocus(from, step) {
+        const rows = shownRows()
+        const at = rows.indexOf(from)
+        const to = at + step
+        if (at >= 0 && to >= 0 && to < rows.length)
+            rows[to].forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    Component {
+        id: rowDelegate
+        // One reminder: its section's header when it opens the section, then
+        // the row on its piece of the section's card.
+        FocusScope {
+            id: frame
+            objectName: "reminderRowFrame"
+            required property var row
+            required property string key
+            width: parent ? parent.width : 0
+            height: column.implicitHeight
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ListItem
+            Accessible.name: frame.row.title
+
+            function remove() {
+                const next = tab.shownRows()
+                const at = next.indexOf(frame)
+                if (frame.activeFocus && at >= 0) {
+                    const neighbour = next[at + 1] || next[at - 1]
+                    if (neighbour)
+                        neighbour.forceActiveFocus(Qt.TabFocusReason)
+                }
+                tabModel.deleteItem(frame.key)
+            }
+
+            Keys.onSpacePressed: {
+                // The reminder moves to or from the archive: the focus goes with it.
+                tab.followKey = frame.key
+                tabModel.toggleItem(frame.key)
+            }
+            Component.onCompleted: if (tab.followKey === frame.key) { tab.followKey = ""; frame.forceActiveFocus(Qt.OtherFocusReason) }
+            Keys.onReturnPressed: tabModel.openEditor(frame.key)
+            Keys.onEnterPressed: tabModel.openEditor(frame.key)
+            Keys.onDeletePressed: frame.remove()
+            Keys.onUpPressed: tab.moveFocus(frame, -1)
+            Keys.onDownPressed: tab.moveFocus(frame, 1)
+            Keys.onMenuPressed: actions.popup(frame, 24, frame.height / 2)
+
             Column {
-                id: rows
+                id: column
                 width: parent.width
-                Repeater {
-                    model: section.data_.rows || []
+
+                RowLayout {
+                    visible: frame.row.sectionFirst === true
+                    width: parent.width
+                    Item { width: 4; height: 1 }
+                    Symbol { visible: frame.row.sectionPinned === true; name: "pin.fill"; size: 10; color: RemindersLook.accent }
+                    SectionLabel {
+                        Layout.topMargin: 2; Layout.bottomMargin: 6
+                        label: frame.row.section || ""
+                        color: frame.row.headerRole === "overdue" ? RemindersLook.overdue
+                             : frame.row.headerRole === "accent" ? RemindersLook.accent : RemindersLook.mutedText
+                    }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        Layout.rightMargin: 4
+                        text: frame.row.countText || ""
+                        textFormat: Text.PlainText
+                        color: RemindersLook.mutedText
+                        font.family: Theme.monoFamily
+                        font.pixelSize: 11
+                    }
+                }
+
+                Item {
+                    // This row's piece of the section's card: rounded only at the section's ends.
+                    width: parent.width
+                    height: swipe.height
+                    clip: true
+                    Rectangle {
+                        y: frame.row.sectionFirst ? 0 : -20
+                        width: parent.width
+                        height: parent.height + (frame.row.sectionFirst ? 0 : 20) + (frame.row.last ? 0 : 20)
+                        radius: 16
+                        color: RemindersLook.card
+                    }
                     SwipeRow {
-                        required property var modelData
-                        width: rows.width
-                        pinned: modelData.pinned
+                        id: swipe
+                        width: parent.width
+                        height: reminderRow.implicitHeight
+                        pinned: frame.row.pinned === true
                         surface: "transparent"
-                        onPin: tabModel.pinItem(modelData.id)
-                        onRemove: tabModel.deleteItem(modelData.id)
+                        onPin: tabModel.pinItem(frame.key)
+                        onRemove: frame.remove()
                         ReminderRow {
+                            id: reminderRow
                             x: 12
-                            width: rows.width - 24
-                            view: modelData
-                            onToggle: tabModel.toggleItem(modelData.id)
-                            onOpen: tabModel.openEditor(modelData.id)
+                            width: parent.width - 24
+                            view: frame.row
+                            onToggle: tabModel.toggleItem(frame.key)
+                            onOpen: tabModel.openEditor(frame.key)
+                            onMenu: (x, y) => actions.popup(reminderRow, x, y)
                         }
                     }
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        radius: 12
+                        color: "transparent"
+                        visible: frame.activeFocus
+                        border.width: 2
+                        border.color: RemindersLook.accent
+                    }
+                }
+
+                Item { width: 1; height: frame.row.last ? 14 : 0 }
+            }
+
+            PopupMenu {
+                id: actions
+                PopupMenuItem {
+                    text: qsTranslate("Dunmar", "Открыть")
+                    symbol: "pencil"
+                    onTriggered: tabModel.openEditor(frame.key)
+                }
+                PopupMenuItem {
+                    text: frame.row.done ? qsTranslate("Dunmar", "Снять отметку") : qsTranslate("Dunmar", "Отметить")
+                    symbol: frame.row.done ? "arrow.uturn.backward" : "checkmark"
+                    onTriggered: tabModel.toggleItem(frame.key)
+                }
+                PopupMenuItem {
+                    text: frame.row.pinned ? qsTranslate("Dunmar", "Открепить") : qsTranslate("Dunmar", "Закрепить")
+                    symbol: frame.row.pinned ? "pin.slash.fill" : "pin.fill"
+                    onTriggered: tabModel.pinItem(frame.key)
+                }
+                PopupMenuItem {
+                    text: qsTranslate("Dunmar", "Удалить")
+                    symbol: "trash.fill"
+                    destructive: true
+                    onTriggered: frame.remove()
                 }
             }
         }
@@ -87,7 +190,7 @@ Item {
                 Layout.fillWidth: true
                 icon: "bell.badge"
                 title: qsTranslate("Dunmar", "Нужен доступ к Напоминаниям")
-                text: qsTranslate("Dunmar", "Дунмар показывает и меняет ваши Напоминания Apple — всё, что заведено на iPhone, Mac и в Siri.")
+                text: qsTranslate("Dunmar", "Дунмар хранит напоминания в своих файлах календаря (.ics) — их могут читать и другие программы-календари.")
             }
             Rectangle {
                 Layout.fillWidth: true
@@ -143,6 +246,8 @@ Item {
                         TextEdit {
                             id: field
                             objectName: "quickInput"
+                            Accessible.role: Accessible.EditableText
+                            Accessible.name: tabModel.prompt
                             anchors.left: parent.left; anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             text: tabModel.fieldText
@@ -155,6 +260,10 @@ Item {
                             font.pixelSize: 15
                             onTextChanged: if (!tabModel.listening && text !== tabModel.input) tabModel.input = text
                             onActiveFocusChanged: tabModel.focused = activeFocus
+                            // Tab moves the focus on instead of typing a tab.
+                            Keys.onTabPressed: (event) => { const next = field.nextItemInFocusChain(true); if (next) next.forceActiveFocus(Qt.TabFocusReason) }
+                            Keys.onBacktabPressed: (event) => { const prev = field.nextItemInFocusChain(false); if (prev) prev.forceActiveFocus(Qt.BacktabFocusReason) }
+                            activeFocusOnTab: true
                             Keys.onReturnPressed: (event) => {
                                 if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)) { event.accepted = false; return }
                                 tabModel.submit()
@@ -275,22 +384,28 @@ Item {
             }
         }
 
-        Repeater {
-            model: tabModel.access ? tabModel.sections : []
-            Section { required property var modelData; data_: modelData }
+        Column {
+            id: openRows
+            objectName: "reminderRows"
+            Layout.fillWidth: true
+            spacing: 0
+            Repeater { model: tabModel.rows; delegate: rowDelegate }
         }
 
         ArchiveToggle {
+            objectName: "remindersArchiveToggle"
             visible: tabModel.access && tabModel.archiveCount > 0
             Layout.fillWidth: true
             label: tabModel.archiveLabel
             open: tabModel.archiveOpen
             onFlipped: tabModel.archiveOpen = !tabModel.archiveOpen
         }
-        Section {
-            visible: tabModel.access && tabModel.archiveCount > 0 && tabModel.archiveOpen
-            data_: ({ title: qsTranslate("Dunmar", "Архив · сделано сегодня"), headerRole: "muted",
-                      countText: String(tabModel.archiveCount), rows: tabModel.archive })
+        Column {
+            id: archiveRows
+            objectName: "reminderArchive"
+            Layout.fillWidth: true
+            spacing: 0
+            Repeater { model: tabModel.archiveRows; delegate: rowDelegate }
         }
 
         EmptyCard {

@@ -2,9 +2,9 @@
 
 #include "app/kit/DateFormat.h"
 #include "app/kit/Formatters.h"
+#include "app/kit/MomentWatch.h"
 #include "app/kit/UiText.h"
 #include "llm/TextModel.h"
-#include "model/AppModel.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 #include "tasks/DueLabels.h"
@@ -39,8 +39,12 @@ QVariantMap chip(const char *icon, const QString &text, const char *style)
 
 } // namespace
 
-RemindersTabModel::RemindersTabModel(QObject *parent) : QObject(parent)
+RemindersTabModel::RemindersTabModel(QObject *parent)
+    : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
+      m_archiveRows(new KeyedListModel({QStringLiteral("section")}, this)), m_watch(new MomentWatch(this))
 {
+    connect(this, &RemindersTabModel::listChanged, this, &RemindersTabModel::refreshRows);
+    connect(m_watch, &MomentWatch::reached, this, &RemindersTabModel::listChanged);
     setListener(new UnavailableListener(this));
     connect(this, &RemindersTabModel::inputChanged, this, &RemindersTabModel::fieldChanged);
     connect(this, &RemindersTabModel::polishingChanged, this, &RemindersTabModel::fieldChanged);
@@ -49,14 +53,30 @@ RemindersTabModel::RemindersTabModel(QObject *parent) : QObject(parent)
 
 RemindersTabModel::~RemindersTabModel() = default;
 
-void RemindersTabModel::setApp(AppModel *app)
+void RemindersTabModel::setNav(Navigation *nav)
 {
-    if (m_app == app)
+    if (m_nav == nav)
+        return;
+    m_nav = nav;
+    Q_EMIT appChanged();
+}
+
+void RemindersTabModel::setTasks(TaskStore *tasks)
+{
+    if (m_tasks == tasks)
+        return;
+    m_tasks = tasks;
+    Q_EMIT appChanged();
+}
+
+void RemindersTabModel::setStore(RemindersStore *store)
+{
+    if (m_store == store)
         return;
     for (auto &c : m_storeLink)
         disconnect(c);
-    m_app = app;
-    if (RemindersStore *s = store()) {
+    m_store = store;
+    if (RemindersStore *s = store) {
         m_storeLink[0] = connect(s, &RemindersStore::itemsChanged, this, &RemindersTabModel::listChanged);
         m_storeLink[1] = connect(s, &RemindersStore::pinnedChanged, this, &RemindersTabModel::listChanged);
         m_storeLink[2] = connect(s, &RemindersStore::accessChanged, this, &RemindersTabModel::listChanged);
@@ -68,7 +88,12 @@ void RemindersTabModel::setApp(AppModel *app)
 
 RemindersStore *RemindersTabModel::store() const
 {
-    return m_app ? m_app->reminders() : nullptr;
+    return m_store;
+}
+
+TaskStore *RemindersTabModel::tasks() const
+{
+    return m_tasks;
 }
 
 void RemindersTabModel::setListener(DictationListener *listener)
@@ -108,6 +133,7 @@ void RemindersTabModel::setArchiveOpen(bool open)
         return;
     m_archiveOpen = open;
     Q_EMIT archiveOpenChanged();
+    refreshRows();
 }
 
 void RemindersTabModel::setPolishing(bool polishing)
@@ -150,6 +176,56 @@ QVariantList RemindersTabModel::preview() const
     return chips;
 }
 
+namespace {
+
+// A reminder with a time whose moment has passed shows its time as overdue,
+// also while it stays in today's section.
+bool timePassed(const ReminderItem &item)
+{
+    return item.due && item.timeText() && *item.due <= Clock::instance().now();
+}
+
+QList<QVariantMap> flatRows(const QVariantList &sections)
+{
+    QList<QVariantMap> out;
+    for (const QVariant &v : sections) {
+        const QVariantMap section = v.toMap();
+        const QVariantList rows = section.value(QStringLiteral("rows")).toList();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QVariantMap row = rows[i].toMap();
+            row.insert(QStringLiteral("section"), section.value(QStringLiteral("title")));
+            row.insert(QStringLiteral("sectionFirst"), i == 0);
+            row.insert(QStringLiteral("last"), i + 1 == rows.size());
+            for (const char *key : {"headerRole", "countText"})
+                row.insert(QLatin1String(key), section.value(QLatin1String(key)));
+            row.insert(QStringLiteral("sectionPinned"), section.value(QStringLiteral("pinned")));
+            out << row;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void RemindersTabModel::refreshRows()
+{
+    const bool shown = access();
+    m_rows->setRows(shown ? flatRows(sections()) : QList<QVariantMap>());
+    QList<QVariantMap> archived;
+    if (shown && m_archiveOpen && archiveCount() > 0)
+        archived = flatRows({QVariantMap{{QStringLiteral("title"), uiText("Архив · сделано сегодня")},
+                                         {QStringLiteral("headerRole"), QStringLiteral("muted")},
+                                         {QStringLiteral("countText"), QString::number(archiveCount())},
+                                         {QStringLiteral("rows"), archive()}}});
+    m_archiveRows->setRows(archived);
+    QList<QDateTime> moments;
+    if (const RemindersStore *s = store())
+        for (const auto &item : s->items())
+            if (item.due && !item.completed)
+                moments << *item.due;
+    m_watch->watch(moments);
+}
+
 QVariantList RemindersTabModel::sections() const
 {
     QVariantList out;
@@ -164,7 +240,7 @@ QVariantList RemindersTabModel::sections() const
         QVariantList rows;
         for (qsizetype i = 0; i < section.items.size(); ++i) {
             const auto &item = section.items[i];
-            rows << reminderRowView(item, m_pending.contains(item.id) != item.completed, overdue,
+            rows << reminderRowView(item, m_pending.contains(item.id) != item.completed, overdue || timePassed(item),
                                     i + 1 == section.items.size(), s->pinned().contains(item.id));
         }
         out << QVariantMap{
@@ -254,8 +330,8 @@ void RemindersTabModel::requestAccess()
     if (RemindersStore *s = store())
         s->requestAccess();
     // The task store keeps its own access for its mirror of tasks in the reminders.
-    if (m_app)
-        QMetaObject::invokeMethod(m_app->tasks(), &TaskStore::connectReminders, Qt::QueuedConnection);
+    if (m_tasks)
+        QMetaObject::invokeMethod(m_tasks, &TaskStore::connectReminders, Qt::QueuedConnection);
 }
 
 void RemindersTabModel::toggleItem(const QString &id)
@@ -305,8 +381,8 @@ void RemindersTabModel::deleteItem(const QString &id)
 void RemindersTabModel::openEditor(const QString &id)
 {
     setFocused(false);
-    if (m_app)
-        m_app->setSheet(AppSheet::editReminder(id));
+    if (m_nav)
+        m_nav->setSheet(AppSheet::editReminder(id));
 }
 
 void RemindersTabModel::toggleDictation()

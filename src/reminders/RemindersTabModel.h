@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/AppModel.h"
+#include "app/kit/KeyedListModel.h"
+#include "app/kit/Navigation.h"
 #include "reminders/ReminderPhrase.h"
 
 #include <QObject>
@@ -15,7 +16,9 @@
 namespace dunmar {
 
 class DictationListener;
+class MomentWatch;
 class RemindersStore;
+class TaskStore;
 class TextModel;
 
 // What the reminders tab shows and does: the quick input with its preview,
@@ -25,8 +28,11 @@ class RemindersTabModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("model/AppModel.h")
-    Q_PROPERTY(dunmar::AppModel *app READ app WRITE setApp NOTIFY appChanged)
+    Q_MOC_INCLUDE("reminders/RemindersStore.h")
+    Q_MOC_INCLUDE("tasks/TaskStore.h")
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
+    Q_PROPERTY(dunmar::RemindersStore *store READ store WRITE setStore NOTIFY appChanged)
+    Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY appChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
     Q_PROPERTY(bool polishing READ polishing NOTIFY polishingChanged)
@@ -45,13 +51,21 @@ class RemindersTabModel : public QObject
     Q_PROPERTY(QString listenError READ listenError NOTIFY listenerChanged)
     // "send" (clear and send buttons), "progress" or "mic".
     Q_PROPERTY(QString trailing READ trailing NOTIFY fieldChanged)
+    // The sections' rows and the archive's, keyed by reminder id; each row
+    // carries its section's header ("section", "sectionFirst", "countText", …).
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(dunmar::KeyedListModel *archiveRows READ archiveRows CONSTANT)
 public:
     explicit RemindersTabModel(QObject *parent = nullptr);
     ~RemindersTabModel() override;
 
-    AppModel *app() const { return m_app; }
-    void setApp(AppModel *app);
+    Navigation *nav() const { return m_nav; }
+    void setNav(Navigation *nav);
     RemindersStore *store() const;
+    void setStore(RemindersStore *store);
+    // The task store, whose mirror of tasks in the reminders asks for access too.
+    TaskStore *tasks() const;
+    void setTasks(TaskStore *tasks);
 
     // The listener for dictation (owned); an unavailable one by default.
     DictationListener *listener() const { return m_listener; }
@@ -81,6 +95,8 @@ public:
     QString listenError() const;
     QString trailing() const;
     const QSet<QString> &pending() const { return m_pending; }
+    KeyedListModel *rows() const { return m_rows; }
+    KeyedListModel *archiveRows() const { return m_archiveRows; }
 
     Q_INVOKABLE void submit();
     Q_INVOKABLE void clearInput() { setInput(QString()); }
@@ -111,8 +127,15 @@ private:
     void commitToggle(const QString &id, bool wasCompleted);
     void setPolishing(bool polishing);
     QCoro::Task<> polish(QString text);
+    void refreshRows();
 
-    QPointer<AppModel> m_app;
+    KeyedListModel *m_rows;        // child
+    KeyedListModel *m_archiveRows; // child
+    MomentWatch *m_watch;          // child: due moments and midnight redraw the sections
+
+    QPointer<Navigation> m_nav;
+    QPointer<RemindersStore> m_store;
+    QPointer<TaskStore> m_tasks;
     DictationListener *m_listener = nullptr; // child
     TextModel *m_textModel = nullptr;        // not owned
     QMetaObject::Connection m_storeLink[3];

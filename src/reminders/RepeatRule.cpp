@@ -2,6 +2,7 @@
 
 #include "app/kit/UiText.h"
 #include "reminders/PhraseRegex.h"
+#include "reminders/RussianNumbers.h"
 
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -127,9 +128,9 @@ std::optional<qint64> countOf(const QString &word, std::initializer_list<std::pa
 
 std::optional<qint64> russianCount(const QString &word)
 {
-    return countOf(word, {{"один", 1}, {"одну", 1}, {"одна", 1}, {"два", 2}, {"две", 2}, {"три", 3},
-                          {"четыре", 4}, {"пять", 5}, {"шесть", 6}, {"семь", 7}, {"восемь", 8},
-                          {"девять", 9}, {"десять", 10}, {"двенадцать", 12}});
+    if (const auto n = phrase::russianNumberWord(word))
+        return *n;
+    return std::nullopt;
 }
 
 std::optional<qint64> englishCount(const QString &word)
@@ -158,6 +159,20 @@ QRegularExpressionMatch firstMatch(const QString &pattern, const QString &text)
     return phrase::first(pattern, text, false);
 }
 
+// The weekday a Russian or English weekday word of a rule names.
+std::optional<int> weekdayNamed(const QString &text)
+{
+    static const std::pair<const char *, int> names[] = {
+        {"понедельник", 2}, {"вторник", 3}, {"среду", 4}, {"четверг", 5}, {"пятницу", 6}, {"субботу", 7},
+        {"воскресенье", 1}, {"monday", 2},  {"tuesday", 3}, {"wednesday", 4}, {"thursday", 5}, {"friday", 6},
+        {"saturday", 7},    {"sunday", 1}};
+    for (const auto &[name, n] : names) {
+        if (text.contains(QString::fromUtf8(name)))
+            return n;
+    }
+    return std::nullopt;
+}
+
 bool allDigits(const QString &s)
 {
     return !s.isEmpty() && std::all_of(s.begin(), s.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -179,7 +194,7 @@ std::optional<RepeatRule::Found> RepeatRule::parse(const QString &text)
 
     if (const auto m = firstMatch(QStringLiteral("кажд(ый|ую|ое) (понедельник|вторник|среду|четверг|пятницу|субботу|воскресенье)"), t);
         m.hasMatch())
-        return low.found({Unit::Week, 1}, m.capturedStart(), m.capturedLength());
+        return low.found({Unit::Week, 1, weekdayNamed(m.captured(2))}, m.capturedStart(), m.capturedLength());
 
     if (const auto m = firstMatch(QStringLiteral("(каждые|каждых|раз в) ([0-9]+|[а-яё]+) ([а-яё]+)"), t); m.hasMatch()) {
         const QString countWord = m.captured(2);
@@ -191,8 +206,12 @@ std::optional<RepeatRule::Found> RepeatRule::parse(const QString &text)
 
     for (const Phrase &p : englishPatterns) {
         const auto m = firstMatch(QStringLiteral("\\b") + QString::fromUtf8(p.text) + QStringLiteral("\\b"), t);
-        if (m.hasMatch())
-            return low.found({p.unit, p.interval}, m.capturedStart(), m.capturedLength());
+        if (m.hasMatch()) {
+            RepeatRule rule{p.unit, p.interval};
+            if (p.unit == Unit::Week && p.interval == 1)
+                rule.weekday = weekdayNamed(m.captured(0));
+            return low.found(rule, m.capturedStart(), m.capturedLength());
+        }
     }
 
     if (const auto m = firstMatch(QStringLiteral("\\b(?:once )?(?:every|each) ([0-9]+|[a-z]+) (days?|weeks?|months?|years?)\\b"), t);
@@ -208,6 +227,14 @@ std::optional<RepeatRule::Found> RepeatRule::parse(const QString &text)
         }
     }
     return std::nullopt;
+}
+
+RepeatRule RepeatRule::startingOn(QDate day) const
+{
+    RepeatRule rule = *this;
+    if (rule.weekday && (!day.isValid() || *rule.weekday != day.dayOfWeek() % 7 + 1))
+        rule.weekday.reset();
+    return rule;
 }
 
 QString RepeatRule::label() const
@@ -258,7 +285,10 @@ std::optional<RepeatRule::Unit> RepeatRule::unitFromName(const QString &name)
 
 QJsonObject RepeatRule::toJson() const
 {
-    return {{QStringLiteral("unit"), unitName(unit)}, {QStringLiteral("interval"), interval}};
+    QJsonObject o{{QStringLiteral("unit"), unitName(unit)}, {QStringLiteral("interval"), interval}};
+    if (weekday)
+        o.insert(QStringLiteral("weekday"), *weekday);
+    return o;
 }
 
 std::optional<RepeatRule> RepeatRule::fromJson(const QJsonObject &o)
@@ -271,7 +301,14 @@ std::optional<RepeatRule> RepeatRule::fromJson(const QJsonObject &o)
     const double d = intervalValue.toDouble();
     if (!unit || d != double(qint64(d)))
         return std::nullopt;
-    return RepeatRule{*unit, qint64(d)};
+    RepeatRule rule{*unit, qint64(d)};
+    if (const QJsonValue w = o.value(QLatin1StringView("weekday")); !w.isUndefined()) {
+        const double n = w.toDouble(0);
+        if (!w.isDouble() || n != double(int(n)) || n < 1 || n > 7)
+            return std::nullopt;
+        rule.weekday = int(n);
+    }
+    return rule;
 }
 
 events::Frequency frequencyOf(RepeatRule::Unit unit)
@@ -298,12 +335,16 @@ RepeatRule::Unit unitOf(events::Frequency frequency)
 events::Recurrence recurrenceOf(const RepeatRule &rule)
 {
     const qint64 interval = std::clamp<qint64>(rule.interval, 1, std::numeric_limits<int>::max());
-    return {frequencyOf(rule.unit), int(interval), std::nullopt};
+    const bool weekly = rule.unit == RepeatRule::Unit::Week;
+    return {frequencyOf(rule.unit), int(interval), std::nullopt, weekly ? rule.weekday : std::nullopt};
 }
 
 RepeatRule repeatRuleOf(const events::Recurrence &recurrence)
 {
-    return RepeatRule{unitOf(recurrence.frequency), recurrence.interval};
+    RepeatRule rule{unitOf(recurrence.frequency), recurrence.interval};
+    if (recurrence.frequency == events::Frequency::Weekly)
+        rule.weekday = recurrence.weekday;
+    return rule;
 }
 
 } // namespace dunmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QString>
@@ -23,6 +24,8 @@ public:
 
     Unit unit = Unit::Day;
     qint64 interval = 1;
+    // The weekday a weekly rule is bound to ("каждый понедельник"): 1 Sunday … 7 Saturday.
+    std::optional<int> weekday;
 
     // A rule found in a phrase, with the stretch of the phrase (in its own
     // QString positions) that said it.
@@ -32,6 +35,10 @@ public:
     // it names none. Pure.
     static std::optional<Found> parse(const QString &text);
 
+    // The rule for a series that starts on `day`: a weekday the day does not
+    // fall on is let go, so that the series follows its first day.
+    RepeatRule startingOn(QDate day) const;
+
     // The short text shown for the rule, in the interface language.
     QString label() const;
 
@@ -39,7 +46,8 @@ public:
     static std::optional<Unit> unitFromName(const QString &name);
 
     QJsonObject toJson() const;
-    // None when a key is missing, "interval" is not an integer or "unit" is unknown.
+    // None when a key is missing, "interval" is not an integer, "unit" is
+    // unknown or "weekday" (written only when set) is not 1 to 7.
     static std::optional<RepeatRule> fromJson(const QJsonObject &o);
 
     friend bool operator==(const RepeatRule &, const RepeatRule &) = default;

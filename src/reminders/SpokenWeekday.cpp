@@ -1,6 +1,7 @@
 #include "reminders/SpokenWeekday.h"
 
 #include "reminders/PhraseRegex.h"
+#include "platform/WallTime.h"
 
 #include <QRegularExpression>
 
@@ -76,7 +77,7 @@ bool overlaps(const Hit &a, qsizetype start, qsizetype length)
 
 QDateTime atTime(QDate day, QTime time, const QTimeZone &zone)
 {
-    return QDateTime(day, QTime(time.hour(), time.minute()), zone);
+    return wallTime(day, QTime(time.hour(), time.minute()), zone);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
+#include "platform/WallTime.h"
 
 #include <QSet>
 
@@ -39,8 +40,8 @@ void schedule(const QString &code, const QString &body, const QString &sender, c
     const QString suffix = sender.isEmpty() ? QString() : uiText(" · от ") + sender;
     const QTimeZone zone = Clock::instance().timeZone();
     const QDate day = due->toTimeZone(zone).date();
-    const QDateTime eve(day.addDays(-1), QTime(17, 0), zone);
-    const QDateTime onDay(day, QTime(9, 30), zone);
+    const QDateTime eve = wallTime(day.addDays(-1), QTime(17, 0), zone);
+    const QDateTime onDay = wallTime(day, QTime(9, 30), zone);
     const QDateTime now = Clock::instance().now();
     const std::pair<QDateTime, std::pair<const char *, const char *>> moments[] = {
         {eve, {"eve", "Завтра срок"}}, {onDay, {"day", "Сегодня срок"}}};

@@ -1,6 +1,7 @@
 #include "tasks/DuePhrase.h"
 
 #include "platform/Clock.h"
+#include "reminders/RussianNumbers.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,12 @@ struct Day {
     QDate today;
     QTimeZone zone;
 
-    QDateTime at(const QDate &d) const { return QDateTime(d, QTime(0, 0), zone); }
+    // The first moment of a day; none for a day out of the calendar's range.
+    std::optional<QDateTime> at(const QDate &d) const
+    {
+        const QDateTime start = d.startOfDay(zone);
+        return start.isValid() ? std::optional(start) : std::nullopt;
+    }
     static int weekday(const QDate &d) { return d.dayOfWeek() % 7 + 1; } // 1 Sunday … 7 Saturday
     QDate nextWeekday(const QDate &from, int w) const
     {
@@ -77,14 +83,34 @@ std::optional<int> russianNumberIn(const QString &text)
         if (ok)
             return n;
     }
-    static const QList<std::pair<QString, int>> words = {
-        {"один", 1}, {"одну", 1}, {"два", 2}, {"две", 2},    {"три", 3}, {"четыре", 4},
-        {"пять", 5}, {"шесть", 6}, {"семь", 7}, {"десять", 10}, {"пару", 2}};
-    for (const auto &[word, value] : words) {
-        if (text.contains(word))
-            return value;
+    const QStringList words = phraseWords(text.toLower());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] == QStringLiteral("пару"))
+            return 2;
+        if (phrase::russianNumberWord(words[i]))
+            return phrase::russianNumberAt(words, i);
     }
     return std::nullopt;
+}
+
+std::optional<int> russianWeekdayOfWord(const QString &word)
+{
+    static const QHash<QString, int> forms = [] {
+        const std::pair<const char *, int> entries[] = {
+            {"понедельник", 2}, {"понедельника", 2}, {"понедельнику", 2}, {"вторник", 3},     {"вторника", 3},
+            {"вторнику", 3},    {"среда", 4},        {"среду", 4},        {"среде", 4},       {"среды", 4},
+            {"четверг", 5},     {"четверга", 5},     {"четвергу", 5},     {"пятница", 6},     {"пятницу", 6},
+            {"пятнице", 6},     {"пятницы", 6},      {"суббота", 7},      {"субботу", 7},     {"субботе", 7},
+            {"субботы", 7},     {"воскресенье", 1},  {"воскресенья", 1},  {"воскресенью", 1}};
+        QHash<QString, int> out;
+        for (const auto &[w, n] : entries)
+            out.insert(QString::fromUtf8(w), n);
+        return out;
+    }();
+    const auto it = forms.constFind(word);
+    if (it == forms.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 std::optional<QDateTime> parseDuePhrase(const QString &phrase, const QDateTime &now, bool strict)
@@ -112,12 +138,25 @@ std::optional<QDateTime> parseDuePhrase(const QString &phrase, const QDateTime &
     }
     if (!strict && (has("сегодня") || has("вечером") || has("сейчас")))
         return d.at(d.today);
-    if (has("через")) {
-        const int n = russianNumberIn(text).value_or(1);
-        if (begins("недел"))
-            return d.at(d.today.addDays(7 * n));
-        if (begins("дн") || has("день"))
-            return d.at(d.today.addDays(n));
+    if (const qsizetype through = words.indexOf(QStringLiteral("через")); through >= 0) {
+        const auto firstWord = [&](const std::function<bool(const QString &)> &pred) -> qsizetype {
+            const auto it = std::find_if(words.begin(), words.end(), pred);
+            return it == words.end() ? -1 : qsizetype(it - words.begin());
+        };
+        const qsizetype weeks = firstWord([](const QString &w) { return w.startsWith(QStringLiteral("недел")); });
+        const qsizetype days = firstWord([](const QString &w) { return w.startsWith(QStringLiteral("дн")) || w == QStringLiteral("день"); });
+        const qsizetype unit = weeks >= 0 ? weeks : days;
+        if (unit >= 0) {
+            // The count stands between "через" and its unit; none there means one.
+            qint64 n = 1;
+            if (through + 1 < unit) {
+                const auto count = russianNumberIn(words.mid(through + 1, unit - through - 1).join(QLatin1Char(' ')));
+                if (!count)
+                    return std::nullopt;
+                n = *count;
+            }
+            return d.at(d.today.addDays(weeks >= 0 ? 7 * n : n));
+        }
     }
     const bool week = begins("недел");
     if (text.contains(QStringLiteral("конц")) && week)
@@ -144,34 +183,24 @@ std::optional<QDateTime> parseDuePhrase(const QString &phrase, const QDateTime &
         }
     }
 
-    static const QList<std::pair<QStringList, int>> weekdays = {
-        {{"понедельник", "понедельника", "понедельнику"}, 2},
-        {{"вторник", "вторника", "вторнику"}, 3},
-        {{"среда", "среду", "среде", "среды"}, 4},
-        {{"четверг", "четверга", "четвергу"}, 5},
-        {{"пятница", "пятницу", "пятнице", "пятницы"}, 6},
-        {{"суббота", "субботу", "субботе", "субботы"}, 7},
-        {{"воскресенье", "воскресенья", "воскресенью"}, 1}};
+    // The forms of "быть" in the past, short as they are.
+    static const QStringList wasForms = {"был", "была", "было", "были"};
     static const QStringList past = {"ал",  "ял",  "ел",  "ил",  "ыл",  "ул",  "ала", "яла", "ела", "ила",  "ыла",
                                      "али", "яли", "ели", "или", "ыли", "ало", "ело", "ило", "ись", "ался", "ился"};
     for (int i = 0; i < words.size(); ++i) {
-        int weekday = 0;
-        for (const auto &[forms, n] : weekdays) {
-            if (forms.contains(words[i]))
-                weekday = n;
-        }
+        const auto weekday = russianWeekdayOfWord(words[i]);
         if (!weekday)
             continue;
         bool skip = false;
         for (int j = std::max(0, i - 3); j < i; ++j) {
             const QString &w = words[j];
-            if (w == QStringLiteral("не"))
+            if (w == QStringLiteral("не") || wasForms.contains(w))
                 skip = true;
             if (w.size() >= 4 && std::any_of(past.begin(), past.end(), [&](const QString &e) { return w.endsWith(e); }))
                 skip = true;
         }
         if (!skip)
-            return d.at(d.nextWeekday(d.today, weekday));
+            return d.at(d.nextWeekday(d.today, *weekday));
     }
     return parseEnglishDuePhrase(phrase, now, strict);
 }

@@ -14,7 +14,11 @@ namespace dunmar {
 std::optional<QDateTime> parseDuePhrase(const QString &phrase, const QDateTime &now, bool strict = false);
 std::optional<QDateTime> parseEnglishDuePhrase(const QString &phrase, const QDateTime &now, bool strict = false);
 
+// The number a text says: its first run of digits, else its first number
+// word (whole words, "пару" for two); none for a count beyond the words.
 std::optional<int> russianNumberIn(const QString &text);
+// The weekday a Russian word names (1 Sunday … 7 Saturday), by its whole form.
+std::optional<int> russianWeekdayOfWord(const QString &word);
 std::optional<int> englishNumberIn(const QStringList &words);
 std::optional<int> englishMonthNumber(const QString &word);
 bool containsWholeWord(const QString &word, const QString &text);

@@ -1,6 +1,7 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Tasks
+import Dunmar.Mascot
 
 // In place of the list when there are no tasks.
 Rectangle {
@@ -21,16 +22,18 @@ Rectangle {
         width: parent.width - 44
         spacing: 10
 
-        Loader {
-            // The sleeping mascot when its module is there; the symbol otherwise.
-            id: mascot
+        Mascot {
+            // The sleeping mascot, unless mascots are switched off.
+            objectName: "emptyCardMascot"
+            visible: decide.showsMascot
+            Accessible.role: Accessible.Graphic
+            Accessible.name: qsTranslate("Dunmar", "Дунмар")
             anchors.horizontalCenter: parent.horizontalCenter
-            active: decide.showsMascot && decide.mascotSource.toString() !== ""
-            source: decide.mascotSource
-            onLoaded: { item.mood = "sleepy"; item.size = 64 }
+            mood: "sleepy"
+            size: 64
         }
         Rectangle {
-            visible: mascot.status !== Loader.Ready
+            visible: !decide.showsMascot
             anchors.horizontalCenter: parent.horizontalCenter
             width: 54; height: 54; radius: 27
             color: Theme.controlSurface
@@ -41,6 +44,8 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: card.title
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font: Theme.font(15.5, Font.Medium)
             color: Theme.primaryText
         }
@@ -50,6 +55,8 @@ Rectangle {
             wrapMode: Text.Wrap
             text: card.text
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font: Theme.font(13)
             color: Theme.dimText
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Tasks
 
@@ -22,7 +21,7 @@ Item {
         id: label
         anchors.centerIn: parent
         spacing: 4
-        readonly property color tint: menu.row.statusAttention ? Theme.urgentFill : Theme.accentText
+        readonly property color tint: menu.row.statusAttention ? Theme.warningText : Theme.accentText
         Symbol { name: menu.row.statusSymbol; size: 14; color: label.tint; anchors.verticalCenter: parent.verticalCenter }
         Text {
             text: menu.row.statusLabel
@@ -34,13 +33,13 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: choices.open()
+        onClicked: choices.popup(menu, 0, menu.height + 4)
     }
-    Menu {
+    PopupMenu {
         id: choices
         // Working, help and postpone, in this order.
-        MenuItem { text: qsTranslate("Dunmar", "В работе"); onTriggered: menu.chosen(1) }
-        MenuItem { text: qsTranslate("Dunmar", "Нужна помощь"); onTriggered: menu.chosen(2) }
-        MenuItem { text: qsTranslate("Dunmar", "Прошу перенести срок"); onTriggered: menu.chosen(3) }
+        PopupMenuItem { text: qsTranslate("Dunmar", "В работе"); symbol: "hammer"; onTriggered: menu.chosen(1) }
+        PopupMenuItem { text: qsTranslate("Dunmar", "Нужна помощь"); symbol: "hand.raised"; onTriggered: menu.chosen(2) }
+        PopupMenuItem { text: qsTranslate("Dunmar", "Прошу перенести срок"); symbol: "calendar.badge.clock"; onTriggered: menu.chosen(3) }
     }
 }

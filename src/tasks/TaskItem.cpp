@@ -11,50 +11,58 @@ namespace {
 using L = QLatin1StringView;
 
 // Strict readers: a present key of another type fails the whole record.
+// The first failure is kept as the reason ("<key>: <what>").
 struct Reader {
     const QJsonObject &o;
     bool ok = true;
+    QString why;
 
+    void fail(L key, const char *what)
+    {
+        if (ok)
+            why = QString(key) + QStringLiteral(": ") + QString::fromUtf8(what);
+        ok = false;
+    }
     QJsonValue required(L key)
     {
         const QJsonValue v = o.value(key);
         if (v.isUndefined() || v.isNull())
-            ok = false;
+            fail(key, "нет");
         return v;
     }
     QString string(L key)
     {
         const QJsonValue v = required(key);
         if (!v.isString())
-            ok = false;
+            fail(key, "не текст");
         return v.toString();
     }
     bool boolean(L key)
     {
         const QJsonValue v = required(key);
         if (!v.isBool())
-            ok = false;
+            fail(key, "не да/нет");
         return v.toBool();
     }
     double number(L key)
     {
         const QJsonValue v = required(key);
         if (!v.isDouble())
-            ok = false;
+            fail(key, "не число");
         return v.toDouble();
     }
     qint64 integer(L key)
     {
         const double d = number(key);
         if (d != double(qint64(d)))
-            ok = false;
+            fail(key, "не целое");
         return qint64(d);
     }
     QUuid uuid(L key)
     {
         const QUuid id = json::toUuid(string(key));
         if (id.isNull())
-            ok = false;
+            fail(key, "не UUID");
         return id;
     }
     bool absent(L key) const
@@ -178,7 +186,7 @@ std::optional<QDateTime> TaskItem::dateFromDueLabel(const QString &label)
     for (int d = 1; d <= 7; ++d) {
         const QDate day = today.addDays(d);
         if (gregorianWeekday(day) == weekday)
-            return QDateTime(day, QTime(0, 0), Clock::instance().timeZone());
+            return day.startOfDay(Clock::instance().timeZone());
     }
     return std::nullopt;
 }
@@ -211,11 +219,10 @@ QJsonObject TaskItem::toJson() const
     return o;
 }
 
-std::optional<TaskItem> TaskItem::fromJson(const QJsonObject &o)
+std::optional<TaskItem> TaskItem::fromJson(const QJsonObject &o, QString *why)
 {
     Reader r{o};
-    TaskItem t;
-    t.id = r.uuid(L("id"));
+    TaskItem t(r.uuid(L("id"))); // read first: no fresh id is drawn for it
     t.title = r.string(L("title"));
     const auto source = sourceFromName(r.string(L("source")));
     t.sourceLabel = r.string(L("sourceLabel"));
@@ -234,15 +241,25 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonObject &o)
     if (!r.absent(L("repeatRule"))) {
         const QJsonValue v = o.value(L("repeatRule"));
         t.repeatRule = v.isObject() ? RepeatRule::fromJson(v.toObject()) : std::nullopt;
-        if (!t.repeatRule)
+        if (!t.repeatRule) {
+            if (why)
+                *why = QStringLiteral("repeatRule: не читается");
             return std::nullopt;
+        }
     }
     t.shareCode = r.optString(L("shareCode"));
     t.meetingID = r.optUuid(L("meetingID"));
     t.planTaskID = r.optUuid(L("planTaskID"));
     t.shareState = r.optString(L("shareState"));
-    if (!r.ok || !source || priority < 1 || priority > 3)
+    if (r.ok && !source)
+        r.fail(L("source"), "неизвестный источник");
+    if (r.ok && (priority < 1 || priority > 3))
+        r.fail(L("priority"), "не 1…3");
+    if (!r.ok) {
+        if (why)
+            *why = r.why;
         return std::nullopt;
+    }
     t.source = *source;
     t.priority = Priority(priority);
     return t;
@@ -255,7 +272,7 @@ QJsonObject VoiceNote::toJson() const
             {"taskCount", taskCount}};
 }
 
-std::optional<VoiceNote> VoiceNote::fromJson(const QJsonObject &o)
+std::optional<VoiceNote> VoiceNote::fromJson(const QJsonObject &o, QString *why)
 {
     Reader r{o};
     VoiceNote n;
@@ -266,8 +283,11 @@ std::optional<VoiceNote> VoiceNote::fromJson(const QJsonObject &o)
     n.rawText = r.string(L("rawText"));
     n.cleanText = r.string(L("cleanText"));
     n.taskCount = r.integer(L("taskCount"));
-    if (!r.ok)
+    if (!r.ok) {
+        if (why)
+            *why = r.why;
         return std::nullopt;
+    }
     return n;
 }
 

@@ -18,6 +18,9 @@ struct TaskItem {
     enum class Priority { Urgent = 1, Important = 2, Later = 3 }; // also the sort order
     enum class Source { Voice, Notification, Manual, Reminder, Delegated };
 
+    TaskItem() = default; // a new task: a fresh id
+    explicit TaskItem(const QUuid &knownId) : id(knownId) {}
+
     QUuid id = QUuid::createUuid();
     QString title;
     Source source = Source::Manual;
@@ -47,8 +50,9 @@ struct TaskItem {
     static std::optional<QDateTime> dateFromDueLabel(const QString &label);
 
     QJsonObject toJson() const;
-    // None when a required key is missing or a value has the wrong type.
-    static std::optional<TaskItem> fromJson(const QJsonObject &o);
+    // None when a required key is missing or a value has the wrong type;
+    // `why` then names the first such key.
+    static std::optional<TaskItem> fromJson(const QJsonObject &o, QString *why = nullptr);
 
     static QString sourceName(Source source);
     static std::optional<Source> sourceFromName(const QString &name);
@@ -73,7 +77,7 @@ struct VoiceNote {
     bool operator==(const VoiceNote &) const = default;
 
     QJsonObject toJson() const;
-    static std::optional<VoiceNote> fromJson(const QJsonObject &o);
+    static std::optional<VoiceNote> fromJson(const QJsonObject &o, QString *why = nullptr);
 };
 
 // The labels that name no particular day.

@@ -35,6 +35,7 @@ Item {
 
             CheckCircle {
                 id: check
+                objectName: "taskCheck"
                 anchors.verticalCenter: parent.verticalCenter
                 done: rowView.row.done === true
                 ring: rowView.row.ringStrong ? Theme.accentText : Theme.border
@@ -102,7 +103,7 @@ Item {
             // grow it without end.
             MouseArea {
                 anchors.fill: textColumn
-                onClicked: rowView.open = !rowView.open
+                onClicked: { rowView.open = !rowView.open; rowView.forceActiveFocus(Qt.MouseFocusReason) }
             }
 
             Item {
@@ -121,7 +122,7 @@ Item {
                     text: ["", "!!!", "!!", "!"][rowView.row.priority]
                     textFormat: Text.PlainText
                     font: Theme.font(12, Font.DemiBold)
-                    color: rowView.row.priority === 1 ? Theme.urgentFill : Theme.mutedText
+                    color: rowView.row.priority === 1 ? Theme.warningText : Theme.mutedText
                 }
             }
         }

@@ -51,14 +51,27 @@ QString upperFirst(const QString &s)
 
 std::optional<QString> russianDueLabel(const QString &l)
 {
-    static const QList<std::pair<const char *, const char *>> table = {
-        {"послезавтра", "Послезавтра"}, {"завтра", "Завтра"},   {"сегодня", "Сегодня"}, {"на неделе", "На неделе"},
-        {"понедельник", "Пн"},          {"вторник", "Вт"},      {"сред", "Ср"},         {"четверг", "Чт"},
-        {"пятниц", "Пт"},               {"суббот", "Сб"},       {"воскресень", "Вс"}};
-    for (const auto &[contained, label] : table) {
-        if (l.contains(QString::fromUtf8(contained)))
+    // Whole words, in this order ("послезавтра" before "завтра"); a weekday
+    // by any of its forms, as the due phrases read it.
+    const QStringList words = phraseWords(l);
+    static const QList<std::pair<const char *, const char *>> dayWords = {
+        {"послезавтра", "Послезавтра"}, {"завтра", "Завтра"}, {"сегодня", "Сегодня"}};
+    for (const auto &[word, label] : dayWords) {
+        if (words.contains(QString::fromUtf8(word)))
             return uiText(label);
     }
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words[i] == QStringLiteral("на") && words[i + 1] == QStringLiteral("неделе"))
+            return uiText("На неделе");
+    }
+    static const char *const weekdayLabels[] = {"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"}; // 1 Sunday … 7 Saturday
+    std::optional<int> first;
+    for (const QString &w : words) {
+        if (const auto weekday = russianWeekdayOfWord(w); weekday && (!first || (*weekday + 5) % 7 < (*first + 5) % 7))
+            first = weekday;
+    }
+    if (first)
+        return uiText(weekdayLabels[*first - 1]);
     return std::nullopt;
 }
 

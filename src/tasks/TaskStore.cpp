@@ -4,10 +4,13 @@
 #include "app/kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
+#include "platform/JsonRecords.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "platform/events/EventStore.h"
 #include "tasks/DueLabels.h"
+#include "platform/WallTime.h"
 
 #include <QDir>
 #include <QPointer>
@@ -34,7 +37,7 @@ QDate localDate(const QDateTime &t)
 
 QDateTime startOfDay(const QDate &d)
 {
-    return QDateTime(d, QTime(0, 0), zone());
+    return d.startOfDay(zone());
 }
 
 int gregorianWeekday(const QDate &d)
@@ -45,7 +48,7 @@ int gregorianWeekday(const QDate &d)
 // The moment of a day at an hour; a skipped hour moves on to the next existing time.
 QDateTime atHour(const QDate &d, int hour)
 {
-    return QDateTime(d, QTime(hour, 0), zone());
+    return wallTime(d, QTime(hour, 0), zone());
 }
 
 bool byPriorityThenNewest(const TaskItem &a, const TaskItem &b)
@@ -76,6 +79,8 @@ TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, 
     if (!m_events)
         m_events = EventStore::shared();
     load();
+    m_tasksFile = std::make_unique<JsonFileWriter>(m_tasksPath);
+    m_notesFile = std::make_unique<JsonFileWriter>(m_notesPath);
 }
 
 TaskStore::TaskStore(QObject *parent) : TaskStore(Paths::supportDir(), {}, parent) {}
@@ -84,35 +89,86 @@ TaskStore::~TaskStore() = default;
 
 void TaskStore::load()
 {
-    // A file that is there but does not decode is set aside, so the next save
-    // cannot replace it with an empty list.
-    const auto tasksRead = JsonFile::read(m_tasksPath);
-    if (tasksRead.status == JsonFile::Status::Loaded) {
-        const auto tasks = tasksRead.document.isArray() ? tasksFromJson(tasksRead.document.array()) : std::nullopt;
-        if (tasks) {
-            m_tasks = *tasks;
-            for (TaskItem &t : m_tasks)
-                t.isFresh = false;
-        } else {
-            JsonFile::setAside(m_tasksPath, QStringLiteral("не читается как список задач"));
+    // Records that do not decode are logged and left out; the file's original
+    // is kept aside, so the next save cannot lose them.
+    auto tasks = JsonRecords::readArray<TaskItem>(m_tasksPath, [](const QJsonObject &o, QString *why) {
+        return TaskItem::fromJson(o, why);
+    });
+    m_tasks = std::move(tasks.records);
+    m_encoded = std::move(tasks.json);
+    m_encodedValid = true;
+    for (int i = 0; i < m_tasks.size(); ++i) {
+        if (m_tasks[i].isFresh) {
+            m_tasks[i].isFresh = false;
+            encodedChanged(i);
         }
     }
-    const auto notesRead = JsonFile::read(m_notesPath);
-    if (notesRead.status == JsonFile::Status::Loaded) {
-        const auto notes = notesRead.document.isArray() ? notesFromJson(notesRead.document.array()) : std::nullopt;
-        if (notes)
-            m_notes = *notes;
-        else
-            JsonFile::setAside(m_notesPath, QStringLiteral("не читается как список заметок"));
-    }
+    m_notes = JsonRecords::readArray<VoiceNote>(m_notesPath, [](const QJsonObject &o, QString *why) {
+                  return VoiceNote::fromJson(o, why);
+              }).records;
 }
 
 void TaskStore::save()
 {
+    saveTasks();
+    saveNotes();
+}
+
+// The lists are copied (implicitly shared, so at no cost here) and encoded
+// and written on the writer's thread.
+void TaskStore::saveTasks()
+{
+    ++m_generation;
     if (m_holdSaves)
         return;
-    JsonFile::write(m_tasksPath, QJsonDocument(toJson(m_tasks)));
-    JsonFile::write(m_notesPath, QJsonDocument(toJson(m_notes)));
+    if (m_encodedValid) {
+        m_tasksFile->save([encoded = m_encoded] { return QJsonDocument(encoded).toJson(QJsonDocument::Compact); });
+        return;
+    }
+    // No encoding to hand (after a load or a change of many tasks): the
+    // writer encodes a copy of the list and hands the encoding back for the
+    // saves after, unless the list changed again meanwhile.
+    const quint64 generation = m_generation;
+    m_tasksFile->save([this, tasks = m_tasks, generation] {
+        QJsonArray encoded = toJson(tasks);
+        QMetaObject::invokeMethod(
+            this,
+            [this, encoded, generation] {
+                if (generation == m_generation) {
+                    m_encoded = encoded;
+                    m_encodedValid = true;
+                }
+            },
+            Qt::QueuedConnection);
+        return QJsonDocument(encoded).toJson(QJsonDocument::Compact);
+    });
+}
+
+void TaskStore::encodedChanged(int i)
+{
+    if (m_encodedValid)
+        m_encoded.replace(i, m_tasks.at(i).toJson());
+}
+
+void TaskStore::encodedPrepended(int n)
+{
+    if (!m_encodedValid)
+        return;
+    for (int i = n - 1; i >= 0; --i)
+        m_encoded.prepend(m_tasks.at(i).toJson());
+}
+
+void TaskStore::saveNotes()
+{
+    if (m_holdSaves)
+        return;
+    m_notesFile->save([notes = m_notes] { return QJsonDocument(toJson(notes)).toJson(QJsonDocument::Compact); });
+}
+
+bool TaskStore::flush()
+{
+    const bool tasks = m_tasksFile->flush();
+    return m_notesFile->flush() && tasks;
 }
 
 int TaskStore::indexOf(const QUuid &id) const
@@ -155,8 +211,11 @@ void TaskStore::add(const QList<TaskItem> &batch)
     QList<TaskItem> prepared = batch;
     for (TaskItem &t : prepared)
         prepareForAdd(t);
-    m_tasks = prepared + m_tasks;
-    save();
+    m_tasks.reserve(m_tasks.size() + prepared.size());
+    for (qsizetype i = prepared.size() - 1; i >= 0; --i)
+        m_tasks.prepend(prepared[i]);
+    encodedPrepended(int(prepared.size()));
+    saveTasks();
     Q_EMIT tasksChanged();
     for (const TaskItem &t : prepared)
         createReminder(t);
@@ -172,6 +231,7 @@ void TaskStore::add(const QList<TaskItem> &batch)
             const int i = self->indexOf(id);
             if (i >= 0 && self->m_tasks[i].isFresh) {
                 self->m_tasks[i].isFresh = false;
+                self->encodedChanged(i);
                 changed = true;
             }
         }
@@ -192,7 +252,8 @@ void TaskStore::toggle(const QUuid &id)
     else
         t.doneAt.reset();
     const TaskItem changed = t;
-    save();
+    encodedChanged(i);
+    saveTasks();
     Q_EMIT tasksChanged();
     setReminderCompleted(changed);
     if (m_onToggle)
@@ -205,7 +266,8 @@ void TaskStore::setShareState(const QUuid &id, const QString &state)
     if (i < 0)
         return;
     m_tasks[i].shareState = state;
-    save();
+    encodedChanged(i);
+    saveTasks();
     Q_EMIT tasksChanged();
 }
 
@@ -219,14 +281,21 @@ void TaskStore::togglePin(const QUuid &id)
         t.pinned.reset();
     else
         t.pinned = true;
-    save();
+    encodedChanged(i);
+    saveTasks();
     Q_EMIT tasksChanged();
 }
 
 void TaskStore::remove(const TaskItem &task)
 {
-    m_tasks.removeIf([&](const TaskItem &t) { return t.id == task.id; });
-    save();
+    for (qsizetype i = m_tasks.size() - 1; i >= 0; --i) {
+        if (m_tasks.at(i).id == task.id) {
+            m_tasks.removeAt(i);
+            if (m_encodedValid)
+                m_encoded.removeAt(i);
+        }
+    }
+    saveTasks();
     Q_EMIT tasksChanged();
     if (m_remindersAvailable && task.reminderID) {
         events::CalendarKind kind;
@@ -241,14 +310,15 @@ void TaskStore::replaceNotes(QList<VoiceNote> notes)
     if (notes.size() > 50)
         notes.resize(50);
     m_notes = notes;
-    save();
+    saveNotes();
     Q_EMIT notesChanged();
 }
 
 void TaskStore::replaceTasks(QList<TaskItem> tasks)
 {
     m_tasks = std::move(tasks);
-    save();
+    m_encodedValid = false;
+    saveTasks();
     Q_EMIT tasksChanged();
 }
 
@@ -305,33 +375,62 @@ QString TaskStore::dayHeading(const QDateTime &day)
 
 QList<TaskStore::Section> TaskStore::sections() const
 {
-    const QDate today = Clock::instance().localNow().date();
-    QList<TaskItem> pinned, overdue, undated, done;
-    std::map<QDate, QList<TaskItem>> days;
-    for (const TaskItem &t : m_tasks) {
+    const QTimeZone here = zone();
+    const QDate today = Clock::instance().now().toTimeZone(here).date();
+    // Many tasks share a due moment: each moment's day is worked out once.
+    QHash<qint64, QDate> dayOf;
+    const auto dayOfMoment = [&](const QDateTime &d) {
+        const qint64 ms = d.toMSecsSinceEpoch();
+        auto it = dayOf.constFind(ms);
+        if (it == dayOf.constEnd())
+            it = dayOf.insert(ms, d.toTimeZone(here).date());
+        return *it;
+    };
+    // Sorted as indices, the tasks copied once into their section.
+    QList<qsizetype> pinnedAt, overdueAt, undatedAt, doneAt;
+    std::map<QDate, QList<qsizetype>> daysAt;
+    for (qsizetype i = 0; i < m_tasks.size(); ++i) {
+        const TaskItem &t = m_tasks[i];
         if (t.done) {
-            done << t;
+            doneAt << i;
             continue;
         }
         if (t.pinned.value_or(false)) {
-            pinned << t;
+            pinnedAt << i;
             continue;
         }
         const auto d = t.resolvedDueDate();
-        if (!d)
-            undated << t;
-        else if (localDate(*d) < today)
-            overdue << t;
+        if (!d) {
+            undatedAt << i;
+            continue;
+        }
+        const QDate day = dayOfMoment(*d);
+        if (day < today)
+            overdueAt << i;
         else
-            days[localDate(*d)] << t;
+            daysAt[day] << i;
     }
-    for (QList<TaskItem> *list : {&pinned, &overdue, &undated})
-        std::stable_sort(list->begin(), list->end(), byPriorityThenNewest);
-    for (auto &[day, list] : days)
-        std::stable_sort(list.begin(), list.end(), byPriorityThenNewest);
-    std::stable_sort(done.begin(), done.end(), [](const TaskItem &a, const TaskItem &b) { return a.createdAt > b.createdAt; });
-    if (done.size() > 8)
-        done.resize(8);
+    const auto byPriority = [this](qsizetype a, qsizetype b) { return byPriorityThenNewest(m_tasks[a], m_tasks[b]); };
+    const auto tasksAt = [this](const QList<qsizetype> &at) {
+        QList<TaskItem> out;
+        out.reserve(at.size());
+        for (qsizetype i : at)
+            out << m_tasks[i];
+        return out;
+    };
+    for (QList<qsizetype> *list : {&pinnedAt, &overdueAt, &undatedAt})
+        std::stable_sort(list->begin(), list->end(), byPriority);
+    std::stable_sort(doneAt.begin(), doneAt.end(),
+                     [this](qsizetype a, qsizetype b) { return m_tasks[a].createdAt > m_tasks[b].createdAt; });
+    if (doneAt.size() > 8)
+        doneAt.resize(8);
+    const QList<TaskItem> pinned = tasksAt(pinnedAt), overdue = tasksAt(overdueAt), undated = tasksAt(undatedAt),
+                          done = tasksAt(doneAt);
+    std::map<QDate, QList<TaskItem>> days;
+    for (auto &[day, at] : daysAt) {
+        std::stable_sort(at.begin(), at.end(), byPriority);
+        days[day] = tasksAt(at);
+    }
 
     QList<Section> out;
     if (!pinned.isEmpty())
@@ -439,7 +538,7 @@ void TaskStore::connectReminders()
     }
     m_holdSaves = false;
     if (linked)
-        save();
+        saveTasks();
     pullReminders();
     if (!m_observing) {
         m_observing = true;
@@ -479,7 +578,7 @@ void TaskStore::createReminder(const TaskItem &task)
             r.due = events::DueDate{day, std::nullopt};
         }
         if (task.repeatRule)
-            r.recurrences = {recurrenceOf(*task.repeatRule)};
+            r.recurrences = {recurrenceOf(task.repeatRule->startingOn(r.due->date))};
     }
     const events::Result saved = m_events->saveReminder(r);
     if (!saved) {
@@ -491,7 +590,8 @@ void TaskStore::createReminder(const TaskItem &task)
         return;
     m_tasks[i].reminderID = r.id;
     m_tasks[i].remindAt = alarm;
-    save();
+    encodedChanged(i);
+    saveTasks();
     Q_EMIT tasksChanged();
 }
 
@@ -514,7 +614,7 @@ TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, c
     s.title = r.title.value_or(QString());
     s.notes = r.notes;
     if (r.due) {
-        s.due = QDateTime(r.due->date, r.due->time.value_or(QTime(0, 0)), zone());
+        s.due = r.due->time ? wallTime(r.due->date, *r.due->time, zone()) : r.due->date.startOfDay(zone());
         s.hasTime = r.due->time.has_value();
     }
     for (const events::Alarm &a : r.alarms) {
@@ -639,8 +739,10 @@ void TaskStore::applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots)
     }
     m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
     Q_EMIT tasksChanged();
-    if (changed)
-        save();
+    if (changed) {
+        m_encodedValid = false;
+        saveTasks();
+    }
 }
 
 } // namespace dunmar

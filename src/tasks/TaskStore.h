@@ -2,6 +2,7 @@
 
 #include "tasks/TaskItem.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,13 +12,16 @@
 
 namespace dunmar {
 
+class JsonFileWriter;
+
 namespace events {
 class EventStore;
 struct Reminder;
 }
 
 // The user's tasks and processed voice notes ("tasks.json", "notes.json"),
-// saved whole after every change, with the two-way mirror of tasks in the
+// saved whole after every change (written off the main thread, see
+// JsonFileWriter), with the two-way mirror of tasks in the
 // reminders of the event store.
 class TaskStore : public QObject
 {
@@ -64,6 +68,8 @@ public:
     void setOnToggle(std::function<void(const TaskItem &)> hook) { m_onToggle = std::move(hook); }
 
     void save();
+    // Returns when both files hold the last change (false when a write failed).
+    bool flush();
     QList<TaskItem> openTasks() const;
     std::optional<TaskItem> task(const QUuid &id) const;
 
@@ -108,6 +114,11 @@ Q_SIGNALS:
 
 private:
     void load();
+    void saveTasks();
+    void saveNotes();
+    // Keep the encoded list in step with one change.
+    void encodedChanged(int index);
+    void encodedPrepended(int count);
     void prepareForAdd(TaskItem &task) const;
     void finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots);
     void setRemindersAvailable(bool v);
@@ -126,6 +137,13 @@ private:
     bool m_holdSaves = false;
     std::optional<int> m_reminderHour = 10;
     std::function<void(const TaskItem &)> m_onToggle;
+    // m_tasks as written, kept in step so that a save costs no encoding here.
+    QJsonArray m_encoded;
+    bool m_encodedValid = false;
+    quint64 m_generation = 0;
+    // Last, so that they are gone (their last snapshot written) first.
+    std::unique_ptr<JsonFileWriter> m_tasksFile;
+    std::unique_ptr<JsonFileWriter> m_notesFile;
 };
 
 } // namespace dunmar

@@ -2,15 +2,19 @@
 
 #include "app/kit/DateFormat.h"
 #include "app/kit/Formatters.h"
+#include "app/kit/MomentWatch.h"
 #include "app/kit/UiText.h"
+#include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "projects/DetectLinks.h"
 #include "tasks/DueLabels.h"
+#include "tasks/StatusSender.h"
 #include "tasks/TaskStore.h"
 #include "tasks/WorkSchedule.h"
 #include "team/TaskStatus.h"
+#include "platform/WallTime.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -19,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -131,17 +136,148 @@ QString StatusMenu::notice(TaskStatus s)
     return uiText("Отправителю: «") + taskStatusTitle(s) + QStringLiteral("»");
 }
 
+QString StatusMenu::notice(TaskStatus s, Delivery delivery)
+{
+    switch (delivery) {
+    case Delivery::Sent:
+        return notice(s);
+    case Delivery::Failed:
+        return uiText("Не отправлено: «%1» — сервер не ответил, ответ сохранён здесь").arg(taskStatusTitle(s));
+    case Delivery::Local:
+        break;
+    }
+    return uiText("Сохранено здесь: «%1» — сервер не настроен, отправителю ничего не ушло").arg(taskStatusTitle(s));
+}
+
 // ---- tasks tab ----
 
-TasksTabModel::TasksTabModel(QObject *parent) : QObject(parent) {}
+TasksTabModel::TasksTabModel(QObject *parent)
+    : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
+      m_archiveRows(new KeyedListModel({QStringLiteral("section")}, this)), m_watch(new MomentWatch(this)),
+      m_sender(std::make_unique<CloudStatusSender>(nullptr))
+{
+    connect(this, &TasksTabModel::changed, this, &TasksTabModel::refreshRows);
+    connect(m_watch, &MomentWatch::reached, this, &TasksTabModel::changed);
+}
+
+namespace {
+
+// The rows of sections in one list: each row carries its section's header.
+QList<QVariantMap> flatRows(const QVariantList &sections)
+{
+    QList<QVariantMap> out;
+    for (const QVariant &v : sections) {
+        const QVariantMap section = v.toMap();
+        const QVariantList rows = section.value("rows").toList();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            QVariantMap row = rows[i].toMap();
+            row.insert("section", section.value("title"));
+            row.insert("sectionFirst", i == 0);
+            row.insert("count", section.value("count"));
+            row.insert("colorRole", section.value("colorRole"));
+            row.insert("pinSymbol", section.value("pinSymbol"));
+            out << row;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+void TasksTabModel::rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys)
+{
+    QVariantMap section;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const TaskItem &t = tasks[i];
+        const bool shown = m_pending.contains(t.id) ? !t.done : t.done;
+        const bool last = i + 1 == tasks.size();
+        const bool first = i == 0;
+        auto c = m_rowCache.find(t.id);
+        // A section keeps its title while the day is the same, so the task's
+        // relative wording ("Завтра") stands too.
+        const bool same = c != m_rowCache.end() && c->pass != m_pass && c->shown == shown && c->last == last
+                          && c->section == title && c->task == t;
+        if (same && c->first == first && c->count == tasks.size()) {
+            // unchanged: the row is shared, so the list compares it at no cost
+        } else {
+            if (section.isEmpty())
+                section = sectionMap(title, {});
+            // Only the section's size or first row changed: the task's own description stands.
+            QVariantMap row = same ? c->row : TaskRow::describe(t, shown, last);
+            row.insert("section", title);
+            row.insert("sectionFirst", first);
+            row.insert("count", QString::asprintf("%lld", qint64(tasks.size())));
+            row.insert("colorRole", section.value("colorRole"));
+            row.insert("pinSymbol", section.value("pinSymbol"));
+            QString key = row.value(QStringLiteral("id")).toString();
+            c = m_rowCache.insert(t.id, CachedTaskRow{t, shown, last, first, title, tasks.size(), std::move(row), std::move(key), 0});
+        }
+        c->pass = m_pass;
+        rows << c->row;
+        keys << c->key;
+    }
+}
+
+void TasksTabModel::refreshRows()
+{
+    ++m_pass;
+    // Rows word their dates relative to today: a new day describes them anew.
+    const QDate today = Clock::instance().localNow().date();
+    if (today != m_rowsDay) {
+        m_rowCache.clear();
+        m_rowsDay = today;
+    }
+    QList<QVariantMap> open, archived;
+    QStringList openKeys, archivedKeys;
+    if (m_store) {
+        open.reserve(m_store->count());
+        openKeys.reserve(m_store->count());
+        bool archiveSeen = false;
+        for (const auto &sec : m_store->sections()) {
+            if (sec.title != uiText("Сделано"))
+                rowsOf(sec.title, sec.tasks, open, openKeys);
+            else if (!archiveSeen) {
+                archiveSeen = true;
+                rowsOf(uiText("Архив · сделано"), sec.tasks, archived, archivedKeys);
+            }
+        }
+    }
+    m_rowCache.removeIf([pass = m_pass](const auto &entry) { return entry.value().pass != pass; });
+    m_rows->setRows(open, openKeys);
+    m_archiveRows->setRows(archived, archivedKeys);
+    QList<QDateTime> moments;
+    if (m_store)
+        for (const TaskItem &t : m_store->tasks())
+            if (!t.done && t.dueDate)
+                moments << *t.dueDate;
+    m_watch->watch(moments);
+}
+
+TasksTabModel::~TasksTabModel() = default;
+
+DunmarCloud *TasksTabModel::cloud() const
+{
+    return m_cloud;
+}
+
+void TasksTabModel::setCloud(DunmarCloud *cloud)
+{
+    if (m_cloud == cloud)
+        return;
+    m_cloud = cloud;
+    m_sender = std::make_unique<CloudStatusSender>(cloud);
+    Q_EMIT cloudChanged();
+}
+
+void TasksTabModel::setStatusSender(std::unique_ptr<StatusSender> sender)
+{
+    m_sender = std::move(sender);
+}
 
 void TasksTabModel::setStore(TaskStore *store)
 {
-    if (m_store == store)
+    if (!retarget(this, m_store, store))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
     if (m_store)
         connect(m_store, &TaskStore::tasksChanged, this, &TasksTabModel::changed);
     Q_EMIT storeChanged();
@@ -278,8 +414,23 @@ void TasksTabModel::reportStatus(const QString &id, int status)
     if (!t || !t->shareCode)
         return;
     const TaskStatus s = TaskStatus(status);
+    // Kept here in any case; the notice tells what became of it.
     m_store->setShareState(t->id, taskStatusRaw(s));
-    Q_EMIT statusReported(*t->shareCode, taskStatusRaw(s), StatusMenu::notice(s));
+    QCoro::connect(deliver(*t->shareCode, s), this, [] {});
+}
+
+QCoro::Task<> TasksTabModel::deliver(QString shareCode, TaskStatus status)
+{
+    QPointer<TasksTabModel> self(this);
+    const QString raw = taskStatusRaw(status);
+    if (!m_sender || !m_sender->configured()) {
+        Q_EMIT statusReported(shareCode, raw, StatusMenu::notice(status, StatusMenu::Delivery::Local));
+        co_return;
+    }
+    const bool taken = co_await m_sender->send(shareCode, raw);
+    if (!self)
+        co_return;
+    Q_EMIT statusReported(shareCode, raw, StatusMenu::notice(status, taken ? StatusMenu::Delivery::Sent : StatusMenu::Delivery::Failed));
 }
 
 // ---- flow row ----
@@ -413,11 +564,6 @@ bool EmptyCardModel::showsMascot() const
     return showsMascotFor(SettingsSuite::standard()->value(QStringLiteral("mascotStyle")));
 }
 
-QUrl EmptyCardModel::mascotSource() const
-{
-    const QString path = QStringLiteral(":/qt/qml/Dunmar/Mascot/Mascot.qml");
-    return QFile::exists(path) ? QUrl(QStringLiteral("qrc") + path) : QUrl();
-}
 
 // ---- work schedule editor ----
 
@@ -555,7 +701,8 @@ int WorkScheduleEditorModel::minutesOf(const QDateTime &picked)
 
 QDateTime WorkScheduleEditorModel::pickerMoment(int minutes)
 {
-    return QDateTime(Clock::instance().localNow().date(), QTime(0, 0), Clock::instance().timeZone()).addSecs(qint64(minutes) * 60);
+    const int m = std::clamp(minutes, 0, 24 * 60 - 1);
+    return wallTime(Clock::instance().localNow().date(), QTime(m / 60, m % 60));
 }
 
 } // namespace dunmar

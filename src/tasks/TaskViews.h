@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/kit/KeyedListModel.h"
+#include "cloud/DunmarCloud.h"
 #include "tasks/TaskItem.h"
 
 #include <QObject>
@@ -10,9 +12,14 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <memory>
+
+#include <qcorotask.h>
 
 namespace dunmar {
 
+class MomentWatch;
+class StatusSender;
 class TaskStore;
 class WorkScheduleStore;
 enum class TaskStatus;
@@ -33,7 +40,24 @@ QString symbol(std::optional<TaskStatus> status);
 bool attention(std::optional<TaskStatus> status);
 QList<TaskStatus> offered();
 QString notice(TaskStatus status);
+// The notice once the answer's fate is known: taken by the back end, not
+// taken, or kept here because no back end is set up.
+enum class Delivery { Sent, Failed, Local };
+QString notice(TaskStatus status, Delivery delivery);
 } // namespace StatusMenu
+
+// One described row and what it was described from.
+struct CachedTaskRow {
+    TaskItem task;
+    bool shown = false;
+    bool last = false;
+    bool first = false;
+    QString section;
+    qsizetype count = 0;
+    QVariantMap row;
+    QString key;      // the row's "id"
+    quint64 pass = 0; // the refresh that last met the task
+};
 
 // The state and actions of the tasks tab.
 class TasksTabModel : public QObject
@@ -48,8 +72,18 @@ class TasksTabModel : public QObject
     Q_PROPERTY(QVariantMap archive READ archive NOTIFY changed)
     Q_PROPERTY(bool archiveOpen READ archiveOpen WRITE setArchiveOpen NOTIFY archiveOpenChanged)
     Q_PROPERTY(QString doneKey READ doneKey NOTIFY changed)
+    // The open sections' rows and the archive's, one list each, keyed by task id;
+    // each row carries its section's header ("section", "sectionFirst", "count", …).
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(dunmar::KeyedListModel *archiveRows READ archiveRows CONSTANT)
+    // The back end that takes answers to the senders of shared tasks.
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY cloudChanged)
 public:
     explicit TasksTabModel(QObject *parent = nullptr);
+    ~TasksTabModel() override;
+    DunmarCloud *cloud() const;
+    void setCloud(DunmarCloud *cloud);
+    void setStatusSender(std::unique_ptr<StatusSender> sender);
 
     TaskStore *store() const { return m_store; }
     void setStore(TaskStore *store);
@@ -62,6 +96,8 @@ public:
     void setArchiveOpen(bool open);
     QString doneKey() const;
     bool isPending(const QUuid &id) const { return m_pending.contains(id); }
+    KeyedListModel *rows() const { return m_rows; }
+    KeyedListModel *archiveRows() const { return m_archiveRows; }
 
     Q_INVOKABLE void toggleDone(const QString &id);
     Q_INVOKABLE void togglePin(const QString &id);
@@ -76,12 +112,27 @@ Q_SIGNALS:
     void storeChanged();
     void changed();
     void archiveOpenChanged();
-    // For the app model: send the status to the back end and show the notice.
+    void cloudChanged();
+    // The answer's fate is known: the view shows the notice.
     void statusReported(const QString &shareCode, const QString &raw, const QString &notice);
 
 private:
     QVariantMap sectionMap(const QString &title, const QList<TaskItem> &tasks) const;
+    void refreshRows();
+    void rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys);
+    QCoro::Task<> deliver(QString shareCode, TaskStatus status);
 
+    // Row maps as last described, reused while nothing about them changed.
+    QHash<QUuid, CachedTaskRow> m_rowCache;
+    quint64 m_pass = 0;
+    QDate m_rowsDay; // the day the cached rows were described on
+
+    QPointer<DunmarCloud> m_cloud;
+    std::unique_ptr<StatusSender> m_sender;
+
+    KeyedListModel *m_rows;        // child
+    KeyedListModel *m_archiveRows; // child
+    MomentWatch *m_watch;          // child: due moments and midnight redraw the sections
     QPointer<TaskStore> m_store;
     QSet<QUuid> m_pending; // tapped, not yet flipped by the store
     bool m_archiveOpen = false;
@@ -129,12 +180,9 @@ class EmptyCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool showsMascot READ showsMascot CONSTANT)
-    Q_PROPERTY(QUrl mascotSource READ mascotSource CONSTANT)
 public:
     using QObject::QObject;
     bool showsMascot() const;
-    // The mascot figure's view, when the program carries it; empty otherwise.
-    QUrl mascotSource() const;
     static bool showsMascotFor(const QVariant &style);
 };
 

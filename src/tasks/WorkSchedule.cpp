@@ -36,20 +36,6 @@ int qtDay(int gregorian)
     return gregorian == 1 ? 7 : gregorian - 1;
 }
 
-QString pluralForm(qint64 n, const char *one, const char *few, const char *many)
-{
-    if (appLanguageIsEnglish())
-        return n == 1 ? uiText(one) : uiText(many);
-    const qint64 h = n % 100, t = n % 10;
-    if (h >= 11 && h <= 14)
-        return uiText(many);
-    if (t == 1)
-        return uiText(one);
-    if (t >= 2 && t <= 4)
-        return uiText(few);
-    return uiText(many);
-}
-
 } // namespace
 
 WorkSchedule WorkSchedule::defaults()

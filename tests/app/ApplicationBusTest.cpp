@@ -3,6 +3,7 @@
 #include "app/AppIntents.h"
 #include "app/AppLifecycle.h"
 #include "app/ApplicationBus.h"
+#include "app/kit/ViewRegistry.h"
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
 #include "platform/Clock.h"
@@ -76,6 +77,8 @@ protected:
 
 TEST_F(ApplicationBusTest, LinksReachTheAppModel)
 {
+    ViewRegistry::shared()->add("tab.team", QUrl("test:team"));
+    ViewRegistry::shared()->add("tab.reminders", QUrl("test:reminders"));
     const QDBusMessage reply = callFromOutside("Open", {QStringList{"dunmar://team"}, QVariantMap()});
     ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
     EXPECT_EQ(model->tab(), AppTab::Value::Team);
@@ -83,6 +86,8 @@ TEST_F(ApplicationBusTest, LinksReachTheAppModel)
 
     callFromOutside("Open", {QStringList{"javascript:alert(1)", "dunmar://reminders"}, QVariantMap()});
     EXPECT_EQ(model->tab(), AppTab::Value::Reminders);
+    ViewRegistry::shared()->add("tab.team", {});
+    ViewRegistry::shared()->add("tab.reminders", {});
 }
 
 TEST_F(ApplicationBusTest, ActionsReachTheIntentHooks)
@@ -97,6 +102,34 @@ TEST_F(ApplicationBusTest, ActionsReachTheIntentHooks)
     EXPECT_TRUE(test::readFile(diagLogURL()).contains("команда note: приложение "));
     // Nothing started in the background: the window was asked forward.
     EXPECT_EQ(activations, 1);
+}
+
+TEST_F(ApplicationBusTest, EveryDesktopActionSaysRecordingIsNotThereYet)
+{
+    const struct {
+        const char *action;
+        const char *line;
+        const char *notice;
+    } cases[] = {
+        {"start-note", "команда note: записи нет в этой версии\n", "Запись заметок и совещаний пока недоступна в этой версии"},
+        {"start-meeting", "команда meeting: записи нет в этой версии\n", "Запись заметок и совещаний пока недоступна в этой версии"},
+        {"stop-recording", "команда stop-recording: записи нет в этой версии\n",
+         "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
+        {"pause-recording", "команда pause-recording: записи нет в этой версии\n",
+         "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
+        {"mark", "команда mark: записи нет в этой версии\n", "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
+    };
+    for (const auto &c : cases) {
+        model->dismissNotice();
+        const QDBusMessage reply = callFromOutside("ActivateAction", {c.action, QVariant::fromValue(QVariantList()), QVariantMap()});
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << c.action;
+        EXPECT_TRUE(test::waitFor([&] {
+            diagLogFlush();
+            return test::readFile(diagLogURL()).contains(QString::fromUtf8(c.line).toUtf8());
+        })) << c.action;
+        EXPECT_TRUE(test::waitFor([&] { return model->notice().shown(); })) << c.action;
+        EXPECT_EQ(model->notice().text, QString::fromUtf8(c.notice)) << c.action;
+    }
 }
 
 TEST_F(ApplicationBusTest, AnUnknownActionIsRefused)

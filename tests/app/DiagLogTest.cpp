@@ -1,10 +1,13 @@
 #include "app/DiagLog.h"
+#include "app/StartupTrace.h"
 
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -87,4 +90,19 @@ TEST(DiagLog, LinesFromManyThreadsStayWhole)
             << line.constData();
     }
     EXPECT_EQ(ours, 200);
+}
+
+TEST(QmlMessages, WarningsOfQmlReachTheDiagnosticsLogAndOthersDoNot)
+{
+    forwardQmlMessagesToDiagLog();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nQtObject { property int width: noSuchThing.size }\n", QUrl("file:///views/Broken.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    qWarning("plain warning that is no QML's");
+    diagLogFlush();
+    const QByteArray log = test::readFile(diagLogURL());
+    EXPECT_TRUE(log.contains(" qml: file:///views/Broken.qml:2")) << log.toStdString();
+    EXPECT_TRUE(log.contains("noSuchThing")) << log.toStdString();
+    EXPECT_FALSE(log.contains("plain warning that is no QML's"));
 }

@@ -69,6 +69,8 @@ TEST(Program, StartsLogsAndQuitsCleanlyOnASignal)
     ASSERT_TRUE(program.waitForStarted(10000));
 
     ASSERT_TRUE(run.logHas(" запуск\n"));
+    // The first painted frame is logged with its time from the start.
+    EXPECT_TRUE(run.logHas(QString::fromUtf8(" первый кадр: ")));
     program.terminate(); // SIGTERM
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -89,6 +91,7 @@ TEST(Program, IntentsAndLinksReachTheRunningProgramThroughTheBus)
     ASSERT_TRUE(Program::onTheBus());
     // Its own request ran once it was up.
     EXPECT_TRUE(run.logHas(" команда note: запись не началась\n"));
+    EXPECT_TRUE(run.logHas(" команда note: записи нет в этой версии\n"));
 
     // A second start hands its request over and ends.
     EXPECT_EQ(run.runSecond({"--start-meeting"}), 0);
@@ -102,6 +105,9 @@ TEST(Program, IntentsAndLinksReachTheRunningProgramThroughTheBus)
                                                        "org.freedesktop.Application", "ActivateAction");
     call << QString("pause-recording") << QVariant::fromValue(QVariantList()) << QVariantMap();
     EXPECT_NE(QDBusConnection::sessionBus().call(call, QDBus::Block, 10000).type(), QDBusMessage::ErrorMessage);
+    EXPECT_TRUE(run.logHas(" команда pause-recording: записи нет в этой версии\n"));
+    EXPECT_EQ(run.runSecond({"--mark"}), 0);
+    EXPECT_TRUE(run.logHas(" команда mark: записи нет в этой версии\n"));
     QDBusMessage bad = QDBusMessage::createMethodCall("ru.talvek.dunmar", "/ru/talvek/dunmar",
                                                       "org.freedesktop.Application", "ActivateAction");
     bad << QString("rm-rf") << QVariant::fromValue(QVariantList()) << QVariantMap();

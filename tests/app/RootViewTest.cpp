@@ -1,3 +1,4 @@
+#include "app/TabScreen.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -82,10 +83,12 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     EXPECT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
     EXPECT_EQ(item("tabTitle")->property("text").toString(), QString("Планы"));
     EXPECT_EQ(item("tabSubtitle")->property("text").toString(), QString("Из совещаний и звонков"));
-    // No sidebar or inspector area has landed: their slots stay empty.
-    EXPECT_EQ(item("sidebarSlot")->property("item").value<QObject *>(), nullptr);
+    // The sidebar is offered; a tab no area offers gives way to the first offered page.
+    EXPECT_NE(item("sidebarSlot")->property("item").value<QObject *>(), nullptr);
     model->setTab(AppTab::Value::Messages);
-    EXPECT_TRUE(test::waitFor([&] { return !item("tabColumn")->isVisible(); }));
+    EXPECT_TRUE(test::waitFor([&] { return model->tab() != AppTab::Value::Messages; }));
+    EXPECT_TRUE(ViewRegistry::shared()->has(TabScreen::tabViewName(model->tab())));
+    EXPECT_TRUE(test::waitFor([&] { return item("tabColumn")->isVisible(); }));
     model->setTab(AppTab::Value::Plans);
     model->showNotice("checkmark", "Сохранено");
     settle();
@@ -125,10 +128,18 @@ TEST_F(RootViewTest, SheetRisesAndClosesByEscape)
 
 TEST_F(RootViewTest, OnboardingShowsNoAppScreen)
 {
+    // Onboarding that no area offers keeps the main screen up.
+    const QUrl offered = ViewRegistry::shared()->url("screen.onboarding");
+    ViewRegistry::shared()->add("screen.onboarding", {});
     model->setScreen(AppScreen::of(AppScreen::Kind::Onboarding));
+    settle();
+    EXPECT_NE(item("appScreen"), nullptr);
+
+    ViewRegistry::shared()->add("screen.onboarding", QUrl("qrc:/testviews/TestSheet.qml"));
     EXPECT_TRUE(test::waitFor([&] { return item("appScreen") == nullptr; }));
     model->setScreen(AppScreen::of(AppScreen::Kind::App));
     EXPECT_TRUE(test::waitFor([&] { return item("appScreen") != nullptr; }));
+    ViewRegistry::shared()->add("screen.onboarding", offered);
 }
 
 namespace {
@@ -178,8 +189,21 @@ TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
 
 TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
 {
+    ASSERT_TRUE(test::waitFor([&] { return item("testTabTarget") != nullptr; }));
     settle(300);
-    EXPECT_FALSE(item("sheetHost")->isEnabled());
+    QQuickItem *host = item("sheetHost");
+    QQuickItem *target = item("testTabTarget");
+    const QPoint centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    // The host lies over the whole window, the tab beneath it.
+    ASSERT_TRUE(host->contains(host->mapFromScene(centre)));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(target->property("taps").toInt(), 1) << "the click stopped at the sheet host";
+
+    // With a sheet up the same click goes no further than the host.
+    model->setSheet(AppSheet::editReminder("R4"));
+    settle(1200);
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(target->property("taps").toInt(), 1);
 }
 
 TEST_F(RootViewTest, ACoverComesUpOnlyWhenItsViewIsOfferedAndClosesBackItsRequest)

@@ -2,6 +2,7 @@
 #include "app/SheetLayout.h"
 #include "app/TabScreen.h"
 #include "app/kit/MarkStage.h"
+#include "app/kit/ShellPages.h"
 #include "app/kit/Theme.h"
 #include "app/kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -139,14 +140,14 @@ TEST(TabScreen, TitlesAndCounterLines)
     EXPECT_EQ(TabScreen::subtitleFor(T::Tasks, false, false, c, false), QString::fromUtf8("0 открытых · 0 срочных"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Tasks, false, true, c, false), QString::fromUtf8("3 доски · 7 открыто"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Reminders, false, false, c, false),
-              QString::fromUtf8("5 активных · синхронно с Apple"));
+              QString::fromUtf8("5 активных · в файлах календаря"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Team, false, false, c, false),
               QString::fromUtf8("4 в работе · кому и что поручено"));
     c.overdueAssignments = 2;
     EXPECT_EQ(TabScreen::subtitleFor(T::Team, false, false, c, false), QString::fromUtf8("4 в работе · 2 просрочено"));
     c.remindersAccess = false;
     EXPECT_EQ(TabScreen::subtitleFor(T::Tasks, true, false, c, false),
-              QString::fromUtf8("Синхронно с Напоминаниями Apple"));
+              QString::fromUtf8("Напоминания в файлах календаря"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Plans, false, false, c, false), QString::fromUtf8("Из совещаний и звонков"));
     EXPECT_FALSE(TabScreen::subtitleFor(T::Messages, false, false, c, false));
 }
@@ -261,4 +262,83 @@ TEST_F(Routing, MascotStyleSetsThePlainLookExceptDuringOnboarding)
     EXPECT_TRUE(plainLook()); // untouched during onboarding
     model.setScreen(AppScreen::of(AppScreen::Kind::App));
     EXPECT_FALSE(plainLook());
+}
+
+namespace {
+
+ShellPages::Offered offering(QStringList views)
+{
+    return [views](const QString &view) { return views.contains(view); };
+}
+
+} // namespace
+
+TEST(ShellPages, TheShownTabIsAlwaysAnOfferedOne)
+{
+    using T = AppTab::Value;
+    const struct {
+        T wanted;
+        QStringList offered;
+        std::optional<T> shown;
+    } cases[] = {
+        {T::Plans, {"tab.tasks", "tab.reminders"}, T::Tasks},     // the start: plans is nobody's yet
+        {T::Reminders, {"tab.tasks", "tab.reminders"}, T::Reminders},
+        {T::Messages, {"tab.reminders", "tab.team"}, T::Team},   // the first in tab order
+        {T::Tasks, {"tab.tasks"}, T::Tasks},
+        {T::Team, {}, std::nullopt},
+        {T::Team, {"desk.messages"}, std::nullopt},               // desk pages are no tabs
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShellPages::shownTab(c.wanted, offering(c.offered)), c.shown)
+            << AppTab::raw(c.wanted).toStdString() << " of " << c.offered.join(',').toStdString();
+}
+
+TEST(ShellPages, TheMainPageFallsBackToTheTabColumn)
+{
+    const QUuid id("1B4E28BA-2FA1-11D2-883F-0016D3CCA427");
+    const AppScreen app = AppScreen::of(AppScreen::Kind::App);
+    const struct {
+        AppScreen screen;
+        AppDesk desk;
+        QStringList offered;
+        QString page;
+        QVariantMap properties;
+    } cases[] = {
+        {app, AppDesk::of(AppDesk::Kind::Tab), {}, "tab", {}},
+        {app, AppDesk::of(AppDesk::Kind::Developer), {"desk.developer"}, "desk.developer", {}},
+        {app, AppDesk::of(AppDesk::Kind::Developer), {}, "tab", {}},
+        {app, AppDesk::of(AppDesk::Kind::Assistant), {"desk.developer"}, "tab", {}},
+        {app, AppDesk::of(AppDesk::Kind::Messages), {"desk.messages"}, "desk.messages", {{"embedded", false}}},
+        {app, AppDesk::board(id), {"desk.project"}, "desk.project", {{"projectId", "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"}}},
+        {AppScreen::plan(id), AppDesk::of(AppDesk::Kind::Tab), {"screen.plan"}, "screen.plan",
+         {{"meetingId", "1B4E28BA-2FA1-11D2-883F-0016D3CCA427"}}},
+        {AppScreen::plan(id), AppDesk::of(AppDesk::Kind::Tab), {}, "tab", {}},
+        {AppScreen::of(AppScreen::Kind::Settings), AppDesk::of(AppDesk::Kind::Calls), {"screen.settings"},
+         "screen.settings", {}},
+        {AppScreen::of(AppScreen::Kind::Settings), AppDesk::of(AppDesk::Kind::Calls), {"desk.calls"}, "tab", {}},
+    };
+    for (const auto &c : cases) {
+        const QString page = ShellPages::mainPage(c.screen, c.desk, offering(c.offered));
+        EXPECT_EQ(page, c.page) << c.offered.join(',').toStdString();
+        EXPECT_EQ(ShellPages::pageProperties(page, c.screen, c.desk), c.properties) << page.toStdString();
+    }
+    EXPECT_EQ(ShellPages::tabProperties(AppTab::Value::Messages), (QVariantMap{{"embedded", true}}));
+    EXPECT_TRUE(ShellPages::tabProperties(AppTab::Value::Tasks).isEmpty());
+}
+
+TEST(ShellPages, RootBranchByScreenAndOnboardingOffered)
+{
+    const struct {
+        AppScreen::Kind screen;
+        QStringList offered;
+        const char *branch;
+    } cases[] = {
+        {AppScreen::Kind::Onboarding, {"screen.onboarding"}, "onboarding"},
+        {AppScreen::Kind::Onboarding, {}, "app"},
+        {AppScreen::Kind::App, {"screen.onboarding"}, "app"},
+        {AppScreen::Kind::Plan, {}, "page"},
+        {AppScreen::Kind::Settings, {}, "page"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShellPages::rootBranch(AppScreen::of(c.screen), offering(c.offered)), QString(c.branch));
 }

@@ -45,6 +45,6 @@ TEST(StoreCounts, TasksHeaderCountsOpenAndUrgentTasks)
     const TabCounts counts = storeCounts(model);
     EXPECT_EQ(counts.remindersAccess, false) << "before access is asked for";
     EXPECT_EQ(TabScreen::subtitleFor(AppTab::Value::Reminders, false, false, counts, false),
-              QString::fromUtf8("Синхронно с Напоминаниями Apple"));
+              QString::fromUtf8("Напоминания в файлах календаря"));
     events::EventStore::resetShared();
 }

@@ -14,9 +14,10 @@ class Account : public CloudFixture
 
 TEST_F(Account, FirstStartStoresANewKeyAndRegistrationGivesTheAccount)
 {
+    const QByteArray publicKey = cloud->publicKey(); // the first need of the key makes it
     const auto stored = keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
     ASSERT_TRUE(stored);
-    EXPECT_EQ(crypto::ed25519::publicKey(QByteArray::fromBase64(*stored)), cloud->publicKey());
+    EXPECT_EQ(crypto::ed25519::publicKey(QByteArray::fromBase64(*stored)), publicKey);
     EXPECT_FALSE(cloud->keyLocked());
     EXPECT_FALSE(cloud->account());
     EXPECT_FALSE(cloud->isAvailable());
@@ -71,6 +72,7 @@ TEST_F(Account, LockedKeyRecoversWhenTheKeychainAnswersAgain)
 
 TEST_F(Account, RegistrationWithALockedKeyNamesTheRecoveredKey)
 {
+    cloud->publicKey(); // the first client makes and stores the key
     const QByteArray stored = *keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
     keychain.failing = true;
     auto client = makeClient();

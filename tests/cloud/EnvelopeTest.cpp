@@ -250,13 +250,43 @@ TEST_F(Envelope, BackEndRefusesBadSignaturesStaleStampsAndForeignAccounts)
     EXPECT_EQ(QJsonDocument::fromJson(replay->readAll()).object().value(QLatin1String("code")).toString(), "replay");
     delete replay;
 
-    // A body changed after signing does not verify.
+    // A signature that is not the key's does not verify.
     QNetworkRequest bent = again;
     bent.setRawHeader("x-dunmar-sig", QByteArray(64, 'A').toBase64());
     QNetworkReply *forged = raw.post(bent, original.body);
     ASSERT_TRUE(waitFor([&] { return forged->isFinished(); }));
     EXPECT_EQ(forged->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 401);
     delete forged;
+
+    // A body changed after signing does not verify. The request is one the
+    // back end turned away unread, so its signature was never used.
+    backend.failNext(404);
+    EXPECT_FALSE(settle(cloud->request(body("balance"))));
+    const ReceivedRequest unread = backend.received.last();
+    ASSERT_EQ(unread.status, 404);
+    QNetworkRequest resent(backend.url());
+    resent.setSslConfiguration(backend.clientConfiguration());
+    for (auto it = unread.headers.begin(); it != unread.headers.end(); ++it)
+        if (it.key().startsWith("x-dunmar-") || it.key() == "content-type")
+            resent.setRawHeader(it.key(), it.value());
+    auto post = [&](const QByteArray &bytes) {
+        QNetworkReply *reply = raw.post(resent, bytes);
+        EXPECT_TRUE(waitFor([&] { return reply->isFinished(); }));
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const std::string code =
+            QJsonDocument::fromJson(reply->readAll()).object().value(QLatin1String("code")).toString().toStdString();
+        delete reply;
+        return std::pair{status, code};
+    };
+    QJsonObject changed = QJsonDocument::fromJson(unread.body).object();
+    ASSERT_EQ(changed.value(QLatin1String("op")).toString(), "balance");
+    changed.insert(QStringLiteral("lang"), QStringLiteral("en"));
+    EXPECT_EQ(post(QJsonDocument(changed).toJson(QJsonDocument::Compact)), std::pair(401, std::string("bad_signature")));
+    QByteArray spaced = unread.body;
+    spaced.append(' ');
+    EXPECT_EQ(post(spaced), std::pair(401, std::string("bad_signature"))) << "the signature covers the bytes, not the meaning";
+    // The same headers over the bytes they were made for still pass.
+    EXPECT_EQ(post(unread.body).first, 200);
 }
 
 TEST_F(Envelope, CallRegistersFirstAndReplacesTheBodysOp)

@@ -3,6 +3,7 @@
 #include "llm/CloudConsent.h"
 #include "llm/FakeService.h"
 #include "llm/OwnModel.h"
+#include "llm/PhoneLLM.h"
 #include "model/AppModel.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsSuite.h"
@@ -250,3 +251,27 @@ TEST_F(ModelChoiceTest, NoCloudClientAndNoDeviceModelGiveNothing)
 }
 
 } // namespace
+
+TEST_F(ModelChoiceTest, TheOnDeviceModelIsOfferedOnlyWhileItCanAnswer)
+{
+    consent()->setChoice(CloudConsent::Choice::Device);
+    PhoneLLM *phone = model->phone();
+    ASSERT_NE(phone, nullptr);
+    EXPECT_EQ(choose(), nullptr); // nothing downloaded
+
+    // Complete on disk, but not a model the runtime runs.
+    const LiteVariant variant = phone->variant();
+    const QString folder = lite::folder(variant);
+    test::writeFile(folder + "/config.json", R"({"model_type":"gpt2"})");
+    settings()->setValue(lite::filesKey(variant), QVariantMap{{"config.json", 21}});
+    settings()->setValue(lite::completeKey(variant), true);
+    if (!lite::fits(variant, lite::physicalMemoryGiB()))
+        GTEST_SKIP() << "this machine has too little memory for the default variant";
+
+    TextModel *chosen = choose();
+    ASSERT_EQ(chosen, phone);
+    EXPECT_FALSE(QCoro::waitFor(chosen->complete("система", "вопрос", 16)).has_value());
+    EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
+    EXPECT_FALSE(phone->state().text.isEmpty()); // the runtime's reason
+    EXPECT_EQ(choose(), nullptr); // the next request does not pick it again
+}

@@ -2,11 +2,16 @@
 #include "app/kit/Theme.h"
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
+#include "llm/PhoneLLM.h"
+#include "llm/Training.h"
+#include "platform/SettingsSuite.h"
+#include "platform/hub/ModelHub.h"
 #include "platform/Keychain.h"
 
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -161,6 +167,56 @@ TEST_F(ViewTest, TheOwnModelSheetComesUp)
     image.save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("own-model-sheet.png"));
     delete sheet;
     Keychain::setShared(nullptr);
+}
+
+TEST_F(ViewTest, TheModelPanelShowsOneStateAreaAtATime)
+{
+    test::ScopedHome home;
+    SettingsSuite settings{"t", home.path() + "/t.json"};
+    ModelHub hub;
+    PhoneLLM::Options options;
+    options.memoryGiB = [] { return 16.0; };
+    options.freeSpace = [] { return qint64(50) * 1000 * 1000 * 1000; };
+    options.resumePending = false;
+    PhoneLLM phone(&settings, &hub, options);
+    Training training(&settings);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Llm\nColumn { property alias panel: panel; property var phone; property var training\n"
+                      "LitePanel { id: panel; width: parent.width; lite: parent.phone }\n"
+                      "TrainingConsent { width: parent.width; training: parent.training } }",
+                      QUrl("qrc:/test/Panel.qml"));
+    auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+        {{"phone", QVariant::fromValue(&phone)}, {"training", QVariant::fromValue(&training)}}));
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    root->setParentItem(window.contentItem());
+    root->setWidth(600);
+    window.resize(600, 900);
+    window.show();
+    ASSERT_TRUE(test::waitFor([&] { return window.isExposed(); }));
+    const auto shown = [&](const char *name) {
+        auto *item = root->findChild<QQuickItem *>(name);
+        return item && item->isVisible();
+    };
+    const auto onlyShown = [&](const char *name) {
+        int visible = 0;
+        for (const char *area : {"liteDownload", "liteFailure", "liteReady", "liteOffer"})
+            visible += shown(area);
+        return visible == 1 && shown(name);
+    };
+    for (const char *variant : {"mac14", "mac30", "yandex"})
+        EXPECT_NE(test::findItem(root, QStringLiteral("liteVariant-") + variant), nullptr) << variant;
+    EXPECT_EQ(test::findItem(root, "liteVariant-compact"), nullptr);
+    EXPECT_TRUE(onlyShown("liteOffer"));
+    phone.applyProgress(0.5);
+    EXPECT_TRUE(onlyShown("liteDownload"));
+    EXPECT_EQ(root->findChild<QQuickItem *>("litePercent")->property("text").toString(), "50%");
+    grab(root).save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("lite-panel-download.png"));
+    QMetaObject::invokeMethod(root->findChild<QQuickItem *>("liteStop"), "clicked");
+    EXPECT_TRUE(onlyShown("liteOffer"));
+    EXPECT_EQ(phone.state(), LiteState::absent());
+    EXPECT_TRUE(shown("trainingConsent"));
+    EXPECT_FALSE(shown("trainingStats"));
+    delete root;
 }
 
 } // namespace

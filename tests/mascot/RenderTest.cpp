@@ -103,6 +103,35 @@ TEST_F(MascotRender, EveryStyleInEveryMoodMovesBetweenTwoTimes)
     second.save(QStringLiteral("styles-moods-b.png"));
 }
 
+// At one instant every mood looks unlike idle in every style, save the
+// business figure's sleepy mood: its bars run the resting arch of idle.
+TEST_F(MascotRender, AtOneInstantEveryMoodLooksUnlikeIdle)
+{
+    for (auto style : allCases<MascotStyle>()) {
+        for (auto mood : allCases<MascotMood>()) {
+            const std::string label = (rawName(style) + QLatin1Char(' ') + rawName(mood)).toStdString();
+            Mascot idle;
+            Mascot moody;
+            Mascot twin;
+            for (Mascot *m : {&idle, &moody, &twin}) {
+                m->setSize(figureSize);
+                m->setStyle(rawName(style));
+            }
+            idle.setMood(MascotMood::Idle);
+            moody.setMood(mood);
+            twin.setMood(mood);
+            clock->advance(1700);
+            const QImage shown = moody.snapshot();
+            ASSERT_EQ(shown, twin.snapshot()) << label << ": one mood at one instant draws one picture";
+            const bool likeIdle = mood == MascotMood::Idle || (style == MascotStyle::None && mood == MascotMood::Sleepy);
+            if (likeIdle)
+                EXPECT_EQ(shown, idle.snapshot()) << label;
+            else
+                EXPECT_NE(shown, idle.snapshot()) << label << " looks like idle";
+        }
+    }
+}
+
 TEST_F(MascotRender, AStillPetHoldsItsPictureOnceTheMoodSettles)
 {
     for (auto style : allCases<MascotStyle>()) {

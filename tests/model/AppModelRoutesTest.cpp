@@ -1,12 +1,17 @@
 #include "model/AppModel.h"
 
+#include "app/kit/ViewRegistry.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <random>
 
 #include <qcorotask.h>
 
@@ -125,17 +130,58 @@ TEST_F(RoutesTest, PushTokenWithoutABackEndStoresNothing)
     EXPECT_FALSE(standard.contains("pushAccount"));
 }
 
+namespace {
+
+// Offers stand-in views for the time of one test.
+class OfferedViews
+{
+public:
+    explicit OfferedViews(QStringList names) : m_names(std::move(names))
+    {
+        for (const QString &name : m_names)
+            ViewRegistry::shared()->add(name, QUrl("test:" + name));
+    }
+    ~OfferedViews()
+    {
+        for (const QString &name : m_names)
+            ViewRegistry::shared()->add(name, {});
+    }
+
+private:
+    QStringList m_names;
+};
+
+// Collects the diagnostics lines of one test.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        platform::setLogSink([this](const QString &line) { lines << line; });
+    }
+    ~LogLines() { platform::setLogSink({}); }
+    QStringList lines;
+};
+
+const QStringList everyView{"tab.tasks", "tab.plans", "tab.team", "tab.reminders", "desk.messages",
+                            "desk.briefing", "desk.assistant", "desk.developer", "screen.plan", "sheet.voice"};
+
+} // namespace
+
 TEST_F(RoutesTest, AppLinksReachTheirScreens)
 {
+    const OfferedViews views(everyView);
     struct Case {
         const char *url;
         std::function<bool(AppModel &)> holds;
     } cases[] = {
         {"dunmar://tasks", [](AppModel &a) { return a.tab() == AppTab::Value::Tasks && !a.showProjects(); }},
         {"dunmar://today", [](AppModel &a) { return a.tab() == AppTab::Value::Tasks; }},
+        {"dunmar://progress", [](AppModel &a) { return a.tab() == AppTab::Value::Tasks && !a.showProjects(); }},
         {"dunmar://reminders", [](AppModel &a) { return a.tab() == AppTab::Value::Reminders; }},
         {"dunmar://team", [](AppModel &a) { return a.tab() == AppTab::Value::Team; }},
         {"dunmar://messages", [](AppModel &a) { return a.chatOpen(); }},
+        {"dunmar://brief", [](AppModel &a) { return a.briefingOpen(); }},
         {"dunmar://assistant", [](AppModel &a) { return a.askOpen(); }},
         {"dunmar://developer",
          [](AppModel &a) { return a.desk() == AppDesk::of(AppDesk::Kind::Developer) && a.screen().kind == AppScreen::Kind::App; }},
@@ -150,6 +196,83 @@ TEST_F(RoutesTest, AppLinksReachTheirScreens)
         m->handleURL(QUrl(c.url));
         EXPECT_TRUE(c.holds(*m)) << c.url;
     }
+    // A tab link brings the tab column back from a desk page.
+    SetUp();
+    m->handleURL(QUrl("dunmar://tasks"));
+    EXPECT_EQ(m->desk(), AppDesk::of(AppDesk::Kind::Tab));
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+}
+
+TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
+{
+    const LogLines log;
+    const char *links[] = {
+        "dunmar://tasks", "dunmar://reminders", "dunmar://plans", "dunmar://team", "dunmar://messages",
+        "dunmar://brief", "dunmar://assistant", "dunmar://developer", "dunmar://helper", "dunmar://call",
+        "dunmar://note", "dunmar://meeting", "dunmar://plan/1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
+        "dunmar://chat?c=ABCDEF123456", "https://dunmar.app/u/team.lead", "dunmar://board?c=ABCDEF234567",
+        "dunmar://task?t=ABCDEF234567", "dunmar://join?c=XYZ", "https://dunmar.app/j/whatever",
+        "dunmar://nothing", "dunmar://board?c=short",
+    };
+    for (const char *link : links) {
+        SetUp();
+        const AppScreen screen = m->screen();
+        const AppTab::Value tab = m->tab();
+        const AppDesk desk = m->desk();
+        const qsizetype before = log.lines.size();
+        m->handleURL(QUrl(link));
+        EXPECT_EQ(m->screen(), screen) << link;
+        EXPECT_EQ(m->tab(), tab) << link;
+        EXPECT_EQ(m->desk(), desk) << link;
+        EXPECT_FALSE(m->chatOpen() || m->briefingOpen() || m->askOpen() || m->sheet().shown()) << link;
+        ASSERT_EQ(log.lines.size(), before + 1) << link;
+        EXPECT_TRUE(log.lines.last().startsWith(QString::fromUtf8("ссылка: не открыта — "))) << link;
+        // Codes never reach the log.
+        EXPECT_FALSE(log.lines.last().contains("ABCDEF123456") || log.lines.last().contains("ABCDEF234567") || log.lines.last().contains("team.lead")) << link;
+    }
+}
+
+TEST_F(RoutesTest, AfterAnySequenceOfLinksATabLinkBringsItsTab)
+{
+    const OfferedViews views({"tab.tasks", "tab.reminders", "desk.developer", "desk.assistant", "screen.plan"});
+    const LogLines log;
+    QStringList links{"dunmar://tasks", "dunmar://today", "dunmar://reminders", "dunmar://plans", "dunmar://team",
+                      "dunmar://messages", "dunmar://brief", "dunmar://assistant", "dunmar://developer",
+                      "dunmar://note", "dunmar://recording", "dunmar://call", "dunmar://helper", "dunmar://week",
+                      "dunmar://plan/1B4E28BA-2FA1-11D2-883F-0016D3CCA427", "dunmar://nothing",
+                      "dunmar://chat?c=ABCDEF123456", "file:///tmp/call.m4a"};
+    std::mt19937 random(20261217);
+    const struct {
+        const char *link;
+        AppTab::Value tab;
+    } endings[] = {{"dunmar://tasks", AppTab::Value::Tasks},
+                   {"dunmar://today", AppTab::Value::Tasks},
+                   {"dunmar://reminders", AppTab::Value::Reminders}};
+    int sequences = 0;
+    for (int round = 0; round < 40; ++round) {
+        std::shuffle(links.begin(), links.end(), random);
+        for (const auto &ending : endings) {
+            SetUp();
+            for (const QString &link : links.mid(0, 1 + round % links.size()))
+                m->handleURL(QUrl(link));
+            m->handleURL(QUrl(ending.link));
+            EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App)) << ending.link;
+            EXPECT_EQ(m->desk(), AppDesk::of(AppDesk::Kind::Tab)) << ending.link;
+            EXPECT_EQ(m->tab(), ending.tab) << ending.link;
+            ++sequences;
+        }
+    }
+    EXPECT_EQ(sequences, 120);
+}
+
+TEST_F(RoutesTest, AnAudioFileSaysTheAnalysisIsNotThereYet)
+{
+    const LogLines log;
+    m->handleURL(QUrl::fromLocalFile("/tmp/call.m4a"));
+    EXPECT_TRUE(m->notice().shown());
+    EXPECT_EQ(m->notice().text, QString::fromUtf8("Разбор записей звонков пока недоступен в этой версии"));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_EQ(m->screen().kind, AppScreen::Kind::Settings);
 }
 
 TEST_F(RoutesTest, IntentHooksAreInstalledAndHoldTheModelWeakly)

@@ -33,6 +33,10 @@ protected:
         clock->setNow(at(11, 15));
         standard.setValue("onboarded", true);
         m = std::make_unique<AppModel>(&standard, &group);
+        // The meeting folder loads in the background; its merge is a change
+        // of its own, done before the test's changes.
+        ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));
+        QCoreApplication::sendPostedEvents();
     }
     void TearDown() override
     {

@@ -8,6 +8,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -113,7 +114,12 @@ TEST_F(WidgetTest, SaveAndLoadThroughTheGroupSuite)
 
 TEST(WidgetSnapshot, TheInboxIsTheGroupFoldersInbox)
 {
-    EXPECT_EQ(appGroupInboxURL(), QDir(Paths::groupDir()).filePath("Inbox"));
+    test::ScopedHome home;
+    SettingsSuite::resetShared();
+    // The group folder is the one that holds the shared group suite's file.
+    EXPECT_EQ(appGroupInboxURL(), home.path() + "/data/Dunmar/group.ru.talvek.dunmar/Inbox");
+    EXPECT_EQ(appGroupInboxURL(), QFileInfo(SettingsSuite::group()->filePath()).dir().filePath("Inbox"));
+    SettingsSuite::resetShared();
 }
 
 TEST(Streak, CountsDaysEndingTodayOrYesterday)

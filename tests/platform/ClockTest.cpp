@@ -78,10 +78,12 @@ TEST(Timer, CoroutineSleepResumesInVirtualTime)
 {
     ScopedVirtualClock clock;
     bool resumed = false;
-    auto task = [&]() -> QCoro::Task<> {
+    // The coroutine reaches `resumed` through the lambda, which must outlive it.
+    const auto body = [&]() -> QCoro::Task<> {
         co_await sleepFor(2200);
         resumed = true;
-    }();
+    };
+    auto task = body();
     clock->advance(2199);
     EXPECT_FALSE(resumed);
     clock->advance(1);

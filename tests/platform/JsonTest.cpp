@@ -1,5 +1,6 @@
 #include "platform/JsonCoding.h"
 #include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 
 #include "support/TestSupport.h"
@@ -9,6 +10,11 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <sys/resource.h>
 
 using namespace dunmar;
 
@@ -86,4 +92,76 @@ TEST_F(JsonFileTest, UnreadableFileIsMovedAsideWithALine)
     const auto again = JsonFile::read(path);
     EXPECT_NE(again.setAsidePath, read.setAsidePath);
     EXPECT_EQ(test::readFile(read.setAsidePath), QByteArray("{\"tasks\": [1, 2"));
+}
+
+namespace {
+
+// Files may grow to `bytes` at most while it lives: a longer write fails with
+// EFBIG, as on a full disk (this works for root too, unlike a read-only folder).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(JsonFileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    const QString path = QDir(home.path()).filePath("store/x.json");
+    const QByteArray old = R"([{"k":1}])";
+    ASSERT_TRUE(JsonFile::writeBytes(path, old));
+    const QByteArray big(64 * 1024, 'x');
+    {
+        FileSizeLimit limit(4096);
+        EXPECT_FALSE(JsonFile::writeBytes(path, big));
+        JsonFileWriter writer(path);
+        writer.save([big] { return big; });
+        EXPECT_FALSE(writer.flush());
+    }
+    EXPECT_EQ(test::readFile(path), old);
+    EXPECT_EQ(test::fileMode(path), 0600);
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({"x.json"})) << "no temporary left";
+}
+
+TEST_F(JsonFileTest, WriterCoalescesQuickSavesAndWritesTheLastOneBeforeItGoes)
+{
+    const QString path = QDir(home.path()).filePath("coalesced.json");
+    std::atomic<int> encoded = 0;
+    std::promise<void> queued;
+    std::shared_future<void> allQueued = queued.get_future().share();
+    {
+        JsonFileWriter writer(path);
+        // Should the worker take the first snapshot, it is held there until the rest are queued.
+        writer.save([&, allQueued] {
+            ++encoded;
+            allQueued.wait();
+            return QByteArray("0");
+        });
+        for (int i = 1; i < 100; ++i)
+            writer.save([&, i] {
+                ++encoded;
+                return QByteArray::number(i);
+            });
+        queued.set_value();
+    } // gone: the last snapshot is written first
+    EXPECT_EQ(test::readFile(path), QByteArray("99"));
+    EXPECT_LE(encoded.load(), 2) << "at most the first and the last; the 98 between are never encoded";
+    EXPECT_EQ(test::fileMode(path), 0600);
 }

@@ -72,10 +72,35 @@ protected:
 QTemporaryDir *SecretService::home = nullptr;
 QProcess *SecretService::daemon = nullptr;
 
+// The item as the daemon holds it, read past our code with secret-tool. The
+// client stores bytes base64-coded under the attributes "server" and "user".
+std::optional<QByteArray> inTheDaemon(const QString &service, const QString &account)
+{
+    QProcess tool;
+    tool.start("secret-tool", {"lookup", "server", service, "user", account});
+    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return std::nullopt;
+    return QByteArray::fromBase64(tool.readAllStandardOutput().trimmed());
+}
+
 TEST_F(SecretService, StoresReadsAndRemovesItems)
 {
     SecretServiceKeychain keychain;
     expectKeychainRoundTrips(keychain);
+}
+
+TEST_F(SecretService, WritesAndRemovalsReachTheDaemon)
+{
+    SecretServiceKeychain keychain;
+    const QByteArray bytes("\x00\x01\xffkey", 6);
+    ASSERT_EQ(keychain.write("ru.talvek.dunmar.test", "vault-key", bytes), Status::Ok);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.test", "vault-key"), bytes);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.test", "other-key"), std::nullopt);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.other", "vault-key"), std::nullopt);
+    ASSERT_EQ(keychain.write("ru.talvek.dunmar.test", "vault-key", "second"), Status::Ok);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.test", "vault-key"), QByteArray("second")) << "a write replaces the item";
+    ASSERT_EQ(keychain.remove("ru.talvek.dunmar.test", "vault-key"), Status::Ok);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.test", "vault-key"), std::nullopt);
 }
 
 TEST_F(SecretService, AnItemOutlivesTheClient)
@@ -84,6 +109,7 @@ TEST_F(SecretService, AnItemOutlivesTheClient)
         SecretServiceKeychain keychain;
         ASSERT_EQ(keychain.write("ru.talvek.dunmar", "dunmar-device-key", "a2V5"), Status::Ok);
     }
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar", "dunmar-device-key"), QByteArray("a2V5"));
     SecretServiceKeychain keychain;
     QByteArray value;
     EXPECT_EQ(keychain.read("ru.talvek.dunmar", "dunmar-device-key", &value), Status::Ok);

@@ -20,7 +20,8 @@ protected:
         app = std::make_unique<AppModel>(settings.get(), group.get());
         app->reminders()->requestAccess();
         ASSERT_TRUE(settle([&] { return app->reminders()->loaded(); }));
-        editor.setApp(app.get());
+        editor.setNav(app->nav());
+        editor.setStore(app->reminders());
     }
     RemindersStore &store() { return *app->reminders(); }
     void open(const QString &id)
@@ -86,6 +87,10 @@ TEST_F(ReminderEditorTest, NoDateClearsTimeAndRepeatInOneWrite)
     const QString id = *store().add(QStringLiteral("Ежемесячно"), {at(3, 12), 1080, RepeatRule{Unit::Month, 1}});
     open(id);
     EXPECT_EQ(lit(editor.repeatChips()), (QStringList{"Каждый месяц"}));
+    const QString monday = *store().add(QStringLiteral("Планёрка"), {at(3, 16), 540, RepeatRule{Unit::Week, 1, 2}});
+    open(monday);
+    EXPECT_EQ(lit(editor.repeatChips()), (QStringList{"Каждую неделю"}));
+    open(id);
     editor.pickDay(QStringLiteral("none"));
     const auto item = *store().item(id);
     EXPECT_FALSE(item.due);

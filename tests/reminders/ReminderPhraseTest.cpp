@@ -70,7 +70,15 @@ TEST(ReminderPhrase, RussianPhrases)
         {"отпуск через 3 дня", at(3, 14), false, "Отпуск"},
         {"созвон 9:30", std::nullopt, false, "Созвон 9:30"},
         {"каждый день в 9 пить таблетку", at(3, 12, 9), true, "Пить таблетку", RepeatRule{Unit::Day, 1}},
-        {"планёрка каждый понедельник", at(3, 11), false, "Планёрка", RepeatRule{Unit::Week, 1}},
+        // A rule bound to a weekday starts on the next such day, the weekday kept.
+        {"планёрка каждый понедельник", at(3, 16), false, "Планёрка", RepeatRule{Unit::Week, 1, 2}},
+        {"каждую среду отчёт", at(3, 11), false, "Отчёт", RepeatRule{Unit::Week, 1, 4}},
+        {"каждую среду в 16 отчёт", at(3, 11, 16), true, "Отчёт", RepeatRule{Unit::Week, 1, 4}},
+        {"каждую среду в 10 отчёт", at(3, 18, 10), true, "Отчёт", RepeatRule{Unit::Week, 1, 4}},
+        {"stand-up every friday at 9", at(3, 13, 9), true, "Stand-up", RepeatRule{Unit::Week, 1, 6}},
+        {"отпуск через 5 дней", at(3, 16), false, "Отпуск"},
+        {"отпуск через 21 день", at(4, 1), false, "Отпуск"},
+        {"отпуск через 99999999999999999999 дней", std::nullopt, false, "Отпуск"},
         {"завтра", at(3, 12), false, "завтра"},
         {"созвон в понедельник и в среду", at(3, 16), false, "Созвон и в среду"},
         {"послезавтра купить подарок.", at(3, 13), false, "Купить подарок"},
@@ -110,7 +118,10 @@ TEST(ReminderPhrase, EnglishPhrases)
         {"call the courier tomorrow at 10", at(3, 12, 10), true, "Call the courier"},
         {"water plants every other day", at(3, 11), false, "Water plants", RepeatRule{Unit::Day, 2}},
         {"report next friday", at(3, 20), false, "Report"},
-        {"in 99999999999999999999 minutes", at(3, 11, 15, 1), true},
+        // A count that does not fit gives no relative time; its words still go.
+        {"in 99999999999999999999 minutes", std::nullopt, false, "in 99999999999999999999 minutes"},
+        {"tea in 99999999999999999999 hours", std::nullopt, false, "Tea"},
+        {"trip in 99999999999999999999 days", std::nullopt, false, "Trip"},
         {"in 9999999999999999 hours", std::nullopt, false},
         {"in 9999999999999999 weeks", std::nullopt, false},
     };
@@ -152,4 +163,63 @@ TEST(ReminderPhrase, RandomPhrasesGiveATitle)
     // A very long phrase.
     const QString longText = u("позвонить в 9 ").repeated(5000);
     EXPECT_FALSE(ReminderPhrase::parse(longText, now).title.isEmpty());
+}
+
+// A clock time inside a daylight-saving change: the next existing time in a
+// gap, the first of the two in an overlap; a day without a midnight starts at
+// its first moment.
+TEST(ReminderPhrase, WallTimesInsideAClockChange)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QTimeZone santiago("America/Santiago");
+    const auto utc = [](int y, int m, int d, int h, int min = 0) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone::utc());
+    };
+    const struct {
+        const char *text;
+        QDateTime now;
+        QDateTime due;
+        bool hasTime;
+    } cases[] = {
+        // 28 Mar 2027: 02:00 CET jumps to 03:00 CEST, at 01:00 UTC.
+        {"завтра в 2:30", QDateTime(QDate(2027, 3, 27), QTime(12, 0), berlin), utc(2027, 3, 28, 1), true},
+        {"в 2:30", QDateTime(QDate(2027, 3, 28), QTime(0, 30), berlin), utc(2027, 3, 28, 1), true},
+        {"tomorrow at 2:30am", QDateTime(QDate(2027, 3, 27), QTime(12, 0), berlin), utc(2027, 3, 28, 1), true},
+        // 25 Oct 2026: 03:00 CEST falls back to 02:00 CET; the first 02:30 is 00:30 UTC.
+        {"завтра в 2:30", QDateTime(QDate(2026, 10, 24), QTime(12, 0), berlin), utc(2026, 10, 25, 0, 30), true},
+        // 6 Sep 2026 in Santiago has no midnight: it starts at 01:00 (-03), 04:00 UTC.
+        {"завтра", QDateTime(QDate(2026, 9, 5), QTime(10, 0), santiago), utc(2026, 9, 6, 4), false},
+        {"завтра в 0:30", QDateTime(QDate(2026, 9, 5), QTime(10, 0), santiago), utc(2026, 9, 6, 4), true},
+    };
+    for (const auto &c : cases) {
+        const auto p = ReminderPhrase::parse(u(c.text), c.now);
+        if (!p.due) {
+            ADD_FAILURE() << c.text << " gives no due";
+            continue;
+        }
+        EXPECT_TRUE(p.due->isValid()) << c.text;
+        EXPECT_EQ(*p.due, c.due) << c.text << " → " << p.due->toUTC().toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(p.hasTime, c.hasTime) << c.text;
+    }
+}
+
+// Thursday 12 March 2026: «каждый понедельник в 9 планёрка» first falls on
+// Monday 16 March; on a Monday it is today while 09:00 is ahead.
+TEST(ReminderPhrase, WeekdayRuleStartsOnItsWeekday)
+{
+    const struct {
+        QDateTime now;
+        QDateTime due;
+    } cases[] = {
+        {QDateTime(QDate(2026, 3, 12), QTime(15, 0), QTimeZone::utc()), at(3, 16, 9)},
+        {QDateTime(QDate(2026, 3, 16), QTime(8, 0), QTimeZone::utc()), at(3, 16, 9)},
+        {QDateTime(QDate(2026, 3, 16), QTime(10, 0), QTimeZone::utc()), at(3, 23, 9)},
+    };
+    for (const auto &c : cases) {
+        const auto p = ReminderPhrase::parse(u("каждый понедельник в 9 планёрка"), c.now);
+        EXPECT_EQ(p.due, c.due) << c.now.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(p.hasTime);
+        EXPECT_EQ(p.title, u("Планёрка"));
+        EXPECT_EQ(p.repeatRule, (RepeatRule{Unit::Week, 1, 2}));
+    }
 }

@@ -255,3 +255,71 @@ TEST_F(RemindersStoreTest, AFailedSaveIsLoggedAndChangesNothing)
     EXPECT_TRUE(logLines[1].startsWith(QString::fromUtf8("Дунмар: напоминание не сохранилось — ")));
     EXPECT_TRUE(logLines[2].startsWith(QString::fromUtf8("Дунмар: напоминание не обновилось — ")));
 }
+
+TEST_F(RemindersStoreTest, AccessOnceGrantedIsKeptAcrossStarts)
+{
+    {
+        RemindersStore first(events, settings.get());
+        EXPECT_FALSE(first.accessRemembered());
+        first.requestAccess();
+        ASSERT_TRUE(settle([&] { return first.access(); }));
+        EXPECT_TRUE(first.accessRemembered());
+    }
+    // The next start asks by itself: no prompt.
+    RemindersStore second(events, settings.get());
+    ASSERT_TRUE(settle([&] { return second.loaded(); }));
+    EXPECT_TRUE(second.access());
+
+    // A refusal later forgets it.
+    events->setAccess(events::EventStore::Access::Denied);
+    second.requestAccess();
+    ASSERT_TRUE(settle([&] { return !second.access(); }));
+    EXPECT_FALSE(second.accessRemembered());
+    RemindersStore third(events, settings.get());
+    test::waitFor([&] { clock->advance(300); return false; }, 200);
+    EXPECT_FALSE(third.access());
+}
+
+// Said on Thursday 12 March: the weekly rule starts on Monday 16 March and
+// keeps its weekday in the file (BYDAY) and when read back.
+TEST_F(RemindersStoreTest, AWeekdayRuleIsStoredWithItsWeekday)
+{
+    clock->setNow(at(3, 12, 10));
+    auto store = open();
+    store->addPhrase(QString::fromUtf8("каждый понедельник в 9 планёрка"));
+    ASSERT_EQ(store->items().size(), 1);
+    const auto item = store->items().front();
+    EXPECT_EQ(item.title, QString::fromUtf8("Планёрка"));
+    EXPECT_EQ(item.due, at(3, 16, 9));
+    EXPECT_EQ(item.repeatRule, (RepeatRule{Unit::Week, 1, 2}));
+
+    QFile file(fileOf(item.id));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray ics = file.readAll();
+    EXPECT_TRUE(ics.contains("RRULE:FREQ=WEEKLY;BYDAY=MO")) << ics.toStdString();
+
+    store.reset();
+    events::EventStore::resetShared();
+    events = std::make_shared<events::EventStore>(root);
+    auto again = open();
+    ASSERT_EQ(again->items().size(), 1);
+    EXPECT_EQ(again->items().front().repeatRule, (RepeatRule{Unit::Week, 1, 2}));
+
+    // Moved to Tuesday 17 March, the rule follows the day.
+    again->update(again->items().front(), {at(3, 17), 540, RepeatRule{Unit::Week, 1, 2}});
+    EXPECT_EQ(events->reminder(item.id)->recurrences.front().weekday, std::nullopt);
+    again->update(*again->item(item.id), {at(3, 23), 540, RepeatRule{Unit::Week, 1, 2}});
+    EXPECT_EQ(events->reminder(item.id)->recurrences.front().weekday, 2);
+}
+
+// 02:30 on 28 March 2027 does not exist in Berlin: the schedule gives 03:00 CEST.
+TEST_F(RemindersStoreTest, AScheduleInASkippedHourGivesTheNextExistingTime)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    clock->setTimeZone(berlin);
+    const ReminderSchedule schedule{QDate(2027, 3, 28).startOfDay(berlin), 150, std::nullopt};
+    const auto when = schedule.date();
+    ASSERT_TRUE(when);
+    EXPECT_TRUE(when->isValid());
+    EXPECT_EQ(*when, QDateTime(QDate(2027, 3, 28), QTime(1, 0), QTimeZone::utc()));
+}

@@ -4,12 +4,15 @@
 #include "model/AppModel.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
+#include "reminders/CalendarStore.h"
 #include "reminders/DictationListener.h"
 #include "reminders/RemindersStore.h"
 
 #include "StoreFixture.h"
 
 #include <QFile>
+#include <QAbstractItemModelTester>
+#include <QPointer>
 #include <QSignalSpy>
 
 using namespace dunmar;
@@ -61,7 +64,9 @@ protected:
         StoreFixture::SetUp();
         group = std::make_unique<SettingsSuite>(QStringLiteral("group"), QDir(home.path()).filePath(QStringLiteral("group.json")));
         app = std::make_unique<AppModel>(settings.get(), group.get());
-        tab.setApp(app.get());
+        tab.setNav(app->nav());
+        tab.setStore(app->reminders());
+        tab.setTasks(app->tasks());
     }
     void grant()
     {
@@ -69,6 +74,15 @@ protected:
         ASSERT_TRUE(settle([&] { return app->reminders()->loaded(); }));
     }
     RemindersStore &store() { return *app->reminders(); }
+    // Whether the process event store, which the app writes through, holds the
+    // reminder as completed (a second store would learn of it only from its
+    // folder watch, in real time).
+    bool storedCompleted(const QString &id) const
+    {
+        const auto r = events::EventStore::shared()->reminder(id);
+        EXPECT_TRUE(r.has_value()) << id.toStdString();
+        return r && r->completed;
+    }
     QStringList previewTexts() const
     {
         QStringList out;
@@ -120,10 +134,21 @@ TEST_F(RemindersTabTest, TypedPhraseBecomesAWeeklyReminderWithItsAlarm)
 TEST_F(RemindersTabTest, TheAppModelOwnsOneReminderAndOneCalendarStore)
 {
     ASSERT_NE(app->reminders(), nullptr);
-    EXPECT_EQ(app->reminders(), app->reminders());
     ASSERT_NE(app->calendar(), nullptr);
-    EXPECT_EQ(app->calendar(), app->calendar());
     EXPECT_EQ(app->reminders()->parent(), app.get());
+    // Each app model has stores of its own, and they go with it.
+    auto other = std::make_unique<AppModel>(settings.get(), group.get());
+    const QPointer<RemindersStore> reminders = other->reminders();
+    const QPointer<CalendarStore> calendar = other->calendar();
+    ASSERT_TRUE(reminders && calendar);
+    EXPECT_NE(reminders.data(), app->reminders());
+    EXPECT_NE(calendar.data(), app->calendar());
+    other->reminders()->requestAccess();
+    ASSERT_TRUE(settle([&] { return reminders->loaded(); }));
+    EXPECT_EQ(other->reminders(), reminders.data()) << "the store stays the one the app model made";
+    other.reset();
+    EXPECT_TRUE(reminders.isNull());
+    EXPECT_TRUE(calendar.isNull());
 }
 
 TEST_F(RemindersTabTest, ScreenStatesFollowTheStore)
@@ -177,9 +202,9 @@ TEST_F(RemindersTabTest, CompletionShowsAtOnceAndIsWrittenLater)
     tab.toggleItem(id);
     auto row = tab.sections()[0].toMap()["rows"].toList()[0].toMap();
     EXPECT_TRUE(row["done"].toBool());
-    EXPECT_FALSE(events->reminder(id)->completed);
+    EXPECT_FALSE(storedCompleted(id));
     clock->advance(RemindersTabModel::commitDelayMs);
-    EXPECT_TRUE(events->reminder(id)->completed);
+    EXPECT_TRUE(storedCompleted(id));
     EXPECT_TRUE(tab.sections().isEmpty());
     EXPECT_EQ(tab.archive().size(), 1);
     EXPECT_EQ(celebrations.count(), 1);
@@ -187,7 +212,7 @@ TEST_F(RemindersTabTest, CompletionShowsAtOnceAndIsWrittenLater)
     // Reopening from the archive celebrates nothing.
     tab.toggleItem(id);
     clock->advance(RemindersTabModel::commitDelayMs);
-    EXPECT_FALSE(events->reminder(id)->completed);
+    EXPECT_FALSE(storedCompleted(id));
     EXPECT_EQ(celebrations.count(), 1);
 
     // Two presses within the delay: two flips, both celebrate.
@@ -195,7 +220,7 @@ TEST_F(RemindersTabTest, CompletionShowsAtOnceAndIsWrittenLater)
     clock->advance(100);
     tab.toggleItem(id);
     clock->advance(RemindersTabModel::commitDelayMs);
-    EXPECT_FALSE(events->reminder(id)->completed);
+    EXPECT_FALSE(storedCompleted(id));
     EXPECT_EQ(celebrations.count(), 3);
     EXPECT_TRUE(tab.pending().isEmpty());
 }
@@ -265,4 +290,51 @@ TEST_F(RemindersTabTest, DictationIsRewrittenUnlessTheUserChangedIt)
     // Heard only spaces: nothing changes.
     tab.takeDictation(QStringLiteral("   "));
     EXPECT_EQ(tab.input(), QString::fromUtf8("купить сыр"));
+}
+
+TEST_F(RemindersTabTest, RowsReachTheViewAsOneRowChangeEach)
+{
+    grant();
+    QAbstractItemModelTester tester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString today = *store().add(QStringLiteral("Сегодня"), {at(3, 11), 1000, std::nullopt});
+    const QString tomorrow = *store().add(QStringLiteral("Завтра"), {at(3, 12), 600, std::nullopt});
+    *store().add(QStringLiteral("Без даты"), {});
+    ASSERT_EQ(tab.rows()->count(), 3);
+    EXPECT_EQ(tab.rows()->indexOf(today), 0);
+
+    QSignalSpy changed(tab.rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(tab.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(tab.rows(), &QAbstractItemModel::modelReset);
+    tab.toggleItem(tomorrow); // shown done at once: that row alone
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    EXPECT_TRUE(tab.rows()->get(1)["done"].toBool());
+    clock->advance(RemindersTabModel::commitDelayMs); // written: the row leaves for the archive
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 1);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_EQ(tab.archiveRows()->count(), 0); // folded
+    tab.setArchiveOpen(true);
+    EXPECT_EQ(tab.archiveRows()->count(), 1);
+    EXPECT_EQ(tab.archiveRows()->get(0)["id"].toString(), tomorrow);
+}
+
+// The fixture's clock stands at 15:00 on Wednesday 11 March (UTC).
+TEST_F(RemindersTabTest, SectionsAreDrawnAgainAtDueMomentsAndAtMidnight)
+{
+    grant();
+    const QString id = *store().add(QStringLiteral("Позвонить"), {at(3, 11), 16 * 60, std::nullopt});
+    ASSERT_EQ(tab.rows()->count(), 1);
+    EXPECT_EQ(tab.rows()->get(0)["timeRole"].toString(), QStringLiteral("accent"));
+    const QString todayTitle = tab.rows()->get(0)["section"].toString();
+
+    clock->advance(60 * 60 * 1000); // 16:00: due, still today's
+    EXPECT_EQ(tab.rows()->get(0)["timeRole"].toString(), QStringLiteral("overdue"));
+    EXPECT_EQ(tab.rows()->get(0)["section"].toString(), todayTitle);
+
+    clock->advance(8 * 60 * 60 * 1000); // midnight: yesterday's now
+    EXPECT_EQ(tab.rows()->get(0)["section"].toString(), QString::fromUtf8("Просрочено"));
+    EXPECT_EQ(tab.rows()->get(0)["headerRole"].toString(), QStringLiteral("overdue"));
+    EXPECT_EQ(tab.rows()->get(0)["id"].toString(), id);
 }

@@ -25,11 +25,18 @@ TEST(RepeatRuleParse, RussianAndEnglishTable)
         {"раз в две недели", RepeatRule{Unit::Week, 2}},
         {"каждые пять лет", RepeatRule{Unit::Year, 5}},
         {"раз в 3 дня", RepeatRule{Unit::Day, 3}},
-        {"раз в одиннадцать дней", std::nullopt},
+        {"раз в одиннадцать дней", RepeatRule{Unit::Day, 11}},
+        {"каждые двадцать дней", RepeatRule{Unit::Day, 20}},
+        {"раз в тридцать дней", RepeatRule{Unit::Day, 30}},
+        {"каждые восемнадцать месяцев", RepeatRule{Unit::Month, 18}},
+        {"раз в одну неделю", RepeatRule{Unit::Week, 1}},
+        {"каждые сорок дней", std::nullopt},
         {"каждые 0 дней", std::nullopt},
         {"каждые 10 минут", std::nullopt},
         {"раз в неделю, а потом каждый день", RepeatRule{Unit::Day, 1}},
-        {"каждый вторник", RepeatRule{Unit::Week, 1}},
+        {"каждый вторник", RepeatRule{Unit::Week, 1, 3}},
+        {"каждое воскресенье", RepeatRule{Unit::Week, 1, 1}},
+        {"every monday at 9", RepeatRule{Unit::Week, 1, 2}},
         {"ежеквартально сдать отчёт", RepeatRule{Unit::Month, 3}},
         {"раз в полгода", RepeatRule{Unit::Month, 6}},
         {"каждые 99999999999999999999 дней", std::nullopt},
@@ -44,7 +51,8 @@ TEST(RepeatRuleParse, RussianAndEnglishTable)
         {"once every 3 months", RepeatRule{Unit::Month, 3}},
         {"each twelve days", RepeatRule{Unit::Day, 12}},
         {"every thirteen days", std::nullopt},
-        {"Water plants on Fridays", RepeatRule{Unit::Week, 1}},
+        {"Water plants on Fridays", RepeatRule{Unit::Week, 1, 6}},
+        {"every week", RepeatRule{Unit::Week, 1}},
         {"EVERY YEAR", RepeatRule{Unit::Year, 1}},
         {"", std::nullopt},
     };
@@ -122,6 +130,14 @@ TEST(RepeatRuleJson, RoundTripAndStrictReading)
         EXPECT_FALSE(RepeatRule::fromJson(QJsonDocument::fromJson(text).object())) << text;
     EXPECT_EQ(RepeatRule::fromJson(QJsonDocument::fromJson(R"({"unit":"month","interval":3})").object()),
               (RepeatRule{Unit::Month, 3}));
+
+    // A weekday-bound rule keeps its weekday.
+    const RepeatRule monday{Unit::Week, 1, 2};
+    EXPECT_EQ(monday.toJson().keys(), (QStringList{"interval", "unit", "weekday"}));
+    EXPECT_EQ(RepeatRule::fromJson(monday.toJson()), monday);
+    for (const char *text : {R"({"unit":"week","interval":1,"weekday":0})", R"({"unit":"week","interval":1,"weekday":8})",
+                             R"({"unit":"week","interval":1,"weekday":"mon"})", R"({"unit":"week","interval":1,"weekday":2.5})"})
+        EXPECT_FALSE(RepeatRule::fromJson(QJsonDocument::fromJson(text).object())) << text;
 }
 
 TEST(RepeatRuleRecurrence, EveryUnitRoundTripsThroughTheEventStoreForm)
@@ -140,6 +156,19 @@ TEST(RepeatRuleRecurrence, EveryUnitRoundTripsThroughTheEventStoreForm)
         EXPECT_FALSE(recurrence.until);
         EXPECT_EQ(repeatRuleOf(recurrence), rule);
     }
+}
+
+TEST(RepeatRuleRecurrence, AWeeklyRuleKeepsItsWeekday)
+{
+    const events::Recurrence recurrence = recurrenceOf(RepeatRule{Unit::Week, 1, 2});
+    EXPECT_EQ(recurrence.weekday, 2);
+    EXPECT_EQ(repeatRuleOf(recurrence), (RepeatRule{Unit::Week, 1, 2}));
+    EXPECT_FALSE(recurrenceOf(RepeatRule{Unit::Day, 1, 2}).weekday);
+
+    // 16 March 2026 is a Monday, 17 March a Tuesday.
+    EXPECT_EQ(RepeatRule({Unit::Week, 1, 2}).startingOn(QDate(2026, 3, 16)), (RepeatRule{Unit::Week, 1, 2}));
+    EXPECT_EQ(RepeatRule({Unit::Week, 1, 2}).startingOn(QDate(2026, 3, 17)), (RepeatRule{Unit::Week, 1}));
+    EXPECT_EQ(RepeatRule({Unit::Week, 1}).startingOn(QDate(2026, 3, 17)), (RepeatRule{Unit::Week, 1}));
 }
 
 TEST(RepeatRuleRecurrence, IntervalIsClampedToTheStoresRange)

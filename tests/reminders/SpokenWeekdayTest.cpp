@@ -142,3 +142,13 @@ TEST(SpokenWeekday, EveryFormOfEveryDay)
             EXPECT_EQ(sw::mentions(f.text), (QList<sw::Mention>{{d.number, f.next}})) << f.text.toStdString();
     }
 }
+
+// On the day of a spring change, a time in the skipped hour still lies ahead.
+TEST(SpokenWeekday, TimeInASkippedHourCountsToday)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    // Sunday 28 Mar 2027, 00:30 CET; 02:00 to 03:00 does not exist.
+    const QDateTime now(QDate(2027, 3, 28), QTime(0, 30), berlin);
+    EXPECT_EQ(sw::dayOf({1, false}, QTime(2, 30), now), QDate(2027, 3, 28));
+    EXPECT_EQ(sw::dayOf({1, false}, QTime(0, 15), now), QDate(2027, 4, 4));
+}

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "platform/JsonFileWriter.h"
 #include "platform/SettingsSuite.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ ScopedHome::~ScopedHome()
 {
     qputenv("DUNMAR_HOME", m_previous);
     SettingsSuite::resetShared();
+    JsonFileWriter::flushAll(); // nothing is written into the folder once it is gone
 }
 
 QByteArray readFile(const QString &path)

@@ -64,10 +64,33 @@ TEST(DuePhrase, RussianRules)
         {"15 мая", local(2027, 5, 15, 9), QDate(2027, 5, 15)},
         {"5 марта", wed, QDate(2027, 3, 5)},
         {"в мае", wed, std::nullopt},
-        {"двадцать пятого мая", wed, QDate(2027, 5, 2)},
+        // Number words are whole words; a count beyond them gives no day.
+        {"двадцать пятого мая", wed, std::nullopt},
+        {"двадцать мая", wed, QDate(2027, 5, 20)},
+        {"тридцать первого мая", wed, std::nullopt},
+        {"через 5 дней", wed, QDate(2026, 12, 21)},
+        {"через восемь дней", wed, QDate(2026, 12, 24)},
+        {"через девять дней", wed, QDate(2026, 12, 25)},
+        {"через одиннадцать дней", wed, QDate(2026, 12, 27)},
+        {"через двенадцать дней", wed, QDate(2026, 12, 28)},
+        {"через пятнадцать дней", wed, QDate(2026, 12, 31)},
+        {"через двадцать дней", wed, QDate(2027, 1, 5)},
+        {"через тридцать дней", wed, QDate(2027, 1, 15)},
+        {"через две недели", wed, QDate(2026, 12, 30)},
+        {"через одну неделю", wed, QDate(2026, 12, 23)},
+        {"через двадцать пять дней", wed, std::nullopt},
+        {"через сорок дней", wed, std::nullopt},
+        {"через несколько дней", wed, std::nullopt},
+        {"через 99999999999 дней", wed, std::nullopt},
+        // A day already named today stays this year.
+        {"16 декабря", wed, QDate(2026, 12, 16)},
+        {"15 декабря", wed, QDate(2027, 12, 15)},
         {"не в понедельник", wed, std::nullopt},
         {"встречались в понедельник", wed, std::nullopt},
-        {"был в понедельник", wed, QDate(2026, 12, 21)},
+        // A phrase in the past gives no due.
+        {"был в понедельник", wed, std::nullopt},
+        {"было в пятницу", wed, std::nullopt},
+        {"будет в понедельник", wed, QDate(2026, 12, 21)},
         {"в среду", wed, QDate(2026, 12, 23)},
         {"на неделе", wed, std::nullopt},
         {"когда-нибудь", wed, std::nullopt},
@@ -109,6 +132,8 @@ TEST(DuePhrase, EnglishRules)
         {"the 5th of March", wed, QDate(2027, 3, 5)},
         {"5 march", wed, QDate(2027, 3, 5)},
         {"December 20", wed, QDate(2026, 12, 20)},
+        {"December 16", wed, QDate(2026, 12, 16)}, // today stays this year
+        {"December 15", wed, QDate(2027, 12, 15)},
         {"friday", fri, QDate(2026, 12, 25)},
         {"next friday", fri, QDate(2026, 12, 25)},
         {"last friday", wed, std::nullopt},
@@ -186,4 +211,26 @@ TEST(Priority, FromUrgencyWords)
     };
     for (const Case &c : cases)
         EXPECT_EQ(priorityFromWords(c.text, c.fallback), c.expected) << c.text.toStdString();
+}
+
+// In Santiago, 6 Sep 2026 has no midnight: at 00:00 (-04) the clocks go to
+// 01:00 (-03), 04:00 UTC. A day is its first moment.
+TEST(DuePhrase, DayWithoutMidnightStartsAtItsFirstMoment)
+{
+    ScopedVirtualClock clock;
+    const QTimeZone santiago("America/Santiago");
+    clock->setTimeZone(santiago);
+    const QDateTime firstMoment(QDate(2026, 9, 6), QTime(4, 0), QTimeZone::utc());
+
+    const auto tomorrow = parseDuePhrase("завтра", QDateTime(QDate(2026, 9, 5), QTime(10, 0), santiago));
+    ASSERT_TRUE(tomorrow);
+    EXPECT_TRUE(tomorrow->isValid());
+    EXPECT_EQ(*tomorrow, firstMoment);
+    EXPECT_EQ(parseEnglishDuePhrase("tomorrow", QDateTime(QDate(2026, 9, 5), QTime(10, 0), santiago)), firstMoment);
+
+    clock->setNow(QDateTime(QDate(2026, 9, 2), QTime(12, 0), santiago)); // a Wednesday
+    const auto sunday = TaskItem::dateFromDueLabel("Вс");
+    ASSERT_TRUE(sunday);
+    EXPECT_TRUE(sunday->isValid());
+    EXPECT_EQ(*sunday, firstMoment);
 }

@@ -32,7 +32,10 @@ TEST(TaskRules, ExtractionTable)
         {"Купить. Звонить.", {}},
         {"Позвонить", {{"Позвонить", "На неделе", P::Later}}},
         {"Спасибо. Thank you.", {}},
-        {"Средства перевести Ивану", {{"Средства перевести Ивану", "Ср", P::Later}}},
+        // Day words are whole words: no Wednesday in «Средства», no tomorrow in «завтрак».
+        {"Средства перевести Ивану", {{"Средства перевести Ивану", "На неделе", P::Later}}},
+        {"Купить хлеб на завтрак", {{"Купить хлеб на завтрак", "На неделе", P::Later}}},
+        {"Купить хлеб на завтра", {{"Купить хлеб на завтра", "Завтра", P::Important}}},
         {"Было хорошо. Погода отличная.", {}},
         {"", {}},
         {"Потом надо и позвонить", {{"Позвонить", "На неделе", P::Later}}},
@@ -55,7 +58,7 @@ TEST(TaskRules, ExtractionTable)
     const auto english = extractTasksByRules("Call the bank tomorrow", "Скриншот");
     ASSERT_EQ(english.size(), 1);
     EXPECT_EQ(english[0].title, "Call the bank tomorrow");
-    EXPECT_EQ(english[0].due, dueLabel(local(2026, 12, 17)));
+    EXPECT_EQ(english[0].due, "Завтра");
     EXPECT_EQ(english[0].dueDate, local(2026, 12, 17));
     EXPECT_EQ(english[0].priority, P::Important);
 }
@@ -127,4 +130,37 @@ TEST(TaskRules, MergeDuplicates)
     EXPECT_EQ(merged[0].note, QStringLiteral("Отправить отчёт; В пятницу"));
     EXPECT_EQ(merged[0].repeatRule, report.repeatRule);
     EXPECT_EQ(mergeDuplicateTasks({}, {send, report}).size(), 2);
+}
+
+TEST(TaskRules, RussianDueLabel)
+{
+    const std::vector<std::pair<QString, std::optional<QString>>> cases = {
+        {"позвонить послезавтра", "Послезавтра"},
+        {"завтра созвон", "Завтра"},
+        {"сделать сегодня, срочно", "Сегодня"},
+        {"сделать на неделе", "На неделе"},
+        {"в понедельник", "Пн"},
+        {"до понедельника", "Пн"},
+        {"во вторник", "Вт"},
+        {"в среду", "Ср"},
+        {"к четвергу", "Чт"},
+        {"в пятницу", "Пт"},
+        {"в субботу", "Сб"},
+        {"в воскресенье", "Вс"},
+        // Table order, not position: the later day word loses.
+        {"завтра или послезавтра", "Послезавтра"},
+        {"в пятницу или завтра", "Завтра"},
+        {"в пятницу или в понедельник", "Пн"},
+        // Substrings are not day words.
+        {"средства перевести", std::nullopt},
+        {"купить на завтрак", std::nullopt},
+        {"завтракать вместе", std::nullopt},
+        {"на пятницкой улице", std::nullopt},
+        {"сегодняшний отчёт", std::nullopt},
+        {"хватит на неделю", std::nullopt},
+        {"позвонить маме", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[sentence, label] : cases)
+        EXPECT_EQ(russianDueLabel(sentence), label) << sentence.toStdString();
 }

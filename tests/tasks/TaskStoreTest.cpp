@@ -133,7 +133,61 @@ TEST_F(TaskStoreTest, UndecodableFilesAreSetAsideNeverOverwritten)
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(test::readFile(QDir(home.path()).filePath(aside.first())), badTasks);
     EXPECT_EQ(QDir(home.path()).entryList({"notes.json.unreadable-*"}).size(), 1);
-    EXPECT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines.size(), 3); // the record, its file's copy, the unparsable notes
+}
+
+TEST_F(TaskStoreTest, OneBadRecordLeavesTheOthersAndItsOriginalAside)
+{
+    const QString A = "6F1C2B8E-0D3A-4C5B-9E7F-A1B2C3D4E5F6", B = "11111111-2222-4333-8444-555555555555",
+                  C = "AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE";
+    auto task = [](const QString &id, int priority) {
+        return QStringLiteral(R"({"id":"%1","title":"t","source":"manual","sourceLabel":"","due":"","priority":%2,)"
+                              R"("done":false,"createdAt":1000,"isFresh":false,"dueSuggested":false})")
+            .arg(id)
+            .arg(priority);
+    };
+    auto note = [](const QString &id, const QString &count) {
+        return QStringLiteral(R"({"id":"%1","title":"n","createdAt":1000,"duration":3,"rawText":"","cleanText":"",)"
+                              R"("taskCount":%2})")
+            .arg(id, count);
+    };
+    struct Case {
+        const char *file;
+        QString records; // the middle one is bad
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"tasks.json", task(A, 1) + "," + task(B, 4) + "," + task(C, 3), "priority"},
+        {"notes.json", note(A, "1") + "," + note(B, "\"2\"") + "," + note(C, "0"), "taskCount"},
+        {"tasks.json", task(A, 2) + ",[]," + task(C, 2), "не объект"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        test::ScopedHome own;
+        lines.clear();
+        const QString path = QDir(own.path()).filePath(c.file);
+        const QByteArray original = ("[" + c.records + "]").toUtf8();
+        test::writeFile(path, original);
+        {
+            TaskStore store(own.path(), events);
+            QList<QUuid> ids;
+            for (const TaskItem &t : store.tasks())
+                ids << t.id;
+            for (const VoiceNote &n : store.notes())
+                ids << n.id;
+            EXPECT_EQ(ids, QList<QUuid>({QUuid::fromString(A), QUuid::fromString(C)}));
+        }
+        const QStringList aside = QDir(own.path()).entryList({QString(c.file) + ".unreadable-*"});
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(test::readFile(QDir(own.path()).filePath(aside.first())), original);
+        ASSERT_GE(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(QString(c.file) + ", запись 1 не читается")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
+        // The file now holds the two good records; a second start sets nothing more aside.
+        TaskStore again(own.path(), events);
+        EXPECT_EQ(again.tasks().size() + again.notes().size(), 2);
+        EXPECT_EQ(QDir(own.path()).entryList({QString(c.file) + ".unreadable-*"}).size(), 1);
+    }
 }
 
 TEST_F(TaskStoreTest, CountsForToday)

@@ -2,14 +2,18 @@
 
 #include "model/AppModel.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
 #include "platform/events/EventStore.h"
 #include "support/TestSupport.h"
+#include "tasks/StatusSender.h"
 #include "tasks/TaskStore.h"
 #include "tasks/TaskViews.h"
 #include "tasks/WorkSchedule.h"
 #include "team/TaskStatus.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
+#include <QSignalSpy>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -238,4 +242,115 @@ TEST(TasksViews, TabWithTasksLaysOutInAWindow)
     EXPECT_GT(view.rootObject()->property("implicitHeight").toDouble(), 100);
     for (const QString &w : warnings)
         EXPECT_FALSE(w.contains("polish")) << w.toStdString();
+}
+
+// The clock stands at 09:00 on 16 December.
+TEST_F(ViewsTest, RowsChangeOneAtATimeAndMidnightMovesThePastDue)
+{
+    QAbstractItemModelTester tester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    TaskItem due = makeTask("Смета", TaskItem::Priority::Urgent);
+    due.dueDate = local(2026, 12, 16, 18);
+    store->add({due, makeTask("Без срока", TaskItem::Priority::Later, "Без срока")});
+    ASSERT_EQ(tab.rows()->count(), 2);
+    const QString todayTitle = tab.rows()->get(0)["section"].toString();
+    EXPECT_NE(todayTitle, "Просрочено");
+
+    QSignalSpy changed(tab.rows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy removed(tab.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(tab.rows(), &QAbstractItemModel::modelReset);
+    const QString id = tab.rows()->get(1)["id"].toString();
+    tab.toggleDone(id);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
+    clock->advance(TasksTabModel::toggleDelayMs);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(tab.archiveRows()->count(), 1);
+    EXPECT_EQ(reset.size(), 0);
+
+    clock->advance(qint64(15) * 60 * 60 * 1000); // 00:00 on 17 December
+    ASSERT_EQ(tab.rows()->count(), 1);
+    EXPECT_EQ(tab.rows()->get(0)["section"].toString(), "Просрочено");
+    EXPECT_EQ(tab.rows()->get(0)["colorRole"].toString(), "warning");
+}
+
+// A row words its date relative to today: past midnight it is worded anew
+// even where its section keeps its title.
+TEST_F(ViewsTest, ARowsDateIsWordedAnewOnANewDay)
+{
+    // Seven days ahead: a date; six days ahead: the weekday (23 December 2026 is a Wednesday).
+    TaskItem later = makeTask("Отчёт", TaskItem::Priority::Urgent);
+    later.dueDate = local(2026, 12, 23, 12);
+    store->add({later});
+    ASSERT_EQ(tab.rows()->count(), 1);
+    const QString section = tab.rows()->get(0)["section"].toString();
+    EXPECT_NE(tab.rows()->get(0)["dateLabel"].toString(), "Ср");
+    clock->advance(qint64(15) * 60 * 60 * 1000 + 1000); // just past 00:00 on 17 December
+    EXPECT_EQ(tab.rows()->get(0)["section"].toString(), section);
+    EXPECT_EQ(tab.rows()->get(0)["dateLabel"].toString(), "Ср");
+}
+
+namespace {
+
+// Takes (or refuses) a status after 200 ms of virtual time.
+class FakeSender final : public StatusSender
+{
+public:
+    bool configured() const override { return isConfigured; }
+    QCoro::Task<bool> send(QString code, QString raw) override
+    {
+        sent << code + ":" + raw;
+        co_await sleepFor(200);
+        co_return takes;
+    }
+    bool isConfigured = true;
+    bool takes = true;
+    QStringList sent;
+};
+
+} // namespace
+
+// The confirmation comes only once the back end has taken the status; without
+// a back end the choice is kept here and the notice says so.
+TEST_F(ViewsTest, TheStatusNoticeTellsWhatBecameOfTheAnswer)
+{
+    TaskItem shared = makeTask("Смета");
+    shared.shareCode = "ABC";
+    store->add({shared});
+    const QString id = firstRow().value("id").toString();
+    QSignalSpy notices(&tab, &TasksTabModel::statusReported);
+
+    struct Case {
+        bool configured, takes;
+        TaskStatus status;
+        const char *notice;
+        int sends;
+    };
+    const Case cases[] = {
+        {false, true, TaskStatus::Help, "Сохранено здесь: «Нужна помощь» — сервер не настроен, отправителю ничего не ушло", 0},
+        {true, true, TaskStatus::Working, "Отправителю: «В работе»", 1},
+        {true, false, TaskStatus::Postpone, "Не отправлено: «Прошу перенести срок» — сервер не ответил, ответ сохранён здесь", 1},
+    };
+    for (const Case &c : cases) {
+        auto sender = std::make_unique<FakeSender>();
+        sender->isConfigured = c.configured;
+        sender->takes = c.takes;
+        FakeSender *fake = sender.get();
+        tab.setStatusSender(std::move(sender));
+        notices.clear();
+        tab.reportStatus(id, int(c.status));
+        EXPECT_EQ(store->tasks()[0].shareState, taskStatusRaw(c.status)); // kept here at once
+        EXPECT_EQ(fake->sent.size(), c.sends);
+        if (c.sends)
+            EXPECT_TRUE(notices.isEmpty()); // nothing confirmed before the answer
+        SCOPED_TRACE(c.notice);
+        clock->advance(200);
+        ASSERT_TRUE(test::waitFor([&] { return notices.size() == 1; }, 1000));
+        EXPECT_EQ(notices[0][2].toString(), QString::fromUtf8(c.notice));
+    }
+    // The program's own sender without a cloud counts as not configured.
+    tab.setStatusSender(std::make_unique<CloudStatusSender>(nullptr));
+    notices.clear();
+    tab.reportStatus(id, int(TaskStatus::Help));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0][2].toString().startsWith("Сохранено здесь"));
 }

@@ -1,6 +1,7 @@
 #include "app/kit/Formatters.h"
 
 #include "app/kit/DateFormat.h"
+#include "app/kit/UiText.h"
 
 #include <QFile>
 #include <QLocale>
@@ -49,6 +50,20 @@ bool appLanguageIsEnglish()
 {
     static const bool english = languageIsEnglish(QFile::exists(englishTranslationPath()), QLocale::system().uiLanguages());
     return english;
+}
+
+QString pluralForm(qint64 n, const char *one, const char *few, const char *many)
+{
+    if (appLanguageIsEnglish())
+        return n == 1 ? uiText(one) : uiText(many);
+    const qint64 h = n % 100, t = n % 10;
+    if (h >= 11 && h <= 14)
+        return uiText(many);
+    if (t == 1)
+        return uiText(one);
+    if (t >= 2 && t <= 4)
+        return uiText(few);
+    return uiText(many);
 }
 
 Format *Format::create(QQmlEngine *, QJSEngine *)

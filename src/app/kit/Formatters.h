@@ -19,6 +19,9 @@ QString durationText(double seconds);
 // Computed once per run.
 bool appLanguageIsEnglish();
 bool languageIsEnglish(bool hasEnglishTranslation, const QStringList &uiLanguages);
+// The word for n: Russian's one, few and many forms, or in English the first
+// for one and the last otherwise; each through the translation table.
+QString pluralForm(qint64 n, const char *one, const char *few, const char *many);
 // Where the English translation is kept.
 QString englishTranslationPath();
 

@@ -3,12 +3,16 @@ import Dunmar.Kit
 
 // A pan that begins only for mostly horizontal movement, so that rows inside
 // vertical lists keep scrolling; with `trackpad` two-finger scrolling moves it too.
+// It lies beneath its siblings: a press reaches the content first, and only a
+// move past the drag threshold takes it over; a press that stays put is the
+// content's tap.
 Item {
     id: pan
     property bool trackpad: false
     signal changed(real dx)
     signal ended(real dx, real vx)
     anchors.fill: parent
+    z: -1
 
     property bool tracking: false
     DragHandler {

@@ -1,12 +1,14 @@
 import QtQuick
 
-// A pan that starts at the left edge of its area.
+// A pan that starts at the left edge of its area. Like HorizontalPan it lies
+// beneath its siblings, so that a press without a drag is the content's tap.
 Item {
     id: pan
     signal changed(real dx)
     signal ended(real dx, real vx)
     property real edge: 24
     anchors.fill: parent
+    z: -1
     property bool tracking: false
     DragHandler {
         target: null

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 
 namespace dunmar {
@@ -18,11 +19,11 @@ struct ColorPair {
     QRgb plain;
 };
 
-constexpr std::array<ColorPair, 16> kitColors{{
+constexpr std::array<ColorPair, 19> kitColors{{
     {qRgb(231, 229, 254), qRgb(221, 231, 251)}, // primary text
     {qRgb(178, 182, 202), qRgb(170, 180, 198)}, // secondary text
     {qRgb(147, 151, 171), qRgb(134, 145, 166)}, // muted text
-    {qRgb(117, 121, 140), qRgb(103, 113, 135)}, // dim text
+    {qRgb(133, 137, 156), qRgb(124, 134, 156)}, // dim text (4.5:1 on every ground)
     {qRgb(210, 206, 253), qRgb(185, 204, 244)}, // accent text
     {qRgb(145, 132, 217), qRgb(92, 134, 216)},  // accent
     {qRgb(121, 108, 191), qRgb(67, 109, 192)},  // brand start
@@ -35,6 +36,9 @@ constexpr std::array<ColorPair, 16> kitColors{{
     {qRgb(27, 29, 41), qRgb(20, 27, 42)},       // control surface
     {qRgb(22, 24, 38), qRgb(14, 20, 33)},       // sheet background
     {qRgb(15, 16, 26), qRgb(8, 12, 21)},        // deep surface
+    {qRgb(242, 184, 128), qRgb(227, 174, 114)}, // warning text
+    {qRgb(235, 164, 151), qRgb(232, 147, 131)}, // overdue text
+    {qRgb(30, 32, 48), qRgb(20, 28, 45)},       // menu surface
 }};
 
 constexpr std::array<QRgb, 6> palette{
@@ -50,6 +54,37 @@ QColor kitColor(KitColor name, bool plain)
 {
     const ColorPair &p = kitColors[size_t(name)];
     return QColor::fromRgb(plain ? p.plain : p.normal);
+}
+
+namespace {
+double channel(double c)
+{
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double luminance(const QColor &c)
+{
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+} // namespace
+
+double contrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QList<KitColorPair> kitTextPairs()
+{
+    using K = KitColor;
+    QList<KitColorPair> out;
+    for (K ground : {K::SheetBackground, K::DeepSurface, K::ControlSurface, K::MenuSurface})
+        for (K text : {K::PrimaryText, K::SecondaryText, K::MutedText, K::DimText, K::AccentText, K::Accent,
+                       K::WarningText, K::OverdueText})
+            out << KitColorPair{text, ground};
+    // The highlighted entry of a menu.
+    for (K text : {K::PrimaryText, K::WarningText})
+        out << KitColorPair{text, K::SelectedFill};
+    return out;
 }
 
 bool plainLook()

@@ -30,9 +30,21 @@ enum class KitColor {
     ControlSurface,
     SheetBackground,
     DeepSurface,
+    WarningText,  // urgent marks, help and postpone answers
+    OverdueText,  // what is past its due moment
+    MenuSurface,  // the ground of the kit's menus
 };
 
 QColor kitColor(KitColor name, bool plain);
+
+// The WCAG contrast ratio of two opaque colours (1 to 21).
+double contrastRatio(const QColor &a, const QColor &b);
+// Every pair of a text role and a ground role the areas draw it on.
+struct KitColorPair {
+    KitColor text;
+    KitColor ground;
+};
+QList<KitColorPair> kitTextPairs();
 
 // The plain look: true while the stored "mascotStyle" is "none".
 bool plainLook();
@@ -76,6 +88,9 @@ class Theme : public QObject
     Q_PROPERTY(QColor controlSurface READ controlSurface NOTIFY lookChanged)
     Q_PROPERTY(QColor sheetBackground READ sheetBackground NOTIFY lookChanged)
     Q_PROPERTY(QColor deepSurface READ deepSurface NOTIFY lookChanged)
+    Q_PROPERTY(QColor warningText READ warningText NOTIFY lookChanged)
+    Q_PROPERTY(QColor overdueText READ overdueText NOTIFY lookChanged)
+    Q_PROPERTY(QColor menuSurface READ menuSurface NOTIFY lookChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
     Q_PROPERTY(dunmar::Motion quickEase READ quickEaseMotion CONSTANT)
@@ -106,6 +121,9 @@ public:
     QColor controlSurface() const { return c(KitColor::ControlSurface); }
     QColor sheetBackground() const { return c(KitColor::SheetBackground); }
     QColor deepSurface() const { return c(KitColor::DeepSurface); }
+    QColor warningText() const { return c(KitColor::WarningText); }
+    QColor overdueText() const { return c(KitColor::OverdueText); }
+    QColor menuSurface() const { return c(KitColor::MenuSurface); }
     QString fontFamily() const { return QStringLiteral("Inter"); }
     QString monoFamily() const { return QStringLiteral("JetBrains Mono"); }
 

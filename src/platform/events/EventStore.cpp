@@ -9,6 +9,7 @@
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "platform/events/ICalCodec.h"
+#include "platform/WallTime.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -130,6 +131,46 @@ void EventStore::resetShared()
 
 // ---- folders ----
 
+namespace {
+
+std::optional<quint32> colorFrom(const QString &text)
+{
+    bool ok = false;
+    const uint value = text.startsWith(QLatin1Char('#')) ? text.mid(1).toUInt(&ok, 16) : 0;
+    return ok && text.size() == 7 ? std::optional<quint32>(value) : std::nullopt;
+}
+
+QString colorText(quint32 color)
+{
+    return QStringLiteral("#%1").arg(color, 6, 16, QLatin1Char('0')).toUpper();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.read(4096) : QByteArray();
+}
+
+// The collection metadata other calendar programs read beside the items
+// ("displayname", "color"), written only when it differs.
+void writeCollectionMetadata(const QString &folder, const Calendar &calendar)
+{
+    const QString name = QDir(folder).filePath(QStringLiteral("displayname"));
+    const QByteArray title = calendar.title.toUtf8();
+    if (fileBytes(name) != title || !QFile::exists(name))
+        JsonFile::writeBytes(name, title);
+    const QString color = QDir(folder).filePath(QStringLiteral("color"));
+    if (calendar.color) {
+        const QByteArray text = colorText(*calendar.color).toLatin1();
+        if (fileBytes(color) != text)
+            JsonFile::writeBytes(color, text);
+    } else if (QFile::exists(color)) {
+        QFile::remove(color);
+    }
+}
+
+} // namespace
+
 void EventStore::readCalendarJson(Folder &folder)
 {
     const auto read = JsonFile::read(QDir(folder.path).filePath(QStringLiteral("calendar.json")));
@@ -138,10 +179,16 @@ void EventStore::readCalendarJson(Folder &folder)
     folder.calendar.kind =
         o.value(QLatin1String("kind")).toString() == QLatin1String("events") ? CalendarKind::Events : CalendarKind::Reminders;
     folder.calendar.type = typeFrom(o.value(QLatin1String("type")).toString());
-    const QString color = o.value(QLatin1String("color")).toString();
-    bool ok = false;
-    const uint value = color.startsWith(QLatin1Char('#')) ? color.mid(1).toUInt(&ok, 16) : 0;
-    folder.calendar.color = ok && color.size() == 7 ? std::optional<quint32>(value) : std::nullopt;
+    folder.calendar.color = colorFrom(o.value(QLatin1String("color")).toString());
+    if (read.status == JsonFile::Status::Loaded) {
+        writeCollectionMetadata(folder.path, folder.calendar);
+    } else {
+        // A collection another program made: its own name and colour.
+        const QString name = QString::fromUtf8(fileBytes(QDir(folder.path).filePath(QStringLiteral("displayname")))).trimmed();
+        if (!name.isEmpty())
+            folder.calendar.title = name;
+        folder.calendar.color = colorFrom(QString::fromLatin1(fileBytes(QDir(folder.path).filePath(QStringLiteral("color")))).trimmed());
+    }
 }
 
 bool EventStore::writeCalendarJson(const Folder &folder)
@@ -150,8 +197,11 @@ bool EventStore::writeCalendarJson(const Folder &folder)
                   {"kind", kindName(folder.calendar.kind)},
                   {"type", typeName(folder.calendar.type)}};
     if (folder.calendar.color)
-        o.insert(QLatin1String("color"), QStringLiteral("#%1").arg(*folder.calendar.color, 6, 16, QLatin1Char('0')).toUpper());
-    return JsonFile::write(QDir(folder.path).filePath(QStringLiteral("calendar.json")), QJsonDocument(o));
+        o.insert(QLatin1String("color"), colorText(*folder.calendar.color));
+    if (!JsonFile::write(QDir(folder.path).filePath(QStringLiteral("calendar.json")), QJsonDocument(o)))
+        return false;
+    writeCollectionMetadata(folder.path, folder.calendar);
+    return true;
 }
 
 void EventStore::writeDefaults()
@@ -762,6 +812,30 @@ Result EventStore::saveEvent(Event &event, Span span)
     return r;
 }
 
+std::optional<EventStore::Snapshot> EventStore::snapshot(const QString &id) const
+{
+    QString uid;
+    std::optional<QDateTime> occurrence;
+    if (!resolveOccurrence(id, &uid, &occurrence))
+        return std::nullopt;
+    const Entry *e = entryFor(uid);
+    if (!e || !e->readable)
+        return std::nullopt;
+    return Snapshot{uid, e->calendarId, e->bytes};
+}
+
+Result EventStore::restore(const Snapshot &snapshot)
+{
+    if (failing())
+        return Result::failure(unavailable());
+    if (snapshot.uid.isEmpty() || snapshot.bytes.isEmpty() || !calendar(snapshot.calendarId))
+        return Result::failure(QStringLiteral("Нет такого календаря"));
+    const Result written = writeEntry(snapshot.calendarId, snapshot.uid, snapshot.bytes);
+    if (written)
+        planAlarms();
+    return written;
+}
+
 Result EventStore::removeEvent(const QString &id, Span span)
 {
     if (failing())
@@ -813,7 +887,7 @@ void EventStore::planAlarms()
     for (const Reminder &r : reminders({})) {
         std::optional<QDateTime> dueMoment;
         if (r.due)
-            dueMoment = QDateTime(r.due->date, r.due->time.value_or(QTime(0, 0)), zone).toUTC();
+            dueMoment = (r.due->time ? wallTime(r.due->date, *r.due->time, zone) : r.due->date.startOfDay(zone)).toUTC();
         for (const Alarm &a : r.alarms) {
             if (a.absolute)
                 add(r.id, r.title.value_or(QString()), QStringLiteral("Напоминание"), *a.absolute);

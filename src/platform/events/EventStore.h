@@ -103,6 +103,18 @@ public:
     // series before it; a single event's file is deleted.
     Result removeEvent(const QString &id, Span span = Span::ThisEvent);
 
+    // One item's file as it stands, to put it back exactly as it was: the
+    // undo of a removal (a single event, or the series one occurrence of
+    // which was removed). `id` may name an occurrence.
+    struct Snapshot {
+        QString uid;
+        QString calendarId;
+        QByteArray bytes;
+    };
+    std::optional<Snapshot> snapshot(const QString &id) const;
+    // Writes the item back byte for byte under its UID, in its calendar.
+    Result restore(const Snapshot &snapshot);
+
     // Reads the folders again now (the watch does this by itself, debounced).
     void rescan();
 

@@ -45,6 +45,7 @@ struct Recurrence {
     Frequency frequency = Frequency::Daily;
     int interval = 1;
     std::optional<QDateTime> until; // none: no end
+    std::optional<int> weekday;     // BYDAY of a weekly rule: 1 Sunday … 7 Saturday
 
     bool operator==(const Recurrence &) const = default;
 };

@@ -1,6 +1,9 @@
 #include "platform/events/ICalCodec.h"
+#include "platform/WallTime.h"
 
 #include <libical/ical.h>
+
+#include <QSet>
 
 #include <algorithm>
 #include <memory>
@@ -59,9 +62,9 @@ Stamped readTime(icalproperty *p, icaltimetype t, const QTimeZone &local)
         out.zone = local;
     const QDate date(t.year, t.month, t.day);
     if (t.is_date)
-        out.moment = QDateTime(date, QTime(0, 0), local);
+        out.moment = date.startOfDay(local);
     else
-        out.moment = QDateTime(date, QTime(t.hour, t.minute, t.second), out.zone);
+        out.moment = wallTime(date, QTime(t.hour, t.minute, t.second), out.zone);
     return out;
 }
 
@@ -93,11 +96,77 @@ icaltimetype icalWall(const QDateTime &wall)
     return t;
 }
 
+// libical's definition of a zone by its IANA name, when it has one.
+icaltimezone *builtinZone(const QByteArray &id)
+{
+    return id.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(id.constData());
+}
+
+// UTC by another name, or a zone no VTIMEZONE can be written for: such times
+// are written in UTC ("…Z"), never with a TZID a reader cannot resolve.
+bool writtenAsUtc(const QTimeZone &zone)
+{
+    static const QList<QByteArray> utcNames = {"UTC",     "Etc/UTC", "Etc/UCT", "UCT",       "Etc/GMT",
+                                               "GMT",     "Etc/GMT0", "GMT0",   "Etc/Universal", "Universal",
+                                               "Etc/Zulu", "Zulu",    "Etc/Greenwich", "Greenwich"};
+    return !zone.isValid() || zone == QTimeZone::utc() || utcNames.contains(zone.id()) || !builtinZone(zone.id());
+}
+
+// Every TZID a property of `c` or of its subcomponents names.
+void collectTzids(icalcomponent *c, QSet<QByteArray> *out)
+{
+    for (icalproperty *p = icalcomponent_get_first_property(c, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(c, ICAL_ANY_PROPERTY)) {
+        if (icalparameter *tz = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+            out->insert(QByteArray(icalparameter_get_tzid(tz)));
+    }
+    for (icalcomponent *sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT)) {
+        if (icalcomponent_isa(sub) != ICAL_VTIMEZONE_COMPONENT)
+            collectTzids(sub, out);
+    }
+}
+
+// One VTIMEZONE for every zone a time of the calendar names, as iCalendar
+// requires: the ones already there are kept (another program's own), the
+// missing ones come from libical's zone definitions; unused ones go.
+void writeZones(icalcomponent *root)
+{
+    QSet<QByteArray> named;
+    collectTzids(root, &named);
+    QList<icalcomponent *> unused;
+    for (icalcomponent *z = icalcomponent_get_first_component(root, ICAL_VTIMEZONE_COMPONENT); z;
+         z = icalcomponent_get_next_component(root, ICAL_VTIMEZONE_COMPONENT)) {
+        icalproperty *id = icalcomponent_get_first_property(z, ICAL_TZID_PROPERTY);
+        const QByteArray tzid = id ? QByteArray(icalproperty_get_tzid(id)) : QByteArray();
+        if (named.remove(tzid))
+            continue;
+        unused << z;
+    }
+    for (icalcomponent *z : unused) {
+        icalcomponent_remove_component(root, z);
+        icalcomponent_free(z);
+    }
+    QList<QByteArray> missing(named.begin(), named.end());
+    std::sort(missing.begin(), missing.end());
+    for (const QByteArray &tzid : missing) {
+        icaltimezone *zone = builtinZone(tzid);
+        icalcomponent *definition = zone ? icaltimezone_get_component(zone) : nullptr;
+        if (!definition)
+            continue; // a zone of another program's that libical does not know: left as it was
+        icalcomponent *copy = icalcomponent_new_clone(definition);
+        // libical names its own zones with a prefix; the times name the zone plainly.
+        if (icalproperty *id = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
+            icalproperty_set_tzid(id, tzid.constData());
+        icalcomponent_add_component(root, copy);
+    }
+}
+
 // Sets a date-time property, in wall time with TZID unless the zone is UTC.
 void addTime(icalcomponent *c, icalproperty *(*make)(icaltimetype), const QDateTime &moment, const QTimeZone &zone)
 {
     icalproperty *p = nullptr;
-    if (zone == QTimeZone::utc() || !zone.isValid()) {
+    if (writtenAsUtc(zone)) {
         p = make(icalUtc(moment));
     } else {
         p = make(icalWall(moment.toTimeZone(zone)));
@@ -162,6 +231,9 @@ QList<Recurrence> readRecurrences(icalcomponent *c, const QTimeZone &local)
         rule.interval = std::max<int>(1, r.interval);
         if (!icaltime_is_null_time(r.until))
             rule.until = readTime(p, r.until, local).moment.toUTC();
+        if (r.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX && r.by_day[1] == ICAL_RECURRENCE_ARRAY_MAX
+            && icalrecurrencetype_day_position(r.by_day[0]) == 0)
+            rule.weekday = int(icalrecurrencetype_day_day_of_week(r.by_day[0]));
         out << rule;
     }
     return out;
@@ -177,6 +249,8 @@ void writeRecurrences(icalcomponent *c, const QList<Recurrence> &rules)
         r.interval = short(std::max(1, rule.interval));
         if (rule.until)
             r.until = icalUtc(*rule.until);
+        if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
+            r.by_day[0] = short(*rule.weekday);
         icalcomponent_add_property(c, icalproperty_new_rrule(r));
     }
 }
@@ -259,6 +333,7 @@ ComponentPtr calendarFrom(const QByteArray &previous)
 
 QByteArray serialise(icalcomponent *root)
 {
+    writeZones(root);
     char *s = icalcomponent_as_ical_string_r(root);
     QByteArray out(s);
     icalmemory_free_buffer(s);
@@ -434,7 +509,7 @@ QByteArray encode(const Reminder &r, const QByteArray &previous, const QTimeZone
     removeAll(c, ICAL_DUE_PROPERTY);
     if (r.due && r.due->date.isValid()) {
         if (r.due->time)
-            addTime(c, icalproperty_new_due, QDateTime(r.due->date, *r.due->time, localZone), localZone);
+            addTime(c, icalproperty_new_due, wallTime(r.due->date, *r.due->time, localZone), localZone);
         else
             icalcomponent_add_property(c, icalproperty_new_due(icalDate(r.due->date)));
     }
@@ -519,6 +594,8 @@ QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const
     icalrecurrencetype_clear(&r);
     r.freq = icalFrequency(rule.frequency);
     r.interval = short(std::max(1, rule.interval));
+    if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
+        r.by_day[0] = short(*rule.weekday);
     const QDateTime wallStart = m.start.toTimeZone(zone);
     icaltimetype first = icalWall(wallStart);
     if (m.allDay)
@@ -530,9 +607,9 @@ QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const
         const icaltimetype next = icalrecur_iterator_next(it);
         if (icaltime_is_null_time(next))
             break;
-        const QDateTime start = QDateTime(QDate(next.year, next.month, next.day),
-                                          m.allDay ? QTime(0, 0) : QTime(next.hour, next.minute, next.second), zone)
-                                    .toUTC();
+        const QDate nextDay(next.year, next.month, next.day);
+        const QDateTime start =
+            (m.allDay ? nextDay.startOfDay(zone) : wallTime(nextDay, QTime(next.hour, next.minute, next.second), zone)).toUTC();
         if (rule.until && start > *rule.until)
             break;
         if (start >= to)

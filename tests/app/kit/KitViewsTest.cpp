@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "SwipeRow { width: 360; height: 60; Text { text: \"Строка\" } }",
                                            "EdgeSwipeBack { width: 400; height: 300 }",
                                            "Item { HorizontalPan {} LeftEdgePan {} }",
+                                           "ShareSheet { items: [\"текст\"]; subject: \"Тема\" }",
+                                           "PopupMenu { PopupMenuItem { text: \"Удалить\"; symbol: \"trash.fill\"; destructive: true } }",
                                            "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
 
 TEST(KitGallery, LooksAsDrawn)
@@ -206,4 +208,95 @@ Window {
     EXPECT_EQ(window->property("backs").toInt(), 0);
     drag(window, QPoint(4, 150), QPoint(180, 0), 10);
     EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
+}
+
+namespace {
+
+QObject *swipeStateIn(QObject *root)
+{
+    for (QObject *o : root->findChildren<QObject *>())
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+// A press over tappable content that does not move past the drag threshold is
+// the content's tap, under both pans; a drag still belongs to the pan.
+TEST(PanOverContent, APressThatStaysIsATapOnTheContent)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property int rowTaps: 0
+    property int edgeTaps: 0
+    property int removes: 0
+    property int pins: 0
+    SwipeRow {
+        y: 20; width: 360; height: 60
+        onRemove: removes++
+        onPin: pins++
+        FlatButton { x: 100; width: 160; height: 60; onClicked: rowTaps++ }
+    }
+    EdgeSwipeBack {
+        y: 200; width: 400; height: 200
+        FlatButton { x: 0; width: 400; height: 200; onClicked: edgeTaps++ }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(180, 50));
+    EXPECT_EQ(window->property("rowTaps").toInt(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 300)); // at the left edge too
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(window->property("edgeTaps").toInt(), 2);
+
+    // A short drag opens the row; the revealed buttons take clicks.
+    QObject *state = swipeStateIn(window);
+    ASSERT_NE(state, nullptr);
+    drag(window, QPoint(250, 50), QPoint(-70, 0), 8);
+    EXPECT_EQ(window->property("rowTaps").toInt(), 1); // the drag was not a tap
+    ASSERT_EQ(state->property("open").toInt(), 2);
+    test::waitFor([] { return false; }, 500); // the settle spring
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(330, 50));
+    EXPECT_EQ(window->property("removes").toInt(), 1);
+
+    QMetaObject::invokeMethod(state, "reveal", Q_ARG(int, 1));
+    test::waitFor([] { return false; }, 500);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 50));
+    EXPECT_TRUE(test::waitFor([&] { return window->property("pins").toInt() == 1; }, 1500));
+}
+
+TEST(ShareSheetView, AClickOnCopyFinishesCompleted)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property string result: ""
+    ShareSheet { x: 20; y: 20; width: 340; items: ["Позвонить Ивану"]; onFinished: (action, done) => result = action + ":" + done }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *copy = nullptr;
+    std::function<void(QQuickItem *)> find = [&](QQuickItem *i) {
+        for (QQuickItem *c : i->childItems()) {
+            if (c->objectName() == "share.copy")
+                copy = c;
+            find(c);
+        }
+    };
+    find(window->contentItem());
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+    EXPECT_EQ(window->property("result").toString(), "copy:true");
 }

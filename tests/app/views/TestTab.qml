@@ -23,4 +23,12 @@ Column {
         OSwitch { isOn: true }
         OSwitch { isOn: false }
     }
+    // Counts the clicks that reach the tab.
+    MouseArea {
+        objectName: "testTabTarget"
+        property int taps: 0
+        width: 240
+        height: 60
+        onClicked: taps += 1
+    }
 }

@@ -54,7 +54,7 @@ QJsonObject TestBackend::accountState(const QString &id)
     }
     return obj({{"profile", profile},
                 {"team", team},
-                {"features", obj({{"push", true}, {"voip", false}})},
+                {"features", features},
                 {"accountToken", QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces)}});
 }
 
@@ -250,7 +250,11 @@ void TestBackend::installChatOperations()
 {
     using A = Access;
     handle(QStringLiteral("chatInvite"), A::Account, [this](const BackendCall &c) {
-        const QString code = QStringLiteral("INV%1").arg(inviteCodes.size() + 1, 9, 10, QLatin1Char('0'));
+        // Codes in the share-code alphabet: "CHAT" and the count in its digits.
+        static constexpr char digits[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+        QString code = QStringLiteral("CHAT");
+        for (int n = int(inviteCodes.size()) + 1, i = 0; i < 8; ++i, n /= 32)
+            code.insert(4, QLatin1Char(digits[n % 32]));
         inviteCodes.insert(code, c.account);
         return BackendReply::ok(obj({{"code", code}, {"url", QStringLiteral("https://dunmar.app/m/") + code}}));
     });
@@ -258,6 +262,10 @@ void TestBackend::installChatOperations()
         const QString code = text(c, "code");
         if (!inviteCodes.contains(code))
             return BackendReply::error(404, QStringLiteral("no_invite"), QStringLiteral("Приглашение не найдено"));
+        if (inviteCodes.value(code) == c.account)
+            return BackendReply::error(400, QStringLiteral("own_invite"), QStringLiteral("Это ваше приглашение"));
+        if (acceptedInvites.contains(code))
+            return BackendReply::error(409, QStringLiteral("invite_used"), QStringLiteral("Приглашение уже принято"));
         acceptedInvites.insert(code, c.account);
         const QString room = QStringLiteral("dm-") + code;
         rooms.insert(room, obj({{"title", inviteCodes.value(code)}, {"kind", "direct"},

@@ -112,6 +112,8 @@ public:
     QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
     QMap<QString, QString> inviteCodes;      // code -> inviting account
     QMap<QString, QString> acceptedInvites;  // code -> accepting account
+    // The feature map every account state carries; tests set "nick" and others.
+    QJsonObject features{{QStringLiteral("push"), true}, {QStringLiteral("voip"), false}};
     QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts
     QMap<QString, QJsonArray> support;       // account -> messages
     QString supportOwner;

@@ -2,6 +2,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/events/EventStore.h"
+#include "platform/events/ICalCodec.h"
 
 #include "support/TestSupport.h"
 
@@ -340,4 +341,32 @@ TEST_F(EventStoreTest, LongRussianTextsSurviveLineFolding)
     store.reset();
     EXPECT_EQ(open()->reminder(r.id)->notes, r.notes);
     EXPECT_EQ(open()->reminder(r.id)->title, r.title);
+}
+
+// A due time a spring change skips reads as the next existing time, and a
+// weekly rule keeps its BYDAY; a repeated time is written as its first moment.
+TEST(ICalCodec, WallTimesInsideAClockChangeAndWeekdayRules)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QByteArray skipped = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:A1\r\n"
+                               "DUE;TZID=Europe/Berlin:20270328T023000\r\nRRULE:FREQ=WEEKLY;BYDAY=SU\r\n"
+                               "END:VTODO\r\nEND:VCALENDAR\r\n";
+    const auto item = ical::decode(skipped, berlin);
+    ASSERT_TRUE(item);
+    const Reminder r = std::get<Reminder>(*item);
+    EXPECT_EQ(r.due, (DueDate{QDate(2027, 3, 28), QTime(3, 0)}));
+    ASSERT_EQ(r.recurrences.size(), 1);
+    EXPECT_EQ(r.recurrences.front().weekday, 1);
+
+    Reminder repeated;
+    repeated.id = QStringLiteral("B2");
+    repeated.due = DueDate{QDate(2026, 10, 25), QTime(2, 30)};
+    repeated.recurrences = {Recurrence{Frequency::Weekly, 1, std::nullopt, 1}};
+    const QDateTime now(QDate(2026, 10, 1), QTime(9, 0), QTimeZone::utc());
+    const QByteArray written = ical::encode(repeated, {}, berlin, now);
+    EXPECT_TRUE(written.contains("BYDAY=SU")) << written.toStdString();
+    const auto back = ical::decode(written, berlin);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(std::get<Reminder>(*back).due, repeated.due);
+    EXPECT_EQ(std::get<Reminder>(*back).recurrences, repeated.recurrences);
 }

@@ -8,7 +8,7 @@
         <translation>Off</translation>
     </message>
     <message>
-        <source>На iPhone</source>
+        <source>На этом компьютере</source>
         <translation>On this computer</translation>
     </message>
     <message>
@@ -372,10 +372,6 @@
         <translation>No tasks yet</translation>
     </message>
     <message>
-        <source>Нажмите микрофон внизу и расскажите, что нужно сделать, — разложу по дням.</source>
-        <translation>Tap the microphone below and say what needs doing — I’ll spread it over the days.</translation>
-    </message>
-    <message>
         <source>Снять отметку</source>
         <translation>Unmark</translation>
     </message>
@@ -628,14 +624,6 @@
         <translation>Messages</translation>
     </message>
     <message>
-        <source>%1 активных · синхронно с Apple</source>
-        <translation>%1 active · synced with Apple</translation>
-    </message>
-    <message>
-        <source>Синхронно с Напоминаниями Apple</source>
-        <translation>Synced with Apple Reminders</translation>
-    </message>
-    <message>
         <source>%1 %2 · %3 открыто</source>
         <translation>%1 %2 · %3 open</translation>
     </message>
@@ -828,10 +816,6 @@
         <translation>Done</translation>
     </message>
     <message>
-        <source>Дунмар показывает и меняет ваши Напоминания Apple — всё, что заведено на iPhone, Mac и в Siri.</source>
-        <translation>Dunmar shows and changes your reminders — everything you keep in your reminder lists.</translation>
-    </message>
-    <message>
         <source>Когда</source>
         <translation>When</translation>
     </message>
@@ -874,6 +858,1781 @@
     <message>
         <source>шаг 15 мин</source>
         <translation>step 15 min</translation>
+    </message>
+    <message>
+        <source>%1 активных · в файлах календаря</source>
+        <translation>%1 active · in calendar files</translation>
+    </message>
+    <message>
+        <source>Напоминания в файлах календаря</source>
+        <translation>Reminders in calendar files</translation>
+    </message>
+    <message>
+        <source>Дунмар хранит напоминания в своих файлах календаря (.ics) — их могут читать и другие программы-календари.</source>
+        <translation>Dunmar keeps reminders in its own calendar files (.ics), which other calendar programs can read too.</translation>
+    </message>
+    <message>
+        <source>Здесь появятся задачи из ваших заметок и те, что передадут коллеги, — разложу их по дням.</source>
+        <translation>Tasks from your notes and the ones colleagues hand over will appear here, laid out by day.</translation>
+    </message>
+    <message>
+        <source>Не отправлено: «%1» — сервер не ответил, ответ сохранён здесь</source>
+        <translation>Not sent: “%1” — the server did not answer; the answer is kept here</translation>
+    </message>
+    <message>
+        <source>Сохранено здесь: «%1» — сервер не настроен, отправителю ничего не ушло</source>
+        <translation>Kept here: “%1” — no server is set up, nothing was sent to the sender</translation>
+    </message>
+    <message>
+        <source>Скопировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Отправить письмом</source>
+        <translation>Send by e-mail</translation>
+    </message>
+    <message>
+        <source>Сохранить как…</source>
+        <translation>Save as…</translation>
+    </message>
+    <message>
+        <source>Открыть в программе</source>
+        <translation>Open with…</translation>
+    </message>
+    <message>
+        <source>Введите имя файла</source>
+        <translation>Enter a file name</translation>
+    </message>
+    <message>
+        <source>В имени файла не может быть «/»</source>
+        <translation>A file name cannot contain “/”</translation>
+    </message>
+    <message>
+        <source>Такой папки нет</source>
+        <translation>There is no such folder</translation>
+    </message>
+    <message>
+        <source>Файл с таким именем уже есть</source>
+        <translation>A file with this name already exists</translation>
+    </message>
+    <message>
+        <source>Копировать нечего</source>
+        <translation>Nothing to copy</translation>
+    </message>
+    <message>
+        <source>Буфер обмена не принял текст</source>
+        <translation>The clipboard did not take the text</translation>
+    </message>
+    <message>
+        <source>Почтовая программа не открылась</source>
+        <translation>The mail program did not open</translation>
+    </message>
+    <message>
+        <source>Файл не записался</source>
+        <translation>The file could not be written</translation>
+    </message>
+    <message>
+        <source>Нет программы, которая открыла бы этот файл</source>
+        <translation>No program can open this file</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+        <source>Разбор записей звонков пока недоступен в этой версии</source>
+        <translation>Call recording analysis is not available in this version yet</translation>
+    </message>
+    <message>
+        <source>Запись заметок и совещаний пока недоступна в этой версии</source>
+        <translation>Recording notes and meetings is not available in this version yet</translation>
+    </message>
+    <message>
+        <source>Сейчас ничего не записывается: запись пока недоступна в этой версии</source>
+        <translation>Nothing is being recorded: recording is not available in this version yet</translation>
+    </message>
+    <message>
+        <source>сейчас</source>
+        <translation>now</translation>
+        <source>Звонки</source>
+        <translation>Calls</translation>
+    </message>
+    <message>
+        <source>Помощник</source>
+        <translation>Assistant</translation>
+    </message>
+    <message>
+        <source>Сводка дня</source>
+        <translation>Day briefing</translation>
+    </message>
+    <message>
+        <source>Разработчик</source>
+        <translation>Developer</translation>
+    </message>
+    <message>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Идёт запись</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Сказать Dudidur</source>
+        <translation>Say Dudidur</translation>
+    </message>
+    <message>
+        <source>Встречи</source>
+        <translation>Meetings</translation>
+    </message>
+    <message>
+        <source>Горит</source>
+        <translation>Burning</translation>
+    </message>
+    <message>
+        <source>Подключить Календарь</source>
+        <translation>Connect Calendar</translation>
+    </message>
+    <message>
+        <source>Сегодня встреч нет</source>
+        <translation>No meetings today</translation>
+    </message>
+    <message>
+        <source>Сроков на сегодня нет</source>
+        <translation>Nothing due today</translation>
+    </message>
+    <message>
+        <source>просрочено</source>
+        <translation>overdue</translation>
+    </message>
+    <message>
+        <source>Удалить встречу</source>
+        <translation>Delete meeting</translation>
+    </message>
+    <message>
+        <source>Вызов помощника</source>
+        <translation>Assistant hotkey</translation>
+    </message>
+    <message>
+        <source>Распознавание</source>
+        <translation>Recognition</translation>
+    </message>
+    <message>
+        <source>Уведомления</source>
+        <translation>Notifications</translation>
+    </message>
+    <message>
+        <source>Разрешения</source>
+        <translation>Permissions</translation>
+    </message>
+    <message>
+        <source>Дунмар Лайт</source>
+        <translation>Dunmar Lite</translation>
+    </message>
+    <message>
+        <source>График работы</source>
+        <translation>Work schedule</translation>
+    </message>
+    <message>
+        <source>Профиль</source>
+        <translation>Profile</translation>
+    </message>
+    <message>
+        <source>Команда</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Мой компьютер</source>
+        <translation>My computer</translation>
+    </message>
+    <message>
+        <source>Словарь</source>
+        <translation>Vocabulary</translation>
+    </message>
+    <message>
+        <source>Поддержка</source>
+        <translation>Support</translation>
+    </message>
+    <message>
+        <source>Условия и конфиденциальность</source>
+        <translation>Terms and privacy</translation>
+    </message>
+    <message>
+        <source>Ответы пользователям</source>
+        <translation>Answers to users</translation>
+    </message>
+    <message>
+        <source>Показ помощников</source>
+        <translation>Assistant showcase</translation>
+    </message>
+    <message>
+        <source>Конфиденциальность</source>
+        <translation>Privacy</translation>
+    </message>
+    <message>
+        <source>Запуск без приложения</source>
+        <translation>Start without the app</translation>
+    </message>
+    <message>
+        <source>Распознавание и модели</source>
+        <translation>Recognition and models</translation>
+    </message>
+    <message>
+        <source>Словарь названий</source>
+        <translation>Names vocabulary</translation>
+    </message>
+    <message>
+        <source>Иконка приложения</source>
+        <translation>App icon</translation>
+    </message>
+    <message>
+        <source>Работа</source>
+        <translation>Work</translation>
+    </message>
+    <message>
+        <source>Искусственный интеллект</source>
+        <translation>Artificial intelligence</translation>
+    </message>
+    <message>
+        <source>Запись</source>
+        <translation>Recording</translation>
+    </message>
+    <message>
+        <source>Оформление</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>Уведомления и доступ</source>
+        <translation>Notifications and access</translation>
+    </message>
+    <message>
+        <source>Для владельца</source>
+        <translation>For the owner</translation>
+    </message>
+    <message>
+        <source>Помощь</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Облачный ИИ, заблокированные</source>
+        <translation>Cloud AI, blocked</translation>
+    </message>
+    <message>
+        <source>Знакомство с Дунмаром</source>
+        <translation>Getting to know Dunmar</translation>
+    </message>
+    <message>
+        <source>Показать ещё раз</source>
+        <translation>Show again</translation>
+    </message>
+    <message>
+        <source> · подключена</source>
+        <translation> · connected</translation>
+    </message>
+    <message>
+        <source>Выберите раздел слева</source>
+        <translation>Choose a section on the left</translation>
+    </message>
+    <message>
+        <source>Дунмар </source>
+        <translation>Dunmar </translation>
+    </message>
+    <message>
+        <source>В выходной помощник не торопит с делами и не напоминает о просрочке. Коллеги видят график в вашей карточке.</source>
+        <translation>On a day off the assistant does not hurry you and does not remind you of overdue tasks. Colleagues see the schedule on your card.</translation>
+    </message>
+    <message>
+        <source>Когда вы работаете?</source>
+        <translation>When do you work?</translation>
+    </message>
+    <message>
+        <source>В выходной помощник не торопит с делами и не напоминает о просрочке.</source>
+        <translation>On a day off the assistant does not hurry you and does not remind you of overdue tasks.</translation>
+    </message>
+    <message>
+        <source>Выберите помощника</source>
+        <translation>Choose your assistant</translation>
+    </message>
+    <message>
+        <source>Он живёт в Дунмаре: слушает при записи и отмечает сделанное.</source>
+        <translation>It lives in Dunmar: it listens while recording and marks what is done.</translation>
+    </message>
+    <message>
+        <source>Разбор в облаке</source>
+        <translation>Analysis in the cloud</translation>
+    </message>
+    <message>
+        <source>Решите, можно ли отправлять текст на разбор в облако Дунмара.</source>
+        <translation>Decide whether text may be sent to Dunmar's cloud for analysis.</translation>
+    </message>
+    <message>
+        <source>Шаг %1 из %2</source>
+        <translation>Step %1 of %2</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Далее</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>Назад</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Добро пожаловать в Дунмар</source>
+        <translation>Welcome to Dunmar</translation>
+        <source>Напишите: «напомни в 10 позвонить»</source>
+        <translation>Type: “remind me at 10 to call”</translation>
+    </message>
+    <message>
+        <source>Открыть Дунмар</source>
+        <translation>Open Dunmar</translation>
+    </message>
+    <message>
+        <source>Написать помощнику</source>
+        <translation>Write to the helper</translation>
+    </message>
+    <message>
+        <source>Слушать</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>Скриншоты рядом</source>
+        <translation>Screenshots at hand</translation>
+    </message>
+    <message>
+        <source>Как пользоваться</source>
+        <translation>How to use</translation>
+    </message>
+    <message>
+        <source>Спрятать</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Убрать ответ</source>
+        <translation>Remove the answer</translation>
+    </message>
+    <message>
+        <source>Полка пуста — сделайте скриншот</source>
+        <translation>The shelf is empty — take a screenshot</translation>
+    </message>
+    <message>
+        <source>В задачи</source>
+        <translation>To tasks</translation>
+    </message>
+    <message>
+        <source>Убрать с полки</source>
+        <translation>Remove from the shelf</translation>
+    </message>
+    <message>
+        <source>Напоминание · %1
+%2</source>
+        <translation>Reminder · %1
+%2</translation>
+    </message>
+    <message>
+        <source>+10 мин</source>
+        <translation>+10 min</translation>
+    </message>
+    <message>
+        <source>Слушаю…</source>
+        <translation>Listening…</translation>
+    </message>
+    <message>
+        <source>Записываю…</source>
+        <translation>Recording…</translation>
+    </message>
+    <message>
+        <source>Разбираю…</source>
+        <translation>Working it out…</translation>
+    </message>
+    <message>
+        <source>Нет интернета</source>
+        <translation>No internet connection</translation>
+    </message>
+    <message>
+        <source>Не скачалось</source>
+        <translation>Download failed</translation>
+    </message>
+    <message>
+        <source>Модель скачалась не полностью</source>
+        <translation>The model did not download completely</translation>
+        <source>Новая карточка</source>
+        <translation>New card</translation>
+    </message>
+    <message>
+        <source>Новая карточка в «%1»</source>
+        <translation>New card in “%1”</translation>
+    </message>
+    <message>
+        <source>, готово</source>
+        <translation>, done</translation>
+    </message>
+    <message>
+        <source>Карточка в «%1»</source>
+        <translation>Card in “%1”</translation>
+    </message>
+    <message>
+        <source>Добавить или перетащить сюда</source>
+        <translation>Add or drag here</translation>
+    </message>
+    <message>
+        <source>Добавить карточку</source>
+        <translation>Add card</translation>
+    </message>
+    <message>
+        <source>Разработка</source>
+        <translation>Development</translation>
+    </message>
+    <message>
+        <source>Дизайн</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Продажи</source>
+        <translation>Sales</translation>
+    </message>
+    <message>
+        <source>Маркетинг</source>
+        <translation>Marketing</translation>
+    </message>
+    <message>
+        <source>Найм</source>
+        <translation>Hiring</translation>
+    </message>
+    <message>
+        <source>Не получилось приложить файл</source>
+        <translation>Could not attach the file</translation>
+    </message>
+    <message>
+        <source>Файла нет на этом компьютере</source>
+        <translation>The file is not on this computer</translation>
+    </message>
+    <message>
+        <source>Сохранено</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>Сохранено в «%1»</source>
+        <translation>Saved in “%1”</translation>
+    </message>
+    <message>
+        <source>Без названия</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>%1 открыто · %2 готово</source>
+        <translation>%1 open · %2 done</translation>
+    </message>
+    <message>
+        <source> · общий, %1 чел.</source>
+        <translation> · shared, %1 people</translation>
+    </message>
+    <message>
+        <source>Новый проект</source>
+        <translation>New project</translation>
+    </message>
+    <message>
+        <source>Название проекта</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>Название: сайт, ремонт склада, клиент «Ромашка»</source>
+        <translation>Name: website, warehouse repair, client “Daisy”</translation>
+    </message>
+    <message>
+        <source>Шаблон</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Создать</source>
+        <translation>Create</translation>
+    </message>
+    <message>
+        <source>Колонки</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>Проекта больше нет</source>
+        <translation>This project is gone</translation>
+    </message>
+    <message>
+        <source>Разработка, дизайн, продажи, найм — или свои колонки</source>
+        <translation>Development, design, sales, hiring — or your own columns</translation>
+    </message>
+    <message>
+        <source>Доски проектов</source>
+        <translation>Project boards</translation>
+    </message>
+    <message>
+        <source>Задачи по колонкам: что надо, что в работе, что готово. Карточку можно поручить человеку, приложить голосовое и файлы.</source>
+        <translation>Work in columns: to do, in progress, done. A card can be handed to a person and carry voice memos and files.</translation>
+    </message>
+    <message>
+        <source>В архив</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Файл</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Название</source>
+        <translation>Title</translation>
+    </message>
+    <message>
+        <source>Что сделать</source>
+        <translation>What to do</translation>
+    </message>
+    <message>
+        <source>Срок</source>
+        <translation>Due</translation>
+    </message>
+    <message>
+        <source>Поставить срок</source>
+        <translation>Set a due date</translation>
+    </message>
+    <message>
+        <source>На день раньше</source>
+        <translation>A day earlier</translation>
+    </message>
+    <message>
+        <source>На день позже</source>
+        <translation>A day later</translation>
+        <source>Позвонить</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Написать</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Объяснит, чего не хватает</source>
+        <translation>Explains what is missing</translation>
+    </message>
+    <message>
+        <source>Номера нет, а %1 пока не в Дунмаре. Прикрепите контакт или пригласите — тогда позвоните.</source>
+        <translation>No number, and %1 is not in Dunmar yet. Attach a contact or send an invitation, then you can call.</translation>
+    </message>
+    <message>
+        <source>%1 пока не в Дунмаре. Напишите SMS или пригласите — тогда переписка будет здесь.</source>
+        <translation>%1 is not in Dunmar yet. Send a text or an invitation, and the conversation will be here.</translation>
+    </message>
+    <message>
+        <source>%1 пока не в Дунмаре — пригласите ссылкой или найдите по нику. Тогда переписка будет здесь.</source>
+        <translation>%1 is not in Dunmar yet: send an invitation link or find them by nickname. Then the conversation will be here.</translation>
+    </message>
+    <message>
+        <source>, добрый день!</source>
+        <translation>, good afternoon!</translation>
+    </message>
+    <message>
+        <source>Пригласите — когда откроет ссылку, досье свяжется само, и «Написать» откроет переписку.</source>
+        <translation>Invite them: once they open the link, the dossier links itself and “Message” opens the conversation.</translation>
+    </message>
+    <message>
+        <source>Приглашение отправлено </source>
+        <translation>Invitation sent on </translation>
+    </message>
+    <message>
+        <source>. Когда откроет ссылку, досье свяжется само.</source>
+        <translation>. Once they open the link, the dossier links itself.</translation>
+    </message>
+    <message>
+        <source>Ещё раз</source>
+        <translation>Again</translation>
+    </message>
+    <message>
+        <source>Пригласить</source>
+        <translation>Invite</translation>
+    </message>
+    <message>
+        <source> пока не в Дунмаре</source>
+        <translation> is not in Dunmar yet</translation>
+    </message>
+    <message>
+        <source>Через неделю</source>
+        <translation>In a week</translation>
+    </message>
+    <message>
+        <source>Через месяц</source>
+        <translation>In a month</translation>
+    </message>
+    <message>
+        <source>Связался ✓</source>
+        <translation>Got in touch ✓</translation>
+    </message>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Заметка</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Подробности, ссылки, критерии готовности</source>
+        <translation>Details, links, definition of done</translation>
+    </message>
+    <message>
+        <source>Файлы и голосовые</source>
+        <translation>Files and voice memos</translation>
+        <source>Знакомство: </source>
+        <translation>Met: </translation>
+    </message>
+    <message>
+        <source>Связаться: </source>
+        <translation>Get in touch: </translation>
+    </message>
+    <message>
+        <source>Напомню связаться </source>
+        <translation>I'll remind you to get in touch </translation>
+    </message>
+    <message>
+        <source>Удалить </source>
+        <translation>Delete </translation>
+    </message>
+    <message>
+        <source>Приложить файл</source>
+        <translation>Attach a file</translation>
+    </message>
+    <message>
+        <source>Копирую файл…</source>
+        <translation>Copying the file…</translation>
+    </message>
+    <message>
+        <source>Удалить карточку</source>
+        <translation>Delete card</translation>
+        <source>Встреча: %1</source>
+        <translation>Meeting: %1</translation>
+    </message>
+    <message>
+        <source>С %1 по %2</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>Встречи:</source>
+        <translation>Meetings:</translation>
+    </message>
+    <message>
+        <source>весь день</source>
+        <translation>all day</translation>
+    </message>
+    <message>
+        <source>Календарь не подключён — встреч не вижу. Подключите его: Настройки → Разрешения → Календарь, и я буду знать все ваши встречи.</source>
+        <translation>The calendar isn't connected, so I can't see meetings. Connect it in Settings → Permissions → Calendar and I'll know all your meetings.</translation>
+    </message>
+    <message>
+        <source>%1 встреч нет.</source>
+        <translation>%1: no meetings.</translation>
+    </message>
+    <message>
+        <source> (просрочено)</source>
+        <translation> (overdue)</translation>
+    </message>
+    <message>
+        <source>Дела:</source>
+        <translation>To-dos:</translation>
+    </message>
+    <message>
+        <source>По планам совещаний:</source>
+        <translation>From meeting plans:</translation>
+    </message>
+    <message>
+        <source>Напоминания:</source>
+        <translation>Reminders:</translation>
+    </message>
+    <message>
+        <source>Просрочено у людей: </source>
+        <translation>Overdue with others: </translation>
+    </message>
+    <message>
+        <source>%1 свободно: ни встреч, ни сроков, ни напоминаний.</source>
+        <translation>%1 is free: no meetings, deadlines or reminders.</translation>
+    </message>
+    <message>
+        <source>Календарь не подключён — встреч отсюда не вижу.</source>
+        <translation>The calendar isn't connected, so meetings aren't shown here.</translation>
+        <source>формат дорожки</source>
+        <translation>track format</translation>
+    </message>
+    <message>
+        <source>Созвон</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>пишу и собеседников</source>
+        <translation>recording the other side too</translation>
+    </message>
+    <message>
+        <source>Собеседников не слышно</source>
+        <translation>The other side can't be heard</translation>
+    </message>
+    <message>
+        <source>нужно разрешение — «Планы» → «Созвон»</source>
+        <translation>permission needed — “Plans” → “Call”</translation>
+    </message>
+    <message>
+        <source>пишу только ваш голос</source>
+        <translation>recording only your voice</translation>
+    </message>
+    <message>
+        <source>Из разговора (</source>
+        <translation>From the conversation (</translation>
+    </message>
+    <message>
+        <source>Отвечает: </source>
+        <translation>Owner: </translation>
+    </message>
+    <message>
+        <source>Звонок</source>
+        <translation>Call</translation>
+    </message>
+    <message>
+        <source>Совещание</source>
+        <translation>Meeting</translation>
+    </message>
+    <message>
+        <source>Напишите или скажите, что нужно</source>
+        <translation>Type or say what you need</translation>
+    </message>
+    <message>
+        <source>Думаю…</source>
+        <translation>Thinking…</translation>
+    </message>
+    <message>
+        <source>Напишите помощнику</source>
+        <translation>Write to the assistant</translation>
+    </message>
+    <message>
+        <source>Запрос помощнику</source>
+        <translation>Request to the assistant</translation>
+    </message>
+    <message>
+        <source>Отправить</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить проекты</source>
+        <translation>Could not save the projects</translation>
+    </message>
+    <message>
+        <source>Бэклог</source>
+        <translation>Backlog</translation>
+    </message>
+    <message>
+        <source>Ревью</source>
+        <translation>Review</translation>
+    </message>
+    <message>
+        <source>Идеи</source>
+        <translation>Ideas</translation>
+    </message>
+    <message>
+        <source>Макет</source>
+        <translation>Mockup</translation>
+    </message>
+    <message>
+        <source>Согласование</source>
+        <translation>Approval</translation>
+    </message>
+    <message>
+        <source>Лид</source>
+        <translation>Lead</translation>
+    </message>
+    <message>
+        <source>Переговоры</source>
+        <translation>Negotiation</translation>
+    </message>
+    <message>
+        <source>Счёт</source>
+        <translation>Invoice</translation>
+    </message>
+    <message>
+        <source>Оплачено</source>
+        <translation>Paid</translation>
+    </message>
+    <message>
+        <source>Готовим</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>Запущено</source>
+        <translation>Launched</translation>
+    </message>
+    <message>
+        <source>Итоги</source>
+        <translation>Results</translation>
+    </message>
+    <message>
+        <source>Отклики</source>
+        <translation>Applicants</translation>
+    </message>
+    <message>
+        <source>Собеседование</source>
+        <translation>Interview</translation>
+    </message>
+    <message>
+        <source>Оффер</source>
+        <translation>Offer</translation>
+    </message>
+    <message>
+        <source>Вышел</source>
+        <translation>Started</translation>
+    </message>
+    <message>
+        <source>Надо</source>
+        <translation>To do</translation>
+    </message>
+    <message>
+        <source>Описать задачу</source>
+        <translation>Describe the task</translation>
+    </message>
+    <message>
+        <source>Сделать первую версию</source>
+        <translation>Make a first version</translation>
+    </message>
+    <message>
+        <source>Проверить и выложить</source>
+        <translation>Check and release</translation>
+    </message>
+    <message>
+        <source>Собрать референсы</source>
+        <translation>Collect references</translation>
+    </message>
+    <message>
+        <source>Сделать макет</source>
+        <translation>Make a mockup</translation>
+    </message>
+    <message>
+        <source>Показать заказчику</source>
+        <translation>Show the client</translation>
+    </message>
+    <message>
+        <source>Позвонить клиенту</source>
+        <translation>Call the client</translation>
+    </message>
+    <message>
+        <source>Отправить предложение</source>
+        <translation>Send the proposal</translation>
+    </message>
+    <message>
+        <source>План контента на неделю</source>
+        <translation>Content plan for the week</translation>
+    </message>
+    <message>
+        <source>Запустить рекламу</source>
+        <translation>Launch the ads</translation>
+    </message>
+    <message>
+        <source>Разместить вакансию</source>
+        <translation>Post the vacancy</translation>
+    </message>
+    <message>
+        <source>Остановить · </source>
+        <translation>Stop · </translation>
+    </message>
+    <message>
+        <source>Голосовое</source>
+        <translation>Voice memo</translation>
+    </message>
+    <message>
+        <source>Остановить запись</source>
+        <translation>Stop recording</translation>
+    </message>
+    <message>
+        <source>Записать голосовое</source>
+        <translation>Record a voice memo</translation>
+    </message>
+    <message>
+        <source>Не получилось записать: %1</source>
+        <translation>Could not record: %1</translation>
+    </message>
+    <message>
+        <source>Запись прервалась: %1</source>
+        <translation>The recording stopped: %1</translation>
+        <source>Без интернета я ставлю напоминания, назначаю встречи, добавляю задачи и поручения и отвечаю, как пользоваться Дунмаром. Для остального скачайте Дунмар Лайт или подключитесь к сети.</source>
+        <translation>Offline I set reminders, schedule meetings, add tasks and assignments and answer how to use Dunmar. For anything else, download Dunmar Lite or connect to the internet.</translation>
+    </message>
+    <message>
+        <source>Сделано: %1</source>
+        <translation>Done: %1</translation>
+    </message>
+    <message>
+        <source>Сделано %1 из %2</source>
+        <translation>Done %1 of %2</translation>
+    </message>
+    <message>
+        <source>Не получилось</source>
+        <translation>That didn't work</translation>
+    </message>
+    <message>
+        <source>Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт</source>
+        <translation>Couldn't answer — check the internet or download Dunmar Lite</translation>
+    </message>
+    <message>
+        <source>Ничего не расслышал — скажите ещё раз</source>
+        <translation>I didn't catch anything — say it again</translation>
+    </message>
+    <message>
+        <source>Не понял</source>
+        <translation>I didn't understand</translation>
+    </message>
+    <message>
+        <source>Не выполнено: %1</source>
+        <translation>Not done: %1</translation>
+    </message>
+    <message>
+        <source>Какие у меня встречи на следующей неделе?</source>
+        <translation>What meetings do I have next week?</translation>
+    </message>
+    <message>
+        <source>Какие мои напоминания?</source>
+        <translation>What are my reminders?</translation>
+    </message>
+    <message>
+        <source>Назначь встречу с Романом завтра в 15</source>
+        <translation>Schedule a meeting with Roman tomorrow at 3 pm</translation>
+    </message>
+    <message>
+        <source>Напомни в пятницу в 10 оплатить аренду</source>
+        <translation>Remind me on Friday at 10 to pay the rent</translation>
+    </message>
+    <message>
+        <source>Что решили на последнем совещании?</source>
+        <translation>What did we decide at the last meeting?</translation>
+    </message>
+    <message>
+        <source>Отменил</source>
+        <translation>Undone</translation>
+    </message>
+    <message>
+        <source>Не получилось отменить</source>
+        <translation>Couldn't undo</translation>
+    </message>
+    <message>
+        <source>Поручения пока недоступны</source>
+        <translation>Assignments aren't available yet</translation>
+    </message>
+    <message>
+        <source>Не нашёл проект «%1»</source>
+        <translation>Couldn't find the project "%1"</translation>
+    </message>
+    <message>
+        <source>Компьютер не подключён</source>
+        <translation>The computer isn't connected</translation>
+    </message>
+    <message>
+        <source>Запись пока недоступна</source>
+        <translation>Recording isn't available yet</translation>
+    </message>
+    <message>
+        <source>Открытых поручений нет.</source>
+        <translation>No open assignments.</translation>
+    </message>
+    <message>
+        <source>Проектов пока нет.</source>
+        <translation>No projects yet.</translation>
+    </message>
+    <message>
+        <source>Знакомых пока нет.</source>
+        <translation>No contacts yet.</translation>
+    </message>
+    <message>
+        <source>Встреча %1</source>
+        <translation>Meeting %1</translation>
+    </message>
+    <message>
+        <source> и </source>
+        <translation> and </translation>
+    </message>
+    <message>
+        <source>Встреча со %1</source>
+        <translation>Meeting with %1</translation>
+    </message>
+    <message>
+        <source>Встреча с %1</source>
+        <translation>Meeting with %1</translation>
+    </message>
+    <message>
+        <source>знакомство</source>
+        <translation>contact</translation>
+        <source>Ещё</source>
+        <translation>More</translation>
+    </message>
+    <message>
+        <source>Изменить</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Написать SMS</source>
+        <translation>Send a text</translation>
+    </message>
+    <message>
+        <source>Имя</source>
+        <translation>Name</translation>
+        <source>Люди</source>
+        <translation>People</translation>
+    </message>
+    <message>
+        <source>Знакомство</source>
+        <translation>Acquaintance</translation>
+    </message>
+    <message>
+        <source>Деловые знакомства</source>
+        <translation>Business acquaintances</translation>
+    </message>
+    <message>
+        <source>Где познакомились, о чём говорили и когда написать снова</source>
+        <translation>Where you met, what you talked about and when to write again</translation>
+    </message>
+    <message>
+        <source>Новое знакомство</source>
+        <translation>New acquaintance</translation>
+    </message>
+    <message>
+        <source>Запомню, кто это, и напомню написать</source>
+        <translation>I will remember who this is and remind you to write</translation>
+    </message>
+    <message>
+        <source>Имя и фамилия</source>
+        <translation>First and last name</translation>
+    </message>
+    <message>
+        <source>Из контактов</source>
+        <translation>From contacts</translation>
+    </message>
+    <message>
+        <source>Компания</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Должность</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Где познакомились</source>
+        <translation>Where you met</translation>
+    </message>
+    <message>
+        <source>Почта</source>
+        <translation>E-mail</translation>
+    </message>
+    <message>
+        <source>Контакт</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Связаться</source>
+        <translation>Get in touch</translation>
+    </message>
+    <message>
+        <source>Заметки</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>Что важно помнить</source>
+        <translation>What to remember</translation>
+    </message>
+    <message>
+        <source>Добавить заметку</source>
+        <translation>Add note</translation>
+    </message>
+    <message>
+        <source>Поручения и записи останутся, удалится только досье.</source>
+        <translation>Assignments and recordings stay; only the dossier is deleted.</translation>
+    </message>
+    <message>
+        <source>В контакте другой номер или почта</source>
+        <translation>The contact has another number or e-mail</translation>
+    </message>
+    <message>
+        <source>Взять из контакта</source>
+        <translation>Take from the contact</translation>
+    </message>
+    <message>
+        <source>Оставить записанные</source>
+        <translation>Keep the recorded ones</translation>
+        <translation>Role</translation>
+    </message>
+    <message>
+        <source>Где познакомились: выставка, звонок, через Олега</source>
+        <translation>Where you met: a trade show, a call, through Oleg</translation>
+    </message>
+    <message>
+        <source>О чём говорили, чем полезен</source>
+        <translation>What you talked about, how they can help</translation>
+    </message>
+    <message>
+        <source>Связаться снова</source>
+        <translation>Get in touch again</translation>
+    </message>
+    <message>
+        <source>Контакты</source>
+        <translation>Contacts</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Добавить файл vCard</source>
+        <translation>Add a vCard file</translation>
+    </message>
+    <message>
+        <source>Файл vCard</source>
+        <translation>vCard file</translation>
+    </message>
+    <message>
+        <source>Контакты vCard (*.vcf *.vcard)</source>
+        <translation>vCard contacts (*.vcf *.vcard)</translation>
+    </message>
+    <message>
+        <source>Контактов пока нет. Добавьте файл vCard (.vcf)</source>
+        <translation>No contacts yet. Add a vCard file (.vcf)</translation>
+    </message>
+    <message>
+        <source>Никого не нашлось</source>
+        <translation>Nobody found</translation>
+    </message>
+    <message>
+        <source>Добавлено контактов: %1</source>
+        <translation>Contacts added: %1</translation>
+    </message>
+    <message>
+        <source>Файл не открывается</source>
+        <translation>The file does not open</translation>
+    </message>
+    <message>
+        <source>Файл слишком большой</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>В файле нет контактов</source>
+        <translation>The file holds no contacts</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить контакты</source>
+        <translation>The contacts could not be saved</translation>
+    </message>
+    <message>
+        <source>Запомнил: </source>
+        <translation>Remembered: </translation>
+    </message>
+    <message>
+        <source>Пора связаться: </source>
+        <translation>Time to get in touch: </translation>
+    </message>
+    <message>
+        <source>в Дунмаре</source>
+        <translation>in Dunmar</translation>
+    </message>
+    <message>
+        <source>в команде</source>
+        <translation>in the team</translation>
+    </message>
+    <message>
+        <source>в Календаре</source>
+        <translation>in the Calendar</translation>
+    </message>
+    <message>
+        <source>Какой %1?</source>
+        <translation>Which %1?</translation>
+    </message>
+    <message>
+        <source>Новый человек</source>
+        <translation>New person</translation>
+    </message>
+    <message>
+        <source>добавить в знакомства</source>
+        <translation>add to contacts</translation>
+    </message>
+    <message>
+        <source>Выбрать</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>Разрешите Напоминания в настройках — и скажите ещё раз</source>
+        <translation>Allow Reminders in settings, then say it again</translation>
+    </message>
+    <message>
+        <source>Напоминание не сохранилось</source>
+        <translation>The reminder wasn't saved</translation>
+    </message>
+    <message>
+        <source>Без срока · в Напоминаниях</source>
+        <translation>No due date · in Reminders</translation>
+    </message>
+    <message>
+        <source>Напомню %1</source>
+        <translation>I'll remind you %1</translation>
+    </message>
+    <message>
+        <source>Разрешите Напоминания в настройках</source>
+        <translation>Allow Reminders in settings</translation>
+    </message>
+    <message>
+        <source>Не нашёл напоминаний про «%1»</source>
+        <translation>No reminders about "%1"</translation>
+    </message>
+    <message>
+        <source>Отметить сделанными?</source>
+        <translation>Mark as done?</translation>
+    </message>
+    <message>
+        <source>Какие напоминания отменить?</source>
+        <translation>Which reminders should I cancel?</translation>
+    </message>
+    <message>
+        <source>Отменить выбранные</source>
+        <translation>Cancel the selected</translation>
+    </message>
+    <message>
+        <source>Отмечено: %1</source>
+        <translation>Marked: %1</translation>
+    </message>
+    <message>
+        <source>Отменено напоминаний: %1</source>
+        <translation>Reminders cancelled: %1</translation>
+    </message>
+    <message>
+        <source>Нет доступа к Напоминаниям — разрешите в настройках.</source>
+        <translation>No access to Reminders — allow it in settings.</translation>
+    </message>
+    <message>
+        <source>Напоминаний нет.</source>
+        <translation>No reminders.</translation>
+    </message>
+    <message>
+        <source>Напоминания (%1):
+</source>
+        <translation>Reminders (%1):
+</translation>
+    </message>
+    <message>
+        <source>Срок: %1</source>
+        <translation>Due: %1</translation>
+    </message>
+    <message>
+        <source>В задачах, без срока</source>
+        <translation>In tasks, no due date</translation>
+    </message>
+    <message>
+        <source>Не нашёл задач про «%1»</source>
+        <translation>No tasks about "%1"</translation>
+    </message>
+    <message>
+        <source>Какие задачи отметить сделанными?</source>
+        <translation>Which tasks should I mark as done?</translation>
+    </message>
+    <message>
+        <source>Какие задачи удалить?</source>
+        <translation>Which tasks should I delete?</translation>
+    </message>
+    <message>
+        <source>Удалить выбранные</source>
+        <translation>Delete the selected</translation>
+    </message>
+    <message>
+        <source>Удалено задач: %1</source>
+        <translation>Tasks deleted: %1</translation>
+    </message>
+    <message>
+        <source>Открытых задач нет.</source>
+        <translation>No open tasks.</translation>
+    </message>
+    <message>
+        <source>Задачи (%1):
+</source>
+        <translation>Tasks (%1):
+</translation>
+    </message>
+    <message>
+        <source>час</source>
+        <translation>an hour</translation>
+    </message>
+    <message>
+        <source>%1 ч</source>
+        <translation>%1 h</translation>
+    </message>
+    <message>
+        <source>%1 мин</source>
+        <translation>%1 min</translation>
+    </message>
+    <message>
+        <source>Разрешите Календарь — и скажите ещё раз</source>
+        <translation>Allow the Calendar, then say it again</translation>
+    </message>
+    <message>
+        <source>Встреча не сохранилась — нет доступа к Календарю</source>
+        <translation>The meeting wasn't saved — no access to the Calendar</translation>
+    </message>
+    <message>
+        <source> · в Календаре</source>
+        <translation> · in the Calendar</translation>
+    </message>
+    <message>
+        <source> · напомню за %1</source>
+        <translation> · I'll remind you %1 before</translation>
+    </message>
+    <message>
+        <source>Не нашёл такую встречу на ближайшую неделю</source>
+        <translation>Couldn't find such a meeting in the coming week</translation>
+    </message>
+    <message>
+        <source>Не получилось отменить встречу</source>
+        <translation>Couldn't cancel the meeting</translation>
+    </message>
+    <message>
+        <source>Отменена: %1</source>
+        <translation>Cancelled: %1</translation>
+    </message>
+    <message>
+        <source>Какую встречу отменить?</source>
+        <translation>Which meeting should I cancel?</translation>
+    </message>
+    <message>
+        <source>Отменено встреч: %1</source>
+        <translation>Meetings cancelled: %1</translation>
+    </message>
+    <message>
+        <source>Напомню за %1 — %2</source>
+        <translation>I'll remind you %1 before — %2</translation>
+    </message>
+    <message>
+        <source>Такого раздела нет</source>
+        <translation>There's no such section</translation>
+    </message>
+    <message>
+        <source>Открываю</source>
+        <translation>Opening</translation>
+    </message>
+    <message>
+        <source>Встреча может длиться от 1 минуты до 24 часов</source>
+        <translation>A meeting can last from 1 minute to 24 hours</translation>
+    </message>
+    <message>
+        <source>Напомнить можно не раньше чем за 30 дней</source>
+        <translation>A reminder can be at most 30 days ahead of it</translation>
+    </message>
+    <message>
+        <source>Не больше 20 человек за раз</source>
+        <translation>At most 20 people at a time</translation>
+    </message>
+    <message>
+        <source>Слишком длинное имя</source>
+        <translation>The name is too long</translation>
+    </message>
+    <message>
+        <source>Слишком длинное название</source>
+        <translation>The title is too long</translation>
+    </message>
+    <message>
+        <source>Слишком длинный текст</source>
+        <translation>The text is too long</translation>
+    </message>
+    <message>
+        <source>Дата должна быть не раньше чем год назад и не позже чем через пять лет</source>
+        <translation>The date must be within a year back and five years ahead</translation>
+    </message>
+    <message>
+        <source>Можно спросить не больше чем про год вперёд</source>
+        <translation>You can ask about at most a year at once</translation>
+    </message>
+    <message>
+        <source>часа</source>
+        <translation>hours</translation>
+    </message>
+    <message>
+        <source>часов</source>
+        <translation>hours</translation>
+        <source>Отложено</source>
+        <translation>Snoozed</translation>
+    </message>
+    <message>
+        <source>через 10 минут</source>
+        <translation>for 10 minutes</translation>
+    </message>
+    <message>
+        <source>Нет доступа к Напоминаниям — разрешите в настройках</source>
+        <translation>No access to Reminders — allow it in Settings</translation>
+    </message>
+    <message>
+        <source>Убрано из Напоминаний</source>
+        <translation>Removed from Reminders</translation>
+    </message>
+    <message>
+        <source>Убрано из Напоминаний: </source>
+        <translation>Removed from Reminders: </translation>
+    </message>
+    <message>
+        <source>Добавлено в Напоминания</source>
+        <translation>Added to Reminders</translation>
+    </message>
+    <message>
+        <source>В Напоминаниях: </source>
+        <translation>In Reminders: </translation>
+        <source>Модель, которая думает прямо на телефоне: задачи из заметок, план совещания, ответы на вопросы — без интернета и без оплаты за запросы. Текст никуда не уходит.</source>
+        <translation>A model that thinks right on your computer: tasks from notes, meeting plans, answers to questions — no internet and no fees per request. Your text goes nowhere.</translation>
+    </message>
+    <message>
+        <source>Не поместится в память этого компьютера</source>
+        <translation>Won't fit in this computer's memory</translation>
+    </message>
+    <message>
+        <source> ГБ)</source>
+        <translation> GB)</translation>
+    </message>
+    <message>
+        <source>Скачивается </source>
+        <translation>Downloading </translation>
+    </message>
+    <message>
+        <source> скачается по Wi‑Fi</source>
+        <translation> will download over Wi‑Fi</translation>
+    </message>
+    <message>
+        <source> из </source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source> · только по Wi‑Fi · можно свернуть Дунмар — докачается в фоне</source>
+        <translation> · Wi‑Fi only · you can minimise Dunmar — it finishes in the background</translation>
+    </message>
+    <message>
+        <source>Готова и загружена в память</source>
+        <translation>Ready and loaded into memory</translation>
+    </message>
+    <message>
+        <source>Скачана · работает без интернета</source>
+        <translation>Downloaded · works offline</translation>
+    </message>
+    <message>
+        <source>Удалить модель · освободит </source>
+        <translation>Delete model · frees </translation>
+    </message>
+    <message>
+        <source>Скачать · </source>
+        <translation>Download · </translation>
+    </message>
+    <message>
+        <source>Большой файл: качаем по Wi‑Fi и в фоне, Дунмар можно закрыть. Свободно </source>
+        <translation>A large file: it downloads over Wi‑Fi in the background, you can close Dunmar. Free: </translation>
+    </message>
+    <message>
+        <source>Дунмар Лайт скачивается</source>
+        <translation>Dunmar Lite is downloading</translation>
+    </message>
+    <message>
+        <source>Дунмар Лайт скачается по Wi‑Fi</source>
+        <translation>Dunmar Lite will download over Wi‑Fi</translation>
+    </message>
+    <message>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Попробовать снова</source>
+        <translation>Try again</translation>
+    </message>
+    <message>
+        <source>Скачивается · </source>
+        <translation>Downloading · </translation>
+    </message>
+    <message>
+        <source>Не скачалась — нажмите</source>
+        <translation>Download failed — tap</translation>
+    </message>
+    <message>
+        <source> · на компьютере</source>
+        <translation> · on this computer</translation>
+    </message>
+    <message>
+        <source>Модель на компьютере · бесплатно</source>
+        <translation>Model on your computer · free</translation>
+    </message>
+    <message>
+        <source>пример</source>
+        <translation>example</translation>
+    </message>
+    <message>
+        <source>примера</source>
+        <translation>examples</translation>
+    </message>
+    <message>
+        <source>примеров</source>
+        <translation>examples</translation>
+    </message>
+    <message>
+        <source>От вас — </source>
+        <translation>From you — </translation>
+    </message>
+    <message>
+        <source>. Спасибо!</source>
+        <translation>. Thank you!</translation>
+    </message>
+    <message>
+        <source>Собираем примеры от всех, кто помогает. Когда наберётся %1, обучим свою модель на сервере, и она станет Дунмар Лайт.</source>
+        <translation>We are collecting examples from everyone who helps. Once there are %1, we will train our own model on the server, and it will become Dunmar Lite.</translation>
+    </message>
+    <message>
+        <source>Примеров достаточно для обучения. Когда своя модель будет готова, она придёт обновлением Дунмар Лайт.</source>
+        <translation>There are enough examples for training. When our own model is ready, it will arrive as a Dunmar Lite update.</translation>
+    </message>
+    <message>
+        <source>Спасибо! Буду стараться</source>
+        <translation>Thank you! I'll do my best</translation>
+    </message>
+    <message>
+        <source>Помоги мне стать умнее</source>
+        <translation>Help me get smarter</translation>
+    </message>
+    <message>
+        <source>Спасибо</source>
+        <translation>Thank you</translation>
+    </message>
+    <message>
+        <source>Улучшение модели</source>
+        <translation>Improving the model</translation>
+    </message>
+    <message>
+        <source>Уже участвуете — спасибо</source>
+        <translation>Already taking part — thank you</translation>
+    </message>
+    <message>
+        <source>Помогу</source>
+        <translation>I'll help</translation>
+    </message>
+    <message>
+        <source>Участвовать</source>
+        <translation>Take part</translation>
+    </message>
+    <message>
+        <source>Не сейчас</source>
+        <translation>Not now</translation>
+    </message>
+    <message>
+        <source>Я учусь на том, как вы работаете: какие задачи слышу в заметках, как раскладываю совещания. Разрешите мне учиться — и с каждым днём я буду понимать вас лучше.</source>
+        <translation>I learn from how you work: which tasks I hear in your notes, how I lay out meetings. Let me learn — and I'll understand you better every day.</translation>
+    </message>
+    <message>
+        <source>Обезличенные примеры разбора — задачи из заметок, итоги совещаний — повышают точность Дунмар Лайт. Участие добровольное.</source>
+        <translation>Anonymised examples of parsing — tasks from notes, meeting summaries — make Dunmar Lite more accurate. Taking part is voluntary.</translation>
+    </message>
+    <message>
+        <source>Без имён, компаний, телефонов, почты и ссылок — убираю их ещё на телефоне</source>
+        <translation>No names, companies, phone numbers, e-mail or links — I remove them on your device</translation>
+    </message>
+    <message>
+        <source>Не привязано к вашему счёту — только случайный номер</source>
+        <translation>Not tied to your account — just a random number</translation>
+    </message>
+    <message>
+        <source>Передумали — выключите в настройках, и всё отправленное удалится</source>
+        <translation>Changed your mind? Turn it off in settings and everything sent is deleted</translation>
+    </message>
+    <message>
+        <source>Помогать учить модель Дунмара</source>
+        <translation>Help train Dunmar's model</translation>
+    </message>
+    <message>
+        <source>По желанию · можно выключить в любой момент</source>
+        <translation>Optional · you can turn it off at any time</translation>
+    </message>
+    <message>
+        <source>Мы обучаем собственную модель Дунмара, чтобы она понимала деловую речь по-русски лучше чужих. Если включите, Дунмар будет отправлять обезличенные примеры: фрагмент заметки или совещания без имён, компаний, телефонов, почты и ссылок — и то, что из него получилось. Примеры хранятся отдельно от вашего счёта. Выключите — и всё отправленное удалится.</source>
+        <translation>We are training Dunmar's own model so that it understands business speech in Russian better than others do. If you turn this on, Dunmar will send anonymised examples: a piece of a note or a meeting without names, companies, phone numbers, e-mail or links — and what came of it. Examples are kept apart from your account. Turn it off and everything sent is deleted.</translation>
+    </message>
+    <message>
+        <source>Условия обновились — включите снова, если согласны.</source>
+        <translation>The terms have changed — turn it on again if you agree.</translation>
+    </message>
+    <message>
+        <source>Модель Дунмара</source>
+        <translation>Dunmar's model</translation>
+    </message>
+    <message>
+        <source>Компактная</source>
+        <translation>Compact</translation>
+    </message>
+    <message>
+        <source>Дунмар Mac · 14B</source>
+        <translation>Dunmar · 14B</translation>
+    </message>
+    <message>
+        <source>Дунмар Mac · 30B</source>
+        <translation>Dunmar · 30B</translation>
+    </message>
+    <message>
+        <source>4,5 ГБ</source>
+        <translation>4.5 GB</translation>
+    </message>
+    <message>
+        <source>1 ГБ</source>
+        <translation>1 GB</translation>
+    </message>
+    <message>
+        <source>4,6 ГБ</source>
+        <translation>4.6 GB</translation>
+    </message>
+    <message>
+        <source>8,3 ГБ</source>
+        <translation>8.3 GB</translation>
+    </message>
+    <message>
+        <source>17,2 ГБ</source>
+        <translation>17.2 GB</translation>
+    </message>
+    <message>
+        <source>8 млрд параметров, лучше всего по-русски. Компьютер от 8 ГБ памяти</source>
+        <translation>8 billion parameters, best in Russian. A computer with 8 GB of memory or more</translation>
+    </message>
+    <message>
+        <source>1,7 млрд параметров, работает на любом компьютере</source>
+        <translation>1.7 billion parameters, runs on any computer</translation>
+    </message>
+    <message>
+        <source>8 млрд параметров, лучше всего по-английски. Компьютер от 8 ГБ памяти</source>
+        <translation>8 billion parameters, best in English. A computer with 8 GB of memory or more</translation>
+    </message>
+    <message>
+        <source>14 млрд параметров — точнее разбирает совещания и понимает с полуслова. Компьютер от 16 ГБ памяти</source>
+        <translation>14 billion parameters — parses meetings more precisely and gets you at a word. A computer with 16 GB of memory or more</translation>
+    </message>
+    <message>
+        <source>30 млрд параметров, самая сильная и при этом быстрая. Компьютер от 32 ГБ памяти</source>
+        <translation>30 billion parameters, the strongest and still fast. A computer with 32 GB of memory or more</translation>
+    </message>
+    <message>
+        <source>%1 ГБ</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>Не хватает места: нужно </source>
+        <translation>Not enough space: needs </translation>
+    </message>
+    <message>
+        <source>, свободно </source>
+        <translation>, free </translation>
+    </message>
+    <message>
+        <source>Модель не загрузилась</source>
+        <translation>The model did not load</translation>
+    </message>
+    <message>
+        <source>Дунмар Лайт готова</source>
+        <translation>Dunmar Lite is ready</translation>
+    </message>
+    <message>
+        <source> скачана — Дунмар теперь думает прямо на телефоне, без облака.</source>
+        <translation> is downloaded — Dunmar now thinks right on your computer, without the cloud.</translation>
+    </message>
+    <message>
+        <source>Сервер с моделью не отвечает — проверьте интернет</source>
+        <translation>The model server does not answer — check your internet connection</translation>
+    </message>
+    <message>
+        <source>Не удалось создать папку модели</source>
+        <translation>Could not create the model's folder</translation>
+    </message>
+    <message>
+        <source>Файлы модели скачались не полностью</source>
+        <translation>The model's files did not download completely</translation>
+        <source>не в Дунмаре</source>
+        <translation>not in Dunmar</translation>
+    </message>
+    <message>
+        <source>не в Дунмаре · пригласить</source>
+        <translation>not in Dunmar · invite</translation>
+        <source>Через 3 дня</source>
+        <translation>In 3 days</translation>
+    </message>
+    <message>
+        <source>Не напоминать</source>
+        <translation>No reminder</translation>
+    </message>
+    <message>
+        <source>Прикрепить контакт</source>
+        <translation>Attach a contact</translation>
+    </message>
+    <message>
+        <source>Номер и почта — из «Контактов»</source>
+        <translation>Number and e-mail from your contacts</translation>
+    </message>
+    <message>
+        <source>, просрочено %1</source>
+        <translation>, %1 overdue</translation>
+    </message>
+    <message>
+        <source>%1: %2 %3%4 — %5</source>
+        <translation>%1: %2 %3%4 — %5</translation>
+    </message>
+    <message>
+        <source>открытое поручение</source>
+        <translation>open assignment</translation>
+    </message>
+    <message>
+        <source>открытых поручения</source>
+        <translation>open assignments</translation>
+    </message>
+    <message>
+        <source>открытых поручений</source>
+        <translation>open assignments</translation>
+    </message>
+    <message>
+        <source>%1, заметка: %2</source>
+        <translation>%1, note: %2</translation>
+    </message>
+    <message>
+        <source>%1: познакомились — %2</source>
+        <translation>%1: met — %2</translation>
+    </message>
+    <message>
+        <source>Прошлая встреча «%1», %2: %3 %4</source>
+        <translation>Last meeting "%1", %2: %3 %4</translation>
+    </message>
+    <message>
+        <source>задача не закрыта</source>
+        <translation>task open</translation>
+    </message>
+    <message>
+        <source>задачи не закрыты</source>
+        <translation>tasks open</translation>
+    </message>
+    <message>
+        <source>задач не закрыто</source>
+        <translation>tasks open</translation>
+    </message>
+    <message>
+        <source>Итоги: %1 (%2)</source>
+        <translation>Summary: %1 (%2)</translation>
+    </message>
+    <message>
+        <source>
+Решили:</source>
+        <translation>
+Decided:</translation>
+    </message>
+    <message>
+        <source>Без ответственного</source>
+        <translation>No owner</translation>
+    </message>
+    <message>
+        <source>
+Кто что делает:</source>
+        <translation>
+Who does what:</translation>
+    </message>
+    <message>
+        <source>, до %1</source>
+        <translation>, by %1</translation>
+    </message>
+    <message>
+        <source>
+Открытые вопросы:</source>
+        <translation>
+Open questions:</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,158 @@
+// Project store operations at 10 000 cards over 100 boards, as the main
+// thread sees them (the file is written on the store writer's thread).
+#include "platform/Clock.h"
+#include "projects/BoardModel.h"
+#include "projects/ProjectStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace dunmar;
+
+namespace {
+
+constexpr int boards = 100;
+constexpr int cardsPerBoard = 100;
+
+QList<Project> manyBoards()
+{
+    const QDateTime now = Clock::instance().now();
+    QList<Project> out;
+    for (int b = 0; b < boards; ++b) {
+        Project p;
+        p.id = QUuid::createUuid();
+        p.name = QStringLiteral("Доска %1").arg(b);
+        p.color = 0x5FD4A4;
+        p.icon = QStringLiteral("chart.line.uptrend.xyaxis");
+        p.columns = {QStringLiteral("Лид"), QStringLiteral("Переговоры"), QStringLiteral("Счёт"), QStringLiteral("Оплачено")};
+        p.createdAt = now;
+        for (int c = 0; c < cardsPerBoard; ++c) {
+            Project::Card k;
+            k.id = QUuid::createUuid();
+            k.title = QStringLiteral("Карточка %1 доски %2").arg(c).arg(b);
+            k.note = QStringLiteral("Позвонить, уточнить условия, см. https://example.org/deal/%1").arg(c);
+            k.column = c % 4;
+            k.tags = {QStringLiteral("клиент")};
+            k.createdAt = now.addSecs(-c);
+            k.updatedAt = now;
+            if (c % 5 == 0)
+                k.due = now.addDays(c % 30);
+            if (c % 10 == 0) {
+                Project::Attachment a;
+                a.id = QUuid::createUuid();
+                a.name = QStringLiteral("Смета.pdf");
+                a.file = attachmentFileName(a.id, a.name);
+                a.createdAt = now;
+                k.attachments = QList<Project::Attachment>{a};
+            }
+            p.cards << k;
+        }
+        out << p;
+    }
+    return out;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    ProjectStore store{QDir(dir.path()).filePath("projects.json")};
+    Fixture()
+    {
+        store.replaceAll(manyBoards());
+        store.flush();
+    }
+};
+
+// One keystroke in the card editor: a field change, stamped and saved.
+void BM_FieldChange(benchmark::State &state)
+{
+    Fixture f;
+    const Project board = f.store.projects()[boards / 2];
+    const QUuid cardId = board.cards[cardsPerBoard / 2].id;
+    int n = 0;
+    for (auto _ : state) {
+        const QString title = QStringLiteral("Новое название ") + QString::number(++n);
+        f.store.updateCard(board.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
+        QCoreApplication::processEvents();
+    }
+    f.store.flush();
+}
+BENCHMARK(BM_FieldChange)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// A card dropped on another column.
+void BM_MoveCard(benchmark::State &state)
+{
+    Fixture f;
+    const Project board = f.store.projects()[boards / 2];
+    const QUuid cardId = board.cards[3].id;
+    qint64 column = 0;
+    for (auto _ : state) {
+        f.store.updateCard(board.id, ProjectStore::moveCard(cardId, column = (column + 1) % 4));
+        QCoreApplication::processEvents();
+    }
+    f.store.flush();
+}
+BENCHMARK(BM_MoveCard)->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// The writer's work for one save (off the main thread): encode and write.
+void BM_BackgroundWrite(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        f.store.save();
+        benchmark::DoNotOptimize(f.store.flush());
+    }
+}
+BENCHMARK(BM_BackgroundWrite)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Load(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProjectStore(f.store.path()).projects().size());
+}
+BENCHMARK(BM_Load)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_ActiveProjectsAndCounts(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.store.activeProjects().size());
+        benchmark::DoNotOptimize(f.store.openCardTotal());
+    }
+}
+BENCHMARK(BM_ActiveProjectsAndCounts)->Unit(benchmark::kMillisecond);
+
+// The board screen after one keystroke elsewhere on a board whose column
+// holds 2 000 tiles: the tiles are described again and diffed into their lists.
+void BM_BoardAfterChangeWith2000Tiles(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    ProjectStore store(QDir(dir.path()).filePath("projects.json"));
+    QList<Project> list = manyBoards();
+    Project &big = list[0];
+    for (Project::Card &c : big.cards)
+        c.column = 0;
+    while (big.cards.size() < 2000) {
+        Project::Card c = big.cards[0];
+        c.id = QUuid::createUuid();
+        big.cards << c;
+    }
+    store.replaceAll(list);
+    BoardModel board;
+    board.setStore(&store);
+    board.setProjectId(big.id.toString(QUuid::WithoutBraces));
+    const QUuid cardId = big.cards[1000].id;
+    int n = 0;
+    for (auto _ : state) {
+        const QString title = QStringLiteral("Заголовок ") + QString::number(++n);
+        store.updateCard(big.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
+        QCoreApplication::processEvents();
+    }
+    store.flush();
+}
+BENCHMARK(BM_BoardAfterChangeWith2000Tiles)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.App
+
+// The main screen: sidebar, the main column (a full page, or the tab column
+// with its header and the current tab's view) and the inspector on wide
+// windows; the mascot's overlays lie over it all.
+Item {
+    id: screen
+    objectName: "appScreen"
+
+    TabScreen { id: decide; width: screen.width } // the window's width decides the inspector
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Row {
+        anchors.fill: parent
+        ViewSlot {
+            id: sidebar
+            objectName: "sidebarSlot"
+            view: decide.sidebarShown ? "slot.sidebar" : ""
+            height: parent.height
+            visible: decide.sidebarShown
+        }
+        Item {
+            id: geometry
+            width: parent.width - (sidebar.visible ? sidebar.width : 0)
+            height: parent.height
+
+            // The top glow behind the main column
+            Item {
+                width: parent.width
+                height: 360
+                clip: true
+                Shape {
+                    width: geometry.width
+                    height: geometry.width
+                    transform: Scale { yScale: 360 / Math.max(1, geometry.width) }
+                    ShapePath {
+                        strokeWidth: 0
+                        strokeColor: "transparent"
+                        fillGradient: RadialGradient {
+                            centerX: 0.15 * geometry.width; centerY: 0
+                            focalX: centerX; focalY: 0
+                            centerRadius: 0.375 * geometry.width
+                            GradientStop { position: 0; color: Theme.plain ? Qt.rgba(29 / 255, 45 / 255, 82 / 255, 0.5) : Qt.rgba(44 / 255, 49 / 255, 112 / 255, 0.5) }
+                            GradientStop { position: 1; color: "transparent" }
+                        }
+                        startX: 0; startY: 0
+                        PathLine { x: geometry.width; y: 0 }
+                        PathLine { x: geometry.width; y: geometry.width }
+                        PathLine { x: 0; y: geometry.width }
+                        PathLine { x: 0; y: 0 }
+                    }
+                }
+            }
+
+            readonly property bool inspector: decide.inspectorShown && inspectorSlot.offered
+            readonly property real columnRoom: width - (inspector ? 330 : 0)
+
+            Item {
+                id: mainColumn
+                objectName: "mainColumn"
+                x: 0
+                width: decide.maxColumnWidth < 0 ? geometry.columnRoom : Math.min(decide.maxColumnWidth, geometry.columnRoom)
+                height: parent.height
+                Behavior on width { MotionAnimation {} }
+
+                ViewSlot {
+                    id: page
+                    objectName: "pageSlot"
+                    anchors.fill: parent
+                    view: decide.mainPage === "tab" ? "" : decide.mainPage
+                    properties: decide.pageProperties
+                }
+
+                Column {
+                    id: tabColumn
+                    objectName: "tabColumn"
+                    anchors.fill: parent
+                    visible: decide.mainPage === "tab" && tabContent.offered
+
+                    Item {
+                        id: header
+                        objectName: "tabHeader"
+                        width: parent.width
+                        height: headerText.implicitHeight + 14 + 12
+                        Column {
+                            id: headerText
+                            x: 20
+                            y: 14
+                            width: parent.width - 40 - 8
+                            spacing: 2
+                            Text {
+                                objectName: "tabSubtitle"
+                                visible: decide.subtitle !== ""
+                                text: decide.subtitle
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 12
+                                color: Theme.dimText
+                            }
+                            Text {
+                                objectName: "tabTitle"
+                                width: parent.width
+                                text: decide.title
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 32
+                                font.weight: Font.Medium
+                                font.letterSpacing: -0.8
+                                color: Theme.knob
+                                maximumLineCount: 1
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPixelSize: 32 * 0.7
+                            }
+                        }
+                    }
+                    ViewSlot { view: "slot.nudgeBanner"; width: parent.width }
+                    ViewSlot { view: "slot.liteProgress"; width: parent.width }
+                    ScrollView {
+                        id: scroll
+                        width: parent.width
+                        height: tabColumn.height - y
+                        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+                        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                        contentWidth: availableWidth
+                        contentHeight: tabContent.height + 2 + 24
+                        ViewSlot {
+                            id: tabContent
+                            objectName: "tabContent"
+                            x: 16
+                            y: 2
+                            width: scroll.availableWidth - 32
+                            view: decide.tabView
+                            properties: decide.tabProperties
+                            onLoaded: { item.width = Qt.binding(() => tabContent.width); appear.restart() }
+                            ParallelAnimation {
+                                id: appear
+                                NumberAnimation { target: tabContent; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
+                                NumberAnimation { target: tabContent; property: "y"; from: 10; to: 2; duration: 250; easing.type: Easing.OutQuad }
+                            }
+                        }
+                    }
+                }
+            }
+
+            ViewSlot {
+                id: inspectorSlot
+                objectName: "inspectorSlot"
+                view: "slot.inspector"
+                x: parent.width - 330
+                width: 330
+                height: parent.height
+                visible: geometry.inspector
+                opacity: visible ? 1 : 0
+                Behavior on opacity { MotionAnimation {} }
+            }
+        }
+    }
+
+    ViewSlot { view: "slot.coffeeWalker"; anchors.centerIn: parent }
+    ViewSlot { view: "slot.demoBanner"; anchors.top: parent.top; anchors.horizontalCenter: parent.horizontalCenter }
+}

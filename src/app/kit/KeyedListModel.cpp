@@ -1,0 +1,123 @@
+#include "app/kit/KeyedListModel.h"
+
+#include <QSet>
+
+namespace dunmar {
+
+KeyedListModel::KeyedListModel(const QStringList &extraRoles, QObject *parent)
+    : QAbstractListModel(parent), m_extra(extraRoles)
+{
+}
+
+QString KeyedListModel::keyOf(const QVariantMap &row)
+{
+    return row.value(QStringLiteral("id")).toString();
+}
+
+int KeyedListModel::indexOf(const QString &id) const
+{
+    return int(m_keys.indexOf(id));
+}
+
+void KeyedListModel::setRows(QList<QVariantMap> rows, QStringList keys)
+{
+    if (keys.size() != rows.size()) {
+        keys.clear();
+        keys.reserve(rows.size());
+        for (const QVariantMap &row : std::as_const(rows))
+            keys << keyOf(row);
+    }
+    // Ids repeated in the new list keep their first row only.
+    QHash<QString, qsizetype> wanted;
+    wanted.reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size();) {
+        const qsizetype known = wanted.size();
+        qsizetype &at = wanted[keys[i]];
+        if (wanted.size() == known) {
+            rows.removeAt(i);
+            keys.removeAt(i);
+            continue;
+        }
+        at = i;
+        ++i;
+    }
+    const int before = count();
+
+    // Rows whose id is gone, from the back.
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        if (!wanted.contains(m_keys[i])) {
+            beginRemoveRows({}, int(i), int(i));
+            m_rows.removeAt(i);
+            m_keys.removeAt(i);
+            endRemoveRows();
+        }
+    }
+
+    // Now every current row is wanted: walk the new order.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString &k = keys[i];
+        if (i < m_rows.size() && m_keys[i] == k) {
+            // in place
+        } else {
+            const qsizetype j = m_keys.indexOf(k, i + 1);
+            if (j < 0) {
+                beginInsertRows({}, int(i), int(i));
+                m_rows.insert(i, rows[i]);
+                m_keys.insert(i, k);
+                endInsertRows();
+                continue;
+            }
+            // The row at i may be the one that moved (down): move it to its place instead.
+            const qsizetype here = wanted.value(m_keys[i]);
+            if (j == i + 1 && here > i + 1) {
+                const qsizetype to = std::min(here, m_rows.size() - 1);
+                beginMoveRows({}, int(i), int(i), {}, int(to + 1));
+                m_rows.move(i, to);
+                m_keys.move(i, to);
+                endMoveRows();
+            } else {
+                beginMoveRows({}, int(j), int(j), {}, int(i));
+                m_rows.move(j, i);
+                m_keys.move(j, i);
+                endMoveRows();
+            }
+        }
+        if (m_rows[i] != rows[i]) {
+            m_rows[i] = rows[i];
+            const QModelIndex at = index(int(i));
+            Q_EMIT dataChanged(at, at);
+        }
+    }
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
+int KeyedListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant KeyedListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const QVariantMap &row = m_rows[index.row()];
+    if (role == KeyRole || role == Qt::DisplayRole)
+        return row.value(QStringLiteral("id")).toString();
+    if (role == RowRole)
+        return row;
+    const int extra = role - FirstExtraRole;
+    if (extra >= 0 && extra < m_extra.size())
+        return row.value(m_extra[extra]);
+    return {};
+}
+
+QHash<int, QByteArray> KeyedListModel::roleNames() const
+{
+    QHash<int, QByteArray> names{{KeyRole, "key"}, {RowRole, "row"}};
+    for (qsizetype i = 0; i < m_extra.size(); ++i)
+        names.insert(FirstExtraRole + int(i), m_extra[i].toUtf8());
+    return names;
+}
+
+} // namespace dunmar

@@ -1,0 +1,157 @@
+import QtQuick
+import Dunmar.Kit
+
+// The program's share sheet: copy, e-mail, save as (with its own file-name
+// row) and open with. `finished(action, completed)` once it closes; completed
+// only when an action really ran.
+Rectangle {
+    id: sheet
+    property alias items: share.items
+    property alias subject: share.subject
+    property alias model: share
+    property bool naming: false
+    property string problem: ""
+    signal finished(string action, bool completed)
+
+    implicitWidth: 340
+    implicitHeight: column.implicitHeight + 28
+    radius: 16
+    color: Theme.sheetBackground
+    border.width: 1
+    border.color: Theme.border
+    focus: true
+    Keys.onEscapePressed: sheet.finished("", false)
+
+    ShareSheetModel {
+        id: share
+        onCompleted: (action) => sheet.finished(action, true)
+        onFailed: (action, message) => sheet.problem = message
+    }
+
+    Column {
+        id: column
+        x: 14; y: 14
+        width: parent.width - 28
+        spacing: 4
+
+        Repeater {
+            model: share.actions
+            FlatButton {
+                id: button
+                required property var modelData
+                objectName: "share." + modelData.action
+                width: column.width
+                enabled: !share.busy
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: modelData.title
+                onClicked: {
+                    sheet.problem = ""
+                    if (modelData.action === "copy") share.copy()
+                    else if (modelData.action === "email") share.email()
+                    else if (modelData.action === "save") sheet.naming = true
+                    else if (modelData.action === "open") share.openWith()
+                }
+                Keys.onReturnPressed: clicked()
+                contentItem: Rectangle {
+                    implicitHeight: 40
+                    radius: 10
+                    color: button.hovered || button.activeFocus ? Theme.selectedFill : "transparent"
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 10
+                        spacing: 10
+                        Symbol { name: button.modelData.symbol; size: 18; color: Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: button.modelData.title
+                            textFormat: Text.PlainText
+                            font: Theme.font(14)
+                            color: Theme.primaryText
+                        }
+                    }
+                }
+            }
+        }
+
+        // Save as: the folder and the file name.
+        Column {
+            visible: sheet.naming
+            width: column.width
+            spacing: 6
+            Text {
+                width: parent.width
+                text: share.saveFolder
+                textFormat: Text.PlainText
+                elide: Text.ElideMiddle
+                font: Theme.font(12)
+                color: Theme.mutedText
+            }
+            Rectangle {
+                width: parent.width
+                height: 36
+                radius: 8
+                color: Theme.controlSurface
+                border.width: 1
+                border.color: name.activeFocus ? Theme.accent : Theme.border
+                TextInput {
+                    id: name
+                    objectName: "share.name"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    verticalAlignment: TextInput.AlignVCenter
+                    text: share.saveName
+                    font: Theme.font(14)
+                    color: Theme.primaryText
+                    selectionColor: Theme.accent
+                    clip: true
+                    onTextEdited: share.saveName = text
+                    onAccepted: share.save()
+                }
+            }
+            FlatButton {
+                objectName: "share.saveNow"
+                enabled: share.saveProblem === ""
+                onClicked: share.save()
+                contentItem: Text {
+                    text: qsTranslate("Dunmar", "Сохранить")
+                    textFormat: Text.PlainText
+                    font: Theme.font(14, Font.DemiBold)
+                    color: parent.enabled ? Theme.accentText : Theme.mutedText
+                    padding: 6
+                }
+            }
+            Text {
+                visible: share.saveProblem !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: share.saveProblem
+                textFormat: Text.PlainText
+                font: Theme.font(12)
+                color: Theme.warningText
+            }
+        }
+
+        Text {
+            visible: sheet.problem !== ""
+            width: column.width
+            wrapMode: Text.Wrap
+            text: sheet.problem
+            textFormat: Text.PlainText
+            font: Theme.font(12)
+            color: Theme.warningText
+        }
+
+        FlatButton {
+            objectName: "share.cancel"
+            focusPolicy: Qt.StrongFocus
+            onClicked: sheet.finished("", false)
+            contentItem: Text {
+                text: qsTranslate("Dunmar", "Отмена")
+                textFormat: Text.PlainText
+                font: Theme.font(14)
+                color: Theme.mutedText
+                padding: 8
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace dunmar {
+
+class ProcessRunner;
+
+// The program's own share sheet: copy, e-mail, save as and open with, for
+// texts, links and local files. `completed` comes only when an action really
+// ran (the clipboard holds the text, the mail program or the opener exited
+// with 0, the file was written); otherwise `failed` says why.
+class ShareSheetModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    // Texts, links (as text or URL) and local files (file URLs or absolute paths).
+    Q_PROPERTY(QVariantList items READ items WRITE setItems NOTIFY itemsChanged)
+    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY itemsChanged)
+    // Each {"action", "title", "symbol"}, in the sheet's order.
+    Q_PROPERTY(QVariantList actions READ actions NOTIFY itemsChanged)
+    Q_PROPERTY(QString saveFolder READ saveFolder WRITE setSaveFolder NOTIFY saveChanged)
+    Q_PROPERTY(QString saveName READ saveName WRITE setSaveName NOTIFY saveChanged)
+    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    explicit ShareSheetModel(QObject *parent = nullptr);
+
+    QVariantList items() const { return m_items; }
+    void setItems(const QVariantList &items);
+    QString subject() const { return m_subject; }
+    void setSubject(const QString &subject);
+    QVariantList actions() const;
+    QString saveFolder() const { return m_saveFolder; }
+    void setSaveFolder(const QString &folder);
+    QString saveName() const { return m_saveName; }
+    void setSaveName(const QString &name);
+    // Why the chosen name cannot be saved; empty when it can.
+    QString saveProblem() const;
+    bool busy() const { return m_busy; }
+
+    // The shared texts and links, one a line; the local files.
+    QString text() const;
+    QStringList files() const;
+    // The argument list of xdg-email for these items.
+    QStringList emailArguments() const;
+
+    void setRunner(ProcessRunner *runner) { m_runner = runner; }
+
+    Q_INVOKABLE void copy();
+    Q_INVOKABLE void email();
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void openWith();
+
+Q_SIGNALS:
+    void itemsChanged();
+    void saveChanged();
+    void busyChanged();
+    void completed(const QString &action);
+    void failed(const QString &action, const QString &message);
+
+private:
+    ProcessRunner *runner() const;
+    // Writes the items to a file: the one file copied, or the text.
+    bool writeTo(const QString &path) const;
+    QString defaultName() const;
+    void setBusy(bool busy);
+
+    QVariantList m_items;
+    QString m_subject;
+    QString m_saveFolder;
+    QString m_saveName;
+    bool m_nameTouched = false;
+    bool m_busy = false;
+    ProcessRunner *m_runner = nullptr; // not owned; none: the shared one
+};
+
+} // namespace dunmar

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "assistant/VoiceCommand.h"
+
+#include <QSet>
+
+// The ordered rules behind VoiceCommand::classify.
+namespace dunmar::rules {
+
+std::optional<VoiceCommand> english(const QString &request, const QStringList &names, const QDateTime &now);
+VoiceCommand russian(const QString &request, const QStringList &names, const QDateTime &now);
+VoiceCommand russianMeeting(const QString &t, const QStringList &names, const QDateTime &now);
+VoiceCommand englishMeeting(const QString &r, const QStringList &names, const QDateTime &now);
+
+// The day of a cancel: the explicit day, else the reminder reading of the
+// rest, then the "today's"/"tomorrow's" words; the start of that day.
+std::optional<QDateTime> cancelDay(const QString &text, const QString &lowered, const QDateTime &now,
+                                   const QStringList &todayWords, const QStringList &tomorrowWords);
+
+// A task from the rest of a task phrase.
+VoiceCommand taskFrom(const QString &rest, const QDateTime &now);
+
+QDateTime startOfDay(const QDateTime &moment, const QDateTime &now);
+
+} // namespace dunmar::rules
+
+namespace dunmar {
+const QSet<QString> &englishNotAPerson();
+const QSet<QString> &russianStopWords();
+}

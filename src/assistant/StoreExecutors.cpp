@@ -1,0 +1,534 @@
+#include "assistant/StoreExecutors.h"
+
+#include "app/kit/Formatters.h"
+#include "app/kit/Navigation.h"
+#include "app/kit/UiText.h"
+#include "assistant/PersonCandidates.h"
+#include "assistant/Search.h"
+#include "platform/Clock.h"
+#include "platform/events/EventStore.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/ReminderPhrase.h"
+#include "reminders/RemindersStore.h"
+#include "tasks/DueLabels.h"
+#include "tasks/TaskStore.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace dunmar::assistant {
+
+namespace {
+
+QString s(const char *text) { return QString::fromUtf8(text); }
+QString localeName() { return appLanguageIsEnglish() ? s("en_US") : s("ru_RU"); }
+QString formatted(const char *pattern, const QDateTime &moment)
+{
+    return cachedDateFormatter(s(pattern), localeName(), false).format(moment, Clock::instance().timeZone());
+}
+QString longMoment(const QDateTime &moment) { return formatted("EEEE, d MMMM, H:mm", moment); }
+
+AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title, QString detail = {})
+{
+    auto r = AssistantReply::make(kind, std::move(title), std::move(detail));
+    r.icon = s(icon);
+    return r;
+}
+
+} // namespace
+
+QList<Scored> searchItems(const QString &query, const QStringList &texts, double least)
+{
+    QList<Scored> out;
+    const QStringList words = searchWords(query);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const double score = matchScore(words, texts[i]);
+        if (score >= least)
+            out.append({i, score});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
+    return out;
+}
+
+bool preselected(double score, double best) { return score >= 0.6 && score >= best - 0.01; }
+
+StoreReminders::StoreReminders(RemindersStore *store) : m_store(store) {}
+StoreTasks::StoreTasks(TaskStore *store) : m_store(store) {}
+CalendarMeetings::CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events)
+    : m_calendar(calendar), m_events(std::move(events))
+{
+}
+NavigationScreens::NavigationScreens(Navigation *nav) : m_nav(nav) {}
+
+// --- reminders ---------------------------------------------------------------
+
+AssistantReply StoreReminders::addReminder(const QString &phrase, const QDateTime &now)
+{
+    if (!m_store || !m_store->access())
+        return AssistantReply::failed(uiText("Разрешите Напоминания в настройках — и скажите ещё раз"));
+    const auto parsed = ReminderPhrase::parse(phrase, now);
+    QSet<QString> before;
+    for (const auto &item : m_store->items())
+        before.insert(item.id);
+    m_store->addPhrase(phrase);
+    std::optional<QString> created;
+    for (const auto &item : m_store->items()) {
+        if (!before.contains(item.id)) {
+            created = item.id;
+            break;
+        }
+    }
+    // A save that failed is no reminder: never answer "Напомню …" for it.
+    if (!created)
+        return AssistantReply::failed(uiText("Напоминание не сохранилось"));
+    QString detail = uiText("Без срока · в Напоминаниях");
+    if (parsed.due)
+        detail = uiText("Напомню %1").arg(formatted(parsed.hasTime ? "EEEE, d MMMM, H:mm" : "EE, d MMM, H:mm", *parsed.due));
+    auto r = reply(AssistantReply::Kind::Done, "bell.badge", parsed.title, detail);
+    QPointer<RemindersStore> store = m_store;
+    const QString id = *created;
+    r.undo = [store, id] {
+        if (!store || !store->item(id))
+            return false;
+        store->remove(id);
+        return !store->item(id);
+    };
+    return r;
+}
+
+AssistantReply StoreReminders::findReminders(const QString &query, bool complete)
+{
+    if (!m_store || !m_store->access())
+        return AssistantReply::failed(uiText("Разрешите Напоминания в настройках"));
+    const QList<ReminderItem> open = m_store->openItems();
+    QStringList texts;
+    for (const auto &item : open)
+        texts.append(item.title + u' ' + item.notes.value_or(QString()));
+    const auto found = searchItems(query, texts, 0.3);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл напоминаний про «%1»").arg(query));
+    auto r = reply(AssistantReply::Kind::Choose, "bell.slash",
+                   complete ? uiText("Отметить сделанными?") : uiText("Какие напоминания отменить?"));
+    r.confirm = complete ? uiText("Отметить") : uiText("Отменить выбранные");
+    for (const Scored &hit : found.mid(0, 6)) {
+        const auto &item = open[hit.index];
+        const QString detail = item.due ? formatted(item.hasTime ? "EEEE, d MMMM, H:mm" : "EE, d MMM, H:mm", *item.due)
+                                        : uiText("без срока");
+        r.choices.append({item.id, item.title, detail, preselected(hit.score, found.first().score)});
+    }
+    QPointer<RemindersStore> store = m_store;
+    r.apply = [store, complete](const QStringList &ids) -> QString {
+        if (!store)
+            return {};
+        for (const QString &id : ids) {
+            if (const auto item = store->item(id)) {
+                if (complete)
+                    store->toggle(*item);
+                else
+                    store->remove(id);
+            }
+        }
+        return (complete ? uiText("Отмечено: %1") : uiText("Отменено напоминаний: %1")).arg(ids.size());
+    };
+    return r;
+}
+
+QList<AgendaData::Reminder> StoreReminders::openReminders()
+{
+    QList<AgendaData::Reminder> out;
+    if (!m_store)
+        return out;
+    for (const auto &item : m_store->openItems())
+        out.append({item.title, item.due, item.hasTime});
+    return out;
+}
+
+QString StoreReminders::listText()
+{
+    if (!m_store)
+        return uiText("Нет доступа к Напоминаниям — разрешите в настройках.");
+    QList<ReminderItem> open = m_store->openItems();
+    if (open.isEmpty())
+        return m_store->access() ? uiText("Напоминаний нет.") : uiText("Нет доступа к Напоминаниям — разрешите в настройках.");
+    std::stable_sort(open.begin(), open.end(), [](const ReminderItem &a, const ReminderItem &b) {
+        if (a.due && b.due)
+            return *a.due < *b.due;
+        return a.due.has_value() && !b.due.has_value();
+    });
+    QStringList lines;
+    for (const auto &item : open.mid(0, 20)) {
+        QString line = s("• ") + item.title;
+        if (item.due)
+            line += s(" — ") + formatted(item.hasTime ? "EE, d MMM, H:mm" : "d MMMM yyyy", *item.due);
+        lines.append(line);
+    }
+    return uiText("Напоминания (%1):\n").arg(open.size()) + lines.join(u'\n');
+}
+
+// --- tasks ---------------------------------------------------------------------
+
+AssistantReply StoreTasks::addTask(const QString &title, const std::optional<QDateTime> &due)
+{
+    if (!m_store)
+        return AssistantReply::failed(uiText("Не получилось"));
+    TaskItem task;
+    task.title = title;
+    task.source = TaskItem::Source::Manual;
+    task.sourceLabel = uiText("Дунмар");
+    task.due = due ? dueLabel(*due) : uiText("Без срока");
+    task.priority = TaskItem::Priority::Important;
+    task.createdAt = Clock::instance().now();
+    task.dueDate = due;
+    task.isFresh = true;
+    m_store->add({task});
+    auto r = reply(AssistantReply::Kind::Done, "checkmark.square", title,
+                   due ? uiText("Срок: %1").arg(formatted("EE, d MMM, H:mm", *due)) : uiText("В задачах, без срока"));
+    QPointer<TaskStore> store = m_store;
+    const QUuid id = task.id;
+    r.undo = [store, id] {
+        if (!store)
+            return false;
+        const auto current = store->task(id);
+        if (!current)
+            return false;
+        store->remove(*current);
+        return !store->task(id);
+    };
+    return r;
+}
+
+AssistantReply StoreTasks::findTasks(const QString &query, bool complete)
+{
+    if (!m_store)
+        return AssistantReply::failed(uiText("Не нашёл задач про «%1»").arg(query));
+    const QList<TaskItem> open = m_store->openTasks();
+    QStringList texts;
+    for (const auto &task : open)
+        texts.append(task.title + u' ' + task.note.value_or(QString()));
+    const auto found = searchItems(query, texts, 0.3);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл задач про «%1»").arg(query));
+    auto r = complete ? reply(AssistantReply::Kind::Choose, "checkmark.circle", uiText("Какие задачи отметить сделанными?"))
+                      : reply(AssistantReply::Kind::Choose, "trash", uiText("Какие задачи удалить?"));
+    r.confirm = complete ? uiText("Отметить") : uiText("Удалить выбранные");
+    for (const Scored &hit : found.mid(0, 6)) {
+        const auto &task = open[hit.index];
+        r.choices.append({task.id.toString(QUuid::WithoutBraces).toUpper(), task.title, task.due,
+                          preselected(hit.score, found.first().score)});
+    }
+    QPointer<TaskStore> store = m_store;
+    r.apply = [store, complete](const QStringList &ids) -> QString {
+        if (!store)
+            return {};
+        for (const QString &id : ids) {
+            const auto task = store->task(QUuid::fromString(id));
+            if (!task)
+                continue;
+            if (!complete)
+                store->remove(*task);
+            else if (!task->done)
+                store->toggle(task->id);
+        }
+        return (complete ? uiText("Сделано: %1") : uiText("Удалено задач: %1")).arg(ids.size());
+    };
+    return r;
+}
+
+QString StoreTasks::listText()
+{
+    const QList<TaskItem> open = m_store ? m_store->openTasks() : QList<TaskItem>();
+    if (open.isEmpty())
+        return uiText("Открытых задач нет.");
+    QStringList lines;
+    for (const auto &task : open.mid(0, 20))
+        lines.append(s("• ") + task.title + s(" — ") + task.due.toLower());
+    return uiText("Задачи (%1):\n").arg(open.size()) + lines.join(u'\n');
+}
+
+QList<AgendaData::Task> StoreTasks::agendaTasks()
+{
+    QList<AgendaData::Task> out;
+    if (!m_store)
+        return out;
+    for (const auto &task : m_store->tasks())
+        out.append({task.title, task.done, task.dueDate});
+    return out;
+}
+
+// --- meetings ------------------------------------------------------------------
+
+QString CalendarMeetings::lengthText(qint64 minutes)
+{
+    if (minutes == 60)
+        return uiText("час");
+    if (minutes > 60) {
+        const qint64 rest = minutes % 60;
+        QString out = uiText("%1 ч").arg(minutes / 60);
+        if (rest)
+            out += u' ' + uiText("%1 мин").arg(rest);
+        return out;
+    }
+    return uiText("%1 мин").arg(minutes);
+}
+
+QString CalendarMeetings::leadTimeText(qint64 m)
+{
+    if (m % 1440 == 0)
+        return QString::number(m / 1440) + u' ' + pluralForm(m / 1440, "день", "дня", "дней");
+    if (m % 60 != 0)
+        return uiText("%1 мин").arg(m);
+    return QString::number(m / 60) + u' ' + pluralForm(m / 60, "час", "часа", "часов");
+}
+
+QString CalendarMeetings::attendeeName(const QString &name)
+{
+    QString kept;
+    for (const QChar c : name) {
+        if (c.isLetter() || c == u' ' || c == u'-' || c == u'.')
+            kept += c;
+    }
+    return kept.simplified();
+}
+
+bool CalendarMeetings::calendarAccess() { return m_calendar && m_calendar->access(); }
+
+QList<AgendaData::Event> CalendarMeetings::events(const QDateTime &from, const QDateTime &to)
+{
+    QList<AgendaData::Event> out;
+    if (!calendarAccess())
+        return out;
+    for (const auto &e : m_calendar->events(from, to))
+        out.append({e.title, e.start, e.isAllDay, e.people});
+    return out;
+}
+
+AssistantReply CalendarMeetings::createMeeting(const VoiceCommand &meeting) { return create(meeting, {}); }
+
+AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<QString, QString> &picks)
+{
+    if (!calendarAccess()) {
+        if (m_calendar)
+            m_calendar->requestAccess();
+        return AssistantReply::failed(uiText("Разрешите Календарь — и скажите ещё раз"));
+    }
+    const QDateTime now = Clock::instance().now();
+    QStringList attendees;
+    for (const auto &e : m_calendar->events(now.addDays(-60), now.addDays(60)))
+        attendees.append(e.people);
+    PeopleSources sources;
+    sources.calendarAccess = true;
+    sources.calendarAttendees = attendees;
+
+    QStringList names;
+    std::optional<PersonCandidate> firstTaken;
+    QList<PersonCandidate> firstCandidates;
+    for (qsizetype i = 0; i < meeting.people.size(); ++i) {
+        const QString &spoken = meeting.people[i];
+        const auto candidates = personCandidates(spoken, sources);
+        std::optional<PersonCandidate> taken;
+        if (picks.contains(spoken)) {
+            for (const auto &c : candidates) {
+                if (c.id() == picks.value(spoken)) {
+                    taken = c;
+                    break;
+                }
+            }
+        } else if (candidates.size() >= 2) {
+            std::weak_ptr<bool> alive = m_alive;
+            return personPickReply(spoken, candidates, [this, alive, meeting, picks, spoken](const QString &id) {
+                if (alive.expired())
+                    return AssistantReply::failed(uiText("Не получилось"));
+                auto more = picks;
+                more.insert(spoken, id);
+                return create(meeting, more);
+            });
+        } else if (!candidates.isEmpty()) {
+            taken = candidates.first();
+        }
+        if (i == 0) {
+            firstTaken = taken;
+            firstCandidates = candidates;
+        }
+        names.append(attendeeName(taken ? taken->name : spoken));
+    }
+
+    const auto saved = m_calendar->addEvent(meeting.title, meeting.start, meeting.minutes, names, std::nullopt, std::nullopt,
+                                            meeting.remindBefore);
+    if (!saved)
+        return AssistantReply::failed(uiText("Встреча не сохранилась — нет доступа к Календарю"));
+    QString detail = longMoment(saved->start) + s(" · ") + lengthText(meeting.minutes) + uiText(" · в Календаре");
+    if (meeting.remindBefore)
+        detail += uiText(" · напомню за %1").arg(leadTimeText(*meeting.remindBefore));
+    auto r = reply(AssistantReply::Kind::Done, "calendar.badge.checkmark", meeting.title, detail);
+    std::weak_ptr<bool> alive = m_alive;
+    QPointer<CalendarStore> calendar = m_calendar;
+    const QString eventId = saved->id;
+    std::weak_ptr<events::EventStore> store = m_events;
+    r.undo = [alive, calendar, store, eventId] {
+        const auto events = store.lock();
+        if (alive.expired() || !calendar || !events || !events->snapshot(eventId))
+            return false;
+        calendar->removeEvent(eventId);
+        return !events->snapshot(eventId);
+    };
+    if (!meeting.people.isEmpty() && firstTaken) {
+        r.who = AssistantReply::PersonPick{firstTaken->id(), firstTaken->name, firstTaken->account, firstTaken->sourceText()};
+        for (const auto &c : firstCandidates)
+            r.whoOptions.append({c.id(), c.name, c.account, c.sourceText()});
+        const QString first = meeting.people.first();
+        r.pickPerson = [this, alive, calendar, meeting, picks, first, eventId](const QString &id) {
+            if (alive.expired() || !calendar)
+                return AssistantReply::failed(uiText("Не получилось"));
+            auto more = picks;
+            more.insert(first, id);
+            // The new meeting is saved before the old one goes, so a failed
+            // save never loses the meeting.
+            AssistantReply remade = create(meeting, more);
+            if (remade.kind == AssistantReply::Kind::Done)
+                calendar->removeEvent(eventId);
+            return remade;
+        };
+    }
+    return r;
+}
+
+AssistantReply CalendarMeetings::cancelOne(const QString &eventId)
+{
+    std::optional<CalendarEvent> event;
+    const QDateTime now = Clock::instance().now();
+    for (const auto &e : m_calendar->events(now.addDays(-1), now.addDays(400))) {
+        if (e.id == eventId) {
+            event = e;
+            break;
+        }
+    }
+    const auto snapshot = m_events ? m_events->snapshot(eventId) : std::nullopt;
+    if (!event || !snapshot)
+        return AssistantReply::failed(uiText("Не нашёл такую встречу на ближайшую неделю"));
+    m_calendar->removeEvent(eventId);
+    if (m_events->snapshot(eventId) && m_events->snapshot(eventId)->bytes == snapshot->bytes)
+        return AssistantReply::failed(uiText("Не получилось отменить встречу"));
+    auto r = reply(AssistantReply::Kind::Done, "calendar.badge.minus", uiText("Отменена: %1").arg(event->title),
+                   longMoment(event->start));
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<events::EventStore> store = m_events;
+    QPointer<CalendarStore> calendar = m_calendar;
+    r.undo = [alive, store, calendar, snapshot = *snapshot] {
+        const auto events = store.lock();
+        if (alive.expired() || !events)
+            return false;
+        const bool ok = bool(events->restore(snapshot));
+        if (ok && calendar)
+            calendar->refresh();
+        return ok;
+    };
+    return r;
+}
+
+AssistantReply CalendarMeetings::cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day)
+{
+    if (!calendarAccess())
+        return AssistantReply::failed(uiText("Разрешите Календарь — и скажите ещё раз"));
+    m_calendar->refresh();
+    const auto found = m_calendar->findEvents(people, day);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл такую встречу на ближайшую неделю"));
+    if (found.size() == 1)
+        return cancelOne(found.first().id);
+    // Several match: the user says which, none ticked.
+    auto r = reply(AssistantReply::Kind::Choose, "calendar.badge.minus", uiText("Какую встречу отменить?"));
+    r.confirm = uiText("Отменить выбранные");
+    for (const auto &e : found.mid(0, 6))
+        r.choices.append({e.id, e.title, longMoment(e.start), false});
+    std::weak_ptr<bool> alive = m_alive;
+    r.apply = [this, alive](const QStringList &ids) -> QString {
+        if (alive.expired())
+            return {};
+        int cancelled = 0;
+        for (const QString &id : ids)
+            cancelled += cancelOne(id).kind == AssistantReply::Kind::Done ? 1 : 0;
+        return uiText("Отменено встреч: %1").arg(cancelled);
+    };
+    return r;
+}
+
+AssistantReply CalendarMeetings::remindBeforeMeeting(const QStringList &people, qint64 minutes)
+{
+    if (!calendarAccess())
+        return AssistantReply::failed(uiText("Разрешите Календарь — и скажите ещё раз"));
+    m_calendar->refresh();
+    const auto found = m_calendar->findEvents(people);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл такую встречу на ближайшую неделю"));
+    const auto &event = found.first();
+    if (!m_calendar->addAlarm(event.id, minutes))
+        return AssistantReply::failed(uiText("Напоминание не сохранилось"));
+    return reply(AssistantReply::Kind::Done, "bell.badge", event.title,
+                 uiText("Напомню за %1 — %2").arg(leadTimeText(minutes), longMoment(event.start.addSecs(-minutes * 60))));
+}
+
+// --- screens ---------------------------------------------------------------------
+
+AssistantReply NavigationScreens::openScreen(const QString &words)
+{
+    if (!m_nav)
+        return AssistantReply::failed(uiText("Не получилось"));
+    const QString t = words.toLower();
+    auto starts = [&](std::initializer_list<const char *> prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&](const char *p) { return t.startsWith(s(p)); });
+    };
+    auto has = [&](std::initializer_list<const char *> parts) {
+        return std::any_of(parts.begin(), parts.end(), [&](const char *p) { return t.contains(s(p)); });
+    };
+    bool opened = false;
+    if (starts({"настрой", "setting", "preferences"}) || has({"компьютер", "лайт", "computer", "lite"})) {
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+        opened = true;
+    } else {
+        std::optional<AppTab::Value> tab;
+        std::optional<bool> projects;
+        if (starts({"задач", "проект", "доск", "наград"})) {
+            tab = AppTab::Value::Tasks;
+            projects = starts({"проект", "доск"});
+        } else if (starts({"план", "совещ"})) {
+            tab = AppTab::Value::Plans;
+        } else if (starts({"поруч", "люд", "знаком"})) {
+            tab = AppTab::Value::Team;
+        } else if (starts({"напомин"})) {
+            tab = AppTab::Value::Reminders;
+        } else if (starts({"task", "to-do", "todo", "project", "board", "reward", "award"})) {
+            tab = AppTab::Value::Tasks;
+            projects = starts({"project", "board"});
+        } else if (starts({"plan", "meeting"})) {
+            tab = AppTab::Value::Plans;
+        } else if (starts({"delegat", "assignment", "people", "contact", "team"})) {
+            tab = AppTab::Value::Team;
+        } else if (starts({"reminder"})) {
+            tab = AppTab::Value::Reminders;
+        }
+        if (tab) {
+            m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+            m_nav->setTab(*tab);
+            if (projects)
+                m_nav->setShowProjects(*projects);
+            opened = true;
+        }
+    }
+    if (starts({"сообщ", "чат", "message", "chat"})) {
+        m_nav->setChatOpen(true);
+        opened = true;
+    }
+    if (starts({"сводк", "брифинг", "brief", "summary", "daily summary"})) {
+        m_nav->setBriefingOpen(true);
+        opened = true;
+    }
+    if (has({"лайт", "lite"}))
+        m_nav->setOpenLite(true);
+    // A page nothing offers is not answered "Открываю".
+    if (!opened)
+        return AssistantReply::failed(uiText("Такого раздела нет"));
+    return reply(AssistantReply::Kind::Left, "checkmark", uiText("Открываю"));
+}
+
+} // namespace dunmar::assistant

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "assistant/Executors.h"
+
+#include <QMap>
+#include <QPointer>
+
+#include <memory>
+
+namespace dunmar {
+class CalendarStore;
+class Navigation;
+class RemindersStore;
+class TaskStore;
+namespace events {
+class EventStore;
+}
+} // namespace dunmar
+
+namespace dunmar::assistant {
+
+// Reminders over the reminders store.
+class StoreReminders final : public ReminderActions
+{
+public:
+    explicit StoreReminders(RemindersStore *store);
+    AssistantReply addReminder(const QString &phrase, const QDateTime &now) override;
+    AssistantReply findReminders(const QString &query, bool complete) override;
+    QString listText() override;
+    QList<AgendaData::Reminder> openReminders() override;
+
+private:
+    QPointer<RemindersStore> m_store;
+};
+
+// Tasks over the task store.
+class StoreTasks final : public TaskActions
+{
+public:
+    explicit StoreTasks(TaskStore *store);
+    AssistantReply addTask(const QString &title, const std::optional<QDateTime> &due) override;
+    AssistantReply findTasks(const QString &query, bool complete) override;
+    QString listText() override;
+    QList<AgendaData::Task> agendaTasks() override;
+
+private:
+    QPointer<TaskStore> m_store;
+};
+
+// Meetings in the calendar. People come from the calendar's attendees until
+// the people area resolves them.
+class CalendarMeetings final : public MeetingActions
+{
+public:
+    CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events);
+    AssistantReply createMeeting(const VoiceCommand &meeting) override;
+    AssistantReply cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day) override;
+    AssistantReply remindBeforeMeeting(const QStringList &people, qint64 minutes) override;
+    bool calendarAccess() override;
+    QList<AgendaData::Event> events(const QDateTime &from, const QDateTime &to) override;
+
+    static QString lengthText(qint64 minutes);
+    static QString leadTimeText(qint64 minutes);
+    static QString attendeeName(const QString &name);
+
+private:
+    AssistantReply create(const VoiceCommand &meeting, const QMap<QString, QString> &picks);
+    AssistantReply cancelOne(const QString &eventId);
+
+    QPointer<CalendarStore> m_calendar;
+    std::shared_ptr<events::EventStore> m_events;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Screens through the navigation state.
+class NavigationScreens final : public ScreenActions
+{
+public:
+    explicit NavigationScreens(Navigation *nav);
+    AssistantReply openScreen(const QString &words) override;
+
+private:
+    QPointer<Navigation> m_nav;
+};
+
+// The search of items by spoken words: scores of at least `least`, best
+// first (stable), at most six offered, ticked from 0.6 within 0.01 of the best.
+struct Scored {
+    qsizetype index;
+    double score;
+};
+QList<Scored> searchItems(const QString &query, const QStringList &texts, double least);
+bool preselected(double score, double best);
+
+} // namespace dunmar::assistant

@@ -1,0 +1,26 @@
+import QtQuick
+import Dunmar.Kit
+
+// The desktop's plain button: takes keyboard focus by Tab, answers Space and
+// Return, and draws a ring while it has focus.
+FlatButton {
+    id: control
+    property real ringRadius: 9
+    focusPolicy: Qt.StrongFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: control.clicked()
+    Keys.onReturnPressed: control.clicked()
+    Keys.onEnterPressed: control.clicked()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: control.ringRadius
+        color: "transparent"
+        border.width: 1.5
+        border.color: Theme.brandEnd
+        visible: control.visualFocus
+        z: 10
+    }
+}

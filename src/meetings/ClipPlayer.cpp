@@ -1,0 +1,148 @@
+#include "meetings/ClipPlayer.h"
+
+#include "meetings/WavFile.h"
+#include "platform/Log.h"
+#include "platform/Timer.h"
+
+#include <QAudioSink>
+#include <QBuffer>
+#include <QMediaDevices>
+
+#include <cmath>
+
+namespace dunmar {
+
+namespace {
+
+// The default output of the sound server.
+class SinkOutput final : public ClipOutput
+{
+public:
+    bool start(const QByteArray &samples, QString *error) override
+    {
+        stop();
+        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(wav::sampleRate);
+        format.setChannelCount(1);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (device.isNull() || !device.isFormatSupported(format)) {
+            *error = QStringLiteral("нет устройства вывода");
+            return false;
+        }
+        m_buffer = std::make_unique<QBuffer>();
+        m_buffer->setData(samples);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_sink = std::make_unique<QAudioSink>(device, format);
+        QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
+            // Idle comes once the last samples went to the server, which
+            // still holds a buffer of them to play.
+            if (state != QAudio::IdleState || !m_buffer || !m_buffer->atEnd() || !finished)
+                return;
+            const qint64 heldMs = m_sink->bufferSize() / 32 + 100;
+            m_drain.setSingleShot(true);
+            m_drain.start(heldMs);
+        });
+        m_drain.disconnect();
+        QObject::connect(&m_drain, &Timer::timeout, [this] {
+            if (finished)
+                finished();
+        });
+        m_sink->start(m_buffer.get());
+        if (m_sink->error() != QAudio::NoError) {
+            *error = QStringLiteral("вывод звука не запустился");
+            stop();
+            return false;
+        }
+        return true;
+    }
+    void stop() override
+    {
+        m_drain.stop();
+        if (m_sink) {
+            m_sink->disconnect();
+            m_sink->stop();
+        }
+        m_sink.reset();
+        m_buffer.reset();
+    }
+    ~SinkOutput() override { stop(); }
+
+private:
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QAudioSink> m_sink;
+    Timer m_drain;
+};
+
+QByteArray stretch(const QString &file, double begin, std::optional<double> length)
+{
+    const QVector<float> samples = readWavSamples(file, length, begin);
+    QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
+    auto *out = reinterpret_cast<qint16 *>(bytes.data());
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        out[i] = qint16(std::clamp(std::lround(samples[i] * 32768.0f), -32768L, 32767L));
+    return bytes;
+}
+
+} // namespace
+
+ClipPlayer::ClipPlayer(std::unique_ptr<ClipOutput> output, QObject *parent)
+    : QObject(parent), m_output(output ? std::move(output) : std::make_unique<SinkOutput>()), m_stopper(new Timer(this))
+{
+    m_stopper->setSingleShot(true);
+    m_output->finished = [this] { QMetaObject::invokeMethod(this, &ClipPlayer::stop, Qt::QueuedConnection); };
+}
+
+ClipPlayer::~ClipPlayer() = default;
+
+ClipPlayer &ClipPlayer::shared()
+{
+    static ClipPlayer *player = new ClipPlayer;
+    return *player;
+}
+
+void ClipPlayer::play(const QUuid &clip, const QString &file, double start, std::optional<double> end)
+{
+    if (m_playing == clip) {
+        stop();
+        return;
+    }
+    stop();
+    const double begin = std::max(0.0, start - 1.0);
+    const bool timed = end && start < *end;
+    const QByteArray samples = stretch(file, begin, std::nullopt);
+    QString error;
+    const bool started = samples.isEmpty() ? (error = QStringLiteral("файл не читается"), false)
+                                           : m_output->start(samples, &error);
+    if (!started) {
+        platform::log(QStringLiteral("отрывок не играет: ") + error);
+        return;
+    }
+    setPlaying(clip);
+    if (timed) {
+        m_stopper->disconnect();
+        connect(m_stopper, &Timer::timeout, this, [this, clip] {
+            if (m_playing == clip)
+                stop();
+        });
+        m_stopper->start(qint64(std::llround((*end - begin) * 1000)));
+    }
+}
+
+void ClipPlayer::stop()
+{
+    m_stopper->stop();
+    m_stopper->disconnect();
+    m_output->stop();
+    setPlaying(std::nullopt);
+}
+
+void ClipPlayer::setPlaying(std::optional<QUuid> id)
+{
+    if (m_playing == id)
+        return;
+    m_playing = id;
+    Q_EMIT playingChanged();
+}
+
+} // namespace dunmar

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QObject>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dunmar {
+
+class Timer;
+
+// Where a clip's samples go: the sound server's default output, or a
+// recording stand-in in tests. finished is called once the samples ran out.
+class ClipOutput
+{
+public:
+    virtual ~ClipOutput() = default;
+    // 16 kHz mono 16-bit samples; false with an error text when it cannot play.
+    virtual bool start(const QByteArray &samples, QString *error) = 0;
+    virtual void stop() = 0;
+    std::function<void()> finished;
+};
+
+// Plays one stretch of a recording, one second early; one player for every
+// screen, so a new clip stops the one before. `playing` names the clip.
+class ClipPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ClipPlayer(std::unique_ptr<ClipOutput> output = {}, QObject *parent = nullptr);
+    ~ClipPlayer() override;
+
+    static ClipPlayer &shared();
+
+    std::optional<QUuid> playing() const { return m_playing; }
+    // Plays the stretch, or stops it when this clip is playing.
+    void play(const QUuid &clip, const QString &file, double start, std::optional<double> end = std::nullopt);
+    void stop();
+
+Q_SIGNALS:
+    void playingChanged();
+
+private:
+    void setPlaying(std::optional<QUuid> id);
+
+    std::unique_ptr<ClipOutput> m_output;
+    std::optional<QUuid> m_playing;
+    Timer *m_stopper = nullptr; // child
+};
+
+} // namespace dunmar

@@ -1,0 +1,137 @@
+#include "model/AppModel.h"
+
+#include "assistant/AssistantEngine.h"
+#include "assistant/MeetingTexts.h"
+#include "assistant/OwnDataQuestion.h"
+#include "people/PeopleStore.h"
+#include "assistant/StoreExecutors.h"
+#include "cloud/NetStatus.h"
+#include "llm/PhoneLLM.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/events/EventStore.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/RemindersStore.h"
+
+namespace dunmar {
+
+assistant::Engine *AppModel::assistantEngine()
+{
+    if (m_assistant)
+        return m_assistant;
+    assistant::EngineServices services;
+    services.knownNames = [this] { return knownNames(); };
+    services.online = [] { return NetStatus::shared()->reachable; };
+    services.chooseModel = [this]() -> QCoro::Task<assistant::ModelPick> {
+        TextModel *model = co_await textModel();
+        co_return assistant::ModelPick{model, model && model == static_cast<TextModel *>(m_phone)};
+    };
+    services.summary = [this] {
+        AssistantPrompt::SummaryData d;
+        for (const auto &item : m_reminders->openItems())
+            d.reminders.append({item.title, item.due});
+        for (const auto &task : m_tasks->openTasks())
+            d.tasks.append({task.title, task.due});
+        for (const auto &meeting : m_meetings->meetings()) {
+            if (meeting.status == Meeting::Status::Ready)
+                d.meetings.append({meeting.title, meeting.createdAt, int(meeting.questions.size())});
+        }
+        d.liteDownloaded = m_phone && m_phone->isDownloaded();
+        return d;
+    };
+    services.diagnostics = [](const QString &line) { platform::log(line); };
+    services.ask = [this](QString question) -> QCoro::Task<std::optional<QString>> {
+        QPointer<AppModel> self(this);
+        const auto answer = co_await ask(std::move(question));
+        if (!self || !answer)
+            co_return std::nullopt;
+        co_return answer->first;
+    };
+    assistant::Executors executors;
+    executors.reminders = std::make_unique<assistant::StoreReminders>(m_reminders);
+    executors.tasks = std::make_unique<assistant::StoreTasks>(m_tasks);
+    executors.meetings = std::make_unique<assistant::CalendarMeetings>(m_calendar, events::EventStore::shared());
+    executors.screens = std::make_unique<assistant::NavigationScreens>(m_nav);
+    m_assistant = new assistant::Engine(std::move(services), std::move(executors), this);
+    return m_assistant;
+}
+
+QCoro::Task<std::optional<std::pair<QString, QList<Meeting>>>> AppModel::ask(QString question,
+                                                                            QList<std::pair<QString, QString>> history)
+{
+    QPointer<AppModel> self(this);
+    TextModel *model = co_await textModel();
+    if (!self || !model)
+        co_return std::nullopt;
+    // Assignments join once the team area lands.
+    const auto answer = co_await OwnDataQuestion::ask(model, std::move(question), std::move(history), m_meetings->meetings(),
+                                                      m_tasks->tasks(), {}, Clock::instance().localNow());
+    if (!answer)
+        co_return std::nullopt;
+    co_return std::pair{answer->text, answer->cited};
+}
+
+namespace {
+
+MeetingTexts::FindPerson dossierOf(PeopleStore *people)
+{
+    QPointer<PeopleStore> store = people;
+    return [store](const QString &name) -> std::optional<MeetingTexts::PersonLines> {
+        if (!store)
+            return std::nullopt;
+        const auto person = store->findByName(name);
+        if (!person)
+            return std::nullopt;
+        MeetingTexts::PersonLines lines;
+        if (!person->notes.isEmpty())
+            lines.lastNote = person->notes.last().text;
+        lines.metWhere = person->metWhere;
+        QStringList last;
+        for (const auto &note : person->notes.mid(std::max<qsizetype>(0, person->notes.size() - 3)))
+            last.append(note.text);
+        const QString subtitle = person->subtitle();
+        lines.notesLine = person->name + (subtitle.isEmpty() ? QString() : QStringLiteral(" (") + subtitle + u')')
+                          + QStringLiteral(": ") + last.join(QStringLiteral("; "));
+        return lines;
+    };
+}
+
+} // namespace
+
+QStringList AppModel::personBriefText(const QStringList &attendees, const QString &topic) const
+{
+    // Assignments join once the team area lands.
+    return MeetingTexts::personBriefText(attendees, topic, m_meetings->meetings(), {}, dossierOf(m_people),
+                                         Clock::instance().localNow());
+}
+
+QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateTime start, QStringList people)
+{
+    QPointer<AppModel> self(this);
+    TextModel *model = co_await textModel();
+    if (!self || !model)
+        co_return std::nullopt;
+    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(), {},
+                                                  dossierOf(m_people), Clock::instance().localNow());
+}
+
+QString AppModel::meetingSummaryText(const Meeting &meeting) const
+{
+    return MeetingTexts::summaryText(meeting, m_settings->myName());
+}
+
+QCoro::Task<std::optional<QString>> AppModel::writeFollowUpEmail(Meeting meeting)
+{
+    QPointer<AppModel> self(this);
+    TextModel *model = co_await textModel();
+    if (!self || !model)
+        co_return std::nullopt;
+    co_return co_await MeetingTexts::writeFollowUpEmail(model, std::move(meeting), m_settings->myName());
+}
+
+QCoro::Task<AssistantReply> AppModel::runCommand(QString text, QList<std::pair<QString, QString>> earlier)
+{
+    return assistantEngine()->runCommand(std::move(text), std::move(earlier));
+}
+
+} // namespace dunmar

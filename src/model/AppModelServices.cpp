@@ -1,0 +1,154 @@
+// What the app model starts once the user is ready to work, what it redoes
+// when the window becomes active again, and the due-reminder alert.
+#include "model/AppModel.h"
+
+#include "app/kit/UiText.h"
+#include "cloud/DunmarCloud.h"
+#include "llm/Training.h"
+#include "llm/TrainingOptIn.h"
+#include "people/PersonInvites.h"
+#include "platform/Clock.h"
+#include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
+#include "platform/events/EventStore.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/RemindersStore.h"
+#include "tasks/DeadlineNudges.h"
+
+#include <cmath>
+
+namespace dunmar {
+
+namespace {
+
+constexpr qint64 activeRefreshGapMs = 60'000;
+constexpr qint64 backgroundRefreshGapMs = 5'000;
+constexpr qint64 alertWindowMs = 600'000;
+constexpr qint64 nudgeDelayMs = 2'000;
+constexpr qint64 trainAskDelayMs = 2'500;
+const QString kEntries = QStringLiteral("entries");
+
+// Seconds since 1970 as text, a whole number written with ".0".
+QString secondsText(const QDateTime &moment)
+{
+    const double seconds = double(moment.toMSecsSinceEpoch()) / 1000.0;
+    if (seconds == std::floor(seconds))
+        return QString::number(qint64(seconds)) + QStringLiteral(".0");
+    return QString::number(seconds, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+QString AppModel::alertKey(const ReminderItem &item, const QDateTime &moment)
+{
+    return item.id + secondsText(moment);
+}
+
+void AppModel::startServices()
+{
+    m_calendar->refresh();
+    // With the reminders already allowed, they load now; nobody is asked.
+    if (events::EventStore::shared()->hasAccess(events::CalendarKind::Reminders)) {
+        QMetaObject::invokeMethod(m_reminders, &RemindersStore::requestAccess, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_tasks, &TaskStore::connectReminders, Qt::QueuedConnection);
+    }
+    // The account: only with a back end (and only then the device key).
+    if (m_cloud->isConfigured())
+        QCoro::connect(startAccount(), this, [] {});
+    // The speech models, the hand-over inbox and the recovery of an
+    // interrupted recording join here with the speech and voice flows.
+    startAlertTimer();
+}
+
+QCoro::Task<> AppModel::startAccount()
+{
+    if (m_cloud->account())
+        co_await m_cloud->refreshAccount();
+    else
+        co_await m_cloud->registerDevice();
+    // The sync engine's set-up, the chat rooms and the training queue join
+    // here with their owners.
+}
+
+void AppModel::startAlertTimer()
+{
+    delete m_alertTimer;
+    m_alertTimer = new Timer(this);
+    m_alertTimer->setInterval(alertIntervalMs);
+    connect(m_alertTimer, &Timer::timeout, this, &AppModel::checkDueReminders);
+    m_alertTimer->start();
+}
+
+void AppModel::checkDueReminders()
+{
+    if (alert().shown())
+        return;
+    const QDateTime now = Clock::instance().now();
+    for (const ReminderItem &item : m_reminders->openItems()) {
+        std::optional<QDateTime> moment = item.alarm;
+        if (!moment && item.hasTime)
+            moment = item.due;
+        if (!moment)
+            continue;
+        const qint64 age = moment->msecsTo(now);
+        if (age < 0 || age >= alertWindowMs)
+            continue;
+        const QString key = alertKey(item, *moment);
+        if (shownAlerts.contains(key))
+            continue;
+        shownAlerts.insert(key);
+        // The desktop helper's panel joins here; until then it shows nothing.
+        setAlert(AppAlert{item.id, item.timeText().value_or(uiText("сейчас")), item.title, false});
+        return;
+    }
+}
+
+void AppModel::sceneBecameActive(bool fromBackground)
+{
+    const QDateTime now = Clock::instance().now();
+    const qint64 gap = fromBackground ? backgroundRefreshGapMs : activeRefreshGapMs;
+    const bool due = !lastActiveRefresh.isValid() || lastActiveRefresh.msecsTo(now) > gap;
+    if (due)
+        lastActiveRefresh = now;
+
+    // On every activation. Publishing the work hours joins here once the
+    // schedule store has its back-end hooks; until then it would do nothing.
+    SettingsSuite *suite = standardSuite();
+    const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
+    suite->setValue(kEntries, entries);
+    // From the third entry, until answered, the training question comes up
+    // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
+    // voice flow) joins here.
+    if (entries > 2 && !suite->boolValue(QLatin1String(training::kAskedKey)).value_or(false) && !m_training->enabled()) {
+        QPointer<AppModel> self(this);
+        Timer::singleShot(trainAskDelayMs, this, [self] {
+            if (self && self->screen().kind == AppScreen::Kind::App && self->sheet().kind == AppSheet::Kind::None)
+                self->setTrainAskOpen(true);
+        });
+    }
+
+    if (due)
+        Q_EMIT activationRefresh();
+}
+
+void AppModel::refreshOnActivation()
+{
+    m_reminders->fetch();
+    m_tasks->pullReminders();
+    QPointer<AppModel> self(this);
+    Timer::singleShot(nudgeDelayMs, this, [self] {
+        if (self)
+            DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
+    });
+    if (m_cloud->isConfigured())
+        QCoro::connect(refreshCloudAccount(), this, [] {});
+    // Invitations accepted meanwhile link their dossiers.
+    if (m_cloud->isConfigured())
+        QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
+    m_calendar->refresh();
+    // The shared boards, the sync engine, the morning brief, the meeting
+    // alerts, the plan mirror, the delegations, the team and the support
+    // chat join here with their owners.
+}
+
+} // namespace dunmar

@@ -1,0 +1,10 @@
+import QtQuick
+import Dunmar.Llm
+
+// The cloud-consent step: the card's answer is the user's choice and ends the step.
+CloudConsentCard {
+    objectName: "consentStep"
+    signal stepDone()
+    implicitHeight: contentHeight
+    onDone: choice => { CloudConsent.choice = choice; stepDone() }
+}

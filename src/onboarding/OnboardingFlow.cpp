@@ -1,0 +1,88 @@
+#include "onboarding/OnboardingFlow.h"
+
+#include "app/kit/UiText.h"
+
+#include <QVariant>
+
+namespace dunmar {
+
+const QList<OnboardingStep> &onboardingSteps()
+{
+    static const QList<OnboardingStep> steps{
+        {"schedule", "Когда вы работаете?", "В выходной помощник не торопит с делами и не напоминает о просрочке.",
+         "ScheduleStep.qml"},
+        {"mascot", "Выберите помощника", "Он живёт в Дунмаре: слушает при записи и отмечает сделанное.", "MascotStep.qml"},
+        {"consent", "Разбор в облаке", "Решите, можно ли отправлять текст на разбор в облако Дунмара.", "ConsentStep.qml"},
+    };
+    return steps;
+}
+
+OnboardingFlow::OnboardingFlow(QObject *parent) : QObject(parent) {}
+
+void OnboardingFlow::setNavigation(Navigation *nav)
+{
+    if (nav == m_nav.navigation())
+        return;
+    m_nav.setNavigation(nav);
+    Q_EMIT appChanged();
+}
+
+void OnboardingFlow::setPreferences(QObject *preferences)
+{
+    if (preferences == m_preferences)
+        return;
+    m_preferences = preferences;
+    Q_EMIT appChanged();
+}
+
+void OnboardingFlow::setServices(QObject *services)
+{
+    if (services == m_services)
+        return;
+    m_services = services;
+    Q_EMIT appChanged();
+}
+
+QString OnboardingFlow::stepKey() const { return step().key; }
+QString OnboardingFlow::title() const { return uiText(step().title.toUtf8().constData()); }
+QString OnboardingFlow::text() const { return uiText(step().text.toUtf8().constData()); }
+QString OnboardingFlow::progress() const { return uiText("Шаг %1 из %2").arg(m_index + 1).arg(count()); }
+QString OnboardingFlow::nextTitle() const { return isLast() ? uiText("Начать") : uiText("Далее"); }
+QString OnboardingFlow::backTitle() const { return uiText("Назад"); }
+QString OnboardingFlow::welcome() const { return uiText("Добро пожаловать в Дунмар"); }
+
+QUrl OnboardingFlow::stepSource() const
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Onboarding/") + step().pageFile);
+}
+
+void OnboardingFlow::next()
+{
+    if (isLast()) {
+        finish();
+        return;
+    }
+    ++m_index;
+    Q_EMIT stepChanged();
+}
+
+void OnboardingFlow::back()
+{
+    if (m_index == 0)
+        return;
+    --m_index;
+    Q_EMIT stepChanged();
+}
+
+void OnboardingFlow::finish()
+{
+    if (m_preferences)
+        m_preferences->setProperty("onboarded", true);
+    // HOOK: the app model's start of the services once the user is onboarded;
+    // called by name until the app model has it.
+    m_servicesStarted = NavigationOf::invokeIfPresent(m_services, "startServices");
+    m_nav.setScreen(QStringLiteral("app"));
+    Q_EMIT finished();
+}
+
+} // namespace dunmar

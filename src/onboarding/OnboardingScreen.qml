@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.Desktop
+import Dunmar.Onboarding.Models
+
+// The first-run flow: a welcome line, the step's title and text, the step's
+// page, and the buttons that move between steps.
+Item {
+    id: screen
+    objectName: "onboardingScreen"
+    readonly property alias flow: flow
+
+    OnboardingFlow { id: flow; navigation: AppModel.nav; preferences: AppModel.settings; services: AppModel }
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Column {
+        id: head
+        x: (parent.width - width) / 2
+        y: 36
+        width: Math.min(620, parent.width - 48)
+        spacing: 6
+        Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            objectName: "onboardingWelcome"
+            text: flow.welcome
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.mutedText
+        }
+        Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            objectName: "onboardingTitle"
+            width: parent.width
+            text: flow.title
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 28
+            font.weight: Font.Medium
+            font.letterSpacing: -0.6
+            color: Theme.knob
+        }
+        Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            width: parent.width
+            text: flow.text
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            color: Theme.secondaryText
+        }
+    }
+
+    Flickable {
+        id: body
+        anchors { top: head.bottom; topMargin: 22; bottom: foot.top; bottomMargin: 16 }
+        x: head.x
+        width: head.width
+        clip: true
+        contentHeight: step.height
+        boundsBehavior: Flickable.StopAtBounds
+        Loader {
+            id: step
+            objectName: "onboardingStep"
+            width: body.width
+            height: item ? item.implicitHeight : 0
+            source: flow.stepSource
+        }
+        Connections {
+            target: step.item
+            ignoreUnknownSignals: true
+            function onStepDone() { flow.next() }
+        }
+    }
+
+    Row {
+        id: foot
+        anchors { bottom: parent.bottom; bottomMargin: 28 }
+        x: head.x
+        width: head.width
+        spacing: 12
+        layoutDirection: Qt.LeftToRight
+
+        Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            objectName: "onboardingProgress"
+            width: parent.width - 12 * 2 - backButton.width - nextButton.width
+            anchors.verticalCenter: parent.verticalCenter
+            text: flow.progress
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            color: Theme.dimText
+        }
+        DeskButton {
+            id: backButton
+            objectName: "onboardingBack"
+            visible: flow.canGoBack
+            width: visible ? implicitWidth : 0
+            text: flow.backTitle
+            ringRadius: 12
+            leftPadding: 18; rightPadding: 18; topPadding: 11; bottomPadding: 11
+            background: Rectangle { radius: 12; color: Theme.line }
+            contentItem: Text {
+                text: flow.backTitle
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                color: Theme.knob
+            }
+            onClicked: flow.back()
+        }
+        DeskButton {
+            id: nextButton
+            objectName: "onboardingNext"
+            text: flow.nextTitle
+            focus: true
+            ringRadius: 12
+            leftPadding: 22; rightPadding: 22; topPadding: 11; bottomPadding: 11
+            background: Rectangle { radius: 12; color: Theme.accent }
+            contentItem: Text {
+                text: flow.nextTitle
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: Theme.plain ? "#ffffff" : Theme.sheetBackground
+            }
+            onClicked: flow.next()
+        }
+    }
+
+    Component.onCompleted: nextButton.forceActiveFocus()
+}

@@ -1,0 +1,18 @@
+#include "people/PeopleLook.h"
+
+#include "app/kit/Theme.h"
+
+#include <QQmlEngine>
+
+namespace dunmar {
+
+PeopleLook *PeopleLook::create(QQmlEngine *, QJSEngine *)
+{
+    // Chosen once per run: a change of the mascot setting shows at the next launch.
+    static const bool plain = plainLook();
+    auto *look = new PeopleLook(plain);
+    QQmlEngine::setObjectOwnership(look, QQmlEngine::JavaScriptOwnership);
+    return look;
+}
+
+} // namespace dunmar

@@ -1,0 +1,67 @@
+#include "people/PeopleStripModel.h"
+
+#include "app/kit/MomentWatch.h"
+#include "app/kit/Navigation.h"
+#include "people/PeopleListModel.h"
+#include "people/PeopleStore.h"
+
+namespace dunmar {
+
+PeopleStripModel::PeopleStripModel(PeopleStore *store, Navigation *nav, QObject *parent)
+    : QObject(parent), m_nav(nav), m_followUps(new PeopleListModel(this)), m_people(new PeopleListModel(this)),
+      m_midnight(new MomentWatch(this))
+{
+    connect(m_midnight, &MomentWatch::reached, this, &PeopleStripModel::refresh);
+    setStore(store);
+}
+
+PeopleStore *PeopleStripModel::store() const
+{
+    return m_store;
+}
+
+Navigation *PeopleStripModel::nav() const
+{
+    return m_nav;
+}
+
+void PeopleStripModel::setStore(PeopleStore *store)
+{
+    if (m_store == store && m_storeLink)
+        return;
+    disconnect(m_storeLink);
+    m_store = store;
+    if (store)
+        m_storeLink = connect(store, &PeopleStore::peopleChanged, this, &PeopleStripModel::refresh);
+    refresh();
+    Q_EMIT appChanged();
+}
+
+void PeopleStripModel::setNav(Navigation *nav)
+{
+    if (m_nav == nav)
+        return;
+    m_nav = nav;
+    Q_EMIT appChanged();
+}
+
+void PeopleStripModel::refresh()
+{
+    const QList<Person> all = m_store ? m_store->people() : QList<Person>();
+    m_people->apply(all.mid(0, maxPeople));
+    m_followUps->apply(m_store ? m_store->dueFollowUps().mid(0, maxFollowUps) : QList<Person>());
+    m_midnight->watch({});
+    const bool empty = all.isEmpty();
+    if (empty != m_empty) {
+        m_empty = empty;
+        Q_EMIT emptyChanged();
+    }
+}
+
+void PeopleStripModel::open(const QUuid &id)
+{
+    if (m_nav)
+        m_nav->setOpenPerson(id);
+}
+
+} // namespace dunmar

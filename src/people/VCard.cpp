@@ -1,0 +1,184 @@
+#include "people/VCard.h"
+
+#include "people/Phone.h"
+
+// The parser of libebook-contacts only; no address-book service is used.
+#include <libebook-contacts/libebook-contacts.h>
+
+#include <memory>
+
+namespace dunmar {
+
+namespace {
+
+struct CardDeleter {
+    void operator()(EVCard *card) const { g_object_unref(card); }
+};
+
+QString text(const char *s)
+{
+    return s ? QString::fromUtf8(s).trimmed() : QString();
+}
+
+QStringList values(EVCardAttribute *attr)
+{
+    QStringList out;
+    for (GList *v = e_vcard_attribute_get_values(attr); v; v = v->next)
+        out << text(static_cast<const char *>(v->data));
+    return out;
+}
+
+bool named(EVCardAttribute *attr, const char *name)
+{
+    const char *n = e_vcard_attribute_get_name(attr);
+    return n && g_ascii_strcasecmp(n, name) == 0;
+}
+
+// TYPE=cell or mobile, in any case, bare (2.1), listed or quoted (4.0).
+bool isMobile(EVCardAttribute *attr)
+{
+    for (GList *p = e_vcard_attribute_get_params(attr); p; p = p->next) {
+        auto *param = static_cast<EVCardAttributeParam *>(p->data);
+        const char *name = e_vcard_attribute_param_get_name(param);
+        if (!name || g_ascii_strcasecmp(name, "TYPE") != 0)
+            continue;
+        for (GList *v = e_vcard_attribute_param_get_values(param); v; v = v->next) {
+            const QString value = text(static_cast<const char *>(v->data)).toLower();
+            for (const QString &one : value.split(QLatin1Char(','), Qt::SkipEmptyParts))
+                if (one.trimmed() == QLatin1String("cell") || one.trimmed() == QLatin1String("mobile"))
+                    return true;
+        }
+    }
+    return false;
+}
+
+bool isLine(QByteArrayView line, const char *what)
+{
+    return line.trimmed().compare(what, Qt::CaseInsensitive) == 0;
+}
+
+// 2.1 files may carry 8-bit text in a named charset without quoted-printable
+// ("N;CHARSET=WINDOWS-1251:…"), which the parser would take for broken UTF-8:
+// such values are converted to UTF-8 here and their CHARSET dropped.
+QByteArray recodeEightBitLines(const QByteArray &card)
+{
+    if (g_utf8_validate(card.constData(), card.size(), nullptr))
+        return card;
+    QByteArray out;
+    out.reserve(card.size());
+    for (const QByteArray &line : card.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        const QByteArray head = colon < 0 ? QByteArray() : line.left(colon);
+        const QByteArray upper = head.toUpper();
+        const qsizetype at = upper.indexOf(";CHARSET=");
+        QByteArray value = colon < 0 ? QByteArray() : line.mid(colon + 1);
+        if (at < 0 || upper.contains("QUOTED-PRINTABLE") || g_utf8_validate(value.constData(), value.size(), nullptr)) {
+            out += line;
+            out += '\n';
+            continue;
+        }
+        qsizetype end = head.indexOf(';', at + 1);
+        if (end < 0)
+            end = head.size();
+        const QByteArray charset = head.mid(at + 9, end - at - 9).trimmed();
+        gsize written = 0;
+        gchar *utf8 = g_convert(value.constData(), value.size(), "UTF-8", charset.constData(), nullptr, &written, nullptr);
+        if (!utf8) {
+            out += line;
+            out += '\n';
+            continue;
+        }
+        out += head.left(at) + head.mid(end) + ':' + QByteArray(utf8, qsizetype(written)) + '\n';
+        g_free(utf8);
+    }
+    return out;
+}
+
+} // namespace
+
+QList<QByteArray> splitVCards(const QByteArray &bytes)
+{
+    QList<QByteArray> cards;
+    QByteArray current;
+    int depth = 0;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line(bytes.constData() + from, end - from);
+        if (isLine(line, "BEGIN:VCARD"))
+            ++depth;
+        if (depth > 0) {
+            current += line;
+            current += '\n';
+        }
+        if (depth > 0 && isLine(line, "END:VCARD") && --depth == 0) {
+            cards << current;
+            current.clear();
+        }
+        from = end + 1;
+    }
+    return cards;
+}
+
+std::optional<VCardContact> parseVCard(const QByteArray &card)
+{
+    if (card.contains('\0'))
+        return std::nullopt;
+    const QByteArray text = recodeEightBitLines(card);
+    std::unique_ptr<EVCard, CardDeleter> vcard(e_vcard_new_from_string(text.constData()));
+    if (!vcard)
+        return std::nullopt;
+
+    VCardContact c;
+    QString fromN, fromFN, fromORG;
+    std::optional<QString> mobile, first;
+    for (GList *a = e_vcard_get_attributes(vcard.get()); a; a = a->next) {
+        auto *attr = static_cast<EVCardAttribute *>(a->data);
+        if (named(attr, "N") && fromN.isEmpty()) {
+            const QStringList parts = values(attr); // family;given;…
+            QStringList name;
+            if (parts.size() > 1 && !parts[1].isEmpty())
+                name << parts[1];
+            if (!parts.isEmpty() && !parts[0].isEmpty())
+                name << parts[0];
+            fromN = name.join(QLatin1Char(' '));
+        } else if (named(attr, "FN") && fromFN.isEmpty()) {
+            fromFN = values(attr).join(QLatin1Char(' ')).trimmed();
+        } else if (named(attr, "ORG") && fromORG.isEmpty()) {
+            const QStringList parts = values(attr);
+            fromORG = parts.isEmpty() ? QString() : parts.first();
+        } else if (named(attr, "TEL")) {
+            const QString number = values(attr).join(QString());
+            if (number.isEmpty())
+                continue;
+            c.phones << number;
+            if (!first)
+                first = number;
+            if (!mobile && isMobile(attr))
+                mobile = number;
+        } else if (named(attr, "EMAIL") && !c.email) {
+            const QString email = values(attr).join(QString());
+            if (!email.isEmpty())
+                c.email = email;
+        }
+    }
+    c.name = !fromN.isEmpty() ? fromN : !fromFN.isEmpty() ? fromFN : fromORG;
+    if (const auto chosen = mobile ? mobile : first)
+        c.phone = normalizePhone(*chosen);
+    if (c.name.isEmpty() && c.phones.isEmpty() && !c.email)
+        return std::nullopt;
+    return c;
+}
+
+QList<VCardContact> readVCards(const QByteArray &bytes)
+{
+    QList<VCardContact> out;
+    for (const QByteArray &card : splitVCards(bytes))
+        if (auto c = parseVCard(card))
+            out << *c;
+    return out;
+}
+
+} // namespace dunmar

@@ -1,0 +1,474 @@
+#include "platform/hub/ModelHub.h"
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/Timer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <qcorosignal.h>
+
+#include <atomic>
+
+namespace dunmar {
+
+namespace {
+
+std::atomic<bool> loopbackHttp{false};
+constexpr int kMaxRedirects = 5;
+constexpr qint64 kMaxListingBytes = 8 * 1024 * 1024;
+
+bool keptSuffix(const QString &path)
+{
+    return path.endsWith(QLatin1String(".safetensors")) || path.endsWith(QLatin1String(".json"))
+        || path.endsWith(QLatin1String(".model")) || path.endsWith(QLatin1String(".txt"));
+}
+
+bool isLoopback(const QUrl &url)
+{
+    if (url.host() == QLatin1String("localhost"))
+        return true;
+    const QHostAddress address(url.host());
+    return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+namespace hub {
+
+bool isSafeRelativePath(const QString &path)
+{
+    if (path.isEmpty() || path.size() > 1024 || path.startsWith(QLatin1Char('/')))
+        return false;
+    for (const QChar c : path)
+        if (c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString &part : parts)
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    // "C:" and the like mean nothing here, but are never names of model files.
+    return !parts.first().contains(QLatin1Char(':'));
+}
+
+HubListing parseListing(const QByteArray &body)
+{
+    HubListing result;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return result;
+    const QJsonArray array = document.array();
+    for (const QJsonValue &value : array)
+        if (!value.isObject())
+            return result;
+
+    for (const QJsonValue &value : array) {
+        const QJsonObject entry = value.toObject();
+        const QString type = entry.value(QLatin1String("type")).toString();
+        const QJsonValue pathValue = entry.value(QLatin1String("path"));
+        const QString path = pathValue.toString();
+        const bool isLink = type != QLatin1String("file") && type != QLatin1String("directory")
+            && type != QLatin1String("dir") && !type.isEmpty();
+        if (isLink) {
+            result.outcome = HubListing::Outcome::Refused;
+            result.error = QStringLiteral("В списке файлов модели ссылка: %1").arg(path.left(200));
+            result.files.clear();
+            return result;
+        }
+        if (type != QLatin1String("file") || !pathValue.isString() || !keptSuffix(path))
+            continue;
+        if (!isSafeRelativePath(path)) {
+            result.outcome = HubListing::Outcome::Refused;
+            result.error = QStringLiteral("В списке файлов модели недопустимый путь: %1").arg(path.left(200));
+            result.files.clear();
+            return result;
+        }
+        const QJsonValue size = entry.value(QLatin1String("size"));
+        const double number = size.toDouble(-1);
+        const bool integer = size.isDouble() && number >= 0 && number <= 9.0e15 && number == double(qint64(number));
+        result.files.append({path, integer ? qint64(number) : 0});
+    }
+    result.outcome = HubListing::Outcome::Listed;
+    return result;
+}
+
+QUrl fileUrl(const QUrl &base, const QString &repository, const QString &path)
+{
+    QString encoded;
+    const auto encodeParts = [&](const QString &text) {
+        for (const QString &part : text.split(QLatin1Char('/'))) {
+            encoded += QLatin1Char('/');
+            encoded += QString::fromLatin1(QUrl::toPercentEncoding(part));
+        }
+    };
+    encodeParts(repository);
+    encoded += QLatin1String("/resolve/main");
+    encodeParts(path);
+    QString root = base.toString(QUrl::FullyEncoded);
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    return QUrl(root + encoded, QUrl::StrictMode);
+}
+
+bool isAllowedUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty())
+        return false;
+    if (url.scheme() == QLatin1String("https"))
+        return true;
+    return url.scheme() == QLatin1String("http") && loopbackHttp.load() && isLoopback(url);
+}
+
+void setLoopbackHttpAllowed(bool allowed)
+{
+    loopbackHttp.store(allowed);
+}
+
+QString destinationPath(const QString &folder, const QString &path)
+{
+    if (!isSafeRelativePath(path))
+        return {};
+    const QString root = QDir::cleanPath(QDir(folder).absolutePath());
+    QString current = root;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    for (const QString &part : parts) {
+        current += QLatin1Char('/') + part;
+        if (QFileInfo(current).isSymLink())
+            return {};
+    }
+    const QString clean = QDir::cleanPath(current);
+    if (!clean.startsWith(root + QLatin1Char('/')))
+        return {};
+    return clean;
+}
+
+} // namespace hub
+
+ModelHub::ModelHub(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this))
+{
+    m_network->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+ModelHub::~ModelHub() = default;
+
+QNetworkReply *ModelHub::get(const QUrl &url, const QList<QPair<QByteArray, QByteArray>> &headers)
+{
+    if (!hub::isAllowedUrl(url))
+        return nullptr;
+    QNetworkRequest request(url);
+    request.setSslConfiguration(m_ssl);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &to) {
+        if (hub::isAllowedUrl(to)) {
+            Q_EMIT reply->redirectAllowed();
+        } else {
+            reply->setProperty("dunmarRedirectRefused", true);
+            platform::log(QStringLiteral("хаб: перенаправление отклонено"));
+            reply->abort();
+        }
+    });
+    return reply;
+}
+
+QCoro::Task<HubListing> ModelHub::listFiles(QUrl base, QString repository, qint64 timeoutMs)
+{
+    QString root = base.toString(QUrl::FullyEncoded);
+    while (root.endsWith(QLatin1Char('/')))
+        root.chop(1);
+    QString encodedRepository;
+    for (const QString &part : repository.split(QLatin1Char('/')))
+        encodedRepository += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(part));
+    const QUrl url(root + QLatin1String("/api/models") + encodedRepository + QLatin1String("/tree/main"),
+                   QUrl::StrictMode);
+    QPointer<QNetworkReply> reply = get(url);
+    if (!reply)
+        co_return HubListing{};
+
+    Timer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &Timer::timeout, reply, [reply] {
+        if (reply)
+            reply->abort();
+    });
+    limit.start(timeoutMs);
+    connect(reply, &QNetworkReply::readyRead, reply, [reply] {
+        if (reply && reply->bytesAvailable() > kMaxListingBytes)
+            reply->abort();
+    });
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.data(), &QNetworkReply::finished);
+    HubListing result;
+    if (reply) {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (reply->error() == QNetworkReply::NoError && status == 200)
+            result = hub::parseListing(reply->readAll());
+        reply->deleteLater();
+    }
+    co_return result;
+}
+
+// ---- HubDownload ----------------------------------------------------------
+
+HubDownload::HubDownload(ModelHub *hub, QUrl base, QString repository, QString folder, QList<HubEntry> files,
+                         QObject *parent)
+    : QObject(parent), m_hub(hub), m_base(std::move(base)), m_repository(std::move(repository)),
+      m_folder(std::move(folder)), m_files(std::move(files)), m_stall(new Timer(this))
+{
+    for (const HubEntry &entry : m_files)
+        m_total += entry.size;
+    m_stall->setSingleShot(true);
+    connect(m_stall, &Timer::timeout, this, [this] {
+        m_stalled = true;
+        if (m_reply)
+            m_reply->abort();
+    });
+}
+
+HubDownload::~HubDownload()
+{
+    stopReply();
+}
+
+qint64 HubDownload::done() const
+{
+    return m_doneBytes + (m_reply ? m_partBytes : 0);
+}
+
+double HubDownload::fraction() const
+{
+    if (m_total < 1)
+        return 0;
+    return std::min(1.0, double(done()) / double(m_total));
+}
+
+void HubDownload::start()
+{
+    if (m_reply)
+        return;
+    if (!m_started) {
+        m_started = true;
+        m_index = 0;
+        m_doneBytes = 0;
+    }
+    next();
+}
+
+void HubDownload::pause()
+{
+    stopReply();
+}
+
+void HubDownload::stopReply()
+{
+    m_stall->stop();
+    if (m_reply) {
+        QNetworkReply *reply = m_reply;
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_part.isOpen())
+        m_part.close();
+}
+
+void HubDownload::fail(const QString &reason)
+{
+    stopReply();
+    Q_EMIT failed(reason);
+}
+
+void HubDownload::next()
+{
+    // Files already in place with their listed size count as done.
+    while (m_index < m_files.size()) {
+        const HubEntry &entry = m_files.at(m_index);
+        const QString target = hub::destinationPath(m_folder, entry.path);
+        if (target.isEmpty()) {
+            fail(QStringLiteral("Недопустимый путь файла модели: %1").arg(entry.path.left(200)));
+            return;
+        }
+        const QFileInfo info(target);
+        if (info.exists() && !info.isFile()) {
+            fail(QStringLiteral("На месте файла модели лежит не файл: %1").arg(entry.path));
+            return;
+        }
+        if (info.isFile() && info.size() == entry.size) {
+            m_doneBytes += entry.size;
+            ++m_index;
+            continue;
+        }
+        requestCurrent();
+        return;
+    }
+    Q_EMIT finished();
+}
+
+void HubDownload::requestCurrent()
+{
+    const HubEntry &entry = m_files.at(m_index);
+    const QString target = hub::destinationPath(m_folder, entry.path);
+    const QString partPath = target + QLatin1String(".part");
+    if (!QDir().mkpath(QFileInfo(target).absolutePath()) || QFileInfo(partPath).isSymLink()) {
+        fail(QStringLiteral("Не удалось создать папку модели"));
+        return;
+    }
+    m_part.setFileName(partPath);
+    if (!m_part.open(QIODevice::ReadWrite)) {
+        fail(QStringLiteral("Не удалось записать файл модели: %1").arg(m_part.errorString()));
+        return;
+    }
+    m_partBytes = m_part.size();
+    if (m_partBytes > entry.size) { // longer than listed: not this file
+        m_part.resize(0);
+        m_partBytes = 0;
+    }
+    m_part.seek(m_partBytes);
+    m_oversize = m_redirectRefused = m_stalled = false;
+
+    QList<QPair<QByteArray, QByteArray>> headers;
+    if (m_partBytes > 0)
+        headers.append({QByteArrayLiteral("Range"), "bytes=" + QByteArray::number(m_partBytes) + '-'});
+    QNetworkReply *reply = m_hub ? m_hub->get(hub::fileUrl(m_base, m_repository, entry.path), headers) : nullptr;
+    if (!reply) {
+        m_part.close();
+        fail(QStringLiteral("Адрес сервера с моделью не разрешён"));
+        return;
+    }
+    m_reply = reply;
+    connect(reply, &QNetworkReply::readyRead, this, &HubDownload::onData);
+    connect(reply, &QNetworkReply::finished, this, &HubDownload::onFinished);
+    m_stall->start(kStallMs);
+}
+
+void HubDownload::onData()
+{
+    if (!m_reply)
+        return;
+    m_stall->start(kStallMs);
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200 && status != 206)
+        return; // read at the end
+    if (!m_reply->property("dunmarFresh").toBool()) {
+        m_reply->setProperty("dunmarFresh", true);
+        if (status == 200 && m_partBytes > 0) {
+            // The server ignored the range: start the part again.
+            m_part.resize(0);
+            m_part.seek(0);
+            m_partBytes = 0;
+        } else if (status == 206) {
+            const QByteArray range = m_reply->rawHeader("Content-Range");
+            if (!range.startsWith("bytes " + QByteArray::number(m_partBytes) + '-')) {
+                fail(QStringLiteral("Сервер с моделью прислал не ту часть файла"));
+                return;
+            }
+        }
+    }
+    const qint64 listed = m_files.at(m_index).size;
+    const QByteArray data = m_reply->readAll();
+    const qint64 room = listed - m_partBytes;
+    const qint64 take = std::min<qint64>(room, data.size());
+    if (take > 0) {
+        if (m_part.write(data.constData(), take) != take) {
+            fail(QStringLiteral("Не удалось записать файл модели: %1").arg(m_part.errorString()));
+            return;
+        }
+        m_partBytes += take;
+    }
+    if (data.size() > take) {
+        m_oversize = true;
+        m_reply->abort();
+        return;
+    }
+    emitProgress(true);
+}
+
+void HubDownload::onFinished()
+{
+    if (!m_reply)
+        return;
+    QNetworkReply *reply = m_reply;
+    if (!m_oversize && reply->error() == QNetworkReply::NoError)
+        onData();
+    if (!m_reply)
+        return; // failed while writing
+    m_stall->stop();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool redirectRefused = reply->property("dunmarRedirectRefused").toBool();
+    const QNetworkReply::NetworkError error = reply->error();
+    m_reply = nullptr;
+    reply->deleteLater();
+    m_part.flush();
+    const HubEntry entry = m_files.at(m_index);
+
+    if (m_oversize) {
+        m_part.close();
+        m_part.remove();
+        Q_EMIT failed(QStringLiteral("Файл модели больше, чем в списке: %1").arg(entry.path));
+        return;
+    }
+    if (redirectRefused) {
+        m_part.close();
+        Q_EMIT failed(QStringLiteral("Сервер с моделью перенаправил на недопустимый адрес"));
+        return;
+    }
+    if (m_stalled) {
+        m_part.close();
+        Q_EMIT failed(QStringLiteral("Сервер с моделью перестал отвечать"));
+        return;
+    }
+    if (error != QNetworkReply::NoError || (status != 200 && status != 206)) {
+        m_part.close();
+        Q_EMIT failed(error == QNetworkReply::NoError ? QStringLiteral("Сервер с моделью ответил ошибкой %1").arg(status)
+                                                      : QStringLiteral("Связь с сервером модели прервалась"));
+        return;
+    }
+    if (m_partBytes != entry.size) {
+        m_part.close();
+        Q_EMIT failed(QStringLiteral("Файл модели скачался не полностью: %1").arg(entry.path));
+        return;
+    }
+    m_part.close();
+    const QString target = hub::destinationPath(m_folder, entry.path);
+    if (target.isEmpty()) {
+        Q_EMIT failed(QStringLiteral("Недопустимый путь файла модели: %1").arg(entry.path));
+        return;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(m_part.fileName(), target)) {
+        Q_EMIT failed(QStringLiteral("Не удалось сохранить файл модели: %1").arg(entry.path));
+        return;
+    }
+    m_doneBytes += entry.size;
+    m_partBytes = 0;
+    ++m_index;
+    Q_EMIT fileFinished(entry.path);
+    emitProgress(false);
+    next();
+}
+
+void HubDownload::emitProgress(bool throttled)
+{
+    const qint64 now = Clock::instance().monotonicMs();
+    if (throttled && m_lastEmit >= 0 && now - m_lastEmit <= kProgressEveryMs)
+        return;
+    if (throttled)
+        m_lastEmit = now;
+    Q_EMIT progress(fraction());
+}
+
+} // namespace dunmar

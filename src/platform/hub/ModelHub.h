@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+#include <qcorotask.h>
+
+class QNetworkAccessManager;
+#include <QNetworkReply>
+
+namespace dunmar {
+
+class Timer;
+
+// One file of a model repository as the hub lists it.
+struct HubEntry {
+    QString path;     // relative to the repository, "/"-separated
+    qint64 size = 0;  // what the list says; 0 when it gives none
+    friend bool operator==(const HubEntry &, const HubEntry &) = default;
+};
+
+// What a file listing gave.
+struct HubListing {
+    enum class Outcome { Listed, Unanswered, Refused };
+    Outcome outcome = Outcome::Unanswered;
+    QList<HubEntry> files;
+    QString error; // for Refused: which entry and why
+};
+
+namespace hub {
+
+// Whether a path from a listing may be written under a repository's folder:
+// "/"-separated, relative, no empty, "." or ".." parts, no backslashes or
+// control characters.
+bool isSafeRelativePath(const QString &path);
+
+// Reads the answer of "/api/models/<repository>/tree/main": kept are entries
+// of type "file" whose path ends in .safetensors, .json, .model or .txt.
+// Unanswered when the body is not a JSON array of objects; Refused when a
+// kept entry, or any link, has a path that could leave the folder.
+HubListing parseListing(const QByteArray &body);
+
+// The address of one file: <base>/<repository>/resolve/main/<path>, each part
+// percent-encoded.
+QUrl fileUrl(const QUrl &base, const QString &repository, const QString &path);
+
+// https, or http to a loopback address while tests allow it.
+bool isAllowedUrl(const QUrl &url);
+void setLoopbackHttpAllowed(bool allowed); // tests only
+
+// The destination of `path` under `folder`, or empty when it would leave the
+// folder or pass through a link.
+QString destinationPath(const QString &folder, const QString &path);
+
+} // namespace hub
+
+// The client of the public model hub: file listings and resumable downloads.
+// Requests go only to the base address they are given (https); redirects are
+// followed only to https addresses, each hop checked, at most five.
+class ModelHub : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ModelHub(QObject *parent = nullptr);
+    ~ModelHub() override;
+
+    // For tests: trust a private authority.
+    void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
+    QSslConfiguration sslConfiguration() const { return m_ssl; }
+
+    static constexpr qint64 kListTimeoutMs = 15000;
+    QCoro::Task<HubListing> listFiles(QUrl base, QString repository, qint64 timeoutMs = kListTimeoutMs);
+
+    QNetworkAccessManager *network() const { return m_network; }
+    // Starts a GET with the redirect rule; nullptr when the address is refused.
+    QNetworkReply *get(const QUrl &url, const QList<QPair<QByteArray, QByteArray>> &headers = {});
+
+private:
+    QNetworkAccessManager *m_network; // child
+    QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
+};
+
+// The download of a repository's listed files into one folder, one file at a
+// time. Each file grows in "<path>.part", resumed with a Range request, and
+// replaces "<path>" only once it has exactly the listed size; files already
+// there with their listed size are kept. Progress is reported at most every
+// 330 ms while bytes arrive, and after each file.
+class HubDownload : public QObject
+{
+    Q_OBJECT
+public:
+    HubDownload(ModelHub *hub, QUrl base, QString repository, QString folder, QList<HubEntry> files,
+                QObject *parent = nullptr);
+    ~HubDownload() override;
+
+    static constexpr qint64 kStallMs = 60000;      // no byte for this long fails the file
+    static constexpr qint64 kProgressEveryMs = 330;
+
+    void start();   // also resumes after pause() or a failure
+    void pause();   // stops the transfer, keeps the ".part" file
+    bool isRunning() const { return m_reply != nullptr; }
+
+    qint64 total() const { return m_total; }
+    qint64 done() const; // complete files plus the bytes of the current part
+    double fraction() const;
+
+Q_SIGNALS:
+    void progress(double fraction);
+    void fileFinished(const QString &path);
+    void finished();
+    void failed(const QString &reason);
+
+private:
+    void next();
+    void requestCurrent();
+    void onData();
+    void onFinished();
+    void fail(const QString &reason);
+    void stopReply();
+    void emitProgress(bool throttled);
+
+    QPointer<ModelHub> m_hub;
+    QUrl m_base;
+    QString m_repository;
+    QString m_folder;
+    QList<HubEntry> m_files;
+    qint64 m_total = 0;
+    qint64 m_doneBytes = 0; // of files complete on disk
+    int m_index = 0;
+    qint64 m_partBytes = 0;
+    QFile m_part;
+    QPointer<QNetworkReply> m_reply;
+    bool m_oversize = false;
+    bool m_redirectRefused = false;
+    bool m_stalled = false;
+    Timer *m_stall; // child
+    qint64 m_lastEmit = -1;
+    bool m_started = false;
+};
+
+} // namespace dunmar

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dunmar::nn {
+
+// Activations are quantised to int8 in blocks of 64 values. Within a block the
+// 32 values at even positions come first, then the 32 at odd positions, so
+// that one byte of packed 4-bit weights (two neighbours, low nibble first)
+// meets its two activations at the same offset of the two halves.
+constexpr int kBlock = 64;
+
+// One 4-bit affine-quantised matrix, read in place: rows of `cols` values,
+// eight per uint32 word (low bits first), a bf16 scale and bias per group.
+struct Q4View
+{
+    int rows = 0;
+    int cols = 0;
+    int groupSize = 64;
+    const std::uint8_t *weights = nullptr;   // rows × cols/2 bytes
+    const std::uint16_t *scales = nullptr;   // rows × cols/groupSize
+    const std::uint16_t *biases = nullptr;
+
+    std::size_t rowBytes() const { return std::size_t(cols) / 2; }
+    int groups() const { return cols / groupSize; }
+};
+
+// A row of activations in int8 blocks: q (cols bytes), per block its step d
+// and d × the sum of its int8 values (for the bias term).
+struct QuantizedRow
+{
+    const std::int8_t *q;
+    const float *d;
+    const float *sums;
+};
+
+struct Kernels
+{
+    const char *name;
+    void (*quantizeRow)(const float *x, int cols, std::int8_t *q, float *d, float *sums);
+    // out[r - rowBegin] = row r of w · x, for one input row.
+    void (*q4Rows)(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out);
+    // The same for `tokens` input rows (stride in blocks) at once; out[t * outStride + r].
+    void (*q4RowsBatch)(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
+                        const float *d, const float *sums, float *out, std::size_t outStride);
+    float (*dot)(const float *a, const float *b, int n);
+    void (*axpy)(float a, const float *x, float *y, int n);  // y += a·x
+};
+
+// The fastest set this processor runs (AVX2 with FMA, else portable C++).
+const Kernels &kernels();
+const Kernels &portableKernels();
+const Kernels *avx2Kernels(); // null when the processor lacks AVX2/FMA
+
+} // namespace dunmar::nn

@@ -1,0 +1,648 @@
+#include "platform/nn/Model.h"
+
+#include "platform/nn/Error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numeric>
+
+namespace dunmar::nn {
+
+namespace {
+
+constexpr int kRowChunk = 64;
+
+std::vector<float> toFloat(const Tensor &t, std::size_t offset, std::size_t count)
+{
+    std::vector<float> out(count);
+    const std::uint8_t *p = t.data;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t j = offset + i;
+        switch (t.dtype) {
+        case DType::BF16: out[i] = bf16ToFloat(std::uint16_t(p[2 * j] | (p[2 * j + 1] << 8))); break;
+        case DType::F16: out[i] = f16ToFloat(std::uint16_t(p[2 * j] | (p[2 * j + 1] << 8))); break;
+        case DType::F32: std::memcpy(&out[i], p + 4 * j, 4); break;
+        default: throw Error("tensor \"" + t.name + "\" has dtype " + dtypeName(t.dtype) + ", expected a float type");
+        }
+    }
+    return out;
+}
+
+std::string shapeText(const std::vector<std::int64_t> &shape)
+{
+    std::string s = "[";
+    for (std::size_t i = 0; i < shape.size(); ++i)
+        s += (i ? ", " : "") + std::to_string(shape[i]);
+    return s + "]";
+}
+
+void expectShape(const Tensor &t, const std::vector<std::int64_t> &shape)
+{
+    if (t.shape != shape)
+        throw Error("tensor \"" + t.name + "\" has shape " + shapeText(t.shape) + ", expected " + shapeText(shape));
+}
+
+std::vector<float> loadVector(const TensorStore &store, const std::string &name, int size)
+{
+    const Tensor &t = store.get(name);
+    expectShape(t, {size});
+    return toFloat(t, 0, std::size_t(size));
+}
+
+void rmsNorm(const float *x, const float *w, int n, float eps, float *out)
+{
+    double ss = 0;
+    for (int i = 0; i < n; ++i)
+        ss += double(x[i]) * x[i];
+    const float inv = float(1.0 / std::sqrt(ss / n + eps));
+    for (int i = 0; i < n; ++i)
+        out[i] = x[i] * inv * w[i];
+}
+
+} // namespace
+
+float silu(float x)
+{
+    return x / (1.f + std::exp(-x));
+}
+
+// ---- Linear ---------------------------------------------------------------
+
+Linear Linear::load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
+                    int rows, int cols, int index)
+{
+    Linear l;
+    l.rows = rows;
+    l.cols = cols;
+    const Tensor &w = store.get(prefix + ".weight");
+    std::vector<std::int64_t> lead;
+    if (index >= 0)
+        lead.push_back(w.shape.empty() ? 0 : w.shape[0]);
+    auto withLead = [&](std::vector<std::int64_t> s) {
+        s.insert(s.begin(), lead.begin(), lead.end());
+        return s;
+    };
+    if (index >= 0 && (w.shape.empty() || index >= w.shape[0]))
+        throw Error("tensor \"" + w.name + "\" has no matrix " + std::to_string(index));
+    const std::size_t matrix = std::size_t(rows) * std::size_t(cols);
+    const Tensor *scales = store.find(prefix + ".scales");
+    if (const Tensor *b = store.find(prefix + ".bias")) {
+        expectShape(*b, withLead({rows}));
+        l.bias = toFloat(*b, std::size_t(std::max(index, 0)) * std::size_t(rows), std::size_t(rows));
+    }
+    if (!scales) {
+        expectShape(w, withLead({rows, cols}));
+        l.dense = toFloat(w, std::size_t(std::max(index, 0)) * matrix, matrix);
+        l.bytesRead = matrix * dtypeSize(w.dtype);
+        return l;
+    }
+    const Quantization qz = config.quantizationOf(prefix.substr(0, prefix.size()));
+    if (qz.bits == 0)
+        throw Error("tensor \"" + w.name + "\" is quantised but config.json has no quantization for it");
+    const Tensor &biases = store.get(prefix + ".biases");
+    if (w.dtype != DType::U32)
+        throw Error("tensor \"" + w.name + "\" has dtype " + dtypeName(w.dtype) + ", expected U32 packed weights");
+    if ((std::int64_t(cols) * qz.bits) % 32 != 0 || cols % qz.groupSize != 0)
+        throw Error("tensor \"" + w.name + "\": " + std::to_string(cols) + " columns do not fit "
+                    + std::to_string(qz.bits) + "-bit words and groups of " + std::to_string(qz.groupSize));
+    const int words = cols * qz.bits / 32;
+    const int groups = cols / qz.groupSize;
+    expectShape(w, withLead({rows, words}));
+    expectShape(*scales, withLead({rows, groups}));
+    expectShape(biases, withLead({rows, groups}));
+    const std::size_t e = std::size_t(std::max(index, 0));
+    const std::size_t wordBytes = std::size_t(rows) * std::size_t(words) * 4;
+    const std::size_t groupCount = std::size_t(rows) * std::size_t(groups);
+    l.bytesRead = wordBytes + 2 * groupCount * dtypeSize(scales->dtype);
+    if (qz.bits == 4 && qz.groupSize % kBlock == 0 && scales->dtype == DType::BF16 && biases.dtype == DType::BF16) {
+        l.packed = true;
+        l.q4.rows = rows;
+        l.q4.cols = cols;
+        l.q4.groupSize = qz.groupSize;
+        l.q4.weights = w.data + e * wordBytes;
+        l.q4.scales = reinterpret_cast<const std::uint16_t *>(scales->data) + e * groupCount;
+        l.q4.biases = reinterpret_cast<const std::uint16_t *>(biases.data) + e * groupCount;
+        return l;
+    }
+    // Other widths: value j of a row sits at bits [j·bits, (j+1)·bits) of the row's little-endian words.
+    const std::vector<float> s = toFloat(*scales, e * groupCount, groupCount);
+    const std::vector<float> b = toFloat(biases, e * groupCount, groupCount);
+    l.dense.resize(matrix);
+    for (int r = 0; r < rows; ++r) {
+        const std::uint8_t *row = w.data + e * wordBytes + std::size_t(r) * std::size_t(words) * 4;
+        for (int j = 0; j < cols; ++j) {
+            std::uint32_t q = 0;
+            for (int k = 0; k < qz.bits; ++k) {
+                const std::size_t bit = std::size_t(j) * std::size_t(qz.bits) + std::size_t(k);
+                q |= std::uint32_t((row[bit >> 3] >> (bit & 7)) & 1u) << k;
+            }
+            const std::size_t g = std::size_t(r) * std::size_t(groups) + std::size_t(j / qz.groupSize);
+            l.dense[std::size_t(r) * std::size_t(cols) + std::size_t(j)] = s[g] * float(q) + b[g];
+        }
+    }
+    return l;
+}
+
+void Linear::rowToFloat(int r, float *out) const
+{
+    if (!packed) {
+        std::memcpy(out, dense.data() + std::size_t(r) * std::size_t(cols), std::size_t(cols) * 4);
+        return;
+    }
+    const std::uint8_t *p = q4.weights + std::size_t(r) * q4.rowBytes();
+    const std::uint16_t *s = q4.scales + std::size_t(r) * std::size_t(q4.groups());
+    const std::uint16_t *b = q4.biases + std::size_t(r) * std::size_t(q4.groups());
+    for (int j = 0; j < cols; ++j) {
+        const int q = (j & 1) ? (p[j / 2] >> 4) : (p[j / 2] & 15);
+        out[j] = bf16ToFloat(s[j / q4.groupSize]) * float(q) + bf16ToFloat(b[j / q4.groupSize]);
+    }
+}
+
+// ---- activations and cache -----------------------------------------------
+
+void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &pool)
+{
+    cols = columns;
+    n = rows;
+    const int blocks = columns / kBlock;
+    q.resize(std::size_t(rows) * std::size_t(columns));
+    d.resize(std::size_t(rows) * std::size_t(blocks));
+    sums.resize(d.size());
+    source = x;
+    if (columns % kBlock != 0)
+        return; // only dense weights can take these
+    const Kernels &k = kernels();
+    pool.parallelFor(rows, [&](int t) {
+        k.quantizeRow(x + std::size_t(t) * std::size_t(columns), columns, q.data() + std::size_t(t) * std::size_t(columns),
+                      d.data() + std::size_t(t) * std::size_t(blocks), sums.data() + std::size_t(t) * std::size_t(blocks));
+    });
+}
+
+QuantizedRow QuantizedActs::row(int t) const
+{
+    const std::size_t blocks = std::size_t(cols / kBlock);
+    return {q.data() + std::size_t(t) * std::size_t(cols), d.data() + std::size_t(t) * blocks,
+            sums.data() + std::size_t(t) * blocks};
+}
+
+std::size_t KvCache::bytes() const
+{
+    std::size_t n = 0;
+    for (const auto &k : m_k)
+        n += k.capacity() * sizeof(float);
+    return 2 * n;
+}
+
+void KvCache::ensure(int layers, int width, int positions)
+{
+    if (int(m_k.size()) != layers || m_width != width) {
+        m_k.assign(std::size_t(layers), {});
+        m_v.assign(std::size_t(layers), {});
+        m_width = width;
+        m_capacity = 0;
+        m_length = 0;
+    }
+    if (positions <= m_capacity)
+        return;
+    int capacity = std::max(256, m_capacity);
+    while (capacity < positions)
+        capacity *= 2;
+    for (int l = 0; l < layers; ++l) {
+        m_k[std::size_t(l)].resize(std::size_t(capacity) * std::size_t(width));
+        m_v[std::size_t(l)].resize(std::size_t(capacity) * std::size_t(width));
+    }
+    m_capacity = capacity;
+}
+
+// ---- model ----------------------------------------------------------------
+
+Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool)
+    : m_config(std::move(config)), m_store(std::move(store)), m_pool(pool), m_kernels(kernels())
+{
+}
+
+Model::~Model() = default;
+
+std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool)
+{
+    ModelConfig config = ModelConfig::fromFolder(folder);
+    auto store = TensorStore::openFolder(folder);
+    std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool));
+    try {
+        model->loadWeights(folder);
+    } catch (const Error &e) {
+        throw Error(folder + ": " + e.what());
+    }
+    return model;
+}
+
+void Model::loadWeights(const std::string &)
+{
+    const ModelConfig &c = m_config;
+    const TensorStore &s = *m_store;
+    const int H = c.hiddenSize, hd = c.headDim;
+    m_embed = Linear::load(s, c, "model.embed_tokens", c.vocabSize, H);
+    m_tied = !s.find("lm_head.weight");
+    if (m_tied && !c.tiedEmbeddings)
+        throw Error("missing tensor \"lm_head.weight\" (config.json says the head is not tied)");
+    if (!m_tied)
+        m_head = Linear::load(s, c, "lm_head", c.vocabSize, H);
+    m_finalNorm = loadVector(s, "model.norm.weight", H);
+    m_layers.resize(std::size_t(c.layers));
+    for (int i = 0; i < c.layers; ++i) {
+        Layer &l = m_layers[std::size_t(i)];
+        const std::string p = "model.layers." + std::to_string(i) + ".";
+        l.inputNorm = loadVector(s, p + "input_layernorm.weight", H);
+        l.postNorm = loadVector(s, p + "post_attention_layernorm.weight", H);
+        l.q = Linear::load(s, c, p + "self_attn.q_proj", c.heads * hd, H);
+        l.k = Linear::load(s, c, p + "self_attn.k_proj", c.kvHeads * hd, H);
+        l.v = Linear::load(s, c, p + "self_attn.v_proj", c.kvHeads * hd, H);
+        l.o = Linear::load(s, c, p + "self_attn.o_proj", H, c.heads * hd);
+        if (c.family != Family::Llama) {
+            l.qNorm = loadVector(s, p + "self_attn.q_norm.weight", hd);
+            l.kNorm = loadVector(s, p + "self_attn.k_norm.weight", hd);
+        }
+        l.moe = c.isMoeLayer(i);
+        if (l.moe) {
+            l.router = Linear::load(s, c, p + "mlp.gate", c.experts, H);
+            l.experts.resize(std::size_t(c.experts));
+            for (int e = 0; e < c.experts; ++e) {
+                Expert &x = l.experts[std::size_t(e)];
+                x.gate = Linear::load(s, c, p + "mlp.switch_mlp.gate_proj", c.moeIntermediateSize, H, e);
+                x.up = Linear::load(s, c, p + "mlp.switch_mlp.up_proj", c.moeIntermediateSize, H, e);
+                x.down = Linear::load(s, c, p + "mlp.switch_mlp.down_proj", H, c.moeIntermediateSize, e);
+            }
+        } else {
+            l.gate = Linear::load(s, c, p + "mlp.gate_proj", c.intermediateSize, H);
+            l.up = Linear::load(s, c, p + "mlp.up_proj", c.intermediateSize, H);
+            l.down = Linear::load(s, c, p + "mlp.down_proj", H, c.intermediateSize);
+        }
+    }
+    // Rotary frequencies, with the configured scaling.
+    m_invFreq.resize(std::size_t(hd / 2));
+    const RopeScaling &rs = c.ropeScaling;
+    for (int i = 0; i < hd / 2; ++i) {
+        double f = std::pow(double(c.ropeTheta), -2.0 * i / hd);
+        if (rs.type == "linear") {
+            f /= rs.factor;
+        } else if (rs.type == "llama3") {
+            const double lowWave = rs.originalMaxPositions / rs.lowFreqFactor;
+            const double highWave = rs.originalMaxPositions / rs.highFreqFactor;
+            const double wave = 2 * M_PI / f;
+            if (wave > lowWave) {
+                f /= rs.factor;
+            } else if (wave >= highWave) {
+                const double smooth = (rs.originalMaxPositions / wave - rs.lowFreqFactor)
+                                      / (rs.highFreqFactor - rs.lowFreqFactor);
+                f = (1 - smooth) * f / rs.factor + smooth * f;
+            }
+        }
+        m_invFreq[std::size_t(i)] = float(f);
+    }
+}
+
+void Model::matmul(const Linear &w, const QuantizedActs &x, float *out)
+{
+    matmuls({{&w, out}}, x);
+}
+
+// Several products of one input in one hand-out of work: fewer meeting points
+// of the threads per layer.
+void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x)
+{
+    const int n = x.n;
+    struct Task { const Linear *w; float *out; int r0, r1; };
+    std::vector<Task> tasks;
+    for (const auto &[w, out] : products) {
+        int per = kRowChunk;
+        if (w->packed && n == 1) {
+            const int chunks = std::min((w->rows + 15) / 16, m_pool.threads() * 8);
+            per = (w->rows + chunks - 1) / chunks;
+        }
+        for (int r0 = 0; r0 < w->rows; r0 += per)
+            tasks.push_back({w, out, r0, std::min(w->rows, r0 + per)});
+    }
+    m_pool.parallelFor(int(tasks.size()), [&](int i) {
+        const Task &t = tasks[std::size_t(i)];
+        const Linear &w = *t.w;
+        if (!w.packed) {
+            const std::size_t cols = std::size_t(w.cols);
+            for (int k = 0; k < n; ++k)
+                for (int r = t.r0; r < t.r1; ++r)
+                    t.out[std::size_t(k) * std::size_t(w.rows) + std::size_t(r)] =
+                        m_kernels.dot(w.dense.data() + std::size_t(r) * cols, x.source + std::size_t(k) * cols, w.cols);
+        } else if (n == 1) {
+            m_kernels.q4Rows(w.q4, t.r0, t.r1, x.row(0), t.out + t.r0);
+        } else {
+            m_kernels.q4RowsBatch(w.q4, t.r0, t.r1, n, x.q.data(), x.d.data(), x.sums.data(), t.out, std::size_t(w.rows));
+        }
+    });
+    for (const auto &[w, out] : products)
+        if (!w->bias.empty())
+            for (int k = 0; k < n; ++k)
+                for (int r = 0; r < w->rows; ++r)
+                    out[std::size_t(k) * std::size_t(w->rows) + std::size_t(r)] += w->bias[std::size_t(r)];
+}
+
+void Model::ensureScratch(int n)
+{
+    const ModelConfig &c = m_config;
+    const std::size_t N = std::size_t(n);
+    const int inter = std::max(c.intermediateSize, c.moeIntermediateSize * std::max(1, c.expertsPerToken));
+    m_x.resize(N * std::size_t(c.hiddenSize));
+    m_h.resize(N * std::size_t(c.hiddenSize));
+    m_out.resize(N * std::size_t(std::max(c.hiddenSize, c.experts)));
+    m_qb.resize(N * std::size_t(c.heads * c.headDim));
+    m_kb.resize(N * std::size_t(c.kvHeads * c.headDim));
+    m_vb.resize(N * std::size_t(c.kvHeads * c.headDim));
+    m_attn.resize(N * std::size_t(c.heads * c.headDim));
+    m_g.resize(N * std::size_t(inter));
+    m_u.resize(N * std::size_t(inter));
+}
+
+void Model::attention(int li, int n, int start, KvCache &cache)
+{
+    const ModelConfig &c = m_config;
+    const Layer &l = m_layers[std::size_t(li)];
+    const int hd = c.headDim, half = hd / 2;
+    const int qw = c.heads * hd, kw = c.kvHeads * hd;
+    // Per-head norms (Qwen3) and rotary positions.
+    m_pool.parallelFor(n, [&](int t) {
+        const int pos = start + t;
+        std::vector<float> cs(static_cast<std::size_t>(hd));
+        for (int i = 0; i < half; ++i) {
+            const float a = float(pos) * m_invFreq[std::size_t(i)];
+            cs[std::size_t(i)] = std::cos(a);
+            cs[std::size_t(half + i)] = std::sin(a);
+        }
+        auto rotate = [&](float *x, const std::vector<float> &norm) {
+            if (!norm.empty())
+                rmsNorm(x, norm.data(), hd, c.rmsNormEps, x);
+            for (int i = 0; i < half; ++i) {
+                const float x0 = x[i], x1 = x[i + half];
+                const float co = cs[std::size_t(i)], si = cs[std::size_t(half + i)];
+                x[i] = x0 * co - x1 * si;
+                x[i + half] = x1 * co + x0 * si;
+            }
+        };
+        for (int h = 0; h < c.heads; ++h)
+            rotate(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm);
+        for (int h = 0; h < c.kvHeads; ++h)
+            rotate(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm);
+        std::memcpy(&cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_kb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
+        std::memcpy(&cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_vb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
+    });
+    const float scale = 1.f / std::sqrt(float(hd));
+    const int group = c.heads / c.kvHeads;
+    const float *K = cache.m_k[std::size_t(li)].data();
+    const float *V = cache.m_v[std::size_t(li)].data();
+    m_pool.parallelFor(n * c.heads, [&](int task) {
+        const int t = task / c.heads, h = task % c.heads;
+        const int kvh = h / group;
+        const int last = start + t; // causal: positions 0..last
+        const float *q = &m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
+        float *out = &m_attn[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
+        thread_local std::vector<float> scores;
+        scores.resize(std::size_t(last + 1));
+        float maxScore = -INFINITY;
+        for (int p = 0; p <= last; ++p) {
+            const float s = m_kernels.dot(q, K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), hd) * scale;
+            scores[std::size_t(p)] = s;
+            maxScore = std::max(maxScore, s);
+        }
+        float total = 0;
+        for (int p = 0; p <= last; ++p) {
+            scores[std::size_t(p)] = std::exp(scores[std::size_t(p)] - maxScore);
+            total += scores[std::size_t(p)];
+        }
+        std::fill(out, out + hd, 0.f);
+        const float inv = 1.f / total;
+        for (int p = 0; p <= last; ++p)
+            m_kernels.axpy(scores[std::size_t(p)] * inv, V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), out, hd);
+    });
+}
+
+void Model::mlp(const Layer &l, int n)
+{
+    const int inter = l.gate.rows;
+    matmuls({{&l.gate, m_g.data()}, {&l.up, m_u.data()}}, m_acts);
+    m_pool.parallelFor(n, [&](int t) {
+        float *g = &m_g[std::size_t(t) * std::size_t(inter)];
+        const float *u = &m_u[std::size_t(t) * std::size_t(inter)];
+        for (int i = 0; i < inter; ++i)
+            g[i] = silu(g[i]) * u[i];
+    });
+    m_acts2.quantize(m_g.data(), n, inter, m_pool);
+    matmul(l.down, m_acts2, m_out.data());
+}
+
+void Model::moe(const Layer &l, int n)
+{
+    const ModelConfig &c = m_config;
+    const int H = c.hiddenSize, E = c.experts, K = c.expertsPerToken, inter = c.moeIntermediateSize;
+    std::vector<float> router(static_cast<std::size_t>(n) * std::size_t(E));
+    matmul(l.router, m_acts, router.data());
+    // Softmax over all experts, the top k kept (renormalised when the config says so).
+    std::vector<std::vector<std::pair<int, float>>> chosen(static_cast<std::size_t>(n));
+    std::vector<std::vector<int>> tokensOf(static_cast<std::size_t>(E));
+    for (int t = 0; t < n; ++t) {
+        float *r = &router[std::size_t(t) * std::size_t(E)];
+        const float m = *std::max_element(r, r + E);
+        float sum = 0;
+        for (int e = 0; e < E; ++e)
+            sum += (r[e] = std::exp(r[e] - m));
+        std::vector<int> order(static_cast<std::size_t>(E));
+        std::iota(order.begin(), order.end(), 0);
+        std::partial_sort(order.begin(), order.begin() + K, order.end(), [&](int a, int b) {
+            return r[a] > r[b] || (r[a] == r[b] && a < b);
+        });
+        float kept = 0;
+        for (int i = 0; i < K; ++i)
+            kept += r[order[std::size_t(i)]] / sum;
+        for (int i = 0; i < K; ++i) {
+            const int e = order[std::size_t(i)];
+            float w = r[e] / sum;
+            if (c.normTopKProb)
+                w /= kept;
+            chosen[std::size_t(t)].push_back({e, w});
+            tokensOf[std::size_t(e)].push_back(t);
+        }
+    }
+    // Grouped by expert: the rows of each expert's tokens side by side.
+    struct Slot { int expert, offset, count; };
+    std::vector<Slot> slots;
+    int rows = 0;
+    for (int e = 0; e < E; ++e) {
+        if (!tokensOf[std::size_t(e)].empty()) {
+            slots.push_back({e, rows, int(tokensOf[std::size_t(e)].size())});
+            rows += int(tokensOf[std::size_t(e)].size());
+        }
+    }
+    std::vector<int> rowToken(static_cast<std::size_t>(rows));
+    for (const Slot &s : slots)
+        for (int i = 0; i < s.count; ++i)
+            rowToken[std::size_t(s.offset + i)] = tokensOf[std::size_t(s.expert)][std::size_t(i)];
+    std::vector<float> gathered(static_cast<std::size_t>(rows) * std::size_t(H));
+    for (int r = 0; r < rows; ++r)
+        std::memcpy(&gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
+    QuantizedActs in;
+    in.quantize(gathered.data(), rows, H, m_pool);
+    std::vector<float> g(static_cast<std::size_t>(rows) * std::size_t(inter)), u(g.size()), down(std::size_t(rows) * std::size_t(H));
+    struct Task { int slot, r0, r1, which; };
+    auto runTasks = [&](int outRows, auto &&body) {
+        std::vector<Task> tasks;
+        const int chunk = slots.size() > 1 ? 32 : 16;
+        for (int si = 0; si < int(slots.size()); ++si)
+            for (int r0 = 0; r0 < outRows; r0 += chunk)
+                for (int which = 0; which < body.parts; ++which)
+                    tasks.push_back({si, r0, std::min(outRows, r0 + chunk), which});
+        m_pool.parallelFor(int(tasks.size()), [&](int i) { body(tasks[std::size_t(i)]); });
+    };
+    auto product = [&](const Linear &w, const QuantizedActs &x, const Slot &s, int r0, int r1, float *out, int stride) {
+        if (!w.packed) {
+            for (int t = 0; t < s.count; ++t)
+                for (int r = r0; r < r1; ++r)
+                    out[std::size_t(s.offset + t) * std::size_t(stride) + std::size_t(r)] = m_kernels.dot(
+                        w.dense.data() + std::size_t(r) * std::size_t(w.cols),
+                        x.source + std::size_t(s.offset + t) * std::size_t(w.cols), w.cols);
+        } else if (s.count == 1) {
+            m_kernels.q4Rows(w.q4, r0, r1, x.row(s.offset), out + std::size_t(s.offset) * std::size_t(stride) + r0);
+        } else {
+            const std::size_t blocks = std::size_t(w.cols / kBlock);
+            m_kernels.q4RowsBatch(w.q4, r0, r1, s.count, x.q.data() + std::size_t(s.offset) * std::size_t(w.cols),
+                                  x.d.data() + std::size_t(s.offset) * blocks, x.sums.data() + std::size_t(s.offset) * blocks,
+                                  out + std::size_t(s.offset) * std::size_t(stride), std::size_t(stride));
+        }
+    };
+    struct { int parts = 2; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } gateUp;
+    gateUp.f = [&](const Task &t) {
+        const Slot &s = slots[std::size_t(t.slot)];
+        const Expert &x = l.experts[std::size_t(s.expert)];
+        product(t.which == 0 ? x.gate : x.up, in, s, t.r0, t.r1, t.which == 0 ? g.data() : u.data(), inter);
+    };
+    runTasks(inter, gateUp);
+    m_pool.parallelFor(rows, [&](int r) {
+        for (std::size_t i = std::size_t(r) * std::size_t(inter); i < std::size_t(r + 1) * std::size_t(inter); ++i)
+            g[i] = silu(g[i]) * u[i];
+    });
+    QuantizedActs mid;
+    mid.quantize(g.data(), rows, inter, m_pool);
+    struct { int parts = 1; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } downs;
+    downs.f = [&](const Task &t) {
+        const Slot &s = slots[std::size_t(t.slot)];
+        product(l.experts[std::size_t(s.expert)].down, mid, s, t.r0, t.r1, down.data(), H);
+    };
+    runTasks(H, downs);
+    std::fill(m_out.begin(), m_out.begin() + std::ptrdiff_t(n) * H, 0.f);
+    for (const Slot &s : slots) {
+        for (int i = 0; i < s.count; ++i) {
+            const int t = rowToken[std::size_t(s.offset + i)];
+            float w = 0;
+            for (const auto &[e, weight] : chosen[std::size_t(t)])
+                if (e == s.expert)
+                    w = weight;
+            m_kernels.axpy(w, &down[std::size_t(s.offset + i) * std::size_t(H)], &m_out[std::size_t(t) * std::size_t(H)], H);
+        }
+    }
+}
+
+void Model::forward(const int *tokens, int n, KvCache &cache, float *logits, bool allLogits)
+{
+    const ModelConfig &c = m_config;
+    for (int t = 0; t < n; ++t)
+        if (tokens[t] < 0 || tokens[t] >= c.vocabSize)
+            throw Error("token " + std::to_string(tokens[t]) + " outside the vocabulary");
+    // Long prompts go in chunks: the scratch stays small, the cache carries the context.
+    constexpr int kChunk = 128;
+    for (int s = 0; s < n; s += kChunk) {
+        const int m = std::min(kChunk, n - s);
+        float *out = allLogits ? logits + std::size_t(s) * std::size_t(c.vocabSize) : (s + m == n ? logits : nullptr);
+        run(tokens + s, m, cache, out, allLogits);
+    }
+}
+
+void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool allLogits)
+{
+    const ModelConfig &c = m_config;
+    const int H = c.hiddenSize;
+    const int start = cache.length();
+    cache.ensure(c.layers, c.kvHeads * c.headDim, start + n);
+    ensureScratch(n);
+    m_pool.parallelFor(n, [&](int t) { m_embed.rowToFloat(tokens[t], &m_x[std::size_t(t) * std::size_t(H)]); });
+    const int layers = m_layerLimit > 0 ? std::min(m_layerLimit, c.layers) : c.layers;
+    for (int li = 0; li < layers; ++li) {
+        const Layer &l = m_layers[std::size_t(li)];
+        m_pool.parallelFor(n, [&](int t) {
+            rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
+        });
+        m_acts.quantize(m_h.data(), n, H, m_pool);
+        matmuls({{&l.q, m_qb.data()}, {&l.k, m_kb.data()}, {&l.v, m_vb.data()}}, m_acts);
+        attention(li, n, start, cache);
+        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool);
+        matmul(l.o, m_acts, m_out.data());
+        for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
+            m_x[i] += m_out[i];
+        m_pool.parallelFor(n, [&](int t) {
+            rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
+        });
+        m_acts.quantize(m_h.data(), n, H, m_pool);
+        if (l.moe)
+            moe(l, n);
+        else
+            mlp(l, n);
+        for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
+            m_x[i] += m_out[i];
+    }
+    cache.m_length = start + n;
+    if (!logits)
+        return;
+    const int first = allLogits ? 0 : n - 1;
+    const int count = n - first;
+    for (int t = 0; t < count; ++t)
+        rmsNorm(&m_x[std::size_t(first + t) * std::size_t(H)], m_finalNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
+    m_acts.quantize(m_h.data(), count, H, m_pool);
+    matmul(m_tied ? m_embed : m_head, m_acts, logits);
+}
+
+std::size_t Model::decodeBytesPerToken() const
+{
+    const ModelConfig &c = m_config;
+    std::size_t n = (m_tied ? m_embed : m_head).bytesRead;
+    n += m_embed.bytesRead / std::size_t(c.vocabSize);
+    const std::size_t layers = m_layerLimit > 0 ? std::min<std::size_t>(std::size_t(m_layerLimit), m_layers.size()) : m_layers.size();
+    for (std::size_t i = 0; i < layers; ++i) {
+        const Layer &l = m_layers[i];
+        n += l.q.bytesRead + l.k.bytesRead + l.v.bytesRead + l.o.bytesRead;
+        if (l.moe) {
+            n += l.router.bytesRead;
+            const Expert &x = l.experts.front();
+            n += std::size_t(c.expertsPerToken) * (x.gate.bytesRead + x.up.bytesRead + x.down.bytesRead);
+        } else {
+            n += l.gate.bytesRead + l.up.bytesRead + l.down.bytesRead;
+        }
+    }
+    return n;
+}
+
+double Model::macsPerToken(bool withHead) const
+{
+    const ModelConfig &c = m_config;
+    double n = withHead ? double(c.vocabSize) * c.hiddenSize : 0;
+    for (const Layer &l : m_layers) {
+        n += double(l.q.rows) * l.q.cols + double(l.k.rows) * l.k.cols + double(l.v.rows) * l.v.cols + double(l.o.rows) * l.o.cols;
+        if (l.moe)
+            n += double(c.experts) * c.hiddenSize + 3.0 * c.expertsPerToken * c.moeIntermediateSize * c.hiddenSize;
+        else
+            n += 3.0 * c.intermediateSize * c.hiddenSize;
+    }
+    return n;
+}
+
+std::size_t Model::mappedBytes() const
+{
+    return m_store->mappedBytes();
+}
+
+} // namespace dunmar::nn

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "platform/nn/Kernels.h"
+#include "platform/nn/ModelConfig.h"
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dunmar::nn {
+
+// A weight matrix y = W x: 4-bit weights read in place by the fast kernels,
+// anything else (other bit widths, bf16/f16/f32) expanded to float at load.
+struct Linear
+{
+    int rows = 0;
+    int cols = 0;
+    bool packed = false;
+    Q4View q4;
+    std::vector<float> dense;
+    std::vector<float> bias;
+    std::size_t bytesRead = 0;  // bytes one full product reads
+
+    // prefix.weight (+ .scales, .biases when quantised); `index` picks one
+    // matrix of a stacked [n, rows, …] tensor (the experts).
+    static Linear load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
+                       int rows, int cols, int index = -1);
+    // The dense float row r (for embeddings and checks).
+    void rowToFloat(int r, float *out) const;
+};
+
+// int8 activations of n rows, in the kernels' block layout.
+struct QuantizedActs
+{
+    int cols = 0;
+    int n = 0;
+    std::vector<std::int8_t> q;
+    std::vector<float> d, sums;
+    const float *source = nullptr; // the float rows (kept by the caller), for dense weights
+
+    void quantize(const float *x, int rows, int columns, ThreadPool &pool);
+    QuantizedRow row(int t) const;
+};
+
+// Keys and values of every layer for the positions seen so far; grows with the context.
+class KvCache
+{
+public:
+    int length() const { return m_length; }
+    void clear() { m_length = 0; }
+    std::size_t bytes() const;
+
+private:
+    friend class Model;
+    void ensure(int layers, int width, int positions);
+    int m_length = 0;
+    int m_capacity = 0;
+    int m_width = 0;
+    std::vector<std::vector<float>> m_k, m_v;
+};
+
+class Model
+{
+public:
+    // Reads config.json and the safetensors of `folder`; throws Error naming
+    // the file and the reason.
+    static std::unique_ptr<Model> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared());
+    ~Model();
+
+    const ModelConfig &config() const { return m_config; }
+    ThreadPool &pool() const { return m_pool; }
+
+    // Runs `n` tokens at the next positions of `cache` and appends them to it.
+    // Writes the logits of the last token (vocabSize floats), or of every token
+    // (n × vocabSize) when allLogits.
+    void forward(const int *tokens, int n, KvCache &cache, float *logits, bool allLogits = false);
+
+    // Bytes of weights one decode step reads, and multiply-adds one token needs.
+    std::size_t decodeBytesPerToken() const;
+    double macsPerToken(bool withHead) const;
+    std::size_t mappedBytes() const;
+
+    // Runs only the first n layers (0: all). For measuring the cost of one
+    // layer on large shapes; the output is then no model's answer.
+    void setLayerLimit(int n) { m_layerLimit = n; }
+
+private:
+    struct Expert { Linear gate, up, down; };
+    struct Layer
+    {
+        std::vector<float> inputNorm, postNorm, qNorm, kNorm;
+        Linear q, k, v, o;
+        Linear gate, up, down;     // dense MLP
+        Linear router;             // MoE
+        std::vector<Expert> experts;
+        bool moe = false;
+    };
+
+    Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool);
+    void loadWeights(const std::string &folder);
+    void matmul(const Linear &w, const QuantizedActs &x, float *out);
+    void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
+    void attention(int layer, int n, int start, KvCache &cache);
+    void mlp(const Layer &layer, int n);
+    void moe(const Layer &layer, int n);
+    void ensureScratch(int n);
+    void run(const int *tokens, int n, KvCache &cache, float *logits, bool allLogits);
+
+    ModelConfig m_config;
+    std::unique_ptr<TensorStore> m_store;
+    ThreadPool &m_pool;
+    const Kernels &m_kernels;
+    Linear m_embed, m_head;
+    bool m_tied = false;
+    std::vector<float> m_finalNorm;
+    std::vector<Layer> m_layers;
+    std::vector<float> m_invFreq;
+    int m_layerLimit = 0;
+
+    // Scratch, reused between calls.
+    std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out;
+    QuantizedActs m_acts, m_acts2;
+};
+
+float silu(float x);
+
+} // namespace dunmar::nn

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace dunmar::nn {
+
+// A BPE tokeniser read from tokenizer.json: the normaliser, the
+// pre-tokeniser (the Qwen split pattern, byte-level, metaspace), merges,
+// added and special tokens, and byte fallback where the file asks for it.
+class Tokenizer
+{
+public:
+    static std::unique_ptr<Tokenizer> fromFile(const std::string &path);                  // throws Error
+    static std::unique_ptr<Tokenizer> fromJson(const std::string &json, const std::string &label);
+    ~Tokenizer();
+
+    // Special tokens written in the text (such as <|im_start|>) become their ids.
+    std::vector<int> encode(const std::string &text) const;
+    std::string decode(const std::vector<int> &ids, bool skipSpecial = false) const;
+    // The raw bytes of one token (for streaming: join, then cut at whole characters).
+    std::string tokenBytes(int id) const;
+
+    int vocabSize() const { return int(m_pieces.size()); }
+    int idOf(const std::string &token) const; // -1 when unknown
+    bool isSpecial(int id) const;
+
+    // The pre-tokeniser pattern's pieces of `text` (for tests).
+    static std::vector<std::string> splitQwen(const std::string &text);
+    static std::vector<std::string> splitGpt2(const std::string &text);
+
+private:
+    Tokenizer() = default;
+    struct Impl;
+    void encodeChunk(const std::string &text, std::vector<int> &out) const;
+    void bpe(const std::string &word, std::vector<int> &out) const;
+
+    std::vector<std::string> m_pieces;                 // id → token string
+    std::unordered_map<std::string, int> m_vocab;
+    std::unordered_map<std::uint64_t, std::pair<int, int>> m_merges; // pair → (rank, merged id)
+    struct Added { std::string content; int id; bool special; bool lstrip, rstrip, normalized; };
+    std::vector<Added> m_added;
+    std::vector<bool> m_special;
+    std::unique_ptr<Impl> m_impl;
+    mutable std::unordered_map<std::string, std::vector<int>> m_cache;
+};
+
+} // namespace dunmar::nn

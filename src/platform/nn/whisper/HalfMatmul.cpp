@@ -1,0 +1,122 @@
+#include "platform/nn/whisper/HalfMatmul.h"
+
+#include "platform/nn/Error.h"
+#include "platform/nn/Kernels.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <string>
+
+extern "C" void openblas_set_num_threads(int);
+
+namespace dunmar::nn {
+
+namespace detail {
+bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n);
+bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
+bool hasF16c();
+}
+
+void halfToFloat(const std::uint16_t *in, float *out, std::size_t n)
+{
+    if (detail::halfToFloatF16c(in, out, n))
+        return;
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = f16ToFloat(in[i]);
+}
+
+WeightMatrix WeightMatrix::of(const Tensor &t, int rows, int cols)
+{
+    std::int64_t elements = 1;
+    for (auto d : t.shape)
+        elements *= d;
+    if (t.shape.empty() || t.shape[0] != rows || elements != std::int64_t(rows) * cols)
+        throw Error("tensor " + t.name + " does not have the shape the configuration gives");
+    if (t.dtype != DType::F16 && t.dtype != DType::BF16 && t.dtype != DType::F32)
+        throw Error("tensor " + t.name + " is " + dtypeName(t.dtype) + ", not a float type");
+    return WeightMatrix{rows, cols, t.dtype, t.data};
+}
+
+void WeightMatrix::row(int r, float *out) const
+{
+    const std::size_t offset = std::size_t(r) * std::size_t(cols);
+    switch (dtype) {
+    case DType::F16:
+        halfToFloat(static_cast<const std::uint16_t *>(data) + offset, out, std::size_t(cols));
+        break;
+    case DType::BF16: {
+        const auto *p = static_cast<const std::uint16_t *>(data) + offset;
+        for (int i = 0; i < cols; ++i)
+            out[i] = bf16ToFloat(p[i]);
+        break;
+    }
+    default:
+        std::copy_n(static_cast<const float *>(data) + offset, cols, out);
+    }
+}
+
+void setBlasThreads(int threads)
+{
+    (void)threads; // the pool spreads the work; each BLAS call runs on the thread that makes it
+    openblas_set_num_threads(1);
+}
+
+void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    static const bool serialBlas = (openblas_set_num_threads(1), true);
+    (void)serialBlas;
+    const int n = w.rows, k = w.cols;
+    if (m >= 16) {
+        // Column blocks of the output, one BLAS product each on the pool's threads,
+        // over a float copy of that block of weights made by the same thread.
+        const int parts = std::max(1, pool.threads() * 2);
+        const int rowsPerBlock = std::max(16, ((n + parts - 1) / parts + 15) / 16 * 16);
+        const int blocks = (n + rowsPerBlock - 1) / rowsPerBlock;
+        pool.parallelFor(blocks, [&](int b) {
+            const int r0 = b * rowsPerBlock, r1 = std::min(n, r0 + rowsPerBlock);
+            const float *wf = static_cast<const float *>(w.data) + std::size_t(r0) * std::size_t(k);
+            static thread_local std::vector<float> scratch;
+            if (w.dtype != DType::F32) {
+                scratch.resize(std::size_t(r1 - r0) * std::size_t(k));
+                for (int r = r0; r < r1; ++r)
+                    w.row(r, scratch.data() + std::size_t(r - r0) * std::size_t(k));
+                wf = scratch.data();
+            }
+            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, r1 - r0, k, 1.0f, x, k, wf, k, 0.0f, y + r0, n);
+            if (!bias.empty())
+                for (int i = 0; i < m; ++i)
+                    for (int j = r0; j < r1; ++j)
+                        y[std::size_t(i) * std::size_t(n) + std::size_t(j)] += bias[std::size_t(j)];
+        });
+        return;
+    }
+    const Kernels &kern = kernels();
+    constexpr int kBlockRows = 32;
+    const bool fused = w.dtype == DType::F16 && detail::hasF16c();
+    pool.parallelFor((n + kBlockRows - 1) / kBlockRows, [&](int b) {
+        if (fused) {
+            // fp16 rows dotted as they are read: one pass over the weights.
+            for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+                const auto *row = static_cast<const std::uint16_t *>(w.data) + std::size_t(r) * std::size_t(k);
+                const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
+                for (int i = 0; i < m; ++i) {
+                    float v;
+                    detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
+                    y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = v + add;
+                }
+            }
+            return;
+        }
+        std::vector<float> buf(static_cast<std::size_t>(k));
+        for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+            w.row(r, buf.data());
+            const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
+            for (int i = 0; i < m; ++i)
+                y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+        }
+    });
+}
+
+} // namespace dunmar::nn

@@ -1,0 +1,339 @@
+#include "platform/nn/whisper/WhisperModel.h"
+
+#include "platform/nn/Error.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dunmar::nn {
+
+namespace {
+
+constexpr float kNormEps = 1e-5f;
+
+std::size_t sz(long v) { return std::size_t(v); }
+
+} // namespace
+
+std::unique_ptr<WhisperModel> WhisperModel::openFolder(const std::string &folder)
+{
+    WhisperConfig config = WhisperConfig::fromFolder(folder);
+    return std::make_unique<WhisperModel>(std::move(config), TensorStore::openFolder(folder));
+}
+
+WhisperModel::WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors)
+    : m_config(std::move(config)), m_tensors(std::move(tensors))
+{
+    if (!m_tensors)
+        throw Error("whisper: no weights");
+    load();
+}
+
+WhisperModel::~WhisperModel() = default;
+
+ThreadPool &WhisperModel::pool() const
+{
+    return m_pool ? *m_pool : ThreadPool::shared();
+}
+
+const Tensor &WhisperModel::tensor(const std::string &name) const
+{
+    return m_tensors->get(m_prefix + name);
+}
+
+std::vector<float> WhisperModel::floats(const std::string &name, std::int64_t count) const
+{
+    const Tensor &t = tensor(name);
+    if (t.elements() != count)
+        throw Error("tensor " + t.name + " does not have the size the configuration gives");
+    const WeightMatrix w = WeightMatrix::of(t, int(t.shape[0]), int(count / std::max<std::int64_t>(1, t.shape[0])));
+    std::vector<float> out(sz(long(count)));
+    for (int r = 0; r < w.rows; ++r)
+        w.row(r, out.data() + sz(r) * sz(w.cols));
+    return out;
+}
+
+WhisperModel::Linear WhisperModel::linearAt(const std::string &name, int out, int in, bool bias) const
+{
+    Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}};
+    if (bias)
+        l.b = floats(name + ".bias", out);
+    return l;
+}
+
+WhisperModel::Norm WhisperModel::normAt(const std::string &name) const
+{
+    return {floats(name + ".weight", m_config.dModel), floats(name + ".bias", m_config.dModel)};
+}
+
+void WhisperModel::load()
+{
+    const WhisperConfig &c = m_config;
+    m_prefix = m_tensors->find("model.encoder.conv1.weight") ? "model." : "";
+    const int d = c.dModel;
+    m_conv1 = linearAt("encoder.conv1", d, c.melBins * 3, true);
+    m_conv2 = linearAt("encoder.conv2", d, d * 3, true);
+    m_encoderPositions = floats("encoder.embed_positions.weight", std::int64_t(c.sourcePositions) * d);
+    m_decoderPositions = floats("decoder.embed_positions.weight", std::int64_t(c.targetPositions) * d);
+    m_embed = WeightMatrix::of(tensor("decoder.embed_tokens.weight"), c.vocabSize, d);
+    for (int i = 0; i < c.encoderLayers; ++i) {
+        const std::string p = "encoder.layers." + std::to_string(i) + ".";
+        Layer l;
+        l.attnNorm = normAt(p + "self_attn_layer_norm");
+        l.q = linearAt(p + "self_attn.q_proj", d, d, true);
+        l.k = linearAt(p + "self_attn.k_proj", d, d, false);
+        l.v = linearAt(p + "self_attn.v_proj", d, d, true);
+        l.o = linearAt(p + "self_attn.out_proj", d, d, true);
+        l.ffnNorm = normAt(p + "final_layer_norm");
+        l.fc1 = linearAt(p + "fc1", c.encoderFfn, d, true);
+        l.fc2 = linearAt(p + "fc2", d, c.encoderFfn, true);
+        m_encoder.push_back(std::move(l));
+    }
+    m_encoderNorm = normAt("encoder.layer_norm");
+    for (int i = 0; i < c.decoderLayers; ++i) {
+        const std::string p = "decoder.layers." + std::to_string(i) + ".";
+        Layer l;
+        l.attnNorm = normAt(p + "self_attn_layer_norm");
+        l.q = linearAt(p + "self_attn.q_proj", d, d, true);
+        l.k = linearAt(p + "self_attn.k_proj", d, d, false);
+        l.v = linearAt(p + "self_attn.v_proj", d, d, true);
+        l.o = linearAt(p + "self_attn.out_proj", d, d, true);
+        l.crossNorm = normAt(p + "encoder_attn_layer_norm");
+        l.cq = linearAt(p + "encoder_attn.q_proj", d, d, true);
+        l.ck = linearAt(p + "encoder_attn.k_proj", d, d, false);
+        l.cv = linearAt(p + "encoder_attn.v_proj", d, d, true);
+        l.co = linearAt(p + "encoder_attn.out_proj", d, d, true);
+        l.ffnNorm = normAt(p + "final_layer_norm");
+        l.fc1 = linearAt(p + "fc1", c.decoderFfn, d, true);
+        l.fc2 = linearAt(p + "fc2", d, c.decoderFfn, true);
+        m_decoder.push_back(std::move(l));
+    }
+    m_decoderNorm = normAt("decoder.layer_norm");
+    m_alignmentByLayer.assign(sz(c.decoderLayers), {});
+    for (const auto &[layer, head] : c.alignmentHeads)
+        m_alignmentByLayer[sz(layer)].push_back(head);
+}
+
+void WhisperModel::layerNorm(const float *x, int m, const Norm &n, float *y) const
+{
+    const int d = m_config.dModel;
+    pool().parallelFor(m, [&](int i) {
+        const float *r = x + sz(i) * sz(d);
+        float *o = y + sz(i) * sz(d);
+        double mean = 0, var = 0;
+        for (int j = 0; j < d; ++j)
+            mean += r[j];
+        mean /= d;
+        for (int j = 0; j < d; ++j)
+            var += (r[j] - mean) * (r[j] - mean);
+        const float inv = float(1.0 / std::sqrt(var / d + kNormEps));
+        for (int j = 0; j < d; ++j)
+            o[j] = (r[j] - float(mean)) * inv * n.g[sz(j)] + n.b[sz(j)];
+    });
+}
+
+void WhisperModel::gelu(float *x, std::size_t n) const
+{
+    constexpr std::size_t kChunk = 16384;
+    pool().parallelFor(int((n + kChunk - 1) / kChunk), [&](int c) {
+        const std::size_t end = std::min(n, (sz(c) + 1) * kChunk);
+        for (std::size_t i = sz(c) * kChunk; i < end; ++i)
+            x[i] = 0.5f * x[i] * (1.0f + std::erf(x[i] * float(M_SQRT1_2)));
+    });
+}
+
+void WhisperModel::attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
+                          float *out, const std::vector<int> *keepHeads, std::vector<float> *kept) const
+{
+    const int d = m_config.dModel, hd = d / heads;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    if (kept)
+        kept->assign(sz(mq) * (keepHeads ? keepHeads->size() : 0) * sz(mk), 0.0f);
+    // One head per task: its scores, softmax and weighted sum on one thread.
+    pool().parallelFor(heads, [&](int h) {
+        static thread_local std::vector<float> scores;
+        scores.resize(sz(mq) * sz(mk));
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, mq, mk, hd, scale, q + h * hd, d, k + h * hd, d, 0.0f,
+                    scores.data(), mk);
+        for (int i = 0; i < mq; ++i) {
+            float *r = scores.data() + sz(i) * sz(mk);
+            const int visible = causal ? std::min(mk, offset + i + 1) : mk;
+            float top = -INFINITY;
+            for (int j = 0; j < visible; ++j)
+                top = std::max(top, r[j]);
+            float sum = 0;
+            for (int j = 0; j < visible; ++j) {
+                r[j] = std::exp(r[j] - top);
+                sum += r[j];
+            }
+            const float inv = 1.0f / sum;
+            for (int j = 0; j < visible; ++j)
+                r[j] *= inv;
+            for (int j = visible; j < mk; ++j)
+                r[j] = 0.0f;
+        }
+        if (kept && keepHeads) {
+            const auto it = std::find(keepHeads->begin(), keepHeads->end(), h);
+            if (it != keepHeads->end()) {
+                const std::size_t a = std::size_t(it - keepHeads->begin());
+                for (int i = 0; i < mq; ++i)
+                    std::copy_n(scores.data() + sz(i) * sz(mk), mk, kept->data() + (sz(i) * keepHeads->size() + a) * sz(mk));
+            }
+        }
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, mq, hd, mk, 1.0f, scores.data(), mk, v + h * hd, d, 0.0f,
+                    out + h * hd, d);
+    });
+}
+
+std::vector<float> WhisperModel::encode(const float *mel) const
+{
+    const WhisperConfig &c = m_config;
+    const int d = c.dModel, frames = c.melFrames(), t = c.sourcePositions, bins = c.melBins;
+    // conv1 (kernel 3, padding 1) as a product over the unfolded input.
+    std::vector<float> cols(sz(frames) * sz(bins) * 3);
+    pool().parallelFor(frames, [&](int f) {
+        float *row = cols.data() + sz(f) * sz(bins) * 3;
+        for (int ch = 0; ch < bins; ++ch)
+            for (int j = 0; j < 3; ++j) {
+                const int src = f + j - 1;
+                row[ch * 3 + j] = (src < 0 || src >= frames) ? 0.0f : mel[sz(ch) * sz(frames) + sz(src)];
+            }
+    });
+    std::vector<float> a(sz(frames) * sz(d));
+    linear(cols.data(), frames, m_conv1.w, m_conv1.b, a.data(), pool());
+    gelu(a.data(), a.size());
+    // conv2 (kernel 3, stride 2, padding 1).
+    cols.assign(sz(t) * sz(d) * 3, 0.0f);
+    pool().parallelFor(t, [&](int i) {
+        float *row = cols.data() + sz(i) * sz(d) * 3;
+        for (int j = 0; j < 3; ++j) {
+            const int src = 2 * i + j - 1;
+            if (src < 0 || src >= frames)
+                continue;
+            const float *in = a.data() + sz(src) * sz(d);
+            for (int ch = 0; ch < d; ++ch)
+                row[ch * 3 + j] = in[ch];
+        }
+    });
+    std::vector<float> x(sz(t) * sz(d));
+    linear(cols.data(), t, m_conv2.w, m_conv2.b, x.data(), pool());
+    cols = {};
+    a = {};
+    gelu(x.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        x[i] += m_encoderPositions[i];
+
+    std::vector<float> h(x.size()), q(x.size()), k(x.size()), v(x.size()), att(x.size());
+    std::vector<float> ffn(sz(t) * sz(c.encoderFfn));
+    for (const Layer &l : m_encoder) {
+        layerNorm(x.data(), t, l.attnNorm, h.data());
+        linear(h.data(), t, l.q.w, l.q.b, q.data(), pool());
+        linear(h.data(), t, l.k.w, l.k.b, k.data(), pool());
+        linear(h.data(), t, l.v.w, l.v.b, v.data(), pool());
+        attend(q.data(), t, k.data(), v.data(), t, c.encoderHeads, false, 0, att.data());
+        linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += h[i];
+        layerNorm(x.data(), t, l.ffnNorm, h.data());
+        linear(h.data(), t, l.fc1.w, l.fc1.b, ffn.data(), pool());
+        gelu(ffn.data(), ffn.size());
+        linear(ffn.data(), t, l.fc2.w, l.fc2.b, h.data(), pool());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += h[i];
+    }
+    layerNorm(x.data(), t, m_encoderNorm, h.data());
+    return h;
+}
+
+std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float> &encoded) const
+{
+    const WhisperConfig &c = m_config;
+    const int d = c.dModel, t = c.sourcePositions;
+    if (encoded.size() != sz(t) * sz(d))
+        throw Error("whisper: the encoder states do not match the model");
+    auto s = std::make_unique<State>();
+    for (const Layer &l : m_decoder) {
+        std::vector<float> k(encoded.size()), v(encoded.size());
+        linear(encoded.data(), t, l.ck.w, l.ck.b, k.data(), pool());
+        linear(encoded.data(), t, l.cv.w, l.cv.b, v.data(), pool());
+        s->crossK.push_back(std::move(k));
+        s->crossV.push_back(std::move(v));
+        s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
+        s->selfV.emplace_back(sz(c.targetPositions) * sz(d));
+    }
+    return s;
+}
+
+std::vector<float> WhisperModel::decode(State &state, const std::vector<int> &tokens, std::vector<float> *alignment) const
+{
+    const WhisperConfig &c = m_config;
+    const int d = c.dModel, m = int(tokens.size()), t = c.sourcePositions;
+    if (m == 0)
+        throw Error("whisper: nothing to decode");
+    if (state.length + m > c.targetPositions)
+        throw Error("whisper: the token sequence is longer than the decoder takes");
+    std::vector<float> x(sz(m) * sz(d));
+    for (int i = 0; i < m; ++i) {
+        if (tokens[sz(i)] < 0 || tokens[sz(i)] >= c.vocabSize)
+            throw Error("whisper: a token lies outside the vocabulary");
+        float *row = x.data() + sz(i) * sz(d);
+        m_embed.row(tokens[sz(i)], row);
+        const float *pos = m_decoderPositions.data() + sz(state.length + i) * sz(d);
+        for (int j = 0; j < d; ++j)
+            row[j] += pos[j];
+    }
+    const int total = state.length + m;
+    std::vector<float> h(x.size()), q(x.size()), att(x.size()), ffn(sz(m) * sz(c.decoderFfn));
+    std::vector<std::vector<float>> kept(m_decoder.size());
+    for (std::size_t li = 0; li < m_decoder.size(); ++li) {
+        const Layer &l = m_decoder[li];
+        float *kc = state.selfK[li].data(), *vc = state.selfV[li].data();
+        layerNorm(x.data(), m, l.attnNorm, h.data());
+        linear(h.data(), m, l.q.w, l.q.b, q.data(), pool());
+        linear(h.data(), m, l.k.w, l.k.b, kc + sz(state.length) * sz(d), pool());
+        linear(h.data(), m, l.v.w, l.v.b, vc + sz(state.length) * sz(d), pool());
+        attend(q.data(), m, kc, vc, total, c.decoderHeads, true, state.length, att.data());
+        linear(att.data(), m, l.o.w, l.o.b, h.data(), pool());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += h[i];
+        layerNorm(x.data(), m, l.crossNorm, h.data());
+        linear(h.data(), m, l.cq.w, l.cq.b, q.data(), pool());
+        const bool keep = alignment && !m_alignmentByLayer[li].empty();
+        attend(q.data(), m, state.crossK[li].data(), state.crossV[li].data(), t, c.decoderHeads, false, 0, att.data(),
+               keep ? &m_alignmentByLayer[li] : nullptr, keep ? &kept[li] : nullptr);
+        linear(att.data(), m, l.co.w, l.co.b, h.data(), pool());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += h[i];
+        layerNorm(x.data(), m, l.ffnNorm, h.data());
+        linear(h.data(), m, l.fc1.w, l.fc1.b, ffn.data(), pool());
+        gelu(ffn.data(), ffn.size());
+        linear(ffn.data(), m, l.fc2.w, l.fc2.b, h.data(), pool());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            x[i] += h[i];
+    }
+    state.length = total;
+    if (alignment) {
+        std::vector<std::size_t> seen(m_decoder.size(), 0);
+        std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
+        for (const auto &[layer, head] : c.alignmentHeads) {
+            (void)head;
+            order.emplace_back(sz(layer), seen[sz(layer)]++);
+        }
+        for (int i = 0; i < m; ++i)
+            for (const auto &[layer, idx] : order) {
+                const std::size_t heads = m_alignmentByLayer[layer].size();
+                const float *row = kept[layer].data() + (sz(i) * heads + idx) * sz(t);
+                alignment->insert(alignment->end(), row, row + t);
+            }
+    }
+    std::vector<float> last(sz(d));
+    layerNorm(x.data() + sz(m - 1) * sz(d), 1, m_decoderNorm, last.data());
+    std::vector<float> logits(sz(c.vocabSize));
+    linear(last.data(), 1, m_embed, {}, logits.data(), pool());
+    return logits;
+}
+
+} // namespace dunmar::nn

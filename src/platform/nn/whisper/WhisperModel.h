@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/whisper/HalfMatmul.h"
+#include "platform/nn/whisper/WhisperConfig.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dunmar::nn {
+
+class ThreadPool;
+
+// The Whisper network on the published weights (model.safetensors, fp16 read
+// in place): the convolutional front and the encoder over one window of
+// log-mel features, and the decoder with its key-value cache.
+class WhisperModel
+{
+public:
+    static std::unique_ptr<WhisperModel> openFolder(const std::string &folder); // throws Error
+    WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors);
+    ~WhisperModel();
+
+    const WhisperConfig &config() const { return m_config; }
+    void setPool(ThreadPool *pool) { m_pool = pool; }
+
+    // mel: melBins rows × melFrames columns. Returns sourcePositions × dModel.
+    std::vector<float> encode(const float *mel) const;
+
+    // One decoding of one window: the cross-attention keys and values of the
+    // encoder states, and the self-attention cache of the tokens so far.
+    struct State
+    {
+        int length = 0;                          // tokens in the cache
+        std::vector<std::vector<float>> crossK, crossV, selfK, selfV;
+    };
+    std::unique_ptr<State> start(const std::vector<float> &encoded) const;
+    // Drops the cache after the first `length` tokens (a new pass from a shared prefix).
+    static void truncate(State &state, int length) { state.length = std::min(state.length, length); }
+
+    // Appends `tokens` and returns the logits (vocabSize) after the last one.
+    // With `alignment`, appends for each token the attention rows of the
+    // alignment heads (heads × sourcePositions, in the order of the config).
+    std::vector<float> decode(State &state, const std::vector<int> &tokens, std::vector<float> *alignment = nullptr) const;
+
+private:
+    struct Linear { WeightMatrix w; std::vector<float> b; };
+    struct Norm { std::vector<float> g, b; };
+    struct Layer
+    {
+        Norm attnNorm, crossNorm, ffnNorm;
+        Linear q, k, v, o, cq, ck, cv, co, fc1, fc2;
+    };
+    void load();
+    Linear linearAt(const std::string &name, int out, int in, bool bias) const;
+    Norm normAt(const std::string &name) const;
+    std::vector<float> floats(const std::string &name, std::int64_t count) const;
+    const Tensor &tensor(const std::string &name) const;
+    ThreadPool &pool() const;
+
+    void layerNorm(const float *x, int m, const Norm &n, float *y) const;
+    void gelu(float *x, std::size_t n) const;
+    // out (mq × d) = multi-head attention of q over keys/values (mk rows of width d);
+    // with causal, query i sees keys up to offset + i.
+    void attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
+                float *out, const std::vector<int> *keepHeads = nullptr, std::vector<float> *kept = nullptr) const;
+
+    WhisperConfig m_config;
+    std::unique_ptr<TensorStore> m_tensors;
+    ThreadPool *m_pool = nullptr;
+    std::string m_prefix;
+    Linear m_conv1, m_conv2;
+    std::vector<float> m_encoderPositions, m_decoderPositions;
+    std::vector<Layer> m_encoder, m_decoder;
+    Norm m_encoderNorm, m_decoderNorm;
+    WeightMatrix m_embed;
+    std::vector<std::vector<int>> m_alignmentByLayer; // per decoder layer, its heads in the list
+};
+
+} // namespace dunmar::nn

@@ -1,0 +1,7 @@
+import QtQuick
+import Dunmar.Mascot
+
+// The mascot page: the picker of the mascot area.
+MascotPicker {
+    objectName: "mascotPage"
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Desktop
+
+// One navigation row of the settings sidebar: icon tile, title and subtitle,
+// counter and chevron; the card behind it marks the open page.
+DeskButton {
+    id: row
+    required property var row_
+    signal chosen(string title)
+    readonly property bool lit: row_.selected
+    objectName: "settingsRow_" + row_.title
+    text: row_.title
+    Accessible.description: row_.subtitle
+    Accessible.checkable: true
+    Accessible.checked: lit
+    ringRadius: 12
+    topPadding: 10
+    bottomPadding: 10
+    onClicked: row.chosen(row_.title)
+
+    background: Rectangle {
+        x: -8
+        width: parent.width + 16
+        radius: 12
+        color: row.lit ? Theme.selectedFill : "transparent"
+        border.width: row.lit ? 1 : 0
+        border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5)
+        Behavior on color { ColorAnimation { duration: 250; easing.type: Easing.OutQuad } }
+    }
+    contentItem: Row {
+        spacing: 12
+        Rectangle {
+            width: 30; height: 30; radius: 8
+            anchors.verticalCenter: parent.verticalCenter
+            color: row.lit ? Theme.urgentFill : Theme.selectedFill
+            Symbol {
+                anchors.centerIn: parent
+                name: row.row_.icon
+                size: 14
+                color: row.lit ? Theme.accentText : Theme.brandEnd
+            }
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+            width: row.width - 30 - 12 - 12 - chevron.width
+            spacing: 1
+            Text {
+                width: parent.width
+                text: row.row_.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: row.lit ? Font.Medium : Font.Normal
+                color: Theme.knob
+            }
+            Text {
+                width: parent.width
+                text: row.row_.subtitle
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: row.row_.badge >= 1 ? Theme.accentText : Theme.mutedText
+            }
+        }
+        Symbol {
+            id: chevron
+            anchors.verticalCenter: parent.verticalCenter
+            name: "chevron.right"
+            size: 11
+            bold: true
+            color: row.lit ? Theme.brandEnd : Theme.dimText
+        }
+    }
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.Desktop
+import Dunmar.Mascot
+import Dunmar.Settings.Models
+
+// The settings screen: the sidebar of sections and rows, a divider and the
+// open page. Escape goes back to the app screen.
+Item {
+    id: screen
+    objectName: "settingsScreen"
+    readonly property alias model: decide
+
+    SettingsScreenModel { id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite }
+
+    Keys.onEscapePressed: decide.back()
+    Shortcut {
+        sequence: StandardKey.Cancel
+        context: Qt.WindowShortcut
+        onActivated: decide.back()
+    }
+    Component.onCompleted: back.forceActiveFocus()
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Rectangle {
+        id: sidebar
+        width: 400
+        height: parent.height
+        color: Theme.sheetBackground
+
+        DeskButton {
+            id: back
+            objectName: "settingsBack"
+            x: 4; y: 4
+            text: decide.backTitle
+            ringRadius: 10
+            leftPadding: 12; rightPadding: 12; topPadding: 10; bottomPadding: 10
+            contentItem: Row {
+                spacing: 2
+                Symbol {
+                    name: "chevron.left"
+                    size: 18
+                    color: Theme.brandEnd
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: decide.backTitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                    color: Theme.brandEnd
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+            onClicked: decide.back()
+        }
+
+        Text {
+            id: title
+            objectName: "settingsTitle"
+            x: 20
+            anchors.top: back.bottom
+            text: decide.title
+            textFormat: Text.PlainText
+            font.family: Theme.fontFamily
+            font.pixelSize: 30
+            font.weight: Font.Medium
+            font.letterSpacing: -0.6
+            color: Theme.knob
+        }
+
+        Flickable {
+            id: list
+            anchors { top: title.bottom; topMargin: 8; left: parent.left; right: parent.right; bottom: parent.bottom }
+            clip: true
+            contentHeight: column.implicitHeight + 4 + 34
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                id: column
+                x: 16; y: 4
+                width: list.width - 32
+                spacing: 22
+
+                Repeater {
+                    model: decide.sections
+                    delegate: Column {
+                        id: section
+                        required property var modelData
+                        width: column.width
+                        spacing: 8
+                        SectionLabel {
+                            x: 4
+                            label: section.modelData.title
+                            color: Theme.dimText
+                        }
+                        Rectangle {
+                            width: parent.width
+                            height: rows.implicitHeight
+                            radius: 16
+                            color: Theme.controlSurface
+                            Column {
+                                id: rows
+                                x: 12
+                                width: parent.width - 24
+                                Repeater {
+                                    model: section.modelData.rows
+                                    delegate: SettingsRowButton {
+                                        required property var modelData
+                                        row_: modelData
+                                        width: rows.width
+                                        onChosen: title => decide.choose(title)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    objectName: "settingsFooter"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: decide.footer
+                    textFormat: Text.PlainText
+                    font.family: Theme.monoFamily
+                    font.pixelSize: 11
+                    color: Theme.plain ? Qt.rgba(76 / 255, 85 / 255, 105 / 255, 1) : Qt.rgba(89 / 255, 93 / 255, 108 / 255, 1)
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: divider
+        x: sidebar.width
+        width: 1
+        height: parent.height
+        color: Theme.knob
+        opacity: 0.06
+    }
+
+    Item {
+        id: detail
+        objectName: "settingsDetail"
+        x: sidebar.width + 1
+        width: parent.width - x
+        height: parent.height
+
+        Column {
+            objectName: "settingsPlaceholder"
+            visible: decide.page === ""
+            anchors.centerIn: parent
+            spacing: 12
+            Item {
+                visible: decide.mascotShown
+                width: 90
+                height: 64
+                anchors.horizontalCenter: parent.horizontalCenter
+                Mascot {
+                    anchors.centerIn: parent
+                    width: 90
+                    height: 90
+                    size: 90
+                    mood: "idle"
+                    interactive: false
+                    style: decide.mascotStyle
+                }
+            }
+            Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                text: decide.placeholder
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                color: Theme.mutedText
+            }
+        }
+
+        // A column page: its title over the content, scrolling.
+        Flickable {
+            id: columnPage
+            anchors.fill: parent
+            visible: decide.page !== "" && decide.pageIsColumn
+            clip: true
+            contentHeight: pageColumn.implicitHeight + 60
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: pageColumn
+                x: 28; y: 30
+                width: Math.min(640, columnPage.width - 56)
+                spacing: 18
+                Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    objectName: "settingsPageTitle"
+                    text: decide.pageTitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 26
+                    font.weight: Font.Medium
+                    color: Theme.knob
+                }
+                Loader {
+                    id: columnContent
+                    width: parent.width
+                    source: decide.pageIsColumn ? decide.pageSource : ""
+                }
+            }
+        }
+
+        // Any other page fills the pane.
+        Loader {
+            id: fullPage
+            objectName: "settingsFullPage"
+            anchors.fill: parent
+            source: decide.page !== "" && !decide.pageIsColumn ? decide.pageSource : ""
+            opacity: 1
+            onLoaded: if (decide.pageAnimated) appear.restart()
+            NumberAnimation { id: appear; target: fullPage; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
+        }
+    }
+}

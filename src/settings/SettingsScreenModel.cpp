@@ -1,0 +1,172 @@
+#include "settings/SettingsScreenModel.h"
+
+#include "app/kit/UiText.h"
+#include "desktop/DeskMascot.h"
+#include "llm/LitePanelState.h"
+#include "llm/OwnModel.h"
+#include "platform/SettingsSuite.h"
+#include "tasks/WorkSchedule.h"
+
+#include <QCoreApplication>
+
+namespace dunmar {
+
+SettingsScreenModel::~SettingsScreenModel()
+{
+    // Left otherwise than by a row or the back control: the request is done.
+    if (Navigation *nav = m_nav.navigation(); nav && nav->screen().kind != AppScreen::Kind::Settings)
+        nav->setOpenLite(false);
+}
+
+SettingsScreenModel::SettingsScreenModel(QObject *parent) : QObject(parent)
+{
+    connect(WorkScheduleStore::shared(), &WorkScheduleStore::scheduleChanged, this, &SettingsScreenModel::changed);
+    connect(SettingsSuite::standard(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("mascotStyle"))
+            Q_EMIT changed();
+    });
+}
+
+void SettingsScreenModel::setNavigation(Navigation *nav)
+{
+    if (nav == m_nav.navigation())
+        return;
+    m_nav.setNavigation(nav);
+    Q_EMIT navigationChanged();
+    // A request made before the screen appeared opens the page.
+    takeOpenLite();
+}
+
+void SettingsScreenModel::takeOpenLite()
+{
+    Navigation *nav = m_nav.navigation();
+    if (!nav || !nav->openLite())
+        return;
+    if (m_page == SettingsPage::Value::Lite)
+        return;
+    m_page = SettingsPage::Value::Lite;
+    m_animated = false;
+    Q_EMIT pageChanged();
+    Q_EMIT changed();
+}
+
+void SettingsScreenModel::setLite(PhoneLLM *lite)
+{
+    if (lite == m_lite)
+        return;
+    for (const auto &c : std::as_const(m_liteWatch))
+        disconnect(c);
+    m_liteWatch.clear();
+    m_lite = lite;
+    m_liteStatus = lite ? lite::statusText(*lite) : QString();
+    // The rows are drawn anew only when the row's status reads differently
+    // (a download reports far more often than its percentage changes).
+    if (lite)
+        for (auto signal : {&PhoneLLM::stateChanged, &PhoneLLM::variantChanged, &PhoneLLM::changed})
+            m_liteWatch << connect(lite, signal, this, [this] {
+                const QString status = m_lite ? lite::statusText(*m_lite) : QString();
+                if (status != m_liteStatus) {
+                    m_liteStatus = status;
+                    Q_EMIT changed();
+                }
+            });
+    Q_EMIT changed();
+}
+
+void SettingsScreenModel::setOwn(OwnModel *own)
+{
+    if (own == m_own)
+        return;
+    for (const auto &c : std::as_const(m_ownWatch))
+        disconnect(c);
+    m_ownWatch.clear();
+    m_own = own;
+    if (own)
+        for (auto signal : {&OwnModel::providerChanged, &OwnModel::modelNameChanged, &OwnModel::folderChanged,
+                            &OwnModel::baseURLChanged, &OwnModel::hasKeyChanged})
+            m_ownWatch << connect(own, signal, this, &SettingsScreenModel::changed);
+    Q_EMIT changed();
+}
+
+QVariantList SettingsScreenModel::sections() const
+{
+    const WorkSchedule schedule = WorkScheduleStore::shared()->schedule();
+    SettingsContext context{&schedule, m_own.data(), m_lite.data(),
+                            SettingsSuite::standard()->stringValue(QStringLiteral("mascotStyle")).value_or(QString())};
+    QVariantList out;
+    for (const QString &section : settingsSections()) {
+        QVariantList rows;
+        for (const SettingsRow &row : settingsRows()) {
+            if (row.section != section)
+                continue;
+            const QString title = uiText(row.title.toUtf8().constData());
+            const auto page = SettingsPage::forTitle(title);
+            rows << QVariantMap{
+                {"title", title},
+                {"subtitle", row.subtitle ? row.subtitle(context) : QString()},
+                {"icon", row.icon},
+                {"selected", m_page && page && *page == *m_page},
+                {"badge", 0},
+            };
+        }
+        if (!rows.isEmpty())
+            out << QVariantMap{{"title", uiText(section.toUtf8().constData())}, {"rows", rows}};
+    }
+    return out;
+}
+
+QUrl SettingsScreenModel::pageSource() const
+{
+    if (!m_page)
+        return {};
+    for (const SettingsRow &row : settingsRows())
+        if (row.page == m_page)
+            return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/") + row.pageFile);
+    return {};
+}
+
+void SettingsScreenModel::clearOpenLite()
+{
+    if (Navigation *nav = m_nav.navigation())
+        nav->setOpenLite(false);
+}
+
+void SettingsScreenModel::choose(const QString &title)
+{
+    clearOpenLite();
+    for (const SettingsRow &row : settingsRows()) {
+        if (uiText(row.title.toUtf8().constData()) != title)
+            continue;
+        if (row.action == QLatin1String("onboarding")) {
+            m_nav.setScreen(QStringLiteral("onboarding"));
+            return;
+        }
+        if (!row.page || row.page == m_page)
+            return;
+        m_page = row.page;
+        m_animated = row.animated;
+        Q_EMIT pageChanged();
+        Q_EMIT changed();
+        return;
+    }
+}
+
+void SettingsScreenModel::back()
+{
+    clearOpenLite();
+    m_nav.setScreen(QStringLiteral("app"));
+}
+
+QString SettingsScreenModel::title() const { return uiText("Настройки"); }
+QString SettingsScreenModel::backTitle() const { return uiText("Дунмар"); }
+QString SettingsScreenModel::placeholder() const { return uiText("Выберите раздел слева"); }
+QString SettingsScreenModel::mascotStyle() const { return deskMascotStyle(); }
+bool SettingsScreenModel::mascotShown() const { return deskMascotShown(); }
+QString SettingsScreenModel::footer() const { return footerFor(QCoreApplication::applicationVersion()); }
+
+QString SettingsScreenModel::footerFor(const QString &version)
+{
+    return uiText("Дунмар ") + version;
+}
+
+} // namespace dunmar

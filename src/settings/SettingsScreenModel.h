@@ -1,0 +1,100 @@
+#pragma once
+
+#include "desktop/NavigationPort.h"
+#include "llm/OwnModel.h"
+#include "llm/PhoneLLM.h"
+#include "settings/SettingsPages.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace dunmar {
+
+
+// What the settings screen shows, for QML: the sections with their rows, the
+// open page and the screen's texts; and what its controls do.
+class SettingsScreenModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
+    Q_PROPERTY(dunmar::OwnModel *own READ own WRITE setOwn NOTIFY changed)
+    Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
+    // Each section: title and rows; each row: title, subtitle, icon, selected, badge.
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // The open page's raw name; empty for none (the placeholder shows).
+    Q_PROPERTY(QString page READ page NOTIFY pageChanged)
+    Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
+    Q_PROPERTY(bool pageIsColumn READ pageIsColumn NOTIFY pageChanged)
+    Q_PROPERTY(QUrl pageSource READ pageSource NOTIFY pageChanged)
+    // Whether the last page change should animate.
+    Q_PROPERTY(bool pageAnimated READ pageAnimated NOTIFY pageChanged)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString backTitle READ backTitle CONSTANT)
+    Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(QString footer READ footer CONSTANT)
+    // The placeholder's mascot.
+    Q_PROPERTY(QString mascotStyle READ mascotStyle NOTIFY changed)
+    Q_PROPERTY(bool mascotShown READ mascotShown NOTIFY changed)
+public:
+    explicit SettingsScreenModel(QObject *parent = nullptr);
+    ~SettingsScreenModel() override;
+
+    Navigation *navigation() const { return m_nav.navigation(); }
+    void setNavigation(Navigation *nav);
+    OwnModel *own() const { return m_own; }
+    void setOwn(OwnModel *own);
+    PhoneLLM *lite() const { return m_lite; }
+    void setLite(PhoneLLM *lite);
+
+    QVariantList sections() const;
+    QString page() const { return m_page ? SettingsPage::raw(*m_page) : QString(); }
+    std::optional<SettingsPage::Value> pageValue() const { return m_page; }
+    QString pageTitle() const { return m_page ? SettingsPage::title(*m_page) : QString(); }
+    bool pageIsColumn() const { return m_page && SettingsPage::shownAsColumn(*m_page); }
+    QUrl pageSource() const;
+    bool pageAnimated() const { return m_animated; }
+    QString title() const;
+    QString backTitle() const;
+    QString placeholder() const;
+    QString footer() const;
+    QString mascotStyle() const;
+    bool mascotShown() const;
+
+    // Selects the row of the (looked-up) title: opens its page or runs its action.
+    Q_INVOKABLE void choose(const QString &title);
+    // The back control and Escape: the app screen.
+    Q_INVOKABLE void back();
+
+    // The port the actions act on (tests).
+    NavigationPort &port() { return m_nav; }
+    // The footer for a version text.
+    static QString footerFor(const QString &version);
+
+Q_SIGNALS:
+    void navigationChanged();
+    void changed();
+    void pageChanged();
+
+private:
+    NavigationOf m_nav;
+    QPointer<OwnModel> m_own;
+    QList<QMetaObject::Connection> m_ownWatch;
+    QPointer<PhoneLLM> m_lite;
+    QList<QMetaObject::Connection> m_liteWatch;
+    QString m_liteStatus;
+    // A request to open the on-device model page. The shell may make the
+    // screen more than once for one visit, so the request stands until the
+    // user chooses a row or leaves.
+    void takeOpenLite();
+    void clearOpenLite();
+    std::optional<SettingsPage::Value> m_page;
+    bool m_animated = false;
+};
+
+} // namespace dunmar

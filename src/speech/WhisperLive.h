@@ -1,0 +1,102 @@
+#pragma once
+
+#include "speech/WhisperTranscription.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace dunmar {
+class Timer;
+}
+
+namespace dunmar::speech {
+
+// The local-agreement policy of streaming recognition: a word of the open
+// stretch is confirmed once two consecutive passes agree on it (the same
+// words from the start of the stretch, compared by their letters and digits
+// in lower case). Confirmed words never change.
+class LocalAgreement
+{
+public:
+    // A pass's words over the open stretch (times on the recording's line).
+    // Returns the words it confirmed.
+    QList<Word> update(const QList<Word> &hypothesis);
+    // Confirms every word of the last pass (the end of a recording, or a stretch at its limit).
+    QList<Word> confirmAll();
+
+    const QList<Word> &confirmed() const { return m_confirmed; }
+    const QList<Word> &tentative() const { return m_previous; }
+    double confirmedEnd() const { return m_confirmed.isEmpty() ? 0.0 : m_confirmed.back().end; }
+    void reset();
+
+private:
+    QList<Word> m_confirmed;
+    QList<Word> m_previous;
+};
+
+// Live recognition while recording: blocks of 16 kHz samples come in with
+// feed(); every passInterval a worker re-decodes the open stretch since the
+// last confirmed word (at most one window, leading silence skipped) and the
+// agreement of two passes confirms words. When the passes fall behind the
+// audio by more than maxLag seconds, recognition stops with unavailable().
+class WhisperLive : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int unavailableCode = 2;
+
+    WhisperLive(std::shared_ptr<nn::WhisperEngine> engine, nn::WhisperOptions options, QObject *parent = nullptr);
+    ~WhisperLive() override;
+
+    void setPassInterval(qint64 ms) { m_passInterval = ms; }
+    void setMaxLag(double seconds) { m_maxLag = seconds; }
+
+    void start();
+    void feed(const float *samples, qsizetype count); // any thread
+    // Stops the passes; the last one runs to its end and every word of it is confirmed.
+    void finish();
+    void cancel();
+
+    bool running() const { return m_running; }
+    const QList<Word> &confirmed() const { return m_agreement.confirmed(); }
+    QString volatileText() const;
+    double audioSeconds() const;
+
+    // One pass on the calling thread (what the worker runs), applied at once.
+    void passNow();
+
+    // Whether passes that have decoded up to `decoded` lag too far behind `audio`.
+    static bool fallenBehind(double audio, double decoded, double maxLag) { return audio - decoded > maxLag; }
+
+Q_SIGNALS:
+    void updated(const QList<dunmar::speech::Word> &confirmed, const QString &volatileText);
+    void unavailable(int code, const QString &reason);
+
+private:
+    struct Stretch { std::vector<float> samples; double start = 0; double end = 0; };
+    Stretch openStretch() const;
+    static QList<Word> decode(const nn::WhisperEngine &engine, const nn::WhisperOptions &options, const Stretch &stretch);
+    void apply(const Stretch &stretch, const QList<Word> &words, bool final);
+    void tick();
+
+    std::shared_ptr<nn::WhisperEngine> m_engine;
+    nn::WhisperOptions m_options;
+    mutable std::mutex m_audioLock;
+    std::vector<float> m_audio;
+    LocalAgreement m_agreement;
+    Timer *m_timer = nullptr;
+    qint64 m_passInterval = 1000;
+    double m_maxLag = 4.0;
+    double m_decodedUpTo = 0;
+    bool m_running = false;
+    std::shared_ptr<std::atomic<bool>> m_passBusy = std::make_shared<std::atomic<bool>>(false);
+    quint64 m_generation = 0;
+};
+
+} // namespace dunmar::speech

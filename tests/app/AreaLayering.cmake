@@ -1,0 +1,20 @@
+# Fails when a file below the app layer includes the app model's header:
+# only src/model and src/app (but not the kit, src/app/kit) may include it.
+file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
+    "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+set(offenders "")
+foreach(path IN LISTS sources)
+    if(path MATCHES "^src/model/" OR (path MATCHES "^src/app/" AND NOT path MATCHES "^src/app/kit/"))
+        continue()
+    endif()
+    file(STRINGS "${SOURCE_DIR}/${path}" hits REGEX "[\"<]model/AppModel\\.h[\">]")
+    if(hits)
+        list(APPEND offenders "${path}")
+    endif()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n  " shown)
+    message(FATAL_ERROR "model/AppModel.h is included below the app layer:\n  ${shown}")
+endif()
+list(LENGTH sources count)
+message(STATUS "${count} files checked")

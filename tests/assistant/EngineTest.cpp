@@ -1,0 +1,472 @@
+#include "assistant/AssistantEngine.h"
+#include "assistant/StoreExecutors.h"
+
+#include "app/kit/Navigation.h"
+#include "llm/FakeService.h"
+#include "llm/OwnModel.h"
+#include "llm/Pending.h"
+#include "platform/Keychain.h"
+#include "llm/TextModel.h"
+#include "reminders/CalendarStore.h"
+#include "reminders/RemindersStore.h"
+#include "reminders/StoreFixture.h"
+#include "tasks/TaskStore.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using namespace dunmar::assistant;
+using K = AssistantReply::Kind;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+// A model that answers from a script, holds until told, and records what it
+// was asked.
+class ScriptedModel final : public TextModel
+{
+public:
+    std::optional<QString> answer;
+    bool hold = false;
+    Pending<std::optional<QString>> held;
+    QStringList systems, users;
+    qint64 tokens = 0;
+    float temperature = 0;
+
+    using TextModel::complete;
+    QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens, float t) override
+    {
+        systems.append(system);
+        users.append(user);
+        tokens = maxTokens;
+        temperature = t;
+        if (hold)
+            co_return co_await held;
+        co_return answer;
+    }
+};
+
+class EngineTest : public test::StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ActionMemory::shared().clear();
+        reminders = std::make_unique<RemindersStore>(events, settings.get());
+        reminders->requestAccess();
+        ASSERT_TRUE(settle([&] { return reminders->loaded(); }));
+        calendar = std::make_unique<CalendarStore>(events);
+        tasks = std::make_unique<TaskStore>(QDir(home.path()).filePath(QStringLiteral("tasks")));
+        nav = std::make_unique<Navigation>();
+        EngineServices services;
+        services.online = [this] { return online; };
+        services.knownNames = [] { return QStringList{u("Олег Петров")}; };
+        services.diagnostics = [this](const QString &line) { diag.append(line); };
+        services.chooseModel = [this]() -> QCoro::Task<ModelPick> { co_return ModelPick{hasModel ? chosen : nullptr, onDevice}; };
+        Executors executors;
+        executors.reminders = std::make_unique<StoreReminders>(reminders.get());
+        executors.tasks = std::make_unique<StoreTasks>(tasks.get());
+        executors.meetings = std::make_unique<CalendarMeetings>(calendar.get(), events);
+        executors.screens = std::make_unique<NavigationScreens>(nav.get());
+        engine = std::make_unique<Engine>(std::move(services), std::move(executors));
+    }
+    void TearDown() override
+    {
+        engine.reset();
+        StoreFixture::TearDown();
+    }
+
+    // Runs a request to its end, moving the clock while it waits.
+    AssistantReply run(const char *text, QList<Exchange> earlier = {})
+    {
+        std::optional<AssistantReply> out;
+        QCoro::connect(engine->runCommand(u(text), std::move(earlier)), engine.get(),
+                       [&](AssistantReply r) { out = std::move(r); });
+        EXPECT_TRUE(settle([&] { return out.has_value(); })) << text;
+        return out.value_or(AssistantReply::failed(u("не дождался")));
+    }
+
+    QStringList icsFiles() const
+    {
+        QStringList out;
+        for (QDirIterator it(root, {QStringLiteral("*.ics")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+            out.append(it.next());
+        out.sort();
+        return out;
+    }
+    QByteArray bytesOf(const QString &path) const
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    bool online = false;
+    bool hasModel = false;
+    bool onDevice = false;
+    ScriptedModel model;
+    TextModel *chosen = &model;
+    QStringList diag;
+    std::unique_ptr<RemindersStore> reminders;
+    std::unique_ptr<CalendarStore> calendar;
+    std::unique_ptr<TaskStore> tasks;
+    std::unique_ptr<Navigation> nav;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(EngineTest, BlankRequest)
+{
+    const auto r = run("   \n ");
+    EXPECT_EQ(r.kind, K::Failed);
+    EXPECT_EQ(r.title, u("Ничего не расслышал — скажите ещё раз"));
+    EXPECT_TRUE(diag.isEmpty());
+}
+
+TEST_F(EngineTest, OfflineReminderAndItsUndo)
+{
+    const auto r = run("напомни завтра в 10 позвонить маме");
+    ASSERT_EQ(r.kind, K::Done) << r.title.toStdString();
+    EXPECT_EQ(r.icon, u("bell.badge"));
+    EXPECT_EQ(diag, (QStringList{u("команда: reminder")}));
+    ASSERT_EQ(reminders->openItems().size(), 1);
+    EXPECT_EQ(r.title, reminders->openItems().first().title);
+    EXPECT_EQ(icsFiles().size(), 1);
+    ASSERT_TRUE(r.undo);
+    EXPECT_TRUE(r.undo());
+    EXPECT_TRUE(reminders->openItems().isEmpty());
+    EXPECT_TRUE(icsFiles().isEmpty());
+    // A second undo has nothing left to undo and says so.
+    EXPECT_FALSE(r.undo());
+    EXPECT_EQ(ActionMemory::shared().recent().count(u("• ")), 1);
+}
+
+// A reminder that could not be saved is a failure, never "Напомню …".
+TEST_F(EngineTest, FailedReminderSaveIsAFailure)
+{
+    events->setAccess(events::EventStore::Access::Failing);
+    const auto r = run("напомни завтра в 10 позвонить маме");
+    EXPECT_EQ(r.kind, K::Failed);
+    EXPECT_EQ(r.title, u("Напоминание не сохранилось"));
+    EXPECT_FALSE(r.undo);
+}
+
+TEST_F(EngineTest, OfflineHowToAndQuestions)
+{
+    auto r = run("как поставить напоминание?");
+    EXPECT_EQ(r.kind, K::Answer);
+    EXPECT_TRUE(r.title.startsWith(u("Напоминания:")));
+    r = run("почему небо синее");
+    EXPECT_EQ(r.kind, K::Failed);
+    EXPECT_EQ(r.title, Engine::offlineText());
+}
+
+TEST_F(EngineTest, TasksAndAChoice)
+{
+    auto r = run("задача купить молоко завтра");
+    ASSERT_EQ(r.kind, K::Done);
+    EXPECT_EQ(r.icon, u("checkmark.square"));
+    ASSERT_EQ(tasks->openTasks().size(), 1);
+    EXPECT_EQ(tasks->openTasks().first().dueDate, at(3, 12));
+    run("задача купить молоко и хлеб");
+    ASSERT_EQ(tasks->openTasks().size(), 2);
+    const auto choice = run("отметь как сделанное купить молоко");
+    ASSERT_EQ(choice.kind, K::Choose);
+    ASSERT_EQ(choice.choices.size(), 2);
+    EXPECT_TRUE(choice.choices[0].preselected);
+    EXPECT_TRUE(choice.choices[1].preselected);
+    EXPECT_EQ(choice.apply({choice.choices[1].id}), u("Сделано: 1"));
+    EXPECT_EQ(tasks->openTasks().size(), 1);
+    ASSERT_TRUE(r.undo);
+    EXPECT_TRUE(r.undo());
+    ASSERT_EQ(tasks->tasks().size(), 1);
+    EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
+}
+
+TEST_F(EngineTest, AgendaAndScreens)
+{
+    run("задача сдать отчёт завтра");
+    const auto agenda = run("что у меня завтра?");
+    EXPECT_EQ(agenda.kind, K::Answer);
+    EXPECT_EQ(agenda.title, u("Дела:\n• Сдать отчёт"));
+    const auto open = run("открой настройки");
+    EXPECT_EQ(open.kind, K::Left);
+    EXPECT_EQ(nav->screen().kind, AppScreen::Kind::Settings);
+    // A page no area offers gets no "Открываю".
+    const auto engineOpen = QCoro::waitFor(engine->performCommand(VoiceCommand::withText(VoiceCommand::Case::Open, u("кухню"))));
+    EXPECT_EQ(engineOpen.kind, K::Failed);
+}
+
+TEST_F(EngineTest, LimitsOfSpokenValuesAreNamed)
+{
+    const auto r = run("встреча на 100000 часов");
+    EXPECT_EQ(r.kind, K::Failed);
+    EXPECT_EQ(r.title, u("Встреча может длиться от 1 минуты до 24 часов"));
+    EXPECT_TRUE(calendar->events(at(3, 1), at(4, 1)).isEmpty());
+}
+
+TEST_F(EngineTest, MeetingCancelAndUndoBringTheVeryEventBack)
+{
+    const auto made = run("встреча с Олегом завтра в 15");
+    ASSERT_EQ(made.kind, K::Done) << made.title.toStdString();
+    ASSERT_EQ(icsFiles().size(), 1);
+    const QString file = icsFiles().first();
+    const QByteArray before = bytesOf(file);
+    const auto cancelled = run("отмени встречу с Олегом");
+    ASSERT_EQ(cancelled.kind, K::Done) << cancelled.title.toStdString();
+    EXPECT_TRUE(icsFiles().isEmpty());
+    ASSERT_TRUE(cancelled.undo);
+    EXPECT_TRUE(cancelled.undo());
+    ASSERT_EQ(icsFiles(), (QStringList{file}));
+    EXPECT_EQ(bytesOf(file), before);
+}
+
+// Several matching meetings: the user chooses, none is cancelled unasked.
+TEST_F(EngineTest, SeveralMatchesAsk)
+{
+    run("встреча с Олегом завтра в 15");
+    run("встреча с Олегом послезавтра в 11");
+    ASSERT_EQ(icsFiles().size(), 2);
+    const auto r = run("отмени встречу с Олегом");
+    ASSERT_EQ(r.kind, K::Choose);
+    ASSERT_EQ(r.choices.size(), 2);
+    EXPECT_FALSE(r.choices[0].preselected || r.choices[1].preselected);
+    EXPECT_EQ(icsFiles().size(), 2);
+    EXPECT_EQ(r.apply({r.choices[1].id}), u("Отменено встреч: 1"));
+    EXPECT_EQ(icsFiles().size(), 1);
+}
+
+TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)
+{
+    run("встреча с Олегом завтра в 15");
+    run("встреча с Олегом послезавтра в 11");
+    online = true;
+    hasModel = true;
+    model.answer = u(R"({"actions":[{"action":"cancel_meeting","people":["Олег"]},{"action":"task","title":"Купить хлеб"}]})");
+    const auto r = run("отмени встречу с Олегом и добавь задачу купить хлеб");
+    ASSERT_EQ(r.kind, K::Choose);
+    EXPECT_EQ(r.detail, u("Не выполнено: Купить хлеб"));
+    EXPECT_TRUE(tasks->openTasks().isEmpty());
+    EXPECT_EQ(icsFiles().size(), 2);
+}
+
+TEST(EngineSummary, FoldsReplies)
+{
+    QStringList undone;
+    auto done = [&](const char *title, const char *detail = "") {
+        auto r = AssistantReply::make(K::Done, QString::fromUtf8(title), QString::fromUtf8(detail));
+        r.undo = [&undone, title] { undone.append(QString::fromUtf8(title)); return true; };
+        return r;
+    };
+    auto all = Engine::summarise({done("A"), done("B", "деталь"), done("C")});
+    EXPECT_EQ(all.kind, K::Done);
+    EXPECT_EQ(all.icon, QStringLiteral("checkmark.circle"));
+    EXPECT_EQ(all.title, QString::fromUtf8("Сделано: 3"));
+    EXPECT_EQ(all.detail, QString::fromUtf8("✓ A\n✓ B\n   деталь\n✓ C"));
+    ASSERT_TRUE(all.undo);
+    EXPECT_TRUE(all.undo());
+    EXPECT_EQ(undone, (QStringList{"A", "B", "C"}));
+    const auto mixed = Engine::summarise({done("A"), AssistantReply::failed(QString::fromUtf8("нет"))});
+    EXPECT_EQ(mixed.title, QString::fromUtf8("Сделано 1 из 2"));
+    EXPECT_EQ(mixed.detail, QString::fromUtf8("✓ A\n✗ нет"));
+    const auto none = Engine::summarise({AssistantReply::failed("x"), AssistantReply::failed("y")});
+    EXPECT_EQ(none.kind, K::Failed);
+    EXPECT_EQ(none.title, QString::fromUtf8("Сделано 0 из 2"));
+    EXPECT_FALSE(none.undo);
+}
+
+TEST(EngineContext, MeetingsInTheLastTwoExchanges)
+{
+    EXPECT_TRUE(Engine::meetingContext(QString::fromUtf8("созвон завтра"), {}));
+    const QList<Exchange> talk = {{QString::fromUtf8("есть созвон?"), QString::fromUtf8("да")},
+                                  {QString::fromUtf8("a"), QString::fromUtf8("b")},
+                                  {QString::fromUtf8("c"), QString::fromUtf8("d")}};
+    EXPECT_FALSE(Engine::meetingContext(QString::fromUtf8("перенеси на четверг"), talk));
+    EXPECT_TRUE(Engine::meetingContext(QString::fromUtf8("перенеси на четверг"), talk.mid(0, 2)));
+}
+
+// --- the model path ------------------------------------------------------------
+
+TEST_F(EngineTest, OnlineTheModelIsAskedAndItsActionsRun)
+{
+    online = true;
+    hasModel = true;
+    model.answer = u(R"(Конечно! {"actions":[{"action":"task","title":"Позвонить в банк","date":"2026-03-13"}]} Готово.)");
+    const auto r = run("надо бы как-то банку позвонить в пятницу");
+    ASSERT_EQ(r.kind, K::Done);
+    ASSERT_EQ(tasks->openTasks().size(), 1);
+    EXPECT_EQ(tasks->openTasks().first().title, u("Позвонить в банк"));
+    EXPECT_EQ(model.tokens, 700);
+    EXPECT_FLOAT_EQ(model.temperature, 0.1f);
+    ASSERT_EQ(model.systems.size(), 1);
+    EXPECT_TRUE(model.systems.first().startsWith(u("Ты — помощник Дунмара")));
+    EXPECT_TRUE(model.systems.first().contains(u("Знакомые: Олег Петров.")));
+    EXPECT_EQ(model.users.first(), u("надо бы как-то банку позвонить в пятницу"));
+}
+
+TEST_F(EngineTest, ChatFromTheModelWinsUnlessOnDevice)
+{
+    online = true;
+    hasModel = true;
+    model.answer = u(R"({"actions":[{"action":"chat","answer":"Хорошо"}]})");
+    auto r = run("напомни завтра в 10 позвонить маме");
+    EXPECT_EQ(r.kind, K::Answer);
+    EXPECT_TRUE(reminders->openItems().isEmpty());
+    onDevice = true;
+    r = run("напомни завтра в 10 позвонить маме");
+    EXPECT_EQ(r.kind, K::Done);
+    EXPECT_EQ(reminders->openItems().size(), 1);
+}
+
+// A model that does not answer in time is given up on the clock; the rules decide.
+TEST_F(EngineTest, LateModelIsGivenUp)
+{
+    online = true;
+    hasModel = true;
+    model.hold = true;
+    const auto r = run("напомни завтра в 10 позвонить маме");
+    EXPECT_EQ(r.kind, K::Done);
+    EXPECT_EQ(reminders->openItems().size(), 1);
+    model.held.resolve(u(R"({"actions":[{"action":"task","title":"Поздно"}]})"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tasks->openTasks().isEmpty());
+}
+
+// A hostile or oversized answer changes no file and gets the reply of a silent model.
+TEST_F(EngineTest, HostileAnswersChangeNothing)
+{
+    online = true;
+    hasModel = true;
+    const QStringList hostile = {
+        u(R"({"actions":[{"action":"task","title":"ok"},{"action":"meeting","title":"x","minutes":100000}]})"),
+        u(R"({"actions":[{"action":"reminder","title":"x","date":"2099-01-01"}]})"),
+        u(R"({"actions":[{"action":"chat","answer":"x"}]})") + QString(70 * 1024, u' '),
+        u(R"({"actions":[{"action":"cancel_meeting","people":[)") + QStringList(30, u("\"A\"")).join(u',') + u("]}]}"),
+    };
+    for (const QString &answer : hostile) {
+        model.answer = answer;
+        const auto r = run("почему небо синее");
+        EXPECT_EQ(r.kind, K::Failed);
+        EXPECT_EQ(r.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
+        EXPECT_TRUE(icsFiles().isEmpty());
+        EXPECT_TRUE(tasks->openTasks().isEmpty());
+    }
+    EXPECT_EQ(diag.filter(u("ответ модели отклонён")).size(), hostile.size());
+    model.answer.reset();
+    const auto silent = run("почему небо синее");
+    EXPECT_EQ(silent.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
+}
+
+} // namespace
+
+namespace {
+
+// The undo of a cancelled occurrence puts the whole series back as it was.
+TEST_F(EngineTest, RestoringARepeatingEventUndoesTheRemovedOccurrence)
+{
+    events::Event e;
+    e.calendarId = events->defaultCalendar(events::CalendarKind::Events)->id;
+    e.title = u("Планёрка");
+    e.start = at(3, 12, 9);
+    e.end = at(3, 12, 9, 30);
+    e.recurrences = {events::Recurrence{}};
+    ASSERT_TRUE(events->saveEvent(e));
+    const QString file = icsFiles().first();
+    const QByteArray before = bytesOf(file);
+    const auto occurrences = events->events(at(3, 13), at(3, 14));
+    ASSERT_EQ(occurrences.size(), 1);
+    const QString occurrence = occurrences.first().id;
+    const auto snapshot = events->snapshot(occurrence);
+    ASSERT_TRUE(snapshot);
+    ASSERT_TRUE(events->removeEvent(occurrence));
+    EXPECT_TRUE(events->events(at(3, 13), at(3, 14)).isEmpty());
+    EXPECT_NE(bytesOf(file), before);
+    ASSERT_TRUE(events->restore(*snapshot));
+    EXPECT_EQ(bytesOf(file), before);
+    EXPECT_EQ(events->events(at(3, 13), at(3, 14)).size(), 1);
+    EXPECT_FALSE(events->snapshot(u("no-such-id")));
+}
+
+} // namespace
+
+namespace {
+
+// The own model on loopback, as a "compatible" endpoint that answers from a script.
+class LoopbackEngineTest : public EngineTest
+{
+protected:
+    void SetUp() override
+    {
+        Keychain::setShared(std::make_unique<MemoryKeychain>());
+        EngineTest::SetUp();
+        own = std::make_unique<OwnModel>();
+        own->setProvider(OwnModel::Provider::Compatible);
+        own->setModelName(OwnModel::defaultModelName(OwnModel::Provider::Compatible));
+        own->setBaseURL(fake.root() + QStringLiteral("/api/v1"));
+        own->saveKey(QStringLiteral("sk-test"));
+        chosen = own.get();
+        online = true;
+        hasModel = true;
+    }
+    void TearDown() override
+    {
+        own.reset();
+        EngineTest::TearDown();
+        Keychain::setShared(nullptr);
+    }
+    void answerWith(const QString &content)
+    {
+        const QJsonObject body{{"choices", QJsonArray{QJsonObject{{"message", QJsonObject{{"role", "assistant"}, {"content", content}}}}}}};
+        fake.reply = {200, QJsonDocument(body).toJson(QJsonDocument::Compact)};
+    }
+
+    test::FakeService fake;
+    std::unique_ptr<OwnModel> own;
+};
+
+TEST_F(LoopbackEngineTest, ASpokenMeetingBecomesACalendarEvent)
+{
+    answerWith(u(R"({"actions":[{"action":"meeting","title":"Созвон с Олегом","people":["Олег"],"date":"2026-03-13","time":"15:00","minutes":60,"remind_before":null}]})"));
+    const auto r = run("слушай, закинь на пятницу созвон с Олегом часика в три");
+    ASSERT_EQ(r.kind, K::Done) << r.title.toStdString();
+    const auto events = calendar->events(at(3, 13), at(3, 14));
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events.first().title, u("Созвон с Олегом"));
+    EXPECT_EQ(events.first().start, at(3, 13, 15));
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const QJsonObject body = fake.requests.front().json();
+    EXPECT_EQ(body["max_tokens"], QJsonValue(700));
+    EXPECT_NEAR(body["temperature"].toDouble(), 0.1, 1e-6);
+    const QJsonArray messages = body["messages"].toArray();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].toObject()["content"].toString().startsWith(u("Ты — помощник Дунмара")));
+    EXPECT_TRUE(messages[0].toObject()["content"].toString().endsWith(u("с коротким уточняющим вопросом.")));
+    EXPECT_EQ(messages[1].toObject()["content"].toString(), u("слушай, закинь на пятницу созвон с Олегом часика в три"));
+}
+
+// Held past 8 s on the clock, the model is given up and the rules decide;
+// a failing or hostile endpoint changes no file and answers as a silent one.
+TEST_F(LoopbackEngineTest, HeldFailingOrHostileEndpoints)
+{
+    fake.reply.hold = true;
+    auto r = run("напомни завтра в 10 позвонить маме");
+    EXPECT_EQ(r.kind, K::Done);
+    EXPECT_EQ(reminders->openItems().size(), 1);
+    ASSERT_TRUE(r.undo && r.undo());
+    fake.reply = {500, "oops"};
+    r = run("почему небо синее");
+    EXPECT_EQ(r.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
+    answerWith(u(R"({"actions":[{"action":"task","title":"x","date":"1999-01-01"}]})"));
+    r = run("почему небо синее");
+    EXPECT_EQ(r.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
+    EXPECT_TRUE(tasks->tasks().isEmpty());
+    EXPECT_TRUE(icsFiles().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+#include "assistant/AssistantReply.h"
+#include "assistant/PersonCandidates.h"
+#include "assistant/Search.h"
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using K = AssistantReply::Kind;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+const QDateTime t0(QDate(2026, 3, 11), QTime(12, 0), QTimeZone::utc());
+
+TEST(AssistantReply, Defaults)
+{
+    const auto r = AssistantReply::make(K::Done, u("Готово"));
+    EXPECT_EQ(r.icon, u("checkmark"));
+    EXPECT_TRUE(r.detail.isEmpty());
+    EXPECT_TRUE(r.choices.isEmpty());
+    EXPECT_TRUE(r.confirm.isEmpty());
+    EXPECT_FALSE(r.undo || r.apply || r.confirmed || r.pickPerson || r.who);
+}
+
+TEST(ActionMemory, KeepsAnHourAndTwelveEntries)
+{
+    ActionMemory memory;
+    EXPECT_EQ(memory.recent(), QString());
+    memory.remember(AssistantReply::failed(u("нет")), t0);
+    memory.remember(AssistantReply::make(K::Left, u("запись")), t0);
+    memory.remember(AssistantReply::make(K::Choose, u("какой")), t0);
+    EXPECT_EQ(memory.recent(), QString());
+
+    memory.remember(AssistantReply::make(K::Done, u("Старое")), t0);
+    for (int i = 1; i <= 12; ++i)
+        memory.remember(AssistantReply::make(K::Answer, QString::number(i)), t0.addSecs(60 * 61));
+    QStringList expected;
+    for (int i = 1; i <= 12; ++i)
+        expected.append(u("• ") + QString::number(i));
+    EXPECT_EQ(memory.recent(), expected.join(u'\n'));
+
+    ActionMemory ageing;
+    ageing.remember(AssistantReply::make(K::Done, u("A"), u("деталь")), t0);
+    // 61 minutes later the entry is still there until the next one comes.
+    EXPECT_EQ(ageing.recent(), u("• A — деталь"));
+    ageing.remember(AssistantReply::make(K::Done, u("B")), t0.addSecs(61 * 60));
+    EXPECT_EQ(ageing.recent(), u("• B"));
+
+    ActionMemory cut;
+    cut.remember(AssistantReply::make(K::Done, QString(200, u'x'), QString(100, u'y')), t0);
+    EXPECT_EQ(cut.recent().size(), 2 + 220);
+}
+
+TEST(Search, Words)
+{
+    EXPECT_EQ(searchWords(u("Мне нужно купить 2 билета для Ани")), (QStringList{u("купить"), u("билета"), u("ани")}));
+    EXPECT_EQ(searchWords(u("Please call the bank, bank!")), (QStringList{u("call"), u("bank"), u("bank")}));
+    EXPECT_TRUE(searchWords(u("a, b; 12")).isEmpty());
+}
+
+TEST(Search, Score)
+{
+    EXPECT_DOUBLE_EQ(matchScore(u("отчёт по продажам"), u("Отчёты продаж за март")), 1.0);
+    EXPECT_DOUBLE_EQ(matchScore(QString(), u("текст")), 0.0);
+    EXPECT_DOUBLE_EQ(matchScore(u("кот"), u("котлеты")), 1.0);
+    EXPECT_DOUBLE_EQ(matchScore(u("молоко"), QString()), 0.0);
+    // «молоко» shares only «мол» with «молния»: half a word.
+    EXPECT_DOUBLE_EQ(matchScore(u("молоко"), u("молния")), 0.5);
+    EXPECT_DOUBLE_EQ(matchScore(u("молоко хлеб"), u("купить молоко")), 0.5);
+}
+
+PeopleSources sources()
+{
+    PeopleSources s;
+    s.namesMatch = [](const QString &a, const QString &b) { return nameKey(a).left(3) == nameKey(b).left(3); };
+    return s;
+}
+
+const QUuid dossierId = QUuid::fromString(QStringLiteral("{6f1c1d5e-3a4b-4c2d-9e8f-0a1b2c3d4e5f}"));
+
+TEST(PersonCandidates, OneAccountSeenEverywhere)
+{
+    auto s = sources();
+    s.dossier = {{dossierId, u("Лена"), u("X")}};
+    s.directChats = {{u("X"), u("Лена Чат")}};
+    s.cards = {{u("X"), u("Лена Карта")}};
+    const auto found = personCandidates(u("Лена"), s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id(), u("acc:X"));
+    EXPECT_EQ(found[0].source, PersonCandidate::Source::Dunmar);
+    EXPECT_EQ(found[0].personID, dossierId);
+    EXPECT_EQ(found[0].name, u("Лена Карта"));
+}
+
+TEST(PersonCandidates, TeamMemberAndDossierEntryAreOne)
+{
+    auto s = sources();
+    s.team = {{u("Y"), u("Лена")}};
+    s.dossier = {{dossierId, u("лена"), std::nullopt}};
+    const auto found = personCandidates(u("Лена"), s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id(), u("acc:Y"));
+    EXPECT_EQ(found[0].source, PersonCandidate::Source::Team);
+    EXPECT_EQ(found[0].personID, dossierId);
+
+    s.team = {{u("Y"), u("Саша")}, {u("Z"), u("Саша")}, {u("ME"), u("Саша"), true}};
+    s.dossier = {{dossierId, u("Саша"), std::nullopt}};
+    EXPECT_EQ(personCandidates(u("Саша"), s).size(), 3);
+}
+
+TEST(PersonCandidates, OwnAccountAndCalendar)
+{
+    auto s = sources();
+    s.ownAccount = u("ME");
+    s.directChats = {{u("ME"), u("Ольга")}};
+    s.cards = {{u("ME"), u("Ольга")}};
+    s.calendarAccess = false;
+    s.calendarAttendees = {u("Ольга")};
+    EXPECT_TRUE(personCandidates(u("Ольга"), s).isEmpty());
+    s.calendarAccess = true;
+    s.calendarAttendees = {u("Ольга"), u("Борис"), u("ольга"), u("Ольга")};
+    const auto found = personCandidates(u("Ольга"), s);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id(), u("cal:Ольга"));
+    EXPECT_EQ(found[0].source, PersonCandidate::Source::Calendar);
+    EXPECT_TRUE(personCandidates(u("12 !"), s).isEmpty());
+}
+
+TEST(PersonCandidates, PickReply)
+{
+    const QList<PersonCandidate> two = {{u("Лена"), u("Y"), std::nullopt, PersonCandidate::Source::Team},
+                                        {u("Лена"), std::nullopt, dossierId, PersonCandidate::Source::Dossier}};
+    QStringList asked;
+    const auto r = personPickReply(u("Лена"), two, [&](const QString &id) {
+        asked.append(id);
+        return AssistantReply::make(K::Done, u("Готово"), id);
+    });
+    EXPECT_EQ(r.kind, K::Choose);
+    EXPECT_EQ(r.icon, u("person.2"));
+    EXPECT_EQ(r.title, u("Какой Лена?"));
+    ASSERT_EQ(r.choices.size(), 3);
+    EXPECT_EQ(r.choices[1].id, u("doc:6F1C1D5E-3A4B-4C2D-9E8F-0A1B2C3D4E5F"));
+    EXPECT_EQ(r.choices[2].id, u("new"));
+    EXPECT_EQ(r.whoOptions.size(), 2);
+    EXPECT_EQ(r.confirm, u("Выбрать"));
+    EXPECT_EQ(r.apply({}), u("Готово\nnew"));
+    EXPECT_EQ(r.apply({u("acc:Y"), u("new")}), u("Готово\nacc:Y"));
+    EXPECT_EQ(asked, (QStringList{u("new"), u("acc:Y")}));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "assistant/VoiceCommand.h"
+
+#include <QJsonArray>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using C = VoiceCommand::Case;
+
+TEST(VoiceCommandJson, EveryCaseRoundTrips)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime start(QDate(2026, 3, 29), QTime(10, 30), berlin);
+    const QList<VoiceCommand> all = {
+        VoiceCommand::meeting("Встреча", {"Анна", "Олег"}, start, 45, 15),
+        VoiceCommand::meeting("Sync", {}, start, 60),
+        VoiceCommand::cancelMeeting({"Анна"}, start),
+        VoiceCommand::cancelMeeting({}, std::nullopt),
+        VoiceCommand::remindBeforeMeeting({"Oleg"}, 30),
+        VoiceCommand::withText(C::Reminder, "Позвонить маме завтра в 10"),
+        VoiceCommand::task("Отчёт", start),
+        VoiceCommand::task("Отчёт", std::nullopt),
+        VoiceCommand::delegate("Иван", "Подготовить отчёт"),
+        VoiceCommand::agenda(start, start.addDays(7), true),
+        VoiceCommand::withText(C::Computer, "run"),
+        VoiceCommand::withText(C::Ask, "?"),
+        VoiceCommand::withText(C::Chat, "Привет"),
+        VoiceCommand::withText(C::CancelReminder, "q"),
+        VoiceCommand::withText(C::DeleteTask, "q"),
+        VoiceCommand::withText(C::Complete, "q"),
+        VoiceCommand::withText(C::List, "tasks"),
+        VoiceCommand::withText(C::Open, "задачи"),
+        VoiceCommand::projectCard("сайт", "Меню"),
+        VoiceCommand::bare(C::Note),
+        VoiceCommand::bare(C::Record),
+    };
+    for (const auto &command : all) {
+        const QJsonObject json = command.toJson();
+        EXPECT_EQ(VoiceCommand::fromJson(json), command) << VoiceCommand::caseName(command.kind).toStdString();
+    }
+    EXPECT_EQ(all.first().toJson().value("payload").toObject().value("start").toString(), "2026-03-29T10:30:00+02:00");
+    EXPECT_EQ(all.first().toJson().value("case").toString(), "meeting");
+}
+
+TEST(VoiceCommandJson, DamagedFormsAreRefused)
+{
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "Meeting"}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "meeting"}, {"payload", QJsonObject{{"title", "x"}}}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "task"}, {"payload", QJsonObject{{"title", 5}}}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "cancelMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{1}}}}}));
+}

@@ -1,0 +1,307 @@
+#include "app/kit/Theme.h"
+#include "app/kit/ViewRegistry.h"
+#include "desktop/InspectorModel.h"
+#include "desktop/NavigationPort.h"
+#include "desktop/SidebarModel.h"
+#include "onboarding/OnboardingFlow.h"
+#include "settings/SettingsScreenModel.h"
+#include "model/AppModel.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+
+namespace {
+
+// Collects every message Qt reports while it lives.
+class WarningSink
+{
+public:
+    WarningSink()
+    {
+        sink() = &m_lines;
+        m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type != QtDebugMsg && type != QtInfoMsg && !text.startsWith("QStandardPaths"))
+                *sink() << text;
+        });
+    }
+    ~WarningSink() { qInstallMessageHandler(m_previous); sink() = nullptr; }
+    const QStringList &lines() const { return m_lines; }
+
+private:
+    static QStringList *&sink()
+    {
+        static QStringList *s = nullptr;
+        return s;
+    }
+    QStringList m_lines;
+    QtMessageHandler m_previous;
+};
+
+void resetNavigation(AppModel *m)
+{
+    m->setScreen(AppScreen::of(AppScreen::Kind::App));
+    m->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+    m->setTab(AppTab::Value::Plans);
+    m->setShowProjects(false);
+    m->setSheet(AppSheet::none());
+}
+
+} // namespace
+
+TEST(DesktopViews, EveryOfferedViewLoadsWithoutWarnings)
+{
+    registerAppFonts();
+    resetNavigation(AppModel::shared());
+    WarningSink warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    const QStringList views{"slot.sidebar", "slot.inspector", "screen.settings", "screen.onboarding"};
+    QStringList pages{"Settings/SchedulePage.qml", "Settings/OwnModelPage.qml", "Settings/MascotPage.qml",
+                      "Settings/PrivacyPage.qml", "Onboarding/ScheduleStep.qml", "Onboarding/MascotStep.qml",
+                      "Onboarding/ConsentStep.qml"};
+    QList<QUrl> urls;
+    for (const QString &view : views) {
+        ASSERT_TRUE(ViewRegistry::shared()->has(view)) << view.toStdString();
+        urls << ViewRegistry::shared()->url(view);
+    }
+    for (const QString &page : pages)
+        urls << QUrl("qrc:/qt/qml/Dunmar/" + page);
+    for (const QUrl &url : urls) {
+        QQmlComponent component(&engine, url);
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << url.toString().toStdString() << " " << component.errorString().toStdString();
+    }
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
+}
+
+TEST(DesktopViews, NavigationPortOverTheAppModelsNavigation)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    m->showPlan(QUuid::createUuid());
+    NavigationOf nav(m->nav());
+    EXPECT_EQ(nav.state().screen, "plan");
+    EXPECT_EQ(nav.state().tab, "plans");
+
+    nav.setScreen("app");
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    nav.setDesk("calls");
+    EXPECT_EQ(m->desk(), AppDesk::of(AppDesk::Kind::Calls));
+    nav.setTab("reminders");
+    EXPECT_EQ(m->tab(), AppTab::Value::Reminders);
+    nav.setShowProjects(true);
+    EXPECT_TRUE(m->showProjects());
+    nav.openSheet("pick");
+    EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Pick));
+    m->setChatUnread(7);
+
+    NavState expected;
+    expected.screen = "app";
+    expected.desk = "calls";
+    expected.tab = "reminders";
+    expected.showProjects = true;
+    expected.chatUnread = 7;
+    EXPECT_EQ(nav.state(), expected);
+
+    // Names that are no case, and cases that need an id, change nothing.
+    nav.setDesk("nowhere");
+    nav.setTab("");
+    nav.setTab("Tasks");
+    nav.setScreen("plan");
+    nav.setDesk("project");
+    nav.openSheet("reminder");
+    EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Pick));
+    EXPECT_EQ(nav.state(), expected);
+    m->setChatUnread(0);
+    resetNavigation(m);
+}
+
+TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m); // the plans tab, which no area offers here
+    ASSERT_FALSE(ViewRegistry::shared()->has("tab.plans"));
+    SidebarModel sidebar;
+    sidebar.setNavigation(m->nav());
+    EXPECT_EQ(m->tab(), AppTab::Value::Plans); // a change settles first
+    EXPECT_TRUE(test::waitFor([&] { return m->tab() == AppTab::Value::Tasks; }));
+    EXPECT_FALSE(m->showProjects());
+    EXPECT_TRUE(sidebar.entryMap().value("tasks").toMap().value("highlighted").toBool());
+
+    sidebar.choose("reminders");
+    EXPECT_EQ(m->tab(), AppTab::Value::Reminders);
+    EXPECT_TRUE(sidebar.entryMap().value("reminders").toMap().value("highlighted").toBool());
+    EXPECT_FALSE(sidebar.entryMap().value("tasks").toMap().value("highlighted").toBool());
+
+    sidebar.choose("settings");
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
+    EXPECT_EQ(m->tab(), AppTab::Value::Reminders);
+    // Entries whose page is not offered stay out; the voice button waits for its sheet.
+    EXPECT_FALSE(sidebar.entryMap().contains("calls"));
+    EXPECT_FALSE(sidebar.voiceShown());
+    resetNavigation(m);
+}
+
+TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
+{
+    registerAppFonts();
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    m->setScreen(AppScreen::of(AppScreen::Kind::Onboarding));
+    // Rows in the inspector's panes: a meeting that runs now and a burning task.
+    const QDateTime now = QDateTime::currentDateTime();
+    m->calendar()->addEvent("Планёрка", now.addSecs(-60), 30, {"Иван", "Ольга"});
+    m->calendar()->refresh();
+    TaskItem urgent;
+    urgent.title = "Позвонить поставщику";
+    urgent.priority = TaskItem::Priority::Urgent;
+    urgent.dueDate = now.addDays(-1);
+    m->tasks()->add({urgent});
+    WarningSink warnings;
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/Main.qml")));
+    ASSERT_EQ(engine.rootObjects().size(), 1);
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    ASSERT_NE(window, nullptr);
+    auto item = [&](const char *name) { return window->findChild<QQuickItem *>(name); };
+    auto grab = [&](const QString &name) {
+        const QString dir = QDir::current().absoluteFilePath("screenshots");
+        QDir().mkpath(dir);
+        window->grabWindow().save(dir + "/" + name + ".png");
+    };
+
+    ASSERT_TRUE(test::waitFor([&] { return item("onboardingScreen") != nullptr; }));
+    test::waitFor([] { return false; }, 400);
+    grab("desktop-onboarding");
+    QObject *flow = item("onboardingScreen")->property("flow").value<QObject *>();
+    ASSERT_NE(flow, nullptr);
+    // The keyboard alone moves on: Return on the focused "Далее".
+    window->requestActivate();
+    ASSERT_NE(window->activeFocusItem(), nullptr);
+    EXPECT_EQ(window->activeFocusItem()->objectName(), "onboardingNext");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(flow->property("index").toInt(), 1);
+    QMetaObject::invokeMethod(flow, "finish");
+    EXPECT_TRUE(m->settings()->onboarded());
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    ASSERT_TRUE(test::waitFor([&] { return item("desktopSidebar") != nullptr; }));
+    test::waitFor([] { return false; }, 400);
+    grab("desktop-main");
+    EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+
+    m->showScreen(AppScreen::Kind::Settings);
+    ASSERT_TRUE(test::waitFor([&] { return item("settingsScreen") != nullptr; }));
+    test::waitFor([] { return false; }, 400);
+    grab("desktop-settings");
+    resetNavigation(m);
+    test::waitFor([] { return false; }, 400);
+    EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
+}
+
+TEST(DesktopViews, SettingsBackAndIntroductionOverTheAppModel)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    m->setDesk(AppDesk::of(AppDesk::Kind::Calls));
+    m->showScreen(AppScreen::Kind::Settings);
+    SettingsScreenModel screen;
+    screen.setNavigation(m->nav());
+    screen.choose("Конфиденциальность");
+    screen.back();
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_EQ(m->desk(), AppDesk::of(AppDesk::Kind::Calls)); // the page before settings stays
+
+    m->showScreen(AppScreen::Kind::Settings);
+    screen.choose("Знакомство с Дунмаром");
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Onboarding));
+    EXPECT_EQ(screen.page(), "privacy"); // the introduction is no page
+    resetNavigation(m);
+}
+
+TEST(DesktopViews, FirstRunStepsAndEnd)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    m->settings()->setOnboarded(false);
+    m->showScreen(AppScreen::Kind::Onboarding);
+    OnboardingFlow flow;
+    flow.setNavigation(m->nav());
+    flow.setPreferences(m->settings());
+    flow.setServices(m);
+
+    QStringList keys;
+    QStringList buttons;
+    EXPECT_FALSE(flow.canGoBack());
+    EXPECT_EQ(flow.progress(), "Шаг 1 из 3");
+    for (int i = 0; i < flow.count(); ++i) {
+        keys << flow.stepKey();
+        buttons << flow.nextTitle();
+        if (i + 1 < flow.count())
+            flow.next();
+    }
+    EXPECT_EQ(keys, QStringList({"schedule", "mascot", "consent"}));
+    EXPECT_EQ(buttons, QStringList({"Далее", "Далее", "Начать"}));
+    EXPECT_EQ(flow.progress(), "Шаг 3 из 3");
+    flow.back();
+    EXPECT_EQ(flow.stepKey(), "mascot");
+    EXPECT_TRUE(flow.canGoBack());
+    EXPECT_EQ(flow.stepSource().toString(), "qrc:/qt/qml/Dunmar/Onboarding/MascotStep.qml");
+    flow.back();
+    flow.back(); // at the first step: stays
+    EXPECT_EQ(flow.index(), 0);
+    EXPECT_FALSE(m->settings()->onboarded()); // nothing is marked before the end
+
+    int finished = 0;
+    QObject::connect(&flow, &OnboardingFlow::finished, [&] { ++finished; });
+    flow.next();
+    flow.next();
+    flow.next(); // past the last step: the end
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(m->settings()->onboarded());
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    resetNavigation(m);
+}
+
+TEST(DesktopViews, InspectorTicksABurningTaskOff)
+{
+    AppModel *m = AppModel::shared();
+    InspectorModel inspector;
+    inspector.setTasks(m->tasks());
+    inspector.setReminders(m->reminders());
+    TaskItem t;
+    t.title = "Сдать отчёт";
+    t.priority = TaskItem::Priority::Urgent;
+    m->tasks()->add({t});
+    auto burningTitles = [&] {
+        QStringList out;
+        for (const QVariant &p : inspector.panes())
+            if (p.toMap().value("key") == "burning")
+                for (const QVariant &r : p.toMap().value("rows").toList())
+                    out << r.toMap().value("title").toString();
+        return out;
+    };
+    ASSERT_TRUE(burningTitles().contains("Сдать отчёт"));
+    int changes = 0;
+    QObject::connect(&inspector, &InspectorModel::changed, [&] { ++changes; });
+    inspector.tickTask(t.id.toString(QUuid::WithoutBraces));
+    EXPECT_FALSE(burningTitles().contains("Сдать отчёт"));
+    EXPECT_TRUE(m->tasks()->task(t.id)->done);
+    EXPECT_GE(changes, 1);
+    inspector.tickTask("not an id"); // nothing happens
+    // No calendar: the meetings pane offers the connect button instead of rows.
+    const QVariantMap meetings = inspector.panes().first().toMap();
+    EXPECT_EQ(meetings.value("key"), "meetings");
+    EXPECT_EQ(meetings.value("connect"), "Подключить Календарь");
+}

@@ -1,0 +1,98 @@
+#include "desktop/MacHelper.h"
+
+#include "platform/Log.h"
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using dunmar::MacHelper;
+using dunmar::SettingsSuite;
+
+namespace {
+
+struct Helper : ::testing::Test
+{
+    QTemporaryDir dir;
+    SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
+    QStringList lines;
+    dunmar::test::ScopedHome home;
+    void SetUp() override
+    {
+        dunmar::platform::setLogSink([this](const QString &l) { lines << l; });
+    }
+    void TearDown() override { dunmar::platform::setLogSink(nullptr); }
+};
+
+TEST_F(Helper, MissingOrBrokenPlugInLeavesOneLineAndNoBridge)
+{
+    MacHelper missing;
+    EXPECT_FALSE(missing.start(&settings, dir.filePath(QStringLiteral("none.so"))));
+    EXPECT_EQ(lines, QStringList {QStringLiteral("помощник Mac: моста нет в приложении")});
+
+    lines.clear();
+    const QString broken = dir.filePath(QStringLiteral("DunmarMacBridge.so"));
+    dunmar::test::writeFile(broken, "not a library");
+    MacHelper helper;
+    EXPECT_FALSE(helper.start(&settings, broken));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("помощник Mac: мост не загрузился — ")));
+    EXPECT_FALSE(helper.live());
+    EXPECT_FALSE(helper.visible());
+    EXPECT_FALSE(helper.trusted());
+    helper.show(QStringLiteral("{}"));   // skipped
+    helper.hide();
+}
+
+TEST_F(Helper, LoadsTheBridgeAndForwardsWhatItReports)
+{
+    settings.setValue(QStringLiteral("helperKey"), 61);
+    settings.setValue(QStringLiteral("helperTalkKey"), 61);
+    MacHelper helper;
+    int summons = 0;
+    QList<bool> talks;
+    QStringList actions;
+    helper.setHooks({[&] { ++summons; }, [&](bool on) { talks << on; }, [&](const QString &a) { actions << a; }});
+    ASSERT_TRUE(helper.start(&settings, QStringLiteral(DUNMAR_BRIDGE_PLUGIN))) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(helper.callKey(), 61);
+    EXPECT_EQ(helper.talkKey(), 60);
+    // Offscreen there are no global keys: trust is missing and asked once.
+    EXPECT_EQ(lines, QStringList {QStringLiteral("помощник Mac: готов, клавиша 61, доступ нет")});
+    EXPECT_TRUE(settings.value(QStringLiteral("helperTrustAsked")).toBool());
+
+    QMetaObject::invokeMethod(helper.bridge(), "hotkey");
+    QMetaObject::invokeMethod(helper.bridge(), "talk", Q_ARG(int, 1));
+    QMetaObject::invokeMethod(helper.bridge(), "action", Q_ARG(QString, QStringLiteral("say:привет")));
+    EXPECT_EQ(summons, 0);   // never inside the bridge's call
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return !actions.isEmpty(); }));
+    EXPECT_EQ(summons, 1);
+    EXPECT_EQ(talks, QList<bool> {true});
+    EXPECT_EQ(actions, QStringList {QStringLiteral("say:привет")});
+
+    helper.toggle();
+    EXPECT_TRUE(helper.visible());
+    QMetaObject::invokeMethod(helper.bridge(), "show", Q_ARG(QString, QStringLiteral("not json")));
+    EXPECT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("панель помощника: обновление отброшено")));
+    EXPECT_TRUE(helper.start(&settings));   // live: nothing more
+}
+
+TEST_F(Helper, ShowsADueReminderOnlyWithABridge)
+{
+    MacHelper off;
+    off.start(&settings, dir.filePath(QStringLiteral("none.so")));
+    EXPECT_FALSE(off.showReminder(QStringLiteral("r1"), QStringLiteral("10:00"), QStringLiteral("Позвонить")));
+    EXPECT_TRUE(off.reminding().isEmpty());
+
+    MacHelper helper;
+    ASSERT_TRUE(helper.start(&settings, QStringLiteral(DUNMAR_BRIDGE_PLUGIN)));
+    lines.clear();
+    EXPECT_TRUE(helper.showReminder(QStringLiteral("r1"), QStringLiteral("10:00"), QStringLiteral("Позвонить")));
+    EXPECT_EQ(helper.reminding(), QStringLiteral("r1"));
+    EXPECT_TRUE(helper.visible());
+    EXPECT_EQ(lines, QStringList {QStringLiteral("помощник Mac: напоминание")});
+}
+
+} // namespace

@@ -1,0 +1,915 @@
+"""Journeys: the real program in a real X window, driven by real input.
+
+A journey is a small script:
+
+    import dunmar_journey as dj
+
+    def journey(s):
+        s.start()
+        s.find("Задачи").click()
+        s.type_text("Купить хлеб")
+        s.key("Return")
+        dj.check(s.tasks_json() is not None, "no tasks.json")
+
+    dj.main(journey)
+
+Each journey runs in a process of its own with its own Xvfb display
+(1440x900x24), its own D-Bus session (with the accessibility bus), its own
+program home (DUNMAR_HOME) and, if asked (--keyring), its own Secret Service.
+Input goes through XTest; what the window shows is read from its
+accessibility tree (AT-SPI), with OCR of a screenshot as the fallback. When a
+journey fails, its screenshots and the program's output are kept under
+--artifacts and their paths printed.
+"""
+
+import argparse
+import json
+import os
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SCREEN = (1440, 900)
+# absent: no Secret Service on the bus; unlocked: an unlocked login keyring; locked: a
+# login keyring with a password, locked; empty: a Secret Service with no keyring yet
+# (a first login: the first write asks for a new keyring's password).
+KEYRING_MODES = ("absent", "unlocked", "locked", "empty")
+KEYRING_PASSWORD = "journey"
+
+
+class JourneyError(AssertionError):
+    pass
+
+
+def wait_until(what, check, timeout=10.0, step=0.05):
+    """Polls check() until it returns something true; returns that value."""
+    end = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise JourneyError("timed out after %.1f s waiting for %s" % (timeout, what))
+        time.sleep(step)
+
+
+# ---------------------------------------------------------------- elements
+
+class Rect:
+    def __init__(self, x, y, w, h):
+        self.x, self.y, self.w, self.h = int(x), int(y), int(w), int(h)
+
+    @property
+    def center(self):
+        return (self.x + self.w // 2, self.y + self.h // 2)
+
+    def contains(self, other):
+        return (other.x >= self.x and other.y >= self.y
+                and other.x + other.w <= self.x + self.w and other.y + other.h <= self.y + self.h)
+
+    def __repr__(self):
+        return "Rect(%d, %d, %d×%d)" % (self.x, self.y, self.w, self.h)
+
+
+class Element:
+    """Something seen on screen: from the accessibility tree or from OCR."""
+
+    def __init__(self, session, name, role, rect, text="", source="atspi", focused=False, checked=False):
+        self.session, self.name, self.role, self.rect = session, name, role, rect
+        self.text = text or name
+        self.source = source
+        self.focused = focused
+        self.checked = checked
+
+    def click(self, button=1):
+        self.session.click(*self.rect.center, button=button)
+        return self
+
+    def __repr__(self):
+        return "Element(%r, role=%r, %r, via %s)" % (self.name, self.role, self.rect, self.source)
+
+
+# ---------------------------------------------------------------- X display
+
+class Display:
+    """The X side: screenshots, XTest input, top-level windows."""
+
+    def __init__(self, name):
+        from Xlib import X, XK, display
+        from Xlib.ext import xtest
+        self.X, self.XK, self.xtest = X, XK, xtest
+        self.name = name
+        self.d = display.Display(name)
+        if not self.d.has_extension("XTEST"):
+            raise JourneyError("the X server has no XTEST")
+        self.root = self.d.screen().root
+        self.spare = [kc for kc in self._spare_keycodes()]
+        self.remapped = {}
+
+    def close(self):
+        self.d.close()
+
+    # windows
+    def top_levels(self):
+        out = []
+        pid_atom = self.d.intern_atom("_NET_WM_PID")
+        for w in self.root.query_tree().children:
+            try:
+                attrs = w.get_attributes()
+                if attrs.map_state != self.X.IsViewable:
+                    continue
+                geo = w.get_geometry()
+                if geo.width <= 1 or geo.height <= 1:
+                    continue
+                prop = w.get_full_property(pid_atom, self.X.AnyPropertyType)
+                pid = int(prop.value[0]) if prop and len(prop.value) else None
+                cls = w.get_wm_class() or ("", "")
+                title = w.get_wm_name() or ""
+                if not title:
+                    utf8 = w.get_full_property(self.d.intern_atom("_NET_WM_NAME"), 0)
+                    if utf8:
+                        title = bytes(utf8.value).decode("utf-8", "replace")
+                out.append({"window": w, "pid": pid, "class": tuple(cls), "title": title,
+                            "rect": Rect(geo.x, geo.y, geo.width, geo.height)})
+            except Exception:  # a window that went away meanwhile
+                continue
+        return out
+
+    def focus(self, window):
+        window.set_input_focus(self.X.RevertToParent, self.X.CurrentTime)
+        window.raise_window()
+        self.d.sync()
+
+    # screenshots
+    def screenshot(self, path, rect=None):
+        from PIL import Image
+        r = rect or Rect(0, 0, *SCREEN)
+        raw = self.root.get_image(r.x, r.y, r.w, r.h, self.X.ZPixmap, 0xFFFFFFFF)
+        img = Image.frombytes("RGB", (r.w, r.h), raw.data, "raw", "BGRX")
+        img.save(path)
+        return path
+
+    # input
+    def move(self, x, y):
+        self.xtest.fake_input(self.d, self.X.MotionNotify, x=int(x), y=int(y))
+        self.d.sync()
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        time.sleep(0.03)
+        self.xtest.fake_input(self.d, self.X.ButtonPress, button)
+        self.d.sync()
+        time.sleep(0.05)
+        self.xtest.fake_input(self.d, self.X.ButtonRelease, button)
+        self.d.sync()
+
+    def drag(self, start, end, steps=12, button=1):
+        self.move(*start)
+        self.xtest.fake_input(self.d, self.X.ButtonPress, button)
+        self.d.sync()
+        for i in range(1, steps + 1):
+            time.sleep(0.016)
+            self.move(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+        self.xtest.fake_input(self.d, self.X.ButtonRelease, button)
+        self.d.sync()
+
+    def scroll(self, x, y, clicks):
+        self.move(x, y)
+        button = 4 if clicks < 0 else 5
+        for _ in range(abs(clicks)):
+            self.xtest.fake_input(self.d, self.X.ButtonPress, button)
+            self.xtest.fake_input(self.d, self.X.ButtonRelease, button)
+        self.d.sync()
+
+    def _spare_keycodes(self):
+        first = self.d.display.info.min_keycode
+        count = self.d.display.info.max_keycode - first + 1
+        mapping = self.d.get_keyboard_mapping(first, count)
+        # From the top down: the low codes are real keys.
+        return [first + i for i in reversed(range(count)) if not any(mapping[i])]
+
+    @staticmethod
+    def keysym_of(char):
+        code = ord(char)
+        if char == "\n":
+            return 0xFF0D  # Return
+        if char == "\t":
+            return 0xFF09
+        if 0x20 <= code <= 0x7E or 0xA0 <= code <= 0xFF:
+            return code
+        return 0x01000000 | code
+
+    def _keycode_for(self, keysym, keep=()):
+        """(keycode, shifted) for a keysym; maps it onto a spare keycode if no key has it.
+        With no spare left, the oldest mapping not in keep is given up."""
+        if keysym in self.remapped:
+            return self.remapped[keysym], False
+        for keycode, index in self.d.keysym_to_keycodes(keysym):
+            if index in (0, 1):
+                return keycode, index == 1
+        if not self.spare:
+            old = next((k for k in self.remapped if k not in keep), None)
+            if old is None:
+                raise JourneyError("no spare keycode left for keysym 0x%x" % keysym)
+            self.spare.append(self.remapped.pop(old))
+        keycode = self.spare.pop(0)
+        self.d.change_keyboard_mapping(keycode, [(keysym, keysym)])
+        self.d.sync()
+        self.remapped[keysym] = keycode
+        time.sleep(0.15)  # the program reloads its keymap on the mapping notice
+        return keycode, False
+
+    def _tap(self, keycode, modifiers=()):
+        for m in modifiers:
+            self.xtest.fake_input(self.d, self.X.KeyPress, m)
+        self.xtest.fake_input(self.d, self.X.KeyPress, keycode)
+        self.d.sync()
+        time.sleep(0.01)
+        self.xtest.fake_input(self.d, self.X.KeyRelease, keycode)
+        for m in reversed(modifiers):
+            self.xtest.fake_input(self.d, self.X.KeyRelease, m)
+        self.d.sync()
+        time.sleep(0.02)
+
+    def type_text(self, text):
+        shift = self.d.keysym_to_keycode(self.XK.string_to_keysym("Shift_L"))
+        # Map every missing character first, so typing is not interrupted by keymap reloads.
+        wanted = {self.keysym_of(ch) for ch in text}
+        keys = [self._keycode_for(self.keysym_of(ch), wanted) for ch in text]
+        for keycode, shifted in keys:
+            self._tap(keycode, (shift,) if shifted else ())
+
+    def key(self, combo):
+        """A key by its X name with modifiers: "Return", "ctrl+a", "shift+Tab", "Escape"."""
+        names = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L", "super": "Super_L"}
+        parts = combo.split("+")
+        held = [p.lower() for p in parts[:-1]]
+        mods = [self.d.keysym_to_keycode(self.XK.string_to_keysym(names[p])) for p in held]
+        keysym = self.XK.string_to_keysym(parts[-1])
+        if not keysym:
+            if len(parts[-1]) == 1:
+                keysym = self.keysym_of(parts[-1])
+            else:
+                raise JourneyError("unknown key %r" % parts[-1])
+        keycode, shifted = self._keycode_for(keysym)
+        if shifted and "shift" not in held:
+            mods.append(self.d.keysym_to_keycode(self.XK.string_to_keysym("Shift_L")))
+        self._tap(keycode, mods)
+
+
+# ---------------------------------------------------------------- accessibility
+
+class Accessibility:
+    """The program's accessibility tree over AT-SPI (on the session's a11y bus)."""
+
+    ROLE_ALIASES = {"text": "label", "static": "label"}
+
+    def __init__(self):
+        import pyatspi
+        self.pyatspi = pyatspi
+
+    def application(self, pid):
+        desktop = self.pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            try:
+                if app is not None and app.get_process_id() == pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def elements(self, app, session):
+        """Every showing element of the application, depth first."""
+        out = []
+        P = self.pyatspi
+
+        def walk(acc, depth):
+            if acc is None or depth > 60:
+                return
+            try:
+                states = acc.getState()
+                showing = states.contains(P.STATE_SHOWING) and states.contains(P.STATE_VISIBLE)
+                role = acc.getRoleName()
+                name = acc.name or ""
+                focused = states.contains(P.STATE_FOCUSED)
+                checked = states.contains(P.STATE_CHECKED)
+            except Exception:
+                return
+            if depth > 0 and not showing and role not in ("frame", "window"):
+                return
+            text = ""
+            try:
+                t = acc.queryText()
+                text = t.getText(0, t.characterCount)
+            except Exception:
+                pass
+            try:
+                ext = acc.queryComponent().getExtents(P.DESKTOP_COORDS)
+                rect = Rect(ext.x, ext.y, ext.width, ext.height)
+            except Exception:
+                rect = Rect(0, 0, 0, 0)
+            if name or text:
+                out.append(Element(session, name or text, role, rect, text or name, focused=focused, checked=checked))
+            for i in range(acc.childCount):
+                try:
+                    walk(acc.getChildAtIndex(i), depth + 1)
+                except Exception:
+                    continue
+
+        walk(app, 0)
+        return out
+
+
+# ---------------------------------------------------------------- OCR
+
+SCALE = 2
+
+
+def ocr_words(png_path, languages="rus+eng", rect=None):
+    """Lines of text tesseract finds in a screenshot, as (text, Rect in screen pixels).
+
+    The picture is cut to rect, made grey, turned light-on-dark into dark-on-light and
+    scaled up: tesseract reads small light text on a dark ground badly otherwise."""
+    from PIL import Image, ImageOps, ImageStat
+    img = Image.open(png_path).convert("L")
+    origin = (0, 0)
+    if rect:
+        img = img.crop((rect.x, rect.y, rect.x + rect.w, rect.y + rect.h))
+        origin = (rect.x, rect.y)
+    if ImageStat.Stat(img).mean[0] < 128:
+        img = ImageOps.invert(img)
+    img = ImageOps.autocontrast(img).resize((img.width * SCALE, img.height * SCALE), Image.LANCZOS)
+    prepared = png_path + ".ocr.png"
+    img.save(prepared)
+    out = subprocess.run(["tesseract", prepared, "-", "-l", languages, "tsv"], capture_output=True, text=True,
+                         timeout=60, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    lines = {}
+    for row in out.stdout.splitlines()[1:]:
+        cols = row.split("\t")
+        if len(cols) < 12 or not cols[11].strip() or float(cols[10]) < 30:
+            continue
+        key = (cols[2], cols[3], cols[4])  # block, paragraph, line
+        x, y, w, h = (int(v) // SCALE for v in cols[6:10])
+        x, y = x + origin[0], y + origin[1]
+        if key in lines:
+            text, r = lines[key]
+            right, bottom = max(r.x + r.w, x + w), max(r.y + r.h, y + h)
+            nx, ny = min(r.x, x), min(r.y, y)
+            lines[key] = (text + " " + cols[11], Rect(nx, ny, right - nx, bottom - ny))
+        else:
+            lines[key] = (cols[11], Rect(x, y, w, h))
+    return list(lines.values())
+
+
+def normalised(text):
+    """Text for loose comparison: case, ё and runs of spaces do not count."""
+    return re.sub(r"\s+", " ", text.casefold().replace("ё", "е")).strip()
+
+
+# ---------------------------------------------------------------- the session
+
+class Program:
+    def __init__(self, process, log_path):
+        self.process, self.log_path = process, log_path
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def running(self):
+        return self.process.poll() is None
+
+    def output(self):
+        try:
+            with open(self.log_path, encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+
+class Session:
+    """One journey's world: display, bus, keyring, home and the program."""
+
+    def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey"):
+        if keyring not in KEYRING_MODES:
+            raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
+        self.program_path = os.path.abspath(program)
+        self.artifacts = os.path.abspath(artifacts)
+        self.keyring_mode = keyring
+        self.language = language
+        self.name = name
+        self.root = tempfile.mkdtemp(prefix="dunmar-journey-")
+        os.chmod(self.root, 0o700)
+        self.home = os.path.join(self.root, "dunmar-home")
+        self.user_home = os.path.join(self.root, "user")
+        self.runtime = os.path.join(self.root, "runtime")
+        for d in (self.home, self.user_home, self.runtime):
+            os.makedirs(d, mode=0o700)
+        self.shots = []
+        self._helpers = []  # (name, Popen) in start order
+        self.programs = []
+        self.display = None
+        self.a11y = None
+        self.window = None
+        self.env = None
+        self._shot_count = 0
+
+    # ---- set-up
+    def __enter__(self):
+        try:
+            self._start_x()
+            self._start_bus()
+            self._start_keyring()
+        except BaseException:
+            self.close()
+            raise
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _helper(self, name, args, **kw):
+        log = open(os.path.join(self.root, name + ".log"), "wb")
+        p = subprocess.Popen(args, stdout=kw.pop("stdout", log), stderr=log, env=kw.pop("env", self.env),
+                             start_new_session=True, **kw)
+        self._helpers.append((name, p))
+        return p
+
+    def _start_x(self):
+        r, w = os.pipe()
+        self.env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "HOME": self.user_home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_HOME": os.path.join(self.user_home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(self.user_home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.user_home, ".cache"),
+            "LANG": "C.UTF-8",
+            "LANGUAGE": "en" if self.language == "en" else "",
+        }
+        self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
+                              "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
+        os.close(w)
+        number = b""
+        end = time.monotonic() + 15
+        while not number.endswith(b"\n"):
+            if not select.select([r], [], [], max(0.0, end - time.monotonic()))[0]:
+                raise JourneyError("Xvfb did not report its display")
+            chunk = os.read(r, 16)
+            if not chunk:
+                raise JourneyError("Xvfb ended before it reported its display")
+            number += chunk
+        os.close(r)
+        self.env["DISPLAY"] = ":" + number.decode().strip()
+        self.display = Display(self.env["DISPLAY"])
+
+    def _start_bus(self):
+        services = os.path.join(self.root, "services")
+        os.makedirs(services)
+        # Only the services a journey asks for can be started on this bus.
+        wanted = {"org.a11y.Bus": "/usr/libexec/at-spi-bus-launcher"}
+        if self.keyring_mode != "absent":
+            # A keyring prompt really shows on screen, where a journey sees it.
+            wanted["org.gnome.keyring.SystemPrompter"] = "/usr/libexec/gcr-prompter"
+        for name, exe in wanted.items():
+            with open(os.path.join(services, name + ".service"), "w") as f:
+                f.write("[D-BUS Service]\nName=%s\nExec=%s\n" % (name, exe))
+        config = os.path.join(self.root, "session.conf")
+        with open(config, "w") as f:
+            f.write("""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <keep_umask/>
+  <listen>unix:dir=%s</listen>
+  <servicedir>%s</servicedir>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""" % (self.runtime, services))
+        p = self._helper("dbus", ["dbus-daemon", "--config-file=" + config, "--nofork", "--print-address=1"],
+                         stdout=subprocess.PIPE)
+        address = p.stdout.readline().decode().strip()
+        if not address:
+            raise JourneyError("dbus-daemon did not print its address")
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        # The harness itself reads the accessibility tree on this bus.
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        # Start the accessibility bus before the program, so that it registers at once.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                        "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, timeout=15)
+
+    def _keyring_daemon(self, unlock):
+        args = ["gnome-keyring-daemon", "--foreground", "--components=secrets"]
+        if unlock:
+            args.insert(2, "--unlock")
+        p = self._helper("keyring", args, stdin=subprocess.PIPE)
+        if unlock:
+            p.stdin.write(KEYRING_PASSWORD.encode())
+        p.stdin.close()
+        wait_until("the Secret Service on the session bus", lambda: self.bus_has("org.freedesktop.secrets"), 15)
+        return p
+
+    def _start_keyring(self):
+        if self.keyring_mode == "absent":
+            return
+        if self.keyring_mode == "empty":
+            self._keyring_daemon(unlock=False)
+            return
+        daemon = self._keyring_daemon(unlock=True)
+        # The login keyring now exists with a password and is unlocked.
+        if self.keyring_mode == "locked":
+            self._stop(daemon)
+            self._helpers = [(n, p) for n, p in self._helpers if p is not daemon]
+            wait_until("the first keyring daemon to leave", lambda: not self.bus_has("org.freedesktop.secrets"))
+            self._keyring_daemon(unlock=False)
+
+    def bus_has(self, name):
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                              "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                             env=self.env, capture_output=True, text=True)
+        return "boolean true" in out.stdout
+
+    # ---- tear-down
+    @staticmethod
+    def _stop(p, timeout=5):
+        if p.poll() is not None:
+            return
+        try:
+            os.killpg(p.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            return
+        try:
+            p.wait(timeout)
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+
+    def close(self):
+        for prog in self.programs:
+            self._stop(prog.process)
+        if self.display:
+            try:
+                self.display.close()
+            except Exception:
+                pass
+        for _, p in reversed(self._helpers):
+            self._stop(p)
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # ---- the program
+    def program_env(self, extra=None):
+        env = dict(self.env)
+        env.update({
+            "DUNMAR_HOME": self.home,
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+        })
+        env.update(extra or {})
+        return env
+
+    def start(self, *args, wait=True, env=None, timeout=10):
+        """Starts the program; with wait, returns once its window is on screen."""
+        log_path = os.path.join(self.root, "program-%d.log" % (len(self.programs) + 1))
+        log = open(log_path, "wb")
+        started = time.monotonic()
+        p = subprocess.Popen([self.program_path, *args], stdout=log, stderr=subprocess.STDOUT,
+                             env=self.program_env(env), start_new_session=True)
+        prog = Program(p, log_path)
+        self.programs.append(prog)
+        prog.started = started
+        if wait:
+            self.window = self.wait_window(prog, timeout)
+            self.window_after = time.monotonic() - started
+        return prog
+
+    def wait_painted(self, timeout=10):
+        """Seconds from the program's start to the first frame painted in its window.
+
+        Polls the middle of the window until it is no longer the unpainted black."""
+        r = self.window["rect"]
+        box = Rect(r.x + r.w // 2 - 8, r.y + r.h // 2 - 8, 16, 16)
+
+        def painted():
+            raw = self.display.root.get_image(box.x, box.y, box.w, box.h, self.display.X.ZPixmap, 0xFFFFFFFF)
+            data = bytes(raw.data)
+            return any(data[i] or data[i + 1] or data[i + 2] for i in range(0, len(data), 4))
+
+        wait_until("a painted frame", painted, timeout, step=0.005)
+        return time.monotonic() - self.program.started
+
+    @property
+    def program(self):
+        return self.programs[-1] if self.programs else None
+
+    def run(self, *args, timeout=15, env=None):
+        """Runs the program to its end (e.g. a second start that forwards); returns (code, output)."""
+        p = subprocess.run([self.program_path, *args], env=self.program_env(env), capture_output=True,
+                           timeout=timeout)
+        return p.returncode, (p.stdout + p.stderr).decode("utf-8", "replace")
+
+    def wait_window(self, prog=None, timeout=10):
+        """Waits for the program's window and gives it the keyboard.
+
+        A window of another program (a keyring prompt, say) that shows first fails the
+        journey: nothing may stand between a user and the program's window."""
+        prog = prog or self.program
+
+        def found():
+            if not prog.running():
+                raise JourneyError("the program ended (code %s) before its window appeared:\n%s"
+                                   % (prog.process.returncode, prog.output()[-3000:]))
+            for w in self.display.top_levels():
+                if w["pid"] == prog.pid:
+                    return w
+            others = self.foreign_windows()
+            if others:
+                raise JourneyError("before the program's window, another window showed: "
+                                   + "; ".join(self.describe(w) for w in others))
+            return None
+
+        w = wait_until("the program's window", found, timeout)
+        self.display.focus(w["window"])
+        return w
+
+    def stop(self, prog=None, timeout=10):
+        """Asks the program to quit (SIGTERM) and waits; returns its exit code."""
+        prog = prog or self.program
+        prog.process.send_signal(signal.SIGTERM)
+        try:
+            return prog.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise JourneyError("the program did not quit within %d s of SIGTERM" % timeout)
+
+    def windows(self):
+        """Every top-level window on screen: dicts with pid, class, title, rect."""
+        return self.display.top_levels()
+
+    def describe(self, window):
+        """A window's class, title and the texts it shows (from its accessibility tree)."""
+        texts = []
+        try:
+            app = self.accessibility().application(window["pid"]) if window["pid"] else None
+            texts = [e.text for e in self.accessibility().elements(app, self)][:8] if app else []
+        except Exception:
+            pass
+        return "%s %r %s" % (window["class"][0], window["title"], texts)
+
+    def foreign_windows(self):
+        """Windows on screen that are not the program's (a keyring prompt, say)."""
+        mine = {p.pid for p in self.programs}
+        return [w for w in self.display.top_levels() if w["pid"] not in mine]
+
+    # ---- input
+    def click(self, x, y, button=1):
+        self.display.click(x, y, button)
+        time.sleep(0.1)
+
+    def drag(self, start, end):
+        self.display.drag(start, end)
+        time.sleep(0.1)
+
+    def scroll(self, x, y, clicks):
+        self.display.scroll(x, y, clicks)
+        time.sleep(0.1)
+
+    def type_text(self, text):
+        self.display.type_text(text)
+        time.sleep(0.05)
+
+    def key(self, combo):
+        self.display.key(combo)
+        time.sleep(0.05)
+
+    # ---- reading the screen
+    def screenshot(self, label="screen"):
+        os.makedirs(self.artifacts, exist_ok=True)
+        self._shot_count += 1
+        path = os.path.join(self.artifacts, "%02d-%s.png" % (self._shot_count, re.sub(r"[^\w.-]+", "_", label)))
+        self.display.screenshot(path)
+        self.shots.append(path)
+        return path
+
+    def accessibility(self):
+        if self.a11y is None:
+            self.a11y = Accessibility()
+        return self.a11y
+
+    def elements(self):
+        """Every showing element of the program's window that has a name or text (AT-SPI)."""
+        if not self.program:
+            return []
+        app = self.accessibility().application(self.program.pid)
+        return self.accessibility().elements(app, self) if app else []
+
+    def ocr(self):
+        """Lines of text OCR finds in the program's window."""
+        path = os.path.join(self.root, "ocr.png")
+        self.display.screenshot(path)
+        rect = self.window["rect"] if self.window else None
+        return [Element(self, text, "ocr", r, text, source="ocr") for text, r in ocr_words(path, rect=rect)]
+
+    def texts(self, via="atspi"):
+        """What the window shows as texts: its accessible names, or OCR's lines (via="ocr")."""
+        return [e.text for e in (self.ocr() if via == "ocr" else self.elements())]
+
+    @staticmethod
+    def _matches(e, name, role, contains):
+        if name is not None and normalised(name) not in (normalised(e.name), normalised(e.text)):
+            return False
+        if contains is not None and normalised(contains) not in normalised(e.name + " " + e.text):
+            return False
+        if role is not None and e.source == "atspi" and e.role != Accessibility.ROLE_ALIASES.get(role, role):
+            return False
+        return True
+
+    def find_all(self, name=None, role=None, contains=None, via="auto"):
+        """Elements matching name (whole text), contains (part of it) and role (AT-SPI role name).
+
+        via="atspi" reads the accessibility tree, via="ocr" the pixels; "auto" reads the
+        tree and falls back to OCR when nothing in it matches (role is then ignored)."""
+        found = []
+        if via in ("atspi", "auto"):
+            found = [e for e in self.elements() if self._matches(e, name, role, contains)]
+        if not found and via in ("ocr", "auto"):
+            ocr_name, ocr_contains = (None, name) if name is not None and contains is None else (name, contains)
+            found = [e for e in self.ocr() if self._matches(e, ocr_name, None, ocr_contains)]
+        return found
+
+    def find(self, name=None, role=None, contains=None, timeout=10, via="auto"):
+        """The first element that matches, once it shows; fails the journey after timeout.
+
+        The element has name, role, text and rect (screen pixels); element.click() clicks
+        its centre. With OCR a name matches as part of a line, as OCR joins a line's words."""
+        what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
+        step = 0.1 if via == "atspi" else 0.3
+        return wait_until("an element with " + what,
+                          lambda: next(iter(self.find_all(name, role, contains, via)), None), timeout, step)
+
+    def sees(self, text, timeout=10, via="auto"):
+        """True once `text` shows somewhere in the window (a part of a line will do)."""
+        try:
+            self.find(contains=text, timeout=timeout, via=via)
+            return True
+        except JourneyError:
+            return False
+
+    # ---- the program's files
+    def support_path(self, *parts):
+        return os.path.join(self.home, "data", "Dunmar", *parts)
+
+    def read(self, *parts):
+        try:
+            with open(self.support_path(*parts), encoding="utf-8", errors="replace") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
+
+    def diag_log(self):
+        return self.read("diag.log") or ""
+
+    def diag_lines(self):
+        """diag.log as (time stamp, text) pairs."""
+        out = []
+        for line in self.diag_log().splitlines():
+            stamp, _, text = line.partition(" ")
+            out.append((stamp, text))
+        return out
+
+    def wait_diag(self, pattern, timeout=5, count=1):
+        """Waits for `count` diag.log lines matching the regular expression; returns them."""
+        rx = re.compile(pattern)
+        return wait_until("%d diag.log line(s) matching %r" % (count, pattern),
+                          lambda: (lambda m: m if len(m) >= count else None)(
+                              [t for _, t in self.diag_lines() if rx.search(t)]), timeout)
+
+    def tasks_json(self):
+        text = self.read("tasks.json")
+        return json.loads(text) if text else None
+
+    def calendars(self):
+        """Every .ics file under calendars/: {relative path: text}."""
+        root = self.support_path("calendars")
+        out = {}
+        for dirpath, _, files in os.walk(root):
+            for f in files:
+                if f.endswith(".ics"):
+                    p = os.path.join(dirpath, f)
+                    with open(p, encoding="utf-8", errors="replace") as fh:
+                        out[os.path.relpath(p, root)] = fh.read()
+        return out
+
+    # ---- failure report
+    def report_failure(self):
+        paths = list(self.shots)
+        try:
+            paths.append(self.screenshot("failure"))
+        except Exception as e:
+            print("journey: no screenshot: %s" % e)
+        os.makedirs(self.artifacts, exist_ok=True)
+        for i, prog in enumerate(self.programs, 1):
+            p = os.path.join(self.artifacts, "program-%d.log" % i)
+            with open(p, "w") as f:
+                f.write(prog.output())
+            paths.append(p)
+        log = self.diag_log()
+        if log:
+            p = os.path.join(self.artifacts, "diag.log")
+            with open(p, "w") as f:
+                f.write(log)
+            paths.append(p)
+        for name, _ in self._helpers:
+            src = os.path.join(self.root, name + ".log")
+            if os.path.exists(src) and os.path.getsize(src):
+                dst = os.path.join(self.artifacts, name + ".log")
+                shutil.copy(src, dst)
+                paths.append(dst)
+        try:
+            p = os.path.join(self.artifacts, "texts.txt")
+            with open(p, "w") as f:
+                f.write("accessible:\n  " + "\n  ".join("%s [%s] %r" % (e.text, e.role, e.rect)
+                                                         for e in self.elements()))
+                f.write("\nocr:\n  " + "\n  ".join("%s %r" % (e.text, e.rect) for e in self.ocr()) + "\n")
+            paths.append(p)
+        except Exception:
+            pass
+        print("journey: kept for the failure:")
+        for p in paths:
+            print("  " + p)
+
+
+def focus_window(s):
+    """Gives the program's window the keyboard (there is no window manager to do it)."""
+    window = wait_until("the program's window",
+                        lambda: next((w for w in s.windows() if w["class"][0] == "dunmar"), None))
+    s.display.focus(window["window"])
+
+
+def finish_first_run(s):
+    """Walks a fresh start's first run to the desktop from the keyboard."""
+    s.find(contains="Шаг 1 из 3", timeout=10)
+    focus_window(s)
+    for step in ("Шаг 2 из 3", "Шаг 3 из 3"):
+        s.key("Return")
+        s.find(contains=step)
+    s.key("Return")
+    s.find("Настройки", role="push button", timeout=10)
+
+
+def row_of(s, title):
+    """The list row showing `title`, from the accessibility tree."""
+    return s.find(contains=title, role="list item", timeout=5, via="atspi")
+
+
+def control_in_row(s, title, names):
+    """The centre of the control named one of `names` inside the row showing `title`."""
+    row = row_of(s, title)
+
+    def inside():
+        for e in s.find_all(via="atspi"):
+            if e.name in names and row.rect.contains(e.rect):
+                return e
+        return None
+    return wait_until("a control %s in the row %s" % ("/".join(names), title), inside, 3).rect.center
+
+
+def check(condition, message):
+    """A journey's assertion: fails the journey with the message."""
+    if not condition:
+        raise JourneyError(message)
+
+
+def main(journey, **session_args):
+    """Runs journey(session) with the command line's --program, --artifacts and --keyring."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True, help="the dunmar binary")
+    parser.add_argument("--artifacts", default=None, help="where a failure's screenshots go")
+    parser.add_argument("--keyring", default="absent", choices=KEYRING_MODES)
+    parser.add_argument("--language", default="ru", choices=("ru", "en"))
+    args = parser.parse_args()
+    name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
+    artifacts = args.artifacts or os.path.join(tempfile.gettempdir(), "dunmar-journeys", name)
+    if os.path.isdir(artifacts):
+        shutil.rmtree(artifacts, ignore_errors=True)
+    with Session(args.program, artifacts, keyring=args.keyring, language=args.language, name=name,
+                 **session_args) as s:
+        try:
+            journey(s)
+        except Exception:
+            traceback.print_exc()
+            s.report_failure()
+            sys.exit(1)
+    print("journey %s (keyring %s): passed" % (name, args.keyring))

@@ -1,0 +1,372 @@
+#include "hub/TestHub.h"
+#include "llm/LiteCatalogue.h"
+#include "llm/LiteDownloader.h"
+#include "llm/PhoneLLM.h"
+#include "platform/Clock.h"
+#include "platform/SettingsSuite.h"
+#include "platform/hub/ModelHub.h"
+#include "platform/Notifications.h"
+#include "platform/nn/LanguageModel.h"
+#include "support/TestSupport.h"
+#include "TinyModel.h"
+#include "TinyTokenizer.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <qcorotask.h>
+
+using namespace dunmar;
+
+namespace {
+
+constexpr LiteVariant kVariant = LiteVariant::Mac14;
+
+// The files of a folder with their sizes, as a completed download records them.
+QVariantMap listFolder(const QString &folder)
+{
+    QVariantMap files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        files.insert(QDir(folder).relativeFilePath(it.filePath()), it.fileInfo().size());
+    }
+    return files;
+}
+
+class PhoneLLMTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        settings.setValue("liteVariant", "mac14");
+        modelFolder = lite::folder(kVariant);
+        ASSERT_TRUE(QDir().mkpath(modelFolder));
+        nn::test::writeTinyModel(modelFolder.toStdString(), nn::test::TinySpec{});
+        nn::test::writeTinyTokenizer(modelFolder.toStdString());
+    }
+
+    void markComplete()
+    {
+        settings.setValue(lite::filesKey(kVariant), listFolder(modelFolder));
+        settings.setValue(lite::completeKey(kVariant), true);
+    }
+
+    std::unique_ptr<PhoneLLM> make(double memory = 64)
+    {
+        PhoneLLM::Options options;
+        options.memoryGiB = [memory] { return memory; };
+        options.freeSpace = [] { return qint64(1) << 40; };
+        return std::make_unique<PhoneLLM>(&settings, &hub, options);
+    }
+
+    std::optional<QString> ask(PhoneLLM &phone, qint64 maxTokens = 24)
+    {
+        return QCoro::waitFor(phone.complete("Будь краток.", "the", maxTokens, 0));
+    }
+
+    // What the runtime itself gives for the same request.
+    std::pair<QString, int> reference(qint64 maxTokens = 24)
+    {
+        auto lm = nn::LanguageModel::load(modelFolder.toStdString());
+        nn::GenerateOptions o;
+        o.maxTokens = int(maxTokens);
+        int chunks = 0;
+        const auto r = lm->generate(lm->prompt({{"system", "Будь краток."}, {"user", "the"}}, false), o,
+                                    [&](std::string_view) { return ++chunks, true; });
+        return {stripThinking(QString::fromStdString(r.text)), chunks};
+    }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    SettingsSuite settings{"t", home.path() + "/t.json"};
+    ModelHub hub;
+    QString modelFolder;
+};
+
+} // namespace
+
+TEST(LiteText, StripThinking)
+{
+    struct Case { const char *in; const char *out; };
+    const Case cases[] = {
+        {"<think>plan</think>  answer  ", "answer"},
+        {"<think>never closed", ""},
+        {"  plain\n", "plain"},
+        {"a <think>x</think> b <think>y</think> c", "a  b <think>y</think> c"},
+        {"</think><think>x", "</think>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(stripThinking(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+    EXPECT_EQ(countWords("  two words\nand\tthree "), 4);
+    EXPECT_EQ(countWords(""), 0);
+}
+
+TEST_F(PhoneLLMTest, AnswersThroughTheLoadedModelAndCountsWords)
+{
+    markComplete();
+    auto phone = make();
+    EXPECT_TRUE(phone->isAvailable());
+    EXPECT_EQ(phone->state(), LiteState::absent());
+    QList<int> words;
+    phone->onWords = [&](int n) { words.append(n); };
+    const auto answer = ask(*phone);
+    const auto [expected, chunks] = reference();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, expected);
+    EXPECT_EQ(phone->state(), LiteState::ready());
+    test::waitFor([&] { return words.size() == chunks / 8; }, 2000);
+    EXPECT_EQ(words.size(), chunks / 8);
+}
+
+TEST_F(PhoneLLMTest, UnloadsAfter180SecondsOfTheClock)
+{
+    markComplete();
+    auto phone = make();
+    ASSERT_TRUE(ask(*phone).has_value());
+    ASSERT_TRUE(phone->isLoaded());
+    clock->advance(PhoneLLM::kIdleMs - 1);
+    EXPECT_TRUE(phone->isLoaded());
+    clock->advance(1);
+    EXPECT_FALSE(phone->isLoaded());
+    EXPECT_EQ(phone->state(), LiteState::absent());
+    QList<LiteState::Kind> seen;
+    QObject::connect(phone.get(), &PhoneLLM::stateChanged, [&] { seen.append(phone->state().kind); });
+    ASSERT_TRUE(ask(*phone).has_value());
+    EXPECT_EQ(seen, (QList<LiteState::Kind>{LiteState::Kind::Loading, LiteState::Kind::Ready}));
+}
+
+TEST_F(PhoneLLMTest, NotDownloadedOrTooLittleMemoryAnswersNothingSilently)
+{
+    auto phone = make();
+    EXPECT_FALSE(ask(*phone).has_value()); // not marked complete
+    EXPECT_EQ(phone->state(), LiteState::absent());
+    markComplete();
+    auto small = make(8);
+    EXPECT_FALSE(small->isAvailable());
+    EXPECT_FALSE(ask(*small).has_value());
+    EXPECT_EQ(small->state(), LiteState::absent());
+}
+
+TEST_F(PhoneLLMTest, ABrokenModelFailsWithTheRuntimesReason)
+{
+    struct Case { const char *name; std::function<void(const QString &)> damage; const char *reason = ""; };
+    const Case cases[] = {
+        {"truncated", [](const QString &f) {
+             QFile file(f + "/model.safetensors");
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.resize(file.size() / 2);
+         }},
+        {"wrong architecture", [](const QString &f) {
+             QByteArray config = test::readFile(f + "/config.json");
+             config.replace("\"qwen3\"", "\"gpt2\"");
+             test::writeFile(f + "/config.json", config);
+         }},
+        {"missing tokenizer", [](const QString &f) { QFile::rename(f + "/tokenizer.json", f + "/tokenizer.txt"); }},
+        {"a chat template of other turns", [](const QString &f) {
+             // Turns written as "Пользователь: …" and "Ассистент:", not the ChatML the runtime builds in.
+             test::writeFile(f + "/tokenizer_config.json",
+                             R"({"chat_template": "{% for message in messages %}{{ ' Пользователь: ' + )"
+                             R"(message['content'] + '\n\n' }}{% endfor %}{{ ' Ассистент:[SEP]' }}"})");
+         }, "chat template is not one this runtime knows"},
+    };
+    for (const Case &c : cases) {
+        SetUp();
+        c.damage(modelFolder);
+        markComplete(); // the damaged files are what the list says
+        auto phone = make();
+        ASSERT_TRUE(phone->isAvailable()) << c.name;
+        EXPECT_FALSE(ask(*phone).has_value()) << c.name;
+        EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed) << c.name;
+        EXPECT_FALSE(phone->state().text.isEmpty()) << c.name;
+        EXPECT_TRUE(phone->state().text.contains(QString::fromUtf8(c.reason))) << c.name << ": " << phone->state().text.toStdString();
+        QDir(modelFolder).removeRecursively();
+    }
+}
+
+TEST_F(PhoneLLMTest, ChangingTheVariantUnloadsAndWritesTheSetting)
+{
+    markComplete();
+    auto phone = make();
+    ASSERT_TRUE(ask(*phone).has_value());
+    settings.remove("liteVariant");
+    phone->setVariant(kVariant); // same value: written, not unloaded
+    EXPECT_EQ(settings.stringValue("liteVariant"), "mac14");
+    EXPECT_TRUE(phone->isLoaded());
+    phone->setVariant(LiteVariant::Mac30);
+    EXPECT_FALSE(phone->isLoaded());
+    EXPECT_EQ(phone->state(), LiteState::absent());
+    EXPECT_EQ(settings.stringValue("liteVariant"), "mac30");
+}
+
+// The download through the test hub: list, fetch, complete, answer.
+class PhoneLLMDownloadTest : public PhoneLLMTest
+{
+protected:
+    void SetUp() override
+    {
+        PhoneLLMTest::SetUp();
+        ASSERT_TRUE(testHub.start());
+        hub.setSslConfiguration(testHub.clientConfiguration());
+        settings.setValue("liteHost", testHub.url().toString());
+        const QVariantMap files = listFolder(modelFolder);
+        for (auto it = files.begin(); it != files.end(); ++it)
+            testHub.addFile(lite::repository(kVariant), it.key(), test::readFile(modelFolder + "/" + it.key()));
+        QDir(lite::root()).removeRecursively();
+    }
+
+    bool waitSettled(PhoneLLM &phone)
+    {
+        return test::waitFor([&] { return phone.state().kind != LiteState::Kind::Downloading; }, 30000);
+    }
+
+    test::TestHub testHub;
+};
+
+TEST_F(PhoneLLMDownloadTest, DownloadsFromTheHubAndAnswers)
+{
+    auto phone = make();
+    EXPECT_FALSE(phone->isDownloaded());
+    phone->download();
+    EXPECT_EQ(phone->state(), LiteState::downloading(0));
+    EXPECT_EQ(settings.stringValue("litePending"), "mac14");
+    ASSERT_TRUE(waitSettled(*phone));
+    EXPECT_EQ(phone->state(), LiteState::absent()) << phone->state().text.toStdString();
+    EXPECT_TRUE(phone->isDownloaded());
+    EXPECT_FALSE(settings.contains("litePending"));
+    EXPECT_TRUE(ask(*phone).has_value());
+
+    phone->remove(kVariant);
+    EXPECT_FALSE(phone->isDownloaded());
+    EXPECT_FALSE(QFileInfo::exists(lite::folder(kVariant)));
+    EXPECT_EQ(phone->state(), LiteState::absent());
+}
+
+TEST_F(PhoneLLMDownloadTest, ACutDownloadResumesAtTheNextStart)
+{
+    const QString weights = lite::repository(kVariant) + "/model.safetensors";
+    testHub.cutAt[weights] = 40000;
+    {
+        auto phone = make();
+        phone->download();
+        ASSERT_TRUE(waitSettled(*phone));
+        EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
+        EXPECT_FALSE(phone->isDownloaded());
+        EXPECT_FALSE(settings.boolValue("liteComplete-mac14").value_or(false));
+    }
+    EXPECT_EQ(settings.stringValue("litePending"), "mac14"); // still pending: the next start resumes
+    auto next = make(); // resumes from "litePending"
+    EXPECT_EQ(next->state().kind, LiteState::Kind::Downloading);
+    ASSERT_TRUE(waitSettled(*next));
+    EXPECT_TRUE(next->isDownloaded()) << next->state().text.toStdString();
+    ASSERT_NE(testHub.last("/resolve/main/model.safetensors"), nullptr);
+    EXPECT_EQ(testHub.last("/resolve/main/model.safetensors")->range, "bytes=40000-");
+}
+
+TEST_F(PhoneLLMDownloadTest, StopAndSpaceCheck)
+{
+    testHub.stall.insert(lite::repository(kVariant) + "/model.safetensors");
+    auto phone = make();
+    phone->download();
+    ASSERT_TRUE(test::waitFor([&] { return testHub.count("/resolve/main/model.safetensors") == 1; }));
+    phone->stopDownload();
+    EXPECT_EQ(phone->state(), LiteState::absent());
+    EXPECT_FALSE(settings.contains("litePending"));
+
+    PhoneLLM::Options options;
+    options.memoryGiB = [] { return 64.0; };
+    options.freeSpace = [] { return qint64(1000); };
+    PhoneLLM full(&settings, &hub, options);
+    full.download();
+    EXPECT_EQ(full.state().kind, LiteState::Kind::Failed);
+    EXPECT_TRUE(full.state().text.startsWith("Не хватает места")) << full.state().text.toStdString();
+}
+
+TEST_F(PhoneLLMDownloadTest, AHostileListFailsAndWritesNothing)
+{
+    testHub.rawListing[lite::repository(kVariant)] = R"([{"type":"file","path":"../../../evil.json","size":2}])";
+    auto phone = make();
+    phone->download();
+    ASSERT_TRUE(waitSettled(*phone));
+    EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
+    EXPECT_FALSE(QFileInfo::exists(lite::root() + "/evil.json"));
+    EXPECT_FALSE(QFileInfo::exists(lite::root() + "/models/evil.json"));
+    EXPECT_FALSE(settings.contains("liteComplete-mac14"));
+}
+
+TEST_F(PhoneLLMDownloadTest, AReadyNoticeOnlyWhenInTheBackground)
+{
+    auto center = std::make_unique<RecordingNotificationCenter>();
+    RecordingNotificationCenter *recording = center.get();
+    NotificationCenter::setShared(std::move(center));
+    bool foreground = false;
+    PhoneLLM::Options options;
+    options.memoryGiB = [] { return 64.0; };
+    options.freeSpace = [] { return qint64(1) << 40; };
+    options.foreground = [&] { return foreground; };
+    PhoneLLM phone(&settings, &hub, options);
+    phone.download();
+    ASSERT_TRUE(waitSettled(phone));
+    ASSERT_TRUE(phone.isDownloaded());
+    ASSERT_EQ(recording->pending().size(), 1);
+    EXPECT_EQ(recording->pending().first().identifier, "lite-ready");
+    EXPECT_EQ(recording->pending().first().title, QStringLiteral("Дунмар Лайт готова"));
+    EXPECT_TRUE(recording->pending().first().body.startsWith(QStringLiteral("Дунмар Mac · 14B скачана — ")));
+
+    foreground = true;
+    phone.remove(kVariant);
+    recording->removePending({"lite-ready"});
+    phone.download();
+    ASSERT_TRUE(waitSettled(phone));
+    EXPECT_TRUE(recording->pending().isEmpty());
+    NotificationCenter::setShared(nullptr);
+}
+
+TEST_F(PhoneLLMTest, TheDeadlineEndsALongGenerationWithItsPartialText)
+{
+    markComplete();
+    auto phone = make();
+    ASSERT_TRUE(ask(*phone, 1).has_value()); // loaded
+    const qint64 maxTokens = 3000;
+    const auto [full, chunks] = reference(maxTokens);
+    if (chunks < 2000)
+        GTEST_SKIP() << "the generated model ends early";
+    auto task = phone->complete("Будь краток.", "the", maxTokens, 0);
+    clock->advance(30000 + 150 * maxTokens); // the deadline: 30 s + 0.15 s per token
+    const auto partial = QCoro::waitFor(std::move(task));
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_LT(partial->size(), full.size());
+    EXPECT_TRUE(full.startsWith(*partial));
+}
+
+TEST_F(PhoneLLMDownloadTest, ATestHubsAuthorityIsTrustedOnlyOnLoopback)
+{
+    const QString pem = home.path() + "/hub-ca.pem";
+    test::writeFile(pem, testHub.clientConfiguration().caCertificates().first().toPem());
+    const QByteArray previous = qgetenv("DUNMAR_HUB_CA");
+    qputenv("DUNMAR_HUB_CA", QFile::encodeName(pem));
+    ModelHub plain; // trusts only the system's authorities
+    const int before = int(plain.sslConfiguration().caCertificates().size());
+    EXPECT_FALSE(LiteDownloader::trustTestAuthority(plain, {QUrl("https://huggingface.co")}));
+    EXPECT_FALSE(LiteDownloader::trustTestAuthority(plain, {testHub.url(), QUrl("https://hf-mirror.com")}));
+    EXPECT_FALSE(LiteDownloader::trustTestAuthority(plain, {QUrl("http://127.0.0.1:1")}));
+    EXPECT_EQ(int(plain.sslConfiguration().caCertificates().size()), before);
+    EXPECT_TRUE(LiteDownloader::trustTestAuthority(plain, {testHub.url()}));
+    EXPECT_EQ(plain.sslConfiguration().peerVerifyMode(), QSslSocket::VerifyPeer);
+
+    // The program's own hub, given nothing but the variable, downloads from the test hub.
+    hub.setSslConfiguration(QSslConfiguration::defaultConfiguration());
+    auto phone = make();
+    phone->download();
+    ASSERT_TRUE(waitSettled(*phone));
+    EXPECT_TRUE(phone->isDownloaded()) << phone->state().text.toStdString();
+    if (previous.isEmpty())
+        qunsetenv("DUNMAR_HUB_CA");
+    else
+        qputenv("DUNMAR_HUB_CA", previous);
+}

@@ -1,0 +1,85 @@
+#include "meetings/ClipPlayer.h"
+#include "meetings/WavFile.h"
+
+#include "platform/Clock.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+class RecordingOutput final : public ClipOutput
+{
+public:
+    QList<QByteArray> *started;
+    int *stops;
+    RecordingOutput(QList<QByteArray> *s, int *n) : started(s), stops(n) {}
+    bool start(const QByteArray &samples, QString *) override
+    {
+        *started << samples;
+        return true;
+    }
+    void stop() override { ++*stops; }
+};
+
+struct ClipFixture : ::testing::Test {
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    QList<QByteArray> started;
+    int stops = 0;
+    QString file = home.path() + "/ten.wav";
+    ClipPlayer player{std::make_unique<RecordingOutput>(&started, &stops)};
+
+    void SetUp() override
+    {
+        WavWriter w(file);
+        std::vector<float> second(16000, 0.1f);
+        for (int i = 0; i < 10; ++i)
+            w.append(second.data(), 16000);
+    }
+};
+
+} // namespace
+
+TEST_F(ClipFixture, AStretchStartsASecondEarlyAndEndsAtItsEnd)
+{
+    const QUuid a = QUuid::createUuid();
+    player.play(a, file, 5, 8);
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0].size(), 6 * 32000) << "from 4 s";
+    EXPECT_EQ(player.playing(), a);
+    clock->advance(3999);
+    EXPECT_EQ(player.playing(), a);
+    clock->advance(1);
+    EXPECT_FALSE(player.playing()) << "stopped 4 s later, at the end time";
+
+    player.play(a, file, 0.4, 3);
+    EXPECT_EQ(started[1].size(), 10 * 32000) << "from 0";
+    clock->advance(3000);
+    EXPECT_FALSE(player.playing());
+}
+
+TEST_F(ClipFixture, ToggleAndANewClipStopTheOld)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid();
+    player.play(a, file, 2, 9);
+    player.play(a, file, 2, 9);
+    EXPECT_FALSE(player.playing()) << "a second play stops it";
+    player.play(a, file, 1, 3);
+    player.play(b, file, 5);
+    EXPECT_EQ(player.playing(), b);
+    clock->advance(10000);
+    EXPECT_EQ(player.playing(), b) << "a's stopper is gone; b plays to the end of the file";
+    player.play(b, file, 6, 5);
+    EXPECT_FALSE(player.playing());
+}
+
+TEST_F(ClipFixture, AMissingFilePlaysNothing)
+{
+    player.play(QUuid::createUuid(), home.path() + "/none.wav", 1, 2);
+    EXPECT_FALSE(player.playing());
+    EXPECT_TRUE(started.isEmpty());
+}

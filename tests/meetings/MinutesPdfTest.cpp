@@ -1,0 +1,99 @@
+#include "MeetingTestSupport.h"
+
+#include "meetings/MinutesPdf.h"
+#include "platform/Paths.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+QString pdfText(const QString &path)
+{
+    QProcess p;
+    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString pdfInfo(const QString &path)
+{
+    QProcess p;
+    p.start("pdfinfo", {path});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(MinutesPdf, HoldsThePlanAndReadsBack)
+{
+    test::ScopedHome home;
+    Meeting m = test::sampleMeeting();
+    m.title = "Планёрка 3/4";
+    m.speakers << Speaker{2, "Голос 3", 2};
+    m.stages[0].tasks[1].owner.reset();
+    const auto path = minutesPDF(m);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(path->startsWith(Paths::scratchDir() + "/")) << path->toStdString();
+    EXPECT_NE(QFileInfo(*path).absolutePath(), QDir::tempPath()) << "never the shared temporary folder";
+    EXPECT_EQ(QFileInfo(*path).fileName(), "Протокол — Планёрка 3-4.pdf");
+    EXPECT_EQ(test::fileMode(*path), 0600);
+    EXPECT_EQ(test::fileMode(Paths::scratchDir()), 0700);
+
+    const QString text = pdfText(*path);
+    for (const char *expected : {"ПРОТОКОЛ СОВЕЩАНИЯ", "Планёрка 3/4", "3 марта 2026", "1 ч 30 мин", "Я, Анна", "КРАТКО",
+                                 "Договорились об отчёте.", "РЕШЕНИЯ", "Отчёт к пятнице", "ПЛАН", "Этап 1. Срочное",
+                                 "Сдать отчёт", "‼ Подготовить отчёт", "Проверить цифры", "по второму кварталу",
+                                 "без срока", "ОТКРЫТЫЕ ВОПРОСЫ", "Кто проверит?", "Составлено в Дунмаре · стр. 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("Голос 3")) << "unnamed voices are not participants";
+    const QString info = pdfInfo(*path);
+    EXPECT_TRUE(info.contains("595 x 842 pts")) << info.toStdString();
+    EXPECT_TRUE(info.contains("Протокол: Планёрка 3/4")) << info.toStdString();
+}
+
+TEST(MinutesPdf, LongPlansRunOverPagesEachWithItsFooter)
+{
+    test::ScopedHome home;
+    Meeting m = test::sampleMeeting();
+    m.source = "call";
+    m.title = QString(100, u'ж');
+    PlanStage big;
+    big.title = "Большой";
+    for (int i = 0; i < 45; ++i) {
+        PlanTask t;
+        t.title = QString("Задача номер %1").arg(i + 1);
+        t.detail = "Подробности задачи, достаточно длинные, чтобы занять строку.";
+        big.tasks << t;
+    }
+    m.stages << big;
+    const auto path = minutesPDF(m);
+    ASSERT_TRUE(path);
+    EXPECT_EQ(QFileInfo(*path).fileName(), "Протокол — " + QString(60, u'ж') + ".pdf");
+    const QString text = pdfText(*path);
+    EXPECT_TRUE(text.contains("ПРОТОКОЛ РАЗГОВОРА"));
+    const QString info = pdfInfo(*path);
+    const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+    ASSERT_GE(pages, 3);
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_EQ(text.count(QString("стр. %1\n").arg(p)) + text.count(QString("стр. %1 ").arg(p)), 1) << p;
+    EXPECT_TRUE(text.contains("Задача номер 45"));
+}
+
+TEST(MinutesPdf, TitleOnlyIsOnePage)
+{
+    test::ScopedHome home;
+    Meeting m;
+    m.title = "Пусто";
+    m.createdAt = QDateTime::currentDateTimeUtc();
+    const auto path = minutesPDF(m);
+    ASSERT_TRUE(path);
+    EXPECT_TRUE(pdfInfo(*path).contains(QRegularExpression("Pages:\\s+1\n")));
+}

@@ -1,0 +1,171 @@
+// What starts once the user is ready to work, and the due-reminder alert.
+#include "model/AppModel.h"
+#include "llm/Training.h"
+
+#include "platform/Keychain.h"
+#include "reminders/RemindersStore.h"
+#include "reminders/StoreFixture.h"
+
+using namespace dunmar;
+
+namespace {
+
+class ServicesTest : public test::StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        settings->setValue("onboarded", true);
+        group = std::make_unique<SettingsSuite>("group", QDir(home.path()).filePath("group.json"));
+        model = std::make_unique<AppModel>(settings.get(), group.get());
+    }
+    void TearDown() override
+    {
+        model.reset();
+        StoreFixture::TearDown();
+    }
+    // A reminder due today at the given minutes after midnight, or undated in time.
+    QString addToday(const QString &title, std::optional<qint64> minutes)
+    {
+        ReminderSchedule schedule;
+        schedule.day = Clock::instance().localNow().date().startOfDay(Clock::instance().timeZone());
+        schedule.minutes = minutes;
+        return *model->reminders()->add(title, schedule);
+    }
+    qint64 minutesNow() const
+    {
+        const QTime t = Clock::instance().localNow().time();
+        return t.hour() * 60 + t.minute();
+    }
+    // Runs queued work over some virtual time.
+    void runFor(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 300) {
+            clock->advance(300);
+            QCoreApplication::processEvents();
+        }
+    }
+    QString tick()
+    {
+        clock->advance(AppModel::alertIntervalMs);
+        return model->alert().shown() ? model->alert().title : QString();
+    }
+
+    std::unique_ptr<SettingsSuite> group;
+    std::unique_ptr<AppModel> model;
+};
+
+} // namespace
+
+TEST_F(ServicesTest, StartingLoadsAllowedRemindersAndNothingElseIsAsked)
+{
+    model->startServices();
+    ASSERT_TRUE(settle([&] { return model->reminders()->loaded(); }));
+    EXPECT_TRUE(model->reminders()->access());
+
+    // Reminders never allowed: the start asks nothing and loads nothing.
+    events::EventStore::shared()->setAccess(events::EventStore::Access::Denied);
+    settings->setValue(RemindersStore::accessKey, false);
+    AppModel other(settings.get(), group.get());
+    other.startServices();
+    runFor(3000);
+    EXPECT_FALSE(other.reminders()->access());
+    EXPECT_FALSE(other.reminders()->loaded());
+}
+
+TEST_F(ServicesTest, DueRemindersAlertOneAtATimeWithinTenMinutes)
+{
+    const qint64 now = minutesNow();
+    ASSERT_GE(now, 20) << "the fixture's clock stands at 15:00";
+    model->startServices();
+    ASSERT_TRUE(settle([&] { return model->reminders()->loaded(); }));
+    addToday("первое", now - 2);
+    addToday("второе", now - 1);
+    addToday("давнее", now - 15);  // 900 s ago: never
+    addToday("скоро", now + 5);    // waits
+    addToday("без времени", std::nullopt);
+    ASSERT_TRUE(settle([&] { return model->reminders()->loaded() && model->reminders()->items().size() == 5; }))
+        << model->reminders()->items().size() << " loaded " << model->reminders()->loaded();
+    model->setAlert({});
+    model->startAlertTimer(); // a fresh 20 s from here
+
+    // The first of the two due ones in the store's order comes first.
+    QStringList due;
+    for (const auto &item : model->reminders()->openItems())
+        if (item.title == QString::fromUtf8("первое") || item.title == QString::fromUtf8("второе"))
+            due << item.title;
+    ASSERT_EQ(due.size(), 2);
+    EXPECT_EQ(tick(), due[0]);
+    EXPECT_FALSE(model->alert().helper);
+    const qint64 firstMinutes = due[0] == QString::fromUtf8("первое") ? now - 2 : now - 1;
+    EXPECT_EQ(model->alert().time, QTime(0, 0).addSecs(firstMinutes * 60).toString("HH:mm"));
+    EXPECT_EQ(tick(), due[0]) << "an alert on screen holds the next";
+    model->setAlert({});
+    EXPECT_EQ(tick(), due[1]);
+    model->setAlert({});
+    EXPECT_EQ(tick(), QString());
+    clock->advance(5 * 60'000);
+    EXPECT_EQ(tick(), QString::fromUtf8("скоро"));
+    model->setAlert({});
+    clock->advance(10 * 60'000);
+    EXPECT_EQ(tick(), QString()) << "each occurrence alerts once";
+}
+
+TEST_F(ServicesTest, TheAlertKeyIsTheIdAndTheSecondsAsADouble)
+{
+    ReminderItem item;
+    item.id = "R1";
+    const QDateTime whole = QDateTime::fromSecsSinceEpoch(1765000000, QTimeZone::utc());
+    EXPECT_EQ(AppModel::alertKey(item, whole), "R11765000000.0");
+    EXPECT_EQ(AppModel::alertKey(item, whole.addMSecs(500)), "R11765000000.5");
+}
+
+TEST_F(ServicesTest, EveryActivationIsCounted)
+{
+    model->sceneBecameActive(false);
+    model->sceneBecameActive(false); // not due, still counted
+    model->sceneBecameActive(true);
+    EXPECT_EQ(settings->intValue("entries"), 3);
+}
+
+TEST_F(ServicesTest, TheTrainingQuestionFromTheThirdEntryUntilAnswered)
+{
+    model->sceneBecameActive(false);
+    model->sceneBecameActive(false);
+    clock->advance(5000);
+    EXPECT_FALSE(model->trainAskOpen()); // two entries: not yet
+    model->sceneBecameActive(false);
+    clock->advance(2499);
+    EXPECT_FALSE(model->trainAskOpen());
+    clock->advance(1);
+    EXPECT_TRUE(model->trainAskOpen());
+    model->setTrainAskOpen(false);
+
+    model->openSheet(AppSheet::Kind::Pick); // a sheet up at the moment: not asked
+    model->sceneBecameActive(false);
+    clock->advance(2500);
+    EXPECT_FALSE(model->trainAskOpen());
+    model->closeSheet();
+
+    settings->setValue("trainAsked", true); // answered: never again
+    model->sceneBecameActive(false);
+    clock->advance(2500);
+    EXPECT_FALSE(model->trainAskOpen());
+    settings->remove("trainAsked");
+    model->training()->setEnabled(true); // already taking part: not asked
+    model->sceneBecameActive(false);
+    clock->advance(2500);
+    EXPECT_FALSE(model->trainAskOpen());
+}
+
+TEST_F(ServicesTest, TheEndOfOnboardingStartsTheServices)
+{
+    settings->setValue("onboarded", false);
+    AppModel fresh(settings.get(), group.get());
+    ASSERT_EQ(fresh.screen().kind, AppScreen::Kind::Onboarding);
+    runFor(3000);
+    EXPECT_FALSE(fresh.reminders()->loaded());
+    fresh.settings()->setOnboarded(true);
+    EXPECT_TRUE(settle([&] { return fresh.reminders()->loaded(); }));
+}

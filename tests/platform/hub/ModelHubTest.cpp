@@ -1,0 +1,323 @@
+#include "hub/TestHub.h"
+#include "platform/Clock.h"
+#include "platform/hub/ModelHub.h"
+#include "support/RandomInput.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <qcorotask.h>
+
+using namespace dunmar;
+using dunmar::test::TestHub;
+
+namespace {
+
+const QString kRepo = QStringLiteral("tiny-org/Tiny-4bit");
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = quint32(seed) * 2654435761u + 1;
+    for (int i = 0; i < size; ++i) {
+        x = x * 1664525u + 1013904223u;
+        bytes[i] = char(x >> 24);
+    }
+    return bytes;
+}
+
+struct Outcome {
+    bool finished = false;
+    QString failure;
+    QList<double> progress;
+};
+
+class ModelHubTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hub.start());
+        client.setSslConfiguration(hub.clientConfiguration());
+        hub.addFile(kRepo, "config.json", R"({"model_type":"qwen3"})");
+        hub.addFile(kRepo, "model.safetensors", pattern(300000, 1));
+        hub.addFile(kRepo, "sub/tokenizer.json", pattern(5000, 2));
+        hub.addFile(kRepo, "README.md", "# tiny");
+        folder = root.path() + "/models/" + kRepo;
+    }
+
+    HubListing list(const QString &repository = kRepo)
+    {
+        return QCoro::waitFor(client.listFiles(hub.url(), repository));
+    }
+
+    Outcome download(const QList<HubEntry> &files, std::function<void(HubDownload &)> during = {})
+    {
+        HubDownload job(&client, hub.url(), kRepo, folder, files);
+        Outcome outcome;
+        QObject::connect(&job, &HubDownload::finished, [&] { outcome.finished = true; });
+        QObject::connect(&job, &HubDownload::failed, [&](const QString &why) { outcome.failure = why; });
+        QObject::connect(&job, &HubDownload::progress, [&](double f) { outcome.progress.append(f); });
+        job.start();
+        if (during)
+            during(job);
+        EXPECT_TRUE(test::waitFor([&] { return outcome.finished || !outcome.failure.isEmpty(); }, 20000));
+        return outcome;
+    }
+
+    QByteArray onDisk(const QString &path) const { return test::readFile(folder + "/" + path); }
+
+    ScopedVirtualClock clock;
+    TestHub hub;
+    ModelHub client;
+    QTemporaryDir root;
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(ModelHubTest, ListsKeptFilesInOrderWithSizes)
+{
+    const HubListing listing = list();
+    ASSERT_EQ(listing.outcome, HubListing::Outcome::Listed);
+    const QList<HubEntry> expected{{"config.json", 22}, {"model.safetensors", 300000}, {"sub/tokenizer.json", 5000}};
+    EXPECT_EQ(listing.files, expected); // README.md and the folder entry are not kept
+    EXPECT_EQ(hub.log.back().path, "/api/models/" + kRepo + "/tree/main");
+}
+
+TEST_F(ModelHubTest, ListingFailuresAreUnanswered)
+{
+    EXPECT_EQ(list("tiny-org/absent").outcome, HubListing::Outcome::Unanswered); // 404
+    hub.rawListing[kRepo] = R"({"not":"a list"})";
+    EXPECT_EQ(list().outcome, HubListing::Outcome::Unanswered);
+    hub.rawListing[kRepo] = R"([{"type":"file","path":"a.json","size":1}, 3])";
+    EXPECT_EQ(list().outcome, HubListing::Outcome::Unanswered);
+}
+
+TEST_F(ModelHubTest, OnlyHttpsUnlessTestsAllowLoopbackHttp)
+{
+    EXPECT_FALSE(hub::isAllowedUrl(QUrl("http://127.0.0.1:9/x")));
+    EXPECT_FALSE(hub::isAllowedUrl(QUrl("http://example.org/x")));
+    EXPECT_FALSE(hub::isAllowedUrl(QUrl("ftp://example.org/x")));
+    EXPECT_FALSE(hub::isAllowedUrl(QUrl("https://user:pw@example.org/x")));
+    EXPECT_TRUE(hub::isAllowedUrl(QUrl("https://example.org/x")));
+    hub::setLoopbackHttpAllowed(true);
+    EXPECT_TRUE(hub::isAllowedUrl(QUrl("http://127.0.0.1:9/x")));
+    EXPECT_FALSE(hub::isAllowedUrl(QUrl("http://example.org/x")));
+    hub::setLoopbackHttpAllowed(false);
+    const int before = int(hub.log.size());
+    EXPECT_EQ(QCoro::waitFor(client.listFiles(QUrl("http://127.0.0.1:1"), kRepo)).outcome,
+              HubListing::Outcome::Unanswered);
+    EXPECT_EQ(int(hub.log.size()), before);
+}
+
+TEST_F(ModelHubTest, DownloadsEveryFileAndReportsProgress)
+{
+    const Outcome outcome = download(list().files);
+    ASSERT_TRUE(outcome.finished) << outcome.failure.toStdString();
+    EXPECT_EQ(onDisk("config.json"), hub.file(kRepo, "config.json"));
+    EXPECT_EQ(onDisk("model.safetensors"), hub.file(kRepo, "model.safetensors"));
+    EXPECT_EQ(onDisk("sub/tokenizer.json"), hub.file(kRepo, "sub/tokenizer.json"));
+    EXPECT_FALSE(QFile::exists(folder + "/README.md"));
+    EXPECT_FALSE(QFile::exists(folder + "/model.safetensors.part"));
+    // Frozen clock: one throttled report while bytes arrive, then one per file.
+    ASSERT_EQ(outcome.progress.size(), 4);
+    EXPECT_DOUBLE_EQ(outcome.progress.back(), 1.0);
+    EXPECT_DOUBLE_EQ(outcome.progress[1], 22.0 / 305022.0);
+}
+
+TEST_F(ModelHubTest, FilesInPlaceWithTheirSizeAreNotFetchedAgain)
+{
+    const auto files = list().files;
+    ASSERT_TRUE(download(files).finished);
+    const int fetches = hub.count("/resolve/main/model.safetensors");
+    test::writeFile(folder + "/config.json", "{\"model_type\":\"qwen2\"}x"); // one byte longer
+    const Outcome again = download(files);
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(hub.count("/resolve/main/model.safetensors"), fetches);
+    EXPECT_EQ(onDisk("config.json"), hub.file(kRepo, "config.json"));
+}
+
+TEST_F(ModelHubTest, ACutFileFailsAndTheNextDownloadResumesWithARange)
+{
+    const auto files = list().files;
+    test::writeFile(folder + "/model.safetensors", "an older, good copy");
+    hub.cutAt[kRepo + "/model.safetensors"] = 120000;
+    const Outcome cut = download(files);
+    ASSERT_FALSE(cut.finished);
+    EXPECT_FALSE(cut.failure.isEmpty());
+    EXPECT_EQ(QFileInfo(folder + "/model.safetensors.part").size(), 120000);
+    EXPECT_EQ(onDisk("model.safetensors"), "an older, good copy"); // untouched until the new one is whole
+
+    const Outcome resumed = download(files);
+    ASSERT_TRUE(resumed.finished) << resumed.failure.toStdString();
+    ASSERT_NE(hub.last("/resolve/main/model.safetensors"), nullptr);
+    EXPECT_EQ(hub.last("/resolve/main/model.safetensors")->range, "bytes=120000-");
+    EXPECT_EQ(onDisk("model.safetensors"), hub.file(kRepo, "model.safetensors"));
+    EXPECT_FALSE(QFile::exists(folder + "/model.safetensors.part"));
+}
+
+TEST_F(ModelHubTest, AFileLongerThanListedIsCutOffAndFails)
+{
+    const auto files = list().files;
+    test::writeFile(folder + "/model.safetensors", "good");
+    hub.extra[kRepo + "/model.safetensors"] = "trailing";
+    const Outcome outcome = download(files);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_TRUE(outcome.failure.contains("больше")) << outcome.failure.toStdString();
+    EXPECT_EQ(onDisk("model.safetensors"), "good");
+    EXPECT_FALSE(QFile::exists(folder + "/model.safetensors.part"));
+    EXPECT_FALSE(QFile::exists(folder + "/sub/tokenizer.json")); // stops at the bad file
+}
+
+TEST_F(ModelHubTest, AShorterFileThanListedNeverCompletes)
+{
+    hub.listedSize[kRepo + "/sub/tokenizer.json"] = 6000;
+    const Outcome outcome = download(list().files);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(QFile::exists(folder + "/sub/tokenizer.json"));
+}
+
+TEST_F(ModelHubTest, AStalledTransferFailsOnTheClock)
+{
+    const auto files = list().files;
+    hub.stall.insert(kRepo + "/model.safetensors");
+    const Outcome outcome = download(files, [&](HubDownload &) {
+        ASSERT_TRUE(test::waitFor([&] { return hub.count("/resolve/main/model.safetensors") == 1; }));
+        clock->advance(HubDownload::kStallMs - 1000);
+        QCoreApplication::processEvents();
+        clock->advance(2000);
+    });
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_TRUE(outcome.failure.contains("перестал отвечать")) << outcome.failure.toStdString();
+    EXPECT_TRUE(QFile::exists(folder + "/config.json"));
+}
+
+TEST_F(ModelHubTest, PauseKeepsThePartAndStartResumes)
+{
+    const auto files = list().files;
+    hub.stall.insert(kRepo + "/model.safetensors");
+    HubDownload job(&client, hub.url(), kRepo, folder, files);
+    bool finished = false;
+    QObject::connect(&job, &HubDownload::finished, [&] { finished = true; });
+    job.start();
+    ASSERT_TRUE(test::waitFor([&] { return hub.count("/resolve/main/model.safetensors") == 1; }));
+    job.pause();
+    EXPECT_FALSE(job.isRunning());
+    hub.stall.clear();
+    job.start();
+    ASSERT_TRUE(test::waitFor([&] { return finished; }, 20000));
+    EXPECT_EQ(onDisk("model.safetensors"), hub.file(kRepo, "model.safetensors"));
+}
+
+TEST_F(ModelHubTest, RedirectsOnlyToHttps)
+{
+    const auto files = list().files;
+    hub.addFile("mirror/Tiny", "model.safetensors", hub.file(kRepo, "model.safetensors"));
+    hub.redirectTo[kRepo + "/model.safetensors"] = hub.url().toString() + "/mirror/Tiny/resolve/main/model.safetensors";
+    const Outcome followed = download(files);
+    ASSERT_TRUE(followed.finished) << followed.failure.toStdString();
+    EXPECT_EQ(hub.count("/mirror/Tiny/resolve/main/model.safetensors"), 1);
+
+    QFile::remove(folder + "/model.safetensors");
+    QUrl plain = hub.url();
+    plain.setScheme("http");
+    hub.redirectTo[kRepo + "/model.safetensors"] = plain.toString() + "/mirror/Tiny/resolve/main/model.safetensors";
+    const Outcome refused = download(files);
+    EXPECT_FALSE(refused.finished);
+    EXPECT_TRUE(refused.failure.contains("перенаправил")) << refused.failure.toStdString();
+    EXPECT_FALSE(QFile::exists(folder + "/model.safetensors"));
+}
+
+TEST_F(ModelHubTest, HostileListsAreRefusedAndNothingIsWritten)
+{
+    const QList<QByteArray> hostile{
+        R"([{"type":"file","path":"../../escape.json","size":4}])",
+        R"([{"type":"file","path":"/tmp/abs.json","size":4}])",
+        R"([{"type":"file","path":"sub\\..\\..\\x.json","size":4}])",
+        R"([{"type":"file","path":"sub//x.json","size":4}])",
+        R"([{"type":"file","path":"./x.json","size":4}])",
+        R"([{"type":"file","path":"sub/../../x.json","size":4}])",
+        R"([{"type":"symlink","path":"config.json","size":4}])",
+        R"([{"type":"file","path":"con\u0000fig.json","size":4}])",
+    };
+    for (const QByteArray &body : hostile) {
+        hub.rawListing[kRepo] = body;
+        const HubListing listing = list();
+        EXPECT_EQ(listing.outcome, HubListing::Outcome::Refused) << body.toStdString();
+        EXPECT_TRUE(listing.files.isEmpty());
+        EXPECT_FALSE(listing.error.isEmpty());
+    }
+    // A list handed over directly is checked again before anything is written.
+    const Outcome outcome = download({{"../../escape.json", 4}});
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_FALSE(QFile::exists(root.path() + "/escape.json"));
+    EXPECT_FALSE(QFile::exists(root.path() + "/models/escape.json"));
+}
+
+TEST_F(ModelHubTest, ALinkInTheFolderIsNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(elsewhere.path(), folder + "/sub"));
+    const Outcome outcome = download(list().files);
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ModelHubPaths, SafeRelativePaths)
+{
+    struct Case { const char *path; bool safe; };
+    const Case cases[] = {
+        {"config.json", true}, {"a/b/c.safetensors", true}, {"weird name.json", true},
+        {"", false}, {"/a.json", false}, {"../a.json", false}, {"a/../b.json", false}, {"a/./b.json", false},
+        {"a//b.json", false}, {"a/", false}, {"a\\b.json", false}, {"C:/a.json", false}, {"a\tb.json", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(hub::isSafeRelativePath(QString::fromUtf8(c.path)), c.safe) << c.path;
+}
+
+TEST(ModelHubPaths, FileAddressesAreEncodedPerPart)
+{
+    EXPECT_EQ(hub::fileUrl(QUrl("https://hub.example/"), "org/Name", "sub/a b#.json").toString(QUrl::FullyEncoded),
+              "https://hub.example/org/Name/resolve/main/sub/a%20b%23.json");
+}
+
+TEST(ModelHubRandom, MutatedListingsDecodeSafelyOrAreRefused)
+{
+    const QJsonArray valid{
+        QJsonObject{{"type", "file"}, {"path", "config.json"}, {"size", 120}},
+        QJsonObject{{"type", "directory"}, {"path", "sub"}},
+        QJsonObject{{"type", "file"}, {"path", "sub/model-00001-of-00002.safetensors"}, {"size", 5000000}},
+        QJsonObject{{"type", "file"}, {"path", "tokenizer.model"}, {"size", 0}},
+        QJsonObject{{"type", "file"}, {"path", "notes.txt"}, {"size", 7}},
+    };
+    test::Mutator mutator(20261217);
+    test::ReachCount reach;
+    for (int i = 0; i < 2000; ++i) {
+        QByteArray body = QJsonDocument(mutator.mutate(valid, 1 + mutator.below(3)).toArray()).toJson();
+        if (mutator.chance(20))
+            body = mutator.mutateBytes(body);
+        const HubListing listing = hub::parseListing(body);
+        reach.count(listing.outcome == HubListing::Outcome::Listed && !listing.files.isEmpty());
+        if (listing.outcome != HubListing::Outcome::Listed) {
+            EXPECT_TRUE(listing.files.isEmpty());
+        }
+        for (const HubEntry &entry : listing.files) {
+            EXPECT_TRUE(hub::isSafeRelativePath(entry.path)) << entry.path.toStdString();
+            EXPECT_GE(entry.size, 0);
+            EXPECT_FALSE(hub::destinationPath("/var/empty/lite", entry.path).isEmpty());
+            EXPECT_TRUE(hub::destinationPath("/var/empty/lite", entry.path).startsWith("/var/empty/lite/"));
+        }
+    }
+    EXPECT_TRUE(reach.atLeast(40)) << reach.reached << " of " << reach.tried;
+}

@@ -1,0 +1,323 @@
+#include "Reference.h"
+#include "SafeTensorsWriter.h"
+#include "TinyModel.h"
+
+#include "platform/nn/Error.h"
+#include "platform/nn/Model.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <thread>
+
+using namespace dunmar::nn;
+using namespace dunmar::nn::test;
+
+namespace {
+
+// Router logits closer than this may be ordered either way after rounding.
+constexpr float kRouterTie = 0.1f;
+
+int argmax(const float *v, int n)
+{
+    return int(std::max_element(v, v + n) - v);
+}
+
+struct FamilyCase
+{
+    const char *name;
+    TinySpec spec;
+};
+
+std::vector<FamilyCase> familyCases()
+{
+    TinySpec qwen;
+    qwen.seed = 11;
+    TinySpec llama;
+    llama.family = Family::Llama;
+    llama.tied = false;
+    llama.ropeTheta = 500000;
+    llama.ropeScaling = R"({"rope_type":"llama3","factor":8.0,"low_freq_factor":1.0,"high_freq_factor":4.0,"original_max_position_embeddings":64})";
+    llama.sharded = true;
+    llama.layers = 3;
+    llama.seed = 12;
+    TinySpec moe;
+    moe.family = Family::Qwen3Moe;
+    moe.tied = false;
+    moe.experts = 8;
+    moe.expertsPerToken = 2;
+    moe.moeIntermediate = 64;
+    moe.intermediate = 0;
+    moe.routerBits = 8;
+    moe.seed = 13;
+    return {{"qwen3", qwen}, {"llama", llama}, {"qwen3_moe", moe}};
+}
+
+class TinyFamily : public ::testing::TestWithParam<FamilyCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        writeTinyModel(folder(), GetParam().spec);
+    }
+    std::string folder() const { return dir.path().toStdString(); }
+    QTemporaryDir dir;
+};
+
+std::vector<int> promptTokens(int n, int vocab, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::vector<int> t(static_cast<std::size_t>(n));
+    for (auto &x : t)
+        x = int(rng() % unsigned(vocab));
+    return t;
+}
+
+// Greedy continuation: with the cache one token per step, or recomputed from
+// scratch each step.
+std::vector<int> greedy(Model &model, std::vector<int> tokens, int steps, bool useCache)
+{
+    const int V = model.config().vocabSize;
+    std::vector<float> logits(static_cast<std::size_t>(V));
+    KvCache cache;
+    std::vector<int> out;
+    model.forward(tokens.data(), int(tokens.size()), cache, logits.data());
+    for (int i = 0; i < steps; ++i) {
+        const int next = argmax(logits.data(), V);
+        out.push_back(next);
+        tokens.push_back(next);
+        if (useCache) {
+            model.forward(&next, 1, cache, logits.data());
+        } else {
+            KvCache fresh;
+            model.forward(tokens.data(), int(tokens.size()), fresh, logits.data());
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Kernels, PackedWordLayoutOnAHandMadeFixture)
+{
+    // One row of 64 values: word w holds values 8w..8w+7, low bits first.
+    // Words 0x76543210 and 0xfedcba98 give 0..15; the other six words are
+    // 0x0000000f (value 15 then seven zeros). Scale 0.5, bias -1: value = q/2 - 1.
+    QTemporaryDir dir;
+    std::ofstream(dir.path().toStdString() + "/config.json") << "{}";
+    SafeTensorsWriter w;
+    std::vector<std::uint32_t> words = {0x76543210u, 0xfedcba98u, 0xfu, 0xfu, 0xfu, 0xfu, 0xfu, 0xfu};
+    w.addU32("m.weight", {1, 8}, words);
+    w.addBf16("m.scales", {1, 1}, {0.5f});
+    w.addBf16("m.biases", {1, 1}, {-1.f});
+    const std::string path = dir.path().toStdString() + "/model.safetensors";
+    w.write(path);
+    auto store = TensorStore::openFiles({path});
+    ModelConfig config;
+    config.quantization = {4, 64};
+    const Linear l = Linear::load(*store, config, "m", 1, 64);
+    ASSERT_TRUE(l.packed);
+    std::vector<float> row(64);
+    l.rowToFloat(0, row.data());
+    EXPECT_EQ(row[0], -1.f);     // q 0
+    EXPECT_EQ(row[1], -0.5f);    // q 1
+    EXPECT_EQ(row[7], 2.5f);     // q 7, top nibble of word 0
+    EXPECT_EQ(row[8], 3.f);      // q 8, low nibble of word 1
+    EXPECT_EQ(row[15], 6.5f);    // q 15
+    EXPECT_EQ(row[16], 6.5f);    // word 2: q 15 first
+    EXPECT_EQ(row[17], -1.f);    // then zeros
+    // The kernels: x = 127 at position j alone gives 127 × value j.
+    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
+        if (!k)
+            continue;
+        for (int j : {0, 1, 7, 8, 15, 16, 63}) {
+            std::vector<float> x(64, 0.f);
+            x[std::size_t(j)] = 127.f;
+            std::vector<std::int8_t> q(64);
+            float d, s, out = 0;
+            k->quantizeRow(x.data(), 64, q.data(), &d, &s);
+            k->q4Rows(l.q4, 0, 1, {q.data(), &d, &s}, &out);
+            EXPECT_FLOAT_EQ(out, 127.f * row[std::size_t(j)]) << k->name << " position " << j;
+        }
+    }
+}
+
+TEST(Kernels, FastKernelsAgreeWithPortableOnes)
+{
+    const Kernels *fast = avx2Kernels();
+    if (!fast)
+        GTEST_SKIP() << "this processor has no AVX2/FMA";
+    std::mt19937 rng(5);
+    const int rows = 37, cols = 320, tokens = 7, gs = 64;
+    std::vector<std::uint8_t> wb(std::size_t(rows) * cols / 2);
+    for (auto &b : wb)
+        b = std::uint8_t(rng());
+    std::vector<std::uint16_t> sc(std::size_t(rows) * cols / gs), bi(sc.size());
+    for (std::size_t i = 0; i < sc.size(); ++i) {
+        sc[i] = floatToBf16(0.01f + float(rng() % 100) / 5000.f);
+        bi[i] = floatToBf16(-float(rng() % 100) / 1000.f);
+    }
+    Q4View v{rows, cols, gs, wb.data(), sc.data(), bi.data()};
+    std::vector<float> x(std::size_t(tokens) * cols);
+    for (auto &e : x)
+        e = std::normal_distribution<float>()(rng);
+    std::vector<std::int8_t> q(x.size());
+    std::vector<float> d(std::size_t(tokens) * cols / 64), s(d.size());
+    for (int t = 0; t < tokens; ++t)
+        portableKernels().quantizeRow(&x[std::size_t(t) * cols], cols, &q[std::size_t(t) * cols], &d[std::size_t(t) * 5], &s[std::size_t(t) * 5]);
+    std::vector<float> a(std::size_t(tokens) * rows), b(a.size()), one(static_cast<std::size_t>(rows));
+    portableKernels().q4RowsBatch(v, 0, rows, tokens, q.data(), d.data(), s.data(), a.data(), rows);
+    fast->q4RowsBatch(v, 0, rows, tokens, q.data(), d.data(), s.data(), b.data(), rows);
+    for (std::size_t i = 0; i < a.size(); ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-4f * (1 + std::fabs(a[i])));
+    // One row at a time gives exactly what the batch gives.
+    for (int t = 0; t < tokens; ++t) {
+        fast->q4Rows(v, 0, rows, {&q[std::size_t(t) * cols], &d[std::size_t(t) * 5], &s[std::size_t(t) * 5]}, one.data());
+        for (int r = 0; r < rows; ++r)
+            EXPECT_EQ(one[std::size_t(r)], b[std::size_t(t) * rows + std::size_t(r)]);
+    }
+    EXPECT_NEAR(fast->dot(x.data(), x.data() + 3, 37), portableKernels().dot(x.data(), x.data() + 3, 37), 1e-4f);
+}
+
+TEST_P(TinyFamily, LogitsMatchTheFloatReferenceAtEveryPosition)
+{
+    ThreadPool pool(3);
+    auto model = Model::load(folder(), pool);
+    const int V = model->config().vocabSize;
+    const auto tokens = promptTokens(140, V, 7); // longer than one prefill chunk
+    std::vector<float> margins;
+    const auto expected = referenceLogits(folder(), tokens, &margins);
+    std::vector<float> all(tokens.size() * std::size_t(V));
+    KvCache cache;
+    model->forward(tokens.data(), int(tokens.size()), cache, all.data(), true);
+    EXPECT_EQ(cache.length(), 140);
+    // Tolerance: int8 activations cost about 1 % of the logits' spread on
+    // average and at most 5 % anywhere.
+    double spread = 0;
+    for (float e : expected)
+        spread = std::max(spread, double(std::fabs(e)));
+    const double tolerance = 0.05 * spread;
+    double worst = 0, sum = 0;
+    int checked = 0;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        // A position where two experts nearly tie may route otherwise; not a fault.
+        if (margins[t] < kRouterTie)
+            continue;
+        ++checked;
+        for (int v = 0; v < V; ++v) {
+            const std::size_t i = t * std::size_t(V) + std::size_t(v);
+            worst = std::max(worst, double(std::fabs(all[i] - expected[i])));
+            sum += std::fabs(all[i] - expected[i]);
+        }
+    }
+    EXPECT_LT(sum / checked / V, 0.01 * spread);
+    EXPECT_GE(checked, 80);
+    EXPECT_LT(worst, tolerance) << "spread " << spread;
+    EXPECT_GT(spread, 0.5);
+    // Token by token through the cache gives the same logits as the whole prompt at once.
+    KvCache stepwise;
+    std::vector<float> step(static_cast<std::size_t>(V));
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        model->forward(&tokens[t], 1, stepwise, step.data());
+        for (int v = 0; v < V; ++v)
+            ASSERT_FLOAT_EQ(step[std::size_t(v)], all[t * std::size_t(V) + std::size_t(v)]) << "position " << t;
+    }
+}
+
+TEST_P(TinyFamily, GreedyOutputIsTheSameWithAndWithoutCacheAndAtAnyThreadCount)
+{
+    ThreadPool pool(1);
+    auto model = Model::load(folder(), pool);
+    const int V = model->config().vocabSize;
+    const auto prompt = promptTokens(9, V, 3);
+    const auto cached1 = greedy(*model, prompt, 64, true);
+    const auto fresh1 = greedy(*model, prompt, 64, false);
+    pool.setThreads(8);
+    const auto cached8 = greedy(*model, prompt, 64, true);
+    const auto fresh8 = greedy(*model, prompt, 64, false);
+    EXPECT_EQ(cached1, fresh1);
+    EXPECT_EQ(cached1, cached8);
+    EXPECT_EQ(cached1, fresh8);
+    // The reference agrees at every step whose top two logits are clearly apart.
+    std::vector<int> all = prompt;
+    all.insert(all.end(), cached1.begin(), cached1.end() - 1);
+    std::vector<float> margins;
+    const auto ref = referenceLogits(folder(), all, &margins);
+    int compared = 0;
+    for (std::size_t i = 0; i < cached1.size(); ++i) {
+        const float *row = &ref[(prompt.size() - 1 + i) * std::size_t(V)];
+        std::vector<float> sorted(row, row + V);
+        std::partial_sort(sorted.begin(), sorted.begin() + 2, sorted.end(), std::greater<float>());
+        if (sorted[0] - sorted[1] > 0.05f * std::fabs(sorted[0]) && margins[prompt.size() - 1 + i] >= kRouterTie) {
+            EXPECT_EQ(argmax(row, V), cached1[i]) << "step " << i;
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, TinyFamily, ::testing::ValuesIn(familyCases()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Model, MissingShortOrForeignFilesGiveClearErrors)
+{
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    TinySpec spec;
+    writeTinyModel(root, spec);
+    auto errorOf = [&]() -> std::string {
+        try {
+            ThreadPool pool(1);
+            Model::load(root, pool);
+        } catch (const Error &e) {
+            return e.what();
+        }
+        return {};
+    };
+    EXPECT_EQ(errorOf(), "");
+    // Cut short.
+    const std::string weights = root + "/model.safetensors";
+    std::ifstream in(weights, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    in.close();
+    std::ofstream(weights, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    EXPECT_NE(errorOf().find(weights + ": tensor \""), std::string::npos) << errorOf();
+    EXPECT_NE(errorOf().find("lies outside the data"), std::string::npos) << errorOf();
+    // Another architecture's config.
+    writeTinyModel(root, spec);
+    std::ofstream(root + "/config.json") << R"({"model_type":"mamba","hidden_size":128})";
+    EXPECT_NE(errorOf().find("config.json: model_type \"mamba\" is not one this runtime runs"), std::string::npos);
+    // A config whose shapes do not match the weights.
+    spec.hidden = 192;
+    std::ofstream(root + "/config.json") << configJson(spec);
+    EXPECT_NE(errorOf().find("\"model.embed_tokens.weight\" has shape [320, 16], expected [320, 24]"), std::string::npos) << errorOf();
+    // Missing files.
+    std::remove((root + "/config.json").c_str());
+    EXPECT_NE(errorOf().find("config.json: missing"), std::string::npos);
+}
+
+TEST(ThreadPool, EveryIndexOnceAndCallersOnTwoThreadsTakeTurns)
+{
+    ThreadPool pool(4);
+    auto caller = [&pool](std::vector<int> &hits) {
+        for (int round = 0; round < 200; ++round)
+            pool.parallelFor(int(hits.size()), [&](int i) { ++hits[std::size_t(i)]; });
+    };
+    std::vector<int> a(97, 0), b(64, 0);
+    std::thread first(caller, std::ref(a)), second(caller, std::ref(b));
+    first.join();
+    second.join();
+    EXPECT_EQ(a, std::vector<int>(97, 200));
+    EXPECT_EQ(b, std::vector<int>(64, 200));
+    pool.setThreads(2);
+    std::vector<int> c(10, 0);
+    pool.parallelFor(10, [&](int i) { c[std::size_t(i)] += i; });
+    EXPECT_EQ(c[9], 9);
+    EXPECT_EQ(pool.threads(), 2);
+}

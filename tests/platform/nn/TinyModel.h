@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/nn/ModelConfig.h"
+
+#include <cstdint>
+#include <string>
+
+namespace dunmar::nn::test {
+
+// The shape of a generated model. The defaults make a tiny Qwen3.
+struct TinySpec
+{
+    Family family = Family::Qwen3;
+    int hidden = 128;
+    int intermediate = 256;
+    int layers = 2;
+    int heads = 4;
+    int kvHeads = 2;
+    int headDim = 32;
+    int vocab = 320;
+    bool tied = true;
+    int experts = 0;
+    int expertsPerToken = 0;
+    int moeIntermediate = 0;
+    int groupSize = 64;
+    int routerBits = 4;        // the MoE router's width (an override in config.json when not 4)
+    float ropeTheta = 1000000;
+    std::string ropeScaling;   // JSON object text, or empty
+    bool sharded = false;      // two shards and an index instead of model.safetensors
+    std::uint32_t seed = 1;
+};
+
+// Writes config.json and the weights of `spec` with random values into
+// `folder`, in the published layout: affine-quantised linear weights (uint32
+// words of packed values, bf16 scales and biases per group), bf16 norms.
+void writeTinyModel(const std::string &folder, const TinySpec &spec);
+
+std::string configJson(const TinySpec &spec);
+
+} // namespace dunmar::nn::test

@@ -1,0 +1,230 @@
+#include "TinyModel.h"
+#include "TinyTokenizer.h"
+
+#include "platform/nn/ChatTemplate.h"
+#include "platform/nn/Error.h"
+#include "platform/nn/LanguageModel.h"
+#include "platform/nn/Tokenizer.h"
+#include "support/RandomInput.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+using namespace dunmar::nn;
+using namespace dunmar::nn::test;
+
+using Pieces = std::vector<std::string>;
+
+TEST(Tokenizer, QwenSplitPattern)
+{
+    const std::pair<const char *, Pieces> cases[] = {
+        {"Hello world", {"Hello", " world"}},
+        {"I'm fine, THEY'RE", {"I", "'m", " fine", ",", " THEY", "'RE"}},
+        {"x  y", {"x", " ", " y"}},
+        {"abc123", {"abc", "1", "2", "3"}},
+        {"hi!!\n\nok", {"hi", "!!\n\n", "ok"}},
+        {"a \n\n b", {"a", " \n\n", " b"}},
+        {"Привет, мир", {"Привет", ",", " мир"}},
+        {"end   ", {"end", "   "}},
+        {"\tx", {"\tx"}},
+        {"(a)", {"(a", ")"}},
+    };
+    for (const auto &[text, pieces] : cases)
+        EXPECT_EQ(Tokenizer::splitQwen(text), pieces) << text;
+}
+
+TEST(Tokenizer, ByteLevelBpeEncodesAndDecodes)
+{
+    auto t = Tokenizer::fromJson(tinyTokenizerJson(), "tokenizer.json");
+    const std::pair<const char *, std::vector<int>> cases[] = {
+        {" the", {258}},                        // Ġ t → Ġt, h e → he, Ġt he → Ġthe
+        {"the", {'t', 257}},
+        {"пи", {259, 260}},                     // D0 BF, D0 B8
+        {"<|im_start|>user", {kTinyImStart, 'u', 's', 'e', 'r'}},
+    };
+    for (const auto &[text, ids] : cases) {
+        EXPECT_EQ(t->encode(text), ids) << text;
+        EXPECT_EQ(t->decode(ids), text);
+    }
+    // A control byte maps to a character above 255 and back: "\n" is byte 10, id 10.
+    EXPECT_EQ(t->encode("a\n"), (std::vector<int>{'a', 10}));
+    EXPECT_EQ(t->decode({'a', 10}), "a\n");
+    EXPECT_EQ(t->decode({kTinyImStart, 258, kTinyImEnd}, true), " the");
+    EXPECT_TRUE(t->isSpecial(kTinyImEnd));
+    // Half a character decodes to the replacement mark, never to broken UTF-8.
+    EXPECT_EQ(t->decode({0xd0}), "\xEF\xBF\xBD");
+}
+
+TEST(Tokenizer, MetaspaceWithByteFallback)
+{
+    auto t = Tokenizer::fromJson(tinyMetaspaceTokenizerJson(), "tokenizer.json");
+    EXPECT_EQ(t->encode("ab a"), (std::vector<int>{261, 260}));   // ▁ab ▁a
+    EXPECT_EQ(t->encode("c"), (std::vector<int>{257, 1 + 'c'})); // ▁, then <0x63>
+    EXPECT_EQ(t->decode({261, 260}), "ab a");
+    EXPECT_EQ(t->decode({257, 1 + 'c'}), "c");
+    EXPECT_EQ(t->encode("a</s>"), (std::vector<int>{260, 262}));
+}
+
+TEST(Tokenizer, UnsupportedPiecesAreNamed)
+{
+    QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(tinyTokenizerJson())).object();
+    root["pre_tokenizer"] = QJsonObject{{"type", "Digits"}};
+    try {
+        Tokenizer::fromJson(QJsonDocument(root).toJson().toStdString(), "x/tokenizer.json");
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_STREQ(e.what(), "x/tokenizer.json: pre-tokenizer \"Digits\" is not supported");
+    }
+    try {
+        Tokenizer::fromFile("/nonexistent/tokenizer.json");
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_STREQ(e.what(), "/nonexistent/tokenizer.json: missing");
+    }
+}
+
+TEST(Tokenizer, DamagedFilesNeverCrash)
+{
+    dunmar::test::Mutator mutator(314);
+    dunmar::test::ReachCount reach;
+    const QJsonObject valid = QJsonDocument::fromJson(QByteArray::fromStdString(tinyTokenizerJson())).object();
+    for (int i = 0; i < 300; ++i) {
+        const QJsonValue damaged = mutator.mutate(valid, 1 + mutator.below(2));
+        try {
+            auto t = Tokenizer::fromJson(QJsonDocument(damaged.toObject()).toJson(QJsonDocument::Compact).toStdString(), "t");
+            const auto ids = t->encode("<|im_start|> the пи\n");
+            for (int id : ids)
+                ASSERT_TRUE(id >= 0 && id < t->vocabSize());
+            t->decode(ids);
+            reach.count(true);
+        } catch (const Error &) {
+            reach.count(false);
+        }
+    }
+    EXPECT_TRUE(reach.atLeast(30)) << reach.reached << "/" << reach.tried;
+}
+
+TEST(ChatTemplate, ChatMLWithThinkingSwitchedOff)
+{
+    const std::string source = QJsonDocument::fromJson(QByteArray::fromStdString(tinyTokenizerConfigJson()))
+                                   .object().value("chat_template").toString().toStdString();
+    const ChatTemplate t = ChatTemplate::fromTemplate(source, "tokenizer_config.json");
+    EXPECT_TRUE(t.knowsThinking());
+    EXPECT_EQ(t.render({{"system", "Be brief."}, {"user", "Hi"}}),
+              "<|im_start|>system\nBe brief.<|im_end|>\n<|im_start|>user\nHi<|im_end|>\n"
+              "<|im_start|>assistant\n<think>\n\n</think>\n\n");
+    EXPECT_EQ(t.render({{"user", "Hi"}}, true, true), "<|im_start|>user\nHi<|im_end|>\n<|im_start|>assistant\n");
+    // A plain ChatML template (no thinking switch): no thinking block is added.
+    const ChatTemplate plain = ChatTemplate::fromTemplate(
+        "{% for message in messages %}{{'<|im_start|>' + message['role'] + '\\n' + message['content'] + '<|im_end|>' + '\\n'}}"
+        "{% endfor %}{% if add_generation_prompt %}{{ '<|im_start|>assistant\\n' }}{% endif %}", "t");
+    EXPECT_FALSE(plain.knowsThinking());
+    EXPECT_EQ(plain.render({{"user", "Hi"}}), "<|im_start|>user\nHi<|im_end|>\n<|im_start|>assistant\n");
+    EXPECT_THROW(ChatTemplate::fromTemplate("{{ bos_token }}{% for m in messages %}{{ m.content }}{% endfor %}", "t"), Error);
+}
+
+TEST(Sampling, GreedyTopPAndTemperature)
+{
+    std::mt19937_64 rng(1);
+    std::vector<float> logits{0.f, 3.f, 1.f, 3.f};
+    auto l = logits;
+    EXPECT_EQ(sampleToken(l, 0.f, 1.f, rng), 1); // the first of equal maxima
+    std::map<int, int> seen;
+    for (int i = 0; i < 400; ++i) {
+        l = logits;
+        ++seen[sampleToken(l, 1.f, 1.f, rng)];
+    }
+    EXPECT_EQ(seen.size(), 4u);                 // every token can come
+    EXPECT_GT(seen[1] + seen[3], 300);          // e^3 against e^1 and e^0
+    seen.clear();
+    for (int i = 0; i < 200; ++i) {
+        l = logits;
+        ++seen[sampleToken(l, 1.f, 0.5f, rng)];  // the top two tokens hold 0.47 each: two are kept
+    }
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_GT(seen[1], 0);
+    EXPECT_GT(seen[3], 0);
+}
+
+class TinyLanguageModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = dir.path().toStdString();
+        writeTinyModel(root, TinySpec{});
+        writeTinyTokenizer(root);
+    }
+    QTemporaryDir dir;
+    std::string root;
+};
+
+TEST_F(TinyLanguageModel, GeneratesStreamsAndStops)
+{
+    ThreadPool pool(2);
+    auto lm = LanguageModel::load(root, pool);
+    // End tokens: config.json's [2, 3] and tokenizer_config.json's <|im_end|>.
+    EXPECT_EQ(lm->endTokens(), (std::vector<int>{2, 3, kTinyImEnd}));
+    const auto prompt = lm->prompt({{"system", "s"}, {"user", "the"}});
+    EXPECT_EQ(prompt.front(), kTinyImStart);
+    EXPECT_EQ(prompt, lm->tokenizer().encode("<|im_start|>system\ns<|im_end|>\n<|im_start|>user\nthe<|im_end|>\n"
+                                             "<|im_start|>assistant\n<think>\n\n</think>\n\n"));
+
+    GenerateOptions options;
+    options.maxTokens = 24;
+    std::string streamed;
+    int chunks = 0;
+    const GenerateResult r = lm->generate(prompt, options, [&](std::string_view c) {
+        streamed += c;
+        ++chunks;
+        return true;
+    });
+    EXPECT_EQ(streamed, r.text);
+    EXPECT_GT(chunks, 0);
+    EXPECT_EQ(r.text, lm->tokenizer().decode(r.tokens, true));
+    if (r.stop == GenerateResult::Stop::MaxTokens) {
+        EXPECT_EQ(r.tokens.size(), 24u);
+    }
+    ASSERT_FALSE(r.tokens.empty());
+
+    // The same request again gives the same tokens; a callback that says stop ends it.
+    const GenerateResult once = lm->generate(prompt, options, [](std::string_view) { return false; });
+    EXPECT_EQ(once.stop, GenerateResult::Stop::Callback);
+    EXPECT_EQ(std::vector<int>(r.tokens.begin(), r.tokens.begin() + std::ptrdiff_t(once.tokens.size())), once.tokens);
+
+    std::atomic<bool> cancel{true};
+    const GenerateResult cancelled = lm->generate(prompt, options, {}, &cancel);
+    EXPECT_EQ(cancelled.stop, GenerateResult::Stop::Cancelled);
+    EXPECT_TRUE(cancelled.tokens.empty());
+
+    // The first greedy token made an end token (generation_config.json) stops at once.
+    std::ofstream(root + "/generation_config.json") << "{\"eos_token_id\": [" << r.tokens.front() << "]}";
+    auto again = LanguageModel::load(root, pool);
+    const GenerateResult ended = again->generate(prompt, options);
+    EXPECT_EQ(ended.stop, GenerateResult::Stop::EndToken);
+    EXPECT_EQ(ended.text, "");
+
+    // Sampling with a seed repeats itself.
+    options.temperature = 0.8f;
+    options.topP = 0.9f;
+    options.seed = 42;
+    EXPECT_EQ(lm->generate(prompt, options).tokens, lm->generate(prompt, options).tokens);
+}
+
+TEST_F(TinyLanguageModel, MissingTokenizerIsNamed)
+{
+    std::remove((root + "/tokenizer.json").c_str());
+    try {
+        ThreadPool pool(1);
+        LanguageModel::load(root, pool);
+        FAIL();
+    } catch (const Error &e) {
+        EXPECT_EQ(std::string(e.what()), root + "/tokenizer.json: missing");
+    }
+}

@@ -1,0 +1,199 @@
+#include "TinyWhisper.h"
+
+#include "platform/nn/Error.h"
+#include "platform/nn/Tokenizer.h"
+#include "support/RandomInput.h"
+#include "platform/nn/whisper/WhisperEngine.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace dunmar::nn;
+using namespace dunmar::nn::test;
+
+namespace {
+
+std::vector<float> tone(double seconds, double level)
+{
+    std::vector<float> s(std::size_t(seconds * 16000));
+    for (std::size_t i = 0; i < s.size(); ++i)
+        s[i] = float(level * std::sin(2 * std::numbers::pi * 300 * double(i) / 16000));
+    return s;
+}
+
+void append(std::vector<float> &to, const std::vector<float> &more)
+{
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+struct TinyEngine
+{
+    QTemporaryDir dir;
+    std::unique_ptr<WhisperEngine> engine;
+    explicit TinyEngine(std::uint32_t seed = 3)
+    {
+        TinyWhisperSpec spec;
+        spec.seed = seed;
+        writeTinyWhisper(dir.path().toStdString(), spec);
+        engine = WhisperEngine::openFolder(dir.path().toStdString());
+    }
+};
+
+std::vector<float> noise(std::size_t n, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
+    std::vector<float> s(n);
+    for (float &v : s)
+        v = u(rng);
+    return s;
+}
+
+} // namespace
+
+TEST(WhisperDecoding, TimeWarpFollowsTheCheapPath)
+{
+    // Row 0 is cheap over the first two columns, row 1 over the last two.
+    const std::vector<float> cost{0, 0, 9, 9,
+                                  9, 9, 0, 0};
+    const std::vector<std::pair<int, int>> expected{{0, 0}, {0, 1}, {1, 2}, {1, 3}};
+    EXPECT_EQ(dynamicTimeWarp(cost, 2, 4), expected);
+    EXPECT_TRUE(dynamicTimeWarp({}, 0, 4).empty());
+}
+
+TEST(WhisperDecoding, CompressionRatioFlagsRepetition)
+{
+    EXPECT_GT(compressionRatio(std::string(200, 'a')), 2.4f);
+    EXPECT_LT(compressionRatio("Короткая фраза без повторов."), 2.4f);
+    EXPECT_EQ(compressionRatio(""), 0.0f);
+}
+
+TEST(WhisperDecoding, VoiceActivityCutsInThePause)
+{
+    struct Case { const char *name; std::vector<float> signal; std::size_t max; std::vector<std::pair<std::size_t, std::size_t>> chunks; };
+    std::vector<float> twoTurns = tone(1.0, 0.1);
+    append(twoTurns, std::vector<float>(8000, 0.0f)); // 1.0–1.5 s quiet
+    append(twoTurns, tone(1.0, 0.1));
+    std::vector<float> leadingSilence(32000, 0.0f);
+    append(leadingSilence, tone(0.5, 0.1));
+    const std::vector<Case> cases{
+        // The pause is frames 10–14; its middle is 1.25 s.
+        {"two turns", twoTurns, 32000, {{0, 20000}, {20000, 40000}}},
+        {"fits one window", twoTurns, 48000, {{0, 40000}}},
+        {"silence only", std::vector<float>(48000, 0.001f), 32000, {}},
+        // 0–2 s is quiet: the cut falls in the middle of the later half (1.5 s), and the
+        // stretch before it, without speech, is left out.
+        {"speech after silence", leadingSilence, 32000, {{24000, 40000}}},
+    };
+    EnergyVoiceActivity vad;
+    for (const auto &c : cases)
+        EXPECT_EQ(vad.chunks(c.signal.data(), c.signal.size(), c.max), c.chunks) << c.name;
+    EXPECT_EQ(vad.activity(twoTurns.data(), twoTurns.size()).size(), 25u);
+}
+
+TEST(WhisperDecoding, SegmentsAndWordsKeepTheirTimesInOrder)
+{
+    TinyEngine tiny;
+    WhisperOptions options;
+    options.sampleLength = 40;
+    options.language = "ru";
+    std::size_t words = 0;
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+        const auto samples = noise(12000, seed); // 0.75 s of a 1 s window
+        double consumed = -1;
+        const WhisperResult r = tiny.engine->decodeWindow(samples.data(), samples.size(), options, &consumed);
+        EXPECT_GE(consumed, 0.0);
+        EXPECT_LE(consumed, 0.75 + 1e-6);
+        float last = 0;
+        for (const auto &s : r.segments) {
+            EXPECT_TRUE(tiny.engine->tokens().isTimestamp(s.tokens.front())) << "a segment opens with a time";
+            EXPECT_GE(s.start, last - 1e-6f);
+            EXPECT_LE(s.start, s.end);
+            EXPECT_LE(s.end, 0.75f + 1e-4f);
+            last = s.start;
+            for (const auto &w : s.words) {
+                EXPECT_GE(w.start, s.start);
+                EXPECT_LE(w.start, w.end);
+                EXPECT_LE(w.end, s.end);
+                EXPECT_FALSE(w.text.empty());
+                ++words;
+            }
+        }
+    }
+    EXPECT_GT(words, 0u) << "the checks above saw words";
+}
+
+TEST(WhisperDecoding, TemperatureFallsBackWhenAPassIsRejected)
+{
+    TinyEngine tiny;
+    const auto samples = noise(16000, 5);
+    struct Case { const char *name; std::optional<float> logProb; std::optional<float> noSpeech; float temperature; };
+    const std::vector<Case> cases{
+        {"no thresholds", std::nullopt, std::nullopt, 0.0f},
+        // An average log-probability above 0 is impossible: all five fallbacks run, 0 + 5 × 0.2.
+        {"every pass rejected", 1.0f, std::nullopt, 1.0f},
+        // Silence (no-speech probability above a threshold of 0) skips the fallbacks.
+        {"rejected but silent", 1.0f, 0.0f, 0.0f},
+    };
+    for (const auto &c : cases) {
+        WhisperOptions options;
+        options.sampleLength = 12;
+        options.compressionRatioThreshold.reset();
+        options.firstTokenLogProbThreshold.reset();
+        options.logProbThreshold = c.logProb;
+        options.noSpeechThreshold = c.noSpeech;
+        options.timestamps = false;
+        const WhisperResult r = tiny.engine->decodeWindow(samples.data(), samples.size(), options);
+        for (const auto &s : r.segments)
+            EXPECT_NEAR(s.temperature, c.temperature, 1e-5f) << c.name;
+    }
+}
+
+TEST(WhisperDecoding, ChunksAreDecodedOnWorkersWithTheirOffsets)
+{
+    TinyEngine tiny;
+    tiny.engine->setVoiceActivity(EnergyVoiceActivity{});
+    std::vector<float> samples = tone(0.6, 0.1);
+    append(samples, std::vector<float>(8000, 0.0f));
+    append(samples, tone(0.6, 0.1));
+    WhisperOptions options;
+    options.sampleLength = 16;
+    options.concurrentWorkers = 2;
+    const auto results = tiny.engine->transcribe(samples.data(), samples.size(), options);
+    // 1.7 s in windows of 1 s: cut in the middle of the pause (0.6–1.0 s of the first window).
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto &s : results[1].segments)
+        EXPECT_GE(s.start, 0.8f);
+    std::atomic<bool> cancel{true};
+    EXPECT_THROW(tiny.engine->transcribe(samples.data(), samples.size(), options, &cancel), Error);
+}
+
+TEST(WhisperDecoding, DamagedTokenizersFailCleanly)
+{
+    const QJsonValue valid = QJsonDocument::fromJson(QByteArray::fromStdString(tinyWhisperTokenizerJson())).object();
+    dunmar::test::Mutator mutator(43);
+    dunmar::test::ReachCount reach;
+    for (int i = 0; i < 150; ++i) {
+        const QJsonValue damaged = mutator.mutate(valid);
+        bool ok = false;
+        try {
+            auto tok = Tokenizer::fromJson(QJsonDocument(damaged.toObject()).toJson().toStdString(), "tokenizer.json");
+            const WhisperTokens t = WhisperTokens::of(*tok);
+            // What loads keeps the layout the decoder relies on.
+            EXPECT_LT(t.endOfText, t.timestampBegin);
+            EXPECT_LT(t.noTimestamps, t.timestampBegin);
+            EXPECT_LE(t.firstSpecial, t.endOfText);
+            ok = true;
+        } catch (const Error &) {
+        }
+        reach.count(ok);
+    }
+    EXPECT_GE(reach.reached, 30);
+}

@@ -1,0 +1,266 @@
+#include "TinyWhisper.h"
+#include "WhisperReference.h"
+
+#include "platform/nn/Error.h"
+#include "platform/nn/Spectrum.h"
+#include "platform/nn/Tokenizer.h"
+#include "platform/nn/whisper/WhisperModel.h"
+#include "support/RandomInput.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <random>
+
+using namespace dunmar::nn;
+using namespace dunmar::nn::test;
+
+namespace {
+
+std::vector<float> fixedSignal(std::size_t n)
+{
+    std::vector<float> s(n);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> noise(-0.01f, 0.01f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double t = double(i) / 16000;
+        s[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * t) + 0.1 * std::sin(2 * std::numbers::pi * 1800 * t)) + noise(rng);
+    }
+    return s;
+}
+
+float maxDiff(const std::vector<float> &a, const std::vector<float> &b)
+{
+    EXPECT_EQ(a.size(), b.size());
+    float m = 0;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        m = std::max(m, std::abs(a[i] - b[i]));
+    return m;
+}
+
+int argmax(const std::vector<float> &v)
+{
+    return int(std::max_element(v.begin(), v.end()) - v.begin());
+}
+
+struct TinyFolder
+{
+    QTemporaryDir dir;
+    TinyWhisperSpec spec;
+    std::string path() const { return dir.path().toStdString(); }
+    explicit TinyFolder(std::uint32_t seed = 3)
+    {
+        spec.seed = seed;
+        writeTinyWhisper(path(), spec);
+    }
+};
+
+std::vector<float> randomMel(const TinyWhisperSpec &spec, std::uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+    std::vector<float> mel(std::size_t(spec.mels) * 2 * std::size_t(spec.sourcePositions));
+    for (float &v : mel)
+        v = u(rng);
+    return mel;
+}
+
+} // namespace
+
+TEST(SpeechFeatures, LogMelMatchesADirectTransform)
+{
+    const auto signal = fixedSignal(11200); // 0.7 s, the rest of the 1 s padded with zeros
+    const auto fast = logMelFeatures(signal.data(), signal.size(), 128, 100);
+    const auto slow = referenceLogMel(signal, 128, 100);
+    EXPECT_LT(maxDiff(fast, slow), 2e-3f);
+}
+
+TEST(SpeechFeatures, AToneLightsItsOwnBand)
+{
+    // 1 kHz: band 42 spans 982–1030 Hz on the Slaney scale with 128 bands up to 8 kHz.
+    std::vector<float> tone(16000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.5 * std::sin(2 * std::numbers::pi * 1000 * double(i) / 16000));
+    const auto mel = logMelFeatures(tone.data(), tone.size(), 128, 100);
+    int best = 0;
+    for (int m = 1; m < 128; ++m)
+        if (mel[std::size_t(m) * 100 + 50] > mel[std::size_t(best) * 100 + 50])
+            best = m;
+    EXPECT_EQ(best, 42);
+    // The floor is 8 below the peak: (peak − 8 + 4) / 4 = peak/4 − 1.
+    const float top = *std::max_element(mel.begin(), mel.end());
+    const float bottom = *std::min_element(mel.begin(), mel.end());
+    EXPECT_NEAR(top - bottom, 2.0f, 1e-4f);
+}
+
+TEST(SpeechFeatures, FiltersHaveUnitArea)
+{
+    // Each Slaney triangle is scaled by 2 / width: its area over frequency is 1.
+    const auto f = melFilters(16000, 400, 128);
+    ASSERT_EQ(f.size(), 128u * 201u);
+    for (int m = 100; m < 128; ++m) { // narrower bands fall between the 40 Hz bins
+        double area = 0;
+        for (int k = 0; k < 201; ++k)
+            area += f[std::size_t(m) * 201 + std::size_t(k)] * 40.0;
+        EXPECT_NEAR(area, 1.0, 0.05) << "band " << m;
+    }
+}
+
+TEST(WhisperEngine, EncoderAndDecoderFollowTheReference)
+{
+    TinyFolder folder;
+    auto model = WhisperModel::openFolder(folder.path());
+    WhisperReference ref(folder.path(), folder.spec);
+    const auto mel = randomMel(folder.spec, 5);
+    const auto encoded = model->encode(mel.data());
+    const auto expected = ref.encode(mel);
+    EXPECT_LT(maxDiff(encoded, expected), 2e-3f);
+
+    // The cache: the prompt in one call, then one token at a time, against
+    // the whole sequence recomputed each step.
+    auto state = model->start(encoded);
+    std::vector<int> tokens{kTwStart, kTwRu, kTwTranscribe, kTwNoTimestamps};
+    auto logits = model->decode(*state, tokens);
+    for (int token : std::vector<int>{'a', 256, 259, kTwTimeBegin + 3, 'z'}) {
+        EXPECT_LT(maxDiff(logits, ref.logits(encoded, tokens)), 2e-3f) << "after " << tokens.size() << " tokens";
+        tokens.push_back(token);
+        logits = model->decode(*state, {token});
+    }
+    EXPECT_EQ(state->length, int(tokens.size()));
+}
+
+TEST(WhisperEngine, GreedyTokensMatchTheReference)
+{
+    TinyFolder folder(9);
+    auto model = WhisperModel::openFolder(folder.path());
+    WhisperReference ref(folder.path(), folder.spec);
+    const auto mel = randomMel(folder.spec, 8);
+    const auto encoded = model->encode(mel.data());
+    const auto refEncoded = ref.encode(mel);
+    std::vector<int> mine{kTwStart, kTwEn, kTwTranscribe}, theirs = mine;
+    auto state = model->start(encoded);
+    auto logits = model->decode(*state, mine);
+    for (int step = 0; step < 24; ++step) {
+        const int next = argmax(logits);
+        theirs.push_back(argmax(ref.logits(refEncoded, theirs)));
+        mine.push_back(next);
+        logits = model->decode(*state, {next});
+    }
+    EXPECT_EQ(mine, theirs);
+}
+
+TEST(WhisperEngine, AlignmentRowsAreAttentionOverTheWindow)
+{
+    TinyFolder folder;
+    auto model = WhisperModel::openFolder(folder.path());
+    ASSERT_EQ(model->config().alignmentHeads.size(), 2u);
+    const auto mel = randomMel(folder.spec, 1);
+    auto state = model->start(model->encode(mel.data()));
+    std::vector<float> rows;
+    model->decode(*state, {kTwStart, kTwRu, kTwTranscribe}, &rows);
+    ASSERT_EQ(rows.size(), 3u * 2u * 50u);
+    for (int r = 0; r < 6; ++r) {
+        double sum = 0;
+        for (int j = 0; j < 50; ++j)
+            sum += rows[std::size_t(r) * 50 + std::size_t(j)];
+        EXPECT_NEAR(sum, 1.0, 1e-4);
+    }
+}
+
+TEST(WhisperEngine, RefusesWhatDoesNotFit)
+{
+    TinyFolder folder;
+    auto model = WhisperModel::openFolder(folder.path());
+    const auto mel = randomMel(folder.spec, 1);
+    auto state = model->start(model->encode(mel.data()));
+    EXPECT_THROW(model->decode(*state, {kTwVocab}), Error);
+    EXPECT_THROW(model->decode(*state, {}), Error);
+    EXPECT_THROW(model->decode(*state, std::vector<int>(97, 'a')), Error);
+    EXPECT_THROW(model->start(std::vector<float>(10)), Error);
+}
+
+TEST(WhisperEngine, TheTokeniserReadsTheWhisperLayout)
+{
+    auto tok = Tokenizer::fromJson(tinyWhisperTokenizerJson(), "tokenizer.json");
+    EXPECT_EQ(tok->idOf("<|notimestamps|>"), kTwNoTimestamps);
+    EXPECT_EQ(tok->idOf("<|0.04|>"), kTwTimeBegin + 2);
+    EXPECT_EQ(tok->encode(" the д"), (std::vector<int>{258, ' ', 259}));
+    EXPECT_EQ(tok->decode({258, kTwRu, 259}, true), " theд");
+}
+
+TEST(WhisperEngine, Gpt2SplitPattern)
+{
+    const std::vector<std::string> expected{" договор", ",", " спринт", ".", " 123", " it", "'s", " ", " ok", "!?", "\n"};
+    EXPECT_EQ(Tokenizer::splitGpt2(" договор, спринт. 123 it's  ok!?\n"), expected);
+}
+
+TEST(WhisperEngine, DamagedConfigurationsFailCleanly)
+{
+    TinyFolder folder;
+    const QJsonValue valid = QJsonDocument::fromJson(QByteArray::fromStdString(tinyWhisperConfigJson(folder.spec))).object();
+    dunmar::test::Mutator mutator(41);
+    dunmar::test::ReachCount reach;
+    for (int i = 0; i < 150; ++i) {
+        const QJsonValue damaged = mutator.mutate(valid, 1 + mutator.below(2));
+        const std::string text = QJsonDocument(damaged.toObject()).toJson().toStdString();
+        std::ofstream(folder.path() + "/config.json") << text;
+        bool loaded = false;
+        try {
+            auto model = WhisperModel::openFolder(folder.path());
+            const auto &c = model->config();
+            // A configuration that loads describes these very weights.
+            EXPECT_EQ(c.dModel, folder.spec.width);
+            EXPECT_EQ(c.sourcePositions, folder.spec.sourcePositions);
+            EXPECT_LE(c.vocabSize, int(kTwVocab));
+            loaded = true;
+        } catch (const Error &e) {
+            EXPECT_NE(std::string(e.what()), "");
+        }
+        reach.count(loaded);
+    }
+    EXPECT_GE(reach.reached, 10);
+    EXPECT_LE(reach.reached, 140);
+}
+
+TEST(WhisperEngine, DamagedWeightFilesFailCleanly)
+{
+    TinyFolder folder;
+    const std::string file = folder.path() + "/model.safetensors";
+    QFile f(QString::fromStdString(file));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray valid = f.readAll();
+    f.close();
+    const quint64 headerLength = quint64(quint8(valid[0])) | quint64(quint8(valid[1])) << 8;
+    dunmar::test::Mutator mutator(42);
+    dunmar::test::ReachCount reach;
+    const auto mel = randomMel(folder.spec, 2);
+    for (int i = 0; i < 120; ++i) {
+        // Damage the header (where the reader must hold) most of the time.
+        QByteArray damaged = mutator.chance(70) ? mutator.mutateBytes(valid.left(int(8 + headerLength))) + valid.mid(int(8 + headerLength))
+                                                : mutator.mutateBytes(valid);
+        QFile out(QString::fromStdString(file));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        bool ran = false;
+        try {
+            auto model = WhisperModel::openFolder(folder.path());
+            auto state = model->start(model->encode(mel.data()));
+            const auto logits = model->decode(*state, {kTwStart});
+            EXPECT_EQ(logits.size(), std::size_t(kTwVocab));
+            ran = true;
+        } catch (const Error &) {
+        }
+        reach.count(ran);
+    }
+    EXPECT_GE(reach.reached, 10);
+    EXPECT_LT(reach.reached, 120);
+}

@@ -1,0 +1,220 @@
+#include "llm/KeychainItems.h"
+#include "llm/PhoneLLM.h"
+#include "platform/hub/ModelHub.h"
+#include "llm/OwnModel.h"
+#include "platform/Keychain.h"
+#include "platform/SettingsSuite.h"
+#include "settings/SettingsPages.h"
+#include "settings/SettingsScreenModel.h"
+#include "support/TestSupport.h"
+#include "tasks/WorkSchedule.h"
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using P = SettingsPage::Value;
+
+namespace {
+
+// The rows of the screen as "section/title" pairs, with the selected ones marked "*".
+QStringList rowsOf(const SettingsScreenModel &screen)
+{
+    QStringList out;
+    for (const QVariant &s : screen.sections()) {
+        const QVariantMap section = s.toMap();
+        for (const QVariant &r : section.value("rows").toList()) {
+            const QVariantMap row = r.toMap();
+            out << section.value("title").toString() + "/" + row.value("title").toString()
+                       + (row.value("selected").toBool() ? "*" : "");
+        }
+    }
+    return out;
+}
+
+QString subtitleOf(const SettingsScreenModel &screen, const QString &title)
+{
+    for (const QVariant &s : screen.sections())
+        for (const QVariant &r : s.toMap().value("rows").toList())
+            if (r.toMap().value("title").toString() == title)
+                return r.toMap().value("subtitle").toString();
+    return "(no row)";
+}
+
+} // namespace
+
+TEST(SettingsPages, RawNamesTitlesAndShapes)
+{
+    EXPECT_EQ(SettingsPage::all().size(), 18);
+    EXPECT_EQ(SettingsPage::raw(P::SupportInbox), "supportInbox");
+    EXPECT_EQ(SettingsPage::fromRaw("schedule"), P::Schedule);
+    EXPECT_EQ(SettingsPage::fromRaw(""), std::nullopt);
+    EXPECT_EQ(SettingsPage::fromRaw("Schedule"), std::nullopt);
+    EXPECT_EQ(SettingsPage::fromRaw("nowhere"), std::nullopt);
+    EXPECT_EQ(SettingsPage::title(P::Lite), "Дунмар Лайт");
+    EXPECT_EQ(SettingsPage::title(P::Privacy), "Конфиденциальность");
+    EXPECT_TRUE(SettingsPage::shownAsColumn(P::Schedule));
+    EXPECT_TRUE(SettingsPage::shownAsColumn(P::Privacy));
+    EXPECT_FALSE(SettingsPage::shownAsColumn(P::Own));
+    EXPECT_FALSE(SettingsPage::shownAsColumn(P::Mascot));
+}
+
+TEST(SettingsPages, PageForTitle)
+{
+    const std::pair<const char *, std::optional<P>> cases[] = {
+        {"График работы", P::Schedule},
+        {"Запуск без приложения", P::Launch},
+        {"Команда «Север»", P::Team},
+        {"Команда", P::Team},
+        {"Помощник", P::Mascot},
+        {"Конфиденциальность", P::Privacy},
+        {"Условия и конфиденциальность", P::Legal},
+        {"Сайт Дунмара", std::nullopt},
+        {"Знакомство с Дунмаром", std::nullopt},
+        {"график работы", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &[title, page] : cases)
+        EXPECT_EQ(SettingsPage::forTitle(QString::fromUtf8(title)), page) << title;
+}
+
+TEST(SettingsPages, Summaries)
+{
+    WorkSchedule s;
+    s.days = {2, 3, 4, 5, 6};
+    s.start = 540;
+    s.end = 1080;
+    EXPECT_EQ(scheduleSummary(s), WorkSchedule::daysText(s.days) + ", 9:00–18:00");
+
+    EXPECT_EQ(mascotSummary(""), "Капсула");
+    EXPECT_EQ(mascotSummary("nonsense"), "Капсула");
+    EXPECT_EQ(mascotSummary("none"), "Строго");
+    EXPECT_EQ(mascotSummary("orbit"), "Орбита");
+
+    EXPECT_EQ(ownModelSummary(nullptr), "YandexGPT, ChatGPT, Claude");
+    test::ScopedHome home;
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    {
+        OwnModel own;
+        own.setProvider(OwnModel::Provider::Compatible);
+        EXPECT_EQ(ownModelSummary(&own), "YandexGPT, ChatGPT, Claude"); // no key: not configured
+        keychainWrite("k", own.keyAccount());
+        own.setBaseURL("https://llm.example.org/v1");
+        own.setHasKey(true);
+        ASSERT_TRUE(own.isConfigured());
+        EXPECT_EQ(ownModelSummary(&own), "Другая (OpenAI-совместимая) · подключена");
+    }
+    Keychain::setShared(nullptr);
+}
+
+TEST(SettingsScreen, RowsSelectionAndActions)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    const QStringList all{"Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
+                          "Искусственный интеллект/Своя модель", "Оформление/Помощник",
+                          "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
+    EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
+    EXPECT_EQ(screen.page(), "");
+    EXPECT_FALSE(screen.pageSource().isValid());
+
+    int changes = 0;
+    QObject::connect(&screen, &SettingsScreenModel::pageChanged, [&] { ++changes; });
+    screen.choose("Своя модель");
+    EXPECT_EQ(screen.page(), "own");
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_FALSE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/OwnModelPage.qml");
+    EXPECT_EQ(rowsOf(screen)[2], "Искусственный интеллект/Своя модель*");
+    EXPECT_EQ(rowsOf(screen).filter("*").size(), 1);
+
+    screen.choose("Своя модель"); // the open page again changes nothing
+    EXPECT_EQ(changes, 1);
+
+    screen.choose("График работы");
+    EXPECT_EQ(screen.page(), "schedule");
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageTitle(), "График работы");
+
+    screen.choose("Сайт Дунмара"); // no such row here: nothing happens
+    EXPECT_EQ(screen.page(), "schedule");
+    EXPECT_EQ(subtitleOf(screen, "Помощник"), "Капсула");
+    SettingsSuite::standard()->setValue("mascotStyle", "visor");
+    EXPECT_EQ(subtitleOf(screen, "Помощник"), "Визор");
+    SettingsSuite::standard()->remove("mascotStyle");
+}
+
+TEST(SettingsScreen, Footer)
+{
+    EXPECT_EQ(SettingsScreenModel::footerFor(""), "Дунмар ");
+    EXPECT_EQ(SettingsScreenModel::footerFor("0.1.0"), "Дунмар 0.1.0");
+}
+
+TEST(SettingsScreen, TheOnDeviceModelRowAndItsRequest)
+{
+    test::ScopedHome home;
+    SettingsSuite settings{"t", home.path() + "/t.json"};
+    ModelHub hub;
+    PhoneLLM::Options options;
+    options.memoryGiB = [] { return 16.0; };
+    options.resumePending = false;
+    PhoneLLM phone(&settings, &hub, options);
+
+    SettingsScreenModel screen;
+    EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), ""); // no model given
+    screen.setLite(&phone);
+    EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), "Модель на компьютере · бесплатно");
+    int changes = 0;
+    QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
+    phone.applyProgress(0.37);
+    EXPECT_EQ(changes, 1); // the row follows the model
+    EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), "Скачивается · 37%");
+    phone.applyProgress(0.375); // the same percentage: the rows stay
+    EXPECT_EQ(changes, 1);
+    phone.applyProgress(0.38);
+    EXPECT_EQ(changes, 2);
+
+    screen.choose("Дунмар Лайт");
+    EXPECT_EQ(screen.page(), "lite");
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/LitePage.qml");
+
+    // A request made before the screen appears opens the page at once; it
+    // stands while the screen is up (the shell may make it again) and ends
+    // with a choice, the back control or leaving.
+    Navigation nav;
+    nav.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    nav.setOpenLite(true);
+    for (int visit = 0; visit < 2; ++visit) {
+        SettingsScreenModel opened;
+        opened.setNavigation(&nav);
+        EXPECT_EQ(opened.page(), "lite");
+        EXPECT_FALSE(opened.pageAnimated());
+    }
+    EXPECT_TRUE(nav.openLite());
+    {
+        SettingsScreenModel opened;
+        opened.setNavigation(&nav);
+        opened.choose("График работы");
+        EXPECT_FALSE(nav.openLite());
+    }
+    nav.setOpenLite(true);
+    {
+        SettingsScreenModel opened;
+        opened.setNavigation(&nav);
+        opened.back();
+        EXPECT_FALSE(nav.openLite());
+    }
+    nav.setOpenLite(true);
+    {
+        SettingsScreenModel opened;
+        opened.setNavigation(&nav);
+        nav.setScreen(AppScreen::of(AppScreen::Kind::App)); // left by a link, say
+    }
+    EXPECT_FALSE(nav.openLite());
+    // A screen opened later without the request shows the placeholder.
+    SettingsScreenModel later;
+    later.setNavigation(&nav);
+    EXPECT_EQ(later.page(), "");
+}

@@ -1,0 +1,120 @@
+#include "speech/SpeakerSeparator.h"
+
+#include "TwoVoices.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace dunmar {
+namespace {
+
+std::vector<SpeakerSegment> toVector(const QList<SpeakerSegment> &list) { return {list.begin(), list.end()}; }
+
+int speakerCount(const QList<SpeakerSegment> &segments)
+{
+    int n = 0;
+    for (const SpeakerSegment &s : segments)
+        n = std::max(n, s.speaker + 1);
+    return n;
+}
+
+void expectOrdered(const QList<SpeakerSegment> &segments, double seconds)
+{
+    float previous = 0;
+    for (const SpeakerSegment &s : segments) {
+        EXPECT_GE(s.start, previous);
+        EXPECT_GT(s.end, s.start);
+        EXPECT_LE(s.end, seconds + 0.03);
+        previous = s.end;
+    }
+}
+
+struct Voices {
+    const char *first;
+    const char *second;
+    double pause; // seconds between turns
+};
+
+class TwoVoicesTest : public ::testing::TestWithParam<Voices>
+{
+};
+
+// A male and a female espeak-ng variant in ten alternating turns: the spans
+// match the turns within 15 % diarisation error, also when the turns follow
+// each other without a pause, and the first speaker is speaker 0.
+TEST_P(TwoVoicesTest, SpansMatchTheTurns)
+{
+    const Voices v = GetParam();
+    const auto c = test::converse({QString::fromLatin1(v.first), QString::fromLatin1(v.second)},
+                                  test::officeSentences(), 10, v.pause);
+    ASSERT_FALSE(c.samples.empty()) << "espeak-ng did not speak";
+    const auto segments = SpeakerSeparator::separate(c.samples.data(), c.samples.size());
+    expectOrdered(segments, c.seconds());
+    EXPECT_LE(test::diarisationError(c.turns, toVector(segments), c.seconds()), 0.15);
+    EXPECT_EQ(speakerCount(segments), 2);
+    ASSERT_FALSE(segments.isEmpty());
+    EXPECT_EQ(segments.front().speaker, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Turns, TwoVoicesTest,
+                         ::testing::Values(Voices{"en-us+m3", "en-us+f4", 0.4}, Voices{"en-us+m3", "en-us+f4", 0.1},
+                                           Voices{"en-us+m3", "en-us+f4", 0.0}, Voices{"en-us+m1", "en-us+f2", 0.4},
+                                           Voices{"en-us+m7", "en-us+f5", 0.1}));
+
+TEST(SpeakerSeparator, OneVoiceIsOneSpeaker)
+{
+    const auto c = test::converse({QStringLiteral("en-us+m3")}, test::officeSentences(), 10, 0.3);
+    ASSERT_FALSE(c.samples.empty()) << "espeak-ng did not speak";
+    const auto segments = SpeakerSeparator::separate(c.samples.data(), c.samples.size());
+    EXPECT_EQ(speakerCount(segments), 1);
+    EXPECT_LE(test::diarisationError(c.turns, toVector(segments), c.seconds()), 0.15);
+}
+
+TEST(SpeakerSeparator, SilenceAndTooLittleAudioGiveNoSegments)
+{
+    const std::vector<float> silence(16000 * 5, 0.f);
+    EXPECT_TRUE(SpeakerSeparator::separate(silence.data(), silence.size()).isEmpty());
+    const std::vector<float> hum(16000 * 5, 1e-5f); // far below any speech level
+    EXPECT_TRUE(SpeakerSeparator::separate(hum.data(), hum.size()).isEmpty());
+    const std::vector<float> few(399, 0.5f); // shorter than one frame
+    EXPECT_TRUE(SpeakerSeparator::separate(few.data(), few.size()).isEmpty());
+    EXPECT_TRUE(SpeakerSeparator::separate(nullptr, 0).isEmpty());
+}
+
+// Noise bursts of 0.2 s at 1 s and of 1 s at 3 s in a 5 s recording.
+TEST(SpeakerSeparator, SpeechShorterThanTheMinimumIsLeftOut)
+{
+    std::vector<float> samples(16000 * 5, 0.f);
+    quint32 x = 7;
+    const auto burst = [&](double from, double seconds) {
+        for (std::size_t i = std::size_t(from * 16000); i < std::size_t((from + seconds) * 16000); ++i) {
+            x = x * 1664525u + 1013904223u;
+            samples[i] = (float(x >> 8) / float(1 << 24) - 0.5f) * 0.6f;
+        }
+    };
+    burst(1.0, 0.2);
+    burst(3.0, 1.0);
+    struct Case { std::optional<double> minActive; std::vector<std::pair<float, float>> spans; };
+    for (const Case &c : {Case{std::nullopt, {{3.0f, 4.0f}}}, Case{0.1, {{1.0f, 1.2f}, {3.0f, 4.0f}}}, Case{1.5, {}}}) {
+        SeparationOptions options;
+        options.minActiveOffset = c.minActive;
+        const auto segments = SpeakerSeparator::separate(samples.data(), samples.size(), options);
+        ASSERT_EQ(segments.size(), qsizetype(c.spans.size())) << c.minActive.value_or(-1);
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            EXPECT_NEAR(segments[i].start, c.spans[std::size_t(i)].first, 0.03);
+            EXPECT_NEAR(segments[i].end, c.spans[std::size_t(i)].second, 0.03);
+        }
+    }
+}
+
+TEST(SpeakerSeparator, ACancelledRunGivesNothing)
+{
+    const auto c = test::converse({test::kMaleVoice[0], test::kFemaleVoice[0]}, test::officeSentences(), 2);
+    ASSERT_FALSE(c.samples.empty());
+    const std::atomic_bool cancel{true};
+    EXPECT_TRUE(SpeakerSeparator::separate(c.samples.data(), c.samples.size(), {}, &cancel).isEmpty());
+}
+
+} // namespace
+} // namespace dunmar

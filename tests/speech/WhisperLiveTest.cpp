@@ -1,0 +1,164 @@
+#include "TinyWhisper.h"
+
+#include "platform/Clock.h"
+#include "speech/WhisperLive.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+using namespace dunmar;
+using namespace dunmar::speech;
+
+namespace {
+
+QList<Word> pass(const QStringList &texts, double from = 0)
+{
+    QList<Word> out;
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        out << Word{texts[i], from + double(i), from + double(i) + 0.8, std::nullopt};
+    return out;
+}
+
+QStringList textsOf(const QList<Word> &words)
+{
+    QStringList out;
+    for (const Word &w : words)
+        out << w.text;
+    return out;
+}
+
+} // namespace
+
+TEST(LiveAgreement, WordsAreConfirmedWhenTwoPassesAgree)
+{
+    struct Step { QList<Word> hypothesis; QStringList confirmed; QStringList tentative; };
+    struct Case { const char *name; std::vector<Step> steps; };
+    const std::vector<Case> cases{
+        {"first pass confirms nothing", {{pass({" Привет", " мир"}), {}, {" Привет", " мир"}}}},
+        {"common prefix", {{pass({" Привет", " мир"}), {}, {" Привет", " мир"}},
+                           {pass({" Привет", " мир", " как"}), {" Привет", " мир"}, {" как"}}}},
+        {"disagreement stops the prefix", {{pass({" раз", " два"}), {}, {" раз", " два"}},
+                                           {pass({" раз", " дваж", " три"}), {" раз"}, {" дваж", " три"}}}},
+        {"case and punctuation do not matter", {{pass({" Да,", " верно"}), {}, {" Да,", " верно"}},
+                                                 {pass({" да", " Верно."}), {" да", " Верно."}, {}}}},
+        // The next pass covers the open stretch only: words ending before the confirmed end drop out.
+        {"confirmed words never change", {{pass({" раз", " два"}), {}, {" раз", " два"}},
+                                          {pass({" раз", " три"}), {" раз"}, {" три"}},
+                                          {pass({" рас", " три", " четыре"}), {" раз", " три"}, {" четыре"}}}},
+    };
+    for (const auto &c : cases) {
+        LocalAgreement agreement;
+        for (const auto &step : c.steps) {
+            agreement.update(step.hypothesis);
+            EXPECT_EQ(textsOf(agreement.confirmed()), step.confirmed) << c.name;
+            EXPECT_EQ(textsOf(agreement.tentative()), step.tentative) << c.name;
+        }
+    }
+    LocalAgreement agreement;
+    agreement.update(pass({" один", " два"}));
+    EXPECT_EQ(textsOf(agreement.confirmAll()), (QStringList{" один", " два"}));
+    EXPECT_DOUBLE_EQ(agreement.confirmedEnd(), 1.8);
+}
+
+TEST(LiveAgreement, FallingBehindIsMeasuredInAudioSeconds)
+{
+    EXPECT_FALSE(WhisperLive::fallenBehind(10.0, 7.0, 4.0));
+    EXPECT_FALSE(WhisperLive::fallenBehind(10.0, 6.0, 4.0));
+    EXPECT_TRUE(WhisperLive::fallenBehind(10.0, 5.9, 4.0));
+}
+
+class WhisperLiveTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        nn::test::TinyWhisperSpec spec;
+        spec.seed = 6;
+        nn::test::writeTinyWhisper(dir.path().toStdString(), spec);
+        engine = nn::WhisperEngine::openFolder(dir.path().toStdString());
+    }
+    static std::vector<float> speechLike(double seconds)
+    {
+        std::vector<float> s(std::size_t(seconds * 16000));
+        for (std::size_t i = 0; i < s.size(); ++i)
+            s[i] = float(0.2 * std::sin(2 * std::numbers::pi * 220 * double(i) / 16000) * (1 + std::sin(double(i) / 900)));
+        return s;
+    }
+    QTemporaryDir dir;
+    std::shared_ptr<nn::WhisperEngine> engine;
+    ScopedVirtualClock clock;
+};
+
+TEST_F(WhisperLiveTest, PassesConfirmWordsThatNeverChange)
+{
+    nn::WhisperOptions options;
+    options.sampleLength = 24;
+    WhisperLive live(engine, options);
+    QSignalSpy updates(&live, &WhisperLive::updated);
+    live.start();
+    const auto audio = speechLike(0.9);
+    QList<Word> seen;
+    for (int i = 0; i < 3; ++i) {
+        live.feed(audio.data() + i * 4800, 4800);
+        live.passNow();
+        // Whatever was confirmed stays, in order, with its times.
+        ASSERT_GE(live.confirmed().size(), seen.size());
+        EXPECT_EQ(live.confirmed().mid(0, seen.size()), seen);
+        seen = live.confirmed();
+    }
+    EXPECT_EQ(updates.count(), 3);
+    live.finish();
+    EXPECT_EQ(live.confirmed().mid(0, seen.size()), seen);
+    EXPECT_TRUE(live.volatileText().isEmpty()) << "the end confirms the open tail";
+    for (const Word &w : live.confirmed())
+        EXPECT_LE(w.end, 0.9 + 1e-6);
+}
+
+TEST_F(WhisperLiveTest, TheClockDrivesPassesOnAWorker)
+{
+    nn::WhisperOptions options;
+    options.sampleLength = 16;
+    WhisperLive live(engine, options);
+    live.setPassInterval(1000);
+    QSignalSpy updates(&live, &WhisperLive::updated);
+    QSignalSpy unavailable(&live, &WhisperLive::unavailable);
+    live.start();
+    const auto audio = speechLike(0.8);
+    live.feed(audio.data(), qsizetype(audio.size()));
+    clock->advance(999);
+    EXPECT_EQ(updates.count(), 0);
+    clock->advance(1);
+    ASSERT_TRUE(updates.wait(20000)) << "the pass reports on the main thread";
+    // No new audio: the next tick starts no pass.
+    clock->advance(1000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_EQ(unavailable.count(), 0);
+    live.cancel();
+    EXPECT_FALSE(live.running());
+}
+
+TEST_F(WhisperLiveTest, FinishWaitsForARunningPass)
+{
+    nn::WhisperOptions options;
+    options.sampleLength = 16;
+    WhisperLive live(engine, options);
+    QSignalSpy updates(&live, &WhisperLive::updated);
+    live.start();
+    const auto audio = speechLike(0.8);
+    live.feed(audio.data(), qsizetype(audio.size()));
+    clock->advance(1000); // a pass starts on a worker
+    live.finish();        // returns once it is done, with the last pass applied
+    EXPECT_FALSE(live.running());
+    EXPECT_TRUE(live.volatileText().isEmpty());
+    const int afterFinish = updates.count();
+    EXPECT_GE(afterFinish, 1);
+    QCoreApplication::processEvents(); // the worker's late result is dropped
+    EXPECT_EQ(updates.count(), afterFinish);
+}

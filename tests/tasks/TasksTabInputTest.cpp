@@ -1,0 +1,205 @@
+#include "TaskTestSupport.h"
+
+#include "app/kit/Theme.h"
+#include "model/AppModel.h"
+#include "support/QuickItems.h"
+#include "support/TestSupport.h"
+#include "tasks/TaskStore.h"
+#include "tasks/TaskViews.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using test::centreOf;
+using test::findItem;
+using test::makeTask;
+
+namespace {
+
+// The tasks tab in a window, driven by real mouse and key events.
+class TasksTabInput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        registerAppFonts();
+        store = AppModel::shared()->tasks();
+        for (const TaskItem &t : QList<TaskItem>(store->tasks()))
+            store->remove(t);
+        store->add({makeTask("Первая", TaskItem::Priority::Urgent, "Без срока")});
+        clock->advance(1000);
+        store->add({makeTask("Вторая", TaskItem::Priority::Urgent, "Без срока")});
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Window
+import Dunmar.Tasks
+Window {
+    width: 520; height: 700; visible: true; color: "#16182a"
+    property alias tab: tab
+    TasksTab { id: tab; x: 10; y: 10; width: 500 }
+})",
+                          QUrl(QStringLiteral("qrc:/test/TasksWindow.qml")));
+        root.reset(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window = qobject_cast<QQuickWindow *>(root.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+        model = root->property("tab").value<QQuickItem *>()->property("model").value<TasksTabModel *>();
+        ASSERT_NE(model, nullptr);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        for (const TaskItem &t : QList<TaskItem>(store->tasks()))
+            store->remove(t);
+    }
+
+    QList<QQuickItem *> frames(const char *list = nullptr) const
+    {
+        QList<QQuickItem *> all, out;
+        test::collectItems(window->contentItem(), "taskRowFrame", all);
+        for (QQuickItem *i : all)
+            if (i->isVisible() && (!list || i->parentItem()->parentItem()->objectName() == QLatin1String(list)))
+                out << i;
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        return out;
+    }
+    QString titleOf(QQuickItem *frame) const { return frame->property("row").toMap().value("title").toString(); }
+    bool doneOf(const QString &title) const
+    {
+        for (const TaskItem &t : QList<TaskItem>(store->tasks()))
+            if (t.title == title)
+                return t.done;
+        return false;
+    }
+    void settle()
+    {
+        clock->advance(TasksTabModel::toggleDelayMs);
+        test::waitFor([] { return false; }, 50);
+    }
+
+    ScopedVirtualClock clock;
+    TaskStore *store = nullptr;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickWindow *window = nullptr;
+    TasksTabModel *model = nullptr;
+};
+
+} // namespace
+
+TEST_F(TasksTabInput, ACheckTickedByMistakeIsUntickedFromTheArchive)
+{
+    ASSERT_EQ(frames().size(), 2);
+    ASSERT_EQ(store->tasks().size(), 2);
+    QQuickItem *first = frames()[0];
+    ASSERT_EQ(titleOf(first), "Вторая"); // newest first
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem(first, "taskCheck")));
+    settle();
+    EXPECT_TRUE(doneOf("Вторая"));
+
+    auto *toggle = findItem(window->contentItem(), "tasksArchiveToggle");
+    ASSERT_TRUE(toggle && toggle->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(toggle));
+    ASSERT_TRUE(test::waitFor([&] { return frames("tasksArchive").size() == 1; }, 1000));
+    QQuickItem *archived = frames("tasksArchive")[0];
+    EXPECT_EQ(titleOf(archived), "Вторая");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem(archived, "taskCheck")));
+    settle();
+    EXPECT_FALSE(doneOf("Вторая"));
+    QStringList shown;
+    for (QQuickItem *f : frames())
+        shown << titleOf(f);
+    EXPECT_EQ(shown.join(","), "Вторая,Первая");
+}
+
+TEST_F(TasksTabInput, TheKeyboardMovesTicksOpensAndDeletes)
+{
+    window->requestActivate();
+    window->contentItem()->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Tab);
+    QList<QQuickItem *> rows = frames();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0]->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_TRUE(rows[1]->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Up);
+    EXPECT_TRUE(rows[0]->hasActiveFocus());
+
+    // Return opens the details, Space ticks.
+    QQuickItem *taskRow = findItem(rows[0], "taskRow");
+    ASSERT_NE(taskRow, nullptr);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(taskRow->property("open").toBool());
+    QTest::keyClick(window, Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(doneOf("Вторая"));
+
+    // Delete takes the focused row away at once (no confirmation, as with the swipe).
+    rows = frames();
+    ASSERT_EQ(rows.size(), 1);
+    rows[0]->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_Delete);
+    EXPECT_EQ(store->tasks().size(), 1);
+    EXPECT_EQ(store->tasks()[0].title, "Вторая");
+}
+
+TEST_F(TasksTabInput, TheRowMenuOffersItsActionsInFull)
+{
+    QQuickItem *first = frames()[0];
+    QTest::mouseClick(window, Qt::RightButton, {}, centreOf(first));
+    QObject *menu = nullptr;
+    for (QObject *o : first->findChildren<QObject *>())
+        if (o->inherits("QQuickMenu"))
+            menu = o;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return menu->property("opened").toBool(); }, 1000));
+    // Every entry's text fits inside the menu.
+    const double width = menu->property("width").toDouble();
+    const int count = menu->property("count").toInt();
+    EXPECT_EQ(count, 3);
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, entry), Q_ARG(int, i));
+        ASSERT_NE(entry, nullptr);
+        EXPECT_LE(entry->implicitWidth(), width) << entry->property("text").toString().toStdString();
+        EXPECT_GT(entry->implicitWidth(), 60);
+    }
+    QMetaObject::invokeMethod(menu, "close");
+}
+
+// With no task the empty card shows the mascot item and says what can be done here.
+TEST(TasksEmptyCard, ShowsTheSleepingMascot)
+{
+    registerAppFonts();
+    TaskStore *store = AppModel::shared()->tasks();
+    for (const TaskItem &t : QList<TaskItem>(store->tasks()))
+        store->remove(t);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Window\nimport Dunmar.Tasks\n"
+                      "Window { width: 520; height: 500; visible: true; TasksTab { x: 10; y: 10; width: 500 } }",
+                      QUrl(QStringLiteral("qrc:/test/EmptyWindow.qml")));
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QQuickItem *card = findItem(window->contentItem(), "tasksEmptyCard");
+    ASSERT_TRUE(card && card->isVisible());
+    QQuickItem *mascot = findItem(card, "emptyCardMascot");
+    ASSERT_NE(mascot, nullptr);
+    EXPECT_TRUE(mascot->isVisible());
+    EXPECT_TRUE(mascot->inherits("dunmar::Mascot"));
+    EXPECT_EQ(mascot->property("mood").toString(), "sleepy");
+    EXPECT_GT(mascot->implicitWidth(), 0);
+    EXPECT_FALSE(card->property("text").toString().contains("микрофон"));
+}
