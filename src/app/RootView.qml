@@ -80,4 +80,6 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         z: 5
     }
+
+    PromptLayer { anchors.fill: parent; z: 6 }
 }
