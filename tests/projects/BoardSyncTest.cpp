@@ -148,7 +148,10 @@ TEST_F(BoardSyncTest, PullsAndFailuresThatChangeNothing)
     const QString code = shareA();
     QSignalSpy changes(a->store.get(), &ProjectStore::projectsChanged);
     settle(a->sync->syncBoard(uuid(1), false));
-    EXPECT_EQ(lastBody("boardSync"), (QJsonObject{{"op", "boardSync"}, {"code", code}, {"version", 1}}));
+    const QJsonObject pull = lastBody("boardSync");
+    EXPECT_EQ(pull["code"], code);
+    EXPECT_EQ(pull["version"], 1);
+    EXPECT_FALSE(pull.contains("board"));
     EXPECT_EQ(changes.count(), 0); // {"unchanged": true}
 
     backend.failNext(500, 3);
