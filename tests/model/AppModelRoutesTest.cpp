@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
+#include "projects/ProjectStore.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
