@@ -96,7 +96,7 @@ FocusScope {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.Button
                 Accessible.name: team.shared ? qsTranslate("Dunmar", "Участники проекта") + ": " + team.buttonLabel
-                                             : team.buttonLabel
+                                             : qsTranslate("Dunmar", "Участники проекта")
                 onClicked: boardPage.membersOpen = true
                 Keys.onReturnPressed: boardPage.membersOpen = true
                 Keys.onSpacePressed: boardPage.membersOpen = true
