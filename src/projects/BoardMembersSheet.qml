@@ -162,12 +162,12 @@ FocusScope {
                                     spacing: 1
                                     Text {
                                         text: row.modelData.name; textFormat: Text.PlainText
-                                        font.family: Theme.fontFamily; font.pixelSize: 14.5; color: Theme.primaryText
+                                        font.family: Theme.fontFamily; font.pixelSize: 15; color: Theme.primaryText
                                     }
                                     Text {
                                         visible: row.modelData.owner
                                         text: qsTranslate("Dunmar", "Владелец")
-                                        font.family: Theme.fontFamily; font.pixelSize: 11.5; color: Theme.warningText
+                                        font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.warningText
                                     }
                                 }
                                 FlatButton {
@@ -180,7 +180,7 @@ FocusScope {
                                     Keys.onReturnPressed: team.remove(row.modelData.id)
                                     contentItem: Text {
                                         text: qsTranslate("Dunmar", "Убрать")
-                                        font.family: Theme.fontFamily; font.pixelSize: 12.5; color: Theme.overdueText
+                                        font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.overdueText
                                     }
                                 }
                             }
