@@ -74,7 +74,7 @@ void BM_FieldChange(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         const QString title = QStringLiteral("Новое название ") + QString::number(++n);
-        f.store.updateCard(board.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
+        f.store.updateBoard(board.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
         QCoreApplication::processEvents();
     }
     f.store.flush();
@@ -89,7 +89,7 @@ void BM_MoveCard(benchmark::State &state)
     const QUuid cardId = board.cards[3].id;
     qint64 column = 0;
     for (auto _ : state) {
-        f.store.updateCard(board.id, ProjectStore::moveCard(cardId, column = (column + 1) % 4));
+        f.store.updateBoard(board.id, ProjectStore::moveCard(cardId, column = (column + 1) % 4));
         QCoreApplication::processEvents();
     }
     f.store.flush();
@@ -148,7 +148,7 @@ void BM_BoardAfterChangeWith2000Tiles(benchmark::State &state)
     int n = 0;
     for (auto _ : state) {
         const QString title = QStringLiteral("Заголовок ") + QString::number(++n);
-        store.updateCard(big.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
+        store.updateBoard(big.id, [&](Project &p) { p.cards[p.indexOfCard(cardId)].title = title; });
         QCoreApplication::processEvents();
     }
     store.flush();
@@ -156,3 +156,68 @@ void BM_BoardAfterChangeWith2000Tiles(benchmark::State &state)
 BENCHMARK(BM_BoardAfterChangeWith2000Tiles)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// One shared board of 2 000 cards (every tenth with a sent file) and 5 000 tombstones.
+Project bigSharedBoard()
+{
+    Project p = manyBoards().first();
+    const QDateTime now = Clock::instance().now();
+    p.cards.clear();
+    for (int c = 0; c < 2000; ++c) {
+        Project::Card k;
+        k.id = QUuid::createUuid();
+        k.title = QStringLiteral("Карточка %1").arg(c);
+        k.note = QStringLiteral("Заметка к карточке %1").arg(c);
+        k.column = c % 4;
+        k.createdAt = now.addSecs(-c);
+        k.updatedAt = now;
+        if (c % 10 == 0) {
+            Project::Attachment a;
+            a.id = QUuid::createUuid();
+            a.name = QStringLiteral("Смета.pdf");
+            a.file = attachmentFileName(a.id, a.name);
+            a.createdAt = now;
+            a.remoteKey = QStringLiteral("board/CODE/") + a.id.toString(QUuid::Id128);
+            k.attachments = QList<Project::Attachment>{a};
+        }
+        p.cards << k;
+    }
+    p.deleted = QMap<QString, QDateTime>();
+    for (int d = 0; d < 5000; ++d)
+        p.deleted->insert(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), now.addSecs(-d));
+    p.shareCode = QStringLiteral("ABCDEFGHJKLM");
+    return p;
+}
+
+} // namespace
+
+static void BM_SharedBoardPayload(benchmark::State &state)
+{
+    Fixture f;
+    const Project p = bigSharedBoard();
+    f.store.replaceAll({p});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.boardPayload(p.id));
+}
+BENCHMARK(BM_SharedBoardPayload)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The merge of a reply that holds the same board, one card newer.
+static void BM_SharedBoardApply(benchmark::State &state)
+{
+    Fixture f;
+    const Project p = bigSharedBoard();
+    f.store.replaceAll({p});
+    QJsonObject board = *f.store.boardPayload(p.id);
+    QJsonArray cards = board["cards"].toArray();
+    QJsonObject first = cards[0].toObject();
+    first["title"] = QStringLiteral("Правка");
+    first["updatedAt"] = first["updatedAt"].toDouble() + 1000;
+    cards[0] = first;
+    board["cards"] = cards;
+    const QJsonObject reply{{"board", board}, {"version", 2}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.applyBoard(reply, p.id));
+}
+BENCHMARK(BM_SharedBoardApply)->Iterations(20)->Unit(benchmark::kMillisecond);

@@ -76,8 +76,13 @@ Item {
         z: 4
     }
 
+    // Above the covers that areas put over the window (a notice or a link's
+    // prompt may come while one is up).
     NoticeLayer {
+        parent: root.Window.contentItem
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        z: 5
+        z: 60
     }
+
+    PromptLayer { parent: root.Window.contentItem; anchors.fill: parent; z: 61 }
 }

@@ -8,6 +8,7 @@
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
 #include "meetings/MeetingStore.h"
+#include "projects/Project.h"
 #include "people/NickRules.h"
 #include "reminders/ReminderItem.h"
 #include "tasks/TaskStore.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
@@ -34,6 +36,8 @@ namespace dunmar {
 class CalendarStore;
 class PeopleStore;
 class ProjectStore;
+class BoardSync;
+Q_MOC_INCLUDE("projects/BoardSync.h")
 struct Person;
 class DunmarCloud;
 Q_MOC_INCLUDE("cloud/DunmarCloud.h")
@@ -68,6 +72,9 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::PeopleStore *people READ people CONSTANT)
     Q_PROPERTY(dunmar::ProjectStore *projects READ projects CONSTANT)
+    Q_PROPERTY(dunmar::BoardSync *boards READ boards CONSTANT)
+    // The confirmation a link asks for: {"title", "message", "confirm"}, empty when none.
+    Q_PROPERTY(QVariantMap prompt READ prompt NOTIFY promptChanged)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
     Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
@@ -290,6 +297,20 @@ public:
     QString meetingSummaryText(const Meeting &meeting) const;
     QCoro::Task<std::optional<QString>> writeFollowUpEmail(Meeting meeting);
 
+    // Shared boards: pushes, pulls, sharing and their files (the store's
+    // hooks lead here).
+    BoardSync *boards() const { return m_boards; }
+    void scheduleBoardPush(const QUuid &boardId);
+    void pullSharedBoards();
+    void boardAttachmentAdded(const Project::Attachment &attachment, const QUuid &cardId, const QUuid &boardId);
+
+    // A confirmation: `onConfirm` runs only when the user confirms; a newer
+    // one replaces a pending one.
+    void askConfirmation(const QString &title, const QString &message, const QString &confirm,
+                         std::function<void()> onConfirm);
+    QVariantMap prompt() const { return m_prompt; }
+    Q_INVOKABLE void answerPrompt(bool confirmed);
+
     // The one back-end client.
     DunmarCloud *cloud() const { return m_cloud; }
     // Makes sure the back-end account exists before something relies on it.
@@ -324,6 +345,7 @@ Q_SIGNALS:
     void alertChanged();
     void noticeChanged();
     void chatUnreadChanged();
+    void promptChanged();
     // A due activation refresh: the stores refresh their data.
     void activationRefresh();
     // One of the owned objects changed (delivered on a later turn).
@@ -366,6 +388,10 @@ private:
     std::optional<CloudBackEnd> m_cloudBackEnd;
     std::optional<DeviceBackEnd> m_deviceBackEnd;
     assistant::Engine *m_assistant = nullptr; // child, made on first use
+    BoardSync *m_boards = nullptr; // child
+    QVariantMap m_prompt;
+    std::function<void()> m_onConfirm;
+    void wireBoards();
 };
 
 } // namespace dunmar

@@ -10,6 +10,9 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
+#include "projects/BoardSync.h"
+
+#include <QPointer>
 
 namespace dunmar {
 
@@ -109,14 +112,22 @@ void AppModel::handleURL(const QUrl &url)
     // Links are told apart by their kind only: their codes never reach the log.
     const auto ignore = [](const QString &what) { platform::log(QStringLiteral("ссылка: не открыта — ") + what); };
 
-    // Links that carry a code need the messenger, the people, shared boards
-    // and the team, none of which this version has.
+    // Links that carry a code need the messenger, the people and the team,
+    // none of which this version has; a shared board asks first.
     if (DunmarCloud::parseChatLink(url))
         return ignore(QStringLiteral("приглашение в переписку, переписки нет"));
     if (DunmarCloud::parseNickLink(url))
         return ignore(QStringLiteral("ссылка на человека, людей нет"));
-    if (DunmarCloud::parseBoardLink(url))
-        return ignore(QStringLiteral("общий проект, проектов нет"));
+    if (const auto code = DunmarCloud::parseBoardLink(url)) {
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Вступить в общий проект?"),
+                        uiText("Участники проекта увидят ваше имя и карточки, которые вы добавите."),
+                        uiText("Вступить"), [self, code = *code] {
+                            if (self)
+                                QCoro::connect(self->m_boards->joinBoard(code), self.data(), [] {});
+                        });
+        return;
+    }
     if (DunmarCloud::parseTaskLink(url))
         return ignore(QStringLiteral("поручение по ссылке, команды нет"));
     const bool web = DunmarCloud::webHosts().contains(url.host());

@@ -146,7 +146,8 @@ void AppModel::refreshOnActivation()
     if (m_cloud->isConfigured())
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
     m_calendar->refresh();
-    // The shared boards, the sync engine, the morning brief, the meeting
+    pullSharedBoards();
+    // The sync engine, the morning brief, the meeting
     // alerts, the plan mirror, the delegations, the team and the support
     // chat join here with their owners.
 }

@@ -136,6 +136,7 @@ void AppModel::wire()
             [this] { showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Не удалось сохранить проекты")); });
     forwardChanges(m_cloud);
     forwardChanges(m_settings);
+    wireBoards();
 
     // The widget follows the task, reminders and meeting stores.
     m_widgetDebounce = new Timer(this);

@@ -206,7 +206,7 @@ bool BoardModel::dropCard(const QString &text, int column)
     if (cardId.isNull() || !p || p->indexOfCard(cardId) < 0)
         return false;
     const bool last = column >= p->lastColumn();
-    m_store->updateCard(m_id, ProjectStore::moveCard(cardId, column));
+    m_store->updateBoard(m_id, ProjectStore::moveCard(cardId, column));
     if (last)
         Q_EMIT celebrate();
     return true;
@@ -215,7 +215,7 @@ bool BoardModel::dropCard(const QString &text, int column)
 void BoardModel::moveCard(const QString &cardId, int column)
 {
     if (board())
-        m_store->updateCard(m_id, ProjectStore::moveCard(json::toUuid(cardId), column));
+        m_store->updateBoard(m_id, ProjectStore::moveCard(json::toUuid(cardId), column));
 }
 
 int BoardModel::moveCardBy(const QString &cardId, int step)
@@ -230,7 +230,7 @@ int BoardModel::moveCardBy(const QString &cardId, int step)
     const qint64 to = std::clamp<qint64>(from + step, 0, p->lastColumn());
     if (to == from)
         return int(from);
-    m_store->updateCard(m_id, ProjectStore::moveCard(json::toUuid(cardId), to));
+    m_store->updateBoard(m_id, ProjectStore::moveCard(json::toUuid(cardId), to));
     return int(to);
 }
 

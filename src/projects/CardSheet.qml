@@ -18,6 +18,7 @@ FocusScope {
         id: card
         nav: AppModel.nav
         store: AppModel.projects
+        sync: AppModel.boards
         projectId: sheet.projectId
         cardId: sheet.cardId
     }
@@ -262,8 +263,9 @@ FocusScope {
                             x: 36
                             anchors.verticalCenter: parent.verticalCenter
                             width: parent.width - 36 - removeLink.width - 24
-                            label: attachmentRow.modelData.name
+                            label: attachmentRow.modelData.name + (attachmentRow.modelData.cloud ? "  ☁" : "")
                             accessibleName: attachmentRow.modelData.name
+                                            + (attachmentRow.modelData.cloud ? ", " + qsTranslate("Dunmar", "в облаке") : "")
                             tint: Theme.primaryText
                             onActivated: card.openAttachment(attachmentRow.modelData.id)
                         }

@@ -1,5 +1,7 @@
 #include "projects/CardSheetModel.h"
 
+#include "projects/BoardSync.h"
+
 #include "app/kit/Formatters.h"
 #include "app/kit/ProcessRunner.h"
 #include "app/kit/UiText.h"
@@ -28,6 +30,17 @@ void CardSheetModel::setNav(Navigation *nav)
     if (m_nav == nav)
         return;
     m_nav = nav;
+    Q_EMIT appChanged();
+}
+
+BoardSync *CardSheetModel::sync() const
+{
+    return m_sync;
+}
+
+void CardSheetModel::setSync(BoardSync *sync)
+{
+    m_sync = sync;
     Q_EMIT appChanged();
 }
 
@@ -83,7 +96,7 @@ void CardSheetModel::change(const std::function<void(Project::Card &)> &edit)
     if (!card())
         return;
     const QUuid cardId = m_cardId;
-    m_store->updateCard(m_projectId, [&](Project &p) {
+    m_store->updateBoard(m_projectId, [&](Project &p) {
         const int k = p.indexOfCard(cardId);
         if (k >= 0)
             edit(p.cards[k]);
@@ -166,7 +179,9 @@ QVariantList CardSheetModel::attachments() const
                            {u"kind"_s, projectsFile::kindName(a.kind)},
                            {u"name"_s, a.name},
                            {u"symbol"_s, attachmentSymbol(a)},
-                           {u"detail"_s, detail}};
+                           {u"detail"_s, detail},
+                           // Only in the back end's storage so far: fetched when opened.
+                           {u"cloud"_s, a.remoteKey.has_value() && !QFileInfo::exists(m_store->localFile(a))}};
     }
     return out;
 }
@@ -187,7 +202,7 @@ bool CardSheetModel::pickColumn(int column)
     if (!p || !card())
         return false;
     const bool last = p->columns.isEmpty() ? column == 0 : column == p->columns.size() - 1;
-    m_store->updateCard(m_projectId, ProjectStore::moveCard(m_cardId, column));
+    m_store->updateBoard(m_projectId, ProjectStore::moveCard(m_cardId, column));
     return last;
 }
 
@@ -291,6 +306,21 @@ bool CardSheetModel::openAttachment(const QString &attachmentId)
     if (!a)
         return false;
     const QString path = m_store->localFile(*a);
+    if (m_sync && (path.isEmpty() || !QFileInfo::exists(path))) {
+        QPointer<CardSheetModel> self(this);
+        QCoro::connect(m_sync->attachmentFile(*a), this, [self](const std::optional<QString> &file) {
+            if (!self)
+                return;
+            if (!file) {
+                if (self->m_nav)
+                    self->m_nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файл не скачался — проверьте интернет"));
+                return;
+            }
+            Q_EMIT self->cardChanged();
+            ProcessRunner::shared()->run(u"xdg-open"_s, {*file}, [](int) {});
+        });
+        return true;
+    }
     if (path.isEmpty() || !QFileInfo::exists(path)) {
         if (m_nav)
             m_nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файла нет на этом компьютере"));
@@ -312,7 +342,7 @@ void CardSheetModel::deleteCard()
                 QFile::remove(path);
         }
     const QUuid cardId = m_cardId;
-    m_store->updateCard(m_projectId, [&](Project &p) { p.cards.removeIf([&](const Project::Card &k) { return k.id == cardId; }); });
+    m_store->updateBoard(m_projectId, [&](Project &p) { p.cards.removeIf([&](const Project::Card &k) { return k.id == cardId; }); });
 }
 
 QString CardSheetModel::sendNotice(const Project &board, const Project::Card &card)

@@ -13,6 +13,7 @@
 namespace dunmar {
 
 class ProjectStore;
+class BoardSync;
 
 // The card editor: every control writes its change at once through the
 // store (no draft copy); files are copied into the attachments folder off
@@ -23,7 +24,10 @@ class CardSheetModel : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("projects/ProjectStore.h")
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
+    Q_MOC_INCLUDE("projects/BoardSync.h")
     Q_PROPERTY(dunmar::ProjectStore *store READ store WRITE setStore NOTIFY appChanged)
+    // Fetches the files of shared boards that are not on this computer yet.
+    Q_PROPERTY(dunmar::BoardSync *sync READ sync WRITE setSync NOTIFY appChanged)
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY appChanged)
     Q_PROPERTY(QString cardId READ cardId WRITE setCardId NOTIFY appChanged)
     Q_PROPERTY(bool exists READ exists NOTIFY cardChanged)
@@ -47,6 +51,8 @@ public:
     void setNav(Navigation *nav);
     ProjectStore *store() const { return m_store; }
     void setStore(ProjectStore *store);
+    BoardSync *sync() const;
+    void setSync(BoardSync *sync);
     QString projectId() const;
     void setProjectId(const QString &id);
     QString cardId() const;
@@ -101,6 +107,7 @@ private:
 
     QPointer<Navigation> m_nav;
     QPointer<ProjectStore> m_store;
+    QPointer<BoardSync> m_sync;
     QUuid m_projectId;
     QUuid m_cardId;
     int m_copying = 0;

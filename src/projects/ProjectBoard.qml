@@ -23,6 +23,16 @@ FocusScope {
         projectId: boardPage.projectId
     }
 
+    // The members button and the pulls of a shared board while it is shown.
+    BoardMembersModel {
+        id: team
+        store: AppModel.projects
+        sync: AppModel.boards
+        projectId: boardPage.projectId
+        watching: boardPage.visible && team.shared
+    }
+    property bool membersOpen: false
+
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
     Component.onCompleted: {
@@ -71,7 +81,7 @@ FocusScope {
             Symbol { name: board.icon; size: 16; color: board.color; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "boardName"
-                width: parent.width - 40
+                width: parent.width - 40 - membersButton.width
                 text: board.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -79,6 +89,27 @@ FocusScope {
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
+            }
+            FlatButton {
+                id: membersButton
+                objectName: "boardMembers"
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: team.shared ? qsTranslate("Dunmar", "Участники проекта") + ": " + team.buttonLabel
+                                             : qsTranslate("Dunmar", "Участники проекта")
+                onClicked: boardPage.membersOpen = true
+                Keys.onReturnPressed: boardPage.membersOpen = true
+                Keys.onSpacePressed: boardPage.membersOpen = true
+                anchors.verticalCenter: parent.verticalCenter
+                contentItem: Row {
+                    spacing: 5
+                    Symbol { name: "person.2"; size: 13; color: Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: team.buttonLabel
+                        font.family: Theme.fontFamily; font.pixelSize: 13
+                        color: membersButton.activeFocus ? Theme.primaryText : Theme.accentText
+                    }
+                }
             }
         }
 
@@ -342,6 +373,22 @@ FocusScope {
             onDismissed: {
                 boardPage.openKey = ""
                 addField.forceActiveFocus()
+            }
+        }
+    }
+
+    Loader {
+        parent: boardPage.Window.contentItem
+        anchors.fill: parent
+        z: 50
+        active: boardPage.membersOpen
+        sourceComponent: LayeredCover {
+            Component.onCompleted: presented = true
+            source: Qt.resolvedUrl("BoardMembersSheet.qml")
+            properties: ({ projectId: board.projectId })
+            onDismissed: {
+                boardPage.membersOpen = false
+                membersButton.forceActiveFocus()
             }
         }
     }

@@ -7,6 +7,8 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
+#include "projects/BoardFormat.h"
+#include "projects/BoardMerge.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -215,7 +217,7 @@ Project ProjectStore::create(const QString &name, const ProjectTemplate &from)
     return p;
 }
 
-void ProjectStore::updateCard(const QUuid &projectId, const Change &change)
+void ProjectStore::updateBoard(const QUuid &projectId, const Change &change)
 {
     const int i = indexOf(projectId);
     if (i < 0)
@@ -223,7 +225,7 @@ void ProjectStore::updateCard(const QUuid &projectId, const Change &change)
     const Project before = m_projects[i];
     Project &after = m_projects[i];
     change(after);
-    stampChanges(before, after, Clock::instance().now());
+    stampChanges(before, after, std::max(Clock::instance().now(), latestStamp(before).addMSecs(1)));
     Q_EMIT projectsChanged();
     save();
     const int j = indexOf(projectId); // a hook or observer may not have run yet; the list is unchanged here
@@ -260,7 +262,7 @@ void ProjectStore::stampChanges(const Project &before, Project &after, const QDa
 
 void ProjectStore::addCard(const QUuid &projectId, const QString &title, qint64 column)
 {
-    updateCard(projectId, [&](Project &p) {
+    updateBoard(projectId, [&](Project &p) {
         Project::Card c;
         c.id = QUuid::createUuid();
         c.title = title;
@@ -272,7 +274,7 @@ void ProjectStore::addCard(const QUuid &projectId, const QString &title, qint64 
 
 void ProjectStore::archive(const QUuid &projectId)
 {
-    updateCard(projectId, [](Project &p) { p.archived = true; });
+    updateBoard(projectId, [](Project &p) { p.archived = true; });
 }
 
 void ProjectStore::remove(const QUuid &projectId)
@@ -285,6 +287,64 @@ void ProjectStore::remove(const QUuid &projectId)
 void ProjectStore::replaceAll(QList<Project> projects)
 {
     m_projects = std::move(projects);
+    Q_EMIT projectsChanged();
+    save();
+}
+
+std::optional<QJsonObject> ProjectStore::boardPayload(const QUuid &projectId) const
+{
+    const Project *p = find(projectId);
+    if (!p)
+        return std::nullopt;
+    return boardObject(*p);
+}
+
+bool ProjectStore::applyBoard(const QJsonObject &reply, const QUuid &projectId)
+{
+    const int i = indexOf(projectId);
+    if (i < 0)
+        return false;
+    BoardMerge merged = mergeBoard(m_projects[i], reply, Clock::instance().now());
+    m_projects[i] = std::move(merged.project);
+    Q_EMIT projectsChanged();
+    save();
+    return merged.localNewer;
+}
+
+std::optional<QUuid> ProjectStore::addJoinedBoard(const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value("code"_L1);
+    if (!code.isString())
+        return std::nullopt;
+    for (const Project &p : std::as_const(m_projects)) {
+        if (p.shareCode == code.toString()) {
+            const QUuid id = p.id;
+            applyBoard(reply, id);
+            return id;
+        }
+    }
+    Project p;
+    p.id = QUuid::createUuid();
+    p.name = u"Проект"_s;
+    p.color = 0x9184D9;
+    p.icon = u"rectangle.3.group"_s;
+    p.columns = QStringList{u"Надо"_s, u"В работе"_s, u"Готово"_s};
+    p.createdAt = Clock::instance().now();
+    m_projects.prepend(p);
+    applyBoard(reply, p.id);
+    return p.id;
+}
+
+void ProjectStore::unshare(const QUuid &projectId)
+{
+    const int i = indexOf(projectId);
+    if (i < 0)
+        return;
+    Project &p = m_projects[i];
+    p.shareCode.reset();
+    p.shareURL.reset();
+    p.members.reset();
+    p.version.reset();
     Q_EMIT projectsChanged();
     save();
 }
@@ -322,7 +382,7 @@ ProjectStore::Change ProjectStore::setRemoteKey(const QUuid &cardId, const QUuid
 
 void ProjectStore::addAttachment(const Project::Attachment &attachment, const QUuid &cardId, const QUuid &projectId)
 {
-    updateCard(projectId, [&](Project &p) {
+    updateBoard(projectId, [&](Project &p) {
         const int k = p.indexOfCard(cardId);
         if (k < 0)
             return;
@@ -341,7 +401,7 @@ void ProjectStore::removeAttachment(const Project::Attachment &attachment, const
     const QString file = localFile(attachment);
     if (!file.isEmpty())
         QFile::remove(file);
-    updateCard(projectId, [&](Project &p) {
+    updateBoard(projectId, [&](Project &p) {
         const int k = p.indexOfCard(cardId);
         if (k < 0 || !p.cards[k].attachments)
             return;

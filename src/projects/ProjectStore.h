@@ -17,7 +17,7 @@ class JsonFileWriter;
 class Timer;
 
 // Every board of this device, in stored order, saved whole to "projects.json"
-// after every change (off the main thread). Changes go through `updateCard`,
+// after every change (off the main thread). Changes go through `updateBoard`,
 // which stamps them for the shared-board merge and reports a change of a
 // shared board through `onChange`.
 class ProjectStore : public QObject
@@ -53,12 +53,21 @@ public:
 
     Project create(const QString &name, const ProjectTemplate &from);
     // The one general change: applied, stamped, saved, reported.
-    void updateCard(const QUuid &projectId, const Change &change);
+    void updateBoard(const QUuid &projectId, const Change &change);
     void addCard(const QUuid &projectId, const QString &title, qint64 column);
     void archive(const QUuid &projectId);
     void remove(const QUuid &projectId);
     // The sync engine's list replaces the whole list (no stamps, no report).
     void replaceAll(QList<Project> projects);
+
+    // The shared board: its board object (none for an unknown id), the merge
+    // of a back-end reply (true: local changes remain to push), a joined
+    // board (new, or the one with the reply's code), and the end of a share.
+    // None of them stamps or reports a change.
+    std::optional<QJsonObject> boardPayload(const QUuid &projectId) const;
+    bool applyBoard(const QJsonObject &reply, const QUuid &projectId);
+    std::optional<QUuid> addJoinedBoard(const QJsonObject &reply);
+    void unshare(const QUuid &projectId);
 
     static Change moveCard(const QUuid &cardId, qint64 column);
     static Change setRemoteKey(const QUuid &cardId, const QUuid &attachmentId, const QString &key);
@@ -72,7 +81,10 @@ public:
     // not one plain file name (a name from outside never becomes a path).
     QString localFile(const Project::Attachment &attachment);
 
-    // Stamps `after` against `before` with one time (see updateCard).
+    // Stamps `after` against `before` with one time (see updateBoard). A
+    // change is stamped no earlier than 1 ms after the board's latest stamp,
+    // so an edit made after seeing another member's wins even on a clock
+    // that runs behind.
     static void stampChanges(const Project &before, Project &after, const QDateTime &now);
 
     std::function<void(const QUuid &projectId)> onChange;

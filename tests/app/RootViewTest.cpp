@@ -75,7 +75,8 @@ TEST_F(RootViewTest, LayersStackFromBackgroundToNotice)
     EXPECT_LT(order.indexOf("rootBackground"), order.indexOf("screenContent"));
     EXPECT_LT(order.indexOf("screenContent"), order.indexOf("sheetHost"));
     EXPECT_EQ(item("updateBannerSlot")->z(), 4);
-    EXPECT_EQ(item("noticeCapsule")->z(), 5);
+    // The notice lies over the window's covers too.
+    EXPECT_EQ(item("noticeCapsule")->z(), 60);
 }
 
 TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
+#include "projects/ProjectStore.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -210,7 +211,7 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         "dunmar://tasks", "dunmar://reminders", "dunmar://plans", "dunmar://team", "dunmar://messages",
         "dunmar://brief", "dunmar://assistant", "dunmar://developer", "dunmar://helper", "dunmar://call",
         "dunmar://note", "dunmar://meeting", "dunmar://plan/1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
-        "dunmar://chat?c=ABCDEF123456", "https://dunmar.app/u/team.lead", "dunmar://board?c=ABCDEF234567",
+        "dunmar://chat?c=ABCDEF123456", "https://dunmar.app/u/team.lead",
         "dunmar://task?t=ABCDEF234567", "dunmar://join?c=XYZ", "https://dunmar.app/j/whatever",
         "dunmar://nothing", "dunmar://board?c=short",
     };
@@ -229,6 +230,34 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         EXPECT_TRUE(log.lines.last().startsWith(QString::fromUtf8("ссылка: не открыта — "))) << link;
         // Codes never reach the log.
         EXPECT_FALSE(log.lines.last().contains("ABCDEF123456") || log.lines.last().contains("ABCDEF234567") || log.lines.last().contains("team.lead")) << link;
+    }
+}
+
+TEST_F(RoutesTest, ABoardLinkAsksBeforeJoining)
+{
+    for (const char *link : {"dunmar://board?c=abcdef234567", "https://dunmar.app/p/ABCDEF234567"}) {
+        SetUp();
+        const LogLines log;
+        QSignalSpy prompts(m.get(), &AppModel::promptChanged);
+        m->handleURL(QUrl(link));
+        ASSERT_EQ(prompts.count(), 1) << link;
+        EXPECT_EQ(m->prompt().value("title").toString(), "Вступить в общий проект?");
+        EXPECT_EQ(m->prompt().value("message").toString(),
+                  "Участники проекта увидят ваше имя и карточки, которые вы добавите.");
+        EXPECT_EQ(m->prompt().value("confirm").toString(), "Вступить");
+        EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
+        m->answerPrompt(false);
+        EXPECT_TRUE(m->prompt().isEmpty());
+        EXPECT_TRUE(m->notice().text.isEmpty());
+
+        // Confirmed without a back end: the join fails with its notice, nothing is stored.
+        m->handleURL(QUrl(link));
+        m->answerPrompt(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m->notice().text, "Нет связи с облаком") << link;
+        EXPECT_TRUE(m->projects()->projects().isEmpty());
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("ABCDEF234567")) << link;
     }
 }
 

@@ -203,12 +203,12 @@ TEST_F(ProjectStoreTest, StampsAndReports)
 
     // A change that alters nothing saves and reports nothing.
     QSignalSpy changed(s.get(), &ProjectStore::projectsChanged);
-    s->updateCard(uuid(1), [](Project &) {});
+    s->updateBoard(uuid(1), [](Project &) {});
     EXPECT_TRUE(reported.isEmpty());
     EXPECT_EQ(changed.count(), 1);
 
     // Renaming moves metaAt only.
-    s->updateCard(uuid(1), [](Project &p) { p.name = "Сайт 2"; });
+    s->updateBoard(uuid(1), [](Project &p) { p.name = "Сайт 2"; });
     EXPECT_EQ(s->find(uuid(1))->metaAt, t1);
     EXPECT_FALSE(s->find(uuid(1))->cards[0].updatedAt);
     EXPECT_EQ(reported.size(), 1);
@@ -216,7 +216,7 @@ TEST_F(ProjectStoreTest, StampsAndReports)
     // Removing one card and adding another: one time for both.
     clock->advance(60000);
     const QDateTime t2 = t1.addSecs(60);
-    s->updateCard(uuid(1), [](Project &p) {
+    s->updateBoard(uuid(1), [](Project &p) {
         p.cards.removeFirst();
         p.cards << card(5, "В");
     });
@@ -241,7 +241,7 @@ TEST_F(ProjectStoreTest, StampsAndReports)
 
     // Unknown board: nothing at all.
     changed.clear();
-    s->updateCard(uuid(77), [](Project &p) { p.name = "x"; });
+    s->updateBoard(uuid(77), [](Project &p) { p.name = "x"; });
     EXPECT_EQ(changed.count(), 0);
 
     EXPECT_EQ(onDisk()[0].toObject().value("archived").toBool(), true);
@@ -276,7 +276,7 @@ TEST_F(ProjectStoreTest, AttachmentsAndTheirHooks)
     s->addAttachment(a, uuid(4), uuid(3));
     EXPECT_EQ(calls.size(), 3);
 
-    s->updateCard(uuid(1), ProjectStore::setRemoteKey(uuid(2), uuid(10), "remote/1"));
+    s->updateBoard(uuid(1), ProjectStore::setRemoteKey(uuid(2), uuid(10), "remote/1"));
     EXPECT_EQ(s->find(uuid(1))->cards[0].attachments->at(0).remoteKey, "remote/1");
 
     s->removeAttachment(a, uuid(2), uuid(1));

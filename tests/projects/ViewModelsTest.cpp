@@ -85,7 +85,7 @@ TEST_F(ProjectViewsTest, HomeRowsCountsAndChips)
     EXPECT_EQ(labels, QStringList({"Лид 2", "Переговоры 0", "Счёт 0", "Оплачено 0"}));
 
     // A shared board without a member list counts one person.
-    store.updateCard(p.id, [](Project &b) { b.shareCode = "C"; });
+    store.updateBoard(p.id, [](Project &b) { b.shareCode = "C"; });
     EXPECT_EQ(model.rows()->get(0).value("counts").toString(), "2 открыто · 0 готово · общий, 1 чел.");
 
     // A chip opens at its column; a later row tap clears the column.

@@ -92,6 +92,7 @@ const QHash<QString, QString> &table()
         {"square.and.pencil", "edit_note"},
         {"checkmark.circle", "check_circle_outline"},
         {"person.crop.circle.badge.checkmark", "how_to_reg"},
+        {"person.crop.circle.badge.xmark", "person_remove"},
         {"hammer", "construction"},
         {"hand.raised", "back_hand"},
         {"calendar.badge.clock", "pending_actions"},

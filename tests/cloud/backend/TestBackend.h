@@ -119,6 +119,9 @@ public:
     QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts
     QMap<QString, QJsonArray> support;       // account -> messages
     QString supportOwner;
+    // Shared boards: code -> {"owner", "members" (account ids), "version", "url", "board"}.
+    QMap<QString, QJsonObject> boards;
+    static constexpr int maxBoardMembers = 20;
     QString consentVersion = QStringLiteral("2026-01-01");
     qint64 trainTotal = 0;
 
@@ -158,5 +161,8 @@ private:
     std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
     QSet<QByteArray> m_seenSignatures;
 };
+
+// The shared-board operations and the member-only board files.
+void installBoardOperations(TestBackend &backend);
 
 } // namespace dunmar::test

@@ -2634,5 +2634,113 @@ Who does what:</translation>
         <translation>
 Open questions:</translation>
     </message>
+    <message>
+        <source>Вас убрали из проекта «%1» — копия осталась у вас</source>
+        <translation>You were removed from the project “%1” — your copy stays with you</translation>
+    </message>
+    <message>
+        <source>Проект «%1» закрыли — копия осталась у вас</source>
+        <translation>The project “%1” was closed — your copy stays with you</translation>
+    </message>
+    <message>
+        <source>Нет связи с облаком</source>
+        <translation>No connection to the cloud</translation>
+    </message>
+    <message>
+        <source>Проект не найден — возможно, его закрыли</source>
+        <translation>Project not found — it may have been closed</translation>
+    </message>
+    <message>
+        <source>В проекте нет мест</source>
+        <translation>The project has no free places</translation>
+    </message>
+    <message>
+        <source>Вы в проекте «%1»</source>
+        <translation>You are in the project “%1”</translation>
+    </message>
+    <message>
+        <source>Вступить в общий проект?</source>
+        <translation>Join the shared project?</translation>
+    </message>
+    <message>
+        <source>Участники проекта увидят ваше имя и карточки, которые вы добавите.</source>
+        <translation>The project's members will see your name and the cards you add.</translation>
+    </message>
+    <message>
+        <source>Вступить</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <source>Открываю доступ…</source>
+        <translation>Opening access…</translation>
+    </message>
+    <message>
+        <source>Пригласить людей</source>
+        <translation>Invite people</translation>
+    </message>
+    <message>
+        <source>Проект «%1»</source>
+        <translation>Project “%1”</translation>
+    </message>
+    <message>
+        <source>Присоединяйтесь к проекту «%1» в Дунмаре</source>
+        <translation>Join the project “%1” in Dunmar</translation>
+    </message>
+    <message>
+        <source>Участники · %1 из %2</source>
+        <translation>Members · %1 of %2</translation>
+    </message>
+    <message>
+        <source> (вы)</source>
+        <translation> (you)</translation>
+    </message>
+    <message>
+        <source>Закрыть доступ всем</source>
+        <translation>Close access for everyone</translation>
+    </message>
+    <message>
+        <source>Выйти из проекта</source>
+        <translation>Leave the project</translation>
+    </message>
+    <message>
+        <source>Доска останется у вас, у остальных — их копия без новых правок.</source>
+        <translation>You keep the board; the others keep their copy without new edits.</translation>
+    </message>
+    <message>
+        <source>Копия доски останется у вас.</source>
+        <translation>You keep a copy of the board.</translation>
+    </message>
+    <message>
+        <source>Пригласите людей — до 20 человек. Все видят доску и правят её: двигают карточки, добавляют задачи, ставят сроки. Изменения приходят всем за пару секунд.</source>
+        <translation>Invite people — up to 20. Everyone sees the board and edits it: moves cards, adds tasks, sets due dates. Changes reach everyone within a couple of seconds.</translation>
+    </message>
+    <message>
+        <source>Карточки, голосовые и файлы доски хранятся на сервере Дунмара и видны всем участникам; сквозного шифрования у общих досок нет.</source>
+        <translation>The board's cards, voice memos and files are stored on Dunmar's server and visible to every member; shared boards have no end-to-end encryption.</translation>
+    </message>
+    <message>
+        <source>Файл не скачался — проверьте интернет</source>
+        <translation>The file did not download — check the internet connection</translation>
+    </message>
+    <message>
+        <source>Команда проекта</source>
+        <translation>Project team</translation>
+    </message>
+    <message>
+        <source>Пригласить по ссылке</source>
+        <translation>Invite by link</translation>
+    </message>
+    <message>
+        <source>Владелец</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>Участники проекта</source>
+        <translation>Project members</translation>
+    </message>
+    <message>
+        <source>в облаке</source>
+        <translation>in the cloud</translation>
+    </message>
 </context>
 </TS>

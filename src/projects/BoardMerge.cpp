@@ -1,0 +1,180 @@
+#include "projects/BoardMerge.h"
+
+#include "platform/JsonCoding.h"
+#include "projects/BoardFormat.h"
+
+#include <QHash>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace dunmar {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void applyEnvelope(Project &p, const QJsonObject &reply)
+{
+    const QJsonValue code = reply.value("code"_L1), url = reply.value("url"_L1), members = reply.value("members"_L1);
+    if (code.isString())
+        p.shareCode = code.toString();
+    if (url.isString())
+        p.shareURL = url.toString();
+    if (const auto version = boardWhole(reply.value("version"_L1), false))
+        p.version = *version;
+    if (members.isArray()) {
+        QList<Project::Member> list;
+        for (const QJsonValue &m : members.toArray())
+            list << boardMember(m.toObject());
+        p.members = list;
+    }
+}
+
+void applyHeader(Project &p, const QJsonObject &board, const QDateTime &remote)
+{
+    const QJsonValue name = board.value("name"_L1), icon = board.value("icon"_L1);
+    if (name.isString())
+        p.name = name.toString();
+    if (const auto color = boardWhole(board.value("color"_L1), true))
+        p.color = quint32(quint64(*color) & 0xFFFFFFFFu);
+    if (icon.isString() && !icon.toString().isEmpty())
+        p.icon = icon.toString();
+    const QJsonValue columnsValue = board.value("columns"_L1);
+    if (columnsValue.isArray() && !columnsValue.toArray().isEmpty()) {
+        QStringList columns;
+        bool strings = true;
+        for (const QJsonValue &c : columnsValue.toArray()) {
+            strings = strings && c.isString();
+            columns << c.toString();
+        }
+        if (strings)
+            p.columns = columns;
+    }
+    p.metaAt = remote;
+}
+
+// The reply's tombstones, only when every value is a number.
+QMap<QString, QDateTime> tombstones(const QJsonValue &value)
+{
+    QMap<QString, QDateTime> out;
+    if (!value.isObject())
+        return out;
+    const QJsonObject o = value.toObject();
+    for (auto it = o.constBegin(); it != o.constEnd(); ++it) {
+        const auto date = boardDate(it.value());
+        if (!date)
+            return {};
+        out.insert(it.key(), *date);
+    }
+    return out;
+}
+
+// Appends every file of `from` whose id `to` lacks.
+void joinFiles(std::optional<QList<Project::Attachment>> &to, const QList<Project::Attachment> &from)
+{
+    QList<Project::Attachment> list = to.value_or(QList<Project::Attachment>());
+    for (const Project::Attachment &a : from)
+        if (std::none_of(list.cbegin(), list.cend(), [&](const Project::Attachment &b) { return b.id == a.id; }))
+            list << a;
+    to = list.isEmpty() ? std::nullopt : std::optional(list);
+}
+
+} // namespace
+
+BoardMerge mergeBoard(Project p, const QJsonObject &reply, const QDateTime &now)
+{
+    applyEnvelope(p, reply);
+    const QJsonValue boardValue = reply.value("board"_L1);
+    if (!boardValue.isObject())
+        return {std::move(p), false};
+    const QJsonObject board = boardValue.toObject();
+
+    const QDateTime remote = boardDate(board.value("metaAt"_L1)).value_or(boardDistantPast());
+    const QDateTime local = p.metaAt.value_or(boardDistantPast());
+    bool localNewer = false;
+    if (remote >= local)
+        applyHeader(p, board, remote);
+    else
+        localNewer = true;
+
+    QMap<QString, QDateTime> merged = p.deleted.value_or(QMap<QString, QDateTime>());
+    const QMap<QString, QDateTime> remoteDeleted = tombstones(board.value("deleted"_L1));
+    for (auto it = remoteDeleted.cbegin(); it != remoteDeleted.cend(); ++it) {
+        auto at = merged.find(it.key());
+        if (at == merged.end())
+            merged.insert(it.key(), it.value());
+        else if (it.value() > at.value())
+            at.value() = it.value();
+    }
+    p.deleted = merged;
+
+    QHash<QUuid, int> localIndex;
+    localIndex.reserve(p.cards.size());
+    for (int i = 0; i < p.cards.size(); ++i)
+        localIndex.insert(p.cards[i].id, i);
+
+    // The reply's cards in the reply's order (a repeated id keeps its first
+    // place and its last value), then local-only cards in local order.
+    QList<Project::Card> cards;
+    QHash<QUuid, int> at;
+    const QJsonValue cardsValue = board.value("cards"_L1);
+    const QJsonArray replyCards = cardsValue.isArray() ? cardsValue.toArray() : QJsonArray();
+    cards.reserve(replyCards.size() + p.cards.size());
+    at.reserve(replyCards.size() + p.cards.size());
+    for (const QJsonValue &element : replyCards) {
+        auto card = readBoardCard(element.toObject(), now);
+        if (!card)
+            continue;
+        const auto l = localIndex.constFind(card->id);
+        const Project::Card *mine = l == localIndex.cend() ? nullptr : &p.cards[l.value()];
+        card->delegationID = mine ? mine->delegationID : std::nullopt;
+        card->attachments = mine ? mine->attachments : std::nullopt;
+        QList<Project::Attachment> files;
+        const QJsonValue filesValue = element.toObject().value("files"_L1);
+        if (filesValue.isArray())
+            for (const QJsonValue &f : filesValue.toArray())
+                if (auto file = readBoardFile(f.toObject(), now))
+                    files << *file;
+        joinFiles(card->attachments, files);
+        const auto seen = at.constFind(card->id);
+        if (seen == at.cend()) {
+            at.insert(card->id, int(cards.size()));
+            cards << std::move(*card);
+        } else {
+            cards[seen.value()] = std::move(*card);
+        }
+    }
+    for (const Project::Card &mine : std::as_const(p.cards)) {
+        const auto seen = at.constFind(mine.id);
+        if (seen != at.cend() && cardStamp(cards[seen.value()]) >= cardStamp(mine))
+            continue;
+        localNewer = true;
+        if (seen == at.cend()) {
+            at.insert(mine.id, int(cards.size()));
+            cards << mine;
+        } else {
+            // The local card wins; files another member attached stay with it.
+            Project::Card kept = mine;
+            joinFiles(kept.attachments, cards[seen.value()].attachments.value_or(QList<Project::Attachment>()));
+            cards[seen.value()] = std::move(kept);
+        }
+    }
+
+    const qint64 last = p.lastColumn();
+    QList<Project::Card> kept;
+    kept.reserve(cards.size());
+    for (Project::Card &c : cards) {
+        const auto gone = merged.constFind(json::fromUuid(c.id));
+        if (gone != merged.cend() && gone.value() >= cardStamp(c))
+            continue;
+        c.column = std::min(std::max<qint64>(c.column, 0), last);
+        kept << std::move(c);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Project::Card &a, const Project::Card &b) { return a.createdAt > b.createdAt; });
+    p.cards = std::move(kept);
+    return {std::move(p), localNewer};
+}
+
+} // namespace dunmar

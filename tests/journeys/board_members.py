@@ -1,0 +1,66 @@
+"""The team of a board without a back end: the board's "Команда" button opens the members
+sheet (the invitation and the true note on where shared boards live), "Пригласить людей"
+fails with its notice and leaves the board local, Escape closes the sheet. A board link
+handed over by a second start asks "Вступить в общий проект?"; "Отмена" changes nothing,
+"Вступить" fails without a back end and stores nothing."""
+
+import json
+
+import dunmar_journey as dj
+
+NOTE = ("Карточки, голосовые и файлы доски хранятся на сервере Дунмара и видны всем участникам; "
+        "сквозного шифрования у общих досок нет.")
+
+
+def boards(s):
+    text = s.read("projects.json")
+    return json.loads(text) if text else []
+
+
+def journey(s):
+    s.start(timeout=10)
+    dj.finish_first_run(s)
+
+    s.find("Проекты", role="push button", timeout=5).click()
+    s.find("Новый проект", role="push button", timeout=5).click()
+    s.find("Название проекта", timeout=5).click()
+    s.type_text("Ремонт склада")
+    s.find("Свой", role="push button", timeout=5).click()
+    s.find("Создать", role="push button").click()
+    dj.wait_until("the board on disk", lambda: boards(s)[0] if boards(s) else None, 5)
+
+    # The members sheet by mouse.
+    s.find("Участники проекта", role="push button", timeout=5).click()
+    s.find("Команда проекта", timeout=5)
+    s.find(NOTE, timeout=5)
+    s.screenshot("members-local")
+    s.find("Пригласить людей", role="push button", timeout=5).click()
+    s.find(contains="Нет связи с облаком", timeout=5)
+    dj.check("shareCode" not in boards(s)[0], "the board was shared without a back end")
+    s.find("Пригласить людей", role="push button", timeout=5)  # available again
+    s.key("Escape")
+    dj.wait_until("the sheet closed", lambda: not s.find_all(name="Команда проекта"), 5)
+
+    # And by keyboard: the button keeps the focus after the sheet closes.
+    s.key("Return")
+    s.find("Команда проекта", timeout=5)
+    s.key("Escape")
+    dj.wait_until("the sheet closed again", lambda: not s.find_all(name="Команда проекта"), 5)
+
+    # A board link asks first.
+    code, output = s.run("https://dunmar.app/p/ABCDEFGHJKLM")
+    dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
+    s.find("Вступить в общий проект?", timeout=5)
+    s.screenshot("board-prompt")
+    s.find("Отмена", role="push button", timeout=5).click()
+    dj.wait_until("the prompt gone", lambda: not s.find_all(name="Вступить в общий проект?"), 5)
+    s.run("dunmar://board?c=ABCDEFGHJKLM")
+    s.find("Вступить в общий проект?", timeout=5)
+    s.key("Return")  # the confirm button has the focus
+    s.find(contains="Нет связи с облаком", timeout=5)
+    dj.check(len(boards(s)) == 1, "a board was stored: %r" % boards(s))
+    dj.check(not any("ABCDEFGHJKLM" in line for line in s.diag_lines()), "the code reached the log")
+    dj.check(s.stop() == 0, "the program did not quit cleanly")
+
+
+dj.main(journey)
