@@ -28,6 +28,8 @@ QString formatted(const char *pattern, const QDateTime &moment)
     return cachedDateFormatter(s(pattern), localeName(), false).format(moment, Clock::instance().timeZone());
 }
 QString longMoment(const QDateTime &moment) { return formatted("EEEE, d MMMM, H:mm", moment); }
+// A due at the start of its day is a day without a time: no "0:00" for it.
+bool dueHasTime(const QDateTime &due) { return due.toTimeZone(Clock::instance().timeZone()).time() != QTime(0, 0); }
 
 AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title, QString detail = {})
 {
@@ -38,17 +40,26 @@ AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title,
 
 } // namespace
 
-QList<Scored> searchItems(const QString &query, const QStringList &texts, double least)
+QList<Scored> searchItems(const QString &query, const QList<SearchKey> &keys, double least)
 {
     QList<Scored> out;
-    const QStringList words = searchWords(query);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const double score = matchScore(words, texts[i]);
+    const SearchQuery words(query);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const double score = words.score(keys[i]);
         if (score >= least)
             out.append({i, score});
     }
     std::stable_sort(out.begin(), out.end(), [](const Scored &a, const Scored &b) { return a.score > b.score; });
     return out;
+}
+
+QList<Scored> searchItems(const QString &query, const QStringList &texts, double least)
+{
+    QList<SearchKey> keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.append(SearchKey(text));
+    return searchItems(query, keys, least);
 }
 
 bool preselected(double score, double best) { return score >= 0.6 && score >= best - 0.01; }
@@ -105,7 +116,7 @@ AssistantReply StoreReminders::findReminders(const QString &query, bool complete
     QStringList texts;
     for (const auto &item : open)
         texts.append(item.title + u' ' + item.notes.value_or(QString()));
-    const auto found = searchItems(query, texts, 0.3);
+    const auto found = searchItems(query, m_keys.keys(texts), 0.3);
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл напоминаний про «%1»").arg(query));
     auto r = reply(AssistantReply::Kind::Choose, "bell.slash",
@@ -183,7 +194,8 @@ AssistantReply StoreTasks::addTask(const QString &title, const std::optional<QDa
     task.isFresh = true;
     m_store->add({task});
     auto r = reply(AssistantReply::Kind::Done, "checkmark.square", title,
-                   due ? uiText("Срок: %1").arg(formatted("EE, d MMM, H:mm", *due)) : uiText("В задачах, без срока"));
+                   due ? uiText("Срок: %1").arg(formatted(dueHasTime(*due) ? "EE, d MMM, H:mm" : "EE, d MMM", *due))
+                       : uiText("В задачах, без срока"));
     QPointer<TaskStore> store = m_store;
     const QUuid id = task.id;
     r.undo = [store, id] {
@@ -206,7 +218,7 @@ AssistantReply StoreTasks::findTasks(const QString &query, bool complete)
     QStringList texts;
     for (const auto &task : open)
         texts.append(task.title + u' ' + task.note.value_or(QString()));
-    const auto found = searchItems(query, texts, 0.3);
+    const auto found = searchItems(query, m_keys.keys(texts), 0.3);
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл задач про «%1»").arg(query));
     auto r = complete ? reply(AssistantReply::Kind::Choose, "checkmark.circle", uiText("Какие задачи отметить сделанными?"))

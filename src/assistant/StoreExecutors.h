@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/Executors.h"
+#include "assistant/Search.h"
 
 #include <QMap>
 #include <QPointer>
@@ -31,6 +32,7 @@ public:
 
 private:
     QPointer<RemindersStore> m_store;
+    SearchKeyCache m_keys;
 };
 
 // Tasks over the task store.
@@ -45,6 +47,7 @@ public:
 
 private:
     QPointer<TaskStore> m_store;
+    SearchKeyCache m_keys;
 };
 
 // Meetings in the calendar. People come from the calendar's attendees until
@@ -90,6 +93,7 @@ struct Scored {
     double score;
 };
 QList<Scored> searchItems(const QString &query, const QStringList &texts, double least);
+QList<Scored> searchItems(const QString &query, const QList<SearchKey> &keys, double least);
 bool preselected(double score, double best);
 
 } // namespace dunmar::assistant

@@ -189,6 +189,19 @@ TEST_F(EngineTest, TasksAndAChoice)
     EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
 }
 
+// A task due on a day shows the day alone; a wall time only when it has one.
+TEST_F(EngineTest, TaskRepliesShowATimeOnlyWhenTheTaskHasOne)
+{
+    const auto day = run("задача купить молоко завтра");
+    ASSERT_EQ(day.kind, K::Done);
+    EXPECT_TRUE(day.detail.startsWith(u("Срок: "))) << day.detail.toStdString();
+    EXPECT_FALSE(day.detail.contains(u(":00"))) << day.detail.toStdString();
+    EXPECT_TRUE(day.detail.contains(u("12"))) << day.detail.toStdString();
+    const auto timed = QCoro::waitFor(engine->performCommand(VoiceCommand::task(u("Позвонить в банк"), at(3, 12, 15, 30))));
+    ASSERT_EQ(timed.kind, K::Done);
+    EXPECT_TRUE(timed.detail.endsWith(u(", 15:30"))) << timed.detail.toStdString();
+}
+
 TEST_F(EngineTest, AgendaAndScreens)
 {
     run("задача сдать отчёт завтра");
