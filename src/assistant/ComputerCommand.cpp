@@ -23,7 +23,11 @@ QCoro::Task<AssistantReply> sendOnce(std::weak_ptr<bool> alive, std::shared_ptr<
     if (*spent)
         co_return AssistantReply::failed(uiText("Уже отправлено"));
     *spent = true;
-    const bool sent = co_await link->send(text, target ? std::optional<QString>(target->id) : std::nullopt);
+    std::optional<QString> id;
+    if (target)
+        id = target->id;
+    bool sent = false;
+    sent = co_await link->send(text, id);
     if (sent) {
         auto done = AssistantReply::make(K::Done, text, uiText("Отправлено на компьютер — ответ в Настройках → Мой компьютер"));
         done.icon = q("desktopcomputer");
