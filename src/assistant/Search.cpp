@@ -1,5 +1,8 @@
 #include "assistant/Search.h"
 
+#include <algorithm>
+#include <vector>
+
 
 namespace dunmar {
 
@@ -19,30 +22,56 @@ const QStringList &stopWords()
 }
 constexpr qsizetype longestStopWord = 6;
 
+struct StopHead {
+    quint64 bits;
+    qsizetype length;
+};
+
 bool isStopWord(QStringView word)
 {
     if (word.size() > longestStopWord)
         return false;
-    for (const QString &w : stopWords()) {
-        if (word == w)
+    // Heads first: a word is compared whole only when its head and length
+    // agree. Plain arrays: this runs for every short word of every text.
+    static const std::vector<StopHead> heads = [] {
+        std::vector<StopHead> out;
+        for (const QString &w : stopWords()) {
+            const WordHead h = WordHead::of(w);
+            out.push_back({h.bits, h.length});
+        }
+        return out;
+    }();
+    const WordHead head = WordHead::of(word);
+    const StopHead *first = heads.data();
+    const std::size_t n = heads.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (first[i].bits == head.bits && first[i].length == head.length && word == stopWords()[qsizetype(i)])
             return true;
     }
     return false;
+}
+
+bool letterOrDigit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+    return QChar(c).isLetterOrNumber();
 }
 
 // Calls `take(start, length)` for each word of the lowered text.
 template<typename Take>
 void eachWord(const QString &lowered, Take take)
 {
+    const char16_t *text = reinterpret_cast<const char16_t *>(lowered.constData());
     const qsizetype n = lowered.size();
     qsizetype start = -1;
     for (qsizetype i = 0; i <= n; ++i) {
-        const bool inWord = i < n && lowered.at(i).isLetterOrNumber();
+        const bool inWord = i < n && letterOrDigit(text[i]);
         if (inWord && start < 0) {
             start = i;
         } else if (!inWord && start >= 0) {
             const qsizetype length = i - start;
-            if (length >= 3 && !isStopWord(QStringView(lowered).sliced(start, length)))
+            if (length >= 3 && !isStopWord(QStringView(text + start, length)))
                 take(start, length);
             start = -1;
         }
@@ -58,16 +87,31 @@ QStringList searchWords(const QString &text)
     return out;
 }
 
-SearchKey::SearchKey(const QString &text) : m_lowered(text.toLower())
+WordHead WordHead::of(QStringView word)
 {
-    eachWord(m_lowered, [&](qsizetype start, qsizetype length) { m_spans.append({start, length}); });
+    WordHead head;
+    head.length = word.size();
+    const char16_t *chars = word.utf16();
+    const qsizetype n = std::min<qsizetype>(word.size(), 4);
+    for (qsizetype i = 0; i < n; ++i)
+        head.bits |= quint64(chars[i]) << (16 * i);
+    return head;
 }
 
-bool SearchKey::hasWordStarting(QStringView prefix) const
+SearchKey::SearchKey(const QString &text)
 {
-    const QStringView all(m_lowered);
-    for (const auto &[start, length] : m_spans) {
-        if (length >= prefix.size() && all.sliced(start, prefix.size()) == prefix)
+    const QString lowered = text.toLower();
+    eachWord(lowered, [&](qsizetype start, qsizetype length) {
+        m_heads.append(WordHead::of(QStringView(lowered).sliced(start, length)));
+    });
+}
+
+bool SearchKey::hasWordStarting(const WordHead &prefix) const
+{
+    // The prefix's characters, the rest of the word's head masked off.
+    const quint64 mask = prefix.length >= 4 ? ~quint64(0) : (quint64(1) << (16 * prefix.length)) - 1;
+    for (const WordHead &head : m_heads) {
+        if (head.length >= prefix.length && (head.bits & mask) == prefix.bits)
             return true;
     }
     return false;
@@ -78,8 +122,8 @@ SearchQuery::SearchQuery(const QString &query) : SearchQuery(searchWords(query))
 SearchQuery::SearchQuery(const QStringList &words)
 {
     for (const QString &word : words) {
-        m_four.append(word.left(4));
-        m_three.append(word.left(3));
+        m_four.append(WordHead::of(QStringView(word).left(4)));
+        m_three.append(WordHead::of(QStringView(word).left(3)));
     }
 }
 

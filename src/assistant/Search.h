@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QtGlobal>
 
 namespace dunmar {
 
@@ -12,20 +13,26 @@ namespace dunmar {
 // of at least three characters, stop words left out, in text order.
 QStringList searchWords(const QString &text);
 
-// A text made ready for matching once: its words (as above) kept as spans of
-// the lowered text, so matching it allocates nothing.
+// The first (at most four) characters of a word packed into one number, so
+// that prefix tests are integer compares.
+struct WordHead {
+    quint64 bits = 0;
+    qsizetype length = 0;
+    static WordHead of(QStringView word);
+};
+
+// A text made ready for matching once: the heads of its words (as above).
 class SearchKey
 {
 public:
     SearchKey() = default;
     explicit SearchKey(const QString &text);
-    bool isEmpty() const { return m_spans.isEmpty(); }
-    // Whether one of the words begins with `prefix`.
-    bool hasWordStarting(QStringView prefix) const;
+    bool isEmpty() const { return m_heads.isEmpty(); }
+    // Whether one of the words begins with the prefix (at most four characters).
+    bool hasWordStarting(const WordHead &prefix) const;
 
 private:
-    QString m_lowered;
-    QList<std::pair<qsizetype, qsizetype>> m_spans;
+    QList<WordHead> m_heads;
 };
 
 // A query made ready for matching many texts.
@@ -40,7 +47,7 @@ public:
     double score(const SearchKey &key) const;
 
 private:
-    QStringList m_four, m_three;
+    QList<WordHead> m_four, m_three;
 };
 
 // The keys of a store's texts, kept between searches: a text met before is
