@@ -92,7 +92,7 @@ Item {
                         placeholderTextColor: Theme.dimText
                         color: Theme.primaryText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         Accessible.role: Accessible.EditableText
                         Accessible.name: qsTranslate("Dunmar", "Спросите Дунмар…")
                     }
@@ -105,7 +105,7 @@ Item {
                         text: qsTranslate("Dunmar", "Думаю…")
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         color: Theme.mutedText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
