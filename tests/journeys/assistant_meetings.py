@@ -92,4 +92,5 @@ def journey(s):
     s.screenshot("restored")
 
 
+
 dj.main(journey)
