@@ -125,6 +125,8 @@ protected:
     std::unique_ptr<Engine> engine;
 };
 
+AssistantReply perform(Engine &engine, VoiceCommand command) { return QCoro::waitFor(engine.performCommand(std::move(command))); }
+
 TEST_F(EngineTest, BlankRequest)
 {
     const auto r = run("   \n ");
@@ -191,6 +193,30 @@ TEST_F(EngineTest, TasksAndAChoice)
     EXPECT_TRUE(r.undo());
     ASSERT_EQ(tasks->tasks().size(), 1);
     EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
+}
+
+// Families whose areas have not joined answer a failure, never "Записываю" or "Открываю".
+TEST_F(EngineTest, LeastFormsAnswerFailures)
+{
+    using C = VoiceCommand::Case;
+    struct Case {
+        VoiceCommand command;
+        const char *title;
+    };
+    const QList<Case> cases{
+        {VoiceCommand::bare(C::Note), "Запись пока недоступна"},
+        {VoiceCommand::bare(C::Record), "Запись пока недоступна"},
+        {VoiceCommand::delegate(u("Олег"), u("отчёт")), "Поручения пока недоступны"},
+        {VoiceCommand::projectCard(u("Сайт"), u("Меню")), "Не нашёл проект «Сайт»"},
+        {VoiceCommand::withText(C::Computer, u("поправь вёрстку")), "Компьютер не подключён"},
+    };
+    for (const Case &c : cases) {
+        const auto r = perform(*engine, c.command);
+        EXPECT_EQ(r.kind, K::Failed) << c.title;
+        EXPECT_EQ(r.title, u(c.title));
+    }
+    EXPECT_TRUE(icsFiles().isEmpty());
+    EXPECT_TRUE(tasks->tasks().isEmpty());
 }
 
 // A task due on a day shows the day alone; a wall time only when it has one.
@@ -273,7 +299,6 @@ TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)
     EXPECT_EQ(icsFiles().size(), 2);
 }
 
-AssistantReply perform(Engine &engine, VoiceCommand command) { return QCoro::waitFor(engine.performCommand(std::move(command))); }
 
 Person acquaintance(const char *name)
 {
