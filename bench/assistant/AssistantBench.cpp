@@ -7,6 +7,7 @@
 #include "assistant/AskContext.h"
 #include "assistant/AssistantPrompt.h"
 #include "assistant/PersonCandidates.h"
+#include "assistant/Search.h"
 #include "assistant/StoreExecutors.h"
 #include "assistant/VoiceCommand.h"
 
@@ -61,15 +62,48 @@ void BM_ParsePaste(benchmark::State &state)
 }
 BENCHMARK(BM_ParsePaste)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_SearchTenThousandTasks(benchmark::State &state)
+QStringList taskTexts()
 {
     QStringList texts;
     for (int i = 0; i < 10000; ++i)
         texts.append(QString::fromUtf8("Задача номер %1 про отчёт по продажам и бюджет %2").arg(i).arg(i % 37));
+    return texts;
+}
+
+// A search as the executors make it: the store's keys kept from the last search.
+void BM_SearchTenThousandTasks(benchmark::State &state)
+{
+    const QStringList texts = taskTexts();
+    SearchKeyCache cache;
+    cache.keys(texts);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(assistant::searchItems(u("отчёт по продажам"), cache.keys(texts), 0.3));
+}
+BENCHMARK(BM_SearchTenThousandTasks)->Unit(benchmark::kMillisecond);
+
+// The first search after one task changed: only that text is worked out again.
+void BM_SearchAfterAChange(benchmark::State &state)
+{
+    QStringList texts = taskTexts();
+    SearchKeyCache cache;
+    cache.keys(texts);
+    int round = 0;
+    for (auto _ : state) {
+        texts[round % texts.size()] = QString::fromUtf8("Изменённая задача %1").arg(round);
+        ++round;
+        benchmark::DoNotOptimize(assistant::searchItems(u("отчёт по продажам"), cache.keys(texts), 0.3));
+    }
+}
+BENCHMARK(BM_SearchAfterAChange)->Unit(benchmark::kMillisecond);
+
+// The very first search, with no keys kept.
+void BM_SearchWithNoKeysKept(benchmark::State &state)
+{
+    const QStringList texts = taskTexts();
     for (auto _ : state)
         benchmark::DoNotOptimize(assistant::searchItems(u("отчёт по продажам"), texts, 0.3));
 }
-BENCHMARK(BM_SearchTenThousandTasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchWithNoKeysKept)->Unit(benchmark::kMillisecond);
 
 void BM_CandidatesFiveThousandPeople(benchmark::State &state)
 {

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Dunmar.Model
 import Dunmar.Assistant.Models
+import Dunmar.Mascot
 
 // The assistant chat: the conversation, the suggestions and the input.
 Item {
@@ -21,14 +22,44 @@ Item {
         anchors.fill: parent
         spacing: 8
 
-        Text {
-            Layout.margins: 16
-            text: qsTranslate("Dunmar", "Помощник")
-            color: "#e9e9ed"
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+        Item {
+            // The header: the mascot (unless mascots are off) and the title, over a hairline.
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 20
+            Row {
+                id: header
+                x: 16; y: 10
+                spacing: 12
+                Mascot {
+                    objectName: "assistantMascot"
+                    visible: chatModel.mascotShown
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 64
+                    height: 50
+                    size: 64
+                    mood: chatModel.mascotMood
+                    interactive: false
+                    style: chatModel.mascotStyle
+                    Accessible.role: Accessible.Graphic
+                    Accessible.name: qsTranslate("Dunmar", "Помощник")
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Dunmar", "Помощник")
+                    color: "#e9e9ed"
+                    font.pixelSize: 20
+                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+            }
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: "#e9e9ed"
+                opacity: 0.06
+            }
         }
 
         ListView {

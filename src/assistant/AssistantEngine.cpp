@@ -210,6 +210,8 @@ QCoro::Task<AssistantReply> Engine::performCommand(VoiceCommand c)
     case C::Agenda:
         co_return AssistantReply::make(K::Answer, agenda(c));
     case C::Computer:
+        if (m_executors.computer)
+            co_return co_await m_executors.computer->offer(c.text);
         co_return m_executors.rest->computer(c.text);
     case C::Ask:
         co_return co_await question(c.text);

@@ -2,6 +2,7 @@
 
 #include "assistant/AssistantPrompt.h"
 #include "assistant/AssistantReply.h"
+#include "assistant/ComputerCommand.h"
 #include "assistant/Executors.h"
 #include "assistant/VoiceCommand.h"
 
@@ -43,6 +44,8 @@ struct Executors {
     std::unique_ptr<TaskActions> tasks;
     std::unique_ptr<MeetingActions> meetings;
     std::unique_ptr<ScreenActions> screens;
+    // Without it the computer command answers through the least form.
+    std::unique_ptr<ComputerCommand> computer;
     std::unique_ptr<LeastForms> rest = std::make_unique<LeastForms>();
 };
 

@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+#include <qcorotask.h>
+
 namespace dunmar {
 
 // What one command of the assistant comes back with: the screens show it,
@@ -42,7 +44,8 @@ struct AssistantReply {
     QList<Choice> choices;
     QString confirm;
     std::function<QString(const QStringList &picked)> apply;
-    std::function<AssistantReply()> confirmed;
+    // Confirms the offer and waits for the outcome.
+    std::function<QCoro::Task<AssistantReply>()> confirmed;
     std::optional<PersonPick> who;
     QList<PersonPick> whoOptions;
     std::function<AssistantReply(const QString &personId)> pickPerson;

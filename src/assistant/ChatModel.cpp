@@ -3,6 +3,7 @@
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
 #include "assistant/AssistantEngine.h"
+#include "platform/SettingsSuite.h"
 
 namespace dunmar::assistant {
 
@@ -40,6 +41,15 @@ void ChatModel::setText(const QString &text)
     m_text = text;
     Q_EMIT textChanged();
 }
+
+QString ChatModel::mascotStyle()
+{
+    return SettingsSuite::standard()->stringValue(QStringLiteral("mascotStyle")).value_or(QStringLiteral("capsule"));
+}
+
+bool ChatModel::mascotShown() { return mascotStyle() != QLatin1String("none"); }
+
+QString ChatModel::mascotMood() const { return m_thinking ? QStringLiteral("thinking") : QStringLiteral("idle"); }
 
 QStringList ChatModel::suggestions()
 {

@@ -32,6 +32,11 @@ class ChatModel : public QAbstractListModel
     Q_PROPERTY(bool thinking READ thinking NOTIFY thinkingChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(QStringList suggestions READ suggestions CONSTANT)
+    // The header's mascot: shown unless the user chose the strict look; it
+    // thinks while a request runs.
+    Q_PROPERTY(bool mascotShown READ mascotShown CONSTANT)
+    Q_PROPERTY(QString mascotStyle READ mascotStyle CONSTANT)
+    Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY thinkingChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, MineRole, TextRole, IconRole, DetailRole, UndoRole, FailedRole,
                 ChoicesRole, ConfirmRole, CanConfirmRole };
@@ -64,6 +69,9 @@ public:
     bool thinking() const { return m_thinking; }
     int count() const { return int(m_messages.size()); }
     static QStringList suggestions();
+    static QString mascotStyle();
+    static bool mascotShown();
+    QString mascotMood() const;
     const QList<Message> &messages() const { return m_messages; }
     QSet<QString> picked(const QUuid &id) const { return m_picked.value(id); }
 

@@ -2,6 +2,7 @@
 
 #include "assistant/AgendaAnswer.h"
 #include "assistant/AssistantReply.h"
+#include "assistant/PersonCandidates.h"
 #include "assistant/VoiceCommand.h"
 
 #include <QDateTime>
@@ -45,6 +46,24 @@ public:
     virtual AssistantReply remindBeforeMeeting(const QStringList &people, qint64 minutes) = 0;
     virtual bool calendarAccess() = 0;
     virtual QList<AgendaData::Event> events(const QDateTime &from, const QDateTime &to) = 0;
+};
+
+// The dossier of acquaintances as the meeting commands use it.
+class DossierActions
+{
+public:
+    struct Resolved {
+        QUuid id;
+        QString name;
+        // A new entry made for a new acquaintance.
+        bool added = false;
+    };
+    virtual ~DossierActions() = default;
+    virtual QList<PeopleSources::DossierEntry> entries() = 0;
+    // The entry for the candidate taken (none: a new person named as spoken),
+    // made or linked where needed.
+    virtual Resolved resolve(const std::optional<PersonCandidate> &taken, const QString &spoken) = 0;
+    virtual void remove(const QUuid &id) = 0;
 };
 
 class ScreenActions

@@ -28,21 +28,23 @@ QString PersonCandidate::sourceText() const
 
 QString nameKey(const QString &name)
 {
-    QStringList runs;
-    QString run;
-    for (QChar c : name.toLower()) {
+    const QString lowered = name.toLower();
+    QString out;
+    out.reserve(lowered.size());
+    bool gap = false;
+    for (QChar c : lowered) {
         if (c == u'ё')
             c = u'е';
-        if (c.isLetter()) {
-            run += c;
-        } else if (!run.isEmpty()) {
-            runs.append(run);
-            run.clear();
+        if (!c.isLetter()) {
+            gap = true;
+            continue;
         }
+        if (gap && !out.isEmpty())
+            out += u' ';
+        gap = false;
+        out += c;
     }
-    if (!run.isEmpty())
-        runs.append(run);
-    return runs.join(u' ');
+    return out;
 }
 
 namespace {
@@ -68,10 +70,11 @@ void addCandidate(QList<PersonCandidate> &list, const PersonCandidate &c)
 QList<PersonCandidate> personCandidates(const QString &spoken, const PeopleSources &sources)
 {
     using S = PersonCandidate::Source;
-    if (nameKey(spoken).isEmpty())
+    const QString spokenKey = nameKey(spoken);
+    if (spokenKey.isEmpty())
         return {};
     auto matches = [&](const QString &name) {
-        return sources.namesMatch ? sources.namesMatch(name, spoken) : nameKey(name) == nameKey(spoken);
+        return sources.namesMatch ? sources.namesMatch(name, spoken) : nameKey(name) == spokenKey;
     };
     auto notMine = [&](const QString &account) { return !sources.ownAccount || account != *sources.ownAccount; };
     auto cardName = [&](const QString &account) -> QString {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QtGlobal>
 
 namespace dunmar {
 
@@ -9,9 +13,55 @@ namespace dunmar {
 // of at least three characters, stop words left out, in text order.
 QStringList searchWords(const QString &text);
 
-// How well the words of a query are found in a text, from 0 to 1: a query
-// word counts whole when a text word begins with its first four characters,
-// half when only the first three agree.
+// The first (at most four) characters of a word packed into one number, so
+// that prefix tests are integer compares.
+struct WordHead {
+    quint64 bits = 0;
+    qsizetype length = 0;
+    static WordHead of(QStringView word);
+};
+
+// A text made ready for matching once: the heads of its words (as above).
+class SearchKey
+{
+public:
+    SearchKey() = default;
+    explicit SearchKey(const QString &text);
+    bool isEmpty() const { return m_heads.isEmpty(); }
+    // Whether one of the words begins with the prefix (at most four characters).
+    bool hasWordStarting(const WordHead &prefix) const;
+
+private:
+    QList<WordHead> m_heads;
+};
+
+// A query made ready for matching many texts.
+class SearchQuery
+{
+public:
+    explicit SearchQuery(const QString &query);
+    explicit SearchQuery(const QStringList &words);
+    // How well the query's words are found in the text, from 0 to 1: a word
+    // counts whole when a text word begins with its first four characters,
+    // half when only the first three agree.
+    double score(const SearchKey &key) const;
+
+private:
+    QList<WordHead> m_four, m_three;
+};
+
+// The keys of a store's texts, kept between searches: a text met before is
+// not worked out again, so a search after a store change works out only
+// the texts that changed.
+class SearchKeyCache
+{
+public:
+    QList<SearchKey> keys(const QStringList &texts);
+
+private:
+    QHash<QString, SearchKey> m_keys;
+};
+
 double matchScore(const QString &query, const QString &text);
 // The same with the query's words worked out once, for searches of many items.
 double matchScore(const QStringList &queryWords, const QString &text);

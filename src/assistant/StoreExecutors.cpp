@@ -6,6 +6,7 @@
 #include "assistant/PersonCandidates.h"
 #include "assistant/Search.h"
 #include "platform/Clock.h"
+#include "people/PeopleStore.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/ReminderPhrase.h"
@@ -28,6 +29,8 @@ QString formatted(const char *pattern, const QDateTime &moment)
     return cachedDateFormatter(s(pattern), localeName(), false).format(moment, Clock::instance().timeZone());
 }
 QString longMoment(const QDateTime &moment) { return formatted("EEEE, d MMMM, H:mm", moment); }
+// A due at the start of its day is a day without a time: no "0:00" for it.
+bool dueHasTime(const QDateTime &due) { return due.toTimeZone(Clock::instance().timeZone()).time() != QTime(0, 0); }
 
 AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title, QString detail = {})
 {
@@ -38,12 +41,12 @@ AssistantReply reply(AssistantReply::Kind kind, const char *icon, QString title,
 
 } // namespace
 
-QList<Scored> searchItems(const QString &query, const QStringList &texts, double least)
+QList<Scored> searchItems(const QString &query, const QList<SearchKey> &keys, double least)
 {
     QList<Scored> out;
-    const QStringList words = searchWords(query);
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        const double score = matchScore(words, texts[i]);
+    const SearchQuery words(query);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const double score = words.score(keys[i]);
         if (score >= least)
             out.append({i, score});
     }
@@ -51,14 +54,25 @@ QList<Scored> searchItems(const QString &query, const QStringList &texts, double
     return out;
 }
 
+QList<Scored> searchItems(const QString &query, const QStringList &texts, double least)
+{
+    QList<SearchKey> keys;
+    keys.reserve(texts.size());
+    for (const QString &text : texts)
+        keys.append(SearchKey(text));
+    return searchItems(query, keys, least);
+}
+
 bool preselected(double score, double best) { return score >= 0.6 && score >= best - 0.01; }
 
 StoreReminders::StoreReminders(RemindersStore *store) : m_store(store) {}
 StoreTasks::StoreTasks(TaskStore *store) : m_store(store) {}
-CalendarMeetings::CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events)
-    : m_calendar(calendar), m_events(std::move(events))
+CalendarMeetings::CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events,
+                                   std::shared_ptr<DossierActions> dossier)
+    : m_calendar(calendar), m_events(std::move(events)), m_dossier(std::move(dossier))
 {
 }
+StoreDossier::StoreDossier(PeopleStore *store) : m_store(store) {}
 NavigationScreens::NavigationScreens(Navigation *nav) : m_nav(nav) {}
 
 // --- reminders ---------------------------------------------------------------
@@ -105,7 +119,7 @@ AssistantReply StoreReminders::findReminders(const QString &query, bool complete
     QStringList texts;
     for (const auto &item : open)
         texts.append(item.title + u' ' + item.notes.value_or(QString()));
-    const auto found = searchItems(query, texts, 0.3);
+    const auto found = searchItems(query, m_keys.keys(texts), 0.3);
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл напоминаний про «%1»").arg(query));
     auto r = reply(AssistantReply::Kind::Choose, "bell.slash",
@@ -183,7 +197,8 @@ AssistantReply StoreTasks::addTask(const QString &title, const std::optional<QDa
     task.isFresh = true;
     m_store->add({task});
     auto r = reply(AssistantReply::Kind::Done, "checkmark.square", title,
-                   due ? uiText("Срок: %1").arg(formatted("EE, d MMM, H:mm", *due)) : uiText("В задачах, без срока"));
+                   due ? uiText("Срок: %1").arg(formatted(dueHasTime(*due) ? "EE, d MMM, H:mm" : "EE, d MMM", *due))
+                       : uiText("В задачах, без срока"));
     QPointer<TaskStore> store = m_store;
     const QUuid id = task.id;
     r.undo = [store, id] {
@@ -206,7 +221,7 @@ AssistantReply StoreTasks::findTasks(const QString &query, bool complete)
     QStringList texts;
     for (const auto &task : open)
         texts.append(task.title + u' ' + task.note.value_or(QString()));
-    const auto found = searchItems(query, texts, 0.3);
+    const auto found = searchItems(query, m_keys.keys(texts), 0.3);
     if (found.isEmpty())
         return AssistantReply::failed(uiText("Не нашёл задач про «%1»").arg(query));
     auto r = complete ? reply(AssistantReply::Kind::Choose, "checkmark.circle", uiText("Какие задачи отметить сделанными?"))
@@ -254,6 +269,70 @@ QList<AgendaData::Task> StoreTasks::agendaTasks()
     for (const auto &task : m_store->tasks())
         out.append({task.title, task.done, task.dueDate});
     return out;
+}
+
+// --- the dossier -----------------------------------------------------------------
+
+QList<PeopleSources::DossierEntry> StoreDossier::entries()
+{
+    QList<PeopleSources::DossierEntry> out;
+    if (!m_store)
+        return out;
+    for (const Person &p : m_store->people())
+        out.append({p.id, p.name, p.account});
+    return out;
+}
+
+DossierActions::Resolved StoreDossier::made(const QString &name, const std::optional<QString> &account, bool added)
+{
+    Person person;
+    person.id = QUuid::createUuid();
+    person.name = name;
+    person.account = account;
+    person.createdAt = Clock::instance().now();
+    if (m_store)
+        m_store->insertFront(person);
+    return {person.id, person.name, added && m_store};
+}
+
+DossierActions::Resolved StoreDossier::resolve(const std::optional<PersonCandidate> &taken, const QString &spoken)
+{
+    if (!taken)
+        return made(spoken.trimmed(), std::nullopt, true);
+    if (!m_store)
+        return {QUuid(), taken->name, false};
+    if (taken->personID) {
+        if (auto entry = m_store->findByID(*taken->personID)) {
+            if (!entry->account && taken->account) {
+                entry->account = taken->account;
+                m_store->update(*entry);
+            }
+            return {entry->id, entry->name, false};
+        }
+    }
+    if (taken->account) {
+        if (const auto entry = m_store->findByAccount(*taken->account))
+            return {entry->id, entry->name, false};
+        const QString key = nameKey(taken->name);
+        for (Person entry : m_store->people()) {
+            if (!entry.account && nameKey(entry.name) == key) {
+                entry.account = taken->account;
+                m_store->update(entry);
+                return {entry.id, entry.name, false};
+            }
+        }
+        // An account holder is no new acquaintance: an undo leaves the entry.
+        return made(taken->name, taken->account, false);
+    }
+    if (const auto entry = m_store->findByName(taken->name))
+        return {entry->id, entry->name, false};
+    return made(taken->name, std::nullopt, true);
+}
+
+void StoreDossier::remove(const QUuid &id)
+{
+    if (m_store && !id.isNull())
+        m_store->remove(id);
 }
 
 // --- meetings ------------------------------------------------------------------
@@ -305,7 +384,9 @@ QList<AgendaData::Event> CalendarMeetings::events(const QDateTime &from, const Q
 
 AssistantReply CalendarMeetings::createMeeting(const VoiceCommand &meeting) { return create(meeting, {}); }
 
-AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<QString, QString> &picks)
+AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<QString, QString> &picks,
+                                        const QList<DossierActions::Resolved> &inherited,
+                                        QList<DossierActions::Resolved> *addedOut)
 {
     if (!calendarAccess()) {
         if (m_calendar)
@@ -317,10 +398,13 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
     for (const auto &e : m_calendar->events(now.addDays(-60), now.addDays(60)))
         attendees.append(e.people);
     PeopleSources sources;
+    if (m_dossier)
+        sources.dossier = m_dossier->entries();
     sources.calendarAccess = true;
     sources.calendarAttendees = attendees;
 
-    QStringList names;
+    // Who each spoken name is; a question first when a name is ambiguous.
+    QList<std::optional<PersonCandidate>> takenPeople;
     std::optional<PersonCandidate> firstTaken;
     QList<PersonCandidate> firstCandidates;
     for (qsizetype i = 0; i < meeting.people.size(); ++i) {
@@ -336,12 +420,12 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
             }
         } else if (candidates.size() >= 2) {
             std::weak_ptr<bool> alive = m_alive;
-            return personPickReply(spoken, candidates, [this, alive, meeting, picks, spoken](const QString &id) {
+            return personPickReply(spoken, candidates, [this, alive, meeting, picks, spoken, inherited](const QString &id) {
                 if (alive.expired())
                     return AssistantReply::failed(uiText("Не получилось"));
                 auto more = picks;
                 more.insert(spoken, id);
-                return create(meeting, more);
+                return create(meeting, more, inherited, nullptr);
             });
         } else if (!candidates.isEmpty()) {
             taken = candidates.first();
@@ -350,43 +434,88 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
             firstTaken = taken;
             firstCandidates = candidates;
         }
-        names.append(attendeeName(taken ? taken->name : spoken));
+        takenPeople.append(taken);
     }
+
+    // The dossier entries, new acquaintances added.
+    QStringList names;
+    QList<DossierActions::Resolved> added;
+    for (qsizetype i = 0; i < meeting.people.size(); ++i) {
+        const auto &taken = takenPeople[i];
+        if (!m_dossier) {
+            names.append(attendeeName(taken ? taken->name : meeting.people[i]));
+            continue;
+        }
+        const auto entry = m_dossier->resolve(taken, meeting.people[i]);
+        names.append(attendeeName(taken ? taken->name : entry.name));
+        const bool reused = std::any_of(inherited.cbegin(), inherited.cend(),
+                                        [&](const DossierActions::Resolved &r) { return r.id == entry.id; });
+        if (entry.added || reused)
+            added.append({entry.id, entry.name, true});
+    }
+    std::weak_ptr<DossierActions> dossier = m_dossier;
+    auto removeAdded = [dossier](const QList<DossierActions::Resolved> &people) {
+        if (const auto d = dossier.lock()) {
+            for (const auto &p : people)
+                d->remove(p.id);
+        }
+    };
 
     const auto saved = m_calendar->addEvent(meeting.title, meeting.start, meeting.minutes, names, std::nullopt, std::nullopt,
                                             meeting.remindBefore);
-    if (!saved)
+    if (!saved) {
+        removeAdded(added);
         return AssistantReply::failed(uiText("Встреча не сохранилась — нет доступа к Календарю"));
+    }
     QString detail = longMoment(saved->start) + s(" · ") + lengthText(meeting.minutes) + uiText(" · в Календаре");
     if (meeting.remindBefore)
         detail += uiText(" · напомню за %1").arg(leadTimeText(*meeting.remindBefore));
+    if (!added.isEmpty()) {
+        QStringList addedNames;
+        for (const auto &p : added)
+            addedNames.append(p.name);
+        detail += u'\n' + uiText("Добавил в знакомства: %1").arg(addedNames.join(s(", ")));
+    }
+    if (addedOut)
+        *addedOut = added;
     auto r = reply(AssistantReply::Kind::Done, "calendar.badge.checkmark", meeting.title, detail);
     std::weak_ptr<bool> alive = m_alive;
     QPointer<CalendarStore> calendar = m_calendar;
     const QString eventId = saved->id;
     std::weak_ptr<events::EventStore> store = m_events;
-    r.undo = [alive, calendar, store, eventId] {
+    r.undo = [alive, calendar, store, eventId, added, removeAdded] {
         const auto events = store.lock();
         if (alive.expired() || !calendar || !events || !events->snapshot(eventId))
             return false;
         calendar->removeEvent(eventId);
-        return !events->snapshot(eventId);
+        if (events->snapshot(eventId))
+            return false;
+        removeAdded(added);
+        return true;
     };
     if (!meeting.people.isEmpty() && firstTaken) {
         r.who = AssistantReply::PersonPick{firstTaken->id(), firstTaken->name, firstTaken->account, firstTaken->sourceText()};
         for (const auto &c : firstCandidates)
             r.whoOptions.append({c.id(), c.name, c.account, c.sourceText()});
         const QString first = meeting.people.first();
-        r.pickPerson = [this, alive, calendar, meeting, picks, first, eventId](const QString &id) {
+        r.pickPerson = [this, alive, calendar, meeting, picks, first, eventId, added, removeAdded](const QString &id) {
             if (alive.expired() || !calendar)
                 return AssistantReply::failed(uiText("Не получилось"));
             auto more = picks;
             more.insert(first, id);
             // The new meeting is saved before the old one goes, so a failed
-            // save never loses the meeting.
-            AssistantReply remade = create(meeting, more);
-            if (remade.kind == AssistantReply::Kind::Done)
+            // save never loses the meeting; people it uses again stay.
+            QList<DossierActions::Resolved> kept;
+            AssistantReply remade = create(meeting, more, added, &kept);
+            if (remade.kind == AssistantReply::Kind::Done) {
                 calendar->removeEvent(eventId);
+                QList<DossierActions::Resolved> unused;
+                for (const auto &p : added) {
+                    if (std::none_of(kept.cbegin(), kept.cend(), [&](const DossierActions::Resolved &k) { return k.id == p.id; }))
+                        unused.append(p);
+                }
+                removeAdded(unused);
+            }
             return remade;
         };
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assistant/Executors.h"
+#include "assistant/Search.h"
 
 #include <QMap>
 #include <QPointer>
@@ -10,6 +11,7 @@
 namespace dunmar {
 class CalendarStore;
 class Navigation;
+class PeopleStore;
 class RemindersStore;
 class TaskStore;
 namespace events {
@@ -31,6 +33,7 @@ public:
 
 private:
     QPointer<RemindersStore> m_store;
+    SearchKeyCache m_keys;
 };
 
 // Tasks over the task store.
@@ -45,14 +48,31 @@ public:
 
 private:
     QPointer<TaskStore> m_store;
+    SearchKeyCache m_keys;
 };
 
-// Meetings in the calendar. People come from the calendar's attendees until
-// the people area resolves them.
+// The dossier over the people store.
+class StoreDossier final : public DossierActions
+{
+public:
+    explicit StoreDossier(PeopleStore *store);
+    QList<PeopleSources::DossierEntry> entries() override;
+    Resolved resolve(const std::optional<PersonCandidate> &taken, const QString &spoken) override;
+    void remove(const QUuid &id) override;
+
+private:
+    Resolved made(const QString &name, const std::optional<QString> &account, bool added);
+    QPointer<PeopleStore> m_store;
+};
+
+// Meetings in the calendar. People are resolved against the dossier (new
+// acquaintances added to it) and the calendar's attendees; without a
+// dossier, against the attendees only.
 class CalendarMeetings final : public MeetingActions
 {
 public:
-    CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events);
+    CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events,
+                     std::shared_ptr<DossierActions> dossier = nullptr);
     AssistantReply createMeeting(const VoiceCommand &meeting) override;
     AssistantReply cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day) override;
     AssistantReply remindBeforeMeeting(const QStringList &people, qint64 minutes) override;
@@ -64,11 +84,15 @@ public:
     static QString attendeeName(const QString &name);
 
 private:
-    AssistantReply create(const VoiceCommand &meeting, const QMap<QString, QString> &picks);
+    // `inherited`: people a meeting being re-made added; used again, they stay this one's.
+    AssistantReply create(const VoiceCommand &meeting, const QMap<QString, QString> &picks,
+                          const QList<DossierActions::Resolved> &inherited = {},
+                          QList<DossierActions::Resolved> *addedOut = nullptr);
     AssistantReply cancelOne(const QString &eventId);
 
     QPointer<CalendarStore> m_calendar;
     std::shared_ptr<events::EventStore> m_events;
+    std::shared_ptr<DossierActions> m_dossier;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
@@ -90,6 +114,7 @@ struct Scored {
     double score;
 };
 QList<Scored> searchItems(const QString &query, const QStringList &texts, double least);
+QList<Scored> searchItems(const QString &query, const QList<SearchKey> &keys, double least);
 bool preselected(double score, double best);
 
 } // namespace dunmar::assistant

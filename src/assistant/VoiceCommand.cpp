@@ -4,6 +4,7 @@
 #include "assistant/Rules.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QJsonArray>
 #include <QTimeZone>
 
@@ -352,10 +353,15 @@ std::optional<QList<VoiceCommand>> splitMeetings(const QString &source, const QS
     base = replaceAll(base, s("\\s+"), s(" ")).trimmed();
     if (!test(base.toLower(), meetingTest))
         base = s(meetingWord) + base;
+    // A paste often says the same day and time again: each phrase is read once.
+    QHash<QString, std::optional<VoiceCommand>> read;
     QList<VoiceCommand> out;
     for (const QString &m : matched) {
-        if (auto c = VoiceCommand::classify(base + u' ' + m, names, now))
-            out.append(*c);
+        auto it = read.constFind(m);
+        if (it == read.constEnd())
+            it = read.insert(m, VoiceCommand::classify(base + u' ' + m, names, now));
+        if (*it)
+            out.append(**it);
     }
     return out;
 }

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.Desktop.Models
+import Dunmar.Assistant.Models
 
-// The right column of the desktop on wide windows: the day's heading and the
-// today panes (meetings, what is burning, today's reminders).
+// The right column of the desktop on wide windows: the day's heading, the ask
+// box with the assistant's short answer, and the today panes (meetings, what
+// is burning, today's reminders).
 Item {
     id: inspector
     objectName: "desktopInspector"
@@ -18,6 +20,11 @@ Item {
         calendar: AppModel.calendar
         tasks: AppModel.tasks
         reminders: AppModel.reminders
+    }
+
+    AskBoxModel {
+        id: askBox
+        engine: AppModel.assistant
     }
 
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.14 }
@@ -58,6 +65,74 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     color: Theme.mutedText
+                }
+            }
+
+            Column {
+                width: column.width
+                spacing: 8
+                Rectangle {
+                    width: parent.width
+                    height: 38
+                    radius: 12
+                    color: Theme.controlSurface
+                    border.width: 1
+                    border.color: Theme.border
+                    TextField {
+                        id: askField
+                        objectName: "inspectorAsk"
+                        anchors.fill: parent
+                        anchors.leftMargin: 12
+                        anchors.rightMargin: 6
+                        background: null
+                        text: askBox.ask
+                        onTextEdited: askBox.ask = text
+                        onAccepted: askBox.submitAsk()
+                        placeholderText: qsTranslate("Dunmar", "Спросите Дунмар…")
+                        placeholderTextColor: Theme.dimText
+                        color: Theme.primaryText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        Accessible.role: Accessible.EditableText
+                        Accessible.name: qsTranslate("Dunmar", "Спросите Дунмар…")
+                    }
+                }
+                Row {
+                    visible: askBox.thinking
+                    spacing: 8
+                    Spinner { size: 12; lineWidth: 1.5; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: qsTranslate("Dunmar", "Думаю…")
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.mutedText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+                Rectangle {
+                    visible: !askBox.thinking && askBox.hasAnswer
+                    width: parent.width
+                    height: answerText.implicitHeight + 24
+                    radius: 12
+                    color: Theme.controlSurface
+                    TextEdit {
+                        id: answerText
+                        objectName: "inspectorAnswer"
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: Text.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: askBox.answer
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
                 }
             }
 

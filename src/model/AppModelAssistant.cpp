@@ -3,10 +3,10 @@
 #include "assistant/AssistantEngine.h"
 #include "assistant/MeetingTexts.h"
 #include "assistant/OwnDataQuestion.h"
-#include "people/PeopleStore.h"
 #include "assistant/StoreExecutors.h"
 #include "cloud/NetStatus.h"
 #include "llm/PhoneLLM.h"
+#include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"
@@ -50,7 +50,8 @@ assistant::Engine *AppModel::assistantEngine()
     assistant::Executors executors;
     executors.reminders = std::make_unique<assistant::StoreReminders>(m_reminders);
     executors.tasks = std::make_unique<assistant::StoreTasks>(m_tasks);
-    executors.meetings = std::make_unique<assistant::CalendarMeetings>(m_calendar, events::EventStore::shared());
+    executors.meetings = std::make_unique<assistant::CalendarMeetings>(m_calendar, events::EventStore::shared(),
+                                                                     std::make_shared<assistant::StoreDossier>(m_people));
     executors.screens = std::make_unique<assistant::NavigationScreens>(m_nav);
     m_assistant = new assistant::Engine(std::move(services), std::move(executors), this);
     return m_assistant;

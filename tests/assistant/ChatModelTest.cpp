@@ -139,3 +139,17 @@ TEST_F(ChatModelTest, LeftRepliesCloseAndTheHistoryKeepsSixPairs)
 }
 
 } // namespace
+
+namespace {
+
+// The header's mascot thinks while a request runs and idles otherwise.
+TEST_F(ChatModelTest, TheHeaderMascotThinksWhileARequestRuns)
+{
+    EXPECT_EQ(chat.mascotMood(), u("idle"));
+    chat.send(u("что у меня завтра?"));
+    EXPECT_EQ(chat.mascotMood(), u("thinking"));
+    answer(AssistantReply::make(K::Answer, u("Свободно")));
+    EXPECT_EQ(chat.mascotMood(), u("idle"));
+}
+
+} // namespace

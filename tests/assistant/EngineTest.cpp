@@ -7,6 +7,7 @@
 #include "llm/Pending.h"
 #include "platform/Keychain.h"
 #include "llm/TextModel.h"
+#include "people/PeopleStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
@@ -65,6 +66,7 @@ protected:
         ASSERT_TRUE(settle([&] { return reminders->loaded(); }));
         calendar = std::make_unique<CalendarStore>(events);
         tasks = std::make_unique<TaskStore>(QDir(home.path()).filePath(QStringLiteral("tasks")));
+        people = std::make_unique<PeopleStore>(QDir(home.path()).filePath(QStringLiteral("people.json")));
         nav = std::make_unique<Navigation>();
         EngineServices services;
         services.online = [this] { return online; };
@@ -74,13 +76,14 @@ protected:
         Executors executors;
         executors.reminders = std::make_unique<StoreReminders>(reminders.get());
         executors.tasks = std::make_unique<StoreTasks>(tasks.get());
-        executors.meetings = std::make_unique<CalendarMeetings>(calendar.get(), events);
+        executors.meetings = std::make_unique<CalendarMeetings>(calendar.get(), events, std::make_shared<StoreDossier>(people.get()));
         executors.screens = std::make_unique<NavigationScreens>(nav.get());
         engine = std::make_unique<Engine>(std::move(services), std::move(executors));
     }
     void TearDown() override
     {
         engine.reset();
+        people->flush();
         StoreFixture::TearDown();
     }
 
@@ -117,9 +120,12 @@ protected:
     std::unique_ptr<RemindersStore> reminders;
     std::unique_ptr<CalendarStore> calendar;
     std::unique_ptr<TaskStore> tasks;
+    std::unique_ptr<PeopleStore> people;
     std::unique_ptr<Navigation> nav;
     std::unique_ptr<Engine> engine;
 };
+
+AssistantReply perform(Engine &engine, VoiceCommand command) { return QCoro::waitFor(engine.performCommand(std::move(command))); }
 
 TEST_F(EngineTest, BlankRequest)
 {
@@ -189,6 +195,43 @@ TEST_F(EngineTest, TasksAndAChoice)
     EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
 }
 
+// Families whose areas have not joined answer a failure, never "Записываю" or "Открываю".
+TEST_F(EngineTest, LeastFormsAnswerFailures)
+{
+    using C = VoiceCommand::Case;
+    struct Case {
+        VoiceCommand command;
+        const char *title;
+    };
+    const QList<Case> cases{
+        {VoiceCommand::bare(C::Note), "Запись пока недоступна"},
+        {VoiceCommand::bare(C::Record), "Запись пока недоступна"},
+        {VoiceCommand::delegate(u("Олег"), u("отчёт")), "Поручения пока недоступны"},
+        {VoiceCommand::projectCard(u("Сайт"), u("Меню")), "Не нашёл проект «Сайт»"},
+        {VoiceCommand::withText(C::Computer, u("поправь вёрстку")), "Компьютер не подключён"},
+    };
+    for (const Case &c : cases) {
+        const auto r = perform(*engine, c.command);
+        EXPECT_EQ(r.kind, K::Failed) << c.title;
+        EXPECT_EQ(r.title, u(c.title));
+    }
+    EXPECT_TRUE(icsFiles().isEmpty());
+    EXPECT_TRUE(tasks->tasks().isEmpty());
+}
+
+// A task due on a day shows the day alone; a wall time only when it has one.
+TEST_F(EngineTest, TaskRepliesShowATimeOnlyWhenTheTaskHasOne)
+{
+    const auto day = run("задача купить молоко завтра");
+    ASSERT_EQ(day.kind, K::Done);
+    EXPECT_TRUE(day.detail.startsWith(u("Срок: "))) << day.detail.toStdString();
+    EXPECT_FALSE(day.detail.contains(u(":00"))) << day.detail.toStdString();
+    EXPECT_TRUE(day.detail.contains(u("12"))) << day.detail.toStdString();
+    const auto timed = QCoro::waitFor(engine->performCommand(VoiceCommand::task(u("Позвонить в банк"), at(3, 12, 15, 30))));
+    ASSERT_EQ(timed.kind, K::Done);
+    EXPECT_TRUE(timed.detail.endsWith(u(", 15:30"))) << timed.detail.toStdString();
+}
+
 TEST_F(EngineTest, AgendaAndScreens)
 {
     run("задача сдать отчёт завтра");
@@ -254,6 +297,92 @@ TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)
     EXPECT_EQ(r.detail, u("Не выполнено: Купить хлеб"));
     EXPECT_TRUE(tasks->openTasks().isEmpty());
     EXPECT_EQ(icsFiles().size(), 2);
+}
+
+
+Person acquaintance(const char *name)
+{
+    Person p;
+    p.id = QUuid::createUuid();
+    p.name = u(name);
+    return p;
+}
+
+QStringList dossierNames(const PeopleStore &store)
+{
+    QStringList out;
+    for (const auto &p : store.people())
+        out.append(p.name);
+    return out;
+}
+
+// A known person is taken from the dossier; one met for the first time is
+// added to it, named in the reply and taken away again by the undo.
+TEST_F(EngineTest, MeetingPeopleAreResolvedAgainstTheDossier)
+{
+    people->insertFront(acquaintance("Олег"));
+    const auto r = perform(*engine, VoiceCommand::meeting(u("Встреча"), {u("Олег"), u("Анна")}, at(3, 12, 15), 60));
+    ASSERT_EQ(r.kind, K::Done) << r.title.toStdString();
+    EXPECT_TRUE(r.detail.endsWith(u("\nДобавил в знакомства: Анна"))) << r.detail.toStdString();
+    EXPECT_EQ(dossierNames(*people), (QStringList{u("Анна"), u("Олег")}));
+    const auto made = calendar->events(at(3, 12), at(3, 13));
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_EQ(made.first().people, (QStringList{u("Олег"), u("Анна")}));
+    ASSERT_TRUE(r.undo);
+    EXPECT_TRUE(r.undo());
+    EXPECT_TRUE(calendar->events(at(3, 12), at(3, 13)).isEmpty());
+    EXPECT_EQ(dossierNames(*people), (QStringList{u("Олег")}));
+
+    // Known people only: nothing added, no line about it.
+    const auto known = perform(*engine, VoiceCommand::meeting(u("Встреча"), {u("Олег")}, at(3, 12, 15), 60));
+    EXPECT_FALSE(known.detail.contains(u("Добавил"))) << known.detail.toStdString();
+    EXPECT_EQ(people->count(), 1);
+}
+
+// Two acquaintances of one name: the user is asked; "new" makes a third.
+TEST_F(EngineTest, AnAmbiguousNameAsksAndNewAddsAnEntry)
+{
+    people->insertFront(acquaintance("Анна"));
+    people->insertFront(acquaintance("Анна"));
+    const auto ask = perform(*engine, VoiceCommand::meeting(u("Встреча"), {u("Анна")}, at(3, 12, 15), 60));
+    ASSERT_EQ(ask.kind, K::Choose);
+    EXPECT_EQ(ask.title, u("Какой Анна?"));
+    ASSERT_EQ(ask.choices.size(), 3);
+    EXPECT_TRUE(icsFiles().isEmpty());
+    EXPECT_EQ(people->count(), 2);
+    ask.apply({u("new")});
+    EXPECT_EQ(people->count(), 3);
+    EXPECT_EQ(icsFiles().size(), 1);
+}
+
+// Re-making with the other person saves the new meeting, then drops the old
+// one and the acquaintance only the old one added.
+TEST_F(EngineTest, RemakingWithAnotherPersonKeepsOneMeeting)
+{
+    const Person first = acquaintance("Анна");
+    const Person second = acquaintance("Анна");
+    people->insertFront(first);
+    people->insertFront(second);
+    const auto ask = perform(*engine, VoiceCommand::meeting(u("Встреча"), {u("Анна"), u("Пётр")}, at(3, 12, 15), 60));
+    ASSERT_EQ(ask.kind, K::Choose);
+    ASSERT_TRUE(ask.pickPerson);
+    const QString firstId = u("doc:") + first.id.toString(QUuid::WithoutBraces).toUpper();
+    const QString secondId = u("doc:") + second.id.toString(QUuid::WithoutBraces).toUpper();
+    const auto made = ask.pickPerson(firstId);
+    ASSERT_EQ(made.kind, K::Done) << made.title.toStdString();
+    EXPECT_EQ(people->count(), 3); // Пётр added
+    ASSERT_EQ(icsFiles().size(), 1);
+    const QString oldFile = icsFiles().first();
+    ASSERT_TRUE(made.pickPerson);
+    const auto remade = made.pickPerson(secondId);
+    ASSERT_EQ(remade.kind, K::Done) << remade.title.toStdString();
+    ASSERT_EQ(icsFiles().size(), 1);
+    EXPECT_NE(icsFiles().first(), oldFile);
+    // Пётр is the new meeting's now: still there, and its undo takes him.
+    EXPECT_EQ(people->count(), 3);
+    EXPECT_TRUE(remade.undo());
+    EXPECT_TRUE(icsFiles().isEmpty());
+    EXPECT_EQ(people->count(), 2);
 }
 
 TEST(EngineSummary, FoldsReplies)
@@ -336,6 +465,45 @@ TEST_F(EngineTest, LateModelIsGivenUp)
     model.held.resolve(u(R"({"actions":[{"action":"task","title":"Поздно"}]})"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(tasks->openTasks().isEmpty());
+}
+
+// The model on the device has 30 s: past the network's 8 s it is still
+// waited for; past its own 30 s it is given up and the rules decide.
+TEST_F(EngineTest, TheDeviceModelHasItsOwnTimeLimit)
+{
+    online = true;
+    hasModel = true;
+    onDevice = true;
+    model.hold = true;
+    auto start = [&](const char *text) {
+        auto out = std::make_shared<std::optional<AssistantReply>>();
+        QCoro::connect(engine->runCommand(u(text), {}), engine.get(), [out](AssistantReply r) { *out = std::move(r); });
+        return out;
+    };
+    auto wait = [&](qint64 ms) {
+        for (qint64 passed = 0; passed < ms; passed += 1000) {
+            clock->advance(1000);
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto slow = start("надо бы как-то банку позвонить в пятницу");
+    wait(10000);
+    EXPECT_FALSE(slow->has_value());
+    model.held.resolve(u(R"({"actions":[{"action":"task","title":"Позвонить в банк"}]})"));
+    ASSERT_TRUE(settle([&] { return slow->has_value(); }));
+    EXPECT_EQ((*slow)->kind, K::Done);
+    ASSERT_EQ(tasks->openTasks().size(), 1);
+    EXPECT_EQ(tasks->openTasks().first().title, u("Позвонить в банк"));
+
+    model.held = {};
+    const auto late = start("напомни завтра в 10 позвонить маме");
+    wait(29000);
+    EXPECT_FALSE(late->has_value());
+    wait(2000);
+    ASSERT_TRUE(settle([&] { return late->has_value(); }));
+    EXPECT_EQ((*late)->kind, K::Done);
+    EXPECT_EQ(reminders->openItems().size(), 1);
+    EXPECT_EQ(tasks->openTasks().size(), 1);
 }
 
 // A hostile or oversized answer changes no file and gets the reply of a silent model.

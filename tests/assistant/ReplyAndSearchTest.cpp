@@ -1,6 +1,7 @@
 #include "assistant/AssistantReply.h"
 #include "assistant/PersonCandidates.h"
 #include "assistant/Search.h"
+#include "assistant/StoreExecutors.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,44 @@ TEST(Search, Score)
     // «молоко» shares only «мол» with «молния»: half a word.
     EXPECT_DOUBLE_EQ(matchScore(u("молоко"), u("молния")), 0.5);
     EXPECT_DOUBLE_EQ(matchScore(u("молоко хлеб"), u("купить молоко")), 0.5);
+}
+
+// Stop words of the text are not matched either: «the» gives «thermal» nothing.
+TEST(Search, StopWordsOfTheTextDoNotMatch)
+{
+    EXPECT_DOUBLE_EQ(matchScore(u("thermal"), u("the report")), 0.0);
+    EXPECT_DOUBLE_EQ(matchScore(u("нуж"), u("Нужно молоко")), 0.0);
+    EXPECT_DOUBLE_EQ(matchScore(u("нужник"), u("нужники")), 1.0);
+}
+
+// Kept keys give the scores fresh ones give, after the texts change too.
+TEST(Search, KeptKeysFollowTheTexts)
+{
+    SearchKeyCache cache;
+    QStringList texts{u("Купить молоко"), u("Позвонить Ивану"), u("Молоко и хлеб")};
+    using Hits = QList<std::pair<qsizetype, double>>;
+    auto scores = [&] {
+        Hits out;
+        for (const auto &hit : assistant::searchItems(u("молоко"), cache.keys(texts), 0.3))
+            out.append({hit.index, hit.score});
+        return out;
+    };
+    EXPECT_EQ(scores(), (Hits{{0, 1.0}, {2, 1.0}}));
+    texts[1] = u("Молния в небе");
+    texts.removeFirst();
+    EXPECT_EQ(scores(), (Hits{{1, 1.0}, {0, 0.5}}));
+    EXPECT_EQ(assistant::searchItems(u("молоко"), texts, 0.3).size(), 2);
+}
+
+TEST(People, NameKeys)
+{
+    struct Case {
+        const char *name;
+        const char *key;
+    };
+    for (const Case &c : {Case{"  Анна-Мария  Ёлкина ", "анна мария елкина"}, Case{"O'Brien", "o brien"},
+                          Case{"42", ""}, Case{"Пётр1Иванов", "петр иванов"}})
+        EXPECT_EQ(nameKey(u(c.name)), u(c.key)) << c.name;
 }
 
 PeopleSources sources()

@@ -2741,6 +2741,44 @@ Open questions:</translation>
     <message>
         <source>в облаке</source>
         <translation>in the cloud</translation>
+        <source>Уже отправлено</source>
+        <translation>Already sent</translation>
+    </message>
+    <message>
+        <source>Ничего не отправлено</source>
+        <translation>Nothing was sent</translation>
+    </message>
+    <message>
+        <source>Отправить на «%1»: %2?</source>
+        <translation>Send to “%1”: %2?</translation>
+    </message>
+    <message>
+        <source>Отправлено на компьютер — ответ в Настройках → Мой компьютер</source>
+        <translation>Sent to the computer — the answer is in Settings → My computer</translation>
+    </message>
+    <message>
+        <source>Не отправилось</source>
+        <translation>Not sent</translation>
+    </message>
+    <message>
+        <source>Отправлено на «%1»</source>
+        <translation>Sent to “%1”</translation>
+    </message>
+    <message>
+        <source>Отправляю на «%1» — ответ в Настройках → Мой компьютер</source>
+        <translation>Sending to “%1” — the answer will be in Settings → My computer</translation>
+    </message>
+    <message>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>Добавил в знакомства: %1</source>
+        <translation>Added to acquaintances: %1</translation>
+    </message>
+    <message>
+        <source>Спросите Дунмар…</source>
+        <translation>Ask Dunmar…</translation>
     </message>
 </context>
 </TS>
