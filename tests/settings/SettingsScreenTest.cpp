@@ -110,7 +110,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
 {
     test::ScopedHome home;
     SettingsScreenModel screen;
-    const QStringList all{"Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
+    const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
                           "Искусственный интеллект/Своя модель", "Оформление/Помощник",
                           "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected

@@ -94,6 +94,8 @@ const QHash<QString, QString> &table()
         {"person.crop.circle.badge.checkmark", "how_to_reg"},
         {"hammer", "construction"},
         {"hand.raised", "back_hand"},
+        {"hand.raised.fill", "back_hand"},
+        {"beach.umbrella.fill", "beach_access"},
         {"calendar.badge.clock", "pending_actions"},
         {"arrowshape.turn.up.left", "reply"},
         {"sunrise", "wb_twilight"},
