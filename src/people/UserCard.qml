@@ -121,7 +121,7 @@ Item {
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
                     font.family: Theme.monoFamily
-                    font.pixelSize: 13.5
+                    font.pixelSize: Math.round(13.5)
                     color: view.nickAccent
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -208,7 +208,7 @@ Item {
                             anchors.centerIn: parent
                             spacing: 6
                             Symbol { name: card.hoursChipSymbol; size: 12; color: view.pal("#e7e5fe", "#dde7fb") }
-                            Line { text: card.hoursChip; font.pixelSize: 12.5; font.weight: Font.Medium; color: view.pal("#e7e5fe", "#dde7fb") }
+                            Line { text: card.hoursChip; font.pixelSize: Math.round(12.5); font.weight: Font.Medium; color: view.pal("#e7e5fe", "#dde7fb") }
                         }
                     }
                 }
@@ -263,7 +263,7 @@ Item {
                             size: 14
                             color: card.keyChanged ? view.amber : view.green
                         }
-                        Line { text: qsTranslate("Dunmar", "Код шифрования"); font.pixelSize: 14.5; color: view.primary }
+                        Line { text: qsTranslate("Dunmar", "Код шифрования"); font.pixelSize: Math.round(14.5); color: view.primary }
                     }
                     Column {
                         spacing: 4

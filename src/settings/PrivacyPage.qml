@@ -53,7 +53,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13.5
+                        font.pixelSize: Math.round(13.5)
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -98,7 +98,7 @@ Item {
                                     text: unblockButton.text
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 13.5
+                                    font.pixelSize: Math.round(13.5)
                                     font.weight: Font.Medium
                                     color: Theme.accent
                                     padding: 4

@@ -190,7 +190,7 @@ Item {
                     text: qsTranslate("Dunmar", "Показывать, когда я в сети")
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14.5
+                    font.pixelSize: Math.round(14.5)
                     color: Theme.primaryText
                 }
                 OSwitch {

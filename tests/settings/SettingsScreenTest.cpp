@@ -124,7 +124,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_TRUE(screen.pageAnimated());
     EXPECT_FALSE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/OwnModelPage.qml");
-    EXPECT_EQ(rowsOf(screen)[2], "Искусственный интеллект/Своя модель*");
+    EXPECT_EQ(rowsOf(screen)[3], "Искусственный интеллект/Своя модель*");
     EXPECT_EQ(rowsOf(screen).filter("*").size(), 1);
 
     screen.choose("Своя модель"); // the open page again changes nothing
