@@ -18,7 +18,8 @@ def journey(s):
     s.screenshot("profile-signed-out")
 
     s.find("Конфиденциальность", role="push button").click()
-    s.find(contains="Разбор в облаке Дунмара", timeout=5)
+    title = s.find(contains="Разбор в облаке Дунмара", timeout=5)
+    s.scroll(*title.rect.center, 15)
     s.find(contains="Никого. Заблокировать человека можно", timeout=5)
     s.screenshot("privacy-nobody-blocked")
 
