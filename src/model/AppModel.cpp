@@ -10,7 +10,9 @@
 #include "app/kit/ShellPages.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
+#include "messenger/BlockList.h"
 #include "model/PhoneSettings.h"
+#include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
 #include "projects/ProjectStore.h"
 #include "platform/Log.h"
@@ -137,6 +139,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
     NetStatus::shared();
     m_cloud->mayAnswer = cloudConsentCheck();
+    ProfileCache::shared()->setCloud(m_cloud);
+    BlockList::shared()->setCloud(m_cloud);
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
     m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };

@@ -27,6 +27,7 @@ Item {
         personId: view.personId
         onDismiss: view.dismiss()
         onShareInvite: (text, code) => { share.code = code; share.items = [text]; share.visible = true }
+        onOpenUserCard: (account, name) => { userCard.account = account; userCard.name = name; userCard.presented = true }
         onScrollToLink: {
             if (!linkSection.visible)
                 return
@@ -146,9 +147,27 @@ Item {
                 height: Math.max(60, headerText.implicitHeight)
                 DossierAvatar {
                     id: avatar
+                    visible: !card.hasAccount
                     size: 60
                     store: AppModel.people
                     personId: card.shownPersonId
+                }
+                // With an account: its avatar, opening the user card.
+                CardButton {
+                    objectName: "personUserAvatar"
+                    visible: card.hasAccount
+                    width: 60
+                    height: 60
+                    radius: 30
+                    text: userAvatar.Accessible.name
+                    contentItem: UserAvatar {
+                        id: userAvatar
+                        account: card.account
+                        name: card.name
+                        size: 60
+                        showsPresence: true
+                    }
+                    onClicked: card.statusTapped()
                 }
                 Column {
                     id: headerText
@@ -698,5 +717,18 @@ Item {
             onVisibleChanged: if (visible) forceActiveFocus()
             onFinished: (action, completed) => { share.visible = false; card.inviteShared(share.code, completed) }
         }
+    }
+
+    // The user card of the dossier's account, over this card.
+    LayeredCover {
+        id: userCard
+        objectName: "userCardCover"
+        property string account
+        property string name
+        parent: view.Window.window ? view.Window.window.contentItem : view
+        presented: false
+        source: Qt.resolvedUrl("UserCard.qml")
+        properties: ({ account: userCard.account, name: userCard.name })
+        onDismissed: presented = false
     }
 }

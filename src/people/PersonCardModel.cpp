@@ -256,6 +256,16 @@ bool PersonCardModel::linked() const
     return m_person && PersonCard::isLinked(*m_person);
 }
 
+bool PersonCardModel::hasAccount() const
+{
+    return m_person && m_person->account.has_value();
+}
+
+QString PersonCardModel::account() const
+{
+    return m_person ? m_person->account.value_or(QString()) : QString();
+}
+
 QVariantList PersonCardModel::describeTiles() const
 {
     QVariantList out;
@@ -422,11 +432,15 @@ void PersonCardModel::tile(const QString &key)
 
 void PersonCardModel::statusTapped()
 {
-    // The user card of a linked dossier waits for profile cards; otherwise the link section.
-    if (m_person && !m_person->account) {
-        Q_EMIT scrollToLink();
-        pulseLink();
+    // A dossier with an account opens its user card; otherwise the link section.
+    if (!m_person)
+        return;
+    if (m_person->account) {
+        Q_EMIT openUserCard(*m_person->account, m_person->name);
+        return;
     }
+    Q_EMIT scrollToLink();
+    pulseLink();
 }
 
 void PersonCardModel::showHintFor(const QString &text, bool scrollAndPulse)

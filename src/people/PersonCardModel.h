@@ -53,6 +53,9 @@ class PersonCardModel : public QObject
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY personChanged)
     Q_PROPERTY(QString phoneText READ phoneText NOTIFY personChanged)
     Q_PROPERTY(bool linked READ linked NOTIFY personChanged)
+    // The account the dossier holds, set even when empty; "" without one.
+    Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY personChanged)
+    Q_PROPERTY(QString account READ account NOTIFY personChanged)
     Q_PROPERTY(QVariantList tiles READ tiles NOTIFY tilesChanged) // changes only when the tiles do
     Q_PROPERTY(QString metText READ metText NOTIFY personChanged)
     Q_PROPERTY(QVariantMap fields READ fields NOTIFY personChanged)
@@ -116,6 +119,8 @@ public:
     QString subtitle() const;
     QString phoneText() const;
     bool linked() const;
+    bool hasAccount() const;
+    QString account() const;
     QVariantList tiles() const { return m_tiles; }
     QString metText() const;
     QVariantMap fields() const;
@@ -182,6 +187,7 @@ Q_SIGNALS:
     void dismiss();
     // The view scrolls the link section to its centre.
     void scrollToLink();
+    void openUserCard(const QString &account, const QString &name);
     // A due follow-up was ended.
     void celebrate();
     // The invitation's text to offer in the share sheet.

@@ -1,15 +1,133 @@
 import QtQuick
+import Dunmar.Kit
 import Dunmar.Llm
+import Dunmar.Model
+import Dunmar.Messenger.Core
+import Dunmar.People
 
-// The privacy page: the choice whether text may be analysed in the cloud.
+// The privacy page: the choice whether text may be analysed in the cloud,
+// and the blocked people with a way to unblock each.
 Item {
+    id: page
     objectName: "privacyPage"
-    implicitHeight: card.contentHeight
-    CloudConsentCard {
-        id: card
+    implicitHeight: content.implicitHeight
+
+    PrivacyPageModel {
+        id: privacy
+        cloud: AppModel.cloud
+        nav: AppModel.nav
+    }
+    Component.onCompleted: privacy.load()
+
+    Column {
+        id: content
         width: parent.width
-        height: contentHeight
-        interactive: false
-        onDone: choice => CloudConsent.choice = choice
+        spacing: 22
+
+        CloudConsentCard {
+            id: card
+            width: parent.width
+            height: contentHeight
+            interactive: false
+            onDone: choice => CloudConsent.choice = choice
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            SectionLabel { text: qsTranslate("Dunmar", "Заблокированные"); color: Theme.dimText }
+            Rectangle {
+                objectName: "blockedPeople"
+                width: parent.width
+                height: blockedColumn.implicitHeight
+                radius: 16
+                color: Theme.controlSurface
+                Column {
+                    id: blockedColumn
+                    width: parent.width
+                    Text {
+                        visible: privacy.rows.length === 0
+                        width: parent.width
+                        padding: 14
+                        text: privacy.emptyText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Math.round(13.5)
+                        color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: privacy.rows
+                        Item {
+                            id: row
+                            required property var modelData
+                            width: blockedColumn.width
+                            height: 54
+                            UserAvatar {
+                                x: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                account: row.modelData.account
+                                name: row.modelData.rawName
+                                size: 34
+                            }
+                            Text {
+                                x: 60
+                                width: parent.width - 60 - unblockButton.width - 20
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: row.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 15
+                                color: Theme.primaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            CardButton {
+                                id: unblockButton
+                                objectName: "unblock." + row.modelData.account
+                                anchors.right: parent.right
+                                anchors.rightMargin: 14
+                                anchors.verticalCenter: parent.verticalCenter
+                                enabled: privacy.unblocking === ""
+                                opacity: enabled ? 1 : 0.5
+                                text: row.modelData.button
+                                contentItem: Text {
+                                    text: unblockButton.text
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Math.round(13.5)
+                                    font.weight: Font.Medium
+                                    color: Theme.accent
+                                    padding: 4
+                                }
+                                onClicked: privacy.unblock(row.modelData.account, row.modelData.rawName)
+                            }
+                            Rectangle {
+                                visible: !row.modelData.last
+                                x: 60
+                                width: parent.width - 60
+                                height: 1
+                                anchors.bottom: parent.bottom
+                                color: Qt.rgba(1, 1, 1, 0.06)
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                width: parent.width
+                leftPadding: 4
+                rightPadding: 4
+                text: qsTranslate("Dunmar", "Заблокированный не может писать вам, звонить и звать вас в переписку, а переписка с ним скрыта. Пожаловаться на сообщение — долгим нажатием на него; жалобы рассматриваем в течение 24 часов.")
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.dimText
+            }
+        }
     }
 }

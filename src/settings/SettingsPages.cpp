@@ -99,6 +99,7 @@ std::optional<SettingsPage::Value> SettingsPage::forTitle(const QString &title)
         {"Поддержка", P::Support},
         {"Условия и конфиденциальность", P::Legal},
         {"Конфиденциальность", P::Privacy},
+        {"Профиль", P::Profile},
     };
     for (const auto &[key, page] : table)
         if (uiText(key) == title)
@@ -115,6 +116,8 @@ QStringList settingsSections()
 const QList<SettingsRow> &settingsRows()
 {
     static const QList<SettingsRow> rows{
+        {"Работа", "Профиль", "person.crop.circle", P::Profile, "ProfilePage.qml", false, {},
+         [](const SettingsContext &) { return uiText("Карточка для других, ник"); }},
         {"Работа", "График работы", "calendar.badge.clock", P::Schedule, "SchedulePage.qml", false, {},
          [](const SettingsContext &c) { return c.schedule ? scheduleSummary(*c.schedule) : QString(); }},
         {"Искусственный интеллект", "Дунмар Лайт", "cpu", P::Lite, "LitePage.qml", false, {},

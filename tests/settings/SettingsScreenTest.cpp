@@ -110,7 +110,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
 {
     test::ScopedHome home;
     SettingsScreenModel screen;
-    const QStringList all{"Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
+    const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
                           "Искусственный интеллект/Своя модель", "Оформление/Помощник",
                           "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
@@ -124,7 +124,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_TRUE(screen.pageAnimated());
     EXPECT_FALSE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/OwnModelPage.qml");
-    EXPECT_EQ(rowsOf(screen)[2], "Искусственный интеллект/Своя модель*");
+    EXPECT_EQ(rowsOf(screen)[3], "Искусственный интеллект/Своя модель*");
     EXPECT_EQ(rowsOf(screen).filter("*").size(), 1);
 
     screen.choose("Своя модель"); // the open page again changes nothing

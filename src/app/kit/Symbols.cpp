@@ -95,6 +95,8 @@ const QHash<QString, QString> &table()
         {"person.crop.circle.badge.xmark", "person_remove"},
         {"hammer", "construction"},
         {"hand.raised", "back_hand"},
+        {"hand.raised.fill", "back_hand"},
+        {"beach.umbrella.fill", "beach_access"},
         {"calendar.badge.clock", "pending_actions"},
         {"arrowshape.turn.up.left", "reply"},
         {"sunrise", "wb_twilight"},

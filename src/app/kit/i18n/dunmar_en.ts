@@ -2641,6 +2641,72 @@ Open questions:</translation>
     <message>
         <source>Проект «%1» закрыли — копия осталась у вас</source>
         <translation>The project “%1” was closed — your copy stays with you</translation>
+        <source>в сети</source>
+        <translation>online</translation>
+    </message>
+    <message>
+        <source>не в сети</source>
+        <translation>offline</translation>
+    </message>
+    <message>
+        <source>был(а) в сети только что</source>
+        <translation>last seen just now</translation>
+    </message>
+    <message>
+        <source>был(а) в сети %1 мин назад</source>
+        <translation>last seen %1 min ago</translation>
+    </message>
+    <message>
+        <source>был(а) в сети сегодня в %1</source>
+        <translation>last seen today at %1</translation>
+    </message>
+    <message>
+        <source>был(а) в сети вчера в %1</source>
+        <translation>last seen yesterday at %1</translation>
+    </message>
+    <message>
+        <source>был(а) в сети %1</source>
+        <translation>last seen %1</translation>
+    </message>
+    <message>
+        <source>на перерыве</source>
+        <translation>on a break</translation>
+    </message>
+    <message>
+        <source>выходной</source>
+        <translation>day off</translation>
+    </message>
+    <message>
+        <source>Собеседник</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>Сегодня выходной</source>
+        <translation>Day off today</translation>
+    </message>
+    <message>
+        <source>Не в рабочее время</source>
+        <translation>Outside working hours</translation>
+    </message>
+    <message>
+        <source>График: </source>
+        <translation>Hours: </translation>
+    </message>
+    <message>
+        <source>На перерыве · вернётся в </source>
+        <translation>On a break · back at </translation>
+    </message>
+    <message>
+        <source>Заблокировать «%1»?</source>
+        <translation>Block “%1”?</translation>
+    </message>
+    <message>
+        <source>Человек не сможет писать вам, звонить и звать вас в переписку, а ваша переписка с ним скроется. Снять блокировку — Настройки → Конфиденциальность.</source>
+        <translation>They will not be able to message you, call you or add you to chats, and your conversation with them will be hidden. To unblock: Settings → Privacy.</translation>
+    </message>
+    <message>
+        <source>Заблокирован</source>
+        <translation>Blocked</translation>
     </message>
     <message>
         <source>Нет связи с облаком</source>
@@ -2779,6 +2845,108 @@ Open questions:</translation>
     <message>
         <source>Спросите Дунмар…</source>
         <translation>Ask Dunmar…</translation>
+        <source>Заблокировать</source>
+        <translation>Block</translation>
+    </message>
+    <message>
+        <source>Разблокировать</source>
+        <translation>Unblock</translation>
+    </message>
+    <message>
+        <source>Снимаю…</source>
+        <translation>Unblocking…</translation>
+    </message>
+    <message>
+        <source>Никого. Заблокировать человека можно в его карточке или в меню переписки.</source>
+        <translation>Nobody. You can block someone from their card or the chat menu.</translation>
+    </message>
+    <message>
+        <source>Заблокированные</source>
+        <translation>Blocked</translation>
+    </message>
+    <message>
+        <source>Заблокированный не может писать вам, звонить и звать вас в переписку, а переписка с ним скрыта. Пожаловаться на сообщение — долгим нажатием на него; жалобы рассматриваем в течение 24 часов.</source>
+        <translation>A blocked person cannot message you, call you or add you to chats, and your conversation with them is hidden. To report a message, press and hold it; we review reports within 24 hours.</translation>
+    </message>
+    <message>
+        <source>Код шифрования</source>
+        <translation>Encryption code</translation>
+    </message>
+    <message>
+        <source>Код шифрования </source>
+        <translation>Encryption code </translation>
+    </message>
+    <message>
+        <source>Доверять новому ключу</source>
+        <translation>Trust the new key</translation>
+    </message>
+    <message>
+        <source>Ключ собеседника сменился — например, он переустановил Дунмар. Пока вы не сверите новый код, сообщения ему не уходят.</source>
+        <translation>Your contact’s key has changed — for example, they reinstalled Dunmar. Until you compare the new code, messages to them are not sent.</translation>
+    </message>
+    <message>
+        <source>Сравните код с собеседником: если у вас одинаковый — переписку читаете только вы двое.</source>
+        <translation>Compare the code with your contact: if yours match, only the two of you can read the conversation.</translation>
+    </message>
+    <message>
+        <source>О себе</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Карточка для других, ник</source>
+        <translation>Public card, nickname</translation>
+    </message>
+    <message>
+        <source>Карточка для других</source>
+        <translation>Your public card</translation>
+    </message>
+    <message>
+        <source>Её видят команда, контакты и участники общих групп и проектов</source>
+        <translation>Seen by your team, contacts and members of shared groups and projects</translation>
+    </message>
+    <message>
+        <source>Вы</source>
+        <translation>You</translation>
+    </message>
+    <message>
+        <source>Статус</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Например: в отпуске до 20-го</source>
+        <translation>For example: on holiday until the 20th</translation>
+    </message>
+    <message>
+        <source>Чем занимаетесь, как с вами лучше связаться</source>
+        <translation>What you do, how best to reach you</translation>
+    </message>
+    <message>
+        <source>Цвет вашего кружка</source>
+        <translation>Your circle colour</translation>
+    </message>
+    <message>
+        <source>Кружок с вашей буквой — в чатах, команде и карточке</source>
+        <translation>The circle with your letter — in chats, the team and your card</translation>
+    </message>
+    <message>
+        <source>Показывать, когда я в сети</source>
+        <translation>Show when I am online</translation>
+    </message>
+    <message>
+        <source>Сохраняю…</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>Сохраню через секунду</source>
+        <translation>Saving in a second</translation>
+    </message>
+    <message>
+        <source>Не удалось — нет связи с облаком</source>
+        <translation>Failed — no connection to the cloud</translation>
+    </message>
+    <message>
+        <source>Войдите, чтобы ничего не потерять</source>
+        <translation>Sign in so nothing is lost</translation>
     </message>
 </context>
 </TS>

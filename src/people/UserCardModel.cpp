@@ -1,0 +1,306 @@
+#include "people/UserCardModel.h"
+
+#include "app/kit/Navigation.h"
+#include "app/kit/UiText.h"
+#include "cloud/DataVault.h"
+#include "cloud/DunmarCloud.h"
+#include "messenger/BlockList.h"
+#include "messenger/ChatKeyPins.h"
+#include "people/ProfileCache.h"
+#include "people/ProfileLook.h"
+#include "platform/Clock.h"
+#include "platform/crypto/Crypto.h"
+
+namespace dunmar {
+
+UserCardModel::UserCardModel(QObject *parent)
+    : QObject(parent)
+    , m_blockDialog(new BlockDialogModel(this))
+{
+    setParts(nullptr, nullptr, nullptr, nullptr);
+    connect(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged, this, &UserCardModel::changed);
+}
+
+void UserCardModel::setParts(ProfileCache *cache, BlockList *blocks, DataVault *vault, SettingsSuite *settings)
+{
+    if (m_cache)
+        disconnect(m_cache, nullptr, this, nullptr);
+    if (m_blocks)
+        disconnect(m_blocks, nullptr, this, nullptr);
+    m_cache = cache;
+    m_blocks = blocks;
+    m_vault = vault;
+    m_settings = settings;
+    connect(this->cache(), &ProfileCache::cardChanged, this, [this](const QString &account) {
+        if (account == m_account)
+            Q_EMIT changed();
+    });
+    connect(this->cache(), &ProfileCache::cardsChanged, this, &UserCardModel::changed);
+    connect(this->blocks(), &BlockList::peopleChanged, this, &UserCardModel::changed);
+    m_blockDialog->setList(this->blocks());
+    Q_EMIT changed();
+}
+
+ProfileCache *UserCardModel::cache() const
+{
+    return m_cache ? m_cache.data() : ProfileCache::shared();
+}
+
+BlockList *UserCardModel::blocks() const
+{
+    return m_blocks ? m_blocks.data() : BlockList::shared();
+}
+
+#define DUNMAR_SETTER(setter, member, type)                                                                        \
+    void UserCardModel::setter(type v)                                                                             \
+    {                                                                                                              \
+        if (member == v)                                                                                           \
+            return;                                                                                                \
+        member = v;                                                                                                \
+        Q_EMIT changed();                                                                                          \
+    }
+DUNMAR_SETTER(setAccount, m_account, const QString &)
+DUNMAR_SETTER(setName, m_name, const QString &)
+DUNMAR_SETTER(setRoomId, m_roomId, const QString &)
+DUNMAR_SETTER(setRoomKind, m_roomKind, const QString &)
+DUNMAR_SETTER(setInChat, m_inChat, bool)
+#undef DUNMAR_SETTER
+
+void UserCardModel::setCloud(DunmarCloud *cloud)
+{
+    if (m_cloud == cloud)
+        return;
+    if (m_cloud)
+        disconnect(m_cloud, nullptr, this, nullptr);
+    m_cloud = cloud;
+    if (m_cloud)
+        connect(m_cloud, &DunmarCloud::accountChanged, this, &UserCardModel::changed);
+    Q_EMIT changed();
+}
+
+void UserCardModel::setNav(Navigation *nav)
+{
+    if (m_nav == nav)
+        return;
+    m_nav = nav;
+    m_blockDialog->setNav(nav);
+    Q_EMIT changed();
+}
+
+std::optional<cloud::Profile> UserCardModel::profile() const
+{
+    if (m_account.isEmpty())
+        return std::nullopt;
+    return cache()->card(m_account);
+}
+
+QString UserCardModel::displayName() const
+{
+    const auto p = profile();
+    return p && !p->name.isEmpty() ? p->name : m_name;
+}
+
+QString UserCardModel::shownName() const
+{
+    const QString name = displayName();
+    return name.isEmpty() ? uiText("Собеседник") : name;
+}
+
+bool UserCardModel::isSelf() const
+{
+    return m_cloud && m_cloud->account() && *m_cloud->account() == m_account;
+}
+
+QString UserCardModel::directRoomIdOf(const QString &a, const QString &b)
+{
+    // QString's operator< compares UTF-16 units; compare scalars for code-point order.
+    const bool aFirst = a.toUcs4() < b.toUcs4();
+    return QStringLiteral("dm:") + (aFirst ? a : b) + QLatin1Char(':') + (aFirst ? b : a);
+}
+
+std::optional<QString> UserCardModel::directRoomId() const
+{
+    if (!m_roomId.isEmpty() && m_roomKind == QLatin1String("direct"))
+        return m_roomId;
+    if (m_cloud && m_cloud->account() && !isSelf() && !m_account.isEmpty())
+        return directRoomIdOf(*m_cloud->account(), m_account);
+    return std::nullopt;
+}
+
+QString UserCardModel::nickLine() const
+{
+    const auto p = profile();
+    return p && !p->nick.isEmpty() ? QStringLiteral("@") + p->nick : QString();
+}
+
+QString UserCardModel::status() const
+{
+    const auto p = profile();
+    return p ? p->status : QString();
+}
+
+QString UserCardModel::emoji() const
+{
+    const auto p = profile();
+    return p ? p->emoji : QString();
+}
+
+QString UserCardModel::presenceLine() const
+{
+    const auto p = profile();
+    return p ? profile::presenceText(*p).value_or(QString()) : QString();
+}
+
+bool UserCardModel::online() const
+{
+    const auto p = profile();
+    return p && p->online.value_or(false);
+}
+
+QString UserCardModel::breakLine() const
+{
+    const auto p = profile();
+    if (!p || !p->awayUntil || *p->awayUntil <= Clock::instance().now())
+        return {};
+    return profile::breakText(*p->awayUntil, Clock::instance().timeZone());
+}
+
+QString UserCardModel::hoursLine() const
+{
+    const auto p = profile();
+    return p && p->schedule ? profile::hoursLine(*p->schedule) : QString();
+}
+
+QString UserCardModel::hoursChip() const
+{
+    const auto p = profile();
+    if (!p || !p->schedule)
+        return {};
+    switch (profile::hoursChip(*p->schedule, Clock::instance().now())) {
+    case profile::HoursChip::DayOff:
+        return uiText("Сегодня выходной");
+    case profile::HoursChip::OffHours:
+        return uiText("Не в рабочее время");
+    case profile::HoursChip::None:
+        break;
+    }
+    return {};
+}
+
+QString UserCardModel::hoursChipSymbol() const
+{
+    const auto p = profile();
+    if (!p || !p->schedule)
+        return {};
+    switch (profile::hoursChip(*p->schedule, Clock::instance().now())) {
+    case profile::HoursChip::DayOff:
+        return QStringLiteral("beach.umbrella");
+    case profile::HoursChip::OffHours:
+        return QStringLiteral("moon.zzz");
+    case profile::HoursChip::None:
+        break;
+    }
+    return {};
+}
+
+QString UserCardModel::about() const
+{
+    const auto p = profile();
+    return p ? p->about : QString();
+}
+
+bool UserCardModel::blocked() const
+{
+    return blocks()->isBlocked(m_account);
+}
+
+QString UserCardModel::blockTitle() const
+{
+    return blocked() ? uiText("Разблокировать") : uiText("Заблокировать");
+}
+
+std::optional<SafetyCode::Code> UserCardModel::safetyCode() const
+{
+    if (isSelf() || m_account.isEmpty())
+        return std::nullopt;
+    DataVault *vault = m_vault ? m_vault : DataVault::shared();
+    const auto identity = vault->chatIdentity();
+    if (!identity)
+        return std::nullopt;
+    const auto own = crypto::x25519::publicKey(*identity);
+    if (!own)
+        return std::nullopt;
+    const ChatKeyPins keys = loadChatKeyPins(m_settings);
+    const auto peer = SafetyCode::peerKey(m_account, keys.pins, keys.pending);
+    if (!peer)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(peer->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || (*decoded).isEmpty())
+        return std::nullopt;
+    return SafetyCode::compute(*own, *decoded);
+}
+
+bool UserCardModel::keyChanged() const
+{
+    return isChatKeyPending(m_account, m_settings);
+}
+
+QString UserCardModel::safetyIcons() const
+{
+    const auto code = safetyCode();
+    return code ? code->icons.join(QLatin1Char(' ')) : QString();
+}
+
+QString UserCardModel::safetyDigits() const
+{
+    const auto code = safetyCode();
+    return code ? SafetyCode::groupDigits(code->digits) : QString();
+}
+
+QString UserCardModel::safetyExplanation() const
+{
+    if (keyChanged())
+        return uiText("Ключ собеседника сменился — например, он переустановил Дунмар. Пока вы не сверите новый код, "
+                      "сообщения ему не уходят.");
+    return uiText("Сравните код с собеседником: если у вас одинаковый — переписку читаете только вы двое.");
+}
+
+void UserCardModel::load()
+{
+    if (m_account.isEmpty())
+        return;
+    [](QPointer<ProfileCache> cache, QString account) -> QCoro::Task<> {
+        if (cache)
+            co_await cache->refresh(account);
+    }(cache(), m_account);
+}
+
+void UserCardModel::toggleBlock()
+{
+    if (m_account.isEmpty())
+        return;
+    if (!blocked()) {
+        m_blockDialog->ask(m_account, shownName());
+        return;
+    }
+    blocks()->unblock(m_account, shownName());
+}
+
+void UserCardModel::trustNewKey()
+{
+    trustChatKey(m_account, m_settings);
+    ++m_codeTick;
+    Q_EMIT changed();
+}
+
+DunmarCloud *UserCardModel::cloud() const
+{
+    return m_cloud;
+}
+
+Navigation *UserCardModel::nav() const
+{
+    return m_nav;
+}
+
+} // namespace dunmar

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "cloud/CloudRecords.h"
+#include "messenger/SafetyCode.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace dunmar {
+
+class BlockDialogModel;
+class BlockList;
+class DataVault;
+class DunmarCloud;
+class Navigation;
+class ProfileCache;
+class SettingsSuite;
+
+// The card of another account: who it is, whether they can be reached, the
+// safety code of the conversation and the block row. Opened with the account
+// and the name the opener knows; the room the card was opened from, if any.
+class UserCardModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("messenger/BlockList.h")
+    Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY changed)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
+    Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY changed)
+    Q_PROPERTY(QString roomKind READ roomKind WRITE setRoomKind NOTIFY changed)
+    Q_PROPERTY(bool inChat READ inChat WRITE setInChat NOTIFY changed)
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(dunmar::BlockDialogModel *blockDialog READ blockDialog CONSTANT)
+
+    Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+    Q_PROPERTY(QString shownName READ shownName NOTIFY changed)
+    Q_PROPERTY(bool isSelf READ isSelf NOTIFY changed)
+    Q_PROPERTY(QString directRoomId READ directRoomIdText NOTIFY changed)
+    Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY changed)
+    Q_PROPERTY(QString nickLine READ nickLine NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(QString emoji READ emoji NOTIFY changed)
+    Q_PROPERTY(QString presenceLine READ presenceLine NOTIFY changed)
+    Q_PROPERTY(bool online READ online NOTIFY changed)
+    Q_PROPERTY(QString breakLine READ breakLine NOTIFY changed)
+    Q_PROPERTY(QString hoursLine READ hoursLine NOTIFY changed)
+    Q_PROPERTY(QString hoursChip READ hoursChip NOTIFY changed)
+    Q_PROPERTY(QString hoursChipSymbol READ hoursChipSymbol NOTIFY changed)
+    Q_PROPERTY(QString about READ about NOTIFY changed)
+    Q_PROPERTY(bool showsReportBlock READ showsReportBlock NOTIFY changed)
+    Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
+    Q_PROPERTY(QString blockTitle READ blockTitle NOTIFY changed)
+    Q_PROPERTY(bool showsSafety READ showsSafety NOTIFY changed)
+    Q_PROPERTY(bool keyChanged READ keyChanged NOTIFY changed)
+    Q_PROPERTY(QString safetyIcons READ safetyIcons NOTIFY changed)
+    Q_PROPERTY(QString safetyDigits READ safetyDigits NOTIFY changed)
+    Q_PROPERTY(QString safetyExplanation READ safetyExplanation NOTIFY changed)
+    Q_PROPERTY(int codeTick READ codeTick NOTIFY changed)
+public:
+    explicit UserCardModel(QObject *parent = nullptr);
+
+    QString account() const { return m_account; }
+    void setAccount(const QString &v);
+    QString name() const { return m_name; }
+    void setName(const QString &v);
+    QString roomId() const { return m_roomId; }
+    void setRoomId(const QString &v);
+    QString roomKind() const { return m_roomKind; }
+    void setRoomKind(const QString &v);
+    bool inChat() const { return m_inChat; }
+    void setInChat(bool v);
+    DunmarCloud *cloud() const;
+    void setCloud(DunmarCloud *cloud);
+    Navigation *nav() const;
+    void setNav(Navigation *nav);
+    BlockDialogModel *blockDialog() const { return m_blockDialog; }
+    // Shared ones by default; tests give their own.
+    void setParts(ProfileCache *cache, BlockList *blocks, DataVault *vault, SettingsSuite *settings);
+
+    std::optional<cloud::Profile> profile() const;
+    QString displayName() const;
+    QString shownName() const; // "Собеседник" for an empty display name
+    bool isSelf() const;
+    std::optional<QString> directRoomId() const;
+    QString directRoomIdText() const { return directRoomId().value_or(QString()); }
+    // "dm:" and the two ids in code-point order joined by ":".
+    static QString directRoomIdOf(const QString &a, const QString &b);
+
+    bool hasProfile() const { return profile().has_value(); }
+    QString nickLine() const;
+    QString status() const;
+    QString emoji() const;
+    QString presenceLine() const;
+    bool online() const;
+    QString breakLine() const;
+    QString hoursLine() const;
+    QString hoursChip() const;
+    QString hoursChipSymbol() const;
+    QString about() const;
+
+    bool showsReportBlock() const { return !isSelf(); }
+    bool blocked() const;
+    QString blockTitle() const;
+
+    std::optional<SafetyCode::Code> safetyCode() const;
+    bool showsSafety() const { return safetyCode().has_value(); }
+    bool keyChanged() const;
+    QString safetyIcons() const;
+    QString safetyDigits() const;
+    QString safetyExplanation() const;
+    int codeTick() const { return m_codeTick; }
+
+    // The fetch made when the card comes on screen.
+    Q_INVOKABLE void load();
+    // Not blocked: the question; blocked: unblocks at once.
+    Q_INVOKABLE void toggleBlock();
+    Q_INVOKABLE void trustNewKey();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    ProfileCache *cache() const;
+    BlockList *blocks() const;
+    QString m_account, m_name, m_roomId, m_roomKind;
+    bool m_inChat = false;
+    int m_codeTick = 0;
+    QPointer<DunmarCloud> m_cloud;
+    QPointer<Navigation> m_nav;
+    BlockDialogModel *m_blockDialog;
+    QPointer<ProfileCache> m_cache;
+    QPointer<BlockList> m_blocks;
+    DataVault *m_vault = nullptr;
+    SettingsSuite *m_settings = nullptr;
+};
+
+} // namespace dunmar

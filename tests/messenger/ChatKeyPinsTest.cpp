@@ -1,0 +1,66 @@
+#include "messenger/ChatKeyPins.h"
+
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace dunmar {
+namespace {
+
+class ChatKeyPinsTest : public ::testing::Test
+{
+protected:
+    test::ScopedHome home;
+    SettingsSuite suite{QStringLiteral("pins"), home.path() + QStringLiteral("/pins.json")};
+};
+
+TEST_F(ChatKeyPinsTest, TrustMovesThePendingKeyToThePinsAndPostsOnce)
+{
+    suite.setValue(ChatKeyPins::pinsKey, QVariantMap{{"a", "OLD"}, {"b", "B"}});
+    suite.setValue(ChatKeyPins::pendingKey, QVariantMap{{"a", "NEW"}});
+    QSignalSpy posted(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged);
+
+    EXPECT_TRUE(isChatKeyPending("a", &suite));
+    EXPECT_FALSE(isChatKeyPending("b", &suite));
+    trustChatKey("a", &suite);
+
+    const ChatKeyPins after = loadChatKeyPins(&suite);
+    EXPECT_EQ(after.pins, (QMap<QString, QString>{{"a", "NEW"}, {"b", "B"}}));
+    EXPECT_TRUE(after.pending.isEmpty());
+    EXPECT_EQ(posted.count(), 1);
+}
+
+TEST_F(ChatKeyPinsTest, TrustWithoutAPendingKeyChangesNothingAndPostsNothing)
+{
+    suite.setValue(ChatKeyPins::pinsKey, QVariantMap{{"b", "B"}});
+    suite.setValue(ChatKeyPins::pendingKey, QVariantMap{});
+    QSignalSpy posted(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged);
+    trustChatKey("b", &suite);
+    EXPECT_EQ(loadChatKeyPins(&suite).pins, (QMap<QString, QString>{{"b", "B"}}));
+    EXPECT_EQ(posted.count(), 0);
+}
+
+TEST_F(ChatKeyPinsTest, EntriesThatAreNotTextAreLeftOut)
+{
+    suite.setValue(ChatKeyPins::pinsKey, QVariantMap{{"a", "A"}, {"b", 7}, {"c", QVariantList{"x"}}});
+    suite.setValue(ChatKeyPins::pendingKey, QStringLiteral("not a map"));
+    const ChatKeyPins keys = loadChatKeyPins(&suite);
+    EXPECT_EQ(keys.pins, (QMap<QString, QString>{{"a", "A"}}));
+    EXPECT_TRUE(keys.pending.isEmpty());
+}
+
+TEST_F(ChatKeyPinsTest, ForgetRemovesPinsAndPending)
+{
+    suite.setValue(ChatKeyPins::pinsKey, QVariantMap{{"a", "A"}});
+    suite.setValue(ChatKeyPins::pendingKey, QVariantMap{{"a", "B"}});
+    forgetChatKeys(&suite);
+    EXPECT_FALSE(suite.contains(ChatKeyPins::pinsKey));
+    EXPECT_FALSE(suite.contains(ChatKeyPins::pendingKey));
+    EXPECT_FALSE(isChatKeyPending("a", &suite));
+}
+
+} // namespace
+} // namespace dunmar
