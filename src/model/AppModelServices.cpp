@@ -55,8 +55,9 @@ void AppModel::startServices()
     // The account: only with a back end (and only then the device key).
     if (m_cloud->isConfigured())
         QCoro::connect(startAccount(), this, [] {});
-    // The speech models, the hand-over inbox and the recovery of an
-    // interrupted recording join here with the speech and voice flows.
+    // A recording cut off by the last exit becomes a stored meeting. The
+    // hand-over inbox joins here with its owner.
+    recoverRecording();
     startAlertTimer();
 }
 
