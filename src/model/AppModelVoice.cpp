@@ -15,6 +15,7 @@
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
 #include "speech/SpeechModels.h"
+#include "voiceflow/OwnServer.h"
 #include "voiceflow/SpeechHooks.h"
 #include "voiceflow/VoiceFlow.h"
 
@@ -73,6 +74,7 @@ void AppModel::makeVoiceFlow()
             platform::log(QStringLiteral("сон не удержан: ") + error);
     };
     h.englishApp = appLanguageIsEnglish;
+    h.ownServer = [](QString path, QString server) { return transcribeOnOwnServer(path, server, appLanguageIsEnglish()); };
     h.unmetered = [] { return WiFiGate::shared()->unmetered(); };
     h.ownModel = [self]() -> std::optional<VoiceTextModel> {
         OwnModel *own = self ? self->ownModelInUse() : nullptr;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QUuid>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
 
@@ -92,6 +93,8 @@ struct VoiceHooks
 class VoiceFlow : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The app model owns the one voice flow")
     Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
     Q_PROPERTY(QString failure READ failureMessage NOTIFY phaseChanged)
     Q_PROPERTY(int kind READ kindValue NOTIFY kindChanged)
