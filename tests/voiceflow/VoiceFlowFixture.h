@@ -11,6 +11,7 @@
 #include "llm/Pending.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 
 #include <gtest/gtest.h>
