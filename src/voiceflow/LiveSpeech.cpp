@@ -149,7 +149,8 @@ LiveSpeech::Factory whisperLiveFactory(QPointer<SpeechModels> models, std::funct
         if (!kit.engine)
             co_return nullptr;
         nn::WhisperOptions options = speech::whisperOptions(*kit.engine, words, english && english());
-        co_return std::make_unique<WhisperLiveEngine>(kit.engine, std::move(options));
+        std::unique_ptr<LiveEngine> engine = std::make_unique<WhisperLiveEngine>(kit.engine, std::move(options));
+        co_return engine;
     };
 }
 

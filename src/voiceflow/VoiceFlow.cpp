@@ -214,7 +214,7 @@ void VoiceFlow::writeRecordingMarker(const std::optional<QUuid> &id, VoiceKind k
 
 QString VoiceFlow::recordingFileURL(const QUuid &id)
 {
-    return QDir(paths::cacheDir()).filePath(QStringLiteral("notes/") + idText(id) + QStringLiteral(".wav"));
+    return QDir(Paths::cacheDir()).filePath(QStringLiteral("notes/") + idText(id) + QStringLiteral(".wav"));
 }
 
 QStringList VoiceFlow::recognitionWords() const
@@ -308,7 +308,7 @@ void VoiceFlow::updateLiveTranscript(const QList<LiveSegment> &segments, const Q
         texts.append(s.text);
     if (!tail.trimmed().isEmpty())
         texts.append(tail.trimmed());
-    m_transcript.update(texts.join(u' '), double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::UTC)
+    m_transcript.update(texts.join(u' '), double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())
                                                      .msecsTo(Clock::instance().now())) / 1000.0);
     Q_EMIT transcriptChanged();
 }
@@ -515,7 +515,7 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
     const QVariant startValue = marker->value(QStringLiteral("start"));
     if (startValue.typeId() == QMetaType::Double || startValue.typeId() == QMetaType::Int
         || startValue.typeId() == QMetaType::LongLong)
-        start = QDateTime::fromMSecsSinceEpoch(qint64(startValue.toDouble() * 1000.0), QTimeZone::UTC);
+        start = QDateTime::fromMSecsSinceEpoch(qint64(startValue.toDouble() * 1000.0), QTimeZone::utc());
 
     QString file = *kind == VoiceKind::Note ? recordingFileURL(*id) : m_meetings->audioURL(*id);
     const auto length = repairWavHeader(file);

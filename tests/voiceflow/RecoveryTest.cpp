@@ -32,7 +32,7 @@ TEST_F(VoiceFlowTest, RecoveryRestoresAMeeting)
     const Meeting *m = meetings.find(kId);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->title, QStringLiteral("Совещание"));
-    EXPECT_EQ(m->createdAt, QDateTime::fromSecsSinceEpoch(1772438400, QTimeZone::UTC));
+    EXPECT_EQ(m->createdAt, QDateTime::fromSecsSinceEpoch(1772438400, QTimeZone::utc()));
     EXPECT_DOUBLE_EQ(m->duration, 90);
     EXPECT_EQ(m->status, Meeting::Status::Recorded);
     EXPECT_EQ(m->failure, text);

@@ -106,7 +106,7 @@ protected:
 
     void SetUp() override
     {
-        clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::UTC)); // a Monday
+        clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc())); // a Monday
         ASSERT_TRUE(waitFor([&] { return meetings.isLoaded(); }));
         flow.hooks.preferences = [] { return VoicePreferences{russianFillers(), true, false, {}, {QStringLiteral("Дунмар")}}; };
         flow.hooks.toast = [this](const QString &s, const QString &t, const QString &d) { toasts.append({s, t, d}); };

@@ -56,7 +56,6 @@ TEST(VoiceRules, RussianCounts)
 
 TEST(VoiceRules, FinishedTexts)
 {
-    Meeting m;
     const auto withTasks = [](int tasks, int stages) {
         Meeting out;
         for (int s = 0; s < stages; ++s) {

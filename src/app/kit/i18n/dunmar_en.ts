@@ -2898,5 +2898,145 @@ Open questions:</translation>
         <source>голосов</source>
         <translation>voices</translation>
     </message>
+    <message>
+        <source> · в Напоминаниях</source>
+        <translation> · in Reminders</translation>
+    </message>
+    <message>
+        <source> записи · расшифровка на своём сервере</source>
+        <translation> recorded · transcribed on your own server</translation>
+    </message>
+    <message>
+        <source> записи · расшифровка на этом компьютере</source>
+        <translation> recorded · transcribed on this computer</translation>
+    </message>
+    <message>
+        <source>слово-паразит</source>
+        <translation>filler word</translation>
+    </message>
+    <message>
+        <source>слова-паразита</source>
+        <translation>filler words</translation>
+    </message>
+    <message>
+        <source>слов-паразитов</source>
+        <translation>filler words</translation>
+    </message>
+    <message>
+        <source>задачу</source>
+        <translation>task</translation>
+    </message>
+    <message>
+        <source>Добавить </source>
+        <translation>Add </translation>
+    </message>
+    <message>
+        <source>Добавлено</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>Задачи · %1 · по дням</source>
+        <translation>Tasks · %1 · by day</translation>
+    </message>
+    <message>
+        <source>Закончить</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранится.</source>
+        <translation>The note will not be kept.</translation>
+    </message>
+    <message>
+        <source>Заметка → задачи</source>
+        <translation>Note → tasks</translation>
+    </message>
+    <message>
+        <source>Запись останется в «Планах» — её можно разобрать заново.</source>
+        <translation>The recording stays in Plans — you can analyse it again.</translation>
+    </message>
+    <message>
+        <source>Не получилось разобрать</source>
+        <translation>Could not analyse</translation>
+    </message>
+    <message>
+        <source>Остановить и удалить заметку</source>
+        <translation>Stop and delete the note</translation>
+    </message>
+    <message>
+        <source>Остановить разбор</source>
+        <translation>Stop analysis</translation>
+    </message>
+    <message>
+        <source>Остановить разбор?</source>
+        <translation>Stop the analysis?</translation>
+    </message>
+    <message>
+        <source>Открыть план</source>
+        <translation>Open plan</translation>
+    </message>
+    <message>
+        <source>Отметка</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Отметки </source>
+        <translation>Marks </translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Продолжить разбор</source>
+        <translation>Continue analysis</translation>
+    </message>
+    <message>
+        <source>Разбираю заметку</source>
+        <translation>Analysing the note</translation>
+    </message>
+    <message>
+        <source>Разбираю разговор</source>
+        <translation>Analysing the call</translation>
+    </message>
+    <message>
+        <source>Разбираю совещание</source>
+        <translation>Analysing the meeting</translation>
+    </message>
+    <message>
+        <source>Разбор остановлен</source>
+        <translation>Analysis stopped</translation>
+    </message>
+    <message>
+        <source>Разбор остановлен — запись в «Планах»</source>
+        <translation>Analysis stopped — the recording is in Plans</translation>
+    </message>
+    <message>
+        <source>Разговор → план</source>
+        <translation>Call → plan</translation>
+    </message>
+    <message>
+        <source>Резюме</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Слов </source>
+        <translation>Words </translation>
+    </message>
+    <message>
+        <source>Совещание → план</source>
+        <translation>Meeting → plan</translation>
+    </message>
+    <message>
+        <source>убрано </source>
+        <translation>removed </translation>
+    </message>
 </context>
 </TS>
