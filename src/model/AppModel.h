@@ -352,6 +352,11 @@ private:
     void makeVoiceFlow();
     // A recording cut off last time becomes a stored meeting, with a notice.
     void recoverRecording();
+public:
+    // Imports the first file handed over in the group folder's "Inbox" as a
+    // call; it is deleted only once its sound is in the meetings folder.
+    void importInbox();
+private:
 
     // The due part of an activation: reminders, the task mirror, deadline
     // nudges 2 s later, the account, the calendar.

@@ -137,7 +137,7 @@ void AppModel::handleURL(const QUrl &url)
                 return ignore(QStringLiteral("файл записи не найден"));
             setScreen(AppScreen::of(AppScreen::Kind::App));
             setTab(AppTab::Value::Plans);
-            QCoro::connect(m_voice->importCall(file.absoluteFilePath(), std::nullopt), this, [] {});
+            QCoro::connect(m_voice->importCall(file.absoluteFilePath(), std::nullopt), this, [](VoiceFlow::ImportOutcome) {});
         }
         return;
     }

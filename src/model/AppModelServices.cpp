@@ -58,6 +58,7 @@ void AppModel::startServices()
     // A recording cut off by the last exit becomes a stored meeting. The
     // hand-over inbox joins here with its owner.
     recoverRecording();
+    importInbox();
     startAlertTimer();
 }
 
@@ -117,6 +118,7 @@ void AppModel::sceneBecameActive(bool fromBackground)
     SettingsSuite *suite = standardSuite();
     const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
     suite->setValue(kEntries, entries);
+    importInbox();
     // From the third entry, until answered, the training question comes up
     // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
     // voice flow) joins here.

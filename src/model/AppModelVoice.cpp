@@ -11,13 +11,18 @@
 #include "llm/PhoneLLM.h"
 #include "model/PhoneSettings.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
 #include "speech/SpeechModels.h"
+#include "voiceflow/InboxImport.h"
 #include "voiceflow/OwnServer.h"
 #include "voiceflow/SpeechHooks.h"
 #include "voiceflow/VoiceFlow.h"
+
+#include <QDir>
+#include <QFile>
 
 namespace dunmar {
 
@@ -130,6 +135,15 @@ void AppModel::makeVoiceFlow()
         if (kind == VoicePhase::Kind::Recording && self->offers(QStringLiteral("sheet.voice")))
             self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
     });
+}
+
+void AppModel::importInbox()
+{
+    if (!hasInboxFile(Paths::inboxDir()) || m_voice->isBusy())
+        return;
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Plans);
+    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir()), this, [] {});
 }
 
 void AppModel::recoverRecording()

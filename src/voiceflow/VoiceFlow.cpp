@@ -546,14 +546,14 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
     return text;
 }
 
-QCoro::Task<> VoiceFlow::importCall(QString file, std::optional<QString> contact)
+QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::optional<QString> contact)
 {
     if (isBusy() || m_operating) {
         toast(QStringLiteral("phone.fill"), uiText("Звонок подождёт"), uiText("идёт другая запись"));
-        co_return;
+        co_return ImportOutcome::Busy;
     }
     if (!m_meetings)
-        co_return;
+        co_return ImportOutcome::Busy;
     m_operating = true;
     setKind(VoiceKind::Call);
     m_recordingID = QUuid::createUuid();
@@ -568,13 +568,13 @@ QCoro::Task<> VoiceFlow::importCall(QString file, std::optional<QString> contact
     });
     const RecordingResult converted = co_await *done;
     if (!self)
-        co_return;
+        co_return ImportOutcome::Unreadable;
     m_operating = false;
     if (!converted.seconds) {
         QFile::remove(target);
         platform::log(QStringLiteral("звонок из файла не открылся: ") + converted.error);
         toast(QStringLiteral("exclamationmark.triangle.fill"), uiText("Не открылась запись"), uiText("нужен звук: m4a, mp3, wav"));
-        co_return;
+        co_return ImportOutcome::Unreadable;
     }
     m_duration = *converted.seconds;
     Q_EMIT durationChanged();
@@ -588,6 +588,7 @@ QCoro::Task<> VoiceFlow::importCall(QString file, std::optional<QString> contact
     m_meetingID.reset();
     beginBackgroundWork();
     processMeeting(m_recordingID, true, {}, contact, false);
+    co_return ImportOutcome::Imported;
 }
 
 QCoro::Task<> VoiceFlow::continueMeeting(QUuid id)

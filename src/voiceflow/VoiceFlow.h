@@ -164,7 +164,9 @@ public:
 
     // Recovery, import, continuation, re-analysis.
     std::optional<QString> recoverInterrupted();
-    QCoro::Task<> importCall(QString file, std::optional<QString> contact);
+    // What an import did with the file.
+    enum class ImportOutcome { Imported, Busy, Unreadable };
+    QCoro::Task<ImportOutcome> importCall(QString file, std::optional<QString> contact);
     QCoro::Task<> continueMeeting(QUuid id);
     void analyze(const QUuid &id);
 
