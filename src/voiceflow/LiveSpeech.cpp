@@ -144,10 +144,10 @@ LiveSpeech::Factory whisperLiveFactory(QPointer<SpeechModels> models, std::funct
 {
     return [models, english](QStringList words) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
         if (!models || models->whisper().kind != SpeechModelState::Kind::Ready)
-            co_return nullptr;
+            co_return std::unique_ptr<LiveEngine>();
         const LoadedKit kit = co_await models->loadedKit();
         if (!kit.engine)
-            co_return nullptr;
+            co_return std::unique_ptr<LiveEngine>();
         nn::WhisperOptions options = speech::whisperOptions(*kit.engine, words, english && english());
         std::unique_ptr<LiveEngine> engine = std::make_unique<WhisperLiveEngine>(kit.engine, std::move(options));
         co_return engine;

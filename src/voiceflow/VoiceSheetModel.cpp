@@ -3,12 +3,14 @@
 #include "app/kit/Formatters.h"
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
+#include "platform/Clock.h"
 #include "tasks/TaskStore.h"
 #include "tasks/WorkSchedule.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QTimeZone>
 
 #include <qcorotask.h>
 
@@ -180,9 +182,9 @@ QVariantList VoiceSheetModel::taskGroups() const
     }
     for (auto it = days.begin(); it != days.end(); ++it)
         out.append(QVariantMap{{QStringLiteral("heading"), TaskStore::dayHeading(it.key().startOfDay(zone))},
-                               {QStringLiteral("tasks"), it.value()}});
+                               {QStringLiteral("tasks"), QVariant(it.value())}});
     if (!undated.isEmpty())
-        out.append(QVariantMap{{QStringLiteral("heading"), uiText("Без срока")}, {QStringLiteral("tasks"), undated}});
+        out.append(QVariantMap{{QStringLiteral("heading"), uiText("Без срока")}, {QStringLiteral("tasks"), QVariant(undated)}});
     return out;
 }
 

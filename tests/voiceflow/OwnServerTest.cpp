@@ -1,6 +1,6 @@
 #include "FakeService.h"
-#include "RandomInput.h"
-#include "TestSupport.h"
+#include "support/RandomInput.h"
+#include "support/TestSupport.h"
 
 #include "platform/Clock.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TestSupport.h"
+#include "support/TestSupport.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/WavFile.h"
 #include "platform/Clock.h"
@@ -113,7 +113,7 @@ protected:
         flow.hooks.finished = [this](VoiceKind k, const QString &t, const std::optional<QUuid> &m) { finished.append({k, t, m}); };
         flow.speech()->setFactory([this](QStringList) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
             if (!liveOn)
-                co_return nullptr;
+                co_return std::unique_ptr<LiveEngine>();
             auto engine = std::make_unique<ScriptedLive>();
             live = engine.get();
             co_return engine;

@@ -2,6 +2,7 @@
 
 #include "app/kit/Navigation.h"
 #include "voiceflow/VoiceSheetModel.h"
+#include "tasks/WorkSchedule.h"
 
 using namespace dunmar;
 using namespace dunmar::test;
