@@ -33,7 +33,11 @@ QCoro::Task<> importFromInbox(VoiceFlow &flow, QString folder)
     const QDir inbox(folder);
     const QString name = names.front();
     const QString file = inbox.filePath(name);
-    const VoiceFlow::ImportOutcome outcome = co_await flow.importCall(file, std::nullopt);
+    VoiceFlow::ImportOutcome outcome = VoiceFlow::ImportOutcome::Busy;
+    {
+        auto importing = flow.importCall(file, std::nullopt);
+        outcome = co_await importing;
+    }
     switch (outcome) {
     case VoiceFlow::ImportOutcome::Imported:
         QFile::remove(file);

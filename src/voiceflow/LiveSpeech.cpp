@@ -35,7 +35,11 @@ QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
     if (!m_factory)
         co_return unavailableText();
     QPointer<LiveSpeech> self(this);
-    std::unique_ptr<LiveEngine> made = co_await m_factory(words);
+    std::unique_ptr<LiveEngine> made;
+    {
+        auto making = m_factory(words);
+        made = co_await making;
+    }
     if (!self || session != m_session)
         co_return unavailableText();
     if (!made)

@@ -19,15 +19,15 @@ struct Transcribed
     bool failed = false;
 };
 
-QCoro::Task<QList<speech::Word>> transcribeWith(QPointer<SpeechModels> models, QString path, double duration,
+QCoro::Task<FileTranscript> transcribeWith(QPointer<SpeechModels> models, QString path, double duration,
                                                 QStringList vocabulary, std::function<void(int)> progress)
 {
     if (!models)
-        throw VoiceRunError{voiceFailure::empty()};
+        co_return FileTranscript{{}, voiceFailure::empty()};
     models->vocabulary = vocabulary;
     const LoadedKit kit = co_await models->loadedKit();
     if (!kit.engine)
-        throw VoiceRunError{kit.error};
+        co_return FileTranscript{{}, kit.error};
     const auto done = std::make_shared<Pending<Transcribed>>();
     const auto engine = kit.engine;
     const bool english = appLanguageIsEnglish();
@@ -52,8 +52,8 @@ QCoro::Task<QList<speech::Word>> transcribeWith(QPointer<SpeechModels> models, Q
     });
     const Transcribed result = co_await *done;
     if (result.failed)
-        throw VoiceRunError{result.error};
-    co_return result.words;
+        co_return FileTranscript{{}, result.error};
+    co_return FileTranscript{result.words, std::nullopt};
 }
 
 } // namespace

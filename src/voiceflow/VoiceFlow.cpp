@@ -287,7 +287,11 @@ QCoro::Task<> VoiceFlow::start(VoiceKind kind)
 QCoro::Task<> VoiceFlow::startLiveRecognition()
 {
     QPointer<VoiceFlow> self(this);
-    const auto error = co_await m_speech->start(recognitionWords());
+    std::optional<QString> error;
+    {
+        auto starting = m_speech->start(recognitionWords());
+        error = co_await starting;
+    }
     if (!self)
         co_return;
     if (error) {
@@ -601,7 +605,8 @@ QCoro::Task<> VoiceFlow::continueMeeting(QUuid id)
     }
     const Meeting stored = *m_meetings->find(id);
     QPointer<VoiceFlow> self(this);
-    co_await start(stored.source == QStringLiteral("call") ? VoiceKind::Call : VoiceKind::Meeting);
+    const VoiceKind kind = stored.source == QStringLiteral("call") ? VoiceKind::Call : VoiceKind::Meeting;
+    co_await start(kind);
     if (!self)
         co_return;
     if (m_phase.kind == VoicePhase::Kind::Recording) {

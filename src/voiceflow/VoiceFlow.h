@@ -30,6 +30,13 @@ class SettingsSuite;
 class TaskStore;
 class TextModel;
 
+// The words of a file transcription, or why there are none.
+struct FileTranscript
+{
+    QList<speech::Word> words;
+    std::optional<QString> error;
+};
+
 // What the flow asks of the user's preferences.
 struct VoicePreferences
 {
@@ -63,8 +70,8 @@ struct VoiceHooks
     std::function<SpeechModelState()> speechState;
     std::function<bool()> speechCellularOK;
     std::function<bool()> unmetered;
-    // Timed words of the file; throws VoiceRunError.
-    std::function<QCoro::Task<QList<speech::Word>>(QString path, double duration, QStringList vocabulary,
+    // Timed words of the file, or the failure's text.
+    std::function<QCoro::Task<FileTranscript>(QString path, double duration, QStringList vocabulary,
                                                    std::function<void(int percent)> progress)> transcribe;
     std::function<QCoro::Task<>()> downloadSpeech;
     std::function<QCoro::Task<DiarizeResult>(QString path, double duration)> diarize;

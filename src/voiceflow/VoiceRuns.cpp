@@ -366,7 +366,11 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
     QString fileFailure;
     if (p.ownServer && m_recordingURL && hooks.ownServer) {
         setStepDetail(0, uiText("на своём сервере"));
-        const std::optional<QString> text = co_await hooks.ownServer(*m_recordingURL, p.serverURL);
+        std::optional<QString> text;
+        {
+            auto asked = hooks.ownServer(*m_recordingURL, p.serverURL);
+            text = co_await asked;
+        }
         if (gone())
             co_return;
         if (text) {
@@ -399,17 +403,19 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
         }
         if (fileFailure.isEmpty() && hooks.transcribe) {
             setStepDetail(0, uiText("читаю запись"));
-            QList<speech::Word> words;
-            try {
-                words = co_await hooks.transcribe(*m_recordingURL, m_duration, recognitionWords(), [self](int percent) {
+            FileTranscript read;
+            {
+                auto reading = hooks.transcribe(*m_recordingURL, m_duration, recognitionWords(), [self](int percent) {
                     if (self && !self->m_steps.isEmpty() && self->m_steps[0].state == VoiceStep::State::Active)
                         self->setStepDetail(0, QString::number(percent) + u'%');
                 });
-            } catch (const VoiceRunError &e) {
-                fileFailure = e.message.isEmpty() ? voiceFailure::empty() : e.message;
+                read = co_await reading;
             }
             if (gone())
                 co_return;
+            const QList<speech::Word> &words = read.words;
+            if (read.error)
+                fileFailure = read.error->isEmpty() ? voiceFailure::empty() : *read.error;
             if (fileFailure.isEmpty()) {
                 QString joined;
                 for (const speech::Word &w : words)
@@ -469,8 +475,11 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
         co_await prepareOnDeviceModel(1);
         if (gone())
             co_return std::nullopt;
-        auto answer = co_await NoteDigest::digest(pieces, *lite, label, progressTo(onDeviceDetail()),
-                                                  [cancelled] { return *cancelled; });
+        std::optional<NoteDigest::Result> answer;
+        {
+            auto digesting = NoteDigest::digest(pieces, *lite, label, progressTo(onDeviceDetail()), [cancelled] { return *cancelled; });
+            answer = co_await digesting;
+        }
         if (hooks.setLiteWords)
             hooks.setLiteWords({});
         co_return answer;
@@ -478,7 +487,10 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
     const std::optional<VoiceTextModel> own = hooks.ownModel ? hooks.ownModel() : std::nullopt;
     if (own && own->model) {
         setStepDetail(1, uiText("вашей моделью · ") + own->name);
-        digest = co_await NoteDigest::digest(pieces, *own->model, label, progressTo({}), [cancelled] { return *cancelled; });
+        {
+            auto digesting = NoteDigest::digest(pieces, *own->model, label, progressTo({}), [cancelled] { return *cancelled; });
+            digest = co_await digesting;
+        }
         if (gone())
             co_return;
         if (!digest) {
@@ -497,8 +509,11 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
         const std::optional<VoiceTextModel> cloud = allowed && hooks.cloudModel ? hooks.cloudModel() : std::nullopt;
         if (cloud && cloud->model) {
             setStepDetail(1, uiText("в облаке"));
-            digest = co_await NoteDigest::digest(pieces, *cloud->model, label, progressTo(uiText("в облаке")),
-                                                 [cancelled] { return *cancelled; });
+            {
+                auto digesting = NoteDigest::digest(pieces, *cloud->model, label, progressTo(uiText("в облаке")),
+                                                    [cancelled] { return *cancelled; });
+                digest = co_await digesting;
+            }
             if (gone())
                 co_return;
             if (!digest) {
@@ -575,7 +590,11 @@ QCoro::Task<> VoiceFlow::runMeeting(QUuid id, QList<LiveSegment> live, bool rean
     Q_UNUSED(contact);
     QPointer<VoiceFlow> self(this);
     QString error;
-    const std::optional<Meeting> done = co_await runMeetingSteps(id, live, reanalysis, cancelled, &error);
+    std::optional<Meeting> done;
+    {
+        auto steps = runMeetingSteps(id, live, reanalysis, cancelled, &error);
+        done = co_await steps;
+    }
     if (!self)
         co_return;
     if (!done) {
@@ -636,7 +655,11 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
     const int minimum = liveMinimum(m_duration);
     bool chosen = false;
     if (p.ownServer && hooks.ownServer) {
-        const std::optional<QString> text = co_await hooks.ownServer(audio, p.serverURL);
+        std::optional<QString> text;
+        {
+            auto asked = hooks.ownServer(audio, p.serverURL);
+            text = co_await asked;
+        }
         if (gone())
             co_return std::nullopt;
         if (text) {
@@ -653,17 +676,21 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
         SpeechModelState state = hooks.speechState ? hooks.speechState() : SpeechModelState::missing();
         if (state.kind == SpeechModelState::Kind::Ready && hooks.transcribe) {
             setStepDetail(0, QStringLiteral("0%"));
-            try {
-                words = co_await hooks.transcribe(audio, m_duration, recognitionWords(), [self](int percent) {
+            FileTranscript read;
+            {
+                auto reading = hooks.transcribe(audio, m_duration, recognitionWords(), [self](int percent) {
                     if (self && !self->m_steps.isEmpty() && self->m_steps[0].state == VoiceStep::State::Active)
                         self->setStepDetail(0, QString::number(std::min(percent, 100)) + u'%');
                 });
-            } catch (const VoiceRunError &e) {
-                *error = e.message.isEmpty() ? voiceFailure::empty() : e.message;
-                co_return std::nullopt;
+                read = co_await reading;
             }
             if (gone())
                 co_return std::nullopt;
+            if (read.error) {
+                *error = read.error->isEmpty() ? voiceFailure::empty() : *read.error;
+                co_return std::nullopt;
+            }
+            words = read.words;
         } else {
             setStepDetail(0, live.isEmpty() ? uiText("модель речи ещё качается") : uiText("из живого текста"));
             if (words.isEmpty()) {
@@ -683,14 +710,18 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
                     *error = voiceFailure::empty();
                     co_return std::nullopt;
                 }
-                try {
-                    words = co_await hooks.transcribe(audio, m_duration, recognitionWords(), {});
-                } catch (const VoiceRunError &e) {
-                    *error = e.message.isEmpty() ? voiceFailure::empty() : e.message;
-                    co_return std::nullopt;
+                FileTranscript read;
+                {
+                    auto reading = hooks.transcribe(audio, m_duration, recognitionWords(), {});
+                    read = co_await reading;
                 }
                 if (gone())
                     co_return std::nullopt;
+                if (read.error) {
+                    *error = read.error->isEmpty() ? voiceFailure::empty() : *read.error;
+                    co_return std::nullopt;
+                }
+                words = read.words;
             }
         }
     }
@@ -703,7 +734,8 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
     activateStep(1, {});
     DiarizeResult spans;
     if (hooks.diarize) {
-        spans = co_await hooks.diarize(audio, m_duration);
+        auto separating = hooks.diarize(audio, m_duration);
+        spans = co_await separating;
         if (gone())
             co_return std::nullopt;
     } else {
@@ -779,7 +811,8 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::planMeeting(QUuid id, QList<Turn>
     const std::optional<VoiceTextModel> own = hooks.ownModel ? hooks.ownModel() : std::nullopt;
     if (own && own->model) {
         setStepDetail(2, uiText("вашей моделью"));
-        result = co_await MeetingPlanner::plan(turns, voices, *own->model, 4000, progressTo(uiText("вашей моделью")), stop);
+        auto planning = MeetingPlanner::plan(turns, voices, *own->model, 4000, progressTo(uiText("вашей моделью")), stop);
+        result = co_await planning;
     } else if (hooks.cloudAvailable && hooks.cloudAvailable() && hooks.reachable && hooks.reachable()) {
         bool allowed = false;
         if (hooks.cloudConsent)
@@ -789,7 +822,8 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::planMeeting(QUuid id, QList<Turn>
         const std::optional<VoiceTextModel> cloud = allowed && hooks.cloudModel ? hooks.cloudModel() : std::nullopt;
         if (cloud && cloud->model) {
             setStepDetail(2, uiText("в облаке"));
-            result = co_await MeetingPlanner::plan(turns, voices, *cloud->model, 4000, progressTo(uiText("в облаке")), stop);
+            auto planning = MeetingPlanner::plan(turns, voices, *cloud->model, 4000, progressTo(uiText("в облаке")), stop);
+            result = co_await planning;
         }
     }
     if (gone())
@@ -799,7 +833,8 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::planMeeting(QUuid id, QList<Turn>
             co_await prepareOnDeviceModel(2);
             if (gone())
                 co_return std::nullopt;
-            result = co_await MeetingPlanner::plan(turns, voices, *lite, 1200, progressTo(onDeviceDetail()), stop);
+            auto planning = MeetingPlanner::plan(turns, voices, *lite, 1200, progressTo(onDeviceDetail()), stop);
+            result = co_await planning;
             if (hooks.setLiteWords)
                 hooks.setLiteWords({});
         }

@@ -48,12 +48,6 @@ QString empty();     // "В записи не нашлось речи"
 QString needsWiFi(); // "Модель речи скачается по Wi‑Fi — тогда и разберу запись"
 } // namespace voiceFailure
 
-// A failure of a run: its text is what the user is shown.
-struct VoiceRunError
-{
-    QString message;
-};
-
 // One finished piece of live recognition.
 struct LiveSegment
 {

@@ -100,9 +100,9 @@ TEST_F(VoiceFlowTest, ARepeatedStopRunsOnce)
     // The transcription never ends: the run stays in processing.
     const auto never = std::make_shared<Pending<bool>>();
     flow.hooks.speechState = [] { return SpeechModelState::ready(); };
-    flow.hooks.transcribe = [never](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<QList<speech::Word>> {
+    flow.hooks.transcribe = [never](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
         co_await *never;
-        co_return {};
+        co_return FileTranscript{};
     };
     run(flow.start(VoiceKind::Meeting));
     ASSERT_TRUE(live);
@@ -188,10 +188,9 @@ TEST_F(VoiceFlowTest, ANoteWhoseTranscriptionFailsIsKeptWithTheReason)
     QStringList vocabulary;
     flow.hooks.speechState = [] { return SpeechModelState::ready(); };
     flow.hooks.extraWords = [] { return QStringList{QStringLiteral("Планёрка")}; };
-    flow.hooks.transcribe = [&](QString, double, QStringList words, std::function<void(int)>) -> QCoro::Task<QList<speech::Word>> {
+    flow.hooks.transcribe = [&](QString, double, QStringList words, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
         vocabulary = words;
-        throw VoiceRunError{QStringLiteral("модель не открылась")};
-        co_return {};
+        co_return FileTranscript{{}, QStringLiteral("модель не открылась")};
     };
     run(flow.start(VoiceKind::Note));
     const QUuid id = flow.recordingID();
@@ -208,9 +207,10 @@ TEST_F(VoiceFlowTest, ANoteFromTheFilePlacesMarksByTime)
     liveOn = false;
     recorder->seconds = 6;
     flow.hooks.speechState = [] { return SpeechModelState::ready(); };
-    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<QList<speech::Word>> {
-        co_return QList<speech::Word>{{QStringLiteral(" Позвонить"), 0, 1, {}}, {QStringLiteral(" Ивану."), 1, 2, {}},
-                                      {QStringLiteral(" Купить"), 4, 5, {}}, {QStringLiteral(" хлеб."), 5, 6, {}}};
+    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+        co_return FileTranscript{{{QStringLiteral(" Позвонить"), 0, 1, {}}, {QStringLiteral(" Ивану."), 1, 2, {}},
+                                  {QStringLiteral(" Купить"), 4, 5, {}}, {QStringLiteral(" хлеб."), 5, 6, {}}},
+                                 std::nullopt};
     };
     run(flow.start(VoiceKind::Note));
     clock->advance(4500); // after "Купить"
@@ -226,10 +226,11 @@ TEST_F(VoiceFlowTest, AMeetingGetsTurnsSpeakersAndANotice)
     liveOn = false;
     recorder->seconds = 20;
     flow.hooks.speechState = [] { return SpeechModelState::ready(); };
-    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)> progress) -> QCoro::Task<QList<speech::Word>> {
+    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)> progress) -> QCoro::Task<FileTranscript> {
         progress(100);
-        co_return QList<speech::Word>{{QStringLiteral(" Начнём."), 0, 4, {}}, {QStringLiteral(" Да,"), 6, 8, {}},
-                                      {QStringLiteral(" согласна."), 8, 11, {}}};
+        co_return FileTranscript{{{QStringLiteral(" Начнём."), 0, 4, {}}, {QStringLiteral(" Да,"), 6, 8, {}},
+                                  {QStringLiteral(" согласна."), 8, 11, {}}},
+                                 std::nullopt};
     };
     flow.hooks.diarize = [](QString, double) -> QCoro::Task<DiarizeResult> {
         co_return DiarizeResult{DiarizeResult::Outcome::Separated, {{0, 5, 3}, {5.5, 12, 1}}, {}};
@@ -260,8 +261,8 @@ TEST_F(VoiceFlowTest, AMeetingWithoutWordsFails)
 {
     liveOn = false;
     flow.hooks.speechState = [] { return SpeechModelState::ready(); };
-    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<QList<speech::Word>> {
-        co_return QList<speech::Word>{};
+    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+        co_return FileTranscript{};
     };
     run(flow.start(VoiceKind::Call));
     run(flow.stop());
