@@ -195,6 +195,9 @@ void AppModel::handleURL(const QUrl &url)
         if (busy || showsResult)
             showVoiceSheet();
     } else if (host == QLatin1String("note") || host == QLatin1String("meeting")) {
+        // The recording shows in the voice sheet: without it, nothing starts.
+        if (!need(QStringLiteral("sheet.voice")))
+            return;
         if (busy)
             showVoiceSheet();
         else

@@ -25,7 +25,7 @@ PressButton {
             anchors.centerIn: parent
             text: button.label
             textFormat: Text.PlainText
-            font.family: Theme.fontFamily; font.pixelSize: 14.5; font.weight: Font.DemiBold
+            font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.DemiBold
             color: button.filled ? Theme.sheetBackground : button.danger ? "#EBA497" : Theme.primaryText
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.Voiceflow.Models
@@ -45,7 +44,7 @@ Item {
                 anchors.centerIn: parent
                 text: voice.statusTitle
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 12.5
+                font.family: Theme.fontFamily; font.pixelSize: 12
                 color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -127,7 +126,7 @@ Item {
         Text {
             text: voice.processingSubtitle
             textFormat: Text.PlainText
-            font.family: Theme.fontFamily; font.pixelSize: 12.5
+            font.family: Theme.fontFamily; font.pixelSize: 12
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -159,7 +158,7 @@ Item {
                         visible: modelData.state !== 0 && modelData.detail !== ""
                         text: modelData.detail
                         textFormat: Text.PlainText
-                        font.family: Theme.monoFamily; font.pixelSize: 11.5
+                        font.family: Theme.monoFamily; font.pixelSize: 12
                         color: Theme.secondaryText
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -231,7 +230,7 @@ Item {
             wrapMode: Text.Wrap
             text: sheet.flow ? sheet.flow.failure : ""
             textFormat: Text.PlainText
-            font.family: Theme.fontFamily; font.pixelSize: 13.5
+            font.family: Theme.fontFamily; font.pixelSize: 14
             color: Theme.secondaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -301,7 +300,7 @@ Item {
                             wrapMode: Text.Wrap
                             text: modelData.title
                             textFormat: Text.PlainText
-                            font.family: Theme.fontFamily; font.pixelSize: 14.5
+                            font.family: Theme.fontFamily; font.pixelSize: 14
                             color: Theme.primaryText
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -312,7 +311,7 @@ Item {
             Text {
                 text: voice.statsLine
                 textFormat: Text.PlainText
-                font.family: Theme.monoFamily; font.pixelSize: 11.5
+                font.family: Theme.monoFamily; font.pixelSize: 12
                 color: Theme.secondaryText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
