@@ -27,24 +27,30 @@ QString trimPunctuation(const QString &word)
 
 QList<std::pair<QString, LiveToken::Kind>> LiveText::tokenize(const QString &transcript, const QStringList &fillers)
 {
-    QSet<QString> single;
+    QStringList single;
     QList<std::pair<QString, QString>> pairs;
     for (const QString &entry : fillers) {
         if (!entry.contains(u' ')) {
-            single.insert(entry.toLower());
+            single.append(entry.toLower());
             continue;
         }
         const QStringList parts = entry.toLower().split(u' ', Qt::SkipEmptyParts);
         if (parts.size() == 2)
             pairs.append({parts[0], parts[1]});
     }
+    // Compared in any letter case without making lower-case copies.
+    const auto isSingle = [&single](QStringView word) {
+        return std::any_of(single.begin(), single.end(),
+                           [word](const QString &f) { return word.compare(f, Qt::CaseInsensitive) == 0; });
+    };
 
-    QStringList words;
+    QList<QStringView> words;
+    words.reserve(transcript.size() / 5 + 1);
     qsizetype start = 0;
     for (qsizetype i = 0; i <= transcript.size(); ++i) {
         if (i == transcript.size() || transcript.at(i) == u' ' || transcript.at(i) == u'\n') {
             if (i > start)
-                words.append(transcript.mid(start, i - start));
+                words.append(QStringView(transcript).mid(start, i - start));
             start = i + 1;
         }
     }
@@ -52,36 +58,37 @@ QList<std::pair<QString, LiveToken::Kind>> LiveText::tokenize(const QString &tra
     QList<std::pair<QString, LiveToken::Kind>> out;
     out.reserve(words.size() + words.size() / 4);
     for (qsizetype i = 0; i < words.size(); ++i) {
-        QString word = words[i];
-        QString punct;
-        while (!word.isEmpty() && isTrailingMark(word.back())) {
-            punct.prepend(word.back());
-            word.chop(1);
-        }
+        QStringView word = words[i];
+        qsizetype cut = word.size();
+        while (cut > 0 && isTrailingMark(word.at(cut - 1)))
+            --cut;
+        const QStringView punct = word.mid(cut);
+        word = word.left(cut);
         if (!word.isEmpty()) {
             if (!pairs.isEmpty() && i + 1 < words.size()) {
-                const QString lower = word.toLower();
-                const QString next = trimPunctuation(words[i + 1]);
-                const QString nextLower = next.toLower();
                 bool matched = false;
+                QString next;
                 for (const auto &[first, second] : pairs) {
-                    if (first == lower && second == nextLower) {
+                    if (word.compare(first, Qt::CaseInsensitive) != 0)
+                        continue;
+                    if (next.isNull())
+                        next = trimPunctuation(words[i + 1].toString());
+                    if (next.compare(second, Qt::CaseInsensitive) == 0) {
                         matched = true;
                         break;
                     }
                 }
                 if (matched) {
-                    out.append({word, LiveToken::Kind::Filler});
+                    out.append({word.toString(), LiveToken::Kind::Filler});
                     out.append({next, LiveToken::Kind::Filler});
                     ++i;
                     continue;
                 }
             }
-            const bool filler = !single.isEmpty() && single.contains(word.toLower());
-            out.append({word, filler ? LiveToken::Kind::Filler : LiveToken::Kind::Word});
+            out.append({word.toString(), isSingle(word) ? LiveToken::Kind::Filler : LiveToken::Kind::Word});
         }
         if (!punct.isEmpty() && !(!out.isEmpty() && out.back().second == LiveToken::Kind::Filler))
-            out.append({punct, LiveToken::Kind::Punct});
+            out.append({punct.toString(), LiveToken::Kind::Punct});
     }
     return out;
 }

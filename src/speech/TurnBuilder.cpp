@@ -45,11 +45,12 @@ void renumber(QList<Turn> &turns)
 
 QString cleanText(const QString &text)
 {
-    thread_local const QRegularExpression spaces(QStringLiteral("\\s+"), QRegularExpression::UseUnicodePropertiesOption);
     thread_local const QRegularExpression dash(QStringLiteral("(^|\\s)[-–]\\s?(?=\\p{L})"), QRegularExpression::UseUnicodePropertiesOption);
-    QString out = text;
-    out.replace(spaces, QStringLiteral(" "));
-    out.replace(dash, QStringLiteral("\\1"));
+    // Runs of white space become one space and the ends are trimmed (both
+    // before the dash rule, which gives the same text as trimming after it).
+    QString out = text.simplified();
+    if (out.contains(u'-') || out.contains(u'–'))
+        out.replace(dash, QStringLiteral("\\1"));
     return out.trimmed();
 }
 
