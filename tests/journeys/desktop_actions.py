@@ -16,8 +16,9 @@ AUDIO = "Не открылась запись"
 def journey(s):
     # Not running: the program starts with the action.
     s.start("--start-note", timeout=8)
+    # Its notice lives 2.2 s, often over before the first frame: the lines tell.
     s.wait_diag(r"^команда note: запись не началась$")
-    s.find(contains=START, timeout=5)
+    s.wait_diag(r"^запись не началась: ")
     s.screenshot("start-note-at-start")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
