@@ -18,8 +18,8 @@ Item {
 
     property real bottomInset: 0
     // The voice flow's phase and kind (SheetLayout.VoicePhase / VoiceKind).
-    property int voicePhase: 0
-    property int voiceKind: 0
+    property int voicePhase: AppModel.voice ? AppModel.voice.phase : 0
+    property int voiceKind: AppModel.voice ? AppModel.voice.kind : 0
     readonly property bool reduceMotion: ViewEnvironment.reduceMotion
 
     readonly property int sheetKind: AppModel.sheet.kind

@@ -154,6 +154,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
                 co_await self->ensureCloudAccount();
         },
     });
+    makeVoiceFlow();
     wire();
 }
 

@@ -34,6 +34,8 @@ class QJSEngine;
 namespace dunmar {
 
 class CalendarStore;
+class SpeechModels;
+class VoiceFlow;
 class PeopleStore;
 class ProjectStore;
 class BoardSync;
@@ -110,6 +112,8 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::PhoneLLM *lite READ phone CONSTANT)
     Q_PROPERTY(dunmar::Training *training READ training CONSTANT)
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
+    Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
+    Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -136,6 +140,8 @@ public:
     std::optional<ChatTarget> takeChatTarget() { return std::exchange(m_chatTarget, std::nullopt); }
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
     MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
+    VoiceFlow *voice() const { return m_voice; }               // recording and analysis
+    SpeechModels *speechModels() const { return m_speechModels; }
 
     // The navigation state; the properties below forward to it.
     Navigation *nav() const { return m_nav; }
@@ -362,6 +368,17 @@ private:
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child
     MeetingStore *m_meetings = nullptr; // child
+    SpeechModels *m_speechModels = nullptr; // child
+    VoiceFlow *m_voice = nullptr; // child
+    // Makes the speech models and the voice flow and fills the flow's hooks.
+    void makeVoiceFlow();
+    // A recording cut off last time becomes a stored meeting, with a notice.
+    void recoverRecording();
+public:
+    // Imports the first file handed over in the group folder's "Inbox" as a
+    // call; it is deleted only once its sound is in the meetings folder.
+    void importInbox();
+private:
 
     // The due part of an activation: reminders, the task mirror, deadline
     // nudges 2 s later, the account, the calendar.

@@ -1,6 +1,9 @@
 // Where signals from outside enter the model: notification taps, the push
 // token, links, and the voice flow's notices and finished analyses.
 #include "model/AppModel.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QFileInfo>
 
 #include "app/kit/ShellPages.h"
 #include "app/kit/UiText.h"
@@ -139,10 +142,13 @@ void AppModel::handleURL(const QUrl &url)
         if (url.isLocalFile() && isContactFile(url.toLocalFile()))
             return importOpenedContacts(url.toLocalFile(), m_nav);
         if (url.isLocalFile()) {
-            // The analysis of call recordings comes with the voice flow.
-            ignore(QStringLiteral("файл записи, разбора звонков нет"));
-            showNotice(QStringLiteral("waveform"),
-                       uiText("Разбор записей звонков пока недоступен в этой версии"));
+            // An audio file opened with the program: a call to analyse.
+            QFileInfo file(url.toLocalFile());
+            if (!file.isFile())
+                return ignore(QStringLiteral("файл записи не найден"));
+            setScreen(AppScreen::of(AppScreen::Kind::App));
+            setTab(AppTab::Value::Plans);
+            QCoro::connect(m_voice->importCall(file.absoluteFilePath(), std::nullopt), this, [](VoiceFlow::ImportOutcome) {});
         }
         return;
     }
@@ -200,11 +206,13 @@ void AppModel::handleURL(const QUrl &url)
         if (busy || showsResult)
             showVoiceSheet();
     } else if (host == QLatin1String("note") || host == QLatin1String("meeting")) {
-        // Otherwise the prompt that starts the recording joins with the voice flow.
+        // The recording shows in the voice sheet: without it, nothing starts.
+        if (!need(QStringLiteral("sheet.voice")))
+            return;
         if (busy)
             showVoiceSheet();
         else
-            ignore(host + QStringLiteral(": записи нет в этой версии"));
+            QCoro::connect(m_voice->start(host == QLatin1String("note") ? VoiceKind::Note : VoiceKind::Meeting), this, [] {});
     } else if (host == QLatin1String("plan")) {
         const QUuid id = QUuid::fromString(url.path().section(QLatin1Char('/'), -1));
         if (!id.isNull() && need(QStringLiteral("screen.plan"))) {

@@ -55,8 +55,10 @@ void AppModel::startServices()
     // The account: only with a back end (and only then the device key).
     if (m_cloud->isConfigured())
         QCoro::connect(startAccount(), this, [] {});
-    // The speech models, the hand-over inbox and the recovery of an
-    // interrupted recording join here with the speech and voice flows.
+    // A recording cut off by the last exit becomes a stored meeting. The
+    // hand-over inbox joins here with its owner.
+    recoverRecording();
+    importInbox();
     startAlertTimer();
 }
 
@@ -116,6 +118,7 @@ void AppModel::sceneBecameActive(bool fromBackground)
     SettingsSuite *suite = standardSuite();
     const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
     suite->setValue(kEntries, entries);
+    importInbox();
     // From the third entry, until answered, the training question comes up
     // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
     // voice flow) joins here.

@@ -1,5 +1,6 @@
 // How the app model connects its owned objects to each other and to itself.
 #include "model/AppModel.h"
+#include "voiceflow/VoiceFlow.h"
 
 #include "meetings/PlanMirror.h"
 
@@ -186,27 +187,37 @@ void AppModel::scheduleWidgetRefresh()
 
 QCoro::Task<bool> AppModel::startFromShortcut(VoiceKind kind)
 {
-    // Without a voice flow nothing records or processes, so the phase counts
-    // as idle. The voice flow's start joins here; until then no recording
-    // starts, the user is told so and the answer is false.
+    // A call is started from an audio file, never from a shortcut.
     if (kind == VoiceKind::Call)
         co_return true;
-    platform::log(QStringLiteral("команда ") + (kind == VoiceKind::Meeting ? QStringLiteral("meeting") : QStringLiteral("note"))
-                  + QStringLiteral(": записи нет в этой версии"));
-    showNotice(QStringLiteral("mic.slash.fill"), uiText("Запись заметок и совещаний пока недоступна в этой версии"));
-    co_return false;
+    QPointer<AppModel> self(this);
+    co_await m_voice->start(kind);
+    if (!self)
+        co_return false;
+    co_return m_voice->isBusy();
 }
 
 QCoro::Task<> AppModel::controlFromShortcut(IntentCommand command)
 {
-    // Stop, pause and mark act on the voice flow's recording; with no voice
-    // flow nothing records, so there is nothing to act on.
-    const QString name = command == IntentCommand::Stop    ? QStringLiteral("stop-recording")
-                         : command == IntentCommand::Pause ? QStringLiteral("pause-recording")
-                                                           : QStringLiteral("mark");
-    platform::log(QStringLiteral("команда ") + name + QStringLiteral(": записи нет в этой версии"));
-    showNotice(QStringLiteral("mic.slash.fill"), uiText("Сейчас ничего не записывается: запись пока недоступна в этой версии"));
-    co_return;
+    if (m_voice->phase().kind != VoicePhase::Kind::Recording) {
+        const QString name = command == IntentCommand::Stop    ? QStringLiteral("stop-recording")
+                             : command == IntentCommand::Pause ? QStringLiteral("pause-recording")
+                                                               : QStringLiteral("mark");
+        platform::log(QStringLiteral("команда ") + name + QStringLiteral(": ничего не записывается"));
+        showNotice(QStringLiteral("mic.slash.fill"), uiText("Сейчас ничего не записывается"));
+        co_return;
+    }
+    switch (command) {
+    case IntentCommand::Stop:
+        co_await m_voice->stop();
+        break;
+    case IntentCommand::Pause:
+        m_voice->togglePause();
+        break;
+    case IntentCommand::Mark:
+        m_voice->mark();
+        break;
+    }
 }
 
 } // namespace dunmar

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "voiceflow/VoiceKind.h"
+
 #include <QString>
 
 #include <qcorotask.h>
@@ -8,8 +10,6 @@
 
 namespace dunmar {
 
-// The kinds of recording the voice flow makes.
-enum class VoiceKind { Note, Meeting, Call };
 
 // What the control intents ask of the running recording.
 enum class IntentCommand { Stop = 0, Pause = 1, Mark = 2 };

@@ -104,20 +104,15 @@ TEST_F(ApplicationBusTest, ActionsReachTheIntentHooks)
     EXPECT_EQ(activations, 1);
 }
 
-TEST_F(ApplicationBusTest, EveryDesktopActionSaysRecordingIsNotThereYet)
+TEST_F(ApplicationBusTest, ControlActionsWithNothingRecordingSaySo)
 {
     const struct {
         const char *action;
         const char *line;
-        const char *notice;
     } cases[] = {
-        {"start-note", "команда note: записи нет в этой версии\n", "Запись заметок и совещаний пока недоступна в этой версии"},
-        {"start-meeting", "команда meeting: записи нет в этой версии\n", "Запись заметок и совещаний пока недоступна в этой версии"},
-        {"stop-recording", "команда stop-recording: записи нет в этой версии\n",
-         "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
-        {"pause-recording", "команда pause-recording: записи нет в этой версии\n",
-         "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
-        {"mark", "команда mark: записи нет в этой версии\n", "Сейчас ничего не записывается: запись пока недоступна в этой версии"},
+        {"stop-recording", "команда stop-recording: ничего не записывается\n"},
+        {"pause-recording", "команда pause-recording: ничего не записывается\n"},
+        {"mark", "команда mark: ничего не записывается\n"},
     };
     for (const auto &c : cases) {
         model->dismissNotice();
@@ -128,7 +123,7 @@ TEST_F(ApplicationBusTest, EveryDesktopActionSaysRecordingIsNotThereYet)
             return test::readFile(diagLogURL()).contains(QString::fromUtf8(c.line).toUtf8());
         })) << c.action;
         EXPECT_TRUE(test::waitFor([&] { return model->notice().shown(); })) << c.action;
-        EXPECT_EQ(model->notice().text, QString::fromUtf8(c.notice)) << c.action;
+        EXPECT_EQ(model->notice().text, QString::fromUtf8("Сейчас ничего не записывается")) << c.action;
     }
 }
 

@@ -91,7 +91,6 @@ TEST(Program, IntentsAndLinksReachTheRunningProgramThroughTheBus)
     ASSERT_TRUE(Program::onTheBus());
     // Its own request ran once it was up.
     EXPECT_TRUE(run.logHas(" команда note: запись не началась\n"));
-    EXPECT_TRUE(run.logHas(" команда note: записи нет в этой версии\n"));
 
     // A second start hands its request over and ends.
     EXPECT_EQ(run.runSecond({"--start-meeting"}), 0);
@@ -105,9 +104,9 @@ TEST(Program, IntentsAndLinksReachTheRunningProgramThroughTheBus)
                                                        "org.freedesktop.Application", "ActivateAction");
     call << QString("pause-recording") << QVariant::fromValue(QVariantList()) << QVariantMap();
     EXPECT_NE(QDBusConnection::sessionBus().call(call, QDBus::Block, 10000).type(), QDBusMessage::ErrorMessage);
-    EXPECT_TRUE(run.logHas(" команда pause-recording: записи нет в этой версии\n"));
+    EXPECT_TRUE(run.logHas(" команда pause-recording: ничего не записывается\n"));
     EXPECT_EQ(run.runSecond({"--mark"}), 0);
-    EXPECT_TRUE(run.logHas(" команда mark: записи нет в этой версии\n"));
+    EXPECT_TRUE(run.logHas(" команда mark: ничего не записывается\n"));
     QDBusMessage bad = QDBusMessage::createMethodCall("ru.talvek.dunmar", "/ru/talvek/dunmar",
                                                       "org.freedesktop.Application", "ActivateAction");
     bad << QString("rm-rf") << QVariant::fromValue(QVariantList()) << QVariantMap();

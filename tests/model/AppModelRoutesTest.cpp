@@ -294,12 +294,11 @@ TEST_F(RoutesTest, AfterAnySequenceOfLinksATabLinkBringsItsTab)
     EXPECT_EQ(sequences, 120);
 }
 
-TEST_F(RoutesTest, AnAudioFileSaysTheAnalysisIsNotThereYet)
+TEST_F(RoutesTest, AMissingAudioFileChangesNothing)
 {
     const LogLines log;
-    m->handleURL(QUrl::fromLocalFile("/tmp/call.m4a"));
-    EXPECT_TRUE(m->notice().shown());
-    EXPECT_EQ(m->notice().text, QString::fromUtf8("Разбор записей звонков пока недоступен в этой версии"));
+    m->handleURL(QUrl::fromLocalFile("/tmp/no-such-call.m4a"));
+    EXPECT_FALSE(m->notice().shown());
     ASSERT_EQ(log.lines.size(), 1);
     EXPECT_EQ(m->screen().kind, AppScreen::Kind::Settings);
 }

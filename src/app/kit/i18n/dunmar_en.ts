@@ -2803,6 +2803,152 @@ Open questions:</translation>
     <message>
         <source>Участники проекта</source>
         <translation>Project members</translation>
+        <source> · во время записи</source>
+        <translation> · while recording</translation>
+    </message>
+    <message>
+        <source> · загружаю модель</source>
+        <translation> · loading the model</translation>
+    </message>
+    <message>
+        <source> в </source>
+        <translation> in </translation>
+    </message>
+    <message>
+        <source> по дням</source>
+        <translation> by day</translation>
+    </message>
+    <message>
+        <source>В записи не нашлось речи</source>
+        <translation>No speech found in the recording</translation>
+    </message>
+    <message>
+        <source>Голос %1</source>
+        <translation>Voice %1</translation>
+    </message>
+    <message>
+        <source>Голосовая заметка</source>
+        <translation>Voice note</translation>
+    </message>
+    <message>
+        <source>Ещё разбираю</source>
+        <translation>Still analysing</translation>
+    </message>
+    <message>
+        <source>Запись не началась</source>
+        <translation>Recording did not start</translation>
+    </message>
+    <message>
+        <source>Запись оборвалась, сохранено %1 — можно разобрать</source>
+        <translation>Recording was cut off, %1 saved — ready to analyse</translation>
+    </message>
+    <message>
+        <source>Запись прервалась</source>
+        <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>Звонок подождёт</source>
+        <translation>The call will wait</translation>
+    </message>
+    <message>
+        <source>Звука нет</source>
+        <translation>No audio</translation>
+    </message>
+    <message>
+        <source>Микрофон занят</source>
+        <translation>Microphone busy</translation>
+    </message>
+    <message>
+        <source>Модель речи скачается по Wi‑Fi — тогда и разберу запись</source>
+        <translation>The speech model will download over Wi‑Fi — then I will analyse the recording</translation>
+    </message>
+    <message>
+        <source>Не открылась запись</source>
+        <translation>Could not open the recording</translation>
+    </message>
+    <message>
+        <source>Не разобрал</source>
+        <translation>Could not analyse</translation>
+    </message>
+    <message>
+        <source>Ничего не расслышал</source>
+        <translation>Heard nothing</translation>
+    </message>
+    <message>
+        <source>Облако не ответило — ниже полная расшифровка по голосам. Разбор можно повторить.</source>
+        <translation>The cloud did not answer — the full transcript by voice is below. You can run the analysis again.</translation>
+    </message>
+    <message>
+        <source>Облако Дунмара не подключено — ниже полная расшифровка по голосам. Подключите облако в настройках и повторите разбор.</source>
+        <translation>Dunmar cloud is not connected — the full transcript by voice is below. Connect the cloud in settings and analyse again.</translation>
+    </message>
+    <message>
+        <source>Облачный ИИ выключен в Настройки → Конфиденциальность — ниже полная расшифровка по голосам. План соберёт Дунмар Лайт на устройстве или ваша модель — потом нажмите «Разобрать заново».</source>
+        <translation>Cloud AI is off in Settings → Privacy — the full transcript by voice is below. Dunmar Lite on this computer or your own model can make the plan — then press “Analyse again”.</translation>
+    </message>
+    <message>
+        <source>Отметка · важное</source>
+        <translation>Mark · important</translation>
+    </message>
+    <message>
+        <source>План готов · </source>
+        <translation>Plan ready · </translation>
+    </message>
+    <message>
+        <source>Понимаю смысл и пишу выжимку</source>
+        <translation>Understanding and summarising</translation>
+    </message>
+    <message>
+        <source>Разбор записи</source>
+        <translation>Analysing a recording</translation>
+    </message>
+    <message>
+        <source>Различаю голоса</source>
+        <translation>Telling voices apart</translation>
+    </message>
+    <message>
+        <source>Раскладываю по дням</source>
+        <translation>Spreading over days</translation>
+    </message>
+    <message>
+        <source>Раскладываю по этапам</source>
+        <translation>Arranging into stages</translation>
+    </message>
+    <message>
+        <source>Распознавание речи недоступно</source>
+        <translation>Speech recognition is unavailable</translation>
+    </message>
+    <message>
+        <source>Расшифровка разговора</source>
+        <translation>Transcribing the conversation</translation>
+    </message>
+    <message>
+        <source>Расшифровка речи</source>
+        <translation>Transcribing speech</translation>
+    </message>
+    <message>
+        <source>Сводка звонка · </source>
+        <translation>Call summary · </translation>
+    </message>
+    <message>
+        <source>Сейчас ничего не записывается</source>
+        <translation>Nothing is recording now</translation>
+    </message>
+    <message>
+        <source>Собираю задачи и сроки</source>
+        <translation>Collecting tasks and deadlines</translation>
+    </message>
+    <message>
+        <source>Собираю задачи</source>
+        <translation>Collecting tasks</translation>
+    </message>
+    <message>
+        <source>Я</source>
+        <translation>Me</translation>
+    </message>
+    <message>
+        <source>без облака, по правилам</source>
+        <translation>without the cloud, by rules</translation>
     </message>
     <message>
         <source>в облаке</source>
@@ -2947,6 +3093,258 @@ Open questions:</translation>
     <message>
         <source>Войдите, чтобы ничего не потерять</source>
         <translation>Sign in so nothing is lost</translation>
+    </message>
+    <message>
+        <source>вашей моделью · </source>
+        <translation>your model · </translation>
+    </message>
+    <message>
+        <source>вашей моделью</source>
+        <translation>your model</translation>
+    </message>
+    <message>
+        <source>дел не нашёл</source>
+        <translation>no tasks found</translation>
+    </message>
+    <message>
+        <source>идёт другая запись</source>
+        <translation>another recording is running</translation>
+    </message>
+    <message>
+        <source>идёт запись</source>
+        <translation>recording</translation>
+    </message>
+    <message>
+        <source>из живого текста</source>
+        <translation>from the live text</translation>
+    </message>
+    <message>
+        <source>модель не ответила</source>
+        <translation>the model did not answer</translation>
+    </message>
+    <message>
+        <source>модель речи ещё качается</source>
+        <translation>the speech model is still downloading</translation>
+    </message>
+    <message>
+        <source>модель речи скачается по Wi‑Fi</source>
+        <translation>the speech model will download over Wi‑Fi</translation>
+    </message>
+    <message>
+        <source>на </source>
+        <translation>over </translation>
+    </message>
+    <message>
+        <source>на своём сервере</source>
+        <translation>on your own server</translation>
+    </message>
+    <message>
+        <source>нужен звук: m4a, mp3, wav</source>
+        <translation>needs audio: m4a, mp3, wav</translation>
+    </message>
+    <message>
+        <source>облако не ответило</source>
+        <translation>the cloud did not answer</translation>
+    </message>
+    <message>
+        <source>продолжить нельзя</source>
+        <translation>cannot continue</translation>
+    </message>
+    <message>
+        <source>прошлую запись</source>
+        <translation>the last recording</translation>
+    </message>
+    <message>
+        <source>сервер не ответил — беру живой текст</source>
+        <translation>the server did not answer — using the live text</translation>
+    </message>
+    <message>
+        <source>скачиваю модель речи</source>
+        <translation>downloading the speech model</translation>
+    </message>
+    <message>
+        <source>слов</source>
+        <translation>words</translation>
+    </message>
+    <message>
+        <source>слова</source>
+        <translation>words</translation>
+    </message>
+    <message>
+        <source>слово</source>
+        <translation>word</translation>
+    </message>
+    <message>
+        <source>уже готово</source>
+        <translation>already done</translation>
+    </message>
+    <message>
+        <source>читаю запись</source>
+        <translation>reading the recording</translation>
+    </message>
+    <message>
+        <source>этапах</source>
+        <translation>stages</translation>
+    </message>
+    <message>
+        <source>этапе</source>
+        <translation>stage</translation>
+    </message>
+    <message>
+        <source>на компьютере · Дунмар Лайт</source>
+        <translation>on this computer · Dunmar Lite</translation>
+    </message>
+    <message>
+        <source>голос</source>
+        <translation>voice</translation>
+    </message>
+    <message>
+        <source>голоса</source>
+        <translation>voices</translation>
+    </message>
+    <message>
+        <source>голосов</source>
+        <translation>voices</translation>
+    </message>
+    <message>
+        <source> · в Напоминаниях</source>
+        <translation> · in Reminders</translation>
+    </message>
+    <message>
+        <source> записи · расшифровка на своём сервере</source>
+        <translation> recorded · transcribed on your own server</translation>
+    </message>
+    <message>
+        <source> записи · расшифровка на этом компьютере</source>
+        <translation> recorded · transcribed on this computer</translation>
+    </message>
+    <message>
+        <source>слово-паразит</source>
+        <translation>filler word</translation>
+    </message>
+    <message>
+        <source>слова-паразита</source>
+        <translation>filler words</translation>
+    </message>
+    <message>
+        <source>слов-паразитов</source>
+        <translation>filler words</translation>
+    </message>
+    <message>
+        <source>задачу</source>
+        <translation>task</translation>
+    </message>
+    <message>
+        <source>Добавить </source>
+        <translation>Add </translation>
+    </message>
+    <message>
+        <source>Добавлено</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>Задачи · %1 · по дням</source>
+        <translation>Tasks · %1 · by day</translation>
+    </message>
+    <message>
+        <source>Закончить</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>Заметка не сохранится.</source>
+        <translation>The note will not be kept.</translation>
+    </message>
+    <message>
+        <source>Заметка → задачи</source>
+        <translation>Note → tasks</translation>
+    </message>
+    <message>
+        <source>Запись останется в «Планах» — её можно разобрать заново.</source>
+        <translation>The recording stays in Plans — you can analyse it again.</translation>
+    </message>
+    <message>
+        <source>Не получилось разобрать</source>
+        <translation>Could not analyse</translation>
+    </message>
+    <message>
+        <source>Остановить и удалить заметку</source>
+        <translation>Stop and delete the note</translation>
+    </message>
+    <message>
+        <source>Остановить разбор</source>
+        <translation>Stop analysis</translation>
+    </message>
+    <message>
+        <source>Остановить разбор?</source>
+        <translation>Stop the analysis?</translation>
+    </message>
+    <message>
+        <source>Открыть план</source>
+        <translation>Open plan</translation>
+    </message>
+    <message>
+        <source>Отметка</source>
+        <translation>Mark</translation>
+    </message>
+    <message>
+        <source>Отметки </source>
+        <translation>Marks </translation>
+    </message>
+    <message>
+        <source>Пауза</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>Продолжить разбор</source>
+        <translation>Continue analysis</translation>
+    </message>
+    <message>
+        <source>Разбираю заметку</source>
+        <translation>Analysing the note</translation>
+    </message>
+    <message>
+        <source>Разбираю разговор</source>
+        <translation>Analysing the call</translation>
+    </message>
+    <message>
+        <source>Разбираю совещание</source>
+        <translation>Analysing the meeting</translation>
+    </message>
+    <message>
+        <source>Разбор остановлен</source>
+        <translation>Analysis stopped</translation>
+    </message>
+    <message>
+        <source>Разбор остановлен — запись в «Планах»</source>
+        <translation>Analysis stopped — the recording is in Plans</translation>
+    </message>
+    <message>
+        <source>Разговор → план</source>
+        <translation>Call → plan</translation>
+    </message>
+    <message>
+        <source>Резюме</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Свернуть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
+        <source>Слов </source>
+        <translation>Words </translation>
+    </message>
+    <message>
+        <source>Совещание → план</source>
+        <translation>Meeting → plan</translation>
+    </message>
+    <message>
+        <source>убрано </source>
+        <translation>removed </translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,158 @@
+// The voice flow and the speech models of the app model, and what the flow
+// reaches of the rest through its hooks.
+#include "model/AppModel.h"
+
+#include "app/kit/Formatters.h"
+#include "app/kit/UiText.h"
+#include "cloud/DunmarCloud.h"
+#include "cloud/NetStatus.h"
+#include "llm/CloudConsent.h"
+#include "llm/OwnModel.h"
+#include "llm/PhoneLLM.h"
+#include "model/PhoneSettings.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/SleepInhibitor.h"
+#include "platform/hub/ModelHub.h"
+#include "reminders/CalendarStore.h"
+#include "speech/SpeechModels.h"
+#include "voiceflow/InboxImport.h"
+#include "voiceflow/OwnServer.h"
+#include "voiceflow/SpeechHooks.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace dunmar {
+
+void AppModel::makeVoiceFlow()
+{
+    m_speechModels = new SpeechModels(standardSuite(), new ModelHub(this), WiFiGate::shared(), this);
+    m_voice = new VoiceFlow(standardSuite(), m_tasks, m_meetings, std::make_unique<MicrophoneRecorder>(), this);
+    m_voice->speech()->setFactory(whisperLiveFactory(m_speechModels, appLanguageIsEnglish));
+    QPointer<AppModel> self(this);
+    VoiceHooks &h = m_voice->hooks;
+    useSpeechModels(h, m_speechModels);
+    h.preferences = [self] {
+        if (!self)
+            return VoicePreferences{};
+        const PhoneSettings *s = self->m_settings;
+        return VoicePreferences{s->fillers(), s->removeFillers(), s->engine() == PhoneSettings::Engine::Server,
+                                s->serverURL(), s->vocabulary()};
+    };
+    h.toast = [self](const QString &symbol, const QString &title, const QString &detail) {
+        if (self)
+            self->showNoticeWithDetail(symbol, title, detail);
+    };
+    h.finished = [self](VoiceKind kind, const QString &text, const std::optional<QUuid> &meeting) {
+        if (self)
+            self->announceVoiceResult(kind, text, meeting.value_or(QUuid()));
+    };
+    // The people's names and the calendar's titles; the team and the
+    // projects join here when they offer words.
+    h.extraWords = [self] {
+        QStringList words;
+        if (!self)
+            return words;
+        for (const QString &name : self->knownNames())
+            for (const QString &part : name.split(u' ', Qt::SkipEmptyParts))
+                if (part.size() >= 3 && !words.contains(part))
+                    words.append(part);
+        const auto &events = self->m_calendar->upcoming();
+        for (qsizetype i = 0; i < events.size() && i < 10; ++i)
+            if (!events[i].title.isEmpty() && !words.contains(events[i].title))
+                words.append(events[i].title);
+        return words;
+    };
+    auto inhibitor = std::make_shared<std::unique_ptr<SleepInhibitor>>();
+    h.keepAwake = [inhibitor](bool on) {
+        if (!on) {
+            if (*inhibitor)
+                (*inhibitor)->release();
+            return;
+        }
+        if (!*inhibitor)
+            *inhibitor = std::make_unique<LogindInhibitor>();
+        QString error;
+        if (!(*inhibitor)->held() && !(*inhibitor)->acquire(uiText("Разбор записи"), &error))
+            platform::log(QStringLiteral("сон не удержан: ") + error);
+    };
+    h.englishApp = appLanguageIsEnglish;
+    h.ownServer = [](QString path, QString server) { return transcribeOnOwnServer(path, server, appLanguageIsEnglish()); };
+    h.unmetered = [] { return WiFiGate::shared()->unmetered(); };
+    h.ownModel = [self]() -> std::optional<VoiceTextModel> {
+        OwnModel *own = self ? self->ownModelInUse() : nullptr;
+        if (!own)
+            return std::nullopt;
+        return VoiceTextModel{own, OwnModel::title(own->provider()), [own = QPointer<OwnModel>(own)] {
+                                  return own ? own->lastErrorText() : QString();
+                              }};
+    };
+    h.cloudAvailable = [self] { return self && self->m_cloud->isAvailable(); };
+    h.reachable = [self] { return self && NetStatus::shared()->reachableFor(self->m_cloud->rootURL()); };
+    h.cloudConsent = []() -> QCoro::Task<bool> {
+        const bool allowed = co_await CloudConsent::shared()->ask();
+        co_return allowed;
+    };
+    h.mayUseCloud = [] { return CloudConsent::shared()->mayUseCloud(); };
+    h.explainDeviceOnly = [] { CloudConsent::shared()->explainDeviceOnly(); };
+    h.cloudModel = [self]() -> std::optional<VoiceTextModel> {
+        if (!self)
+            return std::nullopt;
+        DunmarCloud *cloud = self->m_cloud;
+        return VoiceTextModel{cloud, {}, [cloud = QPointer<DunmarCloud>(cloud)] { return cloud ? cloud->lastErrorText() : QString(); }};
+    };
+    h.refreshCloud = [self]() -> QCoro::Task<> {
+        if (!self || !NetStatus::shared()->reachableFor(self->m_cloud->rootURL()) || !self->m_cloud->isConfigured())
+            co_return;
+        if (self->m_cloud->account()) {
+            co_await self->m_cloud->refreshAccount();
+            if (self && self->m_cloud->lastError())
+                platform::log(QStringLiteral("облако перед разбором: ") + *self->m_cloud->lastError());
+        } else {
+            co_await self->m_cloud->registerDevice();
+        }
+    };
+    h.lite = [self]() -> TextModel * {
+        return self && self->m_phone->isAvailable() ? self->m_phone : nullptr;
+    };
+    h.loadLite = [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->m_phone->load();
+    };
+    h.setLiteWords = [self](std::function<void(int)> words) {
+        if (self)
+            self->m_phone->onWords = std::move(words);
+    };
+    voiceShowsResult = [self] { return self && self->m_voice->phase().kind == VoicePhase::Kind::Result; };
+    voiceIsBusy = [self] { return self && self->m_voice->isBusy(); };
+    // The sheet opens by itself once the flow records or a run ends.
+    connect(m_voice, &VoiceFlow::phaseChanged, this, [self] {
+        if (!self)
+            return;
+        const auto kind = self->m_voice->phase().kind;
+        if (kind == VoicePhase::Kind::Recording && self->offers(QStringLiteral("sheet.voice")))
+            self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    });
+}
+
+void AppModel::importInbox()
+{
+    if (!hasInboxFile(Paths::inboxDir()) || m_voice->isBusy())
+        return;
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Plans);
+    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir()), this, [] {});
+}
+
+void AppModel::recoverRecording()
+{
+    if (const auto text = m_voice->recoverInterrupted()) {
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        m_nav->setTab(AppTab::Value::Plans);
+        showNotice(QStringLiteral("waveform.badge.exclamationmark"), *text);
+    }
+}
+
+} // namespace dunmar

@@ -1,0 +1,161 @@
+#include "voiceflow/LiveSpeech.h"
+
+#include "app/kit/UiText.h"
+#include "speech/SpeechModels.h"
+#include "speech/WhisperLive.h"
+#include "platform/nn/whisper/WhisperEngine.h"
+
+#include <qcorotask.h>
+
+namespace dunmar {
+
+QString LiveSpeech::unavailableText()
+{
+    return uiText("Распознавание речи недоступно");
+}
+
+LiveSpeech::LiveSpeech(QObject *parent) : QObject(parent) {}
+
+LiveSpeech::~LiveSpeech()
+{
+    cancel();
+}
+
+bool LiveSpeech::running() const
+{
+    std::lock_guard lock(m_lock);
+    return m_engine != nullptr;
+}
+
+QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
+{
+    cancel();
+    m_segments.clear();
+    const quint64 session = ++m_session;
+    if (!m_factory)
+        co_return unavailableText();
+    QPointer<LiveSpeech> self(this);
+    std::unique_ptr<LiveEngine> made;
+    {
+        auto making = m_factory(words);
+        made = co_await making;
+    }
+    if (!self || session != m_session)
+        co_return unavailableText();
+    if (!made)
+        co_return unavailableText();
+    std::shared_ptr<LiveEngine> engine(std::move(made));
+    engine->onUpdate = [self, session](const QList<LiveSegment> &segments, const QString &tail) {
+        if (!self || session != self->m_session)
+            return;
+        self->m_segments = segments;
+        if (self->onUpdate)
+            self->onUpdate(segments, tail);
+    };
+    engine->onUnavailable = [self, session](const QString &reason) {
+        if (!self || session != self->m_session)
+            return;
+        self->cancel();
+        if (self->onUnavailable)
+            self->onUnavailable(reason);
+    };
+    engine->start();
+    {
+        std::lock_guard lock(m_lock);
+        m_engine = engine;
+    }
+    co_return std::nullopt;
+}
+
+void LiveSpeech::feed(const float *samples, qsizetype count)
+{
+    std::shared_ptr<LiveEngine> engine;
+    {
+        std::lock_guard lock(m_lock);
+        engine = m_engine;
+    }
+    if (engine)
+        engine->feed(samples, count);
+}
+
+QCoro::Task<> LiveSpeech::finish()
+{
+    std::shared_ptr<LiveEngine> engine;
+    {
+        std::lock_guard lock(m_lock);
+        engine = m_engine;
+    }
+    if (!engine)
+        co_return;
+    co_await engine->finish();
+    std::lock_guard lock(m_lock);
+    if (m_engine == engine)
+        m_engine.reset();
+}
+
+void LiveSpeech::cancel()
+{
+    std::shared_ptr<LiveEngine> engine;
+    {
+        std::lock_guard lock(m_lock);
+        engine = std::move(m_engine);
+    }
+    if (engine)
+        engine->cancel();
+}
+
+namespace {
+
+// WhisperLive as the live engine: every confirmed word is one segment.
+class WhisperLiveEngine : public LiveEngine
+{
+public:
+    WhisperLiveEngine(std::shared_ptr<nn::WhisperEngine> engine, nn::WhisperOptions options)
+        : m_live(std::make_unique<speech::WhisperLive>(std::move(engine), std::move(options)))
+    {
+        QObject::connect(m_live.get(), &speech::WhisperLive::updated, m_live.get(),
+                         [this](const QList<speech::Word> &confirmed, const QString &tail) {
+                             QList<LiveSegment> segments;
+                             segments.reserve(confirmed.size());
+                             for (const speech::Word &w : confirmed)
+                                 segments.append({w.start, w.end, w.text.trimmed()});
+                             if (onUpdate)
+                                 onUpdate(segments, tail);
+                         });
+        QObject::connect(m_live.get(), &speech::WhisperLive::unavailable, m_live.get(),
+                         [this](int, const QString &reason) {
+                             if (onUnavailable)
+                                 onUnavailable(reason);
+                         });
+    }
+
+    void start() override { m_live->start(); }
+    void feed(const float *samples, qsizetype count) override { m_live->feed(samples, count); }
+    QCoro::Task<> finish() override
+    {
+        m_live->finish();
+        co_return;
+    }
+    void cancel() override { m_live->cancel(); }
+
+private:
+    std::unique_ptr<speech::WhisperLive> m_live;
+};
+
+} // namespace
+
+LiveSpeech::Factory whisperLiveFactory(QPointer<SpeechModels> models, std::function<bool()> english)
+{
+    return [models, english](QStringList words) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
+        if (!models || models->whisper().kind != SpeechModelState::Kind::Ready)
+            co_return std::unique_ptr<LiveEngine>();
+        const LoadedKit kit = co_await models->loadedKit();
+        if (!kit.engine)
+            co_return std::unique_ptr<LiveEngine>();
+        nn::WhisperOptions options = speech::whisperOptions(*kit.engine, words, english && english());
+        std::unique_ptr<LiveEngine> engine = std::make_unique<WhisperLiveEngine>(kit.engine, std::move(options));
+        co_return engine;
+    };
+}
+
+} // namespace dunmar

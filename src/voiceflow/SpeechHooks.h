@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QPointer>
+
+namespace dunmar {
+
+class SpeechModels;
+struct VoiceHooks;
+
+// Points the flow's speech hooks at the on-device models: their state, the
+// download, file transcription on a worker thread and speaker separation.
+void useSpeechModels(VoiceHooks &hooks, QPointer<SpeechModels> models);
+
+} // namespace dunmar

@@ -1,0 +1,309 @@
+#include "voiceflow/VoiceSheetModel.h"
+
+#include "app/kit/Formatters.h"
+#include "app/kit/Navigation.h"
+#include "app/kit/UiText.h"
+#include "platform/Clock.h"
+#include "tasks/TaskStore.h"
+#include "tasks/WorkSchedule.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QTimeZone>
+
+#include <qcorotask.h>
+
+namespace dunmar {
+
+namespace {
+
+QString countForm(int n, const char *one, const char *few, const char *many, bool english)
+{
+    if (english)
+        return n == 1 ? uiText(one) : uiText(many);
+    const int mod100 = n % 100;
+    const int mod10 = n % 10;
+    if (mod100 >= 11 && mod100 <= 14)
+        return uiText(many);
+    if (mod10 == 1)
+        return uiText(one);
+    if (mod10 >= 2 && mod10 <= 4)
+        return uiText(few);
+    return uiText(many);
+}
+
+} // namespace
+
+VoiceSheetModel::VoiceSheetModel(QObject *parent) : QObject(parent) {}
+
+QObject *VoiceSheetModel::flowObject() const
+{
+    return m_flow;
+}
+
+void VoiceSheetModel::setFlowObject(QObject *flow)
+{
+    if (m_flow)
+        disconnect(m_flow, nullptr, this, nullptr);
+    m_flow = qobject_cast<VoiceFlow *>(flow);
+    rewire();
+}
+
+QObject *VoiceSheetModel::navObject() const
+{
+    return m_nav;
+}
+
+void VoiceSheetModel::setNavObject(QObject *nav)
+{
+    m_nav = qobject_cast<Navigation *>(nav);
+    Q_EMIT changed();
+}
+
+void VoiceSheetModel::rewire()
+{
+    if (m_flow) {
+        for (auto signal : {&VoiceFlow::phaseChanged, &VoiceFlow::kindChanged, &VoiceFlow::pausedChanged, &VoiceFlow::markersChanged,
+                            &VoiceFlow::transcriptChanged, &VoiceFlow::noteResultChanged, &VoiceFlow::durationChanged,
+                            &VoiceFlow::liveAvailableChanged})
+            connect(m_flow, signal, this, &VoiceSheetModel::changed);
+    }
+    Q_EMIT changed();
+}
+
+QString VoiceSheetModel::pane() const
+{
+    if (!m_flow)
+        return {};
+    switch (m_flow->phase().kind) {
+    case VoicePhase::Kind::Idle:
+        return {};
+    case VoicePhase::Kind::Recording:
+        return QStringLiteral("recording");
+    case VoicePhase::Kind::Processing:
+        return QStringLiteral("processing");
+    case VoicePhase::Kind::Result:
+        return m_flow->kind() == VoiceKind::Note ? QStringLiteral("noteResult") : QStringLiteral("planResult");
+    case VoicePhase::Kind::Failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+QString VoiceSheetModel::statusTitle() const
+{
+    if (!m_flow)
+        return {};
+    if (m_flow->paused())
+        return uiText("Пауза");
+    switch (m_flow->kind()) {
+    case VoiceKind::Note:
+        return uiText("Заметка → задачи");
+    case VoiceKind::Meeting:
+        return uiText("Совещание → план");
+    case VoiceKind::Call:
+        return uiText("Разговор → план");
+    }
+    return {};
+}
+
+QStringList VoiceSheetModel::counters() const
+{
+    if (!m_flow)
+        return {};
+    QStringList out;
+    // No word count while live recognition is unavailable: it would read 0
+    // however much is said.
+    if (m_flow->liveAvailable())
+        out << uiText("Слов ") + QString::number(m_flow->liveWords());
+    out << uiText("Отметки ") + QString::number(m_flow->markers());
+    return out;
+}
+
+QString VoiceSheetModel::processingTitle() const
+{
+    if (!m_flow)
+        return {};
+    switch (m_flow->kind()) {
+    case VoiceKind::Note:
+        return uiText("Разбираю заметку");
+    case VoiceKind::Meeting:
+        return uiText("Разбираю совещание");
+    case VoiceKind::Call:
+        return uiText("Разбираю разговор");
+    }
+    return {};
+}
+
+QString VoiceSheetModel::subtitleFor(double duration, bool ownServer)
+{
+    return durationText(duration) + (ownServer ? uiText(" записи · расшифровка на своём сервере") : uiText(" записи · расшифровка на этом компьютере"));
+}
+
+QString VoiceSheetModel::processingSubtitle() const
+{
+    if (!m_flow)
+        return {};
+    const bool server = m_flow->hooks.preferences && m_flow->hooks.preferences().ownServer;
+    return subtitleFor(m_flow->duration(), server);
+}
+
+QString VoiceSheetModel::stopLabel() const
+{
+    return m_flow && m_flow->kind() == VoiceKind::Note ? uiText("Остановить и удалить заметку") : uiText("Остановить");
+}
+
+QString VoiceSheetModel::stopMessage() const
+{
+    return m_flow && m_flow->kind() == VoiceKind::Note ? uiText("Заметка не сохранится.")
+                                                        : uiText("Запись останется в «Планах» — её можно разобрать заново.");
+}
+
+QString VoiceSheetModel::summary() const
+{
+    return m_flow && m_flow->noteResult() ? m_flow->noteResult()->summary : QString();
+}
+
+QVariantList VoiceSheetModel::taskGroups() const
+{
+    QVariantList out;
+    if (!m_flow || !m_flow->noteResult())
+        return out;
+    QMap<QDate, QVariantList> days;
+    QVariantList undated;
+    const QTimeZone zone = Clock::instance().timeZone();
+    for (const TaskItem &t : m_flow->noteResult()->tasks) {
+        const QVariantMap row{{QStringLiteral("title"), t.title}, {QStringLiteral("due"), t.due}};
+        if (t.dueDate)
+            days[t.dueDate->toTimeZone(zone).date()].append(row);
+        else
+            undated.append(row);
+    }
+    for (auto it = days.begin(); it != days.end(); ++it)
+        out.append(QVariantMap{{QStringLiteral("heading"), TaskStore::dayHeading(it.key().startOfDay(zone))},
+                               {QStringLiteral("tasks"), QVariant(it.value())}});
+    if (!undated.isEmpty())
+        out.append(QVariantMap{{QStringLiteral("heading"), uiText("Без срока")}, {QStringLiteral("tasks"), QVariant(undated)}});
+    return out;
+}
+
+QString VoiceSheetModel::taskCaption() const
+{
+    const int n = m_flow && m_flow->noteResult() ? int(m_flow->noteResult()->tasks.size()) : 0;
+    return uiText("Задачи · %1 · по дням").arg(n);
+}
+
+QString VoiceSheetModel::fillerWord(int n, bool english)
+{
+    return countForm(n, "слово-паразит", "слова-паразита", "слов-паразитов", english);
+}
+
+QString VoiceSheetModel::statsLine() const
+{
+    if (!m_flow)
+        return {};
+    const auto result = m_flow->noteResult();
+    QString line = durationText(result ? result->duration : m_flow->duration());
+    const int fillers = result ? result->fillersRemoved : 0;
+    if (fillers > 0)
+        line += QStringLiteral(" · ") + uiText("убрано ") + QString::number(fillers) + u' ' + fillerWord(fillers, appLanguageIsEnglish());
+    return line;
+}
+
+QString VoiceSheetModel::addLabelFor(int tasks, bool english)
+{
+    if (tasks == 0)
+        return uiText("Готово");
+    return uiText("Добавить ") + QString::number(tasks) + u' ' + countForm(tasks, "задачу", "задачи", "задач", english);
+}
+
+QString VoiceSheetModel::addLabel() const
+{
+    return addLabelFor(m_flow && m_flow->noteResult() ? int(m_flow->noteResult()->tasks.size()) : 0, appLanguageIsEnglish());
+}
+
+QString VoiceSheetModel::clockText() const
+{
+    return m_flow ? durationText(m_flow->elapsed()) : QString();
+}
+
+void VoiceSheetModel::collapse()
+{
+    if (m_nav)
+        m_nav->closeSheet();
+}
+
+void VoiceSheetModel::finish()
+{
+    if (!m_flow)
+        return;
+    QPointer<Navigation> nav = m_nav;
+    QCoro::connect(m_flow->stop(), this, [nav] {
+        if (nav)
+            nav->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    });
+}
+
+void VoiceSheetModel::togglePause()
+{
+    if (m_flow)
+        m_flow->togglePause();
+}
+
+void VoiceSheetModel::mark()
+{
+    if (m_flow)
+        m_flow->mark();
+}
+
+void VoiceSheetModel::stopAnalysis()
+{
+    if (!m_flow)
+        return;
+    const VoiceKind kind = m_flow->kind();
+    m_flow->cancel();
+    if (!m_nav)
+        return;
+    m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
+    m_nav->showNotice(QStringLiteral("stop.circle"),
+                      kind == VoiceKind::Note ? uiText("Разбор остановлен") : uiText("Разбор остановлен — запись в «Планах»"));
+}
+
+void VoiceSheetModel::cancelAndClose()
+{
+    if (m_flow)
+        m_flow->cancel();
+    if (m_nav)
+        m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
+}
+
+void VoiceSheetModel::accept()
+{
+    if (!m_flow)
+        return;
+    const int n = m_flow->noteResult() ? int(m_flow->noteResult()->tasks.size()) : 0;
+    m_flow->addResultTasks();
+    if (!m_nav)
+        return;
+    m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
+    m_nav->setTab(AppTab::Value::Tasks);
+    if (n > 0)
+        m_nav->showNotice(QStringLiteral("checkmark.circle.fill"), uiText("Добавлено") + QStringLiteral(" · ") + QString::number(n)
+                                                                        + u' ' + pluralTasks(n) + uiText(" · в Напоминаниях"));
+}
+
+void VoiceSheetModel::openPlan(bool planOffered)
+{
+    if (!m_flow)
+        return;
+    const auto id = m_flow->meetingID();
+    m_flow->dismissResult();
+    if (!m_nav)
+        return;
+    m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
+    if (planOffered && id)
+        m_nav->showPlan(*id);
+}
+
+} // namespace dunmar

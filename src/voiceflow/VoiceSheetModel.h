@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace dunmar {
+
+class Navigation;
+class VoiceFlow;
+
+// What the recording sheet shows and does: its pane by the flow's phase, the
+// texts of the recording, processing, failure and result panes, and the
+// actions of their controls.
+class VoiceSheetModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject *flow READ flowObject WRITE setFlowObject NOTIFY changed)
+    Q_PROPERTY(QObject *nav READ navObject WRITE setNavObject NOTIFY changed)
+    Q_PROPERTY(QString pane READ pane NOTIFY changed)
+    Q_PROPERTY(QString statusTitle READ statusTitle NOTIFY changed)
+    Q_PROPERTY(QStringList counters READ counters NOTIFY changed)
+    Q_PROPERTY(QString processingTitle READ processingTitle NOTIFY changed)
+    Q_PROPERTY(QString processingSubtitle READ processingSubtitle NOTIFY changed)
+    Q_PROPERTY(QString stopLabel READ stopLabel NOTIFY changed)
+    Q_PROPERTY(QString stopMessage READ stopMessage NOTIFY changed)
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    Q_PROPERTY(QVariantList taskGroups READ taskGroups NOTIFY changed)
+    Q_PROPERTY(QString taskCaption READ taskCaption NOTIFY changed)
+    Q_PROPERTY(QString statsLine READ statsLine NOTIFY changed)
+    Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
+public:
+    explicit VoiceSheetModel(QObject *parent = nullptr);
+
+    QObject *flowObject() const;
+    void setFlowObject(QObject *flow);
+    QObject *navObject() const;
+    void setNavObject(QObject *nav);
+
+    QString pane() const; // "", "recording", "processing", "noteResult", "planResult", "failed"
+    QString statusTitle() const;
+    QStringList counters() const;
+    QString processingTitle() const;
+    QString processingSubtitle() const;
+    QString stopLabel() const;
+    QString stopMessage() const;
+    QString summary() const;
+    QVariantList taskGroups() const;
+    QString taskCaption() const;
+    QString statsLine() const;
+    QString addLabel() const;
+
+    Q_INVOKABLE QString clockText() const;
+    Q_INVOKABLE void collapse();
+    Q_INVOKABLE void finish();
+    Q_INVOKABLE void togglePause();
+    Q_INVOKABLE void mark();
+    Q_INVOKABLE void stopAnalysis();
+    Q_INVOKABLE void cancelAndClose();
+    Q_INVOKABLE void accept();
+    // The plan result: opens the plan when the plan screen is offered, else closes.
+    Q_INVOKABLE void openPlan(bool planOffered);
+
+    // The rules, open for the tests.
+    static QString addLabelFor(int tasks, bool english);
+    static QString fillerWord(int n, bool english);
+    // "на компьютере" or "на своём сервере": where the words were made.
+    static QString subtitleFor(double duration, bool ownServer);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    void rewire();
+    QPointer<VoiceFlow> m_flow;
+    QPointer<Navigation> m_nav;
+};
+
+} // namespace dunmar
