@@ -32,7 +32,9 @@ class QJSEngine;
 namespace dunmar {
 
 class CalendarStore;
+class DelegationFlow;
 class PeopleStore;
+class TeamStore;
 class ProjectStore;
 struct Person;
 class DunmarCloud;
@@ -63,11 +65,13 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_MOC_INCLUDE("projects/ProjectStore.h")
+    Q_MOC_INCLUDE("team/TeamStore.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::PeopleStore *people READ people CONSTANT)
     Q_PROPERTY(dunmar::ProjectStore *projects READ projects CONSTANT)
+    Q_PROPERTY(dunmar::TeamStore *team READ team CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
     Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
@@ -118,6 +122,8 @@ public:
     CalendarStore *calendar() const { return m_calendar; }    // the user's calendar events
     ProjectStore *projects() const { return m_projects; }     // the project boards
     PeopleStore *people() const { return m_people; }          // the dossiers of acquaintances
+    TeamStore *team() const { return m_team; }                // the tasks handed to people
+    DelegationFlow *delegations() const { return m_delegations; } // handing them out, keeping them in step
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
     // The messenger is asked to open a chat with the dossier's account (none: nothing).
@@ -334,6 +340,9 @@ private:
     RemindersStore *m_reminders = nullptr; // child
     CalendarStore *m_calendar = nullptr;   // child
     PeopleStore *m_people = nullptr;       // child
+    TeamStore *m_team = nullptr;           // child
+    DelegationFlow *m_delegations = nullptr; // child
+    void wireTeam(); // AppModelTeam.cpp
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
     Navigation *m_nav;         // child

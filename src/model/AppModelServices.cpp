@@ -14,6 +14,7 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/DeadlineNudges.h"
+#include "team/DelegationFlow.h"
 
 #include <cmath>
 
@@ -146,6 +147,8 @@ void AppModel::refreshOnActivation()
     if (m_cloud->isConfigured())
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
     m_calendar->refresh();
+    if (m_cloud->isConfigured())
+        QCoro::connect(m_delegations->sync(), this, [] {});
     // The shared boards, the sync engine, the morning brief, the meeting
     // alerts, the plan mirror, the delegations, the team and the support
     // chat join here with their owners.

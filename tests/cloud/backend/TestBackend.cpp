@@ -36,6 +36,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     m_server.setMissingHandler(
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) { route(request, std::move(responder)); });
     installOperations();
+    installShareOperations();
 }
 
 TestBackend::~TestBackend()
