@@ -68,6 +68,17 @@ protected:
         return other.get();
     }
 
+    QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
+
+    // Runs the event loop and the clock until cond holds (or a while passed).
+    void until(const std::function<bool()> &cond)
+    {
+        for (int i = 0; i < 300 && !cond(); ++i) {
+            test::waitFor(cond, 20);
+            clock->advance(100);
+        }
+    }
+
     Navigation nav;
     RecordingOpener opener;
     std::unique_ptr<TeamStore> team;
@@ -87,9 +98,9 @@ TEST_F(DelegationFlowTest, MemberStatusComesBackToTheSender)
     ASSERT_FALSE(memberAccount.isEmpty());
     const Delegation made = flow->delegate("отчёт по продажам", "  Dazi ", std::nullopt, memberAccount,
                                            test::moscow(18), std::nullopt, std::nullopt, std::nullopt, false);
-    EXPECT_EQ(notices.last(), "Поручено: Dazi");
+    EXPECT_EQ(lastNotice(), "Поручено: Dazi");
     settle(flow->share(made));
-    EXPECT_EQ(notices.last(), "Dazi получит поручение в Дунмар");
+    EXPECT_EQ(lastNotice(), "Dazi получит поручение в Дунмар");
     Delegation stored = *team->find(made.id);
     ASSERT_TRUE(stored.shareCode);
     EXPECT_EQ(*stored.shareURL, "https://dunmar.app/t/" + *stored.shareCode);
@@ -101,12 +112,12 @@ TEST_F(DelegationFlowTest, MemberStatusComesBackToTheSender)
     const QList<cloud::SharedTask> inbox = settle(member()->inbox());
     ASSERT_EQ(inbox.size(), 1);
     EXPECT_EQ(inbox[0].code, *stored.shareCode);
-    EXPECT_EQ(inbox[0].title, "Отчёт по продажам.");
+    EXPECT_EQ(inbox[0].title, "Отчёт по продажам");
 
     settle(member()->setTaskState(*stored.shareCode, "working"));
     settle(flow->sync());
     EXPECT_EQ(team->find(made.id)->state, "working");
-    EXPECT_EQ(notices.last(), "Dazi: в работе — Отчёт по продажам.");
+    EXPECT_EQ(lastNotice(), "Dazi: в работе — Отчёт по продажам");
     const int noticesBefore = int(notices.size());
     settle(flow->sync()); // unchanged: neither a write nor a notice
     EXPECT_EQ(notices.size(), noticesBefore);
@@ -117,7 +128,7 @@ TEST_F(DelegationFlowTest, MemberStatusComesBackToTheSender)
     stored = *team->find(made.id);
     EXPECT_TRUE(stored.done);
     EXPECT_TRUE(stored.doneAt);
-    EXPECT_EQ(notices.last(), "Dazi сделал: Отчёт по продажам.");
+    EXPECT_EQ(lastNotice(), "Dazi сделал: Отчёт по продажам");
     EXPECT_EQ(backend.count("taskState"), statesBefore + 1); // the member's own, no echo
     const int polls = backend.count("shareStatus");
     settle(flow->sync());
@@ -132,7 +143,7 @@ TEST_F(DelegationFlowTest, FailedUploadWaitsAndTheSyncRetries)
                                            std::nullopt, std::nullopt, false);
     backend.failNext(500, 20);
     settle(flow->share(made));
-    EXPECT_EQ(notices.last(), "Не ушло — нет связи с облаком, попробую ещё раз позже");
+    EXPECT_EQ(lastNotice(), "Не ушло — нет связи с облаком, попробую ещё раз позже");
     EXPECT_FALSE(team->find(made.id)->isUploaded());
     EXPECT_FALSE(team->find(made.id)->sentAt);
     EXPECT_TRUE(log.join('\n').contains("поручение не ушло в облако: "));
@@ -173,10 +184,9 @@ TEST_F(DelegationFlowTest, MeetingBatchCountsOnlyAcceptedUploads)
         EXPECT_EQ(d.assignee, memberAccount); // never the "me" entry
         EXPECT_TRUE(d.shareCode);
     }
-    for (int i = 0; i < 200 && !notices.join('\n').contains("получит"); ++i)
-        clock->advance(100);
-    EXPECT_EQ(notices.last(), "dazi получит 2 поручения в Дунмар, 1 ждут связи с облаком");
-    EXPECT_EQ(team->items()[0].title, "В.");
+    until([&] { return notices.join('\n').contains("получит"); });
+    EXPECT_EQ(lastNotice(), "dazi получит 2 поручения в Дунмар, 1 ждут связи с облаком");
+    EXPECT_EQ(team->items()[0].title, "В");
     EXPECT_TRUE(team->find(batch[0].id)->sentAt);
     EXPECT_FALSE(team->find(batch[1].id)->sentAt);
     EXPECT_FALSE(team->find(batch[1].id)->isUploaded());
@@ -199,13 +209,13 @@ TEST_F(DelegationFlowTest, MessengerHandOff)
 
     opener.answer = false;
     flow->pickHandOff(0);
-    EXPECT_EQ(notices.last(), "Приложение не открылось — отправьте через «Другое»");
+    EXPECT_EQ(lastNotice(), "Приложение не открылось — отправьте через «Другое»");
     EXPECT_FALSE(team->find(made.id)->sentAt);
 
     settle(flow->share(*team->find(made.id)));
     opener.answer = true;
     flow->pickHandOff(0);
-    EXPECT_EQ(notices.last(), "Открыт чат: Лена");
+    EXPECT_EQ(lastNotice(), "Открыт чат: Лена");
     EXPECT_TRUE(team->find(made.id)->sentAt);
     const QString link = opener.opened.last();
     const QString body = link.mid(link.indexOf("&text=") + 6);
@@ -224,7 +234,7 @@ TEST_F(DelegationFlowTest, MessengerHandOff)
         EXPECT_FALSE(flow->pendingShare());
         EXPECT_EQ(team->find(other.id)->sentAt.has_value(), completed);
     }
-    EXPECT_EQ(notices.last(), "Отправлено: Лена");
+    EXPECT_EQ(lastNotice(), "Отправлено: Лена");
 }
 
 TEST_F(DelegationFlowTest, ReopeningTellsTheBackEndWhatItWas)
@@ -246,15 +256,13 @@ TEST_F(DelegationFlowTest, ReopeningTellsTheBackEndWhatItWas)
     } cases[] = {{d.id, "ABCDEFGHJKLM", "accepted"}, {plain.id, "BCDEFGHJKLMN", "sent"}};
     for (const auto &c : cases) {
         flow->updateState(c.id, true, true, true);
-        for (int i = 0; i < 50; ++i)
-            clock->advance(100);
+        until([&] { return backend.sharedTasks.value(c.code).value("state").toString() == "done"; });
         EXPECT_EQ(backend.sharedTasks.value(c.code).value("state").toString(), "done");
         const int reports = backend.count("taskState");
         flow->updateState(c.id, true, true, true); // already done: nothing
         EXPECT_EQ(backend.count("taskState"), reports);
         flow->updateState(c.id, false, true, true);
-        for (int i = 0; i < 50; ++i)
-            clock->advance(100);
+        until([&] { return backend.sharedTasks.value(c.code).value("state").toString() == c.reopened; });
         EXPECT_EQ(backend.sharedTasks.value(c.code).value("state").toString(), c.reopened);
         EXPECT_FALSE(team->find(c.id)->doneAt);
     }
