@@ -72,6 +72,7 @@ Fixture &fixture()
 
 void BM_Load(benchmark::State &state)
 {
+    fixture(); // the file is written before timing
     for (auto _ : state) {
         TeamStore store(fixture().path);
         benchmark::DoNotOptimize(store.count());

@@ -16,20 +16,33 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace dunmar {
 
 namespace {
 
-// Due first (none counts as the distant future), then made first.
-bool dueThenCreated(const Delegation &a, const Delegation &b)
+constexpr qint64 distantFuture = std::numeric_limits<qint64>::max();
+constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
+
+qint64 msOr(const std::optional<QDateTime> &t, qint64 fallback)
 {
-    if (a.due != b.due) {
-        if (!a.due || !b.due)
-            return bool(a.due);
-        return *a.due < *b.due;
-    }
-    return a.createdAt < b.createdAt;
+    return t ? t->toMSecsSinceEpoch() : fallback;
+}
+
+// A record with its sort keys worked out once (comparing date-times is slow).
+struct Keyed {
+    int index;
+    qint64 due;     // none: the distant future
+    qint64 created;
+};
+
+bool dueThenCreated(const Keyed &a, const Keyed &b)
+{
+    if (a.due != b.due)
+        return a.due < b.due;
+    return a.created < b.created;
 }
 
 } // namespace
@@ -168,15 +181,15 @@ QList<Delegation> TeamStore::openItems() const
 
 QList<Delegation> TeamStore::doneItems() const
 {
+    std::vector<std::pair<qint64, int>> keyed;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].done)
+            keyed.emplace_back(msOr(m_items[i].doneAt, distantPast), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
     QList<Delegation> out;
-    for (const Delegation &d : m_items)
-        if (d.done)
-            out << d;
-    std::stable_sort(out.begin(), out.end(), [](const Delegation &a, const Delegation &b) {
-        if (!a.doneAt || !b.doneAt)
-            return a.doneAt.has_value() && !b.doneAt.has_value();
-        return *a.doneAt > *b.doneAt;
-    });
+    out.reserve(qsizetype(keyed.size()));
+    for (const auto &k : keyed)
+        out << m_items[k.second];
     return out;
 }
 
@@ -236,21 +249,25 @@ QList<TeamSection> TeamStore::sections() const
 {
     const Clock &clock = Clock::instance();
     const QTimeZone zone = clock.timeZone();
-    const QDate today = clock.localNow().date();
+    // Overdue: due before the start of today in the user's zone.
+    const qint64 todayStart = clock.localNow().date().startOfDay(zone).toMSecsSinceEpoch();
 
-    TeamSection pinned{uiText("Закреплено"), true, {}};
+    std::vector<Keyed> pinned;
     struct Group {
-        TeamSection section;
+        QString name;
+        std::vector<Keyed> items;
         bool overdue = false;
-        std::optional<QDateTime> earliest;
+        qint64 earliest = distantFuture;
     };
-    QList<Group> groups;
+    std::vector<Group> groups;
     QHash<QString, int> byName;
-    for (const Delegation &d : m_items) {
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Delegation &d = m_items[i];
         if (d.done)
             continue;
+        const Keyed k{i, msOr(d.due, distantFuture), d.createdAt.toMSecsSinceEpoch()};
         if (d.isPinned()) {
-            pinned.items << d;
+            pinned.push_back(k);
             continue;
         }
         auto it = byName.constFind(d.person);
@@ -258,34 +275,34 @@ QList<TeamSection> TeamStore::sections() const
         if (g < 0) {
             g = int(groups.size());
             byName.insert(d.person, g);
-            groups.append(Group{TeamSection{d.person, false, {}}, false, std::nullopt});
+            groups.push_back(Group{d.person, {}, false, distantFuture});
         }
-        Group &group = groups[g];
-        group.section.items << d;
-        group.overdue = group.overdue || d.isOverdue(today, zone);
-        if (d.due && (!group.earliest || *d.due < *group.earliest))
-            group.earliest = d.due;
+        Group &group = groups[size_t(g)];
+        group.items.push_back(k);
+        group.overdue = group.overdue || (d.due && k.due < todayStart);
+        group.earliest = std::min(group.earliest, k.due);
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
         if (a.overdue != b.overdue)
             return a.overdue;
-        if (a.earliest != b.earliest) {
-            if (!a.earliest || !b.earliest)
-                return bool(a.earliest);
-            return *a.earliest < *b.earliest;
-        }
-        return a.section.heading < b.section.heading;
+        if (a.earliest != b.earliest)
+            return a.earliest < b.earliest;
+        return a.name < b.name;
     });
 
+    const auto section = [this](QString heading, bool isPinned, std::vector<Keyed> &items) {
+        std::stable_sort(items.begin(), items.end(), dueThenCreated);
+        TeamSection out{std::move(heading), isPinned, {}};
+        out.items.reserve(qsizetype(items.size()));
+        for (const Keyed &k : items)
+            out.items << m_items[k.index];
+        return out;
+    };
     QList<TeamSection> out;
-    if (!pinned.items.isEmpty()) {
-        std::stable_sort(pinned.items.begin(), pinned.items.end(), dueThenCreated);
-        out << std::move(pinned);
-    }
-    for (Group &g : groups) {
-        std::stable_sort(g.section.items.begin(), g.section.items.end(), dueThenCreated);
-        out << std::move(g.section);
-    }
+    if (!pinned.empty())
+        out << section(uiText("Закреплено"), true, pinned);
+    for (Group &g : groups)
+        out << section(g.name, false, g.items);
     return out;
 }
 

@@ -2738,5 +2738,45 @@ Open questions:</translation>
         <source>Открыт чат: %1</source>
         <translation>Chat opened: %1</translation>
     </message>
+    <message>
+        <source>Поручение</source>
+        <translation>Assigned task</translation>
+    </message>
+    <message>
+        <source>от %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>Это поручение уже в задачах</source>
+        <translation>This task is already in your tasks</translation>
+    </message>
+    <message>
+        <source>Поручение не открылось — нет связи или ссылка устарела</source>
+        <translation>The task did not open — no connection or the link is out of date</translation>
+    </message>
+    <message>
+        <source>Новая задача в «Задачах»</source>
+        <translation>New task in “Tasks”</translation>
+    </message>
+    <message>
+        <source>Задача от %1 — в «Задачах»</source>
+        <translation>Task from %1 — in “Tasks”</translation>
+    </message>
+    <message>
+        <source>Поручение: %1</source>
+        <translation>Task: %1</translation>
+    </message>
+    <message>
+        <source>Поручение от %1: %2</source>
+        <translation>Task from %1: %2</translation>
+    </message>
+    <message>
+        <source>Закрыто: %1</source>
+        <translation>Closed: %1</translation>
+    </message>
+    <message>
+        <source>Закрыто у %1: %2</source>
+        <translation>Closed by %1: %2</translation>
+    </message>
 </context>
 </TS>
