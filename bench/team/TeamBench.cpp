@@ -1,6 +1,7 @@
 // Assignment store queries with 10 000 assignments, as the main thread sees
 // them (the write itself runs on the store writer's thread).
 #include "platform/Clock.h"
+#include "team/AssignSuggestions.h"
 #include "team/TeamStore.h"
 
 #include <QCoreApplication>
@@ -107,8 +108,38 @@ void BM_DelegatedPlanTasks(benchmark::State &state)
     runQuery(state, [](TeamStore &s) { return s.delegatedPlanTasks().size(); });
 }
 
+// 1 000 meetings of 20 plan tasks, against the store's set of handed-out tasks.
+void BM_MeetingSuggestions(benchmark::State &state)
+{
+    QList<Meeting> meetings;
+    QSet<QUuid> delegated;
+    for (int m = 0; m < 1000; ++m) {
+        Meeting meeting;
+        meeting.title = QStringLiteral("Совещание %1").arg(m);
+        meeting.speakers = {{1, QStringLiteral("Анна"), 0}, {2, QStringLiteral("Голос 2"), 0}, {3, QStringLiteral("Иван"), 0}};
+        meeting.stages = {PlanStage{}, PlanStage{}};
+        for (int t = 0; t < 20; ++t) {
+            PlanTask task;
+            task.title = QStringLiteral("Задача %1").arg(t);
+            task.owner = t % 4;
+            task.done = t % 7 == 0;
+            if (t % 5 == 0)
+                delegated.insert(task.id);
+            meeting.stages[t % 2].tasks << task;
+        }
+        meetings << meeting;
+    }
+    TeamStore store(fixture().path);
+    for (auto _ : state) {
+        QSet<QUuid> handed = store.delegatedPlanTasks();
+        handed.unite(delegated);
+        benchmark::DoNotOptimize(meetingAssignSuggestions(meetings, handed).size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_MeetingSuggestions)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sections)->Unit(benchmark::kMillisecond);

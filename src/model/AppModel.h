@@ -33,6 +33,7 @@ namespace dunmar {
 
 class CalendarStore;
 class DelegationFlow;
+class IncomingTasks;
 class PeopleStore;
 class TeamStore;
 class ProjectStore;
@@ -124,6 +125,7 @@ public:
     PeopleStore *people() const { return m_people; }          // the dossiers of acquaintances
     TeamStore *team() const { return m_team; }                // the tasks handed to people
     DelegationFlow *delegations() const { return m_delegations; } // handing them out, keeping them in step
+    IncomingTasks *incoming() const { return m_incoming; }    // tasks others handed to the user
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
     // The messenger is asked to open a chat with the dossier's account (none: nothing).
@@ -342,6 +344,7 @@ private:
     PeopleStore *m_people = nullptr;       // child
     TeamStore *m_team = nullptr;           // child
     DelegationFlow *m_delegations = nullptr; // child
+    IncomingTasks *m_incoming = nullptr;     // child
     void wireTeam(); // AppModelTeam.cpp
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;

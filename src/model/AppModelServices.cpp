@@ -15,6 +15,7 @@
 #include "reminders/RemindersStore.h"
 #include "tasks/DeadlineNudges.h"
 #include "team/DelegationFlow.h"
+#include "team/IncomingTasks.h"
 
 #include <cmath>
 
@@ -147,8 +148,13 @@ void AppModel::refreshOnActivation()
     if (m_cloud->isConfigured())
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
     m_calendar->refresh();
-    if (m_cloud->isConfigured())
+    // The delegations' statuses, the inbox's new tasks and the tasks their
+    // senders closed.
+    if (m_cloud->isConfigured()) {
         QCoro::connect(m_delegations->sync(), this, [] {});
+        QCoro::connect(m_incoming->fetchInbox(), this, [] {});
+        QCoro::connect(m_incoming->checkClosed(), this, [] {});
+    }
     // The shared boards, the sync engine, the morning brief, the meeting
     // alerts, the plan mirror, the delegations, the team and the support
     // chat join here with their owners.

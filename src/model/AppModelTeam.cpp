@@ -2,6 +2,7 @@
 
 #include "model/PhoneSettings.h"
 #include "team/DelegationFlow.h"
+#include "team/IncomingTasks.h"
 #include "team/TeamStore.h"
 
 #include <QClipboard>
@@ -29,6 +30,9 @@ void AppModel::wireTeam()
             clipboard->setText(text);
     };
     m_delegations->setHooks(std::move(hooks));
+
+    m_incoming = new IncomingTasks(m_tasks, m_cloud, m_nav, standardSuite(), this);
+    m_incoming->deadlineNudges = [settings = m_settings] { return settings->deadlineNudges(); };
 }
 
 } // namespace dunmar
