@@ -103,12 +103,21 @@ std::optional<QString> DunmarCloud::parseTaskLink(const QUrl &url)
     return parseLink(url, QLatin1String("task"), QLatin1String("t"), QLatin1String("t"), shareCode);
 }
 
-QString DunmarCloud::newCode()
+std::optional<QString> DunmarCloud::newCode()
+{
+    return newCode(crypto::tryRandomBelow);
+}
+
+std::optional<QString> DunmarCloud::newCode(const std::function<std::optional<quint32>(quint32)> &draw)
 {
     QString code;
     code.reserve(codeLength);
-    for (int i = 0; i < codeLength; ++i)
-        code += codeAlphabet.at(qsizetype(crypto::randomBelow(quint32(codeAlphabet.size()))));
+    for (int i = 0; i < codeLength; ++i) {
+        const auto at = draw(quint32(codeAlphabet.size()));
+        if (!at || *at >= quint32(codeAlphabet.size()))
+            return std::nullopt;
+        code += codeAlphabet.at(qsizetype(*at));
+    }
     return code;
 }
 

@@ -11,6 +11,8 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <QUrl>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
@@ -236,7 +238,11 @@ public:
     static std::optional<QString> parseNickLink(const QUrl &url);
     static std::optional<QString> parseBoardLink(const QUrl &url);
     static std::optional<QString> parseTaskLink(const QUrl &url);
-    static QString newCode();
+    // A new 12-character share code from the secure random source; none
+    // when the source fails.
+    static std::optional<QString> newCode();
+    // The same from another source of values below a bound (tests).
+    static std::optional<QString> newCode(const std::function<std::optional<quint32>(quint32 bound)> &draw);
 
 Q_SIGNALS:
     void accountChanged();

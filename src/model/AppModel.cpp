@@ -141,6 +141,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    wireTeam();
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
     m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };

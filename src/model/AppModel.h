@@ -36,7 +36,10 @@ namespace dunmar {
 class CalendarStore;
 class SpeechModels;
 class VoiceFlow;
+class DelegationFlow;
+class IncomingTasks;
 class PeopleStore;
+class TeamStore;
 class ProjectStore;
 class BoardSync;
 Q_MOC_INCLUDE("projects/BoardSync.h")
@@ -69,6 +72,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_MOC_INCLUDE("projects/ProjectStore.h")
+    Q_MOC_INCLUDE("team/TeamStore.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
@@ -77,6 +81,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::BoardSync *boards READ boards CONSTANT)
     // The confirmation a link asks for: {"title", "message", "confirm"}, empty when none.
     Q_PROPERTY(QVariantMap prompt READ prompt NOTIFY promptChanged)
+    Q_PROPERTY(dunmar::TeamStore *team READ team CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
     Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
@@ -129,6 +134,9 @@ public:
     CalendarStore *calendar() const { return m_calendar; }    // the user's calendar events
     ProjectStore *projects() const { return m_projects; }     // the project boards
     PeopleStore *people() const { return m_people; }          // the dossiers of acquaintances
+    TeamStore *team() const { return m_team; }                // the tasks handed to people
+    DelegationFlow *delegations() const { return m_delegations; } // handing them out, keeping them in step
+    IncomingTasks *incoming() const { return m_incoming; }    // tasks others handed to the user
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
     // The messenger is asked to open a chat with the dossier's account (none: nothing).
@@ -362,6 +370,10 @@ private:
     RemindersStore *m_reminders = nullptr; // child
     CalendarStore *m_calendar = nullptr;   // child
     PeopleStore *m_people = nullptr;       // child
+    TeamStore *m_team = nullptr;           // child
+    DelegationFlow *m_delegations = nullptr; // child
+    IncomingTasks *m_incoming = nullptr;     // child
+    void wireTeam(); // AppModelTeam.cpp
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
     Navigation *m_nav;         // child

@@ -14,6 +14,8 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/DeadlineNudges.h"
+#include "team/DelegationFlow.h"
+#include "team/IncomingTasks.h"
 
 #include <cmath>
 
@@ -150,8 +152,15 @@ void AppModel::refreshOnActivation()
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
     m_calendar->refresh();
     pullSharedBoards();
+    // The delegations' statuses, the inbox's new tasks and the tasks their
+    // senders closed.
+    if (m_cloud->isConfigured()) {
+        QCoro::connect(m_delegations->sync(), this, [] {});
+        QCoro::connect(m_incoming->fetchInbox(), this, [] {});
+        QCoro::connect(m_incoming->checkClosed(), this, [] {});
+    }
     // The sync engine, the morning brief, the meeting
-    // alerts, the plan mirror, the delegations, the team and the support
+    // alerts, the plan mirror, the team and the support
     // chat join here with their owners.
 }
 

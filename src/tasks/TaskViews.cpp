@@ -123,7 +123,7 @@ QString StatusMenu::symbol(std::optional<TaskStatus> s)
 
 bool StatusMenu::attention(std::optional<TaskStatus> s)
 {
-    return s == TaskStatus::Help || s == TaskStatus::Postpone;
+    return s && taskStatusNeedsAttention(*s);
 }
 
 QList<TaskStatus> StatusMenu::offered()

@@ -11,6 +11,15 @@ namespace dunmar {
 // The statuses an assignee reports for an assignment, in this order.
 enum class TaskStatus { Accepted, Working, Help, Postpone, Done };
 
+inline constexpr TaskStatus allTaskStatuses[] = {TaskStatus::Accepted, TaskStatus::Working, TaskStatus::Help,
+                                                  TaskStatus::Postpone, TaskStatus::Done};
+
+// The two answers by which the assignee asks the sender for something.
+inline bool taskStatusNeedsAttention(TaskStatus s)
+{
+    return s == TaskStatus::Help || s == TaskStatus::Postpone;
+}
+
 inline QString taskStatusRaw(TaskStatus s)
 {
     switch (s) {
@@ -25,7 +34,7 @@ inline QString taskStatusRaw(TaskStatus s)
 
 inline std::optional<TaskStatus> taskStatusFromRaw(const QString &raw)
 {
-    for (TaskStatus s : {TaskStatus::Accepted, TaskStatus::Working, TaskStatus::Help, TaskStatus::Postpone, TaskStatus::Done}) {
+    for (TaskStatus s : allTaskStatuses) {
         if (taskStatusRaw(s) == raw)
             return s;
     }

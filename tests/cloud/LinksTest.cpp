@@ -97,7 +97,7 @@ TEST(Links, NewCodesUseTheAlphabetAndPassTheRule)
 {
     std::set<QString> seen;
     for (int i = 0; i < 500; ++i) {
-        const QString code = DunmarCloud::newCode();
+        const QString code = DunmarCloud::newCode().value_or(QString());
         ASSERT_EQ(code.size(), 12);
         for (QChar c : code)
             ASSERT_TRUE(codeAlphabet.contains(c)) << code.toStdString();
@@ -105,6 +105,23 @@ TEST(Links, NewCodesUseTheAlphabetAndPassTheRule)
         seen.insert(code);
     }
     EXPECT_EQ(seen.size(), 500u);
+}
+
+// A failing random source gives no code, at once, never a retry loop.
+TEST(Links, FailingRandomSourceGivesNoCode)
+{
+    int draws = 0;
+    EXPECT_EQ(DunmarCloud::newCode([&](quint32) -> std::optional<quint32> { ++draws; return std::nullopt; }), std::nullopt);
+    EXPECT_EQ(draws, 1);
+    draws = 0;
+    const auto failsLate = [&](quint32) -> std::optional<quint32> {
+        if (++draws > 5)
+            return std::nullopt;
+        return 0;
+    };
+    EXPECT_EQ(DunmarCloud::newCode(failsLate), std::nullopt);
+    EXPECT_EQ(DunmarCloud::newCode([](quint32 bound) -> std::optional<quint32> { return bound; }), std::nullopt);
+    EXPECT_EQ(DunmarCloud::newCode([](quint32) -> std::optional<quint32> { return 1; }), QString("BBBBBBBBBBBB"));
 }
 
 // Valid links of every parser, taken apart into scheme, host, path pieces and

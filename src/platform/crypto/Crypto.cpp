@@ -89,6 +89,20 @@ quint32 randomBelow(quint32 bound)
     }
 }
 
+std::optional<quint32> tryRandomBelow(quint32 bound)
+{
+    if (bound <= 1)
+        return 0;
+    const quint32 limit = std::numeric_limits<quint32>::max() - std::numeric_limits<quint32>::max() % bound;
+    for (;;) {
+        quint32 value = 0;
+        if (RAND_bytes(reinterpret_cast<unsigned char *>(&value), sizeof value) != 1)
+            return std::nullopt;
+        if (value < limit)
+            return value % bound;
+    }
+}
+
 QByteArray sha256(QByteArrayView data)
 {
     QByteArray out(32, '\0');

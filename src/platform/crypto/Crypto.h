@@ -13,6 +13,8 @@ namespace dunmar::crypto {
 QByteArray randomBytes(int count);
 // A uniformly drawn number in [0, bound), from the secure source; bound > 0.
 quint32 randomBelow(quint32 bound);
+// The same, or none when the secure source fails: it is never retried.
+std::optional<quint32> tryRandomBelow(quint32 bound);
 
 QByteArray sha256(QByteArrayView data);
 

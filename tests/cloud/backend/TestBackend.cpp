@@ -37,6 +37,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) { route(request, std::move(responder)); });
     installOperations();
     installBoardOperations(*this);
+    installShareOperations();
 }
 
 TestBackend::~TestBackend()

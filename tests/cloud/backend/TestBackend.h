@@ -152,6 +152,7 @@ private:
     void installFileOperations();
     void installProfileOperations();
     void installVaultOperations();
+    void installShareOperations(); // ShareOperations.cpp
 
     QHttpServer m_server;
     TestCertificates m_certificates;

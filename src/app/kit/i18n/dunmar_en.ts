@@ -3345,6 +3345,148 @@ Open questions:</translation>
     <message>
         <source>убрано </source>
         <translation>removed </translation>
+        <source>%1, поручение: %2.</source>
+        <translation>%1, a task for you: %2.</translation>
+    </message>
+    <message>
+        <source>Срок: %1.</source>
+        <translation>Due: %1.</translation>
+    </message>
+    <message>
+        <source>Добавить к себе в задачи: %1</source>
+        <translation>Add it to your tasks: %1</translation>
+    </message>
+    <message>
+        <source>Отправить: %1</source>
+        <translation>Send to %1</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Этот номер не подходит для ссылки — отправьте через «Другое…»</source>
+        <translation>This number cannot be used in a link — send it via “Other…”</translation>
+    </message>
+    <message>
+        <source>Проверить у %1: %2</source>
+        <translation>Check with %1: %2</translation>
+    </message>
+    <message>
+        <source>Поручение из Дунмара</source>
+        <translation>A task from Dunmar</translation>
+    </message>
+    <message>
+        <source>Поручено: %1</source>
+        <translation>Assigned to %1</translation>
+    </message>
+    <message>
+        <source>Поручено %1: %2</source>
+        <translation>Assigned to %1: %2</translation>
+    </message>
+    <message>
+        <source>Не ушло — нет связи с облаком, попробую ещё раз позже</source>
+        <translation>Not sent — no connection to the cloud, I'll try again later</translation>
+    </message>
+    <message>
+        <source>%1 получит поручение в Дунмар</source>
+        <translation>%1 will get the task in Dunmar</translation>
+    </message>
+    <message>
+        <source>Отправлено: %1</source>
+        <translation>Sent to %1</translation>
+    </message>
+    <message>
+        <source>поручение</source>
+        <translation>task</translation>
+    </message>
+    <message>
+        <source>поручения</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>поручений</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>%1, поручения по совещанию «%2»:</source>
+        <translation>%1, tasks from the meeting “%2”:</translation>
+    </message>
+    <message>
+        <source> — срок: %1</source>
+        <translation> — due %1</translation>
+    </message>
+    <message>
+        <source>Добавить к себе: %1</source>
+        <translation>Add to your tasks: %1</translation>
+    </message>
+    <message>
+        <source>%1 получит %2 %3 в Дунмар</source>
+        <translation>%1 will get %2 %3 in Dunmar</translation>
+    </message>
+    <message>
+        <source>%1 получит %2 %3 в Дунмар, %4 ждут связи с облаком</source>
+        <translation>%1 will get %2 %3 in Dunmar, %4 waiting for the cloud</translation>
+    </message>
+    <message>
+        <source>%1 сделал: %2</source>
+        <translation>%1 did: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 — %3</source>
+        <translation>%1: %2 — %3</translation>
+    </message>
+    <message>
+        <source>Приложение не открылось — отправьте через «Другое»</source>
+        <translation>The app did not open — send it via “Other”</translation>
+    </message>
+    <message>
+        <source>Текст скопирован — вставьте в чат</source>
+        <translation>Text copied — paste it into the chat</translation>
+    </message>
+    <message>
+        <source>Открыт чат: %1</source>
+        <translation>Chat opened: %1</translation>
+    </message>
+    <message>
+        <source>Поручение</source>
+        <translation>Assigned task</translation>
+    </message>
+    <message>
+        <source>от %1</source>
+        <translation>from %1</translation>
+    </message>
+    <message>
+        <source>Это поручение уже в задачах</source>
+        <translation>This task is already in your tasks</translation>
+    </message>
+    <message>
+        <source>Поручение не открылось — нет связи или ссылка устарела</source>
+        <translation>The task did not open — no connection or the link is out of date</translation>
+    </message>
+    <message>
+        <source>Новая задача в «Задачах»</source>
+        <translation>New task in “Tasks”</translation>
+    </message>
+    <message>
+        <source>Задача от %1 — в «Задачах»</source>
+        <translation>Task from %1 — in “Tasks”</translation>
+    </message>
+    <message>
+        <source>Поручение: %1</source>
+        <translation>Task: %1</translation>
+    </message>
+    <message>
+        <source>Поручение от %1: %2</source>
+        <translation>Task from %1: %2</translation>
+    </message>
+    <message>
+        <source>Закрыто: %1</source>
+        <translation>Closed: %1</translation>
+    </message>
+    <message>
+        <source>Закрыто у %1: %2</source>
+        <translation>Closed by %1: %2</translation>
     </message>
 </context>
 </TS>

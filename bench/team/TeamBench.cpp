@@ -1,0 +1,149 @@
+// Assignment store queries with 10 000 assignments, as the main thread sees
+// them (the write itself runs on the store writer's thread).
+#include "platform/Clock.h"
+#include "team/AssignSuggestions.h"
+#include "team/TeamStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace dunmar;
+
+namespace {
+
+constexpr int assignments = 10000;
+
+QList<Delegation> many(int n)
+{
+    static const QStringList names = {"Анна", "Иван", "Пётр", "Мария", "Dazi", "Дмитрий", "Ольга", "Сергей"};
+    QList<Delegation> out;
+    out.reserve(n);
+    const QDateTime now = Clock::instance().now();
+    for (int i = 0; i < n; ++i) {
+        Delegation d;
+        d.id = QUuid::createUuid();
+        d.title = QStringLiteral("Поручение номер %1 по проекту").arg(i);
+        d.person = QStringLiteral("%1 %2").arg(names[i % names.size()]).arg(i % 150);
+        d.createdAt = now.addSecs(-i * 60);
+        if (i % 3 == 0)
+            d.phone = QStringLiteral("7916%1").arg(i, 7, 10, QLatin1Char('0'));
+        if (i % 2 == 0)
+            d.due = now.addDays(i % 30 - 10);
+        d.done = i % 4 == 0;
+        if (d.done)
+            d.doneAt = now.addSecs(-i * 30);
+        if (i % 25 == 0)
+            d.pinned = true;
+        if (i % 5 == 0)
+            d.planTaskID = QUuid::createUuid();
+        if (i % 6 == 0) {
+            d.shareCode = QStringLiteral("CODE%1").arg(i, 8, 10, QLatin1Char('0'));
+            d.state = QStringLiteral("working");
+        }
+        out << d;
+    }
+    return out;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString path = QDir(dir.path()).filePath("team.json");
+    Fixture()
+    {
+        QJsonArray a;
+        for (const Delegation &d : many(assignments))
+            a.append(d.toJson());
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(QJsonDocument(a).toJson(QJsonDocument::Compact));
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_Load(benchmark::State &state)
+{
+    fixture(); // the file is written before timing
+    for (auto _ : state) {
+        TeamStore store(fixture().path);
+        benchmark::DoNotOptimize(store.count());
+    }
+}
+
+template <class Query>
+void runQuery(benchmark::State &state, Query query)
+{
+    TeamStore store(fixture().path);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(query(store));
+}
+
+void BM_Save(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    for (auto _ : state)
+        store.save();
+    store.flush();
+}
+
+void BM_Sections(benchmark::State &state) { runQuery(state, [](TeamStore &s) { return s.sections().size(); }); }
+void BM_FrequentNames(benchmark::State &state) { runQuery(state, [](TeamStore &s) { return s.frequentNames().size(); }); }
+void BM_DoneItems(benchmark::State &state) { runQuery(state, [](TeamStore &s) { return s.doneItems().size(); }); }
+void BM_PhoneFor(benchmark::State &state)
+{
+    runQuery(state, [](TeamStore &s) { return s.phoneFor(QStringLiteral("нет такого")).has_value(); });
+}
+void BM_DelegatedPlanTasks(benchmark::State &state)
+{
+    runQuery(state, [](TeamStore &s) { return s.delegatedPlanTasks().size(); });
+}
+
+// 1 000 meetings of 20 plan tasks, against the store's set of handed-out tasks.
+void BM_MeetingSuggestions(benchmark::State &state)
+{
+    QList<Meeting> meetings;
+    QSet<QUuid> delegated;
+    for (int m = 0; m < 1000; ++m) {
+        Meeting meeting;
+        meeting.title = QStringLiteral("Совещание %1").arg(m);
+        meeting.speakers = {{1, QStringLiteral("Анна"), 0}, {2, QStringLiteral("Голос 2"), 0}, {3, QStringLiteral("Иван"), 0}};
+        meeting.stages = {PlanStage{}, PlanStage{}};
+        for (int t = 0; t < 20; ++t) {
+            PlanTask task;
+            task.title = QStringLiteral("Задача %1").arg(t);
+            task.owner = t % 4;
+            task.done = t % 7 == 0;
+            if (t % 5 == 0)
+                delegated.insert(task.id);
+            meeting.stages[t % 2].tasks << task;
+        }
+        meetings << meeting;
+    }
+    TeamStore store(fixture().path);
+    for (auto _ : state) {
+        QSet<QUuid> handed = store.delegatedPlanTasks();
+        handed.unite(delegated);
+        benchmark::DoNotOptimize(meetingAssignSuggestions(meetings, handed).size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MeetingSuggestions)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrequentNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DoneItems)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhoneFor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DelegatedPlanTasks)->Unit(benchmark::kMillisecond);

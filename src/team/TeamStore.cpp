@@ -1,0 +1,309 @@
+#include "team/TeamStore.h"
+
+#include "app/kit/UiText.h"
+#include "platform/Clock.h"
+#include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
+#include "platform/JsonRecords.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace dunmar {
+
+namespace {
+
+constexpr qint64 distantFuture = std::numeric_limits<qint64>::max();
+constexpr qint64 distantPast = std::numeric_limits<qint64>::min();
+
+qint64 msOr(const std::optional<QDateTime> &t, qint64 fallback)
+{
+    return t ? t->toMSecsSinceEpoch() : fallback;
+}
+
+// A record with its sort keys worked out once (comparing date-times is slow).
+struct Keyed {
+    int index;
+    qint64 due;     // none: the distant future
+    qint64 created;
+};
+
+bool dueThenCreated(const Keyed &a, const Keyed &b)
+{
+    if (a.due != b.due)
+        return a.due < b.due;
+    return a.created < b.created;
+}
+
+} // namespace
+
+TeamStore::TeamStore(const QString &path, QObject *parent) : QObject(parent), m_path(path)
+{
+    load();
+    m_writer = std::make_unique<JsonFileWriter>(m_path);
+    auto encoded = m_encoded;
+    QPointer<TeamStore> self(this);
+    m_writer->setOnWritten([self, encoded](bool ok) {
+        const quint64 generation = encoded->load();
+        QMetaObject::invokeMethod(self.data(), [self, ok, generation] {
+            if (self)
+                self->written(ok, generation);
+        }, Qt::QueuedConnection);
+    });
+}
+
+TeamStore::TeamStore(QObject *parent) : TeamStore(QDir(Paths::supportDir()).filePath(QStringLiteral("team.json")), parent)
+{
+}
+
+TeamStore::~TeamStore()
+{
+    m_writer->setOnWritten({});
+}
+
+// Every record that decodes is kept; the shared reader logs the others, keeps
+// the original aside and writes the good records back.
+void TeamStore::load()
+{
+    auto read = JsonRecords::readArray<Delegation>(
+        m_path, [](const QJsonObject &o, QString *why) { return Delegation::fromJson(o, why); });
+    m_items = std::move(read.records);
+    m_rejected = int(read.report.rejected.size());
+}
+
+void TeamStore::save()
+{
+    const quint64 generation = ++m_generation;
+    setSaved(false);
+    m_writer->save([items = m_items, generation, encoded = m_encoded] {
+        encoded->store(generation);
+        QJsonArray a;
+        for (const Delegation &d : items)
+            a.append(d.toJson());
+        return QJsonDocument(a).toJson(QJsonDocument::Compact);
+    });
+}
+
+bool TeamStore::flush()
+{
+    const bool ok = m_writer->flush();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    return ok;
+}
+
+void TeamStore::written(bool ok, quint64 generation)
+{
+    if (!ok)
+        platform::log(QStringLiteral("поручения: team.json не сохранён"));
+    if (generation != m_generation)
+        return; // a newer snapshot is on its way
+    setSaved(ok);
+}
+
+void TeamStore::setSaved(bool saved)
+{
+    if (m_saved == saved)
+        return;
+    m_saved = saved;
+    Q_EMIT savedChanged();
+}
+
+void TeamStore::changed()
+{
+    Q_EMIT itemsChanged();
+    save();
+}
+
+void TeamStore::insertFront(const Delegation &d)
+{
+    m_items.prepend(d);
+    changed();
+}
+
+bool TeamStore::update(const Delegation &d)
+{
+    const auto i = indexOf(d.id);
+    if (!i)
+        return false;
+    if (m_items[*i] == d)
+        return true;
+    m_items[*i] = d;
+    changed();
+    return true;
+}
+
+void TeamStore::remove(const QUuid &id)
+{
+    m_items.removeIf([&](const Delegation &d) { return d.id == id; });
+    changed();
+}
+
+void TeamStore::clear()
+{
+    m_items.clear();
+    changed();
+}
+
+std::optional<int> TeamStore::indexOf(const QUuid &id) const
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].id == id)
+            return i;
+    return std::nullopt;
+}
+
+std::optional<Delegation> TeamStore::find(const QUuid &id) const
+{
+    const auto i = indexOf(id);
+    if (!i)
+        return std::nullopt;
+    return m_items[*i];
+}
+
+QList<Delegation> TeamStore::openItems() const
+{
+    QList<Delegation> out;
+    for (const Delegation &d : m_items)
+        if (!d.done)
+            out << d;
+    return out;
+}
+
+QList<Delegation> TeamStore::doneItems() const
+{
+    std::vector<std::pair<qint64, int>> keyed;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].done)
+            keyed.emplace_back(msOr(m_items[i].doneAt, distantPast), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QList<Delegation> out;
+    out.reserve(qsizetype(keyed.size()));
+    for (const auto &k : keyed)
+        out << m_items[k.second];
+    return out;
+}
+
+QStringList TeamStore::frequentNames() const
+{
+    QHash<QString, int> counts;
+    for (const Delegation &d : m_items)
+        ++counts[d.person];
+    QList<std::pair<QString, int>> pairs;
+    pairs.reserve(counts.size());
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        pairs.append({it.key(), it.value()});
+    std::sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) {
+        if (a.second != b.second)
+            return a.second > b.second;
+        return a.first < b.first; // code points
+    });
+    QStringList out;
+    out.reserve(pairs.size());
+    for (const auto &p : pairs)
+        out << p.first;
+    return out;
+}
+
+std::optional<QString> TeamStore::phoneFor(const QString &name) const
+{
+    const QString key = name.toLower();
+    for (const Delegation &d : m_items)
+        if (d.phone && d.person.toLower() == key)
+            return d.phone;
+    return std::nullopt;
+}
+
+std::optional<Delegation> TeamStore::delegationForPlanTask(const QUuid &planTaskID) const
+{
+    for (const Delegation &d : m_items)
+        if (d.planTaskID && *d.planTaskID == planTaskID)
+            return d;
+    return std::nullopt;
+}
+
+bool TeamStore::isPlanTaskDelegated(const QUuid &planTaskID) const
+{
+    return delegationForPlanTask(planTaskID).has_value();
+}
+
+QSet<QUuid> TeamStore::delegatedPlanTasks() const
+{
+    QSet<QUuid> out;
+    for (const Delegation &d : m_items)
+        if (d.planTaskID)
+            out.insert(*d.planTaskID);
+    return out;
+}
+
+QList<TeamSection> TeamStore::sections() const
+{
+    const Clock &clock = Clock::instance();
+    const QTimeZone zone = clock.timeZone();
+    // Overdue: due before the start of today in the user's zone.
+    const qint64 todayStart = clock.localNow().date().startOfDay(zone).toMSecsSinceEpoch();
+
+    std::vector<Keyed> pinned;
+    struct Group {
+        QString name;
+        std::vector<Keyed> items;
+        bool overdue = false;
+        qint64 earliest = distantFuture;
+    };
+    std::vector<Group> groups;
+    QHash<QString, int> byName;
+    for (int i = 0; i < m_items.size(); ++i) {
+        const Delegation &d = m_items[i];
+        if (d.done)
+            continue;
+        const Keyed k{i, msOr(d.due, distantFuture), d.createdAt.toMSecsSinceEpoch()};
+        if (d.isPinned()) {
+            pinned.push_back(k);
+            continue;
+        }
+        auto it = byName.constFind(d.person);
+        int g = it == byName.cend() ? -1 : it.value();
+        if (g < 0) {
+            g = int(groups.size());
+            byName.insert(d.person, g);
+            groups.push_back(Group{d.person, {}, false, distantFuture});
+        }
+        Group &group = groups[size_t(g)];
+        group.items.push_back(k);
+        group.overdue = group.overdue || (d.due && k.due < todayStart);
+        group.earliest = std::min(group.earliest, k.due);
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+        if (a.overdue != b.overdue)
+            return a.overdue;
+        if (a.earliest != b.earliest)
+            return a.earliest < b.earliest;
+        return a.name < b.name;
+    });
+
+    const auto section = [this](QString heading, bool isPinned, std::vector<Keyed> &items) {
+        std::stable_sort(items.begin(), items.end(), dueThenCreated);
+        TeamSection out{std::move(heading), isPinned, {}};
+        out.items.reserve(qsizetype(items.size()));
+        for (const Keyed &k : items)
+            out.items << m_items[k.index];
+        return out;
+    };
+    QList<TeamSection> out;
+    if (!pinned.empty())
+        out << section(uiText("Закреплено"), true, pinned);
+    for (Group &g : groups)
+        out << section(g.name, false, g.items);
+    return out;
+}
+
+} // namespace dunmar
