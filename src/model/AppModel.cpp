@@ -137,6 +137,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
     NetStatus::shared();
     m_cloud->mayAnswer = cloudConsentCheck();
+    joinSync();
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
     m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };

@@ -51,6 +51,9 @@ class Timer;
 namespace assistant {
 class Engine;
 }
+namespace sync {
+class SyncEngine;
+}
 
 // The one app-wide state object of the main thread: where the interface
 // stands, the owned stores, and the operations that span several of them.
@@ -63,11 +66,13 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_MOC_INCLUDE("projects/ProjectStore.h")
+    Q_MOC_INCLUDE("sync/SyncEngine.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::PeopleStore *people READ people CONSTANT)
     Q_PROPERTY(dunmar::ProjectStore *projects READ projects CONSTANT)
+    Q_PROPERTY(dunmar::sync::SyncEngine *sync READ syncEngine CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
     Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
@@ -129,6 +134,8 @@ public:
     std::optional<ChatTarget> takeChatTarget() { return std::exchange(m_chatTarget, std::nullopt); }
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
     MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
+    // The stores kept equal with the user's other devices; set up with the account.
+    sync::SyncEngine *syncEngine() const { return m_sync; }
 
     // The navigation state; the properties below forward to it.
     Navigation *nav() const { return m_nav; }
@@ -340,6 +347,9 @@ private:
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child
     MeetingStore *m_meetings = nullptr; // child
+    sync::SyncEngine *m_sync = nullptr; // child
+    // Joins the stores to the sync engine (its collections in the engine's order).
+    void joinSync();
 
     // The due part of an activation: reminders, the task mirror, deadline
     // nudges 2 s later, the account, the calendar.

@@ -66,8 +66,9 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->refreshAccount();
     else
         co_await m_cloud->registerDevice();
-    // The sync engine's set-up, the chat rooms and the training queue join
-    // here with their owners.
+    // The stores are kept equal with the user's other devices from now on.
+    m_sync->setup();
+    // The chat rooms and the training queue join here with their owners.
 }
 
 void AppModel::startAlertTimer()
@@ -146,7 +147,9 @@ void AppModel::refreshOnActivation()
     if (m_cloud->isConfigured())
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});
     m_calendar->refresh();
-    // The shared boards, the sync engine, the morning brief, the meeting
+    if (m_sync->isSetUp())
+        m_sync->schedule(1);
+    // The shared boards, the morning brief, the meeting
     // alerts, the plan mirror, the delegations, the team and the support
     // chat join here with their owners.
 }
