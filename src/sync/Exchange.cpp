@@ -142,7 +142,8 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
             co_return;
         }
         remoteItems = fetched->items;
-        forced = forced || fetched->plain;
+        // A sealed payload just seen needs no second upload of the same.
+        forced = fetched->plain || (forced && !sealedFlag(name));
     }
 
     ItemMap raw;

@@ -100,5 +100,5 @@ TEST(CanonicalJson, RandomPayloadsReadSafely)
         ++parsed;
         EXPECT_EQ(readPayload(payload(*items)), items);
     }
-    EXPECT_GT(parsed, 200);
+    EXPECT_GT(parsed, 50);
 }

@@ -86,11 +86,11 @@ TEST_F(Exchange, QuickPassesSkipUntilSomethingChanges)
     MemoryCollection &ta = a.add(QStringLiteral("tasks"));
     a.add(QStringLiteral("life")); // empty everywhere: an empty base at version 0
     ta.items = {{"A", "1"}};
+    advancing = false;
     pass(a);
     ASSERT_FALSE(a.engine->localDirty());
     const int gets = count(QStringLiteral("syncGet")), puts = count(QStringLiteral("syncPut"));
     QFile::remove(basePath(a)); // a quick pass reads no file
-    advancing = false;
     clock->advance(600'000);    // exactly 600 s after the full pass began: still quick
     pass(a);
     EXPECT_EQ(count(QStringLiteral("syncGet")), gets);
@@ -115,7 +115,7 @@ TEST_F(Exchange, LostCollectionDeletesNothingAndGoesUpAgain)
     tb.edit("C", "1");
     pass(b);
     EXPECT_EQ(tb.items, (ItemMap{{"A", "1"}, {"B", "1"}, {"C", "1"}}));
-    EXPECT_EQ(version(), 1);
+    EXPECT_EQ(version(), 2);
     EXPECT_EQ(serverItems(b), tb.items);
     pass(a);
     EXPECT_EQ(ta.items, tb.items);
@@ -135,7 +135,7 @@ TEST_F(Exchange, RolledBackVersionDeletesNothing)
     storage->rollBack(account(), QStringLiteral("tasks"), 1); // holds only A
     pass(a);
     EXPECT_EQ(ta.items, (ItemMap{{"A", "1"}, {"B", "1"}, {"C", "1"}}));
-    EXPECT_EQ(version(), 2);
+    EXPECT_EQ(version(), 4); // the back end never hands out a version twice
     EXPECT_EQ(serverItems(a), ta.items);
 }
 
@@ -241,7 +241,7 @@ TEST_F(Exchange, ConflictRepeatsOnceAtOnceThenWaits)
         const auto box = a.vault->seal(sync::payload({{"A", "1"}, {"X", "1"}}));
         SyncStorage::Collection &c = storage->collection(account(), QStringLiteral("tasks"));
         backend.files.insert(QStringLiteral("race-%1").arg(c.version + 1), *box);
-        c.version += 1;
+        c.version = c.issued = std::max(c.version, c.issued) + 1;
         c.history.insert(c.version, QStringLiteral("race-%1").arg(c.version));
     };
     tb.edit("B", "1");
@@ -275,7 +275,7 @@ TEST_F(Exchange, PlainAndTamperedPayloads)
     // Once sealed, a plain payload is refused; so is a box that does not open.
     for (const QByteArray &bad : {QByteArray(R"({"items":{"Q":1}})"), QByteArray("DVS1") + QByteArray(40, 'x')}) {
         SyncStorage::Collection &c = storage->collection(account(), QStringLiteral("tasks"));
-        c.version += 1;
+        c.version = c.issued = std::max(c.version, c.issued) + 1;
         c.history.insert(c.version, QStringLiteral("bad-%1").arg(c.version));
         backend.files.insert(c.history.value(c.version), bad);
         const int applies = ta.applies;

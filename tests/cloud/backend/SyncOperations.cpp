@@ -4,6 +4,8 @@
 #include "platform/Clock.h"
 
 #include <QJsonArray>
+
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace dunmar::test {
@@ -59,15 +61,16 @@ void SyncStorage::setPayload(const QString &account, const QString &name, const 
 {
     Collection &c = collection(account, name);
     if (c.version == 0) {
-        c.version = 1;
-        c.history.insert(1, QStringLiteral("sync/%1/%2/1-set").arg(account, name));
+        c.version = c.issued = c.issued + 1;
+        c.history.insert(c.version, QStringLiteral("sync/%1/%2/%3-set").arg(account, name).arg(c.version));
     }
     m_backend.files.insert(c.history.value(c.version), bytes);
 }
 
 void SyncStorage::lose(const QString &account, const QString &name)
 {
-    m_accounts[account].remove(name);
+    Collection &c = m_accounts[account][name];
+    c = Collection{0, c.issued, {}, std::nullopt};
 }
 
 void SyncStorage::rollBack(const QString &account, const QString &name, qint64 version)
@@ -145,7 +148,8 @@ void installSyncOperations(TestBackend &backend, const std::shared_ptr<SyncStora
             reply.body.insert(QStringLiteral("version"), col.version);
             return reply;
         }
-        const qint64 next = col.version + 1;
+        const qint64 next = std::max(col.version, col.issued) + 1;
+        col.issued = next;
         const QString key = QStringLiteral("sync/%1/%2/%3-%4").arg(c.account, name).arg(next).arg(++storage->m_slots);
         col.pending = SyncStorage::Collection::Slot{next, key, Clock::instance().monotonicMs()};
         return BackendReply::ok(QJsonObject{{QStringLiteral("put"), b->storageUrl(hexPath("put", key))},

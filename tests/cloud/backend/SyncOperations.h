@@ -12,7 +12,8 @@ namespace dunmar::test {
 
 // The sync operations of the test back end ("syncState", "syncGet",
 // "syncPut", "syncBlobs") over its storage. Versions per account and
-// collection; a version counts once its upload landed in the storage; a
+// collection, never handed out twice (also after a loss or a roll-back);
+// a version counts once its upload landed in the storage; a
 // "base" other than the current version is refused with 409; one upload slot
 // per collection at a time (a slot not used within slotLifetimeMs lapses, and
 // bytes put to a lapsed slot never count).
@@ -23,6 +24,7 @@ public:
 
     struct Collection {
         qint64 version = 0;
+        qint64 issued = 0;             // the highest version ever handed out
         QMap<qint64, QString> history; // version -> storage key of its payload
         struct Slot {
             qint64 version = 0;
