@@ -191,7 +191,7 @@ QCoro::Task<sync::ApplyOutcome> MeetingSyncCollection::apply(ItemMap merged)
             const auto value = sync::parseJson(opened.data, false);
             std::optional<Meeting> meeting = value ? Meeting::fromJson(*value) : std::nullopt;
             // Only the record the item names counts.
-            if (!meeting || meeting->id != it->second.id || fingerprint(encodeMeeting(*meeting)) != it->second.h)
+            if (!meeting || meeting->id != it.value().second.id || fingerprint(encodeMeeting(*meeting)) != it.value().second.h)
                 continue;
             meeting->status = Meeting::Status::Ready;
             // This device's reminders stay with its plan tasks.
@@ -204,12 +204,12 @@ QCoro::Task<sync::ApplyOutcome> MeetingSyncCollection::apply(ItemMap merged)
                         t.reminderID = ids.value(t.id);
             }
             m_store.put(*meeting);
-            arrived.insert(it->second.first);
+            arrived.insert(it.value().first);
         }
     }
     for (auto it = fetch.constBegin(); it != fetch.constEnd(); ++it) {
-        if (!arrived.contains(it->second.first))
-            outcome.pending.append(it->second.first);
+        if (!arrived.contains(it.value().first))
+            outcome.pending.append(it.value().first);
     }
     // Removal: ready meetings this pass exported and the merge dropped.
     QList<QUuid> gone;

@@ -13,6 +13,7 @@
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
+#include "sync/SyncEngine.h"
 #include "tasks/DeadlineNudges.h"
 
 #include <cmath>

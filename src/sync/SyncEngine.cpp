@@ -1,5 +1,6 @@
 #include "sync/SyncEngine.h"
 
+#include "app/kit/UiText.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
@@ -179,7 +180,7 @@ QCoro::Task<> SyncEngine::runPass()
         co_return;
     if (m_vault.state() != DataVault::State::Ready) {
         const bool needKey = m_vault.state() == DataVault::State::NeedKey;
-        setError(needKey ? QStringLiteral("Нужен ключ шифрования с другого устройства") : QString());
+        setError(needKey ? uiText("Нужен ключ шифрования с другого устройства") : QString());
         if (needKey)
             diag(QStringLiteral("синхронизация: нужен ключ шифрования"));
         end();
@@ -190,7 +191,7 @@ QCoro::Task<> SyncEngine::runPass()
     if (!self)
         co_return;
     if (!state.reply || !state.reply->value(QLatin1String("versions")).isObject()) {
-        setError(state.status == 503 ? QStringLiteral("Синхронизация пока не настроена") : QString());
+        setError(state.status == 503 ? uiText("Синхронизация пока не настроена") : QString());
         end();
         co_return;
     }

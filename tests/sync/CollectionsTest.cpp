@@ -10,6 +10,7 @@
 #include "projects/ProjectStore.h"
 #include "projects/ProjectSyncCollection.h"
 #include "sync/CanonicalJson.h"
+#include "sync/RecordCollection.h"
 #include "tasks/TaskStore.h"
 #include "tasks/TaskSyncCollection.h"
 #include "tasks/WorkSchedule.h"

@@ -428,3 +428,20 @@ TEST_F(Exchange, ThreeDevicesConverge)
     EXPECT_GT(steps, 60);
     EXPECT_GT(faults, 5);
 }
+
+TEST_F(Exchange, ChangeDuringAPassIsNeverDropped)
+{
+    Device &a = device();
+    MemoryCollection &ta = a.add(QStringLiteral("tasks"));
+    ta.items = {{"A", "1"}};
+    // While the pass waits for the back end, the user edits.
+    ta.onUpload = [&] {
+        ta.onUpload = nullptr;
+        ta.edit("B", "1");
+    };
+    pass(a);
+    EXPECT_EQ(serverItems(a), (ItemMap{{"A", "1"}}));
+    EXPECT_TRUE(a.engine->localDirty());
+    pass(a);
+    EXPECT_EQ(serverItems(a), (ItemMap{{"A", "1"}, {"B", "1"}}));
+}
