@@ -7,6 +7,7 @@
 #include "tasks/TaskSyncCollection.h"
 
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <benchmark/benchmark.h>
 

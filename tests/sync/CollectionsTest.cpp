@@ -14,6 +14,7 @@
 #include "tasks/TaskStore.h"
 #include "tasks/TaskSyncCollection.h"
 #include "tasks/WorkSchedule.h"
+#include "platform/events/EventStore.h"
 
 #include <QFile>
 
@@ -311,4 +312,28 @@ TEST_F(MeetingBlobs, MissingOrForeignBlobDeletesNothing)
     pass(b);
     ASSERT_EQ(sb.store->meetings().size(), 1);
     EXPECT_EQ(sb.store->meetings().first().title, QStringLiteral("Созвон"));
+}
+
+TEST_F(Collections, TheRemindersMirrorFollowsWhatChangedElsewhere)
+{
+    platform::setLogSink([](const QString &) {});
+    auto events = std::make_shared<events::EventStore>(home.path() + QStringLiteral("/calendars"));
+    TaskStore store(home.path() + QStringLiteral("/a"), events);
+    store.connectReminders();
+    ASSERT_TRUE(test::waitFor([&] { return !store.syncing(); }));
+    store.add({task(QStringLiteral("Готово там")), task(QStringLiteral("Удалено там"))});
+    ASSERT_TRUE(store.tasks()[0].reminderID && store.tasks()[1].reminderID);
+    const TaskItem doneThere = store.tasks()[0], goneThere = store.tasks()[1];
+    TaskItem done = doneThere;
+    done.done = true;
+    const TaskItem arrived = task(QStringLiteral("Пришла"));
+    TaskSyncCollection tasks(store);
+    run(tasks.apply({{sync::itemId(done.id), itemOf(done)}, {sync::itemId(arrived.id), itemOf(arrived)}}));
+    ASSERT_EQ(store.tasks().size(), 2);
+    EXPECT_TRUE(events->reminder(*doneThere.reminderID)->completed);
+    EXPECT_FALSE(events->reminder(*goneThere.reminderID));
+    const auto mirrored = store.task(arrived.id);
+    ASSERT_TRUE(mirrored && mirrored->reminderID);
+    EXPECT_EQ(events->reminder(*mirrored->reminderID)->title, QStringLiteral("Пришла"));
+    platform::setLogSink({});
 }
