@@ -70,7 +70,7 @@ QCoro::Task<std::optional<QString>> DunmarCloud::fetchFile(QString key)
     if (!part.open())
         co_return std::nullopt;
     QNetworkRequest req(*url);
-    req.setSslConfiguration(m_ssl);
+    req.setSslConfiguration(transportSsl());
     req.setTransferTimeout(int(requestTimeoutMs));
     QNetworkReply *reply = m_network->get(req);
     bool failed = false;
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QString>> DunmarCloud::uploadFile(QString localPath, Q
         co_return std::nullopt;
     }
     QNetworkRequest req(*put);
-    req.setSslConfiguration(m_ssl);
+    req.setSslConfiguration(transportSsl());
     req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     req.setTransferTimeout(int(uploadTimeoutMs));
     QNetworkReply *reply = m_network->put(req, file);

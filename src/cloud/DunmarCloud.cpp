@@ -4,10 +4,13 @@
 #include "app/kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "platform/crypto/Crypto.h"
 
+#include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -123,6 +126,33 @@ const QSet<QString> &DunmarCloud::webHosts()
     return hosts;
 }
 
+QSslConfiguration DunmarCloud::transportSsl() const
+{
+    const QByteArray caPath = qgetenv("DUNMAR_CLOUD_CA");
+    if (caPath.isEmpty())
+        return m_ssl;
+    const QString host = rootURL().host();
+    const QHostAddress address(host);
+    if (host != QLatin1String("localhost") && (address.isNull() || !address.isLoopback()))
+        return m_ssl;
+    static QList<QSslCertificate> extra;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = true;
+        QFile file(QString::fromLocal8Bit(caPath));
+        if (file.open(QIODevice::ReadOnly))
+            extra = QSslCertificate::fromData(file.readAll(), QSsl::Pem);
+        platform::log(extra.isEmpty()
+                          ? QStringLiteral("облако: DUNMAR_CLOUD_CA не читается, доверие не добавлено")
+                          : QStringLiteral("облако: доверяю центру из DUNMAR_CLOUD_CA для %1").arg(host));
+    }
+    if (extra.isEmpty())
+        return m_ssl;
+    QSslConfiguration configuration = m_ssl;
+    configuration.addCaCertificates(extra);
+    return configuration;
+}
+
 QByteArray DunmarCloud::publicKey() const
 {
     ensureDeviceKey();
@@ -227,7 +257,7 @@ QNetworkRequest DunmarCloud::jsonRequest() const
 {
     QNetworkRequest request(rootURL());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setSslConfiguration(m_ssl);
+    request.setSslConfiguration(transportSsl());
     return request;
 }
 

@@ -82,6 +82,10 @@ public:
     // Trust for the back end and the storage (CA certificates); the system's by default.
     void setSslConfiguration(const QSslConfiguration &configuration) { m_ssl = configuration; }
     QSslConfiguration sslConfiguration() const { return m_ssl; }
+    // What a request is sent with: the configuration above, plus the
+    // authority named by DUNMAR_CLOUD_CA (a PEM file) when the root URL is a
+    // loopback host (a back end run for tests on this machine).
+    QSslConfiguration transportSsl() const;
     qint64 requestTimeoutMs = 150'000;  // per try
     qint64 uploadTimeoutMs = 300'000;
     qint64 maxReplyBytes = 8 << 20;     // larger replies are dropped

@@ -394,13 +394,35 @@ class Program:
             return ""
 
 
+class Backend:
+    """The test back end as a program on 127.0.0.1 (dunmar-test-backend)."""
+
+    def __init__(self, url, ca, log_path, process):
+        self.url, self.ca, self.log_path, self.process = url, ca, log_path, process
+
+    def requests(self, op=None):
+        """The envelope requests so far, as {"op", "status", "body"}, oldest first."""
+        try:
+            with open(self.log_path, encoding="utf-8") as f:
+                lines = [json.loads(line) for line in f if line.strip()]
+        except FileNotFoundError:
+            return []
+        return [r for r in lines if op is None or r.get("op") == op]
+
+    def program_env(self):
+        """What the program needs to trust this back end."""
+        return {"DUNMAR_CLOUD_CA": self.ca}
+
+
 class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
-    def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey"):
+    def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
+                 backend_program=None):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
+        self.backend_program = backend_program
         self.artifacts = os.path.abspath(artifacts)
         self.keyring_mode = keyring
         self.language = language
@@ -767,6 +789,35 @@ class Session:
         except JourneyError:
             return False
 
+    # ---- the test back end
+    def start_backend(self, lifetime=600, name="backend"):
+        """Starts the test back end; stopped with the session."""
+        check(self.backend_program, "no --backend was given")
+        info = os.path.join(self.root, name + ".json")
+        log_path = os.path.join(self.root, name + "-requests.jsonl")
+        p = self._helper(name, [self.backend_program, "--info", info, "--lifetime", str(lifetime),
+                                "--log", log_path])
+        described = wait_until("the back end's address", lambda: self._read_json(info), 20)
+        return Backend(described["url"], described["ca"], log_path, p)
+
+    @staticmethod
+    def _read_json(path):
+        try:
+            with open(path, encoding="utf-8") as f:
+                return json.load(f)
+        except (FileNotFoundError, ValueError):
+            return None
+
+    def seed_settings(self, values, home=None):
+        """Merges typed values ({"cloudRootURL": {"text": url}}) into the program's settings file."""
+        prefs = os.path.join(home or self.home, "data", "Dunmar", "Preferences")
+        os.makedirs(prefs, exist_ok=True)
+        path = os.path.join(prefs, "ru.talvek.dunmar.json")
+        current = self._read_json(path) or {}
+        current.update(values)
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(current, f, ensure_ascii=False)
+
     # ---- the program's files
     def support_path(self, *parts):
         return os.path.join(self.home, "data", "Dunmar", *parts)
@@ -899,13 +950,14 @@ def main(journey, **session_args):
     parser.add_argument("--artifacts", default=None, help="where a failure's screenshots go")
     parser.add_argument("--keyring", default="absent", choices=KEYRING_MODES)
     parser.add_argument("--language", default="ru", choices=("ru", "en"))
+    parser.add_argument("--backend", default=None, help="the dunmar-test-backend binary")
     args = parser.parse_args()
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     artifacts = args.artifacts or os.path.join(tempfile.gettempdir(), "dunmar-journeys", name)
     if os.path.isdir(artifacts):
         shutil.rmtree(artifacts, ignore_errors=True)
     with Session(args.program, artifacts, keyring=args.keyring, language=args.language, name=name,
-                 **session_args) as s:
+                 backend_program=args.backend, **session_args) as s:
         try:
             journey(s)
         except Exception:

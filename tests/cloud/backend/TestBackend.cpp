@@ -68,6 +68,11 @@ QSslConfiguration TestBackend::clientConfiguration() const
     return c;
 }
 
+QByteArray TestBackend::authorityPem() const
+{
+    return m_certificates.authority.toPem();
+}
+
 void TestBackend::handle(const QString &op, Access access, Handler handler)
 {
     m_handlers[op] = {access, std::move(handler)};
@@ -144,6 +149,13 @@ void TestBackend::route(const QHttpServerRequest &request, QHttpServerResponder 
         storage(request, std::move(responder));
 }
 
+void TestBackend::record(const ReceivedRequest &seen)
+{
+    received.append(seen);
+    if (onReceived)
+        onReceived(seen);
+}
+
 void TestBackend::envelope(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     ReceivedRequest seen;
@@ -159,33 +171,33 @@ void TestBackend::envelope(const QHttpServerRequest &request, QHttpServerRespond
         switch (fault.kind) {
         case Fault::Kind::Status:
             seen.status = fault.status;
-            received.append(seen);
+            record(seen);
             answer(responder, fault.status, QJsonDocument(fault.body).toJson(QJsonDocument::Compact));
             return;
         case Fault::Kind::Malformed:
             seen.status = 200;
-            received.append(seen);
+            record(seen);
             answer(responder, 200, "{\"account\": tru", "text/plain");
             return;
         case Fault::Kind::Huge:
             seen.status = 200;
-            received.append(seen);
+            record(seen);
             answer(responder, 200, "{\"pad\":\"" + QByteArray(16 << 20, 'x') + "\"}");
             return;
         case Fault::Kind::Raw:
             seen.status = fault.status;
-            received.append(seen);
+            record(seen);
             answer(responder, fault.status, fault.raw);
             return;
         case Fault::Kind::Hold:
-            received.append(seen);
+            record(seen);
             m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
             return;
         }
     }
     const BackendReply reply = verifyAndDispatch(request, seen);
     seen.status = reply.status;
-    received.append(seen);
+    record(seen);
     answer(responder, reply.status, QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
 }
 

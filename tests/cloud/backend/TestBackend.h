@@ -66,6 +66,7 @@ public:
     bool start();
     QUrl url() const;                                // the envelope's root URL
     QSslConfiguration clientConfiguration() const;   // trusts the test authority
+    QByteArray authorityPem() const;                 // the test authority, for another process
 
     void handle(const QString &op, Access access, Handler handler);
 
@@ -81,6 +82,7 @@ public:
 
     // Observations.
     QList<ReceivedRequest> received;
+    std::function<void(const ReceivedRequest &)> onReceived; // each envelope request, once answered
     QList<ReceivedRequest> storageRequests;
     int count(const QString &op) const;
     const ReceivedRequest *last(const QString &op) const;
@@ -134,6 +136,7 @@ private:
         QByteArray raw;
     };
     void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void record(const ReceivedRequest &seen);
     void envelope(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void storage(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     BackendReply verifyAndDispatch(const QHttpServerRequest &request, ReceivedRequest &seen);

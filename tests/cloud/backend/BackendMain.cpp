@@ -1,0 +1,98 @@
+// The test back end as a program, for journeys: serves on 127.0.0.1 until
+// its lifetime ends or it gets SIGTERM.
+//
+//   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
+//
+// --info receives {"url": …, "ca": …} once the server listens (written to a
+// temporary name and renamed, so a reader never sees half of it); "ca" names
+// the authority's PEM beside it. --log gets one JSON line per envelope
+// request: {"op", "status", "body"}.
+#include "backend/TestBackend.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+void quitOnSignal(int)
+{
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption info(QStringLiteral("info"), QStringLiteral("Where the URL and authority go."),
+                                  QStringLiteral("file"));
+    const QCommandLineOption lifetime(QStringLiteral("lifetime"), QStringLiteral("Seconds before it stops."),
+                                      QStringLiteral("seconds"), QStringLiteral("600"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("One line per request."),
+                                 QStringLiteral("file"));
+    parser.addOptions({info, lifetime, log});
+    parser.process(app);
+    if (!parser.isSet(info)) {
+        std::fputs("dunmar-test-backend: --info is required\n", stderr);
+        return 2;
+    }
+    bool ok = false;
+    const int seconds = parser.value(lifetime).toInt(&ok);
+    if (!ok || seconds <= 0) {
+        std::fputs("dunmar-test-backend: --lifetime takes a positive number\n", stderr);
+        return 2;
+    }
+
+    dunmar::test::TestBackend backend;
+    if (!backend.start()) {
+        std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
+        return 1;
+    }
+
+    QFile logFile(parser.value(log));
+    if (parser.isSet(log) && !logFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        std::fputs("dunmar-test-backend: cannot open the log\n", stderr);
+        return 1;
+    }
+    if (logFile.isOpen()) {
+        backend.onReceived = [&logFile](const dunmar::test::ReceivedRequest &seen) {
+            const QJsonObject line{{QStringLiteral("op"), seen.op},
+                                   {QStringLiteral("status"), seen.status},
+                                   {QStringLiteral("body"), QJsonDocument::fromJson(seen.body).object()}};
+            logFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        };
+    }
+
+    const QString infoPath = parser.value(info);
+    const QString caPath = infoPath + QStringLiteral(".ca.pem");
+    const QJsonObject described{{QStringLiteral("url"), backend.url().toString()},
+                                {QStringLiteral("ca"), caPath}};
+    if (!writeFile(caPath, backend.authorityPem())
+        || !writeFile(infoPath, QJsonDocument(described).toJson(QJsonDocument::Compact))) {
+        std::fputs("dunmar-test-backend: cannot write --info\n", stderr);
+        return 1;
+    }
+
+    std::signal(SIGTERM, quitOnSignal);
+    std::signal(SIGINT, quitOnSignal);
+    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+    return app.exec();
+}
