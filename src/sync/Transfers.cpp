@@ -27,7 +27,7 @@ std::optional<QUrl> Transfers::address(const QString &text)
 QCoro::Task<std::optional<QByteArray>> Transfers::get(QUrl url)
 {
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_cloud.sslConfiguration());
+    request.setSslConfiguration(m_cloud.transportSsl());
     request.setTransferTimeout(int(timeoutMs));
     QPointer<QNetworkReply> reply = m_network->get(request);
     QByteArray body;
@@ -55,7 +55,7 @@ QCoro::Task<std::optional<QByteArray>> Transfers::get(QUrl url)
 QCoro::Task<bool> Transfers::put(QUrl url, QByteArray body)
 {
     QNetworkRequest request(url);
-    request.setSslConfiguration(m_cloud.sslConfiguration());
+    request.setSslConfiguration(m_cloud.transportSsl());
     request.setTransferTimeout(int(timeoutMs));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     QPointer<QNetworkReply> reply = m_network->put(request, body);
