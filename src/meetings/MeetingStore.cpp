@@ -118,6 +118,7 @@ MeetingStore::Loaded MeetingStore::readAll(const QString &folder, const QDateTim
 void MeetingStore::applyLoaded(Loaded loaded)
 {
     // A damaged record is kept aside, never read again as if it were ours.
+    m_damaged = int(loaded.damaged.size());
     for (const QString &path : std::as_const(loaded.damaged))
         JsonFile::setAside(path, QStringLiteral("не читается как запись совещания"));
     QSet<QUuid> present;

@@ -42,6 +42,8 @@ public:
     const QList<Meeting> &meetings() const { return m_meetings; }
     int count() const { return int(m_meetings.size()); }
     bool isLoaded() const { return m_loaded; }
+    // Loaded, and no record file had to be set aside.
+    bool loadedWhole() const { return m_loaded && m_damaged == 0; }
     std::optional<QUuid> selected() const { return m_selected; }
     void setSelected(std::optional<QUuid> id);
 
@@ -87,6 +89,7 @@ private:
     QList<Meeting> m_meetings;
     std::optional<QUuid> m_selected;
     bool m_loaded = false;
+    int m_damaged = 0;
     // One writer per meeting file: records are encoded and written off the
     // main thread. Declared last, so pending writes finish first.
     mutable std::unordered_map<QString, std::unique_ptr<JsonFileWriter>> m_writers;

@@ -142,6 +142,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
     wireTeam();
+    joinSync();
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
     m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };

@@ -60,6 +60,9 @@ class Timer;
 namespace assistant {
 class Engine;
 }
+namespace sync {
+class SyncEngine;
+}
 
 // The one app-wide state object of the main thread: where the interface
 // stands, the owned stores, and the operations that span several of them.
@@ -73,6 +76,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_MOC_INCLUDE("projects/ProjectStore.h")
     Q_MOC_INCLUDE("team/TeamStore.h")
+    Q_MOC_INCLUDE("sync/SyncEngine.h")
     Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
@@ -82,6 +86,7 @@ class AppModel : public QObject
     // The confirmation a link asks for: {"title", "message", "confirm"}, empty when none.
     Q_PROPERTY(QVariantMap prompt READ prompt NOTIFY promptChanged)
     Q_PROPERTY(dunmar::TeamStore *team READ team CONSTANT)
+    Q_PROPERTY(dunmar::sync::SyncEngine *sync READ syncEngine CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
     Q_PROPERTY(dunmar::Navigation *nav READ nav CONSTANT)
@@ -150,6 +155,8 @@ public:
     MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     SpeechModels *speechModels() const { return m_speechModels; }
+    // The stores kept equal with the user's other devices; set up with the account.
+    sync::SyncEngine *syncEngine() const { return m_sync; }
 
     // The navigation state; the properties below forward to it.
     Navigation *nav() const { return m_nav; }
@@ -391,6 +398,9 @@ public:
     // call; it is deleted only once its sound is in the meetings folder.
     void importInbox();
 private:
+    sync::SyncEngine *m_sync = nullptr; // child
+    // Joins the stores to the sync engine (its collections in the engine's order).
+    void joinSync();
 
     // The due part of an activation: reminders, the task mirror, deadline
     // nudges 2 s later, the account, the calendar.

@@ -13,6 +13,7 @@
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
+#include "sync/SyncEngine.h"
 #include "tasks/DeadlineNudges.h"
 #include "team/DelegationFlow.h"
 #include "team/IncomingTasks.h"
@@ -70,8 +71,9 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->refreshAccount();
     else
         co_await m_cloud->registerDevice();
-    // The sync engine's set-up, the chat rooms and the training queue join
-    // here with their owners.
+    // The stores are kept equal with the user's other devices from now on.
+    m_sync->setup();
+    // The chat rooms and the training queue join here with their owners.
 }
 
 void AppModel::startAlertTimer()
@@ -159,8 +161,9 @@ void AppModel::refreshOnActivation()
         QCoro::connect(m_incoming->fetchInbox(), this, [] {});
         QCoro::connect(m_incoming->checkClosed(), this, [] {});
     }
-    // The sync engine, the morning brief, the meeting
-    // alerts, the plan mirror, the team and the support
+    if (m_sync->isSetUp())
+        m_sync->schedule(1);
+    // The morning brief, the meeting alerts, the plan mirror, the team and the support
     // chat join here with their owners.
 }
 

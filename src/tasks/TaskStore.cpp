@@ -94,6 +94,7 @@ void TaskStore::load()
     auto tasks = JsonRecords::readArray<TaskItem>(m_tasksPath, [](const QJsonObject &o, QString *why) {
         return TaskItem::fromJson(o, why);
     });
+    m_tasksWhole = tasks.report.status != JsonFile::Status::SetAside && tasks.report.rejected.isEmpty();
     m_tasks = std::move(tasks.records);
     m_encoded = std::move(tasks.json);
     m_encodedValid = true;
@@ -103,9 +104,11 @@ void TaskStore::load()
             encodedChanged(i);
         }
     }
-    m_notes = JsonRecords::readArray<VoiceNote>(m_notesPath, [](const QJsonObject &o, QString *why) {
-                  return VoiceNote::fromJson(o, why);
-              }).records;
+    auto notes = JsonRecords::readArray<VoiceNote>(m_notesPath, [](const QJsonObject &o, QString *why) {
+        return VoiceNote::fromJson(o, why);
+    });
+    m_notesWhole = notes.report.status != JsonFile::Status::SetAside && notes.report.rejected.isEmpty();
+    m_notes = std::move(notes.records);
 }
 
 void TaskStore::save()
@@ -302,6 +305,14 @@ void TaskStore::remove(const TaskItem &task)
         if (m_events->lookup(*task.reminderID, &kind) == events::Lookup::Found && kind == events::CalendarKind::Reminders)
             m_events->removeReminder(*task.reminderID);
     }
+}
+
+void TaskStore::removeReminder(const QString &reminderId)
+{
+    events::CalendarKind kind;
+    if (m_remindersAvailable && m_events->lookup(reminderId, &kind) == events::Lookup::Found &&
+        kind == events::CalendarKind::Reminders)
+        m_events->removeReminder(reminderId);
 }
 
 void TaskStore::replaceNotes(QList<VoiceNote> notes)

@@ -81,6 +81,11 @@ public:
     void replaceNotes(QList<VoiceNote> notes);
     // The store's lists as the sync engine and the local wipe hand them over.
     void replaceTasks(QList<TaskItem> tasks);
+    // Whether each file was read whole at start (none set aside, no record skipped).
+    bool tasksLoadedWhole() const { return m_tasksWhole; }
+    bool notesLoadedWhole() const { return m_notesWhole; }
+    // Removes one mirrored reminder of this device (a task gone elsewhere).
+    void removeReminder(const QString &reminderId);
 
     std::pair<int, int> todayCounts() const;
     std::pair<int, int> todayProgress() const;
@@ -135,6 +140,8 @@ private:
     bool m_syncing = false;
     bool m_syncAgain = false;
     bool m_holdSaves = false;
+    bool m_tasksWhole = true;
+    bool m_notesWhole = true;
     std::optional<int> m_reminderHour = 10;
     std::function<void(const TaskItem &)> m_onToggle;
     // m_tasks as written, kept in step so that a save costs no encoding here.

@@ -138,7 +138,7 @@ TestBackend::Account *TestBackend::accountOf(const QString &id)
 QString TestBackend::accountForKey(const QByteArray &key) const
 {
     for (const auto &[id, account] : accounts)
-        if (account.publicKey == key)
+        if (account.hasDevice(key))
             return id;
     return {};
 }
@@ -246,7 +246,7 @@ BackendReply TestBackend::verifyAndDispatch(const QHttpServerRequest &request, R
         call.deviceKey = *key;
         if (!accountText.isEmpty()) {
             const Account *account = accountOf(QString::fromUtf8(accountText));
-            if (!account || account->publicKey != *key)
+            if (!account || !account->hasDevice(*key))
                 return BackendReply::error(401, QStringLiteral("unknown_device"), QStringLiteral("Устройство не узнано"));
             call.account = QString::fromUtf8(accountText);
         }

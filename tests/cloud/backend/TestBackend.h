@@ -95,6 +95,8 @@ public:
         QJsonObject card;
         std::optional<QString> vaultKeyId;
         QString nick;
+        QList<QByteArray> linkedKeys; // further devices of the same account
+        bool hasDevice(const QByteArray &key) const { return publicKey == key || linkedKeys.contains(key); }
     };
     std::map<QString, Account> accounts;
     int accountsMade = 0;

@@ -4,6 +4,14 @@
 <context>
     <name>Dunmar</name>
     <message>
+        <source>Нужен ключ шифрования с другого устройства</source>
+        <translation>The encryption key from another device is needed</translation>
+    </message>
+    <message>
+        <source>Синхронизация пока не настроена</source>
+        <translation>Sync is not set up yet</translation>
+    </message>
+    <message>
         <source>Нет</source>
         <translation>Off</translation>
     </message>

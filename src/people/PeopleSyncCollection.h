@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sync/SyncCollection.h"
+
+namespace dunmar {
+
+class PeopleStore;
+
+// The "people" collection: one dossier per item. The follow-up reminder id
+// names this device's reminder and never travels; an apply keeps each
+// dossier's own.
+class PeopleSyncCollection final : public sync::SyncCollection
+{
+public:
+    explicit PeopleSyncCollection(PeopleStore &store) : m_store(store) {}
+    QString name() const override { return QStringLiteral("people"); }
+    sync::ItemMap exportItems() override;
+    QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
+    bool loadedWhole() const override;
+    void watch(QObject *context, std::function<void()> changed) override;
+
+private:
+    PeopleStore &m_store;
+};
+
+} // namespace dunmar

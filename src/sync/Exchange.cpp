@@ -1,0 +1,239 @@
+// The exchange of one collection with the back end, and the base snapshots.
+#include "sync/SyncEngine.h"
+
+#include "cloud/DataVault.h"
+#include "cloud/DunmarCloud.h"
+#include "platform/JsonFile.h"
+#include "platform/Paths.h"
+#include "platform/SettingsSuite.h"
+#include "sync/CanonicalJson.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace dunmar::sync {
+
+namespace {
+
+QString sealedKey(const QString &name)
+{
+    return QStringLiteral("vaultSealed.") + name;
+}
+
+std::optional<QByteArray> readFile(const QString &path)
+{
+    if (path.isEmpty() || !QFile::exists(path))
+        return std::nullopt;
+    const JsonFile::Read read = JsonFile::read(path);
+    if (read.status != JsonFile::Status::Loaded)
+        return std::nullopt;
+    return read.document.toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+bool SyncEngine::sealedFlag(const QString &name) const
+{
+    return m_settings->boolValue(sealedKey(name)).value_or(false);
+}
+
+void SyncEngine::setSealedFlag(const QString &name)
+{
+    if (!sealedFlag(name))
+        m_settings->setValue(sealedKey(name), true);
+}
+
+Base SyncEngine::loadBase(const QString &name) const
+{
+    const std::optional<QString> account = m_cloud.account();
+    std::optional<QByteArray> bytes = readFile(basePath(m_folder, name, account));
+    if (!bytes)
+        bytes = readFile(legacyBasePath(m_folder, name));
+    if (!bytes)
+        return {};
+    return readSnapshot(*bytes, account);
+}
+
+bool SyncEngine::saveBase(const QString &name, qint64 version, const ItemMap &items)
+{
+    const std::optional<QString> account = m_cloud.account();
+    const QString path = basePath(m_folder, name, account);
+    if (path.isEmpty())
+        return false;
+    Paths::ensureDir(m_folder, true);
+    if (!JsonFile::writeBytes(path, snapshotBytes(version, account, items)))
+        return false;
+    m_knownVersions.insert(versionKey(account, name), version);
+    return true;
+}
+
+KeptItems &SyncEngine::kept(const QString &name)
+{
+    const QString tag = accountFileTag(m_cloud.account());
+    auto &slot = m_kept[name + QLatin1Char('|') + tag];
+    if (!slot)
+        slot = std::make_unique<KeptItems>(Paths::safeChild(m_folder, name + QLatin1Char('.') + tag + QStringLiteral(".kept.json")));
+    return *slot;
+}
+
+QCoro::Task<std::optional<SyncEngine::Remote>> SyncEngine::fetchRemote(const QString &name)
+{
+    QPointer<SyncEngine> self(this);
+    const QString op = QStringLiteral("syncGet");
+    QJsonObject request;
+    request.insert(QStringLiteral("names"), QJsonArray{name});
+    const DunmarCloud::CallResult got = co_await m_cloud.call(op, request);
+    if (!self || !got.reply)
+        co_return std::nullopt;
+    const QJsonValue urls = got.reply->value(QLatin1String("urls"));
+    const QJsonValue entry = urls.toObject().value(name);
+    if (!urls.isObject() || !entry.isString())
+        co_return std::nullopt;
+    const std::optional<QUrl> url = Transfers::address(entry.toString());
+    if (!url)
+        co_return std::nullopt;
+    const std::optional<QByteArray> body = co_await m_transfers->get(*url);
+    if (!self || !body)
+        co_return std::nullopt;
+    const DataVault::OpenResult opened = m_vault.open(*body);
+    if (opened.kind == DataVault::OpenResult::Kind::Unreadable)
+        co_return std::nullopt;
+    const bool plain = opened.kind == DataVault::OpenResult::Kind::Plain;
+    if (plain && (sealedFlag(name) || (m_vault.account() && m_vault.hasRemoteKey(*m_vault.account()))))
+        co_return std::nullopt;
+    std::optional<ItemMap> items = readPayload(opened.data);
+    if (!items)
+        co_return std::nullopt;
+    if (!plain)
+        setSealedFlag(name);
+    co_return Remote{std::move(*items), plain};
+}
+
+QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bool retry, bool full)
+{
+    QPointer<SyncEngine> self(this);
+    const QString name = collection.name();
+    const QString key = versionKey(m_cloud.account(), name);
+    const bool sealed = sealedFlag(name);
+    if (!full && m_knownVersions.contains(key) && m_knownVersions.value(key) == remote && (sealed || remote == 0))
+        co_return;
+
+    Base base = loadBase(name);
+    bool forced = remote >= 1 && !sealed;
+    ItemMap remoteItems;
+    const bool hasBase = base.version != 0 || !base.items.isEmpty();
+    if (hasBase && remote < base.version) {
+        // The back end lost the collection or went back: what both sides
+        // agreed on no longer holds, so nothing is read as deleted. The
+        // union goes up on the back end's version.
+        base = Base{};
+        forced = true;
+    }
+    if (remote == base.version) {
+        remoteItems = base.items;
+    } else if (remote >= 1) {
+        const std::optional<Remote> fetched = co_await fetchRemote(name);
+        if (!self)
+            co_return;
+        if (!fetched) {
+            m_localDirty = true;
+            co_return;
+        }
+        remoteItems = fetched->items;
+        // A sealed payload just seen needs no second upload of the same.
+        forced = fetched->plain || (forced && !sealedFlag(name));
+    }
+
+    ItemMap raw;
+    const ItemMap exported = collection.exportItems();
+    for (auto it = exported.constBegin(); it != exported.constEnd(); ++it)
+        raw.insert(raw.constEnd(), it.key(), canonicalOrSame(it.value()));
+    ItemMap local = kept(name).substitute(raw);
+    const bool whole = collection.loadedWhole() || m_appliedWhole.value(name);
+    if (!whole)
+        local = withBaseForMissing(local, base.items);
+
+    const ItemMap merged = merge(base.items, local, remoteItems);
+    if (merged != local || kept(name).hasPending()) {
+        m_applying = true;
+        const ApplyOutcome outcome = co_await collection.apply(merged);
+        if (!self)
+            co_return;
+        m_applying = false;
+        kept(name).update(merged, raw, outcome.undecodable, outcome.pending);
+        for (const QString &id : outcome.undecodable)
+            diag(QStringLiteral("синхронизация: %1 — запись %2 не читается, оставлена здешняя").arg(name, id));
+        for (const QString &id : outcome.pending)
+            diag(QStringLiteral("синхронизация: %1 — запись %2 ждёт своих данных").arg(name, id));
+        if (!outcome.saved) {
+            diag(QStringLiteral("синхронизация: %1 не сохранился").arg(name));
+            m_localDirty = true;
+            co_return;
+        }
+        m_appliedWhole.insert(name, true);
+    }
+    if (merged == remoteItems && !forced) {
+        saveBase(name, remote, merged);
+        co_return;
+    }
+    const bool mayUpload = co_await collection.beforeUpload(merged, remoteItems);
+    if (!self)
+        co_return;
+    if (!mayUpload) {
+        m_localDirty = true;
+        co_return;
+    }
+    const QString putOp = QStringLiteral("syncPut");
+    QJsonObject putBody;
+    putBody.insert(QStringLiteral("name"), name);
+    putBody.insert(QStringLiteral("base"), remote);
+    const DunmarCloud::CallResult put = co_await m_cloud.call(putOp, putBody);
+    if (!self)
+        co_return;
+    if (!put.reply) {
+        if (put.status == 409 && retry) {
+            // Another device went first: once more at once, on its version.
+            const QString stateOp = QStringLiteral("syncState");
+            const DunmarCloud::CallResult state = co_await m_cloud.call(stateOp, QJsonObject());
+            if (!self)
+                co_return;
+            const QJsonValue v =
+                state.reply ? state.reply->value(QLatin1String("versions")).toObject().value(name) : QJsonValue();
+            if (state.reply) {
+                const qint64 now = v.isDouble() ? qint64(v.toDouble()) : 0;
+                co_await exchange(collection, now, false, true);
+                co_return;
+            }
+        }
+        m_localDirty = true;
+        co_return;
+    }
+    const std::optional<QUrl> url = Transfers::address(put.reply->value(QLatin1String("put")).toString());
+    const QJsonValue version = put.reply->value(QLatin1String("version"));
+    if (!url || !version.isDouble() || version.toDouble() != double(qint64(version.toDouble()))) {
+        m_localDirty = true;
+        co_return;
+    }
+    const qint64 next = qint64(version.toDouble());
+    const std::optional<QByteArray> box = m_vault.seal(payload(merged));
+    if (!box) {
+        diag(QStringLiteral("синхронизация: %1 не отправился").arg(name));
+        m_localDirty = true;
+        co_return;
+    }
+    const bool sent = co_await m_transfers->put(*url, *box);
+    if (!self)
+        co_return;
+    if (!sent) {
+        diag(QStringLiteral("синхронизация: %1 не отправился").arg(name));
+        m_localDirty = true;
+        co_return;
+    }
+    saveBase(name, next, merged);
+    setSealedFlag(name);
+    diag(QStringLiteral("синхронизация: %1 v%2, записей %3 · зашифровано").arg(name).arg(next).arg(merged.size()));
+}
+
+} // namespace dunmar::sync

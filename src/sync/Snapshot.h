@@ -1,0 +1,41 @@
+#pragma once
+
+#include "sync/Merge.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+namespace dunmar::sync {
+
+// The payload: {"items":{<id>:<item>,…}}, ids ascending, no whitespace.
+QByteArray payload(const ItemMap &items);
+// The items of a payload (any object with an "items" object), canonical;
+// none when the bytes are no such object.
+std::optional<ItemMap> readPayload(const QByteArray &bytes);
+// Every value of an "items" object in canonical form.
+ItemMap canonicalItems(const QJsonObject &items);
+
+// The base snapshot: {"version":V,"account":"…","items":{…}}.
+struct Base {
+    qint64 version = 0;
+    ItemMap items;
+};
+QByteArray snapshotBytes(qint64 version, const std::optional<QString> &account, const ItemMap &items);
+// The snapshot's base, or (0, empty) when it is not one or names another account.
+Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account);
+
+// The account as it goes into file names: the id itself when it is
+// [A-Za-z0-9_-]{1,64}, else its SHA-256 in hex; "none" without an account.
+QString accountFileTag(const std::optional<QString> &account);
+// "<folder>/<name>.<tag>.base.json", or empty when the name is no plain file name.
+QString basePath(const QString &folder, const QString &name, const std::optional<QString> &account);
+// The older file name, read only.
+QString legacyBasePath(const QString &folder, const QString &name);
+
+// The version key of knownVersions: "<account>|<name>".
+QString versionKey(const std::optional<QString> &account, const QString &name);
+
+} // namespace dunmar::sync

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "sync/Merge.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+#include <qcorotask.h>
+
+namespace dunmar::sync {
+
+// What an apply did: whether the store saved the merged state, and the ids
+// whose items did not decode (their local records were kept as they were).
+struct ApplyOutcome {
+    bool saved = true;
+    QStringList undecodable;
+    // Ids whose data has not arrived yet (a meeting's record): carried like
+    // undecodable items, and the apply runs again at the next exchange.
+    QStringList pending;
+};
+
+// How one store joins sync. The engine knows nothing else of the store:
+// it exports the items, applies the merged ones, and is told of changes.
+class SyncCollection
+{
+public:
+    virtual ~SyncCollection();
+
+    // The name on the wire: "tasks", "projects", "people", "team", "meetings", "notes", "life".
+    virtual QString name() const = 0;
+    // The items this device holds now: id to the item's JSON bytes.
+    virtual ItemMap exportItems() = 0;
+    // Replaces this device's items by the merged ones (called only when they differ).
+    virtual QCoro::Task<ApplyOutcome> apply(ItemMap merged) = 0;
+    // Runs before every upload; false holds the upload back.
+    virtual QCoro::Task<bool> beforeUpload(ItemMap merged, ItemMap remote);
+    // False while the store's files are not read yet (the pass waits).
+    virtual bool ready() const { return true; }
+    // False when the store did not load whole (a file set aside, records
+    // skipped): its export then is not the whole truth.
+    virtual bool loadedWhole() const { return true; }
+    // Calls `changed` on every local change of the store, while `context` lives.
+    virtual void watch(QObject *context, std::function<void()> changed) = 0;
+};
+
+} // namespace dunmar::sync
