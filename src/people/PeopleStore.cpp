@@ -42,16 +42,7 @@ PeopleStore::PeopleStore(const QString &path, QObject *parent)
     connect(m_retry, &Timer::timeout, this, &PeopleStore::save);
     load();
     m_writer = std::make_unique<JsonFileWriter>(m_path);
-    // Which snapshot the writer last encoded; writes of one file never overlap.
-    auto encoded = m_encoded;
-    QPointer<PeopleStore> self(this);
-    m_writer->setOnWritten([self, encoded](bool ok) {
-        const quint64 generation = encoded->load();
-        QMetaObject::invokeMethod(self.data(), [self, ok, generation] {
-            if (self)
-                self->written(ok, generation);
-        }, Qt::QueuedConnection);
-    });
+    m_writer->reportTo(this, m_encoded, &PeopleStore::written);
 }
 
 PeopleStore::PeopleStore(QObject *parent)

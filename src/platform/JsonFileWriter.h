@@ -2,8 +2,11 @@
 
 #include <QByteArray>
 #include <QJsonDocument>
+#include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -35,6 +38,23 @@ public:
 
     // Called on the writing thread after each write with whether it landed.
     void setOnWritten(std::function<void(bool ok)> hook);
+
+    // The store's form of it: after each write, `written(ok, generation)` runs
+    // on the owner's thread (while the owner lives), with the generation the
+    // store's encoder last put into `encoded`.
+    template<typename Owner>
+    void reportTo(Owner *owner, std::shared_ptr<std::atomic<quint64>> encoded,
+                  void (Owner::*written)(bool, quint64))
+    {
+        QPointer<Owner> self(owner);
+        setOnWritten([self, encoded, written](bool ok) {
+            const quint64 generation = encoded->load();
+            QMetaObject::invokeMethod(self.data(), [self, ok, generation, written] {
+                if (self)
+                    (self.data()->*written)(ok, generation);
+            }, Qt::QueuedConnection);
+        });
+    }
 
     // Waits for the writes of one file (JsonFile::read calls it), or of all.
     static void waitFor(const QString &path);

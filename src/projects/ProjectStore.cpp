@@ -70,15 +70,7 @@ ProjectStore::ProjectStore(const QString &path, QObject *parent)
     m_retry->setSingleShot(true);
     connect(m_retry, &Timer::timeout, this, &ProjectStore::save);
     m_writer = std::make_unique<JsonFileWriter>(m_path);
-    auto encoded = m_encoded;
-    QPointer<ProjectStore> self(this);
-    m_writer->setOnWritten([self, encoded](bool ok) {
-        const quint64 generation = encoded->load();
-        QMetaObject::invokeMethod(self.data(), [self, ok, generation] {
-            if (self)
-                self->written(ok, generation);
-        }, Qt::QueuedConnection);
-    });
+    m_writer->reportTo(this, m_encoded, &ProjectStore::written);
     load();
 }
 

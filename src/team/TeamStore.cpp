@@ -51,15 +51,7 @@ TeamStore::TeamStore(const QString &path, QObject *parent) : QObject(parent), m_
 {
     load();
     m_writer = std::make_unique<JsonFileWriter>(m_path);
-    auto encoded = m_encoded;
-    QPointer<TeamStore> self(this);
-    m_writer->setOnWritten([self, encoded](bool ok) {
-        const quint64 generation = encoded->load();
-        QMetaObject::invokeMethod(self.data(), [self, ok, generation] {
-            if (self)
-                self->written(ok, generation);
-        }, Qt::QueuedConnection);
-    });
+    m_writer->reportTo(this, m_encoded, &TeamStore::written);
 }
 
 TeamStore::TeamStore(QObject *parent) : TeamStore(QDir(Paths::supportDir()).filePath(QStringLiteral("team.json")), parent)

@@ -4,7 +4,6 @@ only the ticked one, and a single cancel undone brings its .ics file back byte f
 
 import json
 import os
-import time
 
 import dunmar_journey as dj
 
@@ -34,16 +33,7 @@ def lowest(s, name, role):
 
 def settled(s, name, role):
     """The newest such control once the list has stopped moving it (a new reply scrolls the chat)."""
-    last = [None]
-
-    def still():
-        e = lowest(s, name, role)
-        here = (e.rect.x, e.rect.y)
-        same, last[0] = here == last[0], here
-        if not same:
-            time.sleep(0.2)
-        return e if same else None
-    return dj.wait_until("%r in place" % name, still, 10)
+    return s.settled(name, role, pick=lambda: lowest(s, name, role))
 
 
 def journey(s):

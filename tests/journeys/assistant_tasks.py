@@ -52,20 +52,6 @@ def tick(s, title):
     return s.find(name=title, role="check box", timeout=10, via="atspi")
 
 
-def settled(s, name, role):
-    """The control once the list has stopped moving it (a new reply scrolls the chat)."""
-    last = [None]
-
-    def still():
-        e = s.find(name=name, role=role, timeout=10, via="atspi")
-        here = (e.rect.x, e.rect.y)
-        same, last[0] = here == last[0], here
-        if not same:
-            time.sleep(0.2)
-        return e if same else None
-    return dj.wait_until("%r in place" % name, still, 10)
-
-
 def journey(s):
     seed(s)
     s.start(timeout=10)
@@ -101,7 +87,7 @@ def journey(s):
     tick(s, "Купить молоко")
     tick(s, "Купить хлеб")
     dj.check(not s.find_all("Позвонить Ивану", role="check box", via="atspi"), "the call is offered too")
-    settled(s, "Отметить", "push button")
+    s.settled("Отметить", "push button")
 
     # The mouse toggles the bread, Space toggles the milk.
     before = tick(s, "Купить хлеб").checked

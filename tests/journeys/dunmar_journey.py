@@ -819,6 +819,21 @@ class Session:
             json.dump(current, f, ensure_ascii=False)
 
     # ---- the program's files
+    def settled(self, name, role, pick=None, timeout=10):
+        """The control once it has stopped moving (a list that scrolls on a change);
+        pick() finds it, by default the one control of that name and role."""
+        pick = pick or (lambda: self.find(name=name, role=role, timeout=timeout, via="atspi"))
+        last = [None]
+
+        def still():
+            e = pick()
+            here = (e.rect.x, e.rect.y)
+            same, last[0] = here == last[0], here
+            if not same:
+                time.sleep(0.2)
+            return e if same else None
+        return wait_until("%r in place" % name, still, timeout)
+
     def support_path(self, *parts):
         return os.path.join(self.home, "data", "Dunmar", *parts)
 
