@@ -11,6 +11,9 @@ Loader {
     readonly property bool offered: viewUrl.toString() !== ""
     function reload() {
         if (viewUrl.toString() === "") { source = ""; return }
+        // The registry's names change as areas register; a view already
+        // loaded from the same file keeps its state.
+        if (source.toString() === viewUrl.toString() && status !== Loader.Error) return
         setSource(viewUrl, properties)
     }
     onViewUrlChanged: Qt.callLater(reload)

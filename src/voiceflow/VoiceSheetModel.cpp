@@ -173,7 +173,9 @@ QVariantList VoiceSheetModel::taskGroups() const
     QMap<QDate, QVariantList> days;
     QVariantList undated;
     const QTimeZone zone = Clock::instance().timeZone();
-    for (const TaskItem &t : m_flow->noteResult()->tasks) {
+    // A copy: the flow hands its result out by value.
+    const std::optional<NoteResult> result = m_flow->noteResult();
+    for (const TaskItem &t : result->tasks) {
         const QVariantMap row{{QStringLiteral("title"), t.title}, {QStringLiteral("due"), t.due}};
         if (t.dueDate)
             days[t.dueDate->toTimeZone(zone).date()].append(row);

@@ -7,6 +7,7 @@
 #include "settings/SettingsScreenModel.h"
 #include "model/AppModel.h"
 
+#include <QPointer>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -185,13 +186,19 @@ TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
     ASSERT_TRUE(test::waitFor([&] { return item("onboardingScreen") != nullptr; }));
     test::waitFor([] { return false; }, 400);
     grab("desktop-onboarding");
-    QObject *flow = item("onboardingScreen")->property("flow").value<QObject *>();
-    ASSERT_NE(flow, nullptr);
+    QObject *flow = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        QQuickItem *screen = item("onboardingScreen");
+        flow = screen ? screen->property("flow").value<QObject *>() : nullptr;
+        return flow != nullptr;
+    }));
     // The keyboard alone moves on: Return on the focused "Далее".
     window->requestActivate();
     ASSERT_NE(window->activeFocusItem(), nullptr);
     EXPECT_EQ(window->activeFocusItem()->objectName(), "onboardingNext");
+    const QPointer<QObject> held(flow);
     QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(held) << "the first-run screen was made again under the test";
     EXPECT_EQ(flow->property("index").toInt(), 1);
     QMetaObject::invokeMethod(flow, "finish");
     EXPECT_TRUE(m->settings()->onboarded());

@@ -230,14 +230,14 @@ TEST_F(BoardSyncTest, TwoMembersKeepOneBoardAndEachOthersFiles)
     clock->advance(10);
     a->store->updateBoard(uuid(1), [](Project &p) { p.cards[p.indexOfCard(uuid(3))].title = "Полы с уклоном"; });
     settle(a->sync->syncBoard(uuid(1), false));
-    const Project::Card &mine = a->board().cards[a->board().indexOfCard(uuid(3))];
+    const Project::Card mine = a->board().cards[a->board().indexOfCard(uuid(3))];
     EXPECT_EQ(mine.title, "Полы с уклоном");
     ASSERT_TRUE(mine.attachments);
     EXPECT_EQ(mine.attachments->first().id, uuid(10));
     ASSERT_TRUE(until([&] { return !a->sync->pushPending(uuid(1)); }));
     events();
     settle(b->sync->syncBoard(bid, false));
-    const Project::Card &theirs = b->board().cards[b->board().indexOfCard(uuid(3))];
+    const Project::Card theirs = b->board().cards[b->board().indexOfCard(uuid(3))];
     EXPECT_EQ(theirs.title, "Полы с уклоном");
     EXPECT_EQ(theirs.attachments->size(), 1);
 

@@ -70,6 +70,15 @@ Window {
                 return f;
         return nullptr;
     }
+    // The row once it is on screen: the store's folder watch may rebuild the rows
+    // after our own writes, so a row can be briefly missing.
+    QQuickItem *shownRow(const QString &id) const
+    {
+        QQuickItem *row = nullptr;
+        if (!test::waitFor([&] { return (row = rowOf(id)) != nullptr; }))
+            ADD_FAILURE() << "no row for " << id.toStdString();
+        return row;
+    }
     // The text of the reminder's calendar file.
     QByteArray icsOf(const QString &id) const
     {
@@ -89,12 +98,12 @@ Window {
 
 TEST_F(RemindersInput, TheCheckCompletesAndAClickOpensTheEditor)
 {
-    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem(rowOf(first), "check")));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem(shownRow(first), "check")));
     ASSERT_TRUE(test::waitFor([&] { return store->item(first) && store->item(first)->completed; }, 3000));
     EXPECT_TRUE(icsOf(first).contains("STATUS:COMPLETED")) << icsOf(first).toStdString();
     EXPECT_EQ(app->sheet(), AppSheet::none()); // the check alone
 
-    QQuickItem *row = rowOf(second);
+    QQuickItem *row = shownRow(second);
     ASSERT_NE(row, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, row->mapToScene(QPointF(row->width() * 0.6, row->height() / 2)).toPoint());
     EXPECT_EQ(app->sheet(), AppSheet::editReminder(second));
@@ -106,7 +115,7 @@ TEST_F(RemindersInput, TheCheckCompletesAndAClickOpensTheEditor)
 TEST_F(RemindersInput, TheRowMenuAndTheSwipeButtonsAct)
 {
     // Right click: the menu; its "Закрепить" pins.
-    QQuickItem *row = rowOf(second);
+    QQuickItem *row = shownRow(second);
     QTest::mouseClick(window, Qt::RightButton, {}, row->mapToScene(QPointF(row->width() * 0.6, row->height() / 2)).toPoint());
     QObject *menu = nullptr;
     for (QObject *o : row->findChildren<QObject *>())
@@ -151,16 +160,16 @@ TEST_F(RemindersInput, KeysOnRowsAndTabLeavesTheInputField)
     EXPECT_FALSE(field->hasActiveFocus());
 
     // On a row: Return opens the editor, Space completes, Delete deletes.
-    QQuickItem *row = rowOf(first);
+    QQuickItem *row = shownRow(first);
     row->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(app->sheet(), AppSheet::editReminder(first));
     app->closeSheet();
     QTest::keyClick(window, Qt::Key_Up); // undated rows go by title: "Купить хлеб" comes first
-    EXPECT_TRUE(rowOf(second)->hasActiveFocus());
+    EXPECT_TRUE(shownRow(second)->hasActiveFocus());
     QTest::keyClick(window, Qt::Key_Space);
     ASSERT_TRUE(test::waitFor([&] { return store->item(second) && store->item(second)->completed; }, 3000));
-    rowOf(first)->forceActiveFocus();
+    shownRow(first)->forceActiveFocus();
     QTest::keyClick(window, Qt::Key_Delete);
     EXPECT_TRUE(test::waitFor([&] { return !store->item(first).has_value(); }, 1000));
 }
