@@ -79,8 +79,8 @@ void WhisperModel::load()
     m_encoderPositions = floats("encoder.embed_positions.weight", std::int64_t(c.sourcePositions) * d);
     m_decoderPositions = floats("decoder.embed_positions.weight", std::int64_t(c.targetPositions) * d);
     m_embed = WeightMatrix::of(tensor("decoder.embed_tokens.weight"), c.vocabSize, d);
-    for (int i = 0; i < c.encoderLayers; ++i) {
-        const std::string p = "encoder.layers." + std::to_string(i) + ".";
+    // What encoder and decoder layers share: self-attention and the feed-forward block.
+    auto selfAttentionLayer = [&](const std::string &p, int ffn) {
         Layer l;
         l.attnNorm = normAt(p + "self_attn_layer_norm");
         l.q = linearAt(p + "self_attn.q_proj", d, d, true);
@@ -88,27 +88,21 @@ void WhisperModel::load()
         l.v = linearAt(p + "self_attn.v_proj", d, d, true);
         l.o = linearAt(p + "self_attn.out_proj", d, d, true);
         l.ffnNorm = normAt(p + "final_layer_norm");
-        l.fc1 = linearAt(p + "fc1", c.encoderFfn, d, true);
-        l.fc2 = linearAt(p + "fc2", d, c.encoderFfn, true);
-        m_encoder.push_back(std::move(l));
-    }
+        l.fc1 = linearAt(p + "fc1", ffn, d, true);
+        l.fc2 = linearAt(p + "fc2", d, ffn, true);
+        return l;
+    };
+    for (int i = 0; i < c.encoderLayers; ++i)
+        m_encoder.push_back(selfAttentionLayer("encoder.layers." + std::to_string(i) + ".", c.encoderFfn));
     m_encoderNorm = normAt("encoder.layer_norm");
     for (int i = 0; i < c.decoderLayers; ++i) {
         const std::string p = "decoder.layers." + std::to_string(i) + ".";
-        Layer l;
-        l.attnNorm = normAt(p + "self_attn_layer_norm");
-        l.q = linearAt(p + "self_attn.q_proj", d, d, true);
-        l.k = linearAt(p + "self_attn.k_proj", d, d, false);
-        l.v = linearAt(p + "self_attn.v_proj", d, d, true);
-        l.o = linearAt(p + "self_attn.out_proj", d, d, true);
+        Layer l = selfAttentionLayer(p, c.decoderFfn);
         l.crossNorm = normAt(p + "encoder_attn_layer_norm");
         l.cq = linearAt(p + "encoder_attn.q_proj", d, d, true);
         l.ck = linearAt(p + "encoder_attn.k_proj", d, d, false);
         l.cv = linearAt(p + "encoder_attn.v_proj", d, d, true);
         l.co = linearAt(p + "encoder_attn.out_proj", d, d, true);
-        l.ffnNorm = normAt(p + "final_layer_norm");
-        l.fc1 = linearAt(p + "fc1", c.decoderFfn, d, true);
-        l.fc2 = linearAt(p + "fc2", d, c.decoderFfn, true);
         m_decoder.push_back(std::move(l));
     }
     m_decoderNorm = normAt("decoder.layer_norm");
