@@ -9,6 +9,7 @@
 #include "app/kit/Formatters.h"
 #include "app/kit/TextInputs.h"
 #include "app/kit/Theme.h"
+#include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
@@ -124,6 +125,9 @@ int main(int argc, char *argv[])
                 bringForward();
             } else if (action == QLatin1String("close")) {
                 helper.hide();
+            } else if (action.startsWith(QLatin1String("totasks:"))) {
+                bringForward();
+                AppModel::shared()->screenshots()->startFromMac(action.mid(8));
             }
         },
     });

@@ -12,6 +12,7 @@
 #include "tasks/WorkSchedule.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,14 +37,20 @@ QList<VoiceStep> freshSteps()
             {2, uiText("Раскладываю по дням"), {}, VoiceStep::State::Wait}};
 }
 
-QString stateName(VoiceStep::State state)
+// At most maxPixels, decoded without turning it: the recogniser turns it.
+std::optional<ScreenshotTasks::Picture> decodeFrom(QIODevice *device)
 {
-    switch (state) {
-    case VoiceStep::State::Active: return QStringLiteral("active");
-    case VoiceStep::State::Done: return QStringLiteral("done");
-    case VoiceStep::State::Wait: break;
-    }
-    return QStringLiteral("wait");
+    QImageReader reader(device);
+    reader.setAutoTransform(false);
+    reader.setAllocationLimit(int(ScreenshotTasks::maxPixels * 4 / (1024 * 1024)) + 1);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > ScreenshotTasks::maxPixels)
+        return std::nullopt;
+    const QImageIOHandler::Transformations orientation = reader.transformation();
+    QImage image = reader.read();
+    if (image.isNull())
+        return std::nullopt;
+    return ScreenshotTasks::Picture{std::move(image), orientation};
 }
 
 } // namespace
@@ -81,7 +88,7 @@ QVariantList ScreenshotTasks::stepRows() const
         rows.append(QVariantMap{{QStringLiteral("id"), step.id},
                                 {QStringLiteral("label"), step.label},
                                 {QStringLiteral("detail"), step.detail},
-                                {QStringLiteral("state"), stateName(step.state)}});
+                                {QStringLiteral("state"), int(step.state)}});
     return rows;
 }
 
@@ -267,6 +274,11 @@ void ScreenshotTasks::close()
     Q_EMIT changed();
 }
 
+QUrl ScreenshotTasks::pickFolder() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
 void ScreenshotTasks::chooseFile()
 {
     setImporting(true);
@@ -302,20 +314,38 @@ void ScreenshotTasks::startFromMac(const QString &path)
 
 void ScreenshotTasks::openPath(const QString &path)
 {
+    openWhenRead(QtConcurrent::run([path] { return readPicture(path); }), false);
+}
+
+void ScreenshotTasks::openWhenRead(QFuture<std::optional<Picture>> reading, bool quietFailure)
+{
     // Read and decoded off the main thread; a later pick or a close wins.
     const quint64 opening = ++m_opens;
     QPointer<ScreenshotTasks> self(this);
-    auto reading = QtConcurrent::run([path] { return readPicture(path); });
-    reading.then(this, [self, opening](const std::optional<Picture> &picture) {
+    reading.then(this, [self, opening, quietFailure](const std::optional<Picture> &picture) {
         if (!self || opening != self->m_opens)
             return;
         if (!picture) {
-            if (self->m_hooks.notice)
+            if (!quietFailure && self->m_hooks.notice)
                 self->m_hooks.notice(warningIcon, uiText(pictureUnreadable));
             return;
         }
         self->start(picture->image, picture->orientation);
     });
+}
+
+bool ScreenshotTasks::acceptDrop(const QByteArray &image, const QUrl &url)
+{
+    if (!image.isEmpty()) {
+        openWhenRead(QtConcurrent::run([image] { return decodePicture(image); }), true);
+        return true;
+    }
+    if (url.isEmpty())
+        return false;
+    // A web address or other non-file drop is taken and nothing happens.
+    if (url.isLocalFile())
+        openPath(url.toLocalFile());
+    return true;
 }
 
 std::optional<ScreenshotTasks::Picture> ScreenshotTasks::readPicture(const QString &path)
@@ -332,17 +362,17 @@ std::optional<ScreenshotTasks::Picture> ScreenshotTasks::readPicture(const QStri
     // The size again on the open file: it may have changed since.
     if (file.size() > maxFileBytes)
         return std::nullopt;
-    QImageReader reader(&file);
-    reader.setAutoTransform(false);
-    reader.setAllocationLimit(int(maxPixels * 4 / (1024 * 1024)) + 1);
-    const QSize size = reader.size();
-    if (!size.isValid() || qint64(size.width()) * size.height() > maxPixels)
+    return decodeFrom(&file);
+}
+
+std::optional<ScreenshotTasks::Picture> ScreenshotTasks::decodePicture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > maxFileBytes)
         return std::nullopt;
-    const QImageIOHandler::Transformations orientation = reader.transformation();
-    QImage image = reader.read();
-    if (image.isNull())
-        return std::nullopt;
-    return Picture{std::move(image), orientation};
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeFrom(&buffer);
 }
 
 bool ScreenshotTasks::insideShelf(const QString &path, const QString &shelf)

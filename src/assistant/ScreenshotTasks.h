@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QUrl>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
 #include <atomic>
@@ -38,6 +40,8 @@ struct ScreenshotHooks {
 class ScreenshotTasks : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the app model")
     Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(bool importing READ importing WRITE setImporting NOTIFY changed)
     Q_PROPERTY(Phase phase READ phase NOTIFY changed)
@@ -45,6 +49,7 @@ class ScreenshotTasks : public QObject
     Q_PROPERTY(QVariantList steps READ stepRows NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(int previewSerial READ previewSerial NOTIFY changed)
+    Q_PROPERTY(QUrl pickFolder READ pickFolder CONSTANT)
 public:
     enum class Phase { Idle, Working, Result, Failed };
     Q_ENUM(Phase)
@@ -64,12 +69,16 @@ public:
     const QSet<QString> &picked() const { return m_picked; }
     const QImage &preview() const { return m_preview; }
     int previewSerial() const { return m_previewSerial; }
+    // Where the file chooser opens: the home folder.
+    QUrl pickFolder() const;
 
     void start(const QImage &image, QImageIOHandler::Transformations orientation = QImageIOHandler::TransformationNone);
     Q_INVOKABLE void startFromFile(const QString &path);
     Q_INVOKABLE void startFromUrl(const QUrl &url);
     // The desktop panel's "totasks:" action: only a picture in the shelf folder.
     void startFromMac(const QString &path);
+    // A drop on the tasks tab: picture bytes when the drag carried them, else its first address.
+    Q_INVOKABLE bool acceptDrop(const QByteArray &image, const QUrl &url);
     Q_INVOKABLE void chooseFile();
     Q_INVOKABLE void togglePicked(const QString &id);
     Q_INVOKABLE void addChosen();
@@ -82,6 +91,7 @@ public:
         QImageIOHandler::Transformations orientation;
     };
     static std::optional<Picture> readPicture(const QString &path);
+    static std::optional<Picture> decodePicture(const QByteArray &bytes);
     static constexpr qint64 maxFileBytes = qint64(64) * 1024 * 1024;
     static constexpr qint64 maxPixels = 50'000'000;
 
@@ -103,6 +113,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> run(quint64 serial, QImage image, QImageIOHandler::Transformations orientation);
     void openPath(const QString &path);
+    void openWhenRead(QFuture<std::optional<Picture>> reading, bool quietFailure);
     bool current(quint64 serial) const { return serial == m_serial; }
     void advance(int index);
     void setDetail(int index, const QString &detail);

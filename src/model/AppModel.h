@@ -36,6 +36,7 @@ namespace dunmar {
 class CalendarStore;
 class SpeechModels;
 class VoiceFlow;
+class ScreenshotTasks;
 class DelegationFlow;
 class IncomingTasks;
 class PeopleStore;
@@ -124,6 +125,8 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
+    Q_PROPERTY(dunmar::ScreenshotTasks *screenshots READ screenshots CONSTANT)
+    Q_MOC_INCLUDE("assistant/ScreenshotTasks.h")
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -306,6 +309,7 @@ public:
 
     // The assistant: one request in, one reply out (the engine, made on first use).
     assistant::Engine *assistantEngine();
+    ScreenshotTasks *screenshots(); // the picture-to-tasks flow, made on first use
     QCoro::Task<AssistantReply> runCommand(QString text, QList<std::pair<QString, QString>> earlier = {});
     // A question over the user's meetings, tasks and assignments: the answer and
     // the meetings it cites, or none.
@@ -427,6 +431,7 @@ private:
     std::optional<CloudBackEnd> m_cloudBackEnd;
     std::optional<DeviceBackEnd> m_deviceBackEnd;
     assistant::Engine *m_assistant = nullptr; // child, made on first use
+    ScreenshotTasks *m_screenshots = nullptr;  // child, made on first use
     BoardSync *m_boards = nullptr; // child
     QVariantMap m_prompt;
     std::function<void()> m_onConfirm;

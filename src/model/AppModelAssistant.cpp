@@ -1,14 +1,17 @@
 #include "model/AppModel.h"
 
+#include "app/kit/Formatters.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/MeetingTexts.h"
 #include "assistant/OwnDataQuestion.h"
+#include "assistant/ScreenshotTasks.h"
 #include "assistant/StoreExecutors.h"
 #include "cloud/NetStatus.h"
 #include "llm/PhoneLLM.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/Paths.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
@@ -55,6 +58,30 @@ assistant::Engine *AppModel::assistantEngine()
     executors.screens = std::make_unique<assistant::NavigationScreens>(m_nav);
     m_assistant = new assistant::Engine(std::move(services), std::move(executors), this);
     return m_assistant;
+}
+
+ScreenshotTasks *AppModel::screenshots()
+{
+    if (m_screenshots)
+        return m_screenshots;
+    ScreenshotHooks hooks;
+    hooks.textModel = [this]() -> QCoro::Task<TextModel *> {
+        TextModel *model = co_await textModel();
+        co_return model;
+    };
+    hooks.deviceModel = [this]() -> TextModel * { return m_phone; };
+    hooks.notice = [this](const QString &icon, const QString &text) { m_nav->showNotice(icon, text); };
+    hooks.bringForward = [this] {
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        m_nav->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+        m_nav->setTab(AppTab::Value::Tasks);
+        m_nav->setShowProjects(false);
+    };
+    hooks.shelfFolder = [] { return Paths::supportDir() + QStringLiteral("/PanelShelf"); };
+    hooks.english = appLanguageIsEnglish;
+    hooks.tasks = m_tasks;
+    m_screenshots = new ScreenshotTasks(std::move(hooks), this);
+    return m_screenshots;
 }
 
 QCoro::Task<std::optional<std::pair<QString, QList<Meeting>>>> AppModel::ask(QString question,

@@ -127,6 +127,48 @@ Item {
                 Repeater { model: tabModel.archiveRows; delegate: rowDelegate }
             }
         }
+
+        // Tasks from a picture: offered while the picture host is.
+        FlatButton {
+            id: screenshotEntry
+            objectName: "tasksScreenshotEntry"
+            visible: screenshotHost.viewUrl.toString() !== ""
+            width: parent.width
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: qsTranslate("Dunmar", "Из скриншота")
+            onClicked: AppModel.screenshots.chooseFile()
+            Keys.onSpacePressed: AppModel.screenshots.chooseFile()
+            Keys.onReturnPressed: AppModel.screenshots.chooseFile()
+            contentItem: Rectangle {
+                implicitHeight: 56
+                radius: 16
+                color: Theme.deepSurface
+                border.width: screenshotEntry.activeFocus ? 2 : 0
+                border.color: Theme.accent
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    Symbol { name: "text.viewfinder"; size: 17; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTranslate("Dunmar", "Из скриншота")
+                        textFormat: Text.PlainText
+                        font: Theme.font(14, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                }
+            }
+        }
+    }
+
+    // Drops, the file chooser and the cover of the picture-to-tasks flow.
+    Loader {
+        id: screenshotHost
+        objectName: "screenshotHost"
+        anchors.fill: parent
+        readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("host.screenshots"))
+        active: !AppModel.nav.showProjects && viewUrl.toString() !== ""
+        source: viewUrl
     }
 
     Component {

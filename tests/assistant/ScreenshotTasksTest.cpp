@@ -1,6 +1,7 @@
 #include "../meetings/ScriptedModel.h"
 
 #include "assistant/ScreenshotLens.h"
+#include "assistant/ScreenshotSheetModel.h"
 #include "assistant/ScreenshotTasks.h"
 #include "llm/OwnModel.h"
 #include "platform/SettingsSuite.h"
@@ -328,4 +329,90 @@ TEST_F(FlowFixture, PictureFilesAreReadOnlyWhenTheyAreWhatTheySeem)
     EXPECT_EQ(notices[1], std::pair(QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("Картинка не открылась")));
     EXPECT_FALSE(flow->isOpen());
     EXPECT_TRUE(QFile::exists(text));
+}
+
+TEST(ScreenshotSheet, TheAddButtonCountsInTheAccusative)
+{
+    const std::pair<int, const char *> table[] = {
+        {0, "Добавить 0 задач"},    {1, "Добавить 1 задачу"},   {2, "Добавить 2 задачи"},   {3, "Добавить 3 задачи"},
+        {4, "Добавить 4 задачи"},   {5, "Добавить 5 задач"},    {20, "Добавить 20 задач"},  {21, "Добавить 21 задачу"},
+        {111, "Добавить 111 задач"}, {114, "Добавить 114 задач"}, {122, "Добавить 122 задачи"},
+    };
+    for (const auto &[n, label] : table)
+        EXPECT_EQ(ScreenshotSheetModel::addLabel(n), QString::fromUtf8(label));
+}
+
+TEST(ScreenshotSheet, ATasksDetailJoinsWhatItHas)
+{
+    ScopedVirtualClock clock;
+    clock->setNow(local(2026, 12, 16, 9));
+    TaskItem full;
+    full.title = QStringLiteral("Отправить отчёт");
+    full.dueDate = local(2026, 12, 16, 18);
+    full.priority = TaskItem::Priority::Urgent;
+    full.repeatRule = RepeatRule{};
+    full.repeatRule->unit = RepeatRule::Unit::Week;
+    full.note = QStringLiteral("до обеда");
+    EXPECT_EQ(ScreenshotSheetModel::detailLine(full), QStringLiteral("Сегодня · Срочно · каждую неделю · до обеда"));
+
+    TaskItem important;
+    important.priority = TaskItem::Priority::Important;
+    important.note = QString();
+    EXPECT_EQ(ScreenshotSheetModel::detailLine(important), QStringLiteral("Важно"));
+    EXPECT_EQ(ScreenshotSheetModel::detailLine(TaskItem()), QString());
+}
+
+TEST_F(FlowFixture, TheSheetFollowsThePhaseAndTheChoice)
+{
+    ScreenshotSheetModel sheet;
+    sheet.setFlow(flow.get());
+    QPromise<QStringList> reading;
+    reading.start();
+    flow->recognize = [&](QImage, int, std::shared_ptr<std::atomic_bool>) { return reading.future(); };
+    flow->start(somePicture());
+    EXPECT_EQ(sheet.pane(), QStringLiteral("steps"));
+    EXPECT_EQ(sheet.primaryLabel(), QStringLiteral("Добавить 0 задач"));
+    EXPECT_FALSE(sheet.primaryEnabled());
+
+    reading.addResult(QStringList{"Позвонить Ивану", "Купить подарок маме"});
+    reading.finish();
+    settle();
+    ASSERT_EQ(sheet.pane(), QStringLiteral("result"));
+    ASSERT_EQ(sheet.rows().size(), 2);
+    EXPECT_EQ(sheet.tasksCaption(), QStringLiteral("Задачи · 2"));
+    EXPECT_EQ(sheet.primaryLabel(), QStringLiteral("Добавить 2 задачи"));
+    EXPECT_TRUE(sheet.primaryEnabled());
+    for (const QVariant &row : sheet.rows())
+        sheet.toggle(row.toMap().value("id").toString());
+    EXPECT_EQ(sheet.primaryLabel(), QStringLiteral("Добавить 0 задач"));
+    EXPECT_FALSE(sheet.primaryEnabled());
+    sheet.toggle(sheet.rows()[0].toMap().value("id").toString());
+    EXPECT_EQ(sheet.primaryLabel(), QStringLiteral("Добавить 1 задачу"));
+    EXPECT_TRUE(sheet.rows()[0].toMap().value("picked").toBool());
+    EXPECT_FALSE(sheet.rows()[1].toMap().value("picked").toBool());
+
+    // Nothing found: "Готово" closes without a notice.
+    flow->recognize = [](QImage, int, std::shared_ptr<std::atomic_bool>) { return ready({"Хорошая погода"}); };
+    flow->start(somePicture());
+    settle();
+    EXPECT_EQ(sheet.primaryLabel(), QStringLiteral("Готово"));
+    EXPECT_TRUE(sheet.primaryEnabled());
+    sheet.primary();
+    EXPECT_FALSE(flow->isOpen());
+    EXPECT_TRUE(notices.isEmpty());
+
+    // A failure offers another picture: the flow closes, the chooser comes half a second later.
+    flow->recognize = [](QImage, int, std::shared_ptr<std::atomic_bool>) { return ready({}); };
+    flow->start(somePicture());
+    settle();
+    ASSERT_EQ(sheet.pane(), QStringLiteral("failed"));
+    sheet.otherPicture();
+    EXPECT_FALSE(flow->isOpen());
+    EXPECT_FALSE(flow->importing());
+    clock->advance(499);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(flow->importing());
+    clock->advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(flow->importing());
 }

@@ -69,6 +69,7 @@ const QHash<QString, QString> &table()
         {"icloud.slash", "cloud_off"},
         {"link", "link"},
         {"photo", "photo"},
+        {"text.viewfinder", "crop_free"},
         {"camera.fill", "photo_camera"},
         {"desktopcomputer", "desktop_windows"},
         {"square.grid.2x2", "grid_view"},

@@ -3496,5 +3496,69 @@ Open questions:</translation>
         <source>Закрыто у %1: %2</source>
         <translation>Closed by %1: %2</translation>
     </message>
+    <message>
+        <source>Картинка не открылась</source>
+        <translation>The picture did not open</translation>
+    </message>
+    <message>
+        <source>Читаю текст на картинке</source>
+        <translation>Reading the text on the picture</translation>
+    </message>
+    <message>
+        <source>На картинке не нашлось текста</source>
+        <translation>No text found on the picture</translation>
+    </message>
+    <message>
+        <source>Скриншот</source>
+        <translation>Screenshot</translation>
+    </message>
+    <message>
+        <source>модель не ответила — по правилам</source>
+        <translation>the model did not answer — by the rules</translation>
+    </message>
+    <message>
+        <source>Добавил </source>
+        <translation>Added </translation>
+    </message>
+    <message>
+        <source>Задачи · </source>
+        <translation>Tasks · </translation>
+    </message>
+    <message>
+        <source>Скриншот → задачи</source>
+        <translation>Screenshot → tasks</translation>
+    </message>
+    <message>
+        <source>Что на картинке</source>
+        <translation>What the picture shows</translation>
+    </message>
+    <message>
+        <source>Дел на картинке не нашлось.</source>
+        <translation>No tasks found on the picture.</translation>
+    </message>
+    <message>
+        <source>Попробуйте другую картинку — текст на ней должен быть чётким.</source>
+        <translation>Try another picture — its text must be sharp.</translation>
+    </message>
+    <message>
+        <source>Другая картинка</source>
+        <translation>Another picture</translation>
+    </message>
+    <message>
+        <source>Отпустите — найду задачи</source>
+        <translation>Drop it — I'll find the tasks</translation>
+    </message>
+    <message>
+        <source>Картинка</source>
+        <translation>Picture</translation>
+    </message>
+    <message>
+        <source>Картинки</source>
+        <translation>Pictures</translation>
+    </message>
+    <message>
+        <source>Из скриншота</source>
+        <translation>From a screenshot</translation>
+    </message>
 </context>
 </TS>
