@@ -1,8 +1,12 @@
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
+#include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "tasks/WorkSchedule.h"
 #include "platform/Timer.h"
 
 #include <QPointer>
@@ -27,6 +31,49 @@ void AppModel::openChat(const Person &person)
         if (self)
             self->m_nav->setChatOpen(true);
     });
+}
+
+void AppModel::wireProfile()
+{
+    MascotLife::shared()->setCloud(m_cloud);
+    WorkScheduleStore *schedule = WorkScheduleStore::shared();
+    QPointer<DunmarCloud> cloud(m_cloud);
+    schedule->account = [cloud] { return cloud ? cloud->accountText() : QString(); };
+    // The hours travel alone: the rest of the card is the profile page's.
+    schedule->pushHours = [cloud](const QJsonObject &hours, std::function<void(std::optional<QJsonObject>)> done) {
+        [](QPointer<DunmarCloud> cloud, QJsonObject hours,
+           std::function<void(std::optional<QJsonObject>)> done) -> QCoro::Task<> {
+            DunmarCloud::ProfileEdit edit;
+            edit.schedule = DunmarCloud::Hours::fromJson(hours);
+            if (!cloud || !edit.schedule) {
+                done(std::nullopt);
+                co_return;
+            }
+            const auto card = co_await cloud->setProfile(edit);
+            if (!card) {
+                done(std::nullopt);
+                co_return;
+            }
+            ProfileCache::shared()->store(*card);
+            done(QJsonObject{{QStringLiteral("schedule"), hours}});
+        }(cloud, hours, std::move(done));
+    };
+}
+
+void AppModel::openNickFind(const QString &nick, const QString &person)
+{
+    m_nickFind = {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                  {QStringLiteral("nick"), nick},
+                  {QStringLiteral("person"), person}};
+    Q_EMIT nickFindChanged();
+}
+
+void AppModel::closeNickFind()
+{
+    if (m_nickFind.isEmpty())
+        return;
+    m_nickFind.clear();
+    Q_EMIT nickFindChanged();
 }
 
 void AppModel::scheduleContactReminder(const QUuid &personId, int days)
