@@ -252,4 +252,6 @@ Column {
         }
     }
 }
+
+    AccountSection { width: page.width }
 }

@@ -3660,5 +3660,77 @@ Open questions:</translation>
         <source>Не всё стёрто на устройстве: </source>
         <translation>Not everything was erased on this device: </translation>
     </message>
+    <message>
+        <source>Один счёт на всех устройствах</source>
+        <translation>One account on all devices</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Задачи, заметки и совещания на этом устройстве тоже удалятся.</source>
+        <translation>This cannot be undone. Tasks, notes and meetings on this device are deleted too.</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Записи, задачи и планы на этом устройстве останутся.</source>
+        <translation>This cannot be undone. Recordings, tasks and plans on this device stay.</translation>
+    </message>
+    <message>
+        <source>Номер счёта скопирован</source>
+        <translation>Account number copied</translation>
+    </message>
+    <message>
+        <source>Аккаунт удалён</source>
+        <translation>Account deleted</translation>
+    </message>
+    <message>
+        <source>Данные в облаке стёрты</source>
+        <translation>Cloud data erased</translation>
+    </message>
+    <message>
+        <source>Удаляю…</source>
+        <translation>Deleting…</translation>
+    </message>
+    <message>
+        <source>Номер счёта</source>
+        <translation>Account number</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт</source>
+        <translation>Delete account</translation>
+    </message>
+    <message>
+        <source>Удалить и данные на этом устройстве</source>
+        <translation>Also delete the data on this device</translation>
+    </message>
+    <message>
+        <source>Удалятся счёт, профиль, вход через Apple, переписка, поручения в облаке, общие проекты и команда, которой вы владеете.</source>
+        <translation>Deletes the account, the profile, Sign in with Apple, the chats, the assignments in the cloud, shared projects and the team you own.</translation>
+    </message>
+    <message>
+        <source>Стереть мои данные в облаке</source>
+        <translation>Erase my data in the cloud</translation>
+    </message>
+    <message>
+        <source>Удалятся ник, карточка, переписка и поручения этого устройства в облаке. Задачи, заметки и совещания на устройстве останутся.</source>
+        <translation>Erases this device’s nickname, card, chats and assignments in the cloud. Tasks, notes and meetings on the device stay.</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт?</source>
+        <translation>Delete the account?</translation>
+    </message>
+    <message>
+        <source>Стереть данные в облаке?</source>
+        <translation>Erase the cloud data?</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Ник, карточка и переписка исчезнут, собеседники вас больше не найдут.</source>
+        <translation>This cannot be undone. Your nickname, card and chats disappear; people will no longer find you.</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт и данные в облаке</source>
+        <translation>Delete the account and the cloud data</translation>
+    </message>
+    <message>
+        <source>Стереть</source>
+        <translation>Erase</translation>
+    </message>
 </context>
 </TS>
