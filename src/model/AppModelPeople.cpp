@@ -76,6 +76,44 @@ void AppModel::closeNickFind()
     Q_EMIT nickFindChanged();
 }
 
+QVariantList AppModel::membersList() const
+{
+    QVariantList out;
+    for (const cloud::Member &m : m_members)
+        out.append(QVariantMap{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+                               {QStringLiteral("owner"), m.owner}, {QStringLiteral("me"), m.me}});
+    return out;
+}
+
+void AppModel::refreshTeamMembers()
+{
+    [](QPointer<AppModel> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshTeamMembersNow();
+    }(this);
+}
+
+QCoro::Task<> AppModel::refreshTeamMembersNow()
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud(m_cloud);
+    if (!cloud || !cloud->account())
+        co_return;
+    if (!cloud->team()) {
+        if (!m_members.isEmpty()) {
+            m_members.clear();
+            Q_EMIT membersChanged();
+        }
+        co_return;
+    }
+    const QList<cloud::Member> members = co_await cloud->teamMembers();
+    // A team always has its own member: an empty answer is a failed one.
+    if (!self || members.isEmpty() || members == m_members)
+        co_return;
+    m_members = members;
+    Q_EMIT membersChanged();
+}
+
 void AppModel::scheduleContactReminder(const QUuid &personId, int days)
 {
     dunmar::scheduleContactReminder(m_people, m_reminders, m_nav, personId, days,

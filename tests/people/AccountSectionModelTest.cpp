@@ -6,6 +6,7 @@
 #include "tasks/TaskStore.h"
 
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QDir>
 #include <QSignalSpy>
 

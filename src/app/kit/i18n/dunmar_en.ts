@@ -3732,5 +3732,41 @@ Open questions:</translation>
         <source>Стереть</source>
         <translation>Erase</translation>
     </message>
+    <message>
+        <source>Кто это в Дунмаре?</source>
+        <translation>Who is this on Dunmar?</translation>
+    </message>
+    <message>
+        <source>Выберите человека, с которым уже переписываетесь или работаете в команде.</source>
+        <translation>Choose someone you already chat with or work with in your team.</translation>
+    </message>
+    <message>
+        <source>Пока никого</source>
+        <translation>Nobody yet</translation>
+    </message>
+    <message>
+        <source>Здесь появятся люди из ваших переписок и команды.</source>
+        <translation>People from your chats and your team will appear here.</translation>
+    </message>
+    <message>
+        <source>Нет в списке — найти по нику</source>
+        <translation>Not on the list — find by nickname</translation>
+    </message>
+    <message>
+        <source>Отвязать от Дунмара</source>
+        <translation>Unlink from Dunmar</translation>
+    </message>
+    <message>
+        <source>Уже в досье «</source>
+        <translation>Already in the dossier “</translation>
+    </message>
+    <message>
+        <source>»</source>
+        <translation>”</translation>
+    </message>
+    <message>
+        <source>Досье связано: </source>
+        <translation>Dossier linked: </translation>
+    </message>
 </context>
 </TS>
