@@ -43,9 +43,10 @@ Column {
         width: parent.width
         enabled: !account.deleting
         Accessible.name: label
-        contentItem: Row {
+        contentItem: Item {
+          Row {
+            anchors.centerIn: parent
             spacing: 8
-            leftPadding: (danger.width - implicitWidth) / 2
             Spinner { visible: account.deleting; size: 14; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -55,6 +56,7 @@ Column {
                 font.pixelSize: 14
                 color: "#e5534b"
             }
+          }
         }
         background: Rectangle { radius: 14; color: Qt.rgba(0.9, 0.33, 0.29, 0.08); border.width: danger.visualFocus ? 2 : 0; border.color: Theme.accent }
     }

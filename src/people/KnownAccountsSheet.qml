@@ -120,11 +120,13 @@ Flickable {
             width: parent.width
             height: 44
             text: qsTranslate("Dunmar", "Нет в списке — найти по нику")
-            contentItem: Row {
+            contentItem: Item {
+              Row {
+                anchors.centerIn: parent
                 spacing: 8
-                leftPadding: (parent.width - implicitWidth) / 2
                 Symbol { name: "at"; size: 14; color: Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
                 Text { text: qsTranslate("Dunmar", "Нет в списке — найти по нику"); textFormat: Text.PlainText; font.family: Theme.fontFamily; font.pixelSize: 14; font.weight: Font.Medium; color: Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
+              }
             }
             background: Rectangle { radius: 14; color: Theme.selectedFill }
             // The search for this dossier comes up over the card.
