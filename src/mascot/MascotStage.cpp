@@ -35,7 +35,7 @@ void MascotStage::hush()
 
 MascotLife *MascotLife::shared()
 {
-    static MascotLife *life = new MascotLife(SettingsSuite::standard(), QCoreApplication::instance());
+    static MascotLife *life = new MascotLife(nullptr, QCoreApplication::instance());
     return life;
 }
 
@@ -62,18 +62,22 @@ void MascotLife::setCloud(DunmarCloud *cloud)
     m_cloud = cloud;
 }
 
+SettingsSuite *MascotLife::settings() const
+{
+    return m_settings ? m_settings : SettingsSuite::standard();
+}
+
 void MascotLife::restore()
 {
-    if (!m_settings)
-        return;
-    const auto ms = m_settings->numberValue(awayUntilKey);
-    const auto reason = m_settings->stringValue(awayReasonKey);
+    SettingsSuite *suite = settings();
+    const auto ms = suite->numberValue(awayUntilKey);
+    const auto reason = suite->stringValue(awayReasonKey);
     if (!ms || !reason || reason->isEmpty())
         return;
     const QDateTime until = QDateTime::fromMSecsSinceEpoch(qint64(*ms), QTimeZone::utc());
     if (!until.isValid() || until <= Clock::instance().now()) {
-        m_settings->remove(awayUntilKey);
-        m_settings->remove(awayReasonKey);
+        suite->remove(awayUntilKey);
+        suite->remove(awayReasonKey);
         return;
     }
     m_awayUntil = until;
@@ -83,14 +87,13 @@ void MascotLife::restore()
 
 void MascotLife::store()
 {
-    if (!m_settings)
-        return;
+    SettingsSuite *suite = settings();
     if (m_awayUntil && m_awayReason) {
-        m_settings->setValue(awayUntilKey, m_awayUntil->toMSecsSinceEpoch());
-        m_settings->setValue(awayReasonKey, *m_awayReason);
+        suite->setValue(awayUntilKey, m_awayUntil->toMSecsSinceEpoch());
+        suite->setValue(awayReasonKey, *m_awayReason);
     } else {
-        m_settings->remove(awayUntilKey);
-        m_settings->remove(awayReasonKey);
+        suite->remove(awayUntilKey);
+        suite->remove(awayReasonKey);
     }
 }
 

@@ -59,8 +59,8 @@ public:
     static constexpr int maxBreakMinutes = 240;
 
     static MascotLife *shared();
-    // A life of its own over the given settings (tests); the shared one uses
-    // the program's settings.
+    // A life of its own over the given settings (tests); none: the program's
+    // settings, looked up at each use.
     explicit MascotLife(SettingsSuite *settings, QObject *parent = nullptr);
 
     bool forcedNight() const { return m_forcedNight; }
@@ -91,6 +91,7 @@ Q_SIGNALS:
     void awayChanged();
 
 private:
+    SettingsSuite *settings() const;
     void restore();
     void store();
     void clearAway();
