@@ -16,7 +16,7 @@ def journey(s):
     s.find("Профиль", role="push button", timeout=10).click()
 
     # The nickname: typed, checked after a pause, saved by Return.
-    s.find("Ник", role="text", timeout=20).click()
+    s.find("Ник", timeout=20, via="atspi").click()
     s.type_text("@Ivan.P")
     s.find("Свободен", timeout=15)
     checked = [r["body"].get("nick") for r in backend.requests("nickCheck")]
