@@ -44,4 +44,11 @@ Item {
         properties: ({ personId: routing.personId })
         onDismissed: routing.closePerson()
     }
+    Cover {
+        objectName: "cover.nickFind"
+        view: "cover.nickFind"
+        want: AppModel.nickFind.id !== undefined
+        properties: ({ nick: AppModel.nickFind.nick || "", person: AppModel.nickFind.person || "" })
+        onDismissed: AppModel.closeNickFind()
+    }
 }

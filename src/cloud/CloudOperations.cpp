@@ -504,4 +504,14 @@ QCoro::Task<QMap<QString, DunmarCloud::Profile>> DunmarCloud::profiles(QStringLi
     co_return out;
 }
 
+QCoro::Task<bool> DunmarCloud::setStatus(std::optional<QString> reason, std::optional<QDateTime> until)
+{
+    QJsonObject body = op("statusSet");
+    body.insert(QStringLiteral("reason"), reason ? QJsonValue(*reason) : QJsonValue(QJsonValue::Null));
+    if (reason && until)
+        body.insert(QStringLiteral("until"), until->toMSecsSinceEpoch());
+    const auto reply = co_await accountRequest(body);
+    co_return reply.has_value();
+}
+
 } // namespace dunmar

@@ -232,6 +232,9 @@ public:
     };
     QCoro::Task<std::optional<Profile>> setProfile(ProfileEdit edit);
     QCoro::Task<QMap<QString, Profile>> profiles(QStringList accounts);
+    // The away state others see: "reason" and "until" (ms since 1970), or a
+    // null reason and no "until" when the user is back. True on a reply.
+    QCoro::Task<bool> setStatus(std::optional<QString> reason, std::optional<QDateTime> until);
 
     // --- Links and share codes ---
     static std::optional<QString> parseChatLink(const QUrl &url);

@@ -141,6 +141,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    wireProfile();
     wireTeam();
     joinSync();
     m_training = new Training(standardSuite(), this);

@@ -111,6 +111,10 @@ class AppModel : public QObject
     Q_PROPERTY(int supportWaiting READ supportWaiting WRITE setSupportWaiting NOTIFY supportWaitingChanged)
     Q_PROPERTY(QString chatWith READ chatWith WRITE setChatWith NOTIFY chatWithChanged)
     Q_PROPERTY(QUuid openPerson READ openPerson WRITE setOpenPerson NOTIFY openPersonChanged)
+    // The nickname search to show: {"id", "nick", "person"}; empty for none.
+    Q_PROPERTY(QVariantMap nickFind READ nickFind NOTIFY nickFindChanged)
+    // The members of the user's team ({"id", "name", "owner", "me"}), as last fetched.
+    Q_PROPERTY(QVariantList members READ membersList NOTIFY membersChanged)
     Q_PROPERTY(QUuid openProject READ openProject WRITE setOpenProject NOTIFY openProjectChanged)
     Q_PROPERTY(QString composeFor READ composeFor WRITE setComposeFor NOTIFY composeForChanged)
     Q_PROPERTY(QString composeWhat READ composeWhat WRITE setComposeWhat NOTIFY composeWhatChanged)
@@ -343,6 +347,17 @@ public:
     // Refreshes the account state; a failure goes to the diagnostics log.
     QCoro::Task<> refreshCloudAccount();
 
+    // The nickname search (AppModelPeople.cpp): a nickname to prefill and the
+    // dossier person to link, both may be empty.
+    QVariantMap nickFind() const { return m_nickFind; }
+    Q_INVOKABLE void openNickFind(const QString &nick, const QString &person = {});
+    Q_INVOKABLE void closeNickFind();
+    const QList<cloud::Member> &members() const { return m_members; }
+    QVariantList membersList() const;
+    // Fetches the team's members; no team empties the list, a failed fetch keeps it.
+    Q_INVOKABLE void refreshTeamMembers();
+    QCoro::Task<> refreshTeamMembersNow();
+
 Q_SIGNALS:
     void screenChanged();
     void tabChanged();
@@ -364,6 +379,8 @@ Q_SIGNALS:
     void supportWaitingChanged();
     void chatWithChanged();
     void openPersonChanged();
+    void nickFindChanged();
+    void membersChanged();
     void openProjectChanged();
     void composeForChanged();
     void composeWhatChanged();
@@ -385,8 +402,11 @@ private:
     DelegationFlow *m_delegations = nullptr; // child
     IncomingTasks *m_incoming = nullptr;     // child
     void wireTeam(); // AppModelTeam.cpp
+    void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
+    QVariantMap m_nickFind;
+    QList<cloud::Member> m_members;
     Navigation *m_nav;         // child
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child

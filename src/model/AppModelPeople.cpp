@@ -1,8 +1,12 @@
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
+#include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "tasks/WorkSchedule.h"
 #include "platform/Timer.h"
 
 #include <QPointer>
@@ -27,6 +31,87 @@ void AppModel::openChat(const Person &person)
         if (self)
             self->m_nav->setChatOpen(true);
     });
+}
+
+void AppModel::wireProfile()
+{
+    MascotLife::shared()->setCloud(m_cloud);
+    WorkScheduleStore *schedule = WorkScheduleStore::shared();
+    QPointer<DunmarCloud> cloud(m_cloud);
+    schedule->account = [cloud] { return cloud ? cloud->accountText() : QString(); };
+    // The hours travel alone: the rest of the card is the profile page's.
+    schedule->pushHours = [cloud](const QJsonObject &hours, std::function<void(std::optional<QJsonObject>)> done) {
+        [](QPointer<DunmarCloud> cloud, QJsonObject hours,
+           std::function<void(std::optional<QJsonObject>)> done) -> QCoro::Task<> {
+            DunmarCloud::ProfileEdit edit;
+            edit.schedule = DunmarCloud::Hours::fromJson(hours);
+            if (!cloud || !edit.schedule) {
+                done(std::nullopt);
+                co_return;
+            }
+            const auto card = co_await cloud->setProfile(edit);
+            if (!card) {
+                done(std::nullopt);
+                co_return;
+            }
+            ProfileCache::shared()->store(*card);
+            done(QJsonObject{{QStringLiteral("schedule"), hours}});
+        }(cloud, hours, std::move(done));
+    };
+}
+
+void AppModel::openNickFind(const QString &nick, const QString &person)
+{
+    m_nickFind = {{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                  {QStringLiteral("nick"), nick},
+                  {QStringLiteral("person"), person}};
+    Q_EMIT nickFindChanged();
+}
+
+void AppModel::closeNickFind()
+{
+    if (m_nickFind.isEmpty())
+        return;
+    m_nickFind.clear();
+    Q_EMIT nickFindChanged();
+}
+
+QVariantList AppModel::membersList() const
+{
+    QVariantList out;
+    for (const cloud::Member &m : m_members)
+        out.append(QVariantMap{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+                               {QStringLiteral("owner"), m.owner}, {QStringLiteral("me"), m.me}});
+    return out;
+}
+
+void AppModel::refreshTeamMembers()
+{
+    [](QPointer<AppModel> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->refreshTeamMembersNow();
+    }(this);
+}
+
+QCoro::Task<> AppModel::refreshTeamMembersNow()
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud(m_cloud);
+    if (!cloud || !cloud->account())
+        co_return;
+    if (!cloud->team()) {
+        if (!m_members.isEmpty()) {
+            m_members.clear();
+            Q_EMIT membersChanged();
+        }
+        co_return;
+    }
+    const QList<cloud::Member> members = co_await cloud->teamMembers();
+    // A team always has its own member: an empty answer is a failed one.
+    if (!self || members.isEmpty() || members == m_members)
+        co_return;
+    m_members = members;
+    Q_EMIT membersChanged();
 }
 
 void AppModel::scheduleContactReminder(const QUuid &personId, int days)

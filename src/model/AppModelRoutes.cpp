@@ -119,8 +119,12 @@ void AppModel::handleURL(const QUrl &url)
     // none of which this version has; a shared board asks first.
     if (DunmarCloud::parseChatLink(url))
         return ignore(QStringLiteral("приглашение в переписку, переписки нет"));
-    if (DunmarCloud::parseNickLink(url))
-        return ignore(QStringLiteral("ссылка на человека, людей нет"));
+    if (const auto nick = DunmarCloud::parseNickLink(url)) {
+        if (!offers(QStringLiteral("cover.nickFind")))
+            return ignore(QStringLiteral("ссылка на человека, поиска по нику нет"));
+        setScreen(AppScreen::of(AppScreen::Kind::App));
+        return openNickFind(*nick);
+    }
     if (const auto code = DunmarCloud::parseBoardLink(url)) {
         QPointer<AppModel> self(this);
         askConfirmation(uiText("Вступить в общий проект?"),

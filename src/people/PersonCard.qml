@@ -354,6 +354,14 @@ Item {
                             onClicked: card.sendSms()
                         }
                     }
+                    WideButton {
+                        objectName: "linkKnown"
+                        visible: ViewRegistry.has("cover.knownAccounts")
+                        width: parent.width
+                        symbol: "person.crop.circle.badge.checkmark"
+                        text: qsTranslate("Dunmar", "Кто это в Дунмаре?")
+                        onClicked: known.presented = true
+                    }
                 }
             }
 
@@ -717,6 +725,17 @@ Item {
             onVisibleChanged: if (visible) forceActiveFocus()
             onFinished: (action, completed) => { share.visible = false; card.inviteShared(share.code, completed) }
         }
+    }
+
+    // The accounts the user knows, to link one to this dossier.
+    LayeredCover {
+        id: known
+        objectName: "knownAccountsCover"
+        parent: view.Window.window ? view.Window.window.contentItem : view
+        presented: false
+        source: Qt.resolvedUrl("KnownAccountsSheet.qml")
+        properties: ({ personId: card.shownPersonId })
+        onDismissed: presented = false
     }
 
     // The user card of the dossier's account, over this card.

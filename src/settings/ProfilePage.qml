@@ -7,9 +7,31 @@ import Dunmar.People.Models
 
 // The profile page: the card other people see, saved by itself a second
 // after the last change.
-Item {
+Column {
     id: page
     objectName: "profilePage"
+    spacing: 18
+
+    NickEditor { width: page.width }
+
+    BreakCard {
+        width: page.width
+        showPresence: editor.showPresence
+        onOpenSchedule: scheduleCover.presented = true
+    }
+
+    // The work schedule, over the settings.
+    LayeredCover {
+        id: scheduleCover
+        objectName: "scheduleCover"
+        parent: page.Window.window ? page.Window.window.contentItem : page
+        presented: false
+        source: Qt.resolvedUrl("ScheduleSheet.qml")
+        onDismissed: presented = false
+    }
+
+    Item {
+    width: page.width
     implicitHeight: content.implicitHeight + 28
 
     ProfileCardEditor {
@@ -229,4 +251,7 @@ Item {
             }
         }
     }
+}
+
+    AccountSection { width: page.width }
 }

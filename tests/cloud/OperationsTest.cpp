@@ -245,3 +245,32 @@ TEST_F(Operations, ProfileCards)
     });
     EXPECT_TRUE(settle(cloud->profiles({QStringLiteral("a")})).isEmpty());
 }
+
+TEST_F(Operations, BreakStatusReachesTheCardAndEnds)
+{
+    EXPECT_FALSE(settle(cloud->setStatus(QStringLiteral("coffee"), clock->now().addSecs(900))));
+    EXPECT_EQ(backend.count(QStringLiteral("statusSet")), 0); // no account: nothing sent
+    const QString me = registered();
+    const QDateTime until = QDateTime::fromMSecsSinceEpoch(clock->now().toMSecsSinceEpoch() + 15 * 60'000, QTimeZone::utc());
+    ASSERT_TRUE(settle(cloud->setStatus(QStringLiteral("coffee"), until)));
+    EXPECT_EQ(sentBody(backend, "statusSet").value("reason"), QStringLiteral("coffee"));
+    EXPECT_EQ(qint64(sentBody(backend, "statusSet").value("until").toDouble()), until.toMSecsSinceEpoch());
+    auto cards = settle(cloud->profiles({me}));
+    EXPECT_EQ(cards.value(me).awayUntil, until);
+    EXPECT_EQ(cards.value(me).online, true); // its own request a moment ago
+
+    ASSERT_TRUE(settle(cloud->setStatus(std::nullopt, std::nullopt)));
+    const QJsonObject back = sentBody(backend, "statusSet");
+    EXPECT_TRUE(back.value("reason").isNull());
+    EXPECT_FALSE(back.contains("until"));
+    cards = settle(cloud->profiles({me}));
+    EXPECT_FALSE(cards.value(me).awayUntil);
+
+    // A break that has run out is no longer shown; a refused request is false.
+    settle(cloud->setStatus(QStringLiteral("coffee"), until));
+    clock->advance(16 * 60'000);
+    cards = settle(cloud->profiles({me}));
+    EXPECT_FALSE(cards.value(me).awayUntil);
+    backend.failNext(500, 3);
+    EXPECT_FALSE(settle(cloud->setStatus(QStringLiteral("coffee"), until)));
+}

@@ -320,3 +320,24 @@ TEST_F(RoutesTest, PreferenceChangesAreForwardedOnALaterTurn)
     EXPECT_EQ(changed.count(), 0);
     ASSERT_TRUE(test::waitFor([&] { return changed.count() >= 1; }));
 }
+
+TEST_F(RoutesTest, ANicknameLinkOpensTheSearchPrefilled)
+{
+    const OfferedViews offered({"cover.nickFind"});
+    const struct {
+        const char *link, *nick;
+    } cases[] = {
+        {"https://dunmar.app/u/team.lead", "team.lead"},
+        {"dunmar://u?n=ivan.p", "ivan.p"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        EXPECT_TRUE(m->nickFind().isEmpty());
+        m->handleURL(QUrl(c.link));
+        EXPECT_EQ(m->nickFind().value("nick").toString(), QString::fromUtf8(c.nick)) << c.link;
+        EXPECT_EQ(m->nickFind().value("person").toString(), QString()) << c.link;
+        EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App)) << c.link;
+        m->closeNickFind();
+        EXPECT_TRUE(m->nickFind().isEmpty());
+    }
+}

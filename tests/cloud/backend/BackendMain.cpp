@@ -62,6 +62,7 @@ int main(int argc, char *argv[])
     }
 
     dunmar::test::TestBackend backend;
+    backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

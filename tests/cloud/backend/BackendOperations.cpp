@@ -471,10 +471,36 @@ void TestBackend::installProfileOperations()
         if (asked.size() > 100)
             return BackendReply::error(413, QStringLiteral("too_many"), QStringLiteral("Не больше 100"));
         QJsonObject cards;
+        const qint64 nowMs = Clock::instance().now().toMSecsSinceEpoch();
         for (const QJsonValue &id : asked)
-            if (Account *a = accountOf(id.toString()))
-                cards.insert(id.toString(), a->card);
+            if (Account *a = accountOf(id.toString())) {
+                QJsonObject card = a->card;
+                const QJsonObject away = card.value(QLatin1String("away")).toObject();
+                if (away.value(QLatin1String("until")).toDouble() <= double(nowMs))
+                    card.remove(QStringLiteral("away"));
+                // Presence from the last request, unless a test has set it.
+                if (!card.value(QLatin1String("hidePresence")).toBool() && a->lastSeenMs
+                    && !card.contains(QLatin1String("online"))) {
+                    card.insert(QStringLiteral("online"), nowMs - *a->lastSeenMs < onlineMs);
+                    card.insert(QStringLiteral("lastSeen"), *a->lastSeenMs);
+                }
+                cards.insert(id.toString(), card);
+            }
         return BackendReply::ok(obj({{"profiles", cards}}));
+    });
+    // The away state: a reason with its end, or a null reason when back.
+    handle(QStringLiteral("statusSet"), A::Account, [this](const BackendCall &c) {
+        QJsonObject &card = accounts[c.account].card;
+        const QJsonValue reason = c.body.value(QLatin1String("reason"));
+        if (reason.isNull()) {
+            card.remove(QStringLiteral("away"));
+            return BackendReply::ok();
+        }
+        const QJsonValue until = c.body.value(QLatin1String("until"));
+        if (!reason.isString() || !until.isDouble())
+            return missing("until");
+        card.insert(QStringLiteral("away"), obj({{"reason", reason}, {"until", until}}));
+        return BackendReply::ok();
     });
 }
 

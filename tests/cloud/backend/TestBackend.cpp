@@ -249,6 +249,7 @@ BackendReply TestBackend::verifyAndDispatch(const QHttpServerRequest &request, R
             if (!account || !account->hasDevice(*key))
                 return BackendReply::error(401, QStringLiteral("unknown_device"), QStringLiteral("Устройство не узнано"));
             call.account = QString::fromUtf8(accountText);
+            accounts[call.account].lastSeenMs = now;
         }
     } else if (!accountText.isEmpty()) {
         return BackendReply::error(401, QStringLiteral("unsigned"), QStringLiteral("Нет подписи"));

@@ -95,6 +95,7 @@ public:
         QJsonObject card;
         std::optional<QString> vaultKeyId;
         QString nick;
+        std::optional<qint64> lastSeenMs; // the account's last request
         QList<QByteArray> linkedKeys; // further devices of the same account
         bool hasDevice(const QByteArray &key) const { return publicKey == key || linkedKeys.contains(key); }
     };
@@ -128,6 +129,8 @@ public:
     qint64 trainTotal = 0;
 
     static constexpr qint64 maxBodyBytes = 1 << 20;
+    // An account counts as online this long after its last request.
+    static constexpr qint64 onlineMs = 90'000;
     qint64 clockOffsetMs = 0; // the back end's clock ahead of the program's
     static constexpr qint64 clockSkewMs = 5 * 60 * 1000;
 

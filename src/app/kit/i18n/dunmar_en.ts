@@ -3559,6 +3559,276 @@ Open questions:</translation>
     <message>
         <source>Из скриншота</source>
         <translation>From a screenshot</translation>
+        <source>На перерыве до </source>
+        <translation>On a break until </translation>
+    </message>
+    <message>
+        <source>Помощник уйдёт за кофе вместе с вами</source>
+        <translation>The assistant goes for coffee with you</translation>
+    </message>
+    <message>
+        <source>Коллеги увидят чашку на вашем кружке и когда вы вернётесь</source>
+        <translation>Colleagues will see a cup on your circle and when you are back</translation>
+    </message>
+    <message>
+        <source>«В сети» скрыто — перерыв видите только вы</source>
+        <translation>“Online” is hidden — only you see the break</translation>
+    </message>
+    <message>
+        <source> мин</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Латиница, цифры, _ и . — от 3 до 24 знаков. По нику вас найдут, телефон и почту никто не видит.</source>
+        <translation>Latin letters, digits, _ and . — 3 to 24 characters. People find you by your nickname; nobody sees your phone or e-mail.</translation>
+    </message>
+    <message>
+        <source>Это ваш ник</source>
+        <translation>This is your nickname</translation>
+    </message>
+    <message>
+        <source>Свободен</source>
+        <translation>Available</translation>
+    </message>
+    <message>
+        <source>Этот ник занят</source>
+        <translation>This nickname is taken</translation>
+    </message>
+    <message>
+        <source>Я в Дунмаре: @</source>
+        <translation>I am on Dunmar: @</translation>
+    </message>
+    <message>
+        <source>. Найди меня по нику или открой ссылку: </source>
+        <translation>. Find me by nickname or open the link: </translation>
+    </message>
+    <message>
+        <source>Ник убран</source>
+        <translation>Nickname removed</translation>
+    </message>
+    <message>
+        <source>Ник сохранён: @</source>
+        <translation>Nickname saved: @</translation>
+    </message>
+    <message>
+        <source>Ник скопирован</source>
+        <translation>Nickname copied</translation>
+    </message>
+    <message>
+        <source>Привязать к досье</source>
+        <translation>Link to the dossier</translation>
+    </message>
+    <message>
+        <source>В знакомства</source>
+        <translation>Add to acquaintances</translation>
+    </message>
+    <message>
+        <source>Досье «</source>
+        <translation>The dossier “</translation>
+    </message>
+    <message>
+        <source>» уже связано с другим человеком — привязка заменит его.</source>
+        <translation>” is already linked to someone else — linking replaces them.</translation>
+    </message>
+    <message>
+        <source>Это «</source>
+        <translation>Is this “</translation>
+    </message>
+    <message>
+        <source>» из досье?</source>
+        <translation>” from your dossier?</translation>
+    </message>
+    <message>
+        <source> — в Дунмаре, досье связано</source>
+        <translation> — on Dunmar, dossier linked</translation>
+    </message>
+    <message>
+        <source>Перерыв</source>
+        <translation>Break</translation>
+    </message>
+    <message>
+        <source>Я вернулся</source>
+        <translation>I am back</translation>
+    </message>
+    <message>
+        <source>Ник в Дунмаре</source>
+        <translation>Dunmar nickname</translation>
+    </message>
+    <message>
+        <source>Поделиться</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>По нику вас найдут в «Знакомствах». Телефон и почту никто не видит.</source>
+        <translation>People find you by this nickname in “Acquaintances”. Nobody sees your phone or e-mail.</translation>
+    </message>
+    <message>
+        <source>придумайте ник</source>
+        <translation>choose a nickname</translation>
+    </message>
+    <message>
+        <source>Ник</source>
+        <translation>Nickname</translation>
+    </message>
+    <message>
+        <source>Сохранить ник</source>
+        <translation>Save nickname</translation>
+    </message>
+    <message>
+        <source>Убрать ник</source>
+        <translation>Remove nickname</translation>
+    </message>
+    <message>
+        <source>Найти в Дунмаре</source>
+        <translation>Find on Dunmar</translation>
+    </message>
+    <message>
+        <source>По точному нику — например, @</source>
+        <translation>By the exact nickname — for example, @</translation>
+    </message>
+    <message>
+        <source>Найти</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>Ищем только по нику целиком — без телефона и почты. Человек сам задаёт ник в профиле Дунмара.</source>
+        <translation>We search by the whole nickname only — no phone, no e-mail. People choose their nickname in their Dunmar profile.</translation>
+    </message>
+    <message>
+        <source>Ник — от 3 до 24 знаков</source>
+        <translation>A nickname has 3 to 24 characters</translation>
+    </message>
+    <message>
+        <source>Только латиница, цифры, _ и .</source>
+        <translation>Only Latin letters, digits, _ and .</translation>
+    </message>
+    <message>
+        <source>Точка — не в начале, не в конце и не две подряд</source>
+        <translation>No dot at the start or end, and no two dots in a row</translation>
+    </message>
+    <message>
+        <source>вложения</source>
+        <translation>attachments</translation>
+    </message>
+    <message>
+        <source>данные синхронизации</source>
+        <translation>sync data</translation>
+    </message>
+    <message>
+        <source>журнал</source>
+        <translation>the log</translation>
+    </message>
+    <message>
+        <source>Не всё стёрто на устройстве: </source>
+        <translation>Not everything was erased on this device: </translation>
+    </message>
+    <message>
+        <source>Один счёт на всех устройствах</source>
+        <translation>One account on all devices</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Задачи, заметки и совещания на этом устройстве тоже удалятся.</source>
+        <translation>This cannot be undone. Tasks, notes and meetings on this device are deleted too.</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Записи, задачи и планы на этом устройстве останутся.</source>
+        <translation>This cannot be undone. Recordings, tasks and plans on this device stay.</translation>
+    </message>
+    <message>
+        <source>Номер счёта скопирован</source>
+        <translation>Account number copied</translation>
+    </message>
+    <message>
+        <source>Аккаунт удалён</source>
+        <translation>Account deleted</translation>
+    </message>
+    <message>
+        <source>Данные в облаке стёрты</source>
+        <translation>Cloud data erased</translation>
+    </message>
+    <message>
+        <source>Удаляю…</source>
+        <translation>Deleting…</translation>
+    </message>
+    <message>
+        <source>Номер счёта</source>
+        <translation>Account number</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт</source>
+        <translation>Delete account</translation>
+    </message>
+    <message>
+        <source>Удалить и данные на этом устройстве</source>
+        <translation>Also delete the data on this device</translation>
+    </message>
+    <message>
+        <source>Удалятся счёт, профиль, вход через Apple, переписка, поручения в облаке, общие проекты и команда, которой вы владеете.</source>
+        <translation>Deletes the account, the profile, Sign in with Apple, the chats, the assignments in the cloud, shared projects and the team you own.</translation>
+    </message>
+    <message>
+        <source>Стереть мои данные в облаке</source>
+        <translation>Erase my data in the cloud</translation>
+    </message>
+    <message>
+        <source>Удалятся ник, карточка, переписка и поручения этого устройства в облаке. Задачи, заметки и совещания на устройстве останутся.</source>
+        <translation>Erases this device’s nickname, card, chats and assignments in the cloud. Tasks, notes and meetings on the device stay.</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт?</source>
+        <translation>Delete the account?</translation>
+    </message>
+    <message>
+        <source>Стереть данные в облаке?</source>
+        <translation>Erase the cloud data?</translation>
+    </message>
+    <message>
+        <source>Это нельзя отменить. Ник, карточка и переписка исчезнут, собеседники вас больше не найдут.</source>
+        <translation>This cannot be undone. Your nickname, card and chats disappear; people will no longer find you.</translation>
+    </message>
+    <message>
+        <source>Удалить аккаунт и данные в облаке</source>
+        <translation>Delete the account and the cloud data</translation>
+    </message>
+    <message>
+        <source>Стереть</source>
+        <translation>Erase</translation>
+    </message>
+    <message>
+        <source>Кто это в Дунмаре?</source>
+        <translation>Who is this on Dunmar?</translation>
+    </message>
+    <message>
+        <source>Выберите человека, с которым уже переписываетесь или работаете в команде.</source>
+        <translation>Choose someone you already chat with or work with in your team.</translation>
+    </message>
+    <message>
+        <source>Пока никого</source>
+        <translation>Nobody yet</translation>
+    </message>
+    <message>
+        <source>Здесь появятся люди из ваших переписок и команды.</source>
+        <translation>People from your chats and your team will appear here.</translation>
+    </message>
+    <message>
+        <source>Нет в списке — найти по нику</source>
+        <translation>Not on the list — find by nickname</translation>
+    </message>
+    <message>
+        <source>Отвязать от Дунмара</source>
+        <translation>Unlink from Dunmar</translation>
+    </message>
+    <message>
+        <source>Уже в досье «</source>
+        <translation>Already in the dossier “</translation>
+    </message>
+    <message>
+        <source>»</source>
+        <translation>”</translation>
+    </message>
+    <message>
+        <source>Досье связано: </source>
+        <translation>Dossier linked: </translation>
     </message>
 </context>
 </TS>
