@@ -158,11 +158,18 @@ void AppModel::makeVoiceFlow()
 
 void AppModel::importInbox()
 {
-    if (!hasInboxFile(Paths::inboxDir()) || m_voice->isBusy())
+    const bool analyse = m_settings->callAuto();
+    if (!hasInboxFile(Paths::inboxDir()) || (analyse && m_voice->isBusy()))
         return;
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setTab(AppTab::Value::Plans);
-    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir()), this, [] {});
+    if (analyse)
+        setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    QPointer<AppModel> self(this);
+    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir(), analyse), this, [self] {
+        if (self && self->m_voice->phase().kind == VoicePhase::Kind::Idle && self->sheet().kind == AppSheet::Kind::Voice)
+            self->setSheet(AppSheet::none());
+    });
 }
 
 void AppModel::recoverRecording()
@@ -203,6 +210,20 @@ void AppModel::recordCalendarMeeting(const QString &eventId)
             return;
         }
     platform::log(QStringLiteral("запись встречи: встречи нет в календаре"));
+}
+
+QCoro::Task<> AppModel::analyzeCallRecording(QString file, std::optional<QString> title)
+{
+    QPointer<AppModel> self(this);
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Plans);
+    setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    {
+        auto importing = m_voice->importCall(file, title);
+        co_await importing;
+    }
+    if (self && self->m_voice->phase().kind == VoicePhase::Kind::Idle && self->sheet().kind == AppSheet::Kind::Voice)
+        self->setSheet(AppSheet::none());
 }
 
 QList<AssignSuggestion> AppModel::assignablePlanTasks() const

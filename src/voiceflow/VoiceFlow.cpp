@@ -282,6 +282,7 @@ QCoro::Task<> VoiceFlow::start(VoiceKind kind)
     m_markerTimes.clear();
     m_markerWords.clear();
     m_paused = false;
+    m_pausedByInterruption = false;
     Q_EMIT pausedChanged();
     m_pausedElapsed = 0;
     m_noteResult.reset();
@@ -559,6 +560,7 @@ void VoiceFlow::cancel()
     if (m_phase.kind == VoicePhase::Kind::Recording) {
         platform::log(QStringLiteral("запись отменена"));
         m_recorder->stop();
+        m_pausedByInterruption = false;
         if (std::exchange(m_callTrack, false) && hooks.callTrack.cancel)
             hooks.callTrack.cancel();
         writeRecordingMarker(std::nullopt, m_kind, std::nullopt);
@@ -666,6 +668,52 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
     return text;
 }
 
+QCoro::Task<RecordingResult> VoiceFlow::convertOffThread(QString file, QString target)
+{
+    const auto done = std::make_shared<Pending<RecordingResult>>();
+    QThreadPool::globalInstance()->start([file, target, done] {
+        RecordingResult result = convertToRecording(file, target);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, result] { done->resolve(result); },
+                                  Qt::QueuedConnection);
+    });
+    const RecordingResult converted = co_await *done;
+    co_return converted;
+}
+
+QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::saveCall(QString file, std::optional<QString> contact)
+{
+    if (!m_meetings)
+        co_return ImportOutcome::Busy;
+    const QUuid id = QUuid::createUuid();
+    const QString target = m_meetings->audioURL(id);
+    makeFolder(target, false);
+    QPointer<VoiceFlow> self(this);
+    RecordingResult converted;
+    {
+        auto converting = convertOffThread(file, target);
+        converted = co_await converting;
+    }
+    if (!self || !m_meetings)
+        co_return ImportOutcome::Unreadable;
+    if (!converted.seconds) {
+        QFile::remove(target);
+        platform::log(QStringLiteral("звонок из файла не открылся: ") + converted.error);
+        toast(QStringLiteral("exclamationmark.triangle.fill"), uiText("Не открылась запись"), uiText("нужен звук: m4a, mp3, wav"));
+        co_return ImportOutcome::Unreadable;
+    }
+    Meeting meeting;
+    meeting.id = id;
+    meeting.title = contact.value_or(uiText("Звонок"));
+    meeting.createdAt = Clock::instance().now();
+    meeting.duration = *converted.seconds;
+    meeting.status = Meeting::Status::Recorded;
+    meeting.source = QStringLiteral("call");
+    meeting.contact = contact;
+    m_meetings->put(meeting);
+    toast(QStringLiteral("phone.fill"), uiText("Запись звонка"), uiText("ждёт разбора"));
+    co_return ImportOutcome::Imported;
+}
+
 QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::optional<QString> contact)
 {
     if (isBusy() || m_operating) {
@@ -680,13 +728,11 @@ QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::o
     const QString target = m_meetings->audioURL(m_recordingID);
     makeFolder(target, false);
     QPointer<VoiceFlow> self(this);
-    const auto done = std::make_shared<Pending<RecordingResult>>();
-    QThreadPool::globalInstance()->start([file, target, done] {
-        RecordingResult result = convertToRecording(file, target);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, result] { done->resolve(result); },
-                                  Qt::QueuedConnection);
-    });
-    const RecordingResult converted = co_await *done;
+    RecordingResult converted;
+    {
+        auto converting = convertOffThread(file, target);
+        converted = co_await converting;
+    }
     if (!self)
         co_return ImportOutcome::Unreadable;
     m_operating = false;

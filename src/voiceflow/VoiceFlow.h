@@ -2,6 +2,7 @@
 
 #include "meetings/Meeting.h"
 #include "meetings/MeetingPlanner.h"
+#include "meetings/RecordingFiles.h"
 #include "speech/LiveText.h"
 #include "speech/SpeechModels.h"
 #include "speech/WhisperTranscription.h"
@@ -206,6 +207,8 @@ public:
     // What an import did with the file.
     enum class ImportOutcome { Imported, Busy, Unreadable };
     QCoro::Task<ImportOutcome> importCall(QString file, std::optional<QString> contact);
+    // Keeps a call recording as a stored call waiting for analysis.
+    QCoro::Task<ImportOutcome> saveCall(QString file, std::optional<QString> contact);
     QCoro::Task<> continueMeeting(QUuid id);
     void analyze(const QUuid &id);
 
@@ -278,6 +281,7 @@ private:
     QCoro::Task<std::optional<Meeting>> planMeeting(QUuid id, QList<Turn> turns, int voices,
                                                     std::shared_ptr<bool> cancelled);
     QCoro::Task<> prepareOnDeviceModel(int stepIndex);
+    static QCoro::Task<RecordingResult> convertOffThread(QString file, QString target);
     Meeting newMeetingRecord(const QUuid &id, bool isCall, Meeting::Status status, const std::optional<QString> &contact);
 
     SettingsSuite *m_settings;
