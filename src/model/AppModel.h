@@ -165,8 +165,8 @@ public:
     void prepareMeetingRecording(const CalendarEvent &event);
     // The same for an upcoming event by its id; an unknown id does nothing.
     Q_INVOKABLE void recordCalendarMeeting(const QString &eventId);
-    // A finished call recording analysed at once: the plans tab with the voice
-    // sheet, closed again when the flow had nothing to show.
+    // A finished call recording analysed at once: the plans tab, and the voice
+    // sheet once its run has begun.
     QCoro::Task<> analyzeCallRecording(QString file, std::optional<QString> title);
     // Open plan tasks that a named speaker owns and nobody was handed yet, in
     // meeting and stage order.

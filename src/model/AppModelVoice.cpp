@@ -163,12 +163,10 @@ void AppModel::importInbox()
         return;
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setTab(AppTab::Value::Plans);
-    if (analyse)
-        setSheet(AppSheet::of(AppSheet::Kind::Voice));
     QPointer<AppModel> self(this);
-    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir(), analyse), this, [self] {
-        if (self && self->m_voice->phase().kind == VoicePhase::Kind::Idle && self->sheet().kind == AppSheet::Kind::Voice)
-            self->setSheet(AppSheet::none());
+    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir(), analyse), this, [self, analyse] {
+        if (self && analyse && self->m_voice->phase().kind != VoicePhase::Kind::Idle)
+            self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
     });
 }
 
@@ -217,13 +215,14 @@ QCoro::Task<> AppModel::analyzeCallRecording(QString file, std::optional<QString
     QPointer<AppModel> self(this);
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setTab(AppTab::Value::Plans);
-    setSheet(AppSheet::of(AppSheet::Kind::Voice));
     {
         auto importing = m_voice->importCall(file, title);
         co_await importing;
     }
-    if (self && self->m_voice->phase().kind == VoicePhase::Kind::Idle && self->sheet().kind == AppSheet::Kind::Voice)
-        self->setSheet(AppSheet::none());
+    // The sheet comes once the run has begun: a refused file only leaves its
+    // notice, with no empty sheet flashing over it.
+    if (self && self->m_voice->phase().kind != VoicePhase::Kind::Idle)
+        self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
 }
 
 QList<AssignSuggestion> AppModel::assignablePlanTasks() const
