@@ -458,6 +458,10 @@ QCoro::Task<> VoiceFlow::stop()
     }
     if (!self)
         co_return;
+    if (m_phase.kind != VoicePhase::Kind::Recording) {
+        m_operating = false;
+        co_return; // cancelled meanwhile
+    }
     writeRecordingMarker(std::nullopt, m_kind, std::nullopt);
     platform::log(QStringLiteral("запись закончена: ") + QString::number(qint64(seconds)) + QStringLiteral(" с"));
     m_duration = std::max(seconds, elapsedAtStop);

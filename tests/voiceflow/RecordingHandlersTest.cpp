@@ -181,3 +181,27 @@ TEST_F(VoiceFlowTest, AMeetingKeepsASecondTrackOfTheCall)
     flow.cancel();
     EXPECT_EQ(calls, (QStringList{QStringLiteral("start"), QStringLiteral("cancel")}));
 }
+
+// A cancel while the stop waits for the call's track ends it: no run starts.
+TEST_F(VoiceFlowTest, ACancelWhileTheTrackIsMixedStartsNoRun)
+{
+    const auto mixing = std::make_shared<Pending<bool>>();
+    flow.hooks.callTrack.start = [](const QUuid &, VoiceCallTrack::Toast) {};
+    flow.hooks.callTrack.finish = [mixing](QString) -> QCoro::Task<bool> {
+        const bool mixed = co_await *mixing;
+        co_return mixed;
+    };
+    run(flow.start(VoiceKind::Meeting));
+    const QString file = *flow.recordingURL();
+    bool stopped = false;
+    QCoro::connect(flow.stop(), &flow, [&] { stopped = true; });
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(stopped);
+    flow.cancel();
+    mixing->resolve(true);
+    ASSERT_TRUE(waitFor([&] { return stopped; }));
+    EXPECT_EQ(flow.phase(), VoicePhase::idle());
+    EXPECT_EQ(meetings.count(), 0);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_FALSE(settings.mapValue(QStringLiteral("activeRecording")));
+}
