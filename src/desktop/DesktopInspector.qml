@@ -144,6 +144,7 @@ Item {
                     width: column.width
                     onConnectCalendar: decide.connectCalendar()
                     onRemoveMeeting: id => decide.removeMeeting(id)
+                    onRecordMeeting: id => AppModel.recordCalendarMeeting(id)
                     onTickTask: id => decide.tickTask(id)
                     onTickReminder: id => decide.tickReminder(id)
                 }

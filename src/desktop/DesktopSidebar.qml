@@ -13,7 +13,11 @@ Item {
     width: 230
     height: parent ? parent.height : 660
 
-    SidebarModel { id: decide; navigation: AppModel.nav }
+    SidebarModel {
+        id: decide
+        navigation: AppModel.nav
+        recording: AppModel.voice ? AppModel.voice.recording : false
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.22 }
@@ -42,7 +46,7 @@ Item {
                 width: 96
                 height: 96
                 size: 96
-                mood: "idle"
+                mood: AppModel.voiceMood
                 interactive: false
                 style: decide.mascotStyle
             }

@@ -114,6 +114,14 @@ void SidebarModel::choose(const QString &key)
             SidebarRules::select(e, m_nav);
 }
 
+void SidebarModel::setRecording(bool on)
+{
+    if (m_recording == on)
+        return;
+    m_recording = on;
+    Q_EMIT changed();
+}
+
 void SidebarModel::startVoice()
 {
     m_nav.openSheet(SidebarRules::voiceSheet(recording()));

@@ -26,7 +26,8 @@ class SidebarModel : public QObject
     Q_PROPERTY(QStringList deskKeys READ deskKeys NOTIFY keysChanged)
     Q_PROPERTY(QStringList footKeys READ footKeys NOTIFY keysChanged)
     Q_PROPERTY(bool voiceShown READ voiceShown NOTIFY changed)
-    Q_PROPERTY(bool recording READ recording NOTIFY changed)
+    // The voice flow records (the shell binds it to the flow).
+    Q_PROPERTY(bool recording READ recording WRITE setRecording NOTIFY changed)
     Q_PROPERTY(QString voiceTitle READ voiceTitle NOTIFY changed)
     Q_PROPERTY(QString voiceSymbol READ voiceSymbol NOTIFY changed)
     Q_PROPERTY(QString productName READ productName CONSTANT)
@@ -45,7 +46,8 @@ public:
     QStringList deskKeys() const { return m_keys.value(1); }
     QStringList footKeys() const { return m_keys.value(2); }
     bool voiceShown() const;
-    bool recording() const { return false; } // no voice flow yet
+    bool recording() const { return m_recording; }
+    void setRecording(bool on);
     QString voiceTitle() const { return SidebarRules::voiceTitle(recording()); }
     QString voiceSymbol() const { return SidebarRules::voiceSymbol(recording()); }
     QString productName() const;
@@ -75,6 +77,7 @@ private:
     QList<QMetaObject::Connection> m_watch;
     QList<QStringList> m_keys{{}, {}, {}};
     bool m_checkPending = false;
+    bool m_recording = false;
 };
 
 } // namespace dunmar

@@ -9,6 +9,7 @@ Column {
     required property var pane
     signal connectCalendar()
     signal removeMeeting(string id)
+    signal recordMeeting(string id)
     signal tickTask(string id)
     signal tickReminder(string id)
     objectName: "todayPane_" + pane.key
@@ -133,6 +134,10 @@ Column {
             }
             Menu {
                 id: menu
+                MenuItem {
+                    text: qsTranslate("Dunmar", "Записать совещание")
+                    onTriggered: pane.recordMeeting(meeting.modelData.id)
+                }
                 MenuItem {
                     text: qsTranslate("Dunmar", "Удалить встречу")
                     onTriggered: pane.removeMeeting(meeting.modelData.id)

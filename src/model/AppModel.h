@@ -12,6 +12,7 @@
 #include "people/NickRules.h"
 #include "reminders/ReminderItem.h"
 #include "tasks/TaskStore.h"
+#include "team/AssignSuggestions.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -34,6 +35,8 @@ class QJSEngine;
 namespace dunmar {
 
 class CalendarStore;
+struct CalendarEvent;
+enum class MascotMood;
 class SpeechModels;
 class VoiceFlow;
 class ScreenshotTasks;
@@ -128,6 +131,8 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::Training *training READ training CONSTANT)
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
+    // The mascot's mood for the voice flow, by its raw name.
+    Q_PROPERTY(QString voiceMood READ voiceMoodName NOTIFY voiceMoodChanged)
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
     Q_PROPERTY(dunmar::ScreenshotTasks *screenshots READ screenshots CONSTANT)
     Q_MOC_INCLUDE("assistant/ScreenshotTasks.h")
@@ -161,6 +166,27 @@ public:
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
     MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
+    // Records a calendar meeting: its attendees the people store lacks are
+    // added (each at the front, one save each), then the recording starts and
+    // the voice sheet opens.
+    void prepareMeetingRecording(const CalendarEvent &event);
+    // The same for an upcoming event by its id; an unknown id does nothing.
+    Q_INVOKABLE void recordCalendarMeeting(const QString &eventId);
+    // A finished call recording analysed at once: the plans tab, and the voice
+    // sheet once its run has begun.
+    QCoro::Task<> analyzeCallRecording(QString file, std::optional<QString> title);
+    // Open plan tasks that a named speaker owns and nobody was handed yet, in
+    // meeting and stage order.
+    QList<AssignSuggestion> assignablePlanTasks() const;
+    // Listening while recording, thinking while processing, else the cheer
+    // when set, else by the hour: idle from 06:00 to 22:59, sleepy otherwise.
+    MascotMood voiceMood() const;
+    QString voiceMoodName() const;
+    static MascotMood voiceMoodFor(bool recording, bool processing, const std::optional<MascotMood> &cheer,
+                                   const QTime &localTime);
+    // The mascot's cheer after an award; none: the voice flow and the hour decide.
+    std::optional<MascotMood> petCheer() const { return m_petCheer; }
+    void setPetCheer(const std::optional<MascotMood> &cheer);
     SpeechModels *speechModels() const { return m_speechModels; }
     // The stores kept equal with the user's other devices; set up with the account.
     sync::SyncEngine *syncEngine() const { return m_sync; }
@@ -388,6 +414,7 @@ Q_SIGNALS:
     void noticeChanged();
     void chatUnreadChanged();
     void promptChanged();
+    void voiceMoodChanged();
     // A due activation refresh: the stores refresh their data.
     void activationRefresh();
     // One of the owned objects changed (delivered on a later turn).
@@ -413,6 +440,7 @@ private:
     MeetingStore *m_meetings = nullptr; // child
     SpeechModels *m_speechModels = nullptr; // child
     VoiceFlow *m_voice = nullptr; // child
+    std::optional<MascotMood> m_petCheer;
     // Makes the speech models and the voice flow and fills the flow's hooks.
     void makeVoiceFlow();
     // A recording cut off last time becomes a stored meeting, with a notice.

@@ -1,6 +1,7 @@
 // Where signals from outside enter the model: notification taps, the push
 // token, links, and the voice flow's notices and finished analyses.
 #include "model/AppModel.h"
+#include "voiceflow/CallPeerName.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QFileInfo>
@@ -150,9 +151,7 @@ void AppModel::handleURL(const QUrl &url)
             QFileInfo file(url.toLocalFile());
             if (!file.isFile())
                 return ignore(QStringLiteral("файл записи не найден"));
-            setScreen(AppScreen::of(AppScreen::Kind::App));
-            setTab(AppTab::Value::Plans);
-            QCoro::connect(m_voice->importCall(file.absoluteFilePath(), std::nullopt), this, [](VoiceFlow::ImportOutcome) {});
+            QCoro::connect(analyzeCallRecording(file.absoluteFilePath(), callPeerName(file.absoluteFilePath())), this, [] {});
         }
         return;
     }

@@ -9,13 +9,18 @@
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
+#include "mascot/MascotLook.h"
 #include "model/PhoneSettings.h"
+#include "people/PeopleStore.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
 #include "speech/SpeechModels.h"
+#include "team/TeamStore.h"
+#include "meetings/CallCapture.h"
 #include "voiceflow/InboxImport.h"
 #include "voiceflow/OwnServer.h"
 #include "voiceflow/SpeechHooks.h"
@@ -127,7 +132,21 @@ void AppModel::makeVoiceFlow()
     };
     voiceShowsResult = [self] { return self && self->m_voice->phase().kind == VoicePhase::Kind::Result; };
     voiceIsBusy = [self] { return self && self->m_voice->isBusy(); };
+    // The second track of a meeting: the shared call capture, made on the
+    // first meeting.
+    h.callTrack.start = [](const QUuid &recording, VoiceCallTrack::Toast toast) {
+        CallCapture::shared().start(recording, std::move(toast));
+    };
+    h.callTrack.pause = [] { CallCapture::shared().pause(); };
+    h.callTrack.resume = [] { CallCapture::shared().resume(); };
+    h.callTrack.finish = [](QString file) -> QCoro::Task<bool> {
+        auto finishing = CallCapture::shared().finish(file);
+        const bool mixed = co_await finishing;
+        co_return mixed;
+    };
+    h.callTrack.cancel = [] { CallCapture::shared().cancel(); };
     // The sheet opens by itself once the flow records or a run ends.
+    connect(m_voice, &VoiceFlow::phaseChanged, this, &AppModel::voiceMoodChanged);
     connect(m_voice, &VoiceFlow::phaseChanged, this, [self] {
         if (!self)
             return;
@@ -139,11 +158,16 @@ void AppModel::makeVoiceFlow()
 
 void AppModel::importInbox()
 {
-    if (!hasInboxFile(Paths::inboxDir()) || m_voice->isBusy())
+    const bool analyse = m_settings->callAuto();
+    if (!hasInboxFile(Paths::inboxDir()) || (analyse && m_voice->isBusy()))
         return;
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setTab(AppTab::Value::Plans);
-    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir()), this, [] {});
+    QPointer<AppModel> self(this);
+    QCoro::connect(importFromInbox(*m_voice, Paths::inboxDir(), analyse), this, [self, analyse] {
+        if (self && analyse && self->m_voice->phase().kind != VoicePhase::Kind::Idle)
+            self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    });
 }
 
 void AppModel::recoverRecording()
@@ -153,6 +177,89 @@ void AppModel::recoverRecording()
         m_nav->setTab(AppTab::Value::Plans);
         showNotice(QStringLiteral("waveform.badge.exclamationmark"), *text);
     }
+}
+
+void AppModel::prepareMeetingRecording(const CalendarEvent &event)
+{
+    m_voice->plannedTitle = event.title;
+    for (const QString &name : event.people) {
+        if (m_people->findByName(name))
+            continue;
+        Person person;
+        person.id = QUuid::createUuid();
+        person.name = name.trimmed();
+        if (person.name.isEmpty())
+            continue;
+        person.createdAt = Clock::instance().now();
+        m_people->insertFront(person); // saves
+    }
+    QPointer<AppModel> self(this);
+    QCoro::connect(m_voice->start(VoiceKind::Meeting), this, [self] {
+        if (self && self->m_voice->isRecording())
+            self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    });
+}
+
+void AppModel::recordCalendarMeeting(const QString &eventId)
+{
+    for (const CalendarEvent &event : m_calendar->upcoming())
+        if (event.id == eventId) {
+            prepareMeetingRecording(event);
+            return;
+        }
+    platform::log(QStringLiteral("запись встречи: встречи нет в календаре"));
+}
+
+QCoro::Task<> AppModel::analyzeCallRecording(QString file, std::optional<QString> title)
+{
+    QPointer<AppModel> self(this);
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Plans);
+    {
+        auto importing = m_voice->importCall(file, title);
+        co_await importing;
+    }
+    // The sheet comes once the run has begun: a refused file only leaves its
+    // notice, with no empty sheet flashing over it.
+    if (self && self->m_voice->phase().kind != VoicePhase::Kind::Idle)
+        self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+}
+
+QList<AssignSuggestion> AppModel::assignablePlanTasks() const
+{
+    return meetingAssignSuggestions(m_meetings->meetings(), m_team->delegatedPlanTasks());
+}
+
+MascotMood AppModel::voiceMoodFor(bool recording, bool processing, const std::optional<MascotMood> &cheer,
+                                  const QTime &localTime)
+{
+    if (recording)
+        return MascotMood::Listening;
+    if (processing)
+        return MascotMood::Thinking;
+    if (cheer)
+        return *cheer;
+    return localTime.hour() >= 6 && localTime.hour() < 23 ? MascotMood::Idle : MascotMood::Sleepy;
+}
+
+MascotMood AppModel::voiceMood() const
+{
+    const VoicePhase::Kind phase = m_voice->phase().kind;
+    return voiceMoodFor(phase == VoicePhase::Kind::Recording, phase == VoicePhase::Kind::Processing, m_petCheer,
+                        Clock::instance().localNow().time());
+}
+
+QString AppModel::voiceMoodName() const
+{
+    return rawName(voiceMood());
+}
+
+void AppModel::setPetCheer(const std::optional<MascotMood> &cheer)
+{
+    if (m_petCheer == cheer)
+        return;
+    m_petCheer = cheer;
+    Q_EMIT voiceMoodChanged();
 }
 
 } // namespace dunmar

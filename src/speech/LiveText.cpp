@@ -1,6 +1,10 @@
 #include "speech/LiveText.h"
 
+#include "platform/Clock.h"
+
+#include <QDateTime>
 #include <QSet>
+#include <QTimeZone>
 
 namespace dunmar {
 
@@ -118,10 +122,20 @@ int LiveText::fillerCount() const
 
 QString LiveText::plainText() const
 {
+    return shownText(-1);
+}
+
+QString LiveText::shownText(double now) const
+{
     QString out;
     for (const LiveToken &token : tokens) {
         switch (token.kind) {
         case LiveToken::Kind::Filler:
+            if (now >= 0 && (!removeFillers || now - token.born <= fillerLife)) {
+                if (!out.isEmpty())
+                    out += u' ';
+                out += token.text;
+            }
             break;
         case LiveToken::Kind::Punct:
             out += token.text;
@@ -134,6 +148,12 @@ QString LiveText::plainText() const
         }
     }
     return out;
+}
+
+double LiveText::clockNow()
+{
+    static const QDateTime epoch(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return double(epoch.msecsTo(Clock::instance().now())) / 1000.0;
 }
 
 } // namespace dunmar

@@ -38,6 +38,12 @@ struct LiveText
     int fillerCount() const;
     // The words and punctuation without fillers.
     QString plainText() const;
+    // What the live pane shows at `now`: words, punctuation, and fillers
+    // while they are at most fillerLife old (always when removal is off).
+    static constexpr double fillerLife = 1.5;
+    QString shownText(double now) const;
+    // Seconds since 2001-01-01 UTC of the clock's now (the unit of `born`).
+    static double clockNow();
 
     static QList<std::pair<QString, LiveToken::Kind>> tokenize(const QString &transcript, const QStringList &fillers);
 };

@@ -1,6 +1,7 @@
 #include "voiceflow/InboxImport.h"
 
 #include "platform/Log.h"
+#include "voiceflow/CallPeerName.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QDir>
@@ -25,17 +26,17 @@ bool hasInboxFile(const QString &folder)
     return !inboxFiles(folder).isEmpty();
 }
 
-QCoro::Task<> importFromInbox(VoiceFlow &flow, QString folder)
+QCoro::Task<> importFromInbox(VoiceFlow &flow, QString folder, bool analyse)
 {
     const QStringList names = inboxFiles(folder);
-    if (names.isEmpty() || flow.isBusy())
+    if (names.isEmpty() || (analyse && flow.isBusy()))
         co_return;
     const QDir inbox(folder);
     const QString name = names.front();
     const QString file = inbox.filePath(name);
     VoiceFlow::ImportOutcome outcome = VoiceFlow::ImportOutcome::Busy;
     {
-        auto importing = flow.importCall(file, std::nullopt);
+        auto importing = analyse ? flow.importCall(file, callPeerName(file)) : flow.saveCall(file, callPeerName(file));
         outcome = co_await importing;
     }
     switch (outcome) {

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
 #include "speech/SentenceSplit.h"
 #include "llm/Pending.h"
 #include "tasks/TaskStore.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QThreadPool>
 
 #include <sys/stat.h>
@@ -91,6 +93,15 @@ VoiceFlow::VoiceFlow(SettingsSuite *settings, TaskStore *tasks, MeetingStore *me
     };
     LiveSpeech *speech = m_speech;
     m_recorder->onSamples = [speech](const float *samples, qsizetype count) { speech->feed(samples, count); };
+    m_recorder->onInterrupted = [self](bool began) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self, began] { if (self) self->handleInterruption(began); },
+            Qt::QueuedConnection);
+    };
+    m_recorder->onEngineStopped = [self] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [self] { if (self) self->handleEngineStopped(); }, Qt::QueuedConnection);
+    };
     m_recorder->onEnded = [self](const QString &notice) {
         if (!self || self->m_phase.kind != VoicePhase::Kind::Recording)
             return;
@@ -109,6 +120,8 @@ VoiceFlow::~VoiceFlow()
     m_speech->onUnavailable = {};
     m_recorder->onSamples = {};
     m_recorder->onLevel = {};
+    m_recorder->onInterrupted = {};
+    m_recorder->onEngineStopped = {};
 }
 
 // ---- state -----------------------------------------------------------------
@@ -219,11 +232,20 @@ QString VoiceFlow::recordingFileURL(const QUuid &id)
 
 QStringList VoiceFlow::recognitionWords() const
 {
-    QStringList words = prefs().vocabulary;
+    QStringList candidates = prefs().vocabulary;
     if (hooks.extraWords)
-        for (const QString &w : hooks.extraWords())
-            if (!words.contains(w))
-                words.append(w);
+        candidates += hooks.extraWords();
+    QStringList words;
+    QSet<QString> seen;
+    for (const QString &candidate : std::as_const(candidates)) {
+        const QString word = candidate.trimmed();
+        if (word.isEmpty() || seen.contains(word.toLower()))
+            continue;
+        seen.insert(word.toLower());
+        words.append(word);
+        if (words.size() == recognitionWordsMax)
+            break;
+    }
     return words;
 }
 
@@ -260,6 +282,7 @@ QCoro::Task<> VoiceFlow::start(VoiceKind kind)
     m_markerTimes.clear();
     m_markerWords.clear();
     m_paused = false;
+    m_pausedByInterruption = false;
     Q_EMIT pausedChanged();
     m_pausedElapsed = 0;
     m_noteResult.reset();
@@ -279,6 +302,16 @@ QCoro::Task<> VoiceFlow::start(VoiceKind kind)
     setPhase(VoicePhase::recording());
     writeRecordingMarker(m_recordingID, m_kind, m_timerStart);
     platform::log(QStringLiteral("запись началась: ") + voiceKindText(kind));
+    // A meeting may be an online call: its system sound is a second track.
+    // A call started here records the microphone alone.
+    m_callTrack = kind == VoiceKind::Meeting && bool(hooks.callTrack.start);
+    if (m_callTrack) {
+        QPointer<VoiceFlow> self(this);
+        hooks.callTrack.start(m_recordingID, [self](const QString &symbol, const QString &title, const QString &detail) {
+            if (self)
+                self->toast(symbol, title, detail);
+        });
+    }
     // The streaming engine stays loaded while recording: it is the live
     // recogniser here, so the speech model is not released.
     co_await startLiveRecognition();
@@ -310,22 +343,78 @@ void VoiceFlow::updateLiveTranscript(const QList<LiveSegment> &segments, const Q
     QStringList texts;
     for (const LiveSegment &s : segments)
         texts.append(s.text);
-    if (!tail.trimmed().isEmpty())
-        texts.append(tail.trimmed());
-    m_transcript.update(texts.join(u' '), double(QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc())
-                                                     .msecsTo(Clock::instance().now())) / 1000.0);
+    texts.append(tail);
+    setTranscriptText(texts.join(u' '));
+    scheduleFillerSweep();
+}
+
+void VoiceFlow::setTranscriptText(const QString &text)
+{
+    m_transcript.update(text, LiveText::clockNow());
     Q_EMIT transcriptChanged();
+}
+
+void VoiceFlow::scheduleFillerSweep()
+{
+    if (m_sweepPending || !m_transcript.removeFillers || m_transcript.fillerCount() == 0)
+        return;
+    m_sweepPending = true;
+    // Redraws once the shown fillers have aged out.
+    Timer::singleShot(fillerSweepMs, this, [this] {
+        m_sweepPending = false;
+        Q_EMIT transcriptChanged();
+    });
+}
+
+void VoiceFlow::handleInterruption(bool began)
+{
+    if (m_phase.kind != VoicePhase::Kind::Recording)
+        return;
+    if (began) {
+        if (!m_paused) {
+            togglePause();
+            m_pausedByInterruption = true;
+        }
+        return;
+    }
+    if (!m_pausedByInterruption || !m_paused)
+        return;
+    m_pausedByInterruption = false;
+    Timer::singleShot(interruptionResumeMs, this, [this] {
+        if (m_phase.kind == VoicePhase::Kind::Recording && m_paused)
+            togglePause();
+    });
+}
+
+void VoiceFlow::handleEngineStopped()
+{
+    Timer::singleShot(engineRestartMs, this, [this] {
+        if (m_phase.kind == VoicePhase::Kind::Recording && !m_paused && !m_recorder->restartEngine())
+            platform::log(QStringLiteral("запись: звук не перезапустился"));
+    });
+}
+
+QCoro::Task<bool> VoiceFlow::finishCallTrack()
+{
+    if (!std::exchange(m_callTrack, false) || !hooks.callTrack.finish || !m_meetings)
+        co_return false;
+    auto finishing = hooks.callTrack.finish(m_meetings->audioURL(m_recordingID));
+    const bool mixed = co_await finishing;
+    co_return mixed;
 }
 
 void VoiceFlow::togglePause()
 {
     if (m_phase.kind != VoicePhase::Kind::Recording)
         return;
+    m_pausedByInterruption = false;
     if (!m_paused) {
         m_pausedElapsed = double(m_timerStart.msecsTo(Clock::instance().now())) / 1000.0;
         m_recorder->pause();
         m_level = 0;
         Q_EMIT levelChanged();
+        if (m_callTrack && hooks.callTrack.pause)
+            hooks.callTrack.pause();
         m_paused = true;
         Q_EMIT pausedChanged();
         return;
@@ -336,6 +425,8 @@ void VoiceFlow::togglePause()
             return;
         m_recorder->resume();
     }
+    if (m_callTrack && hooks.callTrack.resume)
+        hooks.callTrack.resume();
     m_timerStart = Clock::instance().now().addMSecs(-qint64(m_pausedElapsed * 1000.0 + 0.5));
     m_paused = false;
     Q_EMIT pausedChanged();
@@ -359,9 +450,21 @@ QCoro::Task<> VoiceFlow::stop()
     m_operating = true;
     QPointer<VoiceFlow> self(this);
     const double seconds = m_recorder->stop();
+    const double elapsedAtStop = elapsed();
+    bool mixed = false;
+    {
+        auto finishing = finishCallTrack();
+        mixed = co_await finishing;
+    }
+    if (!self)
+        co_return;
+    if (m_phase.kind != VoicePhase::Kind::Recording) {
+        m_operating = false;
+        co_return; // cancelled meanwhile
+    }
     writeRecordingMarker(std::nullopt, m_kind, std::nullopt);
     platform::log(QStringLiteral("запись закончена: ") + QString::number(qint64(seconds)) + QStringLiteral(" с"));
-    m_duration = std::max(seconds, elapsed());
+    m_duration = std::max(seconds, elapsedAtStop);
     Q_EMIT durationChanged();
     co_await m_speech->finish();
     if (!self)
@@ -370,16 +473,20 @@ QCoro::Task<> VoiceFlow::stop()
     if (m_phase.kind != VoicePhase::Kind::Recording)
         co_return; // cancelled meanwhile
     const QList<LiveSegment> live = m_speech->segments();
-    updateLiveTranscript(live, {});
+    QStringList texts;
+    for (const LiveSegment &segment : live)
+        texts.append(segment.text);
+    setTranscriptText(texts.join(u' '));
     beginBackgroundWork();
     if (m_appendTo) {
-        co_await joinContinued(live, false);
+        co_await joinContinued(live, mixed);
         co_return;
     }
     if (m_kind == VoiceKind::Note)
         processNote();
     else
-        processMeeting(m_recordingID, m_kind == VoiceKind::Call, live, std::nullopt, false);
+        processMeeting(m_recordingID, m_kind == VoiceKind::Call, mixed ? QList<LiveSegment>() : live, std::nullopt,
+                       false);
 }
 
 QCoro::Task<> VoiceFlow::stopWithoutAnalysis()
@@ -390,10 +497,22 @@ QCoro::Task<> VoiceFlow::stopWithoutAnalysis()
         cancel();
         co_return;
     }
+    m_operating = true;
+    QPointer<VoiceFlow> self(this);
     const double seconds = m_recorder->stop();
+    const double elapsedAtStop = elapsed();
+    {
+        auto finishing = finishCallTrack();
+        co_await finishing;
+    }
+    if (!self)
+        co_return;
+    m_operating = false;
+    if (m_phase.kind != VoicePhase::Kind::Recording)
+        co_return; // cancelled meanwhile
     writeRecordingMarker(std::nullopt, m_kind, std::nullopt);
     m_speech->cancel();
-    const double length = std::max(seconds, elapsed());
+    const double length = std::max(seconds, elapsedAtStop);
     const bool isCall = m_kind == VoiceKind::Call;
     if (const auto target = std::exchange(m_appendTo, std::nullopt)) {
         if (!m_meetings || !m_meetings->find(*target)) {
@@ -445,6 +564,9 @@ void VoiceFlow::cancel()
     if (m_phase.kind == VoicePhase::Kind::Recording) {
         platform::log(QStringLiteral("запись отменена"));
         m_recorder->stop();
+        m_pausedByInterruption = false;
+        if (std::exchange(m_callTrack, false) && hooks.callTrack.cancel)
+            hooks.callTrack.cancel();
         writeRecordingMarker(std::nullopt, m_kind, std::nullopt);
         m_speech->cancel();
         m_operating = false;
@@ -550,6 +672,52 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
     return text;
 }
 
+QCoro::Task<RecordingResult> VoiceFlow::convertOffThread(QString file, QString target)
+{
+    const auto done = std::make_shared<Pending<RecordingResult>>();
+    QThreadPool::globalInstance()->start([file, target, done] {
+        RecordingResult result = convertToRecording(file, target);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, result] { done->resolve(result); },
+                                  Qt::QueuedConnection);
+    });
+    const RecordingResult converted = co_await *done;
+    co_return converted;
+}
+
+QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::saveCall(QString file, std::optional<QString> contact)
+{
+    if (!m_meetings)
+        co_return ImportOutcome::Busy;
+    const QUuid id = QUuid::createUuid();
+    const QString target = m_meetings->audioURL(id);
+    makeFolder(target, false);
+    QPointer<VoiceFlow> self(this);
+    RecordingResult converted;
+    {
+        auto converting = convertOffThread(file, target);
+        converted = co_await converting;
+    }
+    if (!self || !m_meetings)
+        co_return ImportOutcome::Unreadable;
+    if (!converted.seconds) {
+        QFile::remove(target);
+        platform::log(QStringLiteral("звонок из файла не открылся: ") + converted.error);
+        toast(QStringLiteral("exclamationmark.triangle.fill"), uiText("Не открылась запись"), uiText("нужен звук: m4a, mp3, wav"));
+        co_return ImportOutcome::Unreadable;
+    }
+    Meeting meeting;
+    meeting.id = id;
+    meeting.title = contact.value_or(uiText("Звонок"));
+    meeting.createdAt = Clock::instance().now();
+    meeting.duration = *converted.seconds;
+    meeting.status = Meeting::Status::Recorded;
+    meeting.source = QStringLiteral("call");
+    meeting.contact = contact;
+    m_meetings->put(meeting);
+    toast(QStringLiteral("phone.fill"), uiText("Запись звонка"), uiText("ждёт разбора"));
+    co_return ImportOutcome::Imported;
+}
+
 QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::optional<QString> contact)
 {
     if (isBusy() || m_operating) {
@@ -564,13 +732,11 @@ QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::o
     const QString target = m_meetings->audioURL(m_recordingID);
     makeFolder(target, false);
     QPointer<VoiceFlow> self(this);
-    const auto done = std::make_shared<Pending<RecordingResult>>();
-    QThreadPool::globalInstance()->start([file, target, done] {
-        RecordingResult result = convertToRecording(file, target);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, result] { done->resolve(result); },
-                                  Qt::QueuedConnection);
-    });
-    const RecordingResult converted = co_await *done;
+    RecordingResult converted;
+    {
+        auto converting = convertOffThread(file, target);
+        converted = co_await converting;
+    }
     if (!self)
         co_return ImportOutcome::Unreadable;
     m_operating = false;

@@ -2,6 +2,7 @@
 
 #include "meetings/Meeting.h"
 #include "meetings/MeetingPlanner.h"
+#include "meetings/RecordingFiles.h"
 #include "speech/LiveText.h"
 #include "speech/SpeechModels.h"
 #include "speech/WhisperTranscription.h"
@@ -55,9 +56,22 @@ struct VoiceTextModel
     std::function<QString()> lastError;   // empty when none
 };
 
+// The second track of a meeting: the system sound of an online call.
+struct VoiceCallTrack
+{
+    using Toast = std::function<void(const QString &symbol, const QString &title, const QString &detail)>;
+    std::function<void(const QUuid &recording, Toast toast)> start;
+    std::function<void()> pause;
+    std::function<void()> resume;
+    // Stops the track and mixes it into the file; true when the file holds both.
+    std::function<QCoro::Task<bool>(QString microphoneFile)> finish;
+    std::function<void()> cancel;
+};
+
 // Everything outside the flow, as hooks the app model fills (tests script them).
 struct VoiceHooks
 {
+    VoiceCallTrack callTrack;
     std::function<VoicePreferences()> preferences;
     std::function<void(const QString &symbol, const QString &title, const QString &detail)> toast;
     std::function<void(VoiceKind, const QString &text, const std::optional<QUuid> &meeting)> finished;
@@ -103,13 +117,15 @@ class VoiceFlow : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The app model owns the one voice flow")
     Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
+    Q_PROPERTY(bool recording READ isRecording NOTIFY phaseChanged)
     Q_PROPERTY(QString failure READ failureMessage NOTIFY phaseChanged)
     Q_PROPERTY(int kind READ kindValue NOTIFY kindChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     Q_PROPERTY(int markers READ markers NOTIFY markersChanged)
     Q_PROPERTY(QVariantList steps READ stepRows NOTIFY stepsChanged)
     Q_PROPERTY(float level READ level NOTIFY levelChanged)
-    Q_PROPERTY(QString liveText READ livePlainText NOTIFY transcriptChanged)
+    // The live text as shown: fillers stay for a moment, then go.
+    Q_PROPERTY(QString liveText READ liveShownText NOTIFY transcriptChanged)
     Q_PROPERTY(int liveWords READ liveWords NOTIFY transcriptChanged)
     Q_PROPERTY(bool liveAvailable READ liveAvailable NOTIFY liveAvailableChanged)
 public:
@@ -129,6 +145,8 @@ public:
     VoiceKind kind() const { return m_kind; }
     int kindValue() const { return int(m_kind); }
     bool paused() const { return m_paused; }
+    bool pausedByInterruption() const { return m_pausedByInterruption; }
+    bool isRecording() const { return m_phase.kind == VoicePhase::Kind::Recording; }
     int markers() const { return m_markers; }
     QList<double> markerTimes() const { return m_markerTimes; }
     QList<int> markerWords() const { return m_markerWords; }
@@ -145,6 +163,7 @@ public:
     std::optional<QString> recordingURL() const { return m_recordingURL; }
     std::optional<QUuid> appendTo() const { return m_appendTo; }
     QString livePlainText() const { return m_transcript.plainText(); }
+    QString liveShownText() const { return m_transcript.shownText(LiveText::clockNow()); }
     int liveWords() const { return m_transcript.wordCount(); }
     bool liveAvailable() const { return m_liveAvailable; }
     std::optional<QString> plannedTitle;
@@ -156,8 +175,22 @@ public:
 
     // A note's recording: "notes/<ID>.wav" in the cache folder (0700).
     static QString recordingFileURL(const QUuid &id);
-    // The words the recogniser is told about: the vocabulary, then the extra words.
+    // The words the recogniser is told about: the vocabulary, then the extra
+    // words, trimmed, each once whatever its letter case, at most 100.
     QStringList recognitionWords() const;
+    static constexpr int recognitionWordsMax = 100;
+
+    // Recording-time handlers: a live update, the redraw that lets shown
+    // fillers go, an interruption of the sound (began or ended), and the
+    // sound engine stopping by itself.
+    void updateLiveTranscript(const QList<LiveSegment> &segments, const QString &tail);
+    void scheduleFillerSweep();
+    bool fillerSweepPending() const { return m_sweepPending; }
+    static constexpr qint64 fillerSweepMs = 1600;
+    void handleInterruption(bool began);
+    void handleEngineStopped();
+    static constexpr qint64 interruptionResumeMs = 400;
+    static constexpr qint64 engineRestartMs = 300;
 
     // Recording.
     QCoro::Task<> start(VoiceKind kind);
@@ -174,6 +207,8 @@ public:
     // What an import did with the file.
     enum class ImportOutcome { Imported, Busy, Unreadable };
     QCoro::Task<ImportOutcome> importCall(QString file, std::optional<QString> contact);
+    // Keeps a call recording as a stored call waiting for analysis.
+    QCoro::Task<ImportOutcome> saveCall(QString file, std::optional<QString> contact);
     QCoro::Task<> continueMeeting(QUuid id);
     void analyze(const QUuid &id);
 
@@ -230,7 +265,8 @@ private:
     void endBackgroundWork();
     void setLiveAvailable(bool available);
     QCoro::Task<> startLiveRecognition();
-    void updateLiveTranscript(const QList<LiveSegment> &segments, const QString &tail);
+    void setTranscriptText(const QString &text);
+    QCoro::Task<bool> finishCallTrack();
     QCoro::Task<> joinContinued(QList<LiveSegment> live, bool mixed);
     // A note without a transcript is kept as a stored meeting "Заметка".
     void keepNoteAsMeeting(const QString &reason);
@@ -245,6 +281,7 @@ private:
     QCoro::Task<std::optional<Meeting>> planMeeting(QUuid id, QList<Turn> turns, int voices,
                                                     std::shared_ptr<bool> cancelled);
     QCoro::Task<> prepareOnDeviceModel(int stepIndex);
+    static QCoro::Task<RecordingResult> convertOffThread(QString file, QString target);
     Meeting newMeetingRecord(const QUuid &id, bool isCall, Meeting::Status status, const std::optional<QString> &contact);
 
     SettingsSuite *m_settings;
@@ -256,6 +293,9 @@ private:
     VoicePhase m_phase;
     VoiceKind m_kind = VoiceKind::Note;
     bool m_paused = false;
+    bool m_pausedByInterruption = false;
+    bool m_sweepPending = false;
+    bool m_callTrack = false; // a second track was started for this recording
     int m_markers = 0;
     QList<double> m_markerTimes;
     QList<int> m_markerWords;

@@ -29,6 +29,11 @@ public:
     // Called on the capture thread.
     std::function<void(float)> onLevel;
     std::function<void(const float *samples, qsizetype count)> onSamples; // 16 kHz mono
+    // The sound was interrupted (true) or given back (false), and the sound
+    // engine stopped by itself; on the capture thread. Nothing on this
+    // platform raises them yet: the sound server keeps a stream running.
+    std::function<void(bool began)> onInterrupted;
+    std::function<void()> onEngineStopped;
     // The recording ended by itself; on the main thread.
     std::function<void(const QString &)> onEnded;
 };

@@ -151,6 +151,15 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     // Entries whose page is not offered stay out; the voice button waits for its sheet.
     EXPECT_FALSE(sidebar.entryMap().contains("calls"));
     EXPECT_FALSE(sidebar.voiceShown());
+    // While the flow records the button names the recording and brings its sheet.
+    sidebar.setRecording(true);
+    EXPECT_EQ(sidebar.voiceTitle(), "Идёт запись");
+    sidebar.startVoice();
+    EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Voice));
+    sidebar.setRecording(false);
+    EXPECT_EQ(sidebar.voiceTitle(), "Сказать Dudidur");
+    sidebar.startVoice();
+    EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Pick));
     resetNavigation(m);
 }
 

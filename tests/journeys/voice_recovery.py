@@ -7,35 +7,10 @@ import glob
 import json
 import os
 import signal
-import subprocess
-import tempfile
 import time
 
 import dunmar_journey as dj
-
-
-def sound_server():
-    folder = tempfile.mkdtemp(prefix="dunmar-pa-")
-    env = {
-        "PULSE_SERVER": "unix:" + folder + "/native",
-        "PULSE_RUNTIME_PATH": folder + "/runtime",
-        "PULSE_STATE_PATH": folder + "/state",
-        "PULSE_COOKIE": folder + "/cookie",
-    }
-    with open(folder + "/default.pa", "w") as f:
-        f.write("load-module module-native-protocol-unix socket=%s/native auth-anonymous=1\n"
-                "load-module module-null-sink sink_name=virt rate=16000 channels=1\n"
-                "load-module module-remap-source source_name=mic master=virt.monitor channels=1\n"
-                "set-default-sink virt\nset-default-source mic\n" % folder)
-    server = subprocess.Popen(["pulseaudio", "-n", "-F", folder + "/default.pa", "--daemonize=no",
-                               "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes"],
-                              env=dict(os.environ, **env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def up():
-        return subprocess.run(["pactl", "info"], env=dict(os.environ, **env), capture_output=True).returncode == 0
-
-    dj.wait_until("the sound server", up, 15)
-    return server, env
+from sound_server import sound_server
 
 
 def preferences(s):

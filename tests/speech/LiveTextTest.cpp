@@ -56,6 +56,20 @@ TEST(LiveText, CountsAndPlainText)
     EXPECT_EQ(kept.plainText(), QStringLiteral("Ну, я думаю"));
 }
 
+TEST(LiveText, AFillerShowsForOneAndAHalfSeconds)
+{
+    LiveText text;
+    text.fillers = russianFillers();
+    text.update(QStringLiteral("я ну"), 10);
+    text.update(QStringLiteral("я ну думаю"), 11);
+    // "ну" was born at 10: shown up to 11.5 s, gone after; words always stay.
+    struct Case { double now; const char *shown; };
+    const Case cases[] = {{10, "я ну думаю"}, {11, "я ну думаю"}, {11.5, "я ну думаю"}, {11.6, "я думаю"}, {40, "я думаю"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(text.shownText(c.now), QString::fromUtf8(c.shown)) << c.now;
+    EXPECT_EQ(text.plainText(), QStringLiteral("я думаю"));
+}
+
 TEST(LiveText, UpdateKeepsTheUnchangedPrefix)
 {
     LiveText text;

@@ -64,3 +64,34 @@ TEST_F(InboxTest, AnImportedFileGoesOnceItsSoundIsStored)
     EXPECT_EQ(meetings.meetings().front().source, QStringLiteral("call"));
     settle();
 }
+
+// Without automatic analysis the call is kept waiting, even while the flow
+// records; its contact and title come from the file's name.
+TEST_F(InboxTest, AKeptCallWaitsForAnalysis)
+{
+    writeSpeechlessWav(inbox + QStringLiteral("/Call with Support_2.wav"), 3);
+    run(flow.start(VoiceKind::Note));
+    run(importFromInbox(flow, inbox, false));
+    EXPECT_FALSE(QFileInfo::exists(inbox + QStringLiteral("/Call with Support_2.wav")));
+    ASSERT_EQ(meetings.count(), 1);
+    const Meeting m = meetings.meetings().front();
+    EXPECT_EQ(m.status, Meeting::Status::Recorded);
+    EXPECT_EQ(m.source, QStringLiteral("call"));
+    EXPECT_EQ(m.title, QStringLiteral("Support"));
+    EXPECT_EQ(m.contact, QStringLiteral("Support"));
+    EXPECT_EQ(m.createdAt, clock->now());
+    EXPECT_NEAR(m.duration, 3.0, 0.01);
+    EXPECT_TRUE(QFileInfo::exists(meetings.audioURL(m.id)));
+    EXPECT_EQ(flow.kind(), VoiceKind::Note); // the recording went on
+    EXPECT_EQ(flow.phase(), VoicePhase::recording());
+    ASSERT_FALSE(toasts.isEmpty());
+    EXPECT_EQ(toasts.back().title, QStringLiteral("Запись звонка"));
+    EXPECT_EQ(toasts.back().detail, QStringLiteral("ждёт разбора"));
+
+    // A file that is no sound is set aside; nothing is stored.
+    writeFile(inbox + QStringLiteral("/x.txt"), "не звук");
+    run(importFromInbox(flow, inbox, false));
+    EXPECT_EQ(meetings.count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(inbox + QStringLiteral("/.x.txt.unreadable")));
+    flow.cancel();
+}

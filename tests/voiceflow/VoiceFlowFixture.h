@@ -29,6 +29,7 @@ public:
     QString path;
     int starts = 0;
     int stops = 0;
+    int restarts = 0;
     bool writing = false;
 
     std::optional<QString> start(const QString &p) override
@@ -49,7 +50,11 @@ public:
         writing = true;
         return std::nullopt;
     }
-    bool restartEngine() override { return true; }
+    bool restartEngine() override
+    {
+        ++restarts;
+        return true;
+    }
     double stop() override
     {
         ++stops;

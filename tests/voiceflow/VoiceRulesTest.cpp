@@ -1,3 +1,4 @@
+#include "voiceflow/CallPeerName.h"
 #include "tasks/TaskItem.h"
 #include "voiceflow/VoiceFlow.h"
 #include "voiceflow/VoiceKind.h"
@@ -101,4 +102,23 @@ TEST(VoiceRules, SegmentWordsAndTheLiveMinimum)
     EXPECT_EQ(VoiceFlow::liveMinimum(60), 30);
     EXPECT_EQ(VoiceFlow::defaultSpeaker(0), (Speaker{0, QStringLiteral("Я"), 0}));
     EXPECT_EQ(VoiceFlow::defaultSpeaker(2), (Speaker{2, QStringLiteral("Голос 3"), 2}));
+}
+
+TEST(VoiceRules, CallPeerNameFromTheFileName)
+{
+    struct Case { const char *file; std::optional<QString> name; };
+    const Case cases[] = {
+        {"/in/Запись звонка Отдел продаж 2024-05-01 10.30.m4a", QStringLiteral("Отдел продаж")},
+        {"/in/Call with Support_2.m4a", QStringLiteral("Support")},
+        {"/in/Call recording with Support.wav", QStringLiteral("Support")}, // both "Call recording" and " with" go
+        {"/in/123.m4a", std::nullopt},
+        {"/in/Я.m4a", std::nullopt},
+        {"/in/Звонок Ан.mp3", QStringLiteral("Ан")},
+        {"/in/Звонок ٣Анна.mp3", QStringLiteral("Анна")},
+        {"/in/Звонок ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno.m4a", std::nullopt}, // 41
+        {"/in/Звонок ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn.m4a", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")}, // 40
+        {"/in/Петров.в.2.m4a", QStringLiteral("Петров в")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(callPeerName(QString::fromUtf8(c.file)), c.name) << c.file;
 }

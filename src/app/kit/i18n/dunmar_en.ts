@@ -1016,6 +1016,10 @@
         <translation>Delete meeting</translation>
     </message>
     <message>
+        <source>Записать совещание</source>
+        <translation>Record meeting</translation>
+    </message>
+    <message>
         <source>Вызов помощника</source>
         <translation>Assistant hotkey</translation>
     </message>
@@ -2853,6 +2857,14 @@ Open questions:</translation>
     <message>
         <source>Запись прервалась</source>
         <translation>Recording stopped</translation>
+    </message>
+    <message>
+        <source>Запись звонка</source>
+        <translation>Call recording</translation>
+    </message>
+    <message>
+        <source>ждёт разбора</source>
+        <translation>waiting for analysis</translation>
     </message>
     <message>
         <source>Звонок подождёт</source>

@@ -1,0 +1,88 @@
+"""A sound server of the journey's own whose default source is a virtual one, and a
+scripted recognition server on 127.0.0.1 that answers every recording with one text."""
+
+import http.server
+import os
+import subprocess
+import tempfile
+import threading
+
+import dunmar_journey as dj
+
+
+def sound_server():
+    folder = tempfile.mkdtemp(prefix="dunmar-pa-")
+    env = {
+        "PULSE_SERVER": "unix:" + folder + "/native",
+        "PULSE_RUNTIME_PATH": folder + "/runtime",
+        "PULSE_STATE_PATH": folder + "/state",
+        "PULSE_COOKIE": folder + "/cookie",
+    }
+    with open(folder + "/default.pa", "w") as f:
+        f.write("load-module module-native-protocol-unix socket=%s/native auth-anonymous=1\n"
+                "load-module module-null-sink sink_name=virt rate=16000 channels=1\n"
+                "load-module module-remap-source source_name=mic master=virt.monitor channels=1\n"
+                "set-default-sink virt\nset-default-source mic\n" % folder)
+    server = subprocess.Popen(["pulseaudio", "-n", "-F", folder + "/default.pa", "--daemonize=no",
+                               "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes"],
+                              env=dict(os.environ, **env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def up():
+        return subprocess.run(["pactl", "info"], env=dict(os.environ, **env), capture_output=True).returncode == 0
+
+    dj.wait_until("the sound server", up, 15)
+    return server, env
+
+
+class Recogniser:
+    """Answers each POSTed recording with {"text": text}, or with `status` when not 200;
+    `hold` keeps the reply until release()."""
+
+    def __init__(self, text):
+        self.text = text
+        self.status = 200
+        self.requests = 0
+        self.bodies = []
+        self._open = threading.Event()
+        self._open.set()
+        owner = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_POST(self):
+                if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+                    body = b""
+                    while True:
+                        size = int(self.rfile.readline().strip() or b"0", 16)
+                        if size == 0:
+                            self.rfile.readline()
+                            break
+                        body += self.rfile.read(size)
+                        self.rfile.readline()
+                else:
+                    body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+                owner.requests += 1
+                owner.bodies.append(body)
+                owner._open.wait(120)
+                data = ('{"text": "%s"}' % owner.text).encode() if owner.status == 200 else b"fault"
+                self.send_response(owner.status)
+                self.send_header("Content-Type", "application/json")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def hold(self):
+        self._open.clear()
+
+    def release(self):
+        self._open.set()
+
+    def close(self):
+        self._open.set()
+        self.httpd.shutdown()
