@@ -13,6 +13,21 @@ FocusScope {
     property string meetingId
     signal dismiss()
     focus: true
+    Component.onCompleted: Qt.callLater(() => screen.forceActiveFocus())
+    // The containers that show the screen take the focus as they settle; it
+    // comes back here, so that Escape and Tab start from the screen.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const focused = screen.Window.window ? screen.Window.window.activeFocusItem : null
+            for (let p = screen.parent; p && focused; p = p.parent) {
+                if (p === focused) {
+                    screen.forceActiveFocus()
+                    return
+                }
+            }
+        }
+    }
 
     PlanScreenModel {
         id: plan

@@ -12,6 +12,7 @@
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QCoro/QCoroTask>
 #include <QFileInfo>
 
 #include <cmath>
@@ -50,8 +51,15 @@ void PlanScreenModel::setNav(Navigation *nav)
 {
     if (!retarget(this, m_nav, nav))
         return;
-    if (nav)
+    if (nav) {
         connect(nav, &Navigation::planTabChanged, this, &PlanScreenModel::layoutChanged);
+        // A screen kept while another meeting's plan opens follows that meeting.
+        connect(nav, &Navigation::screenChanged, this, [this] {
+            const AppScreen screen = m_nav->screen();
+            if (screen.kind == AppScreen::Kind::Plan && !screen.meeting.isNull() && screen.meeting != m_id)
+                setMeetingId(screen.meeting.toString(QUuid::WithoutBraces));
+        });
+    }
     Q_EMIT storesChanged();
     Q_EMIT layoutChanged();
 }
@@ -60,8 +68,10 @@ void PlanScreenModel::setMeetings(MeetingStore *meetings)
 {
     if (!retarget(this, m_meetings, meetings))
         return;
-    if (meetings)
-        connect(meetings, &MeetingStore::meetingsChanged, this, &PlanScreenModel::rebuild);
+    if (meetings) {
+        connect(meetings, &MeetingStore::meetingsChanged, this, &PlanScreenModel::storeChanged);
+        connect(meetings, &MeetingStore::loadedChanged, this, &PlanScreenModel::rebuild);
+    }
     rebuild();
     Q_EMIT storesChanged();
 }
@@ -123,6 +133,7 @@ void PlanScreenModel::setMeetingId(const QString &id)
     if (parsed == m_id)
         return;
     m_id = parsed;
+    m_leaving = false;
     m_selection.reset();
     rebuild();
     Q_EMIT storesChanged();
@@ -230,9 +241,18 @@ QVariantMap PlanScreenModel::taskRow(const PlanTask &t, const Meeting &m) const
     return row;
 }
 
+void PlanScreenModel::storeChanged()
+{
+    const Meeting *m = meeting();
+    if (m && m_shown && *m == *m_shown)
+        return;
+    rebuild();
+}
+
 void PlanScreenModel::rebuild()
 {
     const Meeting *m = meeting();
+    m_shown = m ? std::optional<Meeting>(*m) : std::nullopt;
     QVariantMap view;
     QList<QVariantMap> stageRows, turnRows;
     if (m) {
@@ -503,6 +523,19 @@ void PlanScreenModel::analyze()
     m_voice->analyze(m_id);
     if (m_nav)
         m_nav->openSheet(AppSheet::Kind::Voice);
+}
+
+void PlanScreenModel::continueRecording()
+{
+    if (!m_voice || m_voice->isBusy() || !meeting())
+        return;
+    [](QPointer<VoiceFlow> voice, QPointer<Navigation> nav, QUuid id) -> QCoro::Task<> {
+        co_await voice->continueMeeting(id);
+        if (voice && nav && voice->phase().kind == VoicePhase::Kind::Recording) {
+            nav->showScreen(AppScreen::Kind::App);
+            nav->openSheet(AppSheet::Kind::Voice);
+        }
+    }(m_voice, m_nav, m_id);
 }
 
 void PlanScreenModel::listenRecording()

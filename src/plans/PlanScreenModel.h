@@ -117,6 +117,8 @@ public:
     Q_INVOKABLE void assign(const QString &taskId);
     Q_INVOKABLE void closeAssign();
     Q_INVOKABLE void analyze();
+    // Records more onto this meeting; the recording sheet opens once it records.
+    Q_INVOKABLE void continueRecording();
     Q_INVOKABLE void listenRecording();
     // The card leaves: its recording stops when it was playing.
     Q_INVOKABLE void stopRecording();
@@ -130,6 +132,8 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    // A change of the store redraws only when this meeting changed.
+    void storeChanged();
     QVariantMap taskRow(const struct PlanTask &task, const Meeting &m) const;
     const Meeting *meeting() const;
     ClipPlayer &player() const;
@@ -142,6 +146,7 @@ private:
     QPointer<VoiceFlow> m_voice;
     QPointer<ClipPlayer> m_player;
     QUuid m_id;
+    std::optional<Meeting> m_shown; // the meeting as last drawn
     double m_width = 0;
     QVariantMap m_view;
     KeyedListModel *m_stages;

@@ -220,7 +220,7 @@ Item {
                         leftPadding: 6
                         text: cardButton.card.progressText || ""
                         textFormat: Text.PlainText
-                        font.family: Theme.monoFamily; font.pixelSize: 11.5
+                        font.family: Theme.monoFamily; font.pixelSize: 12
                         color: Theme.secondaryText
                     }
                 }

@@ -13,8 +13,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace dunmar::quoteLocator {
 
@@ -181,10 +183,28 @@ std::optional<std::pair<int, int>> matchQuoteSegments(const QString &quote, cons
     const qsizetype pieces = quote.split(u' ', Qt::SkipEmptyParts).size();
     const int w = int(double(pieces) * 1.2);
     const int size = w > 2 ? std::min(n, w) : std::min(n, 3);
+    // The score of joined texts is, word by word, the best of its texts: each
+    // query word is scored against each text once, and windows take maxima.
+    const qsizetype w_n = words.size();
+    QList<SearchQuery> perWord;
+    perWord.reserve(w_n);
+    for (const QString &word : words)
+        perWord << SearchQuery(QStringList{word});
+    std::vector<double> hit(size_t(w_n) * size_t(n));
+    for (int t = 0; t < n; ++t) {
+        const SearchKey key(texts[t]);
+        for (qsizetype w = 0; w < w_n; ++w)
+            hit[size_t(w) * size_t(n) + size_t(t)] = perWord[w].score(key);
+    }
     double bestScore = -1;
     int bestStart = 0;
     for (int i = 0; i + size <= n; ++i) {
-        const double score = matchScore(words, texts.mid(i, size).join(u' '));
+        double sum = 0;
+        for (qsizetype w = 0; w < w_n; ++w) {
+            const double *row = hit.data() + size_t(w) * size_t(n);
+            sum += *std::max_element(row + i, row + i + size);
+        }
+        const double score = sum / double(w_n);
         if (score > bestScore) {
             bestScore = score;
             bestStart = i;

@@ -71,28 +71,59 @@ Rectangle {
                 }
             }
         }
-        PressButton {
-            id: listenButton
-            objectName: "recordedListen"
-            visible: card.model && card.model.view.audioExists === true
+        Row {
             width: parent.width
-            scale_: 0.94
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: card.model ? card.model.view.listenLabel || "" : ""
-            onClicked: card.model.listenRecording()
-            Keys.onReturnPressed: card.model.listenRecording()
-            contentItem: Rectangle {
-                implicitHeight: 46
-                radius: 14
-                color: Theme.deepSurface
-                border.width: listenButton.activeFocus ? 2 : 0
-                border.color: Theme.accent
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: card.model ? card.model.view.listenIcon || "" : ""; size: 13; color: Theme.primaryText }
-                    Text { text: listenButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14, Font.Medium); color: Theme.primaryText }
+            spacing: 10
+            PressButton {
+                id: continueButton
+                objectName: "recordedContinue"
+                visible: card.model && card.model.view.audioExists === true && card.model.voice !== null
+                enabled: card.model && card.model.view.canAnalyze === true
+                width: (parent.width - 10) / 2
+                scale_: 0.94
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTranslate("Dunmar", "Продолжить запись")
+                onClicked: card.model.continueRecording()
+                Keys.onReturnPressed: card.model.continueRecording()
+                contentItem: Rectangle {
+                    implicitHeight: 46
+                    radius: 14
+                    color: Theme.deepSurface
+                    opacity: continueButton.enabled ? 1 : 0.5
+                    border.width: continueButton.activeFocus ? 2 : 0
+                    border.color: Theme.accent
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "record.circle"; size: 13; color: Theme.primaryText }
+                        Text { text: continueButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14, Font.Medium); color: Theme.primaryText }
+                    }
+                }
+            }
+            PressButton {
+                id: listenButton
+                objectName: "recordedListen"
+                visible: card.model && card.model.view.audioExists === true
+                width: continueButton.visible ? (parent.width - 10) / 2 : parent.width
+                scale_: 0.94
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: card.model ? card.model.view.listenLabel || "" : ""
+                onClicked: card.model.listenRecording()
+                Keys.onReturnPressed: card.model.listenRecording()
+                contentItem: Rectangle {
+                    implicitHeight: 46
+                    radius: 14
+                    color: Theme.deepSurface
+                    border.width: listenButton.activeFocus ? 2 : 0
+                    border.color: Theme.accent
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: card.model ? card.model.view.listenIcon || "" : ""; size: 13; color: Theme.primaryText }
+                        Text { text: listenButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14, Font.Medium); color: Theme.primaryText }
+                    }
                 }
             }
         }

@@ -59,7 +59,7 @@ Item {
                     textFormat: Text.PlainText
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    font.family: Theme.monoFamily; font.pixelSize: 10.5; font.letterSpacing: 0.8
+                    font.family: Theme.monoFamily; font.pixelSize: 11; font.letterSpacing: 0.8
                     color: stageView.stage.urgent ? Theme.overdueText : stageView.stage.done ? Theme.mutedText : Theme.accent
                 }
                 Text {

@@ -53,7 +53,7 @@ Column {
             spacing: 6
             Row {
                 spacing: 5
-                Text { text: qsTranslate("Dunmar", "ИЗ РАЗГОВОРА"); textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 10.5; font.letterSpacing: 0.8; color: Theme.accent }
+                Text { text: qsTranslate("Dunmar", "ИЗ РАЗГОВОРА"); textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 11; font.letterSpacing: 0.8; color: Theme.accent }
                 Item { width: 4; height: 1 }
                 Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: source.speakerColor !== undefined ? Theme.palette(source.speakerColor) : Theme.mutedText }
                 Text { text: source.speakerName; textFormat: Text.PlainText; font: Theme.font(11.5); color: Theme.secondaryText }

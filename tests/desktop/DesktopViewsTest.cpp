@@ -131,7 +131,10 @@ TEST(DesktopViews, NavigationPortOverTheAppModelsNavigation)
 TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
 {
     AppModel *m = AppModel::shared();
-    resetNavigation(m); // the plans tab, which no area offers here
+    // The plans tab, taken out of the offer here so that the first offered page is chosen.
+    const QUrl plansTab = ViewRegistry::shared()->url("tab.plans");
+    ViewRegistry::shared()->add("tab.plans", {});
+    resetNavigation(m);
     ASSERT_FALSE(ViewRegistry::shared()->has("tab.plans"));
     SidebarModel sidebar;
     sidebar.setNavigation(m->nav());
@@ -152,6 +155,7 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     EXPECT_FALSE(sidebar.entryMap().contains("calls"));
     EXPECT_FALSE(sidebar.voiceShown());
     resetNavigation(m);
+    ViewRegistry::shared()->add("tab.plans", plansTab);
 }
 
 TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)

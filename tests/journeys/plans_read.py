@@ -95,11 +95,11 @@ def journey(s):
     s.find("Голос 2 25%", role="push button", timeout=5)
     s.find(contains="ЭТАП 2 · 0 ИЗ 2 · СРОЧНО", timeout=5)
     s.screenshot("plan")
-    summary = s.find_all("Выжимка", role="page tab")
+    summary = s.find_all("Выжимка", role="push button")
     if summary:
         summary[0].click()
         s.find("Обсудили договор и бюджет.", timeout=5)
-    s.find("Расшифровка", role="page tab", timeout=5).click()
+    s.find("Расшифровка", role="push button", timeout=5).click()
     s.find("отметка", timeout=5)
     s.find(contains="Договор пришлю в пятницу.", timeout=5)
     s.screenshot("transcript")
@@ -113,7 +113,7 @@ def journey(s):
     dj.wait_until("the name stored", lambda: stored(s, call)["speakers"][1]["name"] == "Марина", 5)
     s.find("Марина 25%", role="push button", timeout=5)
     s.find(contains="Марина 0:30: Договор пришлю", timeout=5)
-    s.find("План", role="page tab", timeout=5).click()
+    s.find("План", role="push button", timeout=5).click()
     s.find(contains="Марина · без срока", timeout=5)
 
     # Back by the button.

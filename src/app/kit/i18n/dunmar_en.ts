@@ -3716,5 +3716,9 @@ Open questions:</translation>
         <source>Сейчас идёт другая запись или разбор — после неё</source>
         <translation>Another recording or analysis is running — after it</translation>
     </message>
+    <message>
+        <source>Продолжить запись</source>
+        <translation>Continue recording</translation>
+    </message>
 </context>
 </TS>
