@@ -2,7 +2,8 @@
 their order (pinned first, then newest first) with their lines; the call's header, progress
 and speakers; the summary and the transcript with its mark; the recorded-only card; back to
 the plans by the button and by Escape; a speaker named with blanks around the name is
-stored trimmed and shown in the transcript and on the owner line."""
+stored trimmed and shown in the transcript and on the owner line; a tick reaches the file
+and the progress."""
 
 import json
 import os
@@ -115,6 +116,11 @@ def journey(s):
     s.find(contains="Марина 0:30: Договор пришлю", timeout=5)
     s.find("План", role="push button", timeout=5).click()
     s.find(contains="Марина · без срока", timeout=5)
+
+    # A tick reaches the file and the progress.
+    s.find("Позвонить юристу", role="push button", timeout=5).click()  # its done mark
+    dj.wait_until("the tick stored", lambda: stored(s, call)["stages"][1]["tasks"][1]["done"] is True, 5)
+    s.find("2 из 3", timeout=5)
 
     # Back by the button.
     s.find("Планы", role="push button", timeout=5).click()
