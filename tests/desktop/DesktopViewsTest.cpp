@@ -210,7 +210,7 @@ TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
     ASSERT_TRUE(test::waitFor([&] { return item("desktopSidebar") != nullptr; }));
     test::waitFor([] { return false; }, 400);
     grab("desktop-main");
-    EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+    EXPECT_EQ(m->tab(), AppTab::Value::Plans); // the state's tab, offered by the plans area
 
     m->showScreen(AppScreen::Kind::Settings);
     ASSERT_TRUE(test::waitFor([&] { return item("settingsScreen") != nullptr; }));
