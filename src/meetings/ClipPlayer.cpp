@@ -101,11 +101,11 @@ ClipPlayer &ClipPlayer::shared()
     return *player;
 }
 
-void ClipPlayer::play(const QUuid &clip, const QString &file, double start, std::optional<double> end)
+bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std::optional<double> end)
 {
     if (m_playing == clip) {
         stop();
-        return;
+        return true;
     }
     stop();
     const double begin = std::max(0.0, start - 1.0);
@@ -116,7 +116,7 @@ void ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
                                            : m_output->start(samples, &error);
     if (!started) {
         platform::log(QStringLiteral("отрывок не играет: ") + error);
-        return;
+        return false;
     }
     setPlaying(clip);
     if (timed) {
@@ -127,6 +127,7 @@ void ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
         });
         m_stopper->start(qint64(std::llround((*end - begin) * 1000)));
     }
+    return true;
 }
 
 void ClipPlayer::stop()

@@ -35,8 +35,9 @@ public:
     static ClipPlayer &shared();
 
     std::optional<QUuid> playing() const { return m_playing; }
-    // Plays the stretch, or stops it when this clip is playing.
-    void play(const QUuid &clip, const QString &file, double start, std::optional<double> end = std::nullopt);
+    // Plays the stretch, or stops it when this clip is playing. False when
+    // the recording could not be played (the log has the reason).
+    bool play(const QUuid &clip, const QString &file, double start, std::optional<double> end = std::nullopt);
     void stop();
 
 Q_SIGNALS:

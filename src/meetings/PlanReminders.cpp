@@ -105,7 +105,14 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
                                                 + u' ' + pluralTasks(open.size()));
         return;
     }
+    const bool anyToAdd = std::any_of(open.begin(), open.end(), [](const PlanTask &t) { return !t.sent; });
+    if (!anyToAdd) {
+        // Nothing open to put in: said so, and nothing changes.
+        m_nav.showNotice(QStringLiteral("checkmark.circle"), uiText("Открытых задач нет"));
+        return;
+    }
     const QTimeZone zone = Clock::instance().timeZone();
+    qsizetype failed = 0;
     for (const PlanTask &t : std::as_const(open)) {
         if (t.sent)
             continue;
@@ -116,12 +123,21 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
         }
         if (const auto id = m_reminders.add(t.title, schedule, planTaskReminderNotes(t, meeting)))
             changes.insert(t.id, *id);
+        else
+            ++failed;
+    }
+    const QString notAdded = uiText("Не добавилось в Напоминания: %1").arg(failed);
+    if (changes.isEmpty()) {
+        m_nav.showNotice(QStringLiteral("exclamationmark.triangle"), notAdded);
+        return;
     }
     m_meetings.setReminderIDs(changes, meeting.id);
-    m_nav.showNotice(QStringLiteral("bell.fill"),
-                     changes.size() == 1 ? uiText("Добавлено в Напоминания")
-                                         : uiText("В Напоминаниях: ") + QString::number(changes.size()) + u' '
-                                               + pluralTasks(changes.size()));
+    QString text = changes.size() == 1 ? uiText("Добавлено в Напоминания")
+                                       : uiText("В Напоминаниях: ") + QString::number(changes.size()) + u' '
+                                             + pluralTasks(changes.size());
+    if (failed > 0)
+        text += QStringLiteral(" · ") + notAdded;
+    m_nav.showNotice(QStringLiteral("bell.fill"), text);
 }
 
 void PlanReminders::deletePlanTask(const PlanTask &task, const QUuid &meetingId)

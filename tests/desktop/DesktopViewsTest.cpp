@@ -131,7 +131,10 @@ TEST(DesktopViews, NavigationPortOverTheAppModelsNavigation)
 TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
 {
     AppModel *m = AppModel::shared();
-    resetNavigation(m); // the plans tab, which no area offers here
+    // The plans tab, taken out of the offer here so that the first offered page is chosen.
+    const QUrl plansTab = ViewRegistry::shared()->url("tab.plans");
+    ViewRegistry::shared()->add("tab.plans", {});
+    resetNavigation(m);
     ASSERT_FALSE(ViewRegistry::shared()->has("tab.plans"));
     SidebarModel sidebar;
     sidebar.setNavigation(m->nav());
@@ -161,6 +164,7 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     sidebar.startVoice();
     EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Pick));
     resetNavigation(m);
+    ViewRegistry::shared()->add("tab.plans", plansTab);
 }
 
 TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
@@ -215,7 +219,7 @@ TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
     ASSERT_TRUE(test::waitFor([&] { return item("desktopSidebar") != nullptr; }));
     test::waitFor([] { return false; }, 400);
     grab("desktop-main");
-    EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+    EXPECT_EQ(m->tab(), AppTab::Value::Plans); // the state's tab, offered by the plans area
 
     m->showScreen(AppScreen::Kind::Settings);
     ASSERT_TRUE(test::waitFor([&] { return item("settingsScreen") != nullptr; }));

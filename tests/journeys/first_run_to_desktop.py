@@ -25,7 +25,9 @@ def journey(s):
 
     s.find("Настройки", role="push button", timeout=10)
     s.find("Задачи", role="push button")
-    s.find(contains="Задач пока нет")
+    # The first page is the plans tab, with its empty card.
+    s.find("Планы", role="push button")
+    s.find(contains="Планов пока нет")
     # The window is wide enough for the inspector: today's heading and its panes.
     s.find("Сегодня", role="label")
     s.find("Сроков на сегодня нет")

@@ -9,6 +9,7 @@ import dunmar_journey as dj
 # Titles of the pages the sidebar may offer, with the texts one of which each page shows.
 PAGES = {
     "Задачи": ("Задач пока нет",),
+    "Планы": ("Планов пока нет",),
     "Напоминания": ("Нужен доступ к Напоминаниям", "Напоминаний нет", "Архив"),
 }
 

@@ -117,9 +117,26 @@ TEST_F(PlanRemindersTest, MixedSelectionsAllDayAndEmpty)
     EXPECT_EQ(nav.notice().text, QStringLiteral("Добавлено в Напоминания"));
     EXPECT_EQ(stored(m, tasks[0].id).reminderID, first.reminderID);
     EXPECT_TRUE(stored(m, tasks[1].id).sent);
-    // Only done tasks, or none: nothing to add.
+    // Only done tasks, or none: said so, and nothing changes.
+    nav.dismissNotice();
+    const Meeting before = *meetings->meeting(m.id);
     ops->togglePlanTaskReminders({task("Сделано", {}, true)}, m, 600);
-    EXPECT_EQ(nav.notice().text, QStringLiteral("В Напоминаниях: 0 задач"));
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Открытых задач нет"));
+    ops->togglePlanTaskReminders({}, m, 600);
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Открытых задач нет"));
+    EXPECT_EQ(*meetings->meeting(m.id), before);
+}
+
+// Reminders that could not be made are counted apart and their tasks stay out.
+TEST_F(PlanRemindersTest, FailedRemindersAreCountedApart)
+{
+    openReminders();
+    const Meeting m = put({task("Первая"), task("Вторая")});
+    events->setAccess(events::EventStore::Access::Failing);
+    ops->togglePlanTaskReminders(m.allTasks(), m, std::nullopt);
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Не добавилось в Напоминания: 2"));
+    EXPECT_FALSE(stored(m, m.allTasks()[0].id).sent);
+    EXPECT_FALSE(stored(m, m.allTasks()[1].id).sent);
 }
 
 TEST_F(PlanRemindersTest, DeletingATaskTakesItsReminder)

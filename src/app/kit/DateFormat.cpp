@@ -38,7 +38,7 @@ QString field(QChar letter, int count, const QDateTime &t, const QLocale &locale
     case 'E':
         if (count == 4)
             return locale.dayName(d.dayOfWeek(), QLocale::LongFormat);
-        if (count >= 5)
+        if (count == 5)
             return locale.dayName(d.dayOfWeek(), QLocale::NarrowFormat);
         return locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
     case 'c':

@@ -10,6 +10,13 @@ const QHash<QString, QString> &table()
 {
     static const QHash<QString, QString> t{
         {"checkmark", "check"},
+        {"person.3", "groups"},
+        {"exclamationmark.circle", "error_outline"},
+        {"bell.slash", "notifications_off"},
+        {"bell.and.waves.left.and.right.fill", "notifications_active"},
+        {"speaker.slash", "volume_off"},
+        {"record.circle", "fiber_manual_record"},
+        {"questionmark.circle.fill", "help"},
         {"checkmark.circle.fill", "check_circle"},
         {"xmark", "close"},
         {"xmark.circle.fill", "cancel"},

@@ -3841,6 +3841,228 @@ Open questions:</translation>
     <message>
         <source>Досье связано: </source>
         <translation>Dossier linked: </translation>
+        <source>Вчера</source>
+        <translation>Yesterday</translation>
+    </message>
+    <message>
+        <source>Разбираю</source>
+        <translation>Analysing</translation>
+    </message>
+    <message>
+        <source>Ждёт разбора</source>
+        <translation>Waiting for analysis</translation>
+    </message>
+    <message>
+        <source>Всё выполнено</source>
+        <translation>All done</translation>
+    </message>
+    <message>
+        <source>Запись цела — разбор можно повторить</source>
+        <translation>The recording is intact — it can be analysed again</translation>
+    </message>
+    <message>
+        <source>ЭТАП</source>
+        <translation>STAGE</translation>
+    </message>
+    <message>
+        <source>ГОТОВ</source>
+        <translation>DONE</translation>
+    </message>
+    <message>
+        <source>ИЗ</source>
+        <translation>OF</translation>
+    </message>
+    <message>
+        <source>СРОЧНО</source>
+        <translation>URGENT</translation>
+    </message>
+    <message>
+        <source>Не назначено</source>
+        <translation>Unassigned</translation>
+    </message>
+    <message>
+        <source>сделано</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>отправлено</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>Голос</source>
+        <translation>Voice</translation>
+    </message>
+    <message>
+        <source>План</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>Выжимка</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>Расшифровка</source>
+        <translation>Transcript</translation>
+    </message>
+    <message>
+        <source>Поручить</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>В Напоминания</source>
+        <translation>To Reminders</translation>
+    </message>
+    <message>
+        <source>Убрать из Напоминаний</source>
+        <translation>Remove from Reminders</translation>
+    </message>
+    <message>
+        <source>%1 из %2</source>
+        <translation>%1 of %2</translation>
+    </message>
+    <message>
+        <source>Задач в разговоре не нашлось.</source>
+        <translation>No tasks were found in the conversation.</translation>
+    </message>
+    <message>
+        <source>Убрать план из Напоминаний</source>
+        <translation>Remove the plan from Reminders</translation>
+    </message>
+    <message>
+        <source>Весь план в Напоминания</source>
+        <translation>Whole plan to Reminders</translation>
+    </message>
+    <message>
+        <source>Запись сохранена · %1</source>
+        <translation>Recording saved · %1</translation>
+    </message>
+    <message>
+        <source>Разбора ещё не было — сделаю план, выжимку и задачи</source>
+        <translation>Not analysed yet — I'll make a plan, a summary and tasks</translation>
+    </message>
+    <message>
+        <source>Стоп</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>Послушать</source>
+        <translation>Listen</translation>
+    </message>
+    <message>
+        <source>Убрать этап из Напоминаний</source>
+        <translation>Remove the stage from Reminders</translation>
+    </message>
+    <message>
+        <source>Этап в Напоминания</source>
+        <translation>Stage to Reminders</translation>
+    </message>
+    <message>
+        <source>Отметьте задачи</source>
+        <translation>Tick the tasks</translation>
+    </message>
+    <message>
+        <source>Выбрано: %1</source>
+        <translation>Selected: %1</translation>
+    </message>
+    <message>
+        <source>Поручить %1</source>
+        <translation>Assign %1</translation>
+    </message>
+    <message>
+        <source>Запись не играет</source>
+        <translation>The recording does not play</translation>
+    </message>
+    <message>
+        <source>Ищу место…</source>
+        <translation>Finding the place…</translation>
+    </message>
+    <message>
+        <source>Послушать это место · %1 с</source>
+        <translation>Listen to this part · %1 s</translation>
+    </message>
+    <message>
+        <source>Открытых задач нет</source>
+        <translation>No open tasks</translation>
+    </message>
+    <message>
+        <source>Не добавилось в Напоминания: %1</source>
+        <translation>Not added to Reminders: %1</translation>
+    </message>
+    <message>
+        <source>Записать совещание</source>
+        <translation>Record a meeting</translation>
+    </message>
+    <message>
+        <source>Хоть на два часа. Различу голоса и соберу план по этапам</source>
+        <translation>Even two hours long. I'll tell the voices apart and build a plan in stages</translation>
+    </message>
+    <message>
+        <source>Планов пока нет</source>
+        <translation>No plans yet</translation>
+    </message>
+    <message>
+        <source>Запишите совещание — Дунмар различит голоса, напишет выжимку и разложит задачи по этапам.</source>
+        <translation>Record a meeting — Dunmar will tell the voices apart, write a summary and lay the tasks out in stages.</translation>
+    </message>
+    <message>
+        <source>ДАЛЕЕ</source>
+        <translation>NEXT</translation>
+    </message>
+    <message>
+        <source>Разбираю заново: этапы, сроки, ответственные</source>
+        <translation>Analysing again: stages, due dates, owners</translation>
+    </message>
+    <message>
+        <source>Голоса</source>
+        <translation>Voices</translation>
+    </message>
+    <message>
+        <source>О чём говорили</source>
+        <translation>What was discussed</translation>
+    </message>
+    <message>
+        <source>Решили</source>
+        <translation>Decided</translation>
+    </message>
+    <message>
+        <source>Осталось решить</source>
+        <translation>Still to decide</translation>
+    </message>
+    <message>
+        <source>отметка</source>
+        <translation>mark</translation>
+    </message>
+    <message>
+        <source>Имя голоса</source>
+        <translation>Voice name</translation>
+    </message>
+    <message>
+        <source>Например, Марина</source>
+        <translation>For example, Marina</translation>
+    </message>
+    <message>
+        <source>Убрать из плана</source>
+        <translation>Remove from the plan</translation>
+    </message>
+    <message>
+        <source>В расшифровке это место не нашлось — посмотрите вкладку «Расшифровка».</source>
+        <translation>This place was not found in the transcript — see the «Transcript» tab.</translation>
+    </message>
+    <message>
+        <source>ИЗ РАЗГОВОРА</source>
+        <translation>FROM THE CONVERSATION</translation>
+    </message>
+    <message>
+        <source>Разобрать</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Сейчас идёт другая запись или разбор — после неё</source>
+        <translation>Another recording or analysis is running — after it</translation>
+    </message>
+    <message>
+        <source>Продолжить запись</source>
+        <translation>Continue recording</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,633 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.Plans.Models
+
+// One meeting's plan screen: the top bar, the header, the speakers, the
+// switch between plan, summary and transcript (two columns from 1000 px on),
+// or the recorded-only card before any analysis. Escape closes the naming
+// dialog first, then goes back to the plans.
+FocusScope {
+    id: screen
+    property string meetingId
+    signal dismiss()
+    focus: true
+    Component.onCompleted: Qt.callLater(() => screen.forceActiveFocus())
+    // The containers that show the screen take the focus as they settle; it
+    // comes back here, so that Escape and Tab start from the screen.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const focused = screen.Window.window ? screen.Window.window.activeFocusItem : null
+            for (let p = screen.parent; p && focused; p = p.parent) {
+                if (p === focused) {
+                    screen.forceActiveFocus()
+                    return
+                }
+            }
+        }
+    }
+
+    PlanScreenModel {
+        id: plan
+        nav: AppModel.nav
+        meetings: AppModel.meetings
+        team: AppModel.team
+        reminders: AppModel.reminders
+        voice: AppModel.voice
+        meetingId: screen.meetingId
+        width: scroller.width
+    }
+
+    // The speaker being named: its id, or -1.
+    property int renaming: -1
+
+    Keys.onEscapePressed: {
+        if (renaming >= 0)
+            renaming = -1
+        else if (Object.keys(plan.assignTarget).length > 0)
+            plan.closeAssign()
+        else
+            plan.back()
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Item {
+        id: topBar
+        width: parent.width
+        height: 52
+        visible: plan.found
+        PressButton {
+            id: backButton
+            objectName: "planBack"
+            x: 26
+            anchors.verticalCenter: parent.verticalCenter
+            scale_: 0.94
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Dunmar", "Планы")
+            onClicked: plan.back()
+            Keys.onReturnPressed: plan.back()
+            contentItem: Row {
+                spacing: 2
+                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 18; color: Theme.accent }
+                Text { text: qsTranslate("Dunmar", "Планы"); textFormat: Text.PlainText; font: Theme.font(15); color: Theme.accent }
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: topBar.bottom
+        anchors.bottom: selectionBar.visible ? selectionBar.top : parent.bottom
+        width: parent.width
+        clip: true
+        contentHeight: column.implicitHeight + 46
+        boundsBehavior: Flickable.StopAtBounds
+        visible: plan.found
+
+        Column {
+            id: column
+            x: 32
+            y: 6
+            width: Math.min(scroller.width - 64, 1400)
+            spacing: 18
+
+            // Header.
+            Column {
+                width: parent.width
+                spacing: 8
+                Row {
+                    spacing: 4
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.kindIcon || ""; size: 12; color: Theme.secondaryText }
+                    Text {
+                        objectName: "planKicker"
+                        text: plan.view.kicker || ""
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        font: Theme.font(12)
+                        color: Theme.secondaryText
+                    }
+                }
+                Text {
+                    objectName: "planTitle"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: plan.view.title || ""
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    font: Theme.font(28, Font.Medium)
+                    color: Theme.primaryText
+                }
+                Row {
+                    visible: plan.view.analysingThis === true
+                    spacing: 4
+                    Symbol { name: "sparkles"; size: 12.5; color: Theme.accent }
+                    Text { text: qsTranslate("Dunmar", "Разбираю заново: этапы, сроки, ответственные"); textFormat: Text.PlainText; font: Theme.font(12.5); color: Theme.secondaryText }
+                }
+                Row {
+                    visible: plan.view.progressShown === true
+                    topPadding: 2
+                    spacing: 10
+                    ProgressBar { anchors.verticalCenter: parent.verticalCenter; width: Math.min(column.width - 120, 420); height: 5; glow: true; value: plan.view.progress || 0 }
+                    Text {
+                        objectName: "planProgress"
+                        text: plan.view.progressText || ""
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        font.family: Theme.monoFamily; font.pixelSize: 12
+                        color: Theme.accent
+                    }
+                }
+            }
+
+            RecordedOnly {
+                visible: !plan.analysed
+                active: visible
+                width: parent.width
+                model: plan
+            }
+
+            // The narrow layout's speakers.
+            SpeakersBlock {
+                visible: plan.analysed && !plan.wide && (plan.view.speakers || []).length > 0
+                width: parent.width
+            }
+
+            Row {
+                id: columns
+                visible: plan.analysed
+                width: parent.width
+                spacing: 32
+                Column {
+                    id: leftColumn
+                    width: plan.wide ? columns.width - 380 - 32 : columns.width
+                    spacing: 18
+                    SegmentSwitch { width: parent.width }
+                    Loader {
+                        width: parent.width
+                        active: plan.analysed
+                        sourceComponent: plan.content === "text" ? transcriptView
+                            : plan.content === "summary" ? summaryView : planView
+                    }
+                }
+                Column {
+                    objectName: "planRightColumn"
+                    visible: plan.wide
+                    width: 380
+                    spacing: 22
+                    Rectangle {
+                        visible: plan.view.summaryCard === true
+                        width: parent.width
+                        height: wideSummary.implicitHeight + 36
+                        radius: 18
+                        color: Theme.controlSurface
+                        Loader { id: wideSummary; x: 18; y: 18; width: parent.width - 36; sourceComponent: summaryView; active: plan.wide }
+                    }
+                    Column {
+                        visible: (plan.view.speakers || []).length > 0
+                        width: parent.width
+                        spacing: 10
+                        SectionLabel { label: qsTranslate("Dunmar", "Голоса") }
+                        SpeakersBlock { width: parent.width }
+                    }
+                }
+            }
+        }
+    }
+
+    component SegmentSwitch: Rectangle {
+        height: 38
+        radius: 12
+        color: Theme.controlSurface
+        Row {
+            x: 3; y: 3
+            width: parent.width - 6
+            height: parent.height - 6
+            Repeater {
+                model: plan.segments
+                delegate: FlatButton {
+                    id: segment
+                    required property var modelData
+                    objectName: "planSegment"
+                    width: parent.width / plan.segments.length
+                    height: parent.height
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: modelData.label
+                    Accessible.selected: modelData.selected
+                    onClicked: plan.chooseTab(modelData.tab)
+                    Keys.onReturnPressed: plan.chooseTab(modelData.tab)
+                    Keys.onSpacePressed: plan.chooseTab(modelData.tab)
+                    contentItem: Rectangle {
+                        radius: 9
+                        color: segment.modelData.selected ? Theme.deepSurface : "transparent"
+                        border.width: segment.modelData.selected || segment.activeFocus ? 1 : 0
+                        border.color: segment.activeFocus ? Theme.accent : Theme.border
+                        Text {
+                            anchors.centerIn: parent
+                            text: segment.modelData.label
+                            textFormat: Text.PlainText
+                            font: Theme.font(13, Font.Medium)
+                            color: segment.modelData.selected ? Theme.primaryText : Theme.mutedText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component SpeakersBlock: Column {
+        spacing: 8
+        Flow {
+            width: parent.width
+            spacing: 6
+            Repeater {
+                model: plan.view.speakers || []
+                delegate: PressButton {
+                    id: chip
+                    required property var modelData
+                    objectName: "speakerChip"
+                    scale_: 0.94
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.name + " " + modelData.percent
+                    onClicked: screen.startRenaming(modelData.id, modelData.name)
+                    Keys.onReturnPressed: screen.startRenaming(modelData.id, modelData.name)
+                    contentItem: Rectangle {
+                        implicitWidth: chipRow.implicitWidth + 22
+                        implicitHeight: chipRow.implicitHeight + 12
+                        radius: height / 2
+                        color: Theme.deepSurface
+                        border.width: chip.activeFocus ? 2 : 1
+                        border.color: chip.activeFocus ? Theme.accent : Theme.border
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 7
+                            Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: Theme.palette(chip.modelData.color) }
+                            Text { text: chip.modelData.name; textFormat: Text.PlainText; font: Theme.font(12.5); color: Theme.primaryText }
+                            Text { text: chip.modelData.percent; textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 11; color: Theme.secondaryText }
+                            Symbol { anchors.verticalCenter: parent.verticalCenter; name: "pencil"; size: 10; color: Theme.dimText }
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            id: bar
+            width: parent.width
+            height: 6
+            readonly property var speakers: plan.view.speakers || []
+            Row {
+                spacing: 2
+                Repeater {
+                    model: bar.speakers
+                    delegate: Rectangle {
+                        required property var modelData
+                        width: Math.max(2, modelData.share * (bar.width - 2 * (bar.speakers.length - 1)))
+                        height: 6
+                        radius: 3
+                        color: Theme.palette(modelData.color)
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: planView
+        Column {
+            spacing: 0
+            Text {
+                visible: plan.view.hasStages !== true
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: plan.view.noStagesText || ""
+                textFormat: Text.PlainText
+                font: Theme.font(14.5)
+                color: Theme.secondaryText
+            }
+            Item {
+                visible: plan.view.hasStages === true
+                width: parent.width
+                height: 42
+                FlatButton {
+                    id: selectToggle
+                    objectName: "planSelectToggle"
+                    anchors.right: parent.right
+                    height: 32
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: plan.selecting ? qsTranslate("Dunmar", "Отмена") : qsTranslate("Dunmar", "Выбрать")
+                    onClicked: plan.toggleSelectionMode()
+                    Keys.onReturnPressed: plan.toggleSelectionMode()
+                    contentItem: Rectangle {
+                        implicitWidth: toggleRow.implicitWidth + 24
+                        radius: 16
+                        color: Theme.deepSurface
+                        border.width: selectToggle.activeFocus ? 2 : 0
+                        border.color: Theme.accent
+                        Row {
+                            id: toggleRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.selecting ? "xmark" : "checklist"; size: 12; color: Theme.accent }
+                            Text { text: selectToggle.Accessible.name; textFormat: Text.PlainText; font: Theme.font(13.5, Font.Medium); color: Theme.accent }
+                        }
+                    }
+                }
+            }
+            Repeater {
+                model: plan.view.hasStages === true ? plan.stages : null
+                delegate: StageView {
+                    required property var row
+                    width: parent.width
+                    stage: row
+                    screenModel: plan
+                }
+            }
+            PressButton {
+                id: wholePlan
+                objectName: "planWholePlan"
+                visible: plan.view.hasStages === true
+                width: parent.width
+                scale_: 0.97
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: plan.view.wholePlanLabel || ""
+                onClicked: plan.toggleWholePlan()
+                Keys.onReturnPressed: plan.toggleWholePlan()
+                contentItem: Rectangle {
+                    implicitHeight: 48
+                    radius: 14
+                    color: "transparent"
+                    border.width: wholePlan.activeFocus ? 2 : 1
+                    border.color: Theme.accent
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.wholePlanIcon || ""; size: 14; color: Theme.accent }
+                        Text { text: wholePlan.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14.5, Font.Medium); color: Theme.accent }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: summaryView
+        Column {
+            spacing: 18
+            Column {
+                width: parent.width
+                spacing: 8
+                SectionLabel { label: qsTranslate("Dunmar", "О чём говорили"); color: Theme.accent }
+                Text {
+                    objectName: "planSummary"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: plan.view.summary || ""
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    font: Theme.font(15)
+                    color: Theme.secondaryText
+                }
+            }
+            SummaryBox { title: qsTranslate("Dunmar", "Решили"); items: plan.view.decisions || []; icon: "checkmark.circle.fill"; tint: Theme.plain ? Qt.rgba(127 / 255, 199 / 255, 155 / 255, 1) : Qt.rgba(143 / 255, 209 / 255, 164 / 255, 1) }
+            SummaryBox { title: qsTranslate("Dunmar", "Осталось решить"); items: plan.view.questions || []; icon: "questionmark.circle.fill"; tint: Theme.warningText }
+        }
+    }
+
+    component SummaryBox: Column {
+        id: box
+        property string title
+        property var items: []
+        property string icon
+        property color tint
+        visible: items.length > 0
+        width: parent ? parent.width : 0
+        spacing: 8
+        Item {
+            width: parent.width
+            height: boxLabel.implicitHeight
+            SectionLabel { id: boxLabel; label: box.title; color: box.tint }
+            Text { anchors.right: parent.right; text: box.items.length; font.family: Theme.monoFamily; font.pixelSize: 11; color: Theme.mutedText }
+        }
+        Rectangle {
+            width: parent.width
+            height: boxRows.implicitHeight + 4
+            radius: 14
+            color: Theme.deepSurface
+            border.width: 1
+            border.color: Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.22)
+            Column {
+                id: boxRows
+                x: 14; y: 2
+                width: parent.width - 28
+                Repeater {
+                    model: box.items
+                    delegate: Row {
+                        required property var modelData
+                        width: boxRows.width
+                        topPadding: 10; bottomPadding: 10
+                        spacing: 10
+                        Symbol { name: box.icon; size: 14; color: box.tint }
+                        Text {
+                            width: parent.width - 24
+                            wrapMode: Text.Wrap
+                            text: modelData
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            font: Theme.font(14.5)
+                            color: Theme.primaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: transcriptView
+        Column {
+            spacing: 14
+            Repeater {
+                model: plan.transcript
+                delegate: Row {
+                    required property var row
+                    width: parent.width
+                    spacing: 12
+                    Rectangle { width: 3; height: turnColumn.implicitHeight; radius: 2; color: Theme.palette(row.color); opacity: 0.8 }
+                    Column {
+                        id: turnColumn
+                        width: parent.width - 15
+                        spacing: 3
+                        Row {
+                            spacing: 8
+                            Text { text: row.name; textFormat: Text.PlainText; font: Theme.font(12.5, Font.Medium); color: Theme.palette(row.color) }
+                            Text { text: row.time; textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 11; color: Theme.mutedText }
+                            Row {
+                                visible: row.marked
+                                spacing: 4
+                                Symbol { name: "flag.fill"; size: 11; color: Theme.warningText }
+                                Text {
+                                    text: qsTranslate("Dunmar", "отметка")
+                                    textFormat: Text.PlainText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                    font: Theme.font(11)
+                                    color: Theme.warningText
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "planTurn"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: row.text
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: row.name + " " + row.time + ": " + text
+                            font: Theme.font(14.5)
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The selection bar.
+    Rectangle {
+        id: selectionBar
+        visible: plan.selecting && plan.found
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 68
+        color: Theme.controlSurface
+        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.06) }
+        Text {
+            objectName: "planSelectionText"
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            text: plan.selectionText
+            textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            font: Theme.font(14, Font.Medium)
+            color: Theme.primaryText
+        }
+        PressButton {
+            id: delegateButton
+            objectName: "planDelegate"
+            anchors.right: parent.right
+            anchors.rightMargin: 20
+            anchors.verticalCenter: parent.verticalCenter
+            scale_: 0.94
+            enabled: plan.selectedCount > 0
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: plan.delegateText
+            onClicked: plan.delegateSelection()
+            Keys.onReturnPressed: plan.delegateSelection()
+            contentItem: Rectangle {
+                implicitWidth: delegateRow.implicitWidth + 36
+                implicitHeight: 44
+                radius: 22
+                color: Theme.accent
+                opacity: delegateButton.enabled ? 1 : 0.5
+                Row {
+                    id: delegateRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "paperplane.fill"; size: 13; color: Theme.accentText }
+                    Text { text: plan.delegateText; textFormat: Text.PlainText; font: Theme.font(14.5, Font.DemiBold); color: Theme.accentText }
+                }
+            }
+        }
+    }
+
+    // The assignment sheet of the team area, shown over the screen while a
+    // target is set; without that view nothing is shown.
+    LayeredCover {
+        id: assignCover
+        readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("cover.assign"))
+        anchors.fill: parent
+        presented: Object.keys(plan.assignTarget).length > 0 && viewUrl.toString() !== ""
+        source: viewUrl
+        properties: plan.assignTarget
+        onDismissed: plan.closeAssign()
+    }
+
+    function startRenaming(id, name) {
+        nameField.text = name
+        renaming = id
+        nameField.forceActiveFocus()
+    }
+
+    // The naming dialog.
+    Rectangle {
+        anchors.fill: parent
+        visible: screen.renaming >= 0
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea { anchors.fill: parent; onClicked: screen.renaming = -1 }
+        Rectangle {
+            objectName: "renameDialog"
+            anchors.centerIn: parent
+            width: 320
+            height: dialogColumn.implicitHeight + 36
+            radius: 16
+            color: Theme.menuSurface
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTranslate("Dunmar", "Имя голоса")
+            MouseArea { anchors.fill: parent }
+            Column {
+                id: dialogColumn
+                x: 18; y: 18
+                width: parent.width - 36
+                spacing: 14
+                Text { text: qsTranslate("Dunmar", "Имя голоса"); textFormat: Text.PlainText; font: Theme.font(16, Font.Medium); color: Theme.primaryText }
+                TextField {
+                    id: nameField
+                    objectName: "renameField"
+                    width: parent.width
+                    placeholderText: qsTranslate("Dunmar", "Например, Марина")
+                    Accessible.name: qsTranslate("Dunmar", "Имя голоса")
+                    Keys.onEscapePressed: screen.renaming = -1
+                    onAccepted: screen.finishRenaming()
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 10
+                    Button {
+                        objectName: "renameCancel"
+                        text: qsTranslate("Dunmar", "Отмена")
+                        Accessible.name: text
+                        onClicked: screen.renaming = -1
+                    }
+                    Button {
+                        objectName: "renameDone"
+                        text: qsTranslate("Dunmar", "Готово")
+                        Accessible.name: text
+                        onClicked: screen.finishRenaming()
+                    }
+                }
+            }
+        }
+    }
+
+    function finishRenaming() {
+        if (renaming >= 0)
+            plan.renameSpeaker(renaming, nameField.text)
+        renaming = -1
+        screen.forceActiveFocus()
+    }
+}

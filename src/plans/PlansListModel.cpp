@@ -1,0 +1,95 @@
+#include "plans/PlansListModel.h"
+
+#include "meetings/MeetingStore.h"
+#include "plans/MeetingDisplay.h"
+#include "plans/PlanLines.h"
+#include "platform/Clock.h"
+#include "platform/Retarget.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QCoro/QCoroTask>
+
+#include <algorithm>
+
+namespace dunmar {
+
+PlansListModel::PlansListModel(QObject *parent) : QObject(parent), m_rows(new KeyedListModel(this))
+{
+    connect(m_rows, &KeyedListModel::countChanged, this, &PlansListModel::rowsChanged);
+}
+
+void PlansListModel::setNav(Navigation *nav)
+{
+    if (m_nav == nav)
+        return;
+    m_nav = nav;
+    Q_EMIT storesChanged();
+}
+
+void PlansListModel::setMeetings(MeetingStore *meetings)
+{
+    if (!retarget(this, m_meetings, meetings))
+        return;
+    if (meetings)
+        connect(meetings, &MeetingStore::meetingsChanged, this, &PlansListModel::refresh);
+    refresh();
+    Q_EMIT storesChanged();
+}
+
+void PlansListModel::setVoice(VoiceFlow *voice)
+{
+    if (!retarget(this, m_voice, voice))
+        return;
+    if (voice)
+        connect(voice, &VoiceFlow::meetingIDChanged, this, &PlansListModel::refresh);
+    refresh();
+    Q_EMIT storesChanged();
+}
+
+void PlansListModel::refresh()
+{
+    if (!m_meetings) {
+        m_rows->setRows({});
+        return;
+    }
+    QList<const Meeting *> sorted;
+    sorted.reserve(m_meetings->meetings().size());
+    for (const Meeting &m : m_meetings->meetings())
+        sorted << &m;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const Meeting *a, const Meeting *b) { return meetingDisplay::listOrder(*a, *b); });
+    const QDateTime now = Clock::instance().now();
+    const std::optional<QUuid> flow = m_voice ? m_voice->meetingID() : std::nullopt;
+    QList<QVariantMap> rows;
+    QStringList keys;
+    rows.reserve(sorted.size());
+    for (const Meeting *m : std::as_const(sorted)) {
+        rows << planLines::cardRow(*m, now, flow);
+        keys << m->id.toString(QUuid::WithoutBraces);
+    }
+    m_rows->setRows(std::move(rows), std::move(keys));
+}
+
+void PlansListModel::open(const QString &meetingId)
+{
+    const QUuid id(meetingId);
+    if (!m_nav || id.isNull())
+        return;
+    m_nav->setPlanTab(PlanTab::Value::Plan);
+    m_nav->showPlan(id);
+}
+
+void PlansListModel::record()
+{
+    QPointer<VoiceFlow> voice = m_voice;
+    QPointer<Navigation> nav = m_nav;
+    if (!voice)
+        return;
+    [](QPointer<VoiceFlow> voice, QPointer<Navigation> nav) -> QCoro::Task<> {
+        co_await voice->start(VoiceKind::Meeting);
+        if (voice && nav && voice->phase().kind == VoicePhase::Kind::Recording)
+            nav->openSheet(AppSheet::Kind::Voice);
+    }(voice, nav);
+}
+
+} // namespace dunmar

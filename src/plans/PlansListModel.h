@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/kit/KeyedListModel.h"
+#include "app/kit/Navigation.h"
+#include "meetings/MeetingStore.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+namespace dunmar {
+
+
+// The plans tab: one card row per stored meeting, pinned first, then newest
+// first (a stable sort), and opening a card's plan screen on its plan page.
+class PlansListModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("meetings/MeetingStore.h")
+    Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY storesChanged)
+    Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY storesChanged)
+    Q_PROPERTY(dunmar::VoiceFlow *voice READ voice WRITE setVoice NOTIFY storesChanged)
+    // Rows keyed by meeting id, as planLines::cardRow makes them.
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
+    // The record button shows only once a voice flow can record.
+    Q_PROPERTY(bool canRecord READ canRecord NOTIFY storesChanged)
+public:
+    explicit PlansListModel(QObject *parent = nullptr);
+
+    Navigation *nav() const { return m_nav; }
+    void setNav(Navigation *nav);
+    MeetingStore *meetings() const { return m_meetings; }
+    void setMeetings(MeetingStore *meetings);
+    VoiceFlow *voice() const { return m_voice; }
+    void setVoice(VoiceFlow *voice);
+    KeyedListModel *rows() const { return m_rows; }
+    bool empty() const { return m_rows->count() == 0; }
+    bool canRecord() const { return m_voice != nullptr; }
+
+    Q_INVOKABLE void open(const QString &meetingId);
+    Q_INVOKABLE void record();
+    // Works the rows out again (the freshness highlight follows the clock).
+    Q_INVOKABLE void refresh();
+
+Q_SIGNALS:
+    void storesChanged();
+    void rowsChanged();
+
+private:
+    QPointer<Navigation> m_nav;
+    QPointer<MeetingStore> m_meetings;
+    QPointer<VoiceFlow> m_voice;
+    KeyedListModel *m_rows;
+};
+
+} // namespace dunmar

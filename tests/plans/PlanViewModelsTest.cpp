@@ -1,0 +1,352 @@
+#include "plans/PlanLines.h"
+#include "plans/PlanScreenModel.h"
+#include "plans/PlansListModel.h"
+#include "plans/PlansTestSupport.h"
+
+#include "app/kit/Navigation.h"
+#include "meetings/MeetingStore.h"
+#include "platform/Clock.h"
+#include "support/TestSupport.h"
+#include "team/TeamStore.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+QString key(const QUuid &id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
+
+class PlansFixture : public ::testing::Test
+{
+protected:
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    Navigation nav;
+    std::unique_ptr<MeetingStore> meetings;
+    std::unique_ptr<TeamStore> team;
+    QDateTime now = QDateTime(QDate(2026, 3, 13), QTime(12, 0), QTimeZone("Europe/Moscow"));
+
+    void SetUp() override
+    {
+        clock->setTimeZone(QTimeZone("Europe/Moscow"));
+        clock->setNow(now);
+        meetings = std::make_unique<MeetingStore>(home.path() + "/meetings");
+        ASSERT_TRUE(test::waitFor([&] { return meetings->isLoaded(); }));
+        team = std::make_unique<TeamStore>(home.path() + "/team.json");
+    }
+
+    // A call of today: 12 minutes, two speakers, two stages (1 of 3 tasks done).
+    Meeting call()
+    {
+        Meeting m;
+        m.title = "Звонок с Мариной";
+        m.source = "call";
+        m.createdAt = now.addSecs(-3600);
+        m.duration = 12 * 60 + 5;
+        m.status = Meeting::Status::Ready;
+        m.speakers = {{0, "Я", 0}, {1, "Голос 2", 1}};
+        m.turns = {{0, 0, 0, 30, "Начнём. Бюджет согласуем завтра.", {}},
+                   {1, 1, 30, 40, "Договор пришлю в пятницу.", true}};
+        m.summary = "Обсудили договор.";
+        m.decisions = {"Договор в пятницу"};
+        PlanStage first = test::planStage("Договор", {test::planTask("Прислать договор", true)});
+        PlanTask budget = test::planTask("Согласовать бюджет");
+        budget.priority = TaskItem::Priority::Urgent;
+        budget.owner = 1;
+        PlanTask open = test::planTask("Позвонить юристу");
+        PlanStage second = test::planStage("Бюджет", {budget, open});
+        m.stages = {first, second};
+        return m;
+    }
+};
+
+} // namespace
+
+TEST_F(PlansFixture, CardsInListOrderWithTheirLines)
+{
+    PlansListModel list;
+    list.setNav(&nav);
+    list.setMeetings(meetings.get());
+    EXPECT_TRUE(list.empty());
+
+    Meeting pinned;
+    pinned.title = "Старое";
+    pinned.createdAt = now.addDays(-40);
+    pinned.pinned = true;
+    pinned.status = Meeting::Status::Recorded;
+    Meeting failed;
+    failed.title = "Сбой";
+    failed.createdAt = now.addDays(-2);
+    failed.status = Meeting::Status::Failed;
+    failed.failure = "В записи не нашлось речи";
+    Meeting waiting;
+    waiting.title = "Ждёт";
+    waiting.createdAt = now.addDays(-1);
+    waiting.status = Meeting::Status::Processing;
+    const Meeting c = call();
+    for (const Meeting &m : {failed, c, pinned, waiting})
+        meetings->put(m);
+    ASSERT_EQ(list.rows()->count(), 4);
+    EXPECT_FALSE(list.empty());
+    const QStringList order{key(pinned.id), key(c.id), key(waiting.id), key(failed.id)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.rows()->get(i).value("id").toString(), order[i]) << i;
+
+    const QVariantMap callRow = list.rows()->get(1);
+    EXPECT_EQ(callRow.value("kindIcon"), "phone");
+    EXPECT_EQ(callRow.value("meta"), "Звонок · 12 мин");
+    EXPECT_EQ(callRow.value("date"), "Сегодня");
+    EXPECT_EQ(callRow.value("state"), "progress");
+    // 1 of 3 done over 2 stages: p = 2/3.
+    const QVariantList fills = callRow.value("segments").toList();
+    ASSERT_EQ(fills.size(), 2);
+    EXPECT_NEAR(fills[0].toDouble(), 2.0 / 3.0, 1e-9);
+    EXPECT_EQ(fills[1].toDouble(), 0.0);
+    EXPECT_EQ(callRow.value("progressText"), "1/3");
+    EXPECT_EQ(callRow.value("nextTitle"), "Согласовать бюджет");
+    EXPECT_FALSE(callRow.value("fresh").toBool()) << "an hour old";
+
+    EXPECT_EQ(list.rows()->get(0).value("pinned"), true);
+    EXPECT_EQ(list.rows()->get(0).value("statusText"), "Запись цела — разбор можно повторить");
+    EXPECT_EQ(list.rows()->get(0).value("date"), "1 Февр.");
+    EXPECT_EQ(list.rows()->get(2).value("statusText"), "Ждёт разбора");
+    EXPECT_EQ(list.rows()->get(2).value("date"), "Вчера");
+    EXPECT_EQ(list.rows()->get(3).value("statusText"), "В записи не нашлось речи");
+    EXPECT_EQ(list.rows()->get(3).value("date"), "Ср");
+
+    // A pin moves one row, without a reset.
+    QSignalSpy resets(list.rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy moves(list.rows(), &QAbstractItemModel::rowsMoved);
+    meetings->togglePinned(failed.id);
+    EXPECT_EQ(list.rows()->get(0).value("id").toString(), key(failed.id)) << "pinned and newer than the other pinned one";
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(moves.count(), 1);
+
+    nav.setPlanTab(PlanTab::Value::Text);
+    list.open(key(c.id));
+    EXPECT_EQ(nav.planTab(), PlanTab::Value::Plan);
+    EXPECT_EQ(nav.screen(), AppScreen::plan(c.id));
+}
+
+TEST_F(PlansFixture, AFreshPlanAndOneWithoutTasks)
+{
+    Meeting fresh = call();
+    fresh.createdAt = now.addSecs(-120);
+    for (PlanStage &s : fresh.stages)
+        for (PlanTask &t : s.tasks)
+            t.done = false;
+    Meeting bare;
+    bare.status = Meeting::Status::Ready;
+    bare.createdAt = now.addSecs(-60);
+    bare.stages = {test::planStage("1", {}), test::planStage("2", {})};
+    EXPECT_TRUE(planLines::cardRow(fresh, now, std::nullopt).value("fresh").toBool());
+    fresh.stages[0].tasks[0].done = true;
+    EXPECT_FALSE(planLines::cardRow(fresh, now, std::nullopt).value("fresh").toBool());
+    const QVariantMap row = planLines::cardRow(bare, now, std::nullopt);
+    EXPECT_EQ(row.value("progressText"), "0/0");
+    EXPECT_EQ(row.value("nextTitle"), "Всё выполнено");
+    Meeting waiting;
+    waiting.status = Meeting::Status::Processing;
+    EXPECT_EQ(planLines::cardRow(waiting, now, waiting.id).value("statusText"), "Разбираю");
+    EXPECT_EQ(planLines::cardRow(waiting, now, QUuid::createUuid()).value("statusText"), "Ждёт разбора");
+}
+
+TEST_F(PlansFixture, TheWidthRuleSegmentsAndContent)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setMeetingId(key(c.id));
+    const auto labels = [&] {
+        QStringList out;
+        for (const QVariant &v : screen.segments())
+            out << v.toMap().value("label").toString() + (v.toMap().value("selected").toBool() ? "*" : "");
+        return out;
+    };
+    screen.setWidth(999);
+    EXPECT_FALSE(screen.wide());
+    EXPECT_EQ(labels(), (QStringList{"План*", "Выжимка", "Расшифровка"}));
+    nav.setPlanTab(PlanTab::Value::Summary);
+    EXPECT_EQ(labels(), (QStringList{"План", "Выжимка*", "Расшифровка"}));
+    EXPECT_EQ(screen.content(), "summary");
+    screen.setWidth(1000);
+    EXPECT_TRUE(screen.wide());
+    EXPECT_EQ(labels(), (QStringList{"План*", "Расшифровка"}));
+    EXPECT_EQ(screen.content(), "plan");
+    EXPECT_EQ(nav.planTab(), PlanTab::Value::Summary) << "the chosen tab stays";
+    screen.chooseTab("text");
+    EXPECT_EQ(labels(), (QStringList{"План", "Расшифровка*"}));
+    EXPECT_EQ(screen.content(), "text");
+    screen.setWidth(999);
+    EXPECT_EQ(screen.content(), "text");
+}
+
+TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setTeam(team.get());
+    screen.setMeetingId(key(c.id));
+    ASSERT_TRUE(screen.found());
+    EXPECT_TRUE(screen.analysed());
+    const QVariantMap v = screen.view();
+    EXPECT_EQ(v.value("kicker"), "Звонок · Сегодня · 12 мин");
+    EXPECT_EQ(v.value("kindIcon"), "phone");
+    EXPECT_EQ(v.value("progressText"), "1 из 3");
+    EXPECT_TRUE(v.value("progressShown").toBool());
+    const QVariantList speakers = v.value("speakers").toList();
+    ASSERT_EQ(speakers.size(), 2);
+    EXPECT_EQ(speakers[0].toMap().value("percent"), "75%");
+    EXPECT_EQ(speakers[1].toMap().value("percent"), "25%");
+    EXPECT_EQ(v.value("wholePlanLabel"), "Весь план в Напоминания");
+
+    ASSERT_EQ(screen.stages()->count(), 2);
+    const QVariantMap s1 = screen.stages()->get(0), s2 = screen.stages()->get(1);
+    EXPECT_EQ(s1.value("header"), "ЭТАП 1 · ГОТОВ");
+    EXPECT_FALSE(s1.value("current").toBool());
+    EXPECT_TRUE(s1.value("inReminders").toBool());
+    EXPECT_EQ(s1.value("bellLabel"), "Убрать этап из Напоминаний");
+    EXPECT_EQ(s2.value("header"), "ЭТАП 2 · 0 ИЗ 2 · СРОЧНО");
+    EXPECT_TRUE(s2.value("current").toBool());
+    EXPECT_TRUE(s2.value("last").toBool());
+    const QVariantList tasks = s2.value("tasks").toList();
+    EXPECT_EQ(tasks[0].toMap().value("line"), "Голос 2 · без срока");
+    EXPECT_TRUE(tasks[0].toMap().value("badge").toBool());
+    EXPECT_EQ(tasks[1].toMap().value("line"), "Не назначено · без срока");
+    EXPECT_TRUE(tasks[1].toMap().value("last").toBool());
+
+    ASSERT_EQ(screen.transcript()->count(), 2);
+    EXPECT_EQ(screen.transcript()->get(1).value("time"), "0:30");
+    EXPECT_TRUE(screen.transcript()->get(1).value("marked").toBool());
+
+    // A name with blanks is stored trimmed and shown everywhere.
+    screen.renameSpeaker(1, "  Марина\n");
+    EXPECT_EQ(meetings->find(c.id)->speakers[1].name, "Марина");
+    EXPECT_EQ(screen.transcript()->get(1).value("name"), "Марина");
+    EXPECT_EQ(screen.stages()->get(1).value("tasks").toList()[0].toMap().value("line"), "Марина · без срока");
+}
+
+TEST_F(PlansFixture, SelectionInPlanOrderAndTheAssignTarget)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setMeetingId(key(c.id));
+    const QList<PlanTask> all = c.allTasks();
+    screen.toggleSelected(key(all[0].id));
+    EXPECT_FALSE(screen.selecting()) << "no ticks outside selection mode";
+    screen.toggleSelectionMode();
+    EXPECT_EQ(screen.selectionText(), "Отметьте задачи");
+    EXPECT_EQ(screen.delegateText(), "Поручить");
+    screen.delegateSelection();
+    EXPECT_TRUE(screen.assignTarget().isEmpty());
+    // A task of stage 2 ticked before one of stage 1, and an id of no task here.
+    screen.toggleSelected(key(all[2].id));
+    screen.toggleSelected(key(all[0].id));
+    screen.toggleSelected(key(QUuid::createUuid()));
+    EXPECT_EQ(screen.selectionText(), "Выбрано: 2");
+    EXPECT_EQ(screen.delegateText(), "Поручить 2");
+    screen.delegateSelection();
+    EXPECT_EQ(screen.assignTarget().value("taskID"), key(all[0].id));
+    EXPECT_EQ(screen.assignTarget().value("more").toList(), QVariantList{key(all[2].id)});
+    EXPECT_EQ(screen.assignTarget().value("meetingID"), key(c.id));
+    screen.closeAssign();
+    EXPECT_TRUE(screen.selecting()) << "closing the sheet keeps the ticks";
+    screen.back();
+    EXPECT_FALSE(screen.selecting());
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+}
+
+TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    const PlanTask budget = c.stages[1].tasks[0];
+    Delegation d = Delegation::make(budget.title, "Олег");
+    d.planTaskID = budget.id;
+    d.meetingID = c.id;
+    d.state = "working";
+    team->insertFront(d);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setTeam(team.get());
+    screen.setMeetingId(key(c.id));
+    QVariantMap row = screen.stages()->get(1).value("tasks").toList()[0].toMap();
+    EXPECT_EQ(row.value("line"), "Поручено: Олег · в работе");
+    EXPECT_EQ(row.value("assignLetter"), "О");
+    EXPECT_EQ(row.value("assignLabel"), "Поручено: Олег");
+
+    screen.toggleDone(key(budget.id));
+    EXPECT_TRUE(meetings->find(c.id)->stages[1].tasks[0].done);
+    EXPECT_TRUE(team->find(d.id)->done);
+    row = screen.stages()->get(1).value("tasks").toList()[0].toMap();
+    EXPECT_EQ(row.value("line"), "Поручено: Олег · сделано");
+    screen.toggleDone(key(budget.id));
+    EXPECT_FALSE(team->find(d.id)->done);
+    EXPECT_FALSE(team->find(d.id)->doneAt);
+}
+
+TEST_F(PlansFixture, AGoneMeetingLeavesTheScreen)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    nav.showPlan(c.id);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setMeetingId(key(c.id));
+    EXPECT_EQ(nav.screen(), AppScreen::plan(c.id));
+    meetings->remove(c.id);
+    EXPECT_FALSE(screen.found());
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+}
+
+TEST_F(PlansFixture, RecordedOnlyCardAndARecordingThatDoesNotPlay)
+{
+    Meeting m;
+    m.title = "Без разбора";
+    m.createdAt = now;
+    m.duration = 65;
+    meetings->put(m);
+    QList<QByteArray> started;
+    ClipPlayer failing(std::make_unique<test::RecordedOutput>(&started, true));
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setPlayer(&failing);
+    screen.setMeetingId(key(m.id));
+    EXPECT_FALSE(screen.analysed());
+    EXPECT_EQ(screen.view().value("recordedTitle"), "Звука нет");
+    EXPECT_EQ(screen.view().value("recordedSubtitle"), "Разбора ещё не было — сделаю план, выжимку и задачи");
+
+    test::writeRecording(meetings->audioURL(m.id), 2);
+    meetings->update(m.id, [](Meeting &x) { x.failure = "Не разобралось"; });
+    EXPECT_EQ(screen.view().value("recordedTitle"), "Запись сохранена · 1 мин");
+    EXPECT_EQ(screen.view().value("recordedSubtitle"), "Не разобралось");
+    screen.listenRecording();
+    EXPECT_EQ(nav.notice().text, "Запись не играет");
+    EXPECT_EQ(screen.view().value("listenLabel"), "Послушать");
+
+    QList<QByteArray> played;
+    ClipPlayer player(std::make_unique<test::RecordedOutput>(&played));
+    screen.setPlayer(&player);
+    screen.listenRecording();
+    EXPECT_EQ(player.playing(), m.id);
+    EXPECT_EQ(screen.view().value("listenLabel"), "Стоп");
+    screen.stopRecording();
+    EXPECT_FALSE(player.playing());
+}

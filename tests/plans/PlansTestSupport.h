@@ -1,0 +1,60 @@
+#pragma once
+
+#include "meetings/ClipPlayer.h"
+#include "meetings/Meeting.h"
+#include "meetings/WavFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+namespace dunmar::test {
+
+// Where the player's clips go in these tests; `fail` makes it refuse.
+class RecordedOutput final : public ClipOutput
+{
+public:
+    QList<QByteArray> *started;
+    bool fail = false;
+    explicit RecordedOutput(QList<QByteArray> *s, bool failing = false) : started(s), fail(failing) {}
+    bool start(const QByteArray &samples, QString *error) override
+    {
+        if (fail) {
+            *error = QStringLiteral("нет устройства вывода");
+            return false;
+        }
+        *started << samples;
+        return true;
+    }
+    void stop() override {}
+};
+
+// A recording of `seconds` of a quiet tone.
+inline void writeRecording(const QString &path, double seconds)
+{
+    WavWriter w(path);
+    std::vector<float> samples(size_t(seconds * wav::sampleRate));
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 0.1f * float(std::sin(double(i) * 0.05));
+    w.append(samples.data(), qsizetype(samples.size()));
+}
+
+inline PlanTask planTask(const QString &title, bool done = false)
+{
+    PlanTask t;
+    t.title = title;
+    t.done = done;
+    return t;
+}
+
+inline PlanStage planStage(const QString &title, QList<PlanTask> tasks)
+{
+    PlanStage s;
+    s.title = title;
+    s.tasks = std::move(tasks);
+    return s;
+}
+
+} // namespace dunmar::test
