@@ -45,6 +45,11 @@ public:
     void consentRefused();
     // The stored contributor id, made (random) when there is none.
     QString contributorID();
+    // The stored contributor id as it stands (empty when none).
+    QString storedContributor() const;
+    // The back end accepted `count` more examples under the current contributor.
+    void addSent(qint64 count);
+    SettingsSuite *settings() const { return m_settings; }
 
     // Asks the back end to forget a contributor; false when it could not.
     std::function<QCoro::Task<bool>(QString)> forget;

@@ -3,6 +3,8 @@
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
+#include "projects/ProjectStore.h"
+#include "cloud/DunmarCloud.h"
 #include "platform/Timer.h"
 
 #include <QPointer>
@@ -12,6 +14,17 @@ namespace dunmar {
 QStringList AppModel::knownNames() const
 {
     return m_people->names();
+}
+
+QStringList AppModel::trainingNames() const
+{
+    QStringList names = knownNames();
+    names << m_settings->myName() << m_cloud->profileName();
+    if (m_projects)
+        for (const Project &p : m_projects->projects())
+            names << p.name;
+    names.removeAll(QString());
+    return names;
 }
 
 void AppModel::openChat(const Person &person)

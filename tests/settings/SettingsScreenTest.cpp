@@ -1,3 +1,4 @@
+#include "app/kit/ViewRegistry.h"
 #include "llm/KeychainItems.h"
 #include "llm/PhoneLLM.h"
 #include "platform/hub/ModelHub.h"
@@ -217,4 +218,29 @@ TEST(SettingsScreen, TheOnDeviceModelRowAndItsRequest)
     SettingsScreenModel later;
     later.setNavigation(&nav);
     EXPECT_EQ(later.page(), "");
+}
+
+TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    EXPECT_TRUE(rowsOf(screen).filter("Словарь названий").isEmpty());
+    const QUrl page("qrc:/qt/qml/Dunmar/Vocabulary/VocabularyPage.qml");
+    ViewRegistry::shared()->add("page.vocabulary", page);
+    EXPECT_EQ(rowsOf(screen)[4], "Запись/Словарь названий");
+    const auto subtitle = [&] {
+        for (const QVariant &s : screen.sections())
+            for (const QVariant &r : s.toMap().value("rows").toList())
+                if (r.toMap().value("title") == "Словарь названий")
+                    return r.toMap().value("subtitle").toString();
+        return QString();
+    };
+    EXPECT_EQ(subtitle(), "Научите Дунмар своим словам");
+    screen.setVocabulary({"Озон", "ПЭК"});
+    EXPECT_EQ(subtitle(), "2 слова");
+    screen.choose("Словарь названий");
+    EXPECT_EQ(screen.page(), "vocabulary");
+    EXPECT_EQ(screen.pageSource(), page);
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_FALSE(screen.pageIsColumn());
 }
