@@ -75,15 +75,15 @@ TEST_F(TrainingQueueTest, BackEndAnswersReachTheQueueAnonymised)
     registered();
     queue->knownNames = [] { return QStringList{u("Иван Петров")}; };
     consent->setEnabled(true);
-    const auto text = settle(cloud->complete(u("Ты — помощник Дунмара."),
-                                             u("Напомни Ивану позвонить на +7 912 345-67-89 в 14:30"), 100, 0.2f));
+    const auto text = settle(cloud->complete(u("Ты — помощник дунмара."),
+                                             u("напомни Ивану позвонить на +7 912 345-67-89 в 14:30"), 100, 0.2f));
     ASSERT_TRUE(text);
     ASSERT_EQ(queue->samples().size(), 1);
     const training::Sample s = queue->samples().front();
     EXPECT_EQ(s.kind, u("assistant"));
-    EXPECT_EQ(s.input, u("Напомни Человек 1 позвонить на [телефон] в 14:30"));
-    EXPECT_EQ(s.output, u("Ответ: Напомни Человек 1 позвонить на [телефон] в 14:30"));
-    EXPECT_EQ(s.system, u("Ты — помощник Дунмара."));
+    EXPECT_EQ(s.input, u("напомни Человек 1 позвонить на [телефон] в 14:30"));
+    EXPECT_EQ(s.output, u("Ответ: напомни Человек 1 позвонить на [телефон] в 14:30"));
+    EXPECT_EQ(s.system, u("Ты — помощник дунмара."));
     // The file holds the same sample and is the user's alone.
     const QJsonArray items = fileItems();
     ASSERT_EQ(items.size(), 1);

@@ -35,7 +35,7 @@ TEST(VocabularyWords, Split)
     EXPECT_TRUE(split(QString(41, u'ж')).isEmpty());
     EXPECT_EQ(split(QString(40, u'ж')).size(), 1);
     // Characters as the user sees them: an accent does not count on its own.
-    EXPECT_EQ(split(QString(39, u'e') + u"e\u0301").size(), 1);
+    EXPECT_EQ(split(QString(39, u'e') + QString::fromUtf8("e\u0301")).size(), 1);
 }
 
 TEST(VocabularyWords, FreshDropsWhatIsThereIgnoringCase)
@@ -56,7 +56,7 @@ TEST(VocabularyWords, SpokenTerms)
         {l({"и мёд; я"}), l({"И мёд"})},
         {l({"северсталь, ламинат и керамзит"}), l({"Северсталь", "Ламинат", "Керамзит"})},
         {l({"озон", "ПЭК! озон?"}), l({"Озон", "ПЭК", "Озон"})},
-        {{QString(41, u'ж') + u", ok"}, l({"Ok"})},
+        {{QString(41, u'ж') + QStringLiteral(", ok")}, l({"Ok"})},
         {l({"ßtraße"}), l({"SStraße"})}, // full upper-casing of the first letter
         {{}, {}},
     };
