@@ -10,6 +10,8 @@
 #include "support/TestSupport.h"
 #include "tasks/WorkSchedule.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace dunmar;
@@ -225,7 +227,12 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     test::ScopedHome home;
     SettingsScreenModel screen;
     EXPECT_TRUE(rowsOf(screen).filter("Словарь названий").isEmpty());
-    const QUrl page("qrc:/qt/qml/Dunmar/Vocabulary/VocabularyPage.qml");
+    // A page file that is there (the area's own module is not in this test).
+    QFile file(home.path() + "/VocabularyPage.qml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem {}\n");
+    file.close();
+    const QUrl page = QUrl::fromLocalFile(file.fileName());
     ViewRegistry::shared()->add("page.vocabulary", page);
     EXPECT_EQ(rowsOf(screen)[4], "Запись/Словарь названий");
     const auto subtitle = [&] {
@@ -243,4 +250,5 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     EXPECT_EQ(screen.pageSource(), page);
     EXPECT_TRUE(screen.pageAnimated());
     EXPECT_FALSE(screen.pageIsColumn());
+    ViewRegistry::shared()->add("page.vocabulary", QUrl());
 }
