@@ -131,7 +131,7 @@ Item {
                 text: qsTranslate("Dunmar", "Добавить все")
                 fill: "transparent"
                 ink: Theme.accentText
-                fontSize: 12.5
+                fontSize: 13
                 leftPadding: 6; rightPadding: 6; topPadding: 4; bottomPadding: 4
                 onClicked: words.addFromCard(wordCard.list)
             }
@@ -280,7 +280,7 @@ Item {
                         color: Theme.primaryText
                         selectionColor: Theme.accent
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14.5
+                        font.pixelSize: 15
                         background: null
                         Accessible.role: Accessible.EditableText
                         Accessible.name: placeholderText

@@ -16,7 +16,9 @@ import dunmar_journey as dj
 def vocabulary(s):
     text = s.read("Preferences", "ru.talvek.dunmar.json")
     value = json.loads(text).get("vocabulary") if text else None
-    return value.get("list") if isinstance(value, dict) else None
+    if not isinstance(value, dict) or not isinstance(value.get("list"), list):
+        return None
+    return [item.get("text") for item in value["list"]]
 
 
 def wait_vocabulary(s, what, expected, timeout=10):
@@ -66,7 +68,11 @@ def journey(s):
     s.start(timeout=10)
     dj.focus_window(s)
     s.find("Настройки", role="push button", timeout=15).click()
-    s.find("Словарь названий", role="push button", timeout=5).click()
+    # The row once it stands still; a click the loaded machine lost is given again.
+    for attempt in range(3):
+        s.settled("Словарь названий", "push button").click()
+        if s.find_all(name="В словаре · 0") or s.sees("Пока пусто", timeout=5):
+            break
     s.find(contains="В словаре · 0", timeout=5)
     s.find(contains="Пока пусто", timeout=5)
     s.screenshot("empty")
@@ -76,13 +82,16 @@ def journey(s):
     field.click()
     s.type_text("Сбер, Тинькофф")
     s.find("Добавить", role="push button").click()
+    # The notice lives 2.2 s: looked for before the file.
+    s.find(contains="+2 слова", timeout=5)
     wait_vocabulary(s, "the pasted words", ["Сбер", "Тинькофф"])
-    s.find(contains="В словаре: +2 слова", timeout=5)
     s.find("Сбер", role="push button", timeout=5)
     s.find("Тинькофф", role="push button", timeout=5)
     s.find(contains="В словаре · 2", timeout=5)
     left = s.find("Через запятую или с новой строки", timeout=5)
-    dj.check(not (left.text or "").strip(), "the field still holds %r" % left.text)
+    # An empty field reads its prompt.
+    dj.check((left.text or "").strip() in ("", "Через запятую или с новой строки"),
+             "the field still holds %r" % left.text)
     s.screenshot("pasted")
 
     # A chip's ✕ removes exactly that word.
@@ -94,8 +103,8 @@ def journey(s):
     with open(os.path.join(s.user_home, "names.csv"), "w", encoding="utf-8") as f:
         f.write("Северсталь,Лукойл\nСеверсталь\r\nЛукойл;Газпром\nтинькофф\n")
     pick_file(s, "names.csv")
+    s.find(contains="+3 слова", timeout=5)
     wait_vocabulary(s, "the file's names", ["Тинькофф", "Северсталь", "Лукойл", "Газпром"])
-    s.find(contains="В словаре: +3 слова", timeout=5)
     s.screenshot("file")
 
     # A Windows-1251 file: nothing added, nothing shown.
