@@ -18,7 +18,7 @@ class SettingsSuite;
 // while "trainConsent" holds the current terms version. Switching off forgets
 // the contributor: "trainContributor" goes, the sent count is reset and the
 // back end is asked to forget its examples (ids it could not be told wait in
-// "trainForget"). The contribution queue itself belongs to its sender.
+// "trainForget"). The queue of examples is `TrainingQueue` (src/cloud).
 class Training : public QObject
 {
     Q_OBJECT
