@@ -44,6 +44,8 @@ Item {
             Rectangle {
                 id: body
                 objectName: "noticeBody"
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: item.text
                 y: 6
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(row.implicitWidth + 32, parent.width - 40)

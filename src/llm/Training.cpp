@@ -58,6 +58,20 @@ QString Training::contributorID()
     return id;
 }
 
+QString Training::storedContributor() const
+{
+    return m_settings->stringValue(key(kContributorKey)).value_or(QString());
+}
+
+void Training::addSent(qint64 count)
+{
+    if (count <= 0)
+        return;
+    m_sent += count;
+    m_settings->setValue(key(kSentKey), m_sent);
+    Q_EMIT sentChanged();
+}
+
 QCoro::Task<> Training::forgetContributor(QString id)
 {
     QPointer<Training> self(this);

@@ -18,7 +18,7 @@ class SettingsSuite;
 // while "trainConsent" holds the current terms version. Switching off forgets
 // the contributor: "trainContributor" goes, the sent count is reset and the
 // back end is asked to forget its examples (ids it could not be told wait in
-// "trainForget"). The contribution queue itself belongs to its sender.
+// "trainForget"). The queue of examples is `TrainingQueue` (src/cloud).
 class Training : public QObject
 {
     Q_OBJECT
@@ -45,6 +45,11 @@ public:
     void consentRefused();
     // The stored contributor id, made (random) when there is none.
     QString contributorID();
+    // The stored contributor id as it stands (empty when none).
+    QString storedContributor() const;
+    // The back end accepted `count` more examples under the current contributor.
+    void addSent(qint64 count);
+    SettingsSuite *settings() const { return m_settings; }
 
     // Asks the back end to forget a contributor; false when it could not.
     std::function<QCoro::Task<bool>(QString)> forget;

@@ -4,6 +4,7 @@
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
 #include "llm/Training.h"
+#include "cloud/TrainingQueue.h"
 #include "platform/hub/ModelHub.h"
 
 #include "app/kit/Formatters.h"
@@ -147,6 +148,16 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };
     m_training->fetchStats = [cloud = QPointer<DunmarCloud>(m_cloud)] { return trainingStats(cloud); };
+    // Only the back end's model feeds the training queue: its answers alone
+    // come through the client's answer hook.
+    m_trainingQueue = new TrainingQueue(m_training, {}, this);
+    m_trainingQueue->setCloud(m_cloud);
+    m_trainingQueue->knownNames = [this] { return trainingNames(); };
+    m_cloud->onAnswer = [queue = QPointer<TrainingQueue>(m_trainingQueue)](const QString &system, const QString &user,
+                                                                          const QString &answer) {
+        if (queue)
+            queue->record(system, user, answer);
+    };
     QPointer<AppModel> self(this);
     setCloudBackEnd(CloudBackEnd{
         m_cloud,

@@ -57,6 +57,7 @@ class TextModel;
 class PhoneLLM;
 Q_MOC_INCLUDE("llm/PhoneLLM.h")
 class Training;
+class TrainingQueue;
 Q_MOC_INCLUDE("llm/Training.h")
 class WiFiGate;
 Q_MOC_INCLUDE("cloud/NetStatus.h")
@@ -129,6 +130,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::assistant::Engine *assistant READ assistantEngine CONSTANT)
     Q_PROPERTY(dunmar::PhoneLLM *lite READ phone CONSTANT)
     Q_PROPERTY(dunmar::Training *training READ training CONSTANT)
+    Q_PROPERTY(QObject *speechModels READ speechModelsObject CONSTANT)
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
     // The mascot's mood for the voice flow, by its raw name.
@@ -156,6 +158,9 @@ public:
     IncomingTasks *incoming() const { return m_incoming; }    // tasks others handed to the user
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
+    // The names taken out of training samples: the people, the user, the
+    // account's profile name, then every project's name.
+    QStringList trainingNames() const;
     // The messenger is asked to open a chat with the dossier's account (none: nothing).
     void openChat(const Person &person);
     // Sets a dossier's follow-up to the start of today plus `days` (none when
@@ -188,6 +193,7 @@ public:
     std::optional<MascotMood> petCheer() const { return m_petCheer; }
     void setPetCheer(const std::optional<MascotMood> &cheer);
     SpeechModels *speechModels() const { return m_speechModels; }
+    QObject *speechModelsObject() const;
     // The stores kept equal with the user's other devices; set up with the account.
     sync::SyncEngine *syncEngine() const { return m_sync; }
 
@@ -322,6 +328,8 @@ public:
     PhoneLLM *phone() const { return m_phone; }
     // The consent to send examples for training.
     Training *training() const { return m_training; }
+    // The anonymised exchanges waiting to be sent for training.
+    TrainingQueue *trainingQueue() const { return m_trainingQueue; }
     WiFiGate *wifi() const;
     // The back end's model and the on-device model, once they are there.
     void setCloudBackEnd(std::optional<CloudBackEnd> cloud) { m_cloudBackEnd = std::move(cloud); }
@@ -476,6 +484,7 @@ private:
     OwnModel *m_own; // child
     PhoneLLM *m_phone; // child
     Training *m_training; // child
+    TrainingQueue *m_trainingQueue; // child
     std::optional<CloudBackEnd> m_cloudBackEnd;
     std::optional<DeviceBackEnd> m_deviceBackEnd;
     assistant::Engine *m_assistant = nullptr; // child, made on first use

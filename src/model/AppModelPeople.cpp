@@ -6,6 +6,7 @@
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
 #include "people/ProfileCache.h"
+#include "projects/ProjectStore.h"
 #include "tasks/WorkSchedule.h"
 #include "platform/Timer.h"
 
@@ -16,6 +17,17 @@ namespace dunmar {
 QStringList AppModel::knownNames() const
 {
     return m_people->names();
+}
+
+QStringList AppModel::trainingNames() const
+{
+    QStringList names = knownNames();
+    names << m_settings->myName() << m_cloud->profileName();
+    if (m_projects)
+        for (const Project &p : m_projects->projects())
+            names << p.name;
+    names.removeAll(QString());
+    return names;
 }
 
 void AppModel::openChat(const Person &person)

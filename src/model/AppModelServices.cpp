@@ -6,6 +6,7 @@
 #include "cloud/DunmarCloud.h"
 #include "llm/Training.h"
 #include "llm/TrainingOptIn.h"
+#include "cloud/TrainingQueue.h"
 #include "people/PersonInvites.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -73,7 +74,10 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->registerDevice();
     // The stores are kept equal with the user's other devices from now on.
     m_sync->setup();
-    // The chat rooms and the training queue join here with their owners.
+    // Forgets that failed before go first, then what waits for training.
+    co_await m_trainingQueue->retryForgets();
+    co_await m_trainingQueue->flush();
+    // The chat rooms join here with their owner.
 }
 
 void AppModel::startAlertTimer()

@@ -31,6 +31,11 @@
 
 namespace dunmar {
 
+QObject *AppModel::speechModelsObject() const
+{
+    return m_speechModels;
+}
+
 void AppModel::makeVoiceFlow()
 {
     m_speechModels = new SpeechModels(standardSuite(), new ModelHub(this), WiFiGate::shared(), this);

@@ -216,7 +216,7 @@ void PhoneSettings::reload()
     setDeadlineNudges(readBool("deadlineNudges", true));
 }
 
-void PhoneSettings::addWord(const QString &word)
+void PhoneSettings::addVocabularyWord(const QString &word)
 {
     const QString trimmed = word.trimmed();
     if (trimmed.isEmpty())
@@ -229,7 +229,7 @@ void PhoneSettings::addWord(const QString &word)
     Q_EMIT vocabularyChanged();
 }
 
-void PhoneSettings::removeWord(const QString &word)
+void PhoneSettings::removeVocabularyWord(const QString &word)
 {
     const bool removed = m_vocabulary.removeAll(word) > 0;
     m_store->setValue(kVocabulary, QVariant(m_vocabulary).toList());

@@ -97,8 +97,8 @@ public:
 
     // Re-reads the synced keys and assigns what differs.
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void addWord(const QString &word);
-    Q_INVOKABLE void removeWord(const QString &word);
+    Q_INVOKABLE void addVocabularyWord(const QString &word);
+    Q_INVOKABLE void removeVocabularyWord(const QString &word);
 
     // Removes the shortcut trigger keys from the group suite.
     static void clearShortcutTriggers(SettingsSuite *group = nullptr);

@@ -1,5 +1,7 @@
 #include "settings/SettingsPages.h"
 
+#include "vocabulary/VocabularyWords.h"
+
 #include "app/kit/UiText.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
@@ -124,6 +126,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return c.lite ? lite::statusText(*c.lite) : QString(); }},
         {"Искусственный интеллект", "Своя модель", "key", P::Own, "OwnModelPage.qml", true, {},
          [](const SettingsContext &c) { return ownModelSummary(c.own); }},
+        {"Запись", "Словарь названий", "character.book.closed", P::Vocabulary, {}, true, {},
+         [](const SettingsContext &c) { return vocabulary::summary(c.vocabularyCount); }, "page.vocabulary"},
         {"Оформление", "Помощник", "face.smiling", P::Mascot, "MascotPage.qml", true, {},
          [](const SettingsContext &c) { return mascotSummary(c.mascotStyle); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},

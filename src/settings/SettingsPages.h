@@ -41,6 +41,7 @@ struct SettingsContext {
     const OwnModel *own = nullptr;
     const PhoneLLM *lite = nullptr;
     QString mascotStyle; // the setting "mascotStyle"; empty when absent
+    qsizetype vocabularyCount = 0;
 };
 
 // One row of the settings sidebar. A row that opens a page names the QML file
@@ -55,6 +56,7 @@ struct SettingsRow {
     bool animated = false;
     QString action;   // "onboarding" for the row that shows the introduction again
     std::function<QString(const SettingsContext &)> subtitle;
+    QString view;     // a page another area offers by name: shown only while offered
 };
 
 // The captions of the sections, in order.

@@ -13,7 +13,7 @@ Item {
     objectName: "settingsScreen"
     readonly property alias model: decide
 
-    SettingsScreenModel { id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite }
+    SettingsScreenModel { id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite; vocabulary: AppModel.settings.vocabulary }
 
     Keys.onEscapePressed: decide.back()
     Shortcut {

@@ -1,6 +1,7 @@
 #include "settings/SettingsScreenModel.h"
 
 #include "app/kit/UiText.h"
+#include "app/kit/ViewRegistry.h"
 #include "desktop/DeskMascot.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
@@ -92,12 +93,13 @@ QVariantList SettingsScreenModel::sections() const
 {
     const WorkSchedule schedule = WorkScheduleStore::shared()->schedule();
     SettingsContext context{&schedule, m_own.data(), m_lite.data(),
-                            SettingsSuite::standard()->stringValue(QStringLiteral("mascotStyle")).value_or(QString())};
+                            SettingsSuite::standard()->stringValue(QStringLiteral("mascotStyle")).value_or(QString()),
+                            m_vocabulary.size()};
     QVariantList out;
     for (const QString &section : settingsSections()) {
         QVariantList rows;
         for (const SettingsRow &row : settingsRows()) {
-            if (row.section != section)
+            if (row.section != section || (!row.view.isEmpty() && !ViewRegistry::shared()->has(row.view)))
                 continue;
             const QString title = uiText(row.title.toUtf8().constData());
             const auto page = SettingsPage::forTitle(title);
@@ -120,7 +122,9 @@ QUrl SettingsScreenModel::pageSource() const
     if (!m_page)
         return {};
     for (const SettingsRow &row : settingsRows())
-        if (row.page == m_page)
+        if (row.page == m_page && !row.view.isEmpty())
+            return ViewRegistry::shared()->url(row.view);
+        else if (row.page == m_page)
             return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/") + row.pageFile);
     return {};
 }

@@ -25,6 +25,8 @@ class SettingsScreenModel : public QObject
     Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own WRITE setOwn NOTIFY changed)
     Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
+    // The user's vocabulary, for its row's count.
+    Q_PROPERTY(QStringList vocabulary READ vocabulary WRITE setVocabulary NOTIFY changed)
     // Each section: title and rows; each row: title, subtitle, icon, selected, badge.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     // The open page's raw name; empty for none (the placeholder shows).
@@ -52,6 +54,14 @@ public:
     PhoneLLM *lite() const { return m_lite; }
     void setLite(PhoneLLM *lite);
 
+    QStringList vocabulary() const { return m_vocabulary; }
+    void setVocabulary(const QStringList &words)
+    {
+        if (words == m_vocabulary)
+            return;
+        m_vocabulary = words;
+        Q_EMIT changed();
+    }
     QVariantList sections() const;
     QString page() const { return m_page ? SettingsPage::raw(*m_page) : QString(); }
     std::optional<SettingsPage::Value> pageValue() const { return m_page; }
@@ -93,6 +103,7 @@ private:
     // user chooses a row or leaves.
     void takeOpenLite();
     void clearOpenLite();
+    QStringList m_vocabulary;
     std::optional<SettingsPage::Value> m_page;
     bool m_animated = false;
 };

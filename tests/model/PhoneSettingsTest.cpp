@@ -101,13 +101,13 @@ TEST_F(PhoneSettingsTest, VocabularyWords)
 {
     auto store = suite({{"vocabulary", QVariantList{"озон"}}});
     PhoneSettings s(store.get());
-    s.addWord("  Озон  ");
-    s.addWord("   ");
+    s.addVocabularyWord("  Озон  ");
+    s.addVocabularyWord("   ");
     EXPECT_EQ(s.vocabulary(), QStringList{"озон"});
-    s.addWord(" ПЭК ");
+    s.addVocabularyWord(" ПЭК ");
     EXPECT_EQ(s.vocabulary(), QStringList({"озон", "ПЭК"}));
     store->remove("vocabulary");
-    s.removeWord("Озон"); // case counts: nothing removed, the list is still written
+    s.removeVocabularyWord("Озон"); // case counts: nothing removed, the list is still written
     EXPECT_EQ(store->stringListValue("vocabulary"), QStringList({"озон", "ПЭК"}));
 }
 

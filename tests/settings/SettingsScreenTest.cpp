@@ -1,3 +1,4 @@
+#include "app/kit/ViewRegistry.h"
 #include "llm/KeychainItems.h"
 #include "llm/PhoneLLM.h"
 #include "platform/hub/ModelHub.h"
@@ -8,6 +9,8 @@
 #include "settings/SettingsScreenModel.h"
 #include "support/TestSupport.h"
 #include "tasks/WorkSchedule.h"
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +220,35 @@ TEST(SettingsScreen, TheOnDeviceModelRowAndItsRequest)
     SettingsScreenModel later;
     later.setNavigation(&nav);
     EXPECT_EQ(later.page(), "");
+}
+
+TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    EXPECT_TRUE(rowsOf(screen).filter("Словарь названий").isEmpty());
+    // A page file that is there (the area's own module is not in this test).
+    QFile file(home.path() + "/VocabularyPage.qml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem {}\n");
+    file.close();
+    const QUrl page = QUrl::fromLocalFile(file.fileName());
+    ViewRegistry::shared()->add("page.vocabulary", page);
+    EXPECT_EQ(rowsOf(screen)[4], "Запись/Словарь названий");
+    const auto subtitle = [&] {
+        for (const QVariant &s : screen.sections())
+            for (const QVariant &r : s.toMap().value("rows").toList())
+                if (r.toMap().value("title") == "Словарь названий")
+                    return r.toMap().value("subtitle").toString();
+        return QString();
+    };
+    EXPECT_EQ(subtitle(), "Научите Дунмар своим словам");
+    screen.setVocabulary({"Озон", "ПЭК"});
+    EXPECT_EQ(subtitle(), "2 слова");
+    screen.choose("Словарь названий");
+    EXPECT_EQ(screen.page(), "vocabulary");
+    EXPECT_EQ(screen.pageSource(), page);
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_FALSE(screen.pageIsColumn());
+    ViewRegistry::shared()->add("page.vocabulary", QUrl());
 }

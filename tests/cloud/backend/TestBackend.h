@@ -125,7 +125,7 @@ public:
     // Shared boards: code -> {"owner", "members" (account ids), "version", "url", "board"}.
     QMap<QString, QJsonObject> boards;
     static constexpr int maxBoardMembers = 20;
-    QString consentVersion = QStringLiteral("2026-01-01");
+    QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
     qint64 trainTotal = 0;
 
     static constexpr qint64 maxBodyBytes = 1 << 20;

@@ -4063,6 +4063,92 @@ Open questions:</translation>
     <message>
         <source>Продолжить запись</source>
         <translation>Continue recording</translation>
+        <source>Не получилось слушать: модель речи ещё не готова</source>
+        <translation>Could not listen: the speech model is not ready yet</translation>
+    </message>
+    <message>
+        <source>Не получилось слушать: </source>
+        <translation>Could not listen: </translation>
+    </message>
+    <message>
+        <source>нет микрофона</source>
+        <translation>no microphone</translation>
+    </message>
+    <message>
+        <source>Сейчас идёт запись — словарь после неё</source>
+        <translation>A recording is under way — the vocabulary after it</translation>
+    </message>
+    <message>
+        <source>В словаре: +</source>
+        <translation>In the vocabulary: +</translation>
+    </message>
+    <message>
+        <source>Научите Дунмар своим словам</source>
+        <translation>Teach Dunmar your own words</translation>
+    </message>
+    <message>
+        <source>В словаре · </source>
+        <translation>In the vocabulary · </translation>
+    </message>
+    <message>
+        <source>Слушаю — называйте слова через паузу</source>
+        <translation>Listening — say the words with a pause between them</translation>
+    </message>
+    <message>
+        <source>Нажмите и назовите слова — запомню</source>
+        <translation>Tap and say the words — I will remember them</translation>
+    </message>
+    <message>
+        <source>Говорить</source>
+        <translation>Speak</translation>
+    </message>
+    <message>
+        <source>Из файла</source>
+        <translation>From a file</translation>
+    </message>
+    <message>
+        <source>Текст (*.txt *.csv *.text)</source>
+        <translation>Text (*.txt *.csv *.text)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Добавить все</source>
+        <translation>Add all</translation>
+    </message>
+    <message>
+        <source>Названия компаний, товаров, имена и термины. Дунмар будет писать их правильно — в заметках и совещаниях.</source>
+        <translation>Names of companies and products, people's names and terms. Dunmar will spell them right — in notes and meetings.</translation>
+    </message>
+    <message>
+        <source>Услышал</source>
+        <translation>Heard</translation>
+    </message>
+    <message>
+        <source>Дунмар заметил в ваших записях</source>
+        <translation>Dunmar noticed in your records</translation>
+    </message>
+    <message>
+        <source>Списком</source>
+        <translation>As a list</translation>
+    </message>
+    <message>
+        <source>Через запятую или с новой строки</source>
+        <translation>Separated by commas or on new lines</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Поделиться списком</source>
+        <translation>Share the list</translation>
+    </message>
+    <message>
+        <source>Пока пусто — наговорите, вставьте или выберите из замеченного.</source>
+        <translation>Empty so far — say, paste or pick from what was noticed.</translation>
     </message>
 </context>
 </TS>
