@@ -1,8 +1,10 @@
 #include "model/AppModel.h"
 
+#include "cloud/DunmarCloud.h"
 #include "model/PhoneSettings.h"
 #include "team/DelegationFlow.h"
 #include "team/IncomingTasks.h"
+#include "team/TeamMembers.h"
 #include "team/TeamStore.h"
 
 #include <QClipboard>
@@ -11,7 +13,7 @@
 namespace dunmar {
 
 // The tasks handed to people and the flow that sends them and follows their
-// statuses. The team's member list joins the hooks with its owner.
+// statuses, and the members of the user's team they go to.
 void AppModel::wireTeam()
 {
     m_team = new TeamStore(this);
@@ -19,7 +21,17 @@ void AppModel::wireTeam()
     m_delegations->setPeople(m_people);
     m_delegations->setReminders(m_reminders);
     m_delegations->setMeetings(m_meetings);
+    m_members = new TeamMembers(m_cloud, this);
+    // A joined, left or renamed team reads its members again.
+    connect(m_cloud, &DunmarCloud::accountStateChanged, m_members,
+            [cloud = m_cloud, members = m_members, last = std::optional<cloud::Team>()]() mutable {
+                if (cloud->team() == last)
+                    return;
+                last = cloud->team();
+                members->refresh();
+            });
     DelegationHooks hooks;
+    hooks.members = [members = m_members] { return members->members(); };
     hooks.myName = [settings = m_settings] { return settings->myName(); };
     // The check-back reminder at the user's remind hour, 10:00 when it is off.
     hooks.checkBackMinutes = [settings = m_settings]() -> qint64 {
