@@ -148,6 +148,10 @@ public:
     DelegationFlow *delegations() const { return m_delegations; } // handing them out, keeping them in step
     IncomingTasks *incoming() const { return m_incoming; }    // tasks others handed to the user
     TeamMembers *members() const { return m_members; }        // the user's team on the back end
+    // Joins the team of an invitation code, with its notices; on success the team tab shows.
+    QCoro::Task<> joinTeam(QString code);
+    // The invitation link of the user's team ("https://dunmar.app/j/<code>"), none without one.
+    std::optional<QUrl> teamInviteURL() const;
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
     // The messenger is asked to open a chat with the dossier's account (none: nothing).

@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "app/kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "model/PhoneSettings.h"
 #include "team/DelegationFlow.h"
@@ -45,6 +46,29 @@ void AppModel::wireTeam()
 
     m_incoming = new IncomingTasks(m_tasks, m_cloud, m_nav, standardSuite(), this);
     m_incoming->deadlineNudges = [settings = m_settings] { return settings->deadlineNudges(); };
+}
+
+QCoro::Task<> AppModel::joinTeam(QString code)
+{
+    QPointer<AppModel> self(this);
+    const auto failure = co_await m_cloud->joinTeam(code);
+    if (!self)
+        co_return;
+    if (failure) {
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"), *failure);
+        co_return;
+    }
+    const auto team = m_cloud->team();
+    m_nav->showNotice(QStringLiteral("person.3.fill"),
+                      uiText("Вы в команде «%1»").arg(team ? team->name : QString()));
+    m_members->refresh();
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Team);
+}
+
+std::optional<QUrl> AppModel::teamInviteURL() const
+{
+    return TeamMembers::inviteURL(m_cloud->team());
 }
 
 } // namespace dunmar

@@ -15,6 +15,22 @@ std::optional<cloud::Member> TeamMembers::matching(const QString &name) const
     return std::nullopt;
 }
 
+std::optional<QUrl> TeamMembers::inviteURL(const std::optional<cloud::Team> &team)
+{
+    if (!team || !team->code || team->code->isEmpty())
+        return std::nullopt;
+    QUrl url(QStringLiteral("https://dunmar.app/j/") + *team->code, QUrl::StrictMode);
+    if (!url.isValid() || url.path() != QStringLiteral("/j/") + *team->code)
+        return std::nullopt;
+    return url;
+}
+
+QString TeamMembers::inviteLink() const
+{
+    const auto url = m_cloud ? inviteURL(m_cloud->team()) : std::nullopt;
+    return url ? url->toString() : QString();
+}
+
 void TeamMembers::set(QList<cloud::Member> members)
 {
     ++m_started; // a load still running is older than this list

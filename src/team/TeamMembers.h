@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
@@ -30,6 +31,10 @@ public:
     bool loading() const { return m_loading > 0; }
     // The first member other than the user whose name is `name` ignoring case.
     std::optional<cloud::Member> matching(const QString &name) const;
+
+    // "https://dunmar.app/j/<code>" for a team with a code; none otherwise.
+    static std::optional<QUrl> inviteURL(const std::optional<cloud::Team> &team);
+    Q_INVOKABLE QString inviteLink() const;
 
     // Asks the back end; without a team the list empties without asking.
     QCoro::Task<> load();

@@ -212,8 +212,7 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         "dunmar://brief", "dunmar://assistant", "dunmar://developer", "dunmar://helper", "dunmar://call",
         "dunmar://note", "dunmar://meeting", "dunmar://plan/1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
         "dunmar://chat?c=ABCDEF123456", "https://dunmar.app/u/team.lead",
-        "dunmar://task?t=ABCDEF234567", "dunmar://join?c=XYZ", "https://dunmar.app/j/whatever",
-        "dunmar://nothing", "dunmar://board?c=short",
+        "dunmar://join", "dunmar://nothing", "dunmar://board?c=short",
     };
     for (const char *link : links) {
         SetUp();
@@ -230,6 +229,32 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         EXPECT_TRUE(log.lines.last().startsWith(QString::fromUtf8("ссылка: не открыта — "))) << link;
         // Codes never reach the log.
         EXPECT_FALSE(log.lines.last().contains("ABCDEF123456") || log.lines.last().contains("ABCDEF234567") || log.lines.last().contains("team.lead")) << link;
+    }
+}
+
+// An assignment link and a team invitation ask first; their codes go
+// through the prompt's action, never the log.
+TEST_F(RoutesTest, TaskAndTeamLinksAskFirst)
+{
+    const struct { const char *link, *title, *confirm; } cases[] = {
+        {"dunmar://task?t=ABCDEF234567", "Добавить поручение?", "Добавить"},
+        {"https://dunmar.app/t/ABCDEF234567", "Добавить поручение?", "Добавить"},
+        {"dunmar://join?c=XYZ", "Вступить в команду?", "Вступить"},
+        {"https://dunmar.app/j/whatever", "Вступить в команду?", "Вступить"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        const LogLines log;
+        const AppScreen screen = m->screen();
+        m->handleURL(QUrl(c.link));
+        EXPECT_EQ(m->prompt().value("title").toString(), QString::fromUtf8(c.title)) << c.link;
+        EXPECT_EQ(m->prompt().value("confirm").toString(), QString::fromUtf8(c.confirm)) << c.link;
+        EXPECT_EQ(m->screen(), screen) << c.link;
+        m->answerPrompt(false);
+        EXPECT_TRUE(m->prompt().isEmpty());
+        EXPECT_EQ(m->screen(), screen) << c.link;
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("ABCDEF234567") || line.contains("XYZ") || line.contains("whatever")) << c.link;
     }
 }
 
