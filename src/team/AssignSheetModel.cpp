@@ -6,6 +6,7 @@
 #include "app/kit/UiText.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
+#include "people/NameRules.h"
 #include "people/Phone.h"
 #include "people/ProfileCache.h"
 #include "platform/Clock.h"
@@ -17,7 +18,6 @@
 #include "team/TaskStatus.h"
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
-#include "team/TeamTabModel.h"
 
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -47,11 +47,6 @@ std::optional<QString> cutGraphemes(const QString &text, int limit)
     return text.left(at);
 }
 
-QDateTime startOfToday()
-{
-    const QDateTime now = Clock::instance().localNow();
-    return now.date().startOfDay(Clock::instance().timeZone());
-}
 
 } // namespace
 
@@ -253,7 +248,7 @@ QString AssignSheetModel::phoneText() const
 
 bool AssignSheetModel::canAssign() const
 {
-    return !TeamTabModel::trimmed(m_who).isEmpty();
+    return !trimHorizontal(m_who).isEmpty();
 }
 
 QStringList AssignSheetModel::suggestions() const
@@ -533,7 +528,7 @@ bool AssignSheetModel::assign(bool send)
     const auto m = meeting();
     if (!canAssign() || !t || !m || !m_flow)
         return false;
-    const QString name = TeamTabModel::trimmed(m_who);
+    const QString name = trimHorizontal(m_who);
     const QList<PlanTask> list = batch();
     const auto phone = m_phone;
     close();
@@ -634,6 +629,54 @@ void AssignSheetModel::sendAgain()
         if (const auto current = team->find(id))
             QCoro::connect(flow->share(*current), flow.data(), [] {});
     });
+}
+
+MeetingStore *AssignSheetModel::meetings() const
+{
+    return m_meetings;
+}
+
+TeamStore *AssignSheetModel::team() const
+{
+    return m_team;
+}
+
+TaskStore *AssignSheetModel::tasks() const
+{
+    return m_tasks;
+}
+
+DelegationFlow *AssignSheetModel::flow() const
+{
+    return m_flow;
+}
+
+Navigation *AssignSheetModel::nav() const
+{
+    return m_nav;
+}
+
+TeamMembers *AssignSheetModel::members() const
+{
+    return m_members;
+}
+
+void AssignSheetModel::setTasks(TaskStore *tasks)
+{
+    m_tasks = tasks;
+    Q_EMIT changed();
+}
+
+void AssignSheetModel::setFlow(DelegationFlow *flow)
+{
+    m_flow = flow;
+    Q_EMIT changed();
+}
+
+void AssignSheetModel::setNav(Navigation *nav)
+{
+    m_nav = nav;
+    Q_EMIT changed();
 }
 
 } // namespace dunmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cloud/CloudRecords.h"
 #include "meetings/Meeting.h"
 #include "team/Delegation.h"
 
@@ -34,6 +35,12 @@ class AssignSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("meetings/MeetingStore.h")
+    Q_MOC_INCLUDE("tasks/TaskStore.h")
+    Q_MOC_INCLUDE("team/DelegationFlow.h")
+    Q_MOC_INCLUDE("team/TeamMembers.h")
+    Q_MOC_INCLUDE("team/TeamStore.h")
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY changed)
     Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY changed)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY changed)
@@ -76,17 +83,17 @@ public:
     explicit AssignSheetModel(QObject *parent = nullptr);
     ~AssignSheetModel() override;
 
-    MeetingStore *meetings() const { return m_meetings; }
+    MeetingStore *meetings() const;
     void setMeetings(MeetingStore *meetings);
-    TeamStore *team() const { return m_team; }
+    TeamStore *team() const;
     void setTeam(TeamStore *team);
-    TaskStore *tasks() const { return m_tasks; }
-    void setTasks(TaskStore *tasks) { m_tasks = tasks; Q_EMIT changed(); }
-    DelegationFlow *flow() const { return m_flow; }
-    void setFlow(DelegationFlow *flow) { m_flow = flow; Q_EMIT changed(); }
-    Navigation *nav() const { return m_nav; }
-    void setNav(Navigation *nav) { m_nav = nav; Q_EMIT changed(); }
-    TeamMembers *members() const { return m_members; }
+    TaskStore *tasks() const;
+    void setTasks(TaskStore *tasks);
+    DelegationFlow *flow() const;
+    void setFlow(DelegationFlow *flow);
+    Navigation *nav() const;
+    void setNav(Navigation *nav);
+    TeamMembers *members() const;
     void setMembers(TeamMembers *members);
 
     // A new presentation for a target: the state starts afresh and the

@@ -5,6 +5,7 @@
 #include "app/kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "meetings/MeetingStore.h"
+#include "people/NameRules.h"
 #include "people/Phone.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
@@ -122,13 +123,7 @@ void TeamTabModel::setCloud(DunmarCloud *cloud)
 
 QString TeamTabModel::trimmed(const QString &text)
 {
-    qsizetype from = 0, to = text.size();
-    auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
+    return trimHorizontal(text);
 }
 
 void TeamTabModel::setWhat(const QString &what)
@@ -442,6 +437,51 @@ void TeamTabModel::refresh()
     }
     m_watch->watch({});
     Q_EMIT listsChanged();
+}
+
+TeamStore *TeamTabModel::team() const
+{
+    return m_team;
+}
+
+DelegationFlow *TeamTabModel::flow() const
+{
+    return m_flow;
+}
+
+MeetingStore *TeamTabModel::meetings() const
+{
+    return m_meetings;
+}
+
+PeopleStore *TeamTabModel::people() const
+{
+    return m_people;
+}
+
+Navigation *TeamTabModel::nav() const
+{
+    return m_nav;
+}
+
+TeamMembers *TeamTabModel::members() const
+{
+    return m_members;
+}
+
+DunmarCloud *TeamTabModel::cloud() const
+{
+    return m_cloud;
+}
+
+KeyedListModel *TeamTabModel::rows() const
+{
+    return m_rows;
+}
+
+KeyedListModel *TeamTabModel::archiveRows() const
+{
+    return m_archiveRows;
 }
 
 } // namespace dunmar

@@ -25,6 +25,13 @@ class TeamTabModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+    Q_MOC_INCLUDE("meetings/MeetingStore.h")
+    Q_MOC_INCLUDE("people/PeopleStore.h")
+    Q_MOC_INCLUDE("team/DelegationFlow.h")
+    Q_MOC_INCLUDE("team/TeamMembers.h")
+    Q_MOC_INCLUDE("team/TeamStore.h")
     Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY wiringChanged)
     Q_PROPERTY(dunmar::DelegationFlow *flow READ flow WRITE setFlow NOTIFY wiringChanged)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY wiringChanged)
@@ -50,19 +57,19 @@ public:
     explicit TeamTabModel(QObject *parent = nullptr);
     ~TeamTabModel() override;
 
-    TeamStore *team() const { return m_team; }
+    TeamStore *team() const;
     void setTeam(TeamStore *team);
-    DelegationFlow *flow() const { return m_flow; }
+    DelegationFlow *flow() const;
     void setFlow(DelegationFlow *flow);
-    MeetingStore *meetings() const { return m_meetings; }
+    MeetingStore *meetings() const;
     void setMeetings(MeetingStore *meetings);
-    PeopleStore *people() const { return m_people; }
+    PeopleStore *people() const;
     void setPeople(PeopleStore *people);
-    Navigation *nav() const { return m_nav; }
+    Navigation *nav() const;
     void setNav(Navigation *nav);
-    TeamMembers *members() const { return m_members; }
+    TeamMembers *members() const;
     void setMembers(TeamMembers *members);
-    DunmarCloud *cloud() const { return m_cloud; }
+    DunmarCloud *cloud() const;
     void setCloud(DunmarCloud *cloud);
 
     QString what() const { return m_what; }
@@ -80,8 +87,8 @@ public:
     // The quick picks show while the recipient field has the keyboard or is empty.
     Q_INVOKABLE bool picksShown(bool whoFocused) const;
 
-    KeyedListModel *rows() const { return m_rows; }
-    KeyedListModel *archiveRows() const { return m_archiveRows; }
+    KeyedListModel *rows() const;
+    KeyedListModel *archiveRows() const;
     // The first five open plan tasks owned by a named speaker.
     QVariantList suggestions() const { return m_suggestions; }
     bool empty() const;

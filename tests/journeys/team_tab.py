@@ -1,7 +1,8 @@
 """The assignments tab in the real window: a task written with its due words, the
 recipient after Return, "Только записать"; the row under the person's section and in
 team.json, kept by a restart; pinned and unpinned by swipe and by keyboard; ticked into
-the archive and back by mouse and by keyboard; withdrawn from the row menu."""
+the archive and back by mouse and by keyboard; one more handed out from the keyboard
+through the share sheet; withdrawn from the row menu."""
 
 import datetime
 import json
@@ -137,13 +138,27 @@ def journey(s):
     s.click(*dj.control_in_row(s, TITLE, ("Снять отметку",)))
     wait_record(s, "unticked by mouse", lambda d: d["done"] is False)
 
+    # "Поручить" from the keyboard to someone outside the team: the share sheet,
+    # "Скопировать", and the assignment counts as sent.
+    s.find("Что сделать", timeout=5, via="atspi").click()
+    s.type_text("позвонить в банк")
+    s.key("Return")
+    s.type_text("Dazi")
+    s.key("Return")
+    s.find("Скопировать", role="push button", timeout=10, via="atspi").click()
+    dj.check(s.sees("Отправлено: Dazi", timeout=5), "no notice after the copy")
+    sent = dj.wait_until("the second assignment sent", lambda: next(
+        (d for d in team(s) if d["title"] == "Позвонить в банк" and "sentAt" in d), None), 5)
+    dj.check(sent.get("shareURL", "").startswith("https://dunmar.app/t/"), "no task link: %r" % sent)
+    dj.row_of(s, "Позвонить в банк")
+    s.screenshot("sent")
+
     # Withdrawn from the row menu.
     time.sleep(0.5)
     row = dj.row_of(s, TITLE)
     s.click(row.rect.x + row.rect.w // 2, row.rect.y + row.rect.h // 2, button=3)
     s.find(contains="Удалить", timeout=3).click()
     dj.wait_until("the assignment withdrawn", lambda: record(s) is None, 5)
-    dj.check(s.sees("Поручений пока нет", timeout=5), "the empty card did not come back")
 
 
 dj.main(journey)
