@@ -98,7 +98,7 @@ FocusScope {
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14.5
+                        font.pixelSize: 15
                         color: Theme.primaryText
                     }
                 }
@@ -109,7 +109,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 color: look.caption
             }
         }
@@ -159,7 +159,7 @@ FocusScope {
                             text: sheetModel.statusLine
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12.5
+                            font.pixelSize: 13
                             color: sheetModel.statusHighlight ? look.statusHighlight : look.caption
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
@@ -249,7 +249,7 @@ FocusScope {
                                 text: sheetModel.phoneText
                                 textFormat: Text.PlainText
                                 font.family: Theme.monoFamily
-                                font.pixelSize: 11.5
+                                font.pixelSize: 12
                                 color: look.caption
                             }
                         }
@@ -316,7 +316,7 @@ FocusScope {
                     text: qsTranslate("Dunmar", "Срок")
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     color: look.caption
                 }
                 Flow {
@@ -402,7 +402,7 @@ FocusScope {
                     text: sheetModel.workNote.text || ""
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: Font.Medium
                     color: look.workNote
                     Accessible.role: Accessible.StaticText

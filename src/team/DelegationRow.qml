@@ -9,6 +9,7 @@ Item {
     property var row: ({})
     signal toggle()
     signal send()
+    signal tapped()
 
     TeamLook { id: look }
     implicitHeight: Math.max(34, textColumn.implicitHeight) + 22
@@ -29,6 +30,9 @@ Item {
         MouseArea { id: checkArea; anchors.fill: parent; anchors.margins: -6; onClicked: rowView.toggle() }
     }
 
+    // A tap on the text gives the row the keyboard.
+    MouseArea { anchors.fill: textColumn; onClicked: rowView.tapped() }
+
     Column {
         id: textColumn
         anchors.left: check.right
@@ -45,7 +49,7 @@ Item {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
-            font.pixelSize: 14.5
+            font.pixelSize: 15
             font.strikeout: rowView.row.done === true
             color: rowView.row.done ? look.secondaryText : look.primaryText
         }
@@ -58,7 +62,7 @@ Item {
                 text: rowView.row.person
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 11.5
+                font.pixelSize: 12
                 color: look.tertiaryText
             }
             Row {
@@ -70,7 +74,7 @@ Item {
                     text: rowView.row.dueText
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: parent.tint
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -86,7 +90,7 @@ Item {
                     text: rowView.row.statusText
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: parent.tint
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -100,7 +104,7 @@ Item {
                     text: qsTranslate("Dunmar", "проверить в срок")
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11.5
+                    font.pixelSize: 12
                     color: look.tertiaryText
                 }
             }

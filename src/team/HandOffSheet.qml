@@ -64,7 +64,7 @@ FocusScope {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 color: look.caption
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -90,7 +90,7 @@ FocusScope {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14.5
+                        font.pixelSize: 15
                         color: Theme.primaryText
                     }
                 }

@@ -289,7 +289,7 @@ FocusScope {
                                 text: shareButton.text
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13.5
+                                font.pixelSize: 14
                                 font.weight: Font.DemiBold
                                 color: look.onAccent
                             }
@@ -351,7 +351,7 @@ FocusScope {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 11.5
+                                    font.pixelSize: 12
                                     color: look.tertiaryText
                                 }
                             }
@@ -370,7 +370,7 @@ FocusScope {
                                     text: qsTranslate("Dunmar", "Поручить")
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12.5
+                                    font.pixelSize: 13
                                     font.weight: Font.Medium
                                     color: look.paleAccent
                                 }
@@ -530,8 +530,6 @@ FocusScope {
                 if (event.key === Qt.Key_P) { tabModel.togglePin(frame.key); event.accepted = true }
             }
             Keys.onMenuPressed: actions.popup(frame, 24, frame.height / 2)
-            // A tap anywhere on the row gives it the keyboard.
-            TapHandler { onTapped: frame.forceActiveFocus(Qt.MouseFocusReason) }
 
             Column {
                 id: column
@@ -633,6 +631,7 @@ FocusScope {
                             row: frame.row
                             onToggle: tabModel.toggleDone(frame.key)
                             onSend: tabModel.send(frame.key)
+                            onTapped: frame.forceActiveFocus(Qt.MouseFocusReason)
                         }
                         MouseArea {
                             anchors.fill: parent

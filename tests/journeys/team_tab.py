@@ -59,8 +59,9 @@ def swipe_right(s, title):
 
 
 def focus_row(s, title):
-    """A tap on the row's title gives the row the keyboard."""
-    s.find(contains=title, timeout=5, via="ocr").click()
+    """A tap on the row's text gives the row the keyboard."""
+    row = dj.row_of(s, title)
+    s.click(row.rect.x + 90, row.rect.y + row.rect.h // 2)
 
 
 def journey(s):
@@ -134,6 +135,10 @@ def journey(s):
     focus_row(s, TITLE)
     s.key("space")
     wait_record(s, "ticked by keyboard", lambda d: d["done"] is True)
+    # The archive folded when it emptied: open it again.
+    time.sleep(0.5)
+    s.find(contains="Архив", role="push button", timeout=5, via="atspi").click()
+    dj.row_of(s, TITLE)
     time.sleep(0.5)
     s.click(*dj.control_in_row(s, TITLE, ("Снять отметку",)))
     wait_record(s, "unticked by mouse", lambda d: d["done"] is False)
