@@ -3676,5 +3676,9 @@ Open questions:</translation>
         <source>сделано</source>
         <translation>done</translation>
     </message>
+    <message>
+        <source>Ждут вас</source>
+        <translation>Waiting for you</translation>
+    </message>
 </context>
 </TS>
