@@ -6,6 +6,7 @@
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "projects/ProjectStore.h"
+#include "support/RandomInput.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -344,4 +345,30 @@ TEST_F(RoutesTest, PreferenceChangesAreForwardedOnALaterTurn)
     m->settings()->setMyName("Анна");
     EXPECT_EQ(changed.count(), 0);
     ASSERT_TRUE(test::waitFor([&] { return changed.count() >= 1; }));
+}
+
+// Team links from outside in any shape: a link that still carries a code asks
+// to join and the code stays out of the log; anything else asks nothing.
+TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
+{
+    test::Mutator mutator(2312);
+    test::ReachCount reach;
+    const QByteArray valid[] = {"https://dunmar.app/j/K7M2P9Q4", "dunmar://join?c=K7M2P9Q4"};
+    for (int i = 0; i < 200; ++i) {
+        SetUp();
+        const LogLines log;
+        const QByteArray bytes = mutator.mutateBytes(valid[i % 2]);
+        const QUrl url = QUrl::fromEncoded(bytes);
+        m->handleURL(url);
+        const bool asked = m->prompt().value("title").toString() == QStringLiteral("Вступить в команду?");
+        reach.count(asked);
+        if (asked) {
+            const bool web = url.scheme() == "https";
+            EXPECT_TRUE(web ? url.path().startsWith("/j/") : url.host() == "join") << bytes.constData();
+        }
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("K7M2P9Q4")) << bytes.constData();
+        m->answerPrompt(false);
+    }
+    EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
 }
