@@ -144,7 +144,8 @@ void AppModel::handleURL(const QUrl &url)
                         });
         return;
     }
-    const bool web = DunmarCloud::webHosts().contains(url.host());
+    const bool web = (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+                     && DunmarCloud::webHosts().contains(url.host());
     const bool teamLink = web && url.path().section(QLatin1Char('/'), 1, 1) == QLatin1String("j");
     if (teamLink || (url.scheme() == QLatin1String("dunmar") && url.host() == QLatin1String("join"))) {
         const QString code = teamLink ? url.path().section(QLatin1Char('/'), 2, 2)

@@ -363,8 +363,10 @@ TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
         const bool asked = m->prompt().value("title").toString() == QStringLiteral("Вступить в команду?");
         reach.count(asked);
         if (asked) {
-            const bool web = url.scheme() == "https";
-            EXPECT_TRUE(web ? url.path().startsWith("/j/") : url.host() == "join") << bytes.constData();
+            const bool web = url.scheme() == "https" || url.scheme() == "http";
+            EXPECT_TRUE(web ? url.path().startsWith("/j/") && url.host() == "dunmar.app"
+                            : url.scheme() == "dunmar" && url.host() == "join")
+                << bytes.constData();
         }
         for (const QString &line : log.lines)
             EXPECT_FALSE(line.contains("K7M2P9Q4")) << bytes.constData();
