@@ -38,6 +38,15 @@ Item {
         onDismissed: AppModel.trainAskOpen = false
     }
     Cover {
+        objectName: "cover.handOff"
+        view: "cover.handOff"
+        want: AppModel.delegations !== null && (AppModel.delegations.handOffPending || AppModel.delegations.sharePending)
+        onDismissed: {
+            AppModel.delegations.dismissHandOff()
+            AppModel.delegations.finishShare(false)
+        }
+    }
+    Cover {
         objectName: "cover.person"
         view: "cover.person"
         want: routing.personOpen

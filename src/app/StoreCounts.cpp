@@ -4,6 +4,7 @@
 #include "projects/ProjectStore.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/TaskStore.h"
+#include "team/TeamStore.h"
 
 #include <QPointer>
 
@@ -23,7 +24,10 @@ TabCounts storeCounts(const AppModel &model)
     counts.openReminders = model.reminders()->openCount();
     counts.boards = model.projects()->boardCount();
     counts.openCards = model.projects()->openCardTotal();
-    // Assignments join with the team store.
+    const QList<Delegation> assignments = model.team()->openItems();
+    counts.openAssignments = int(assignments.size());
+    counts.overdueAssignments = int(std::count_if(assignments.cbegin(), assignments.cend(),
+                                                  [](const Delegation &d) { return d.isOverdue(); }));
     return counts;
 }
 
@@ -35,6 +39,7 @@ void countStoresInTabHeader(AppModel *model)
     QObject::connect(model->reminders(), &RemindersStore::itemsChanged, model, &TabScreen::countsChanged);
     QObject::connect(model->reminders(), &RemindersStore::accessChanged, model, &TabScreen::countsChanged);
     QObject::connect(model->projects(), &ProjectStore::projectsChanged, model, &TabScreen::countsChanged);
+    QObject::connect(model->team(), &TeamStore::itemsChanged, model, &TabScreen::countsChanged);
 }
 
 } // namespace dunmar

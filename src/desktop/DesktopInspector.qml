@@ -7,7 +7,7 @@ import Dunmar.Assistant.Models
 
 // The right column of the desktop on wide windows: the day's heading, the ask
 // box with the assistant's short answer, and the today panes (meetings, what
-// is burning, today's reminders).
+// is burning, today's reminders, the assignments waiting for the user).
 Item {
     id: inspector
     objectName: "desktopInspector"
@@ -20,6 +20,7 @@ Item {
         calendar: AppModel.calendar
         tasks: AppModel.tasks
         reminders: AppModel.reminders
+        team: AppModel.team
     }
 
     AskBoxModel {

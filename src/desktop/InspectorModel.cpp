@@ -54,6 +54,21 @@ void InspectorModel::setReminders(RemindersStore *store)
     Q_EMIT changed();
 }
 
+TeamStore *InspectorModel::team() const
+{
+    return m_team;
+}
+
+void InspectorModel::setTeam(TeamStore *store)
+{
+    if (store == m_team)
+        return;
+    m_team = store;
+    follow(this, store, m_teamWatch, &TeamStore::itemsChanged);
+    Q_EMIT storesChanged();
+    Q_EMIT changed();
+}
+
 QString InspectorModel::heading() const { return uiText("Сегодня"); }
 
 QString InspectorModel::dateLine() const { return TodayPanes::dateLine(Clock::instance().localNow()); }
@@ -98,6 +113,17 @@ QVariantList InspectorModel::panes() const
         QVariantMap reminders = pane("reminders", "Напоминания", "bell");
         reminders["rows"] = reminderRows;
         out << reminders;
+    }
+
+    QVariantList waitingRows;
+    if (m_team)
+        for (const TodayPanes::Waiting &w : TodayPanes::waiting(m_team->openItems(), now))
+            waitingRows << QVariantMap{{"id", w.id.toString(QUuid::WithoutBraces)}, {"person", w.person},
+                                       {"title", w.title}, {"overdue", w.overdue}};
+    if (!waitingRows.isEmpty()) {
+        QVariantMap waiting = pane("waiting", "Ждут вас", "hand.raised");
+        waiting["rows"] = waitingRows;
+        out << waiting;
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/TaskStore.h"
+#include "team/TeamStore.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,7 @@
 namespace dunmar {
 
 // What the desktop inspector shows, for QML: the day's heading and the today
-// panes over the calendar, task and reminders stores, and their row actions.
+// panes over the calendar, task, reminders and team stores, and their row actions.
 class InspectorModel : public QObject
 {
     Q_OBJECT
@@ -20,6 +21,7 @@ class InspectorModel : public QObject
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar WRITE setCalendar NOTIFY storesChanged)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY storesChanged)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders WRITE setReminders NOTIFY storesChanged)
+    Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY storesChanged)
     Q_PROPERTY(QString heading READ heading CONSTANT)
     Q_PROPERTY(QString dateLine READ dateLine NOTIFY changed)
     // Each pane: key, title (upper case), symbol, rows, empty (text for no rows,
@@ -35,6 +37,8 @@ public:
     void setTasks(TaskStore *store);
     RemindersStore *reminders() const { return m_reminders; }
     void setReminders(RemindersStore *store);
+    TeamStore *team() const;
+    void setTeam(TeamStore *store);
 
     QString heading() const;
     QString dateLine() const;
@@ -53,6 +57,8 @@ private:
     QPointer<CalendarStore> m_calendar;
     QPointer<TaskStore> m_tasks;
     QPointer<RemindersStore> m_reminders;
+    QPointer<TeamStore> m_team;
+    QList<QMetaObject::Connection> m_teamWatch;
     QList<QMetaObject::Connection> m_calendarWatch, m_taskWatch, m_reminderWatch;
 };
 

@@ -146,6 +146,40 @@ Column {
         }
     }
 
+    // Assignments whose assignee asks for something, or that are overdue.
+    Repeater {
+        model: pane.pane.key === "waiting" ? pane.pane.rows : []
+        delegate: Column {
+            id: waitingRow
+            required property var modelData
+            width: pane.width
+            spacing: 1
+            Text {
+                text: waitingRow.modelData.person
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: waitingRow.modelData.overdue ? pane.softAlert : Theme.warningText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                width: parent.width
+                text: waitingRow.modelData.title
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+    }
+
     Repeater {
         model: pane.pane.key === "burning" || pane.pane.key === "reminders" ? pane.pane.rows : []
         delegate: Item {

@@ -57,6 +57,22 @@ QList<TodayPanes::Reminder> TodayPanes::reminders(const QList<ReminderItem> &ope
     return out;
 }
 
+QList<TodayPanes::Waiting> TodayPanes::waiting(const QList<Delegation> &openItems, const QDateTime &localNow)
+{
+    const QDate today = localNow.date();
+    const QTimeZone zone = localNow.timeZone();
+    QList<Waiting> out;
+    for (const Delegation &d : openItems) {
+        if (out.size() == waitingRowsMax)
+            break;
+        const bool overdue = d.isOverdue(today, zone);
+        const bool asks = d.state == QLatin1String("help") || d.state == QLatin1String("postpone");
+        if (overdue || asks)
+            out << Waiting{d.id, d.person, d.title, overdue};
+    }
+    return out;
+}
+
 QString TodayPanes::dateLine(const QDateTime &localNow)
 {
     QString weekday = weekdayFormatter().format(localNow);

@@ -3,6 +3,7 @@
 #include "reminders/CalendarStore.h"
 #include "reminders/ReminderItem.h"
 #include "tasks/TaskItem.h"
+#include "team/Delegation.h"
 
 #include <QDateTime>
 #include <QList>
@@ -18,6 +19,7 @@ public:
     static constexpr int meetingRowsMax = 5;
     static constexpr int burningRowsMax = 6;
     static constexpr int reminderRowsMax = 6;
+    static constexpr int waitingRowsMax = 5;
 
     struct Meeting {
         QString id;
@@ -39,6 +41,13 @@ public:
         QString time; // empty for reminders without a time of day
     };
 
+    struct Waiting {
+        QUuid id;
+        QString person;
+        QString title;
+        bool overdue = false;
+    };
+
     static QDateTime startOfDay(const QDateTime &localNow);
     static QDateTime startOfTomorrow(const QDateTime &localNow) { return startOfDay(localNow).addDays(1); }
 
@@ -48,6 +57,10 @@ public:
     static QList<Burning> burning(const QList<TaskItem> &openTasks, const QDateTime &localNow);
     // Open reminders due before tomorrow; at most six.
     static QList<Reminder> reminders(const QList<ReminderItem> &openItems, const QDateTime &localNow);
+
+    // Open assignments whose assignee asked for help or more time, or that
+    // are overdue; at most five.
+    static QList<Waiting> waiting(const QList<Delegation> &openItems, const QDateTime &localNow);
 
     // The inspector's date line: "Чт, 17 декабря 2026".
     static QString dateLine(const QDateTime &localNow);

@@ -44,6 +44,7 @@ class DelegationFlow;
 class IncomingTasks;
 class PeopleStore;
 class TeamStore;
+class TeamMembers;
 class ProjectStore;
 class BoardSync;
 Q_MOC_INCLUDE("projects/BoardSync.h")
@@ -91,6 +92,10 @@ class AppModel : public QObject
     // The confirmation a link asks for: {"title", "message", "confirm"}, empty when none.
     Q_PROPERTY(QVariantMap prompt READ prompt NOTIFY promptChanged)
     Q_PROPERTY(dunmar::TeamStore *team READ team CONSTANT)
+    Q_MOC_INCLUDE("team/DelegationFlow.h")
+    Q_MOC_INCLUDE("team/TeamMembers.h")
+    Q_PROPERTY(dunmar::DelegationFlow *delegations READ delegations CONSTANT)
+    Q_PROPERTY(dunmar::TeamMembers *members READ members CONSTANT)
     Q_PROPERTY(dunmar::sync::SyncEngine *sync READ syncEngine CONSTANT)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks CONSTANT)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings CONSTANT)
@@ -156,6 +161,11 @@ public:
     TeamStore *team() const { return m_team; }                // the tasks handed to people
     DelegationFlow *delegations() const { return m_delegations; } // handing them out, keeping them in step
     IncomingTasks *incoming() const { return m_incoming; }    // tasks others handed to the user
+    TeamMembers *members() const { return m_members; }        // the user's team on the back end
+    // Joins the team of an invitation code, with its notices; on success the team tab shows.
+    QCoro::Task<> joinTeam(QString code);
+    // The invitation link of the user's team ("https://dunmar.app/j/<code>"), none without one.
+    std::optional<QUrl> teamInviteURL() const;
     // The names of the people the app knows, for dictation and anonymising.
     QStringList knownNames() const;
     // The names taken out of training samples: the people, the user, the
@@ -436,6 +446,7 @@ private:
     TeamStore *m_team = nullptr;           // child
     DelegationFlow *m_delegations = nullptr; // child
     IncomingTasks *m_incoming = nullptr;     // child
+    TeamMembers *m_members = nullptr;        // child
     void wireTeam(); // AppModelTeam.cpp
     void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
     ProjectStore *m_projects = nullptr;

@@ -1,10 +1,13 @@
 // Where signals from outside enter the model: notification taps, the push
 // token, links, and the voice flow's notices and finished analyses.
 #include "model/AppModel.h"
+
+#include "team/IncomingTasks.h"
 #include "voiceflow/CallPeerName.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QFileInfo>
+#include <QUrlQuery>
 
 #include "app/kit/ShellPages.h"
 #include "app/kit/UiText.h"
@@ -136,12 +139,33 @@ void AppModel::handleURL(const QUrl &url)
                         });
         return;
     }
-    if (DunmarCloud::parseTaskLink(url))
-        return ignore(QStringLiteral("поручение по ссылке, команды нет"));
-    const bool web = DunmarCloud::webHosts().contains(url.host());
-    if ((web && url.path().section(QLatin1Char('/'), 1, 1) == QLatin1String("j"))
-        || (url.scheme() == QLatin1String("dunmar") && url.host() == QLatin1String("join")))
-        return ignore(QStringLiteral("приглашение в команду, команды нет"));
+    if (const auto code = DunmarCloud::parseTaskLink(url)) {
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Добавить поручение?"),
+                        uiText("Поручение из ссылки появится в ваших задачах, а отправитель увидит, что вы его приняли."),
+                        uiText("Добавить"), [self, code = *code] {
+                            if (self)
+                                QCoro::connect(self->m_incoming->openShared(code), self.data(), [] {});
+                        });
+        return;
+    }
+    const bool web = (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"))
+                     && DunmarCloud::webHosts().contains(url.host());
+    const bool teamLink = web && url.path().section(QLatin1Char('/'), 1, 1) == QLatin1String("j");
+    if (teamLink || (url.scheme() == QLatin1String("dunmar") && url.host() == QLatin1String("join"))) {
+        const QString code = teamLink ? url.path().section(QLatin1Char('/'), 2, 2)
+                                      : QUrlQuery(url).queryItemValue(QStringLiteral("c"), QUrl::FullyDecoded);
+        if (code.isEmpty())
+            return ignore(QStringLiteral("приглашение в команду без кода"));
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Вступить в команду?"),
+                        uiText("Если вы уже в команде, то перейдёте в новую. Участники увидят ваше имя и смогут давать вам поручения."),
+                        uiText("Вступить"), [self, code] {
+                            if (self)
+                                QCoro::connect(self->joinTeam(code), self.data(), [] {});
+                        });
+        return;
+    }
 
     if (url.scheme() != QLatin1String("dunmar")) {
         if (url.isLocalFile() && isContactFile(url.toLocalFile()))

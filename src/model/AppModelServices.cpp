@@ -17,6 +17,7 @@
 #include "sync/SyncEngine.h"
 #include "tasks/DeadlineNudges.h"
 #include "team/DelegationFlow.h"
+#include "team/TeamMembers.h"
 #include "team/IncomingTasks.h"
 
 #include <cmath>
@@ -164,6 +165,7 @@ void AppModel::refreshOnActivation()
         QCoro::connect(m_delegations->sync(), this, [] {});
         QCoro::connect(m_incoming->fetchInbox(), this, [] {});
         QCoro::connect(m_incoming->checkClosed(), this, [] {});
+        QCoro::connect(m_members->load(), this, [] {});
     }
     if (m_sync->isSetUp())
         m_sync->schedule(1);

@@ -1,8 +1,11 @@
 #include "model/AppModel.h"
 
+#include "app/kit/UiText.h"
+#include "cloud/DunmarCloud.h"
 #include "model/PhoneSettings.h"
 #include "team/DelegationFlow.h"
 #include "team/IncomingTasks.h"
+#include "team/TeamMembers.h"
 #include "team/TeamStore.h"
 
 #include <QClipboard>
@@ -11,7 +14,7 @@
 namespace dunmar {
 
 // The tasks handed to people and the flow that sends them and follows their
-// statuses. The team's member list joins the hooks with its owner.
+// statuses, and the members of the user's team they go to.
 void AppModel::wireTeam()
 {
     m_team = new TeamStore(this);
@@ -19,7 +22,17 @@ void AppModel::wireTeam()
     m_delegations->setPeople(m_people);
     m_delegations->setReminders(m_reminders);
     m_delegations->setMeetings(m_meetings);
+    m_members = new TeamMembers(m_cloud, this);
+    // A joined, left or renamed team reads its members again.
+    connect(m_cloud, &DunmarCloud::accountStateChanged, m_members,
+            [cloud = m_cloud, members = m_members, last = std::optional<cloud::Team>()]() mutable {
+                if (cloud->team() == last)
+                    return;
+                last = cloud->team();
+                members->refresh();
+            });
     DelegationHooks hooks;
+    hooks.members = [members = m_members] { return members->members(); };
     hooks.myName = [settings = m_settings] { return settings->myName(); };
     // The check-back reminder at the user's remind hour, 10:00 when it is off.
     hooks.checkBackMinutes = [settings = m_settings]() -> qint64 {
@@ -33,6 +46,29 @@ void AppModel::wireTeam()
 
     m_incoming = new IncomingTasks(m_tasks, m_cloud, m_nav, standardSuite(), this);
     m_incoming->deadlineNudges = [settings = m_settings] { return settings->deadlineNudges(); };
+}
+
+QCoro::Task<> AppModel::joinTeam(QString code)
+{
+    QPointer<AppModel> self(this);
+    const auto failure = co_await m_cloud->joinTeam(code);
+    if (!self)
+        co_return;
+    if (failure) {
+        m_nav->showNotice(QStringLiteral("exclamationmark.triangle"), *failure);
+        co_return;
+    }
+    const auto team = m_cloud->team();
+    m_nav->showNotice(QStringLiteral("person.3.fill"),
+                      uiText("Вы в команде «%1»").arg(team ? team->name : QString()));
+    m_members->refresh();
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setTab(AppTab::Value::Team);
+}
+
+std::optional<QUrl> AppModel::teamInviteURL() const
+{
+    return TeamMembers::inviteURL(m_cloud->team());
 }
 
 } // namespace dunmar

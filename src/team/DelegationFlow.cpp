@@ -446,6 +446,18 @@ void DelegationFlow::chooseMessenger(const Delegation &d, const QString &phone, 
     Q_EMIT handOffChanged();
 }
 
+QVariantMap DelegationFlow::handOffView() const
+{
+    if (!m_handOff)
+        return {};
+    QStringList choices;
+    for (const HandOffChoice &c : m_handOff->sheet.choices)
+        choices << c.title;
+    return {{QStringLiteral("title"), m_handOff->sheet.title},
+            {QStringLiteral("message"), m_handOff->sheet.message},
+            {QStringLiteral("choices"), choices}};
+}
+
 void DelegationFlow::dismissHandOff()
 {
     if (!m_handOff)
@@ -460,11 +472,14 @@ void DelegationFlow::pickHandOff(int index)
         return;
     const HandOff h = *m_handOff;
     const HandOffChoice choice = h.sheet.choices[index];
-    dismissHandOff();
     if (choice.kind == HandOffKind::Other) {
+        // The share sheet is up before the choice goes, so something always waits.
+        m_handOff.reset();
         presentShare(h.text, h.completion);
+        Q_EMIT handOffChanged();
         return;
     }
+    dismissHandOff();
     if (choice.copiesText && m_hooks.copyText)
         m_hooks.copyText(h.text);
     QPointer<DelegationFlow> self(this);

@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
 
@@ -43,6 +45,13 @@ struct MeetingTaskEntry {
 class DelegationFlow : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the app model")
+    // The messenger choice or the share sheet waiting for the user.
+    Q_PROPERTY(bool handOffPending READ handOffPending NOTIFY handOffChanged)
+    Q_PROPERTY(QVariantMap handOff READ handOffView NOTIFY handOffChanged)
+    Q_PROPERTY(bool sharePending READ sharePending NOTIFY shareChanged)
+    Q_PROPERTY(QString shareText READ shareTextView NOTIFY shareChanged)
 public:
     DelegationFlow(TeamStore *team, DunmarCloud *cloud, Navigation *nav, QObject *parent = nullptr);
 
@@ -87,13 +96,18 @@ public:
     void chooseMessenger(const Delegation &d, const QString &phone, const std::optional<QString> &text,
                          const std::optional<QList<QUuid>> &ids, std::function<void(bool)> completion);
     // The user picked the choice at this index of the pending sheet.
-    void pickHandOff(int index);
-    void dismissHandOff();
+    Q_INVOKABLE void pickHandOff(int index);
+    Q_INVOKABLE void dismissHandOff();
+    bool handOffPending() const { return m_handOff.has_value(); }
+    // {"title", "message", "choices": [titles]}; empty when none waits.
+    QVariantMap handOffView() const;
 
     // A text waiting for the share sheet when no hook shows it; the sheet
     // ends it with finishShare (completed only when an action ran).
     const std::optional<QString> &pendingShare() const { return m_shareText; }
-    void finishShare(bool completed);
+    Q_INVOKABLE void finishShare(bool completed);
+    bool sharePending() const { return m_shareText.has_value(); }
+    QString shareTextView() const { return m_shareText.value_or(QString()); }
 
     // "поручение", "поручения", "поручений" for n.
     static QString assignmentWord(qint64 n, bool english);

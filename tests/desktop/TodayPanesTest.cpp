@@ -142,3 +142,31 @@ TEST_F(TodayPanesTest, DateLine)
 {
     EXPECT_EQ(TodayPanes::dateLine(now), "Чт, 17 декабря 2026");
 }
+
+// Assignments whose assignee asked for help or more time, and overdue ones,
+// in the store's order; at most five.
+TEST_F(TodayPanesTest, WaitingAssignments)
+{
+    auto make = [](const QString &title, std::optional<QString> state, std::optional<QDateTime> due) {
+        Delegation d = Delegation::make(title, QStringLiteral("Dazi"));
+        d.state = state;
+        d.due = due;
+        return d;
+    };
+    const QList<Delegation> open{
+        make("помощь", "help", std::nullopt),
+        make("в работе", "working", at(18, 0)),
+        make("перенос", "postpone", at(20, 0)),
+        make("вчера", std::nullopt, at(16, 0)),
+        make("сегодня", "sent", at(17, 0)),
+        make("просто", std::nullopt, std::nullopt),
+    };
+    const auto rows = TodayPanes::waiting(open, now);
+    EXPECT_EQ(titles(rows), (QStringList{"помощь", "перенос", "вчера"}));
+    EXPECT_FALSE(rows[0].overdue);
+    EXPECT_TRUE(rows[2].overdue);
+    QList<Delegation> many;
+    for (int i = 0; i < 7; ++i)
+        many << make(QString::number(i), "help", std::nullopt);
+    EXPECT_EQ(TodayPanes::waiting(many, now).size(), 5);
+}

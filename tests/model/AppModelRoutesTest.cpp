@@ -6,6 +6,7 @@
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "projects/ProjectStore.h"
+#include "support/RandomInput.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -212,8 +213,7 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         "dunmar://brief", "dunmar://assistant", "dunmar://developer", "dunmar://helper", "dunmar://call",
         "dunmar://note", "dunmar://meeting", "dunmar://plan/1B4E28BA-2FA1-11D2-883F-0016D3CCA427",
         "dunmar://chat?c=ABCDEF123456", "https://dunmar.app/u/team.lead",
-        "dunmar://task?t=ABCDEF234567", "dunmar://join?c=XYZ", "https://dunmar.app/j/whatever",
-        "dunmar://nothing", "dunmar://board?c=short",
+        "dunmar://join", "dunmar://nothing", "dunmar://board?c=short",
     };
     for (const char *link : links) {
         SetUp();
@@ -230,6 +230,32 @@ TEST_F(RoutesTest, ALinkWhoseViewNoAreaOffersChangesNothingAndIsLogged)
         EXPECT_TRUE(log.lines.last().startsWith(QString::fromUtf8("ссылка: не открыта — "))) << link;
         // Codes never reach the log.
         EXPECT_FALSE(log.lines.last().contains("ABCDEF123456") || log.lines.last().contains("ABCDEF234567") || log.lines.last().contains("team.lead")) << link;
+    }
+}
+
+// An assignment link and a team invitation ask first; their codes go
+// through the prompt's action, never the log.
+TEST_F(RoutesTest, TaskAndTeamLinksAskFirst)
+{
+    const struct { const char *link, *title, *confirm; } cases[] = {
+        {"dunmar://task?t=ABCDEF234567", "Добавить поручение?", "Добавить"},
+        {"https://dunmar.app/t/ABCDEF234567", "Добавить поручение?", "Добавить"},
+        {"dunmar://join?c=XYZ", "Вступить в команду?", "Вступить"},
+        {"https://dunmar.app/j/whatever", "Вступить в команду?", "Вступить"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        const LogLines log;
+        const AppScreen screen = m->screen();
+        m->handleURL(QUrl(c.link));
+        EXPECT_EQ(m->prompt().value("title").toString(), QString::fromUtf8(c.title)) << c.link;
+        EXPECT_EQ(m->prompt().value("confirm").toString(), QString::fromUtf8(c.confirm)) << c.link;
+        EXPECT_EQ(m->screen(), screen) << c.link;
+        m->answerPrompt(false);
+        EXPECT_TRUE(m->prompt().isEmpty());
+        EXPECT_EQ(m->screen(), screen) << c.link;
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("ABCDEF234567") || line.contains("XYZ") || line.contains("whatever")) << c.link;
     }
 }
 
@@ -340,4 +366,32 @@ TEST_F(RoutesTest, ANicknameLinkOpensTheSearchPrefilled)
         m->closeNickFind();
         EXPECT_TRUE(m->nickFind().isEmpty());
     }
+}
+
+// Team links from outside in any shape: a link that still carries a code asks
+// to join and the code stays out of the log; anything else asks nothing.
+TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
+{
+    test::Mutator mutator(2312);
+    test::ReachCount reach;
+    const QByteArray valid[] = {"https://dunmar.app/j/K7M2P9Q4", "dunmar://join?c=K7M2P9Q4"};
+    for (int i = 0; i < 200; ++i) {
+        SetUp();
+        const LogLines log;
+        const QByteArray bytes = mutator.mutateBytes(valid[i % 2]);
+        const QUrl url = QUrl::fromEncoded(bytes);
+        m->handleURL(url);
+        const bool asked = m->prompt().value("title").toString() == QStringLiteral("Вступить в команду?");
+        reach.count(asked);
+        if (asked) {
+            const bool web = url.scheme() == "https" || url.scheme() == "http";
+            EXPECT_TRUE(web ? url.path().startsWith("/j/") && url.host() == "dunmar.app"
+                            : url.scheme() == "dunmar" && url.host() == "join")
+                << bytes.constData();
+        }
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("K7M2P9Q4")) << bytes.constData();
+        m->answerPrompt(false);
+    }
+    EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
 }

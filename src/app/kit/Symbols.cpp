@@ -141,6 +141,13 @@ const QHash<QString, QString> &table()
         {"info.circle.fill", "info"},
         {"person.crop.circle", "account_circle"},
         {"folder.badge.plus", "folder_open"},
+        {"beach.umbrella", "beach_access"},
+        {"cup.and.saucer", "coffee"},
+        {"paperplane", "near_me"},
+        {"person", "person_outline"},
+        {"person.crop.circle.fill", "account_circle"},
+        {"signature", "draw"},
+        {"text.badge.plus", "playlist_add"},
     };
     return t;
 }

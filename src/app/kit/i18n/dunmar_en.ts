@@ -4137,6 +4137,36 @@ Open questions:</translation>
     <message>
         <source>Через запятую или с новой строки</source>
         <translation>Separated by commas or on new lines</translation>
+        <source>%1 в вашей команде — поручение придёт ему прямо в Дунмар, без мессенджеров.</source>
+        <translation>%1 is on your team — the assignment goes straight to their Dunmar, no messengers.</translation>
+    </message>
+    <message>
+        <source>%1: на перерыве до %2</source>
+        <translation>%1: on a break until %2</translation>
+    </message>
+    <message>
+        <source>%1: сегодня выходной</source>
+        <translation>%1: day off today</translation>
+    </message>
+    <message>
+        <source>В ваших задачах</source>
+        <translation>In your tasks</translation>
+    </message>
+    <message>
+        <source>Взять себе</source>
+        <translation>Take it myself</translation>
+    </message>
+    <message>
+        <source>Вступить в команду?</source>
+        <translation>Join the team?</translation>
+    </message>
+    <message>
+        <source>Вы в команде «%1»</source>
+        <translation>You are on the team “%1”</translation>
+    </message>
+    <message>
+        <source>Выбрать из контактов</source>
+        <translation>Choose from contacts</translation>
     </message>
     <message>
         <source>Добавить</source>
@@ -4149,6 +4179,152 @@ Open questions:</translation>
     <message>
         <source>Пока пусто — наговорите, вставьте или выберите из замеченного.</source>
         <translation>Empty so far — say, paste or pick from what was noticed.</translation>
+        <source>Добавить поручение?</source>
+        <translation>Add the assignment?</translation>
+    </message>
+    <message>
+        <source>Другой день</source>
+        <translation>Another day</translation>
+    </message>
+    <message>
+        <source>Если вы уже в команде, то перейдёте в новую. Участники увидят ваше имя и смогут давать вам поручения.</source>
+        <translation>If you are on a team already, you will move to the new one. Its members will see your name and can assign you tasks.</translation>
+    </message>
+    <message>
+        <source>ЗАДАЧ</source>
+        <translation>TASKS</translation>
+    </message>
+    <message>
+        <source>ЗАДАЧИ</source>
+        <translation>TASKS</translation>
+    </message>
+    <message>
+        <source>ЗАДАЧУ</source>
+        <translation>TASK</translation>
+    </message>
+    <message>
+        <source>Задача ляжет в ваши «Задачи» со сроком и подробностями из плана.</source>
+        <translation>The task goes to your Tasks with the due date and details from the plan.</translation>
+    </message>
+    <message>
+        <source>Иван</source>
+        <translation>John</translation>
+    </message>
+    <message>
+        <source>Из разговора: «</source>
+        <translation>From the conversation: “</translation>
+    </message>
+    <message>
+        <source>Из совещаний — поручить?</source>
+        <translation>From meetings — assign?</translation>
+    </message>
+    <message>
+        <source>Как в плане</source>
+        <translation>As in the plan</translation>
+    </message>
+    <message>
+        <source>Как вас подписать</source>
+        <translation>How to sign your messages</translation>
+    </message>
+    <message>
+        <source>Кому</source>
+        <translation>To</translation>
+    </message>
+    <message>
+        <source>Кому: Dazi</source>
+        <translation>To: Dazi</translation>
+    </message>
+    <message>
+        <source>Кому: имя</source>
+        <translation>To: name</translation>
+    </message>
+    <message>
+        <source>Напишите, кому и что сделать, — отправлю ссылку. У кого стоит Дунмар, задача сама упадёт к нему, а вы увидите «принял» и «сделал».</source>
+        <translation>Write what to do and for whom — I will send a link. Anyone with Dunmar gets the task straight away, and you will see “accepted” and “done”.</translation>
+    </message>
+    <message>
+        <source>Откроется чат %1 в Telegram, WhatsApp или СМС — на выбор. У кого стоит Дунмар, задача сама упадёт в «Задачи».</source>
+        <translation>A chat with %1 opens in Telegram, WhatsApp or SMS — your choice. Anyone with Dunmar gets the task in Tasks by itself.</translation>
+    </message>
+    <message>
+        <source>Отменить поручение</source>
+        <translation>Withdraw the assignment</translation>
+    </message>
+    <message>
+        <source>Отправить </source>
+        <translation>Send to </translation>
+    </message>
+    <message>
+        <source>ПОРУЧИТЬ</source>
+        <translation>ASSIGN</translation>
+    </message>
+    <message>
+        <source>План</source>
+        <translation>Plan</translation>
+    </message>
+    <message>
+        <source>План «</source>
+        <translation>Plan “</translation>
+    </message>
+    <message>
+        <source>Поручение из ссылки появится в ваших задачах, а отправитель увидит, что вы его приняли.</source>
+        <translation>The assignment from the link will appear in your tasks, and the sender will see that you accepted it.</translation>
+    </message>
+    <message>
+        <source>Поручение отменено</source>
+        <translation>Assignment withdrawn</translation>
+    </message>
+    <message>
+        <source>Поручений пока нет</source>
+        <translation>No assignments yet</translation>
+    </message>
+    <message>
+        <source>Поручено: </source>
+        <translation>Assigned to </translation>
+    </message>
+    <message>
+        <source>Поручить</source>
+        <translation>Assign</translation>
+    </message>
+    <message>
+        <source>Себе</source>
+        <translation>Myself</translation>
+    </message>
+    <message>
+        <source>Сохранить подпись</source>
+        <translation>Save the signature</translation>
+    </message>
+    <message>
+        <source>Только записать</source>
+        <translation>Just record</translation>
+    </message>
+    <message>
+        <source>Уйдёт ссылкой: у кого стоит Дунмар, задача сама упадёт в «Задачи». Выберите человека из контактов — откроется сразу его чат.</source>
+        <translation>Goes as a link: anyone with Dunmar gets the task in Tasks by itself. Pick the person from your contacts to open their chat right away.</translation>
+    </message>
+    <message>
+        <source>Что сделать: отчёт по продажам до пятницы</source>
+        <translation>What to do: sales report by Friday</translation>
+    </message>
+    <message>
+        <source>не отправлено</source>
+        <translation>not sent</translation>
+    </message>
+    <message>
+        <source>отправлено</source>
+        <translation>sent</translation>
+    </message>
+    <message>
+        <source>проверить в срок</source>
+        <translation>check on the due date</translation>
+    </message>
+    <message>
+        <source>сделано</source>
+        <translation>done</translation>
+    </message>
+    <message>
+        <source>Ждут вас</source>
+        <translation>Waiting for you</translation>
     </message>
 </context>
 </TS>

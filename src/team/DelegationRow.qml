@@ -1,0 +1,149 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Tasks
+
+// One assignment in a card: the check, the title with its details, and the
+// send button while it is open. The row map comes from TeamTabModel.
+Item {
+    id: rowView
+    property var row: ({})
+    signal toggle()
+    signal send()
+    signal tapped()
+
+    TeamLook { id: look }
+    implicitHeight: Math.max(34, textColumn.implicitHeight) + 22
+
+    CheckCircle {
+        id: check
+        objectName: "delegationCheck"
+        anchors.verticalCenter: parent.verticalCenter
+        done: rowView.row.done === true
+        size: 22
+        ring: rowView.row.overdue ? look.overdueMark : look.quietMark
+        fill: look.accent
+        scale: checkArea.pressed ? 0.85 : 1
+        Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: rowView.row.checkLabel
+        Accessible.onPressAction: rowView.toggle()
+        MouseArea { id: checkArea; anchors.fill: parent; anchors.margins: -6; onClicked: rowView.toggle() }
+    }
+
+    // A tap on the text gives the row the keyboard.
+    MouseArea { anchors.fill: textColumn; onClicked: rowView.tapped() }
+
+    Column {
+        id: textColumn
+        anchors.left: check.right
+        anchors.leftMargin: 11
+        anchors.right: sendButton.visible ? sendButton.left : parent.right
+        anchors.rightMargin: sendButton.visible ? 11 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        opacity: rowView.row.done ? 0.45 : 1
+
+        Text {
+            width: parent.width
+            text: rowView.row.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            font.strikeout: rowView.row.done === true
+            color: rowView.row.done ? look.secondaryText : look.primaryText
+        }
+        FlowRow {
+            width: parent.width
+            spacing: 9
+            lineSpacing: 3
+            Text {
+                visible: rowView.row.showPerson === true
+                text: rowView.row.person
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: look.tertiaryText
+            }
+            Row {
+                spacing: 4
+                readonly property color tint: rowView.row.overdue ? look.overdueText : look.tertiaryText
+                Symbol { name: "calendar"; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    objectName: "delegationDue"
+                    text: rowView.row.dueText
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: parent.tint
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            Row {
+                visible: rowView.row.statusText !== ""
+                spacing: 4
+                readonly property color tint: rowView.row.statusTone === "attention" ? look.attention
+                                            : rowView.row.statusTone === "accent" ? look.paleAccent : look.tertiaryText
+                Symbol { name: rowView.row.statusSymbol; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: rowView.row.statusText
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: parent.tint
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            Row {
+                visible: rowView.row.reminder === true
+                spacing: 4
+                Symbol { name: "bell"; size: 11.5; color: look.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: qsTranslate("Dunmar", "проверить в срок")
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: look.tertiaryText
+                }
+            }
+        }
+    }
+
+    TeamButton {
+        id: sendButton
+        objectName: "delegationSend"
+        visible: rowView.row.done !== true
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: 34; height: 34
+        ringRadius: 17
+        scale_: 0.94
+        text: rowView.row.sendLabel
+        onClicked: rowView.send()
+        contentItem: Item {
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: rowView.row.sent ? "transparent" : look.accentTint
+            }
+            Symbol {
+                anchors.centerIn: parent
+                name: rowView.row.sent ? "paperplane" : "paperplane.fill"
+                size: 14
+                color: rowView.row.sent ? look.quietMark : look.lightAccent
+            }
+        }
+    }
+
+    Rectangle {
+        visible: rowView.row.last !== true
+        x: -12
+        width: rowView.width + 24
+        height: 1
+        anchors.bottom: parent.bottom
+        color: look.divider
+        opacity: 0.06
+    }
+}

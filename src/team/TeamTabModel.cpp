@@ -1,0 +1,487 @@
+#include "team/TeamTabModel.h"
+
+#include "app/kit/MomentWatch.h"
+#include "app/kit/Navigation.h"
+#include "app/kit/UiText.h"
+#include "cloud/DunmarCloud.h"
+#include "meetings/MeetingStore.h"
+#include "people/NameRules.h"
+#include "people/Phone.h"
+#include "people/PeopleStore.h"
+#include "platform/Clock.h"
+#include "reminders/ReminderPhrase.h"
+#include "tasks/DueLabels.h"
+#include "team/AssignSuggestions.h"
+#include "team/DelegationFlow.h"
+#include "team/TaskStatus.h"
+#include "team/TeamMembers.h"
+#include "team/TeamStore.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace dunmar {
+
+namespace {
+
+constexpr int maxPicks = 10;
+constexpr int maxSuggestions = 5;
+
+QString statusSymbol(TaskStatus s)
+{
+    switch (s) {
+    case TaskStatus::Accepted: return QStringLiteral("checkmark.circle");
+    case TaskStatus::Working: return QStringLiteral("hammer");
+    case TaskStatus::Help: return QStringLiteral("hand.raised");
+    case TaskStatus::Postpone: return QStringLiteral("calendar.badge.clock");
+    case TaskStatus::Done: break;
+    }
+    return {};
+}
+
+} // namespace
+
+TeamTabModel::TeamTabModel(QObject *parent)
+    : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
+      m_archiveRows(new KeyedListModel(this)), m_watch(new MomentWatch(this))
+{
+    connect(m_watch, &MomentWatch::reached, this, &TeamTabModel::refresh);
+}
+
+TeamTabModel::~TeamTabModel() = default;
+
+void TeamTabModel::setTeam(TeamStore *team)
+{
+    if (m_team == team)
+        return;
+    if (m_team)
+        disconnect(m_team, nullptr, this, nullptr);
+    m_team = team;
+    if (m_team)
+        connect(m_team, &TeamStore::itemsChanged, this, &TeamTabModel::refresh);
+    Q_EMIT wiringChanged();
+    refresh();
+}
+
+void TeamTabModel::setFlow(DelegationFlow *flow)
+{
+    if (m_flow == flow)
+        return;
+    m_flow = flow;
+    Q_EMIT wiringChanged();
+}
+
+void TeamTabModel::setMeetings(MeetingStore *meetings)
+{
+    if (m_meetings == meetings)
+        return;
+    if (m_meetings)
+        disconnect(m_meetings, nullptr, this, nullptr);
+    m_meetings = meetings;
+    if (m_meetings)
+        connect(m_meetings, &MeetingStore::meetingsChanged, this, &TeamTabModel::refresh);
+    Q_EMIT wiringChanged();
+    refresh();
+}
+
+void TeamTabModel::setPeople(PeopleStore *people)
+{
+    if (m_people == people)
+        return;
+    m_people = people;
+    Q_EMIT wiringChanged();
+}
+
+void TeamTabModel::setNav(Navigation *nav)
+{
+    if (m_nav == nav)
+        return;
+    m_nav = nav;
+    Q_EMIT wiringChanged();
+}
+
+void TeamTabModel::setMembers(TeamMembers *members)
+{
+    if (m_members == members)
+        return;
+    if (m_members)
+        disconnect(m_members, nullptr, this, nullptr);
+    m_members = members;
+    if (m_members)
+        connect(m_members, &TeamMembers::changed, this, &TeamTabModel::listsChanged);
+    Q_EMIT wiringChanged();
+    Q_EMIT listsChanged();
+}
+
+void TeamTabModel::setCloud(DunmarCloud *cloud)
+{
+    if (m_cloud == cloud)
+        return;
+    m_cloud = cloud;
+    Q_EMIT wiringChanged();
+}
+
+QString TeamTabModel::trimmed(const QString &text)
+{
+    return trimHorizontal(text);
+}
+
+void TeamTabModel::setWhat(const QString &what)
+{
+    if (m_what == what)
+        return;
+    m_what = what;
+    Q_EMIT composerChanged();
+}
+
+void TeamTabModel::setWho(const QString &who)
+{
+    if (m_who == who)
+        return;
+    m_who = who;
+    // A pick keeps its phone through the one change it causes.
+    if (!m_picked)
+        m_phone = m_team ? m_team->phoneFor(who) : std::nullopt;
+    m_picked = false;
+    Q_EMIT composerChanged();
+}
+
+QString TeamTabModel::phoneText() const
+{
+    return m_phone ? formatPhone(*m_phone) : QString();
+}
+
+bool TeamTabModel::canSubmit() const
+{
+    if (trimmed(m_who).isEmpty())
+        return false;
+    const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
+    return !trimmed(parsed.title).isEmpty();
+}
+
+QString TeamTabModel::dueText() const
+{
+    if (!canSubmit())
+        return {};
+    const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
+    return parsed.due ? dueLabel(*parsed.due) : QString();
+}
+
+QStringList TeamTabModel::nameSuggestions() const
+{
+    QStringList all;
+    if (m_members)
+        for (const cloud::Member &m : m_members->members())
+            if (!m.me)
+                all.append(m.name);
+    if (m_team)
+        all += m_team->frequentNames();
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString &name : std::as_const(all)) {
+        if (out.size() == maxPicks)
+            break;
+        const QString key = name.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        out.append(name);
+    }
+    return out;
+}
+
+bool TeamTabModel::picksShown(bool whoFocused) const
+{
+    return !nameSuggestions().isEmpty() && (whoFocused || m_who.isEmpty());
+}
+
+bool TeamTabModel::empty() const
+{
+    return !m_team || m_team->count() == 0;
+}
+
+int TeamTabModel::archiveCount() const
+{
+    return m_archiveRows->count();
+}
+
+void TeamTabModel::setArchiveOpen(bool open)
+{
+    if (m_archiveOpen == open)
+        return;
+    m_archiveOpen = open;
+    Q_EMIT archiveOpenChanged();
+}
+
+void TeamTabModel::appeared()
+{
+    if (m_flow && m_cloud && m_cloud->isConfigured())
+        QCoro::connect(m_flow->sync(), this, [] {});
+}
+
+bool TeamTabModel::submit(bool share)
+{
+    if (!canSubmit() || !m_flow)
+        return false;
+    const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
+    m_flow->delegate(parsed.title, m_who, m_phone, std::nullopt, parsed.due, std::nullopt, std::nullopt,
+                     std::nullopt, share);
+    m_what.clear();
+    Q_EMIT composerChanged();
+    return true;
+}
+
+bool TeamTabModel::returnInWhat()
+{
+    if (trimmed(m_who).isEmpty())
+        return false;
+    submit(true);
+    return true;
+}
+
+void TeamTabModel::contactPicked(const QString &name, const QString &phone)
+{
+    m_picked = true;
+    m_phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
+    if (m_who == name) {
+        Q_EMIT composerChanged();
+        return;
+    }
+    setWho(name);
+}
+
+bool TeamTabModel::takeComposeRequest()
+{
+    if (!m_nav || m_nav->composeFor().isEmpty())
+        return false;
+    const QString name = m_nav->composeFor();
+    std::optional<QString> phone;
+    if (m_people)
+        if (const auto person = m_people->findByName(name); person && person->phone && !person->phone->isEmpty())
+            phone = person->phone;
+    if (!phone && m_team)
+        phone = m_team->phoneFor(name);
+    m_who = name;
+    m_phone = phone;
+    m_picked = false;
+    m_nav->setComposeFor(QString());
+    if (!m_nav->composeWhat().isEmpty()) {
+        m_what = m_nav->composeWhat();
+        m_nav->setComposeWhat(QString());
+    }
+    Q_EMIT composerChanged();
+    return true;
+}
+
+std::optional<Delegation> TeamTabModel::record(const QString &id) const
+{
+    if (!m_team)
+        return std::nullopt;
+    return m_team->find(QUuid::fromString(id));
+}
+
+void TeamTabModel::togglePin(const QString &id)
+{
+    auto d = record(id);
+    if (!d)
+        return;
+    d->pinned = d->isPinned() ? std::nullopt : std::optional<bool>(true);
+    m_team->update(*d);
+}
+
+void TeamTabModel::toggleDone(const QString &id)
+{
+    const auto d = record(id);
+    if (!d || !m_flow)
+        return;
+    m_flow->updateState(d->id, !d->done, true, true);
+}
+
+void TeamTabModel::remove(const QString &id)
+{
+    const auto d = record(id);
+    if (!d || !m_flow)
+        return;
+    m_flow->cancel(*d);
+}
+
+void TeamTabModel::send(const QString &id)
+{
+    const auto d = record(id);
+    if (!d || !m_flow)
+        return;
+    QCoro::connect(m_flow->share(*d), this, [] {});
+}
+
+void TeamTabModel::openPerson(const QString &name)
+{
+    if (!m_people || !m_nav)
+        return;
+    m_nav->setOpenPerson(m_people->findOrAdd(name).id);
+}
+
+void TeamTabModel::assignSuggestion(const QString &meetingId, const QString &taskId)
+{
+    if (!m_meetings || !m_team || !m_flow)
+        return;
+    const QUuid meeting = QUuid::fromString(meetingId), task = QUuid::fromString(taskId);
+    for (const AssignSuggestion &s : meetingAssignSuggestions(m_meetings->meetings(), m_team->delegatedPlanTasks())) {
+        if (s.meetingID == meeting && s.task.id == task) {
+            m_flow->delegate(s.task.title, s.person, std::nullopt, std::nullopt, s.task.due, s.task.detail,
+                             s.meetingID, s.task.id, true);
+            return;
+        }
+    }
+}
+
+QString TeamTabModel::saveName(const QString &name)
+{
+    const QString clean = trimmed(name);
+    if (clean.isEmpty())
+        return {};
+    if (m_cloud)
+        QCoro::connect(m_cloud->setProfileName(clean), this, [] {});
+    return clean;
+}
+
+QString TeamTabModel::initials(const QString &name)
+{
+    QString out;
+    for (const QString &word : name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (out.size() >= 2)
+            break;
+        out += word.left(word.front().isHighSurrogate() ? 2 : 1).toUpper();
+    }
+    return out.isEmpty() ? QStringLiteral("?") : out;
+}
+
+QVariantMap TeamTabModel::describe(const Delegation &d, bool showPerson, const QDate &today, const QTimeZone &zone)
+{
+    const bool overdue = d.isOverdue(today, zone);
+    QVariantMap row{
+        {QStringLiteral("id"), d.id.toString(QUuid::WithoutBraces)},
+        {QStringLiteral("title"), d.title},
+        {QStringLiteral("person"), d.person},
+        {QStringLiteral("showPerson"), showPerson},
+        {QStringLiteral("done"), d.done},
+        {QStringLiteral("pinned"), d.isPinned()},
+        {QStringLiteral("overdue"), overdue},
+        {QStringLiteral("dueText"), d.due ? dueLabel(*d.due) : uiText("без срока")},
+        {QStringLiteral("sent"), d.sentAt.has_value()},
+        {QStringLiteral("reminder"), d.checkReminderID.has_value()},
+        {QStringLiteral("sendLabel"), uiText("Отправить ") + d.person},
+        {QStringLiteral("checkLabel"), d.done ? uiText("Снять отметку") : uiText("Отметить сделанным")},
+    };
+    QString text, symbol, tone;
+    const auto status = d.state ? taskStatusFromRaw(*d.state) : std::nullopt;
+    if (status && *status != TaskStatus::Done) {
+        text = taskStatusPhrase(*status);
+        symbol = statusSymbol(*status);
+        tone = taskStatusNeedsAttention(*status) ? QStringLiteral("attention") : QStringLiteral("accent");
+    } else if (d.sentAt) {
+        text = uiText("отправлено");
+        symbol = QStringLiteral("paperplane");
+    }
+    row.insert(QStringLiteral("statusText"), text);
+    row.insert(QStringLiteral("statusSymbol"), symbol);
+    row.insert(QStringLiteral("statusTone"), tone);
+    return row;
+}
+
+void TeamTabModel::refresh()
+{
+    const QDateTime now = Clock::instance().localNow();
+    const QDate today = now.date();
+    const QTimeZone zone = Clock::instance().timeZone();
+    QList<QVariantMap> rows, archive;
+    QStringList keys, archiveKeys;
+    auto add = [&](QList<QVariantMap> &out, QStringList &outKeys, const QString &heading, const QString &kind,
+                   const QList<Delegation> &items) {
+        const bool mixed = kind != QLatin1String("person");
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QVariantMap row = describe(items[i], mixed, today, zone);
+            row.insert(QStringLiteral("section"), heading);
+            row.insert(QStringLiteral("sectionKind"), kind);
+            row.insert(QStringLiteral("sectionFirst"), i == 0);
+            row.insert(QStringLiteral("last"), i == items.size() - 1);
+            row.insert(QStringLiteral("count"), int(items.size()));
+            row.insert(QStringLiteral("initials"), initials(heading));
+            outKeys.append(row.value(QStringLiteral("id")).toString());
+            out.append(std::move(row));
+        }
+    };
+    if (m_team) {
+        for (const TeamSection &s : m_team->sections())
+            add(rows, keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.items);
+        add(archive, archiveKeys, uiText("Архив · сделано"), QStringLiteral("archive"), m_team->doneItems());
+    }
+    m_rows->setRows(std::move(rows), std::move(keys));
+    m_archiveRows->setRows(std::move(archive), std::move(archiveKeys));
+    if (m_archiveOpen && m_archiveRows->count() == 0)
+        setArchiveOpen(false);
+
+    m_suggestions.clear();
+    if (m_meetings && m_team) {
+        const auto all = meetingAssignSuggestions(m_meetings->meetings(), m_team->delegatedPlanTasks());
+        const qsizetype shown = std::min<qsizetype>(all.size(), maxSuggestions);
+        for (qsizetype i = 0; i < shown; ++i) {
+            const AssignSuggestion &s = all[i];
+            m_suggestions.append(QVariantMap{
+                {QStringLiteral("meetingId"), s.meetingID.toString(QUuid::WithoutBraces)},
+                {QStringLiteral("taskId"), s.task.id.toString(QUuid::WithoutBraces)},
+                {QStringLiteral("title"), s.task.title},
+                {QStringLiteral("line"), s.person + QStringLiteral(" · ") + s.meetingTitle},
+                {QStringLiteral("last"), i == shown - 1},
+            });
+        }
+    }
+    m_watch->watch({});
+    Q_EMIT listsChanged();
+}
+
+TeamStore *TeamTabModel::team() const
+{
+    return m_team;
+}
+
+DelegationFlow *TeamTabModel::flow() const
+{
+    return m_flow;
+}
+
+MeetingStore *TeamTabModel::meetings() const
+{
+    return m_meetings;
+}
+
+PeopleStore *TeamTabModel::people() const
+{
+    return m_people;
+}
+
+Navigation *TeamTabModel::nav() const
+{
+    return m_nav;
+}
+
+TeamMembers *TeamTabModel::members() const
+{
+    return m_members;
+}
+
+DunmarCloud *TeamTabModel::cloud() const
+{
+    return m_cloud;
+}
+
+KeyedListModel *TeamTabModel::rows() const
+{
+    return m_rows;
+}
+
+KeyedListModel *TeamTabModel::archiveRows() const
+{
+    return m_archiveRows;
+}
+
+} // namespace dunmar

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "app/kit/KeyedListModel.h"
+#include "team/Delegation.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace dunmar {
+
+class DelegationFlow;
+class DunmarCloud;
+class MeetingStore;
+class MomentWatch;
+class Navigation;
+class PeopleStore;
+class TeamMembers;
+class TeamStore;
+
+// What the assignments tab shows and does: the composer, the suggestions
+// from meetings, the sections of open assignments and the archive.
+class TeamTabModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+    Q_MOC_INCLUDE("meetings/MeetingStore.h")
+    Q_MOC_INCLUDE("people/PeopleStore.h")
+    Q_MOC_INCLUDE("team/DelegationFlow.h")
+    Q_MOC_INCLUDE("team/TeamMembers.h")
+    Q_MOC_INCLUDE("team/TeamStore.h")
+    Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::DelegationFlow *flow READ flow WRITE setFlow NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::PeopleStore *people READ people WRITE setPeople NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::TeamMembers *members READ members WRITE setMembers NOTIFY wiringChanged)
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY wiringChanged)
+    // The composer.
+    Q_PROPERTY(QString what READ what WRITE setWhat NOTIFY composerChanged)
+    Q_PROPERTY(QString who READ who WRITE setWho NOTIFY composerChanged)
+    Q_PROPERTY(QString phoneText READ phoneText NOTIFY composerChanged)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY composerChanged)
+    Q_PROPERTY(QString dueText READ dueText NOTIFY composerChanged)
+    Q_PROPERTY(QStringList nameSuggestions READ nameSuggestions NOTIFY listsChanged)
+    // The lists.
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(dunmar::KeyedListModel *archiveRows READ archiveRows CONSTANT)
+    Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY listsChanged)
+    Q_PROPERTY(bool empty READ empty NOTIFY listsChanged)
+    Q_PROPERTY(int archiveCount READ archiveCount NOTIFY listsChanged)
+    Q_PROPERTY(bool archiveOpen READ archiveOpen WRITE setArchiveOpen NOTIFY archiveOpenChanged)
+public:
+    explicit TeamTabModel(QObject *parent = nullptr);
+    ~TeamTabModel() override;
+
+    TeamStore *team() const;
+    void setTeam(TeamStore *team);
+    DelegationFlow *flow() const;
+    void setFlow(DelegationFlow *flow);
+    MeetingStore *meetings() const;
+    void setMeetings(MeetingStore *meetings);
+    PeopleStore *people() const;
+    void setPeople(PeopleStore *people);
+    Navigation *nav() const;
+    void setNav(Navigation *nav);
+    TeamMembers *members() const;
+    void setMembers(TeamMembers *members);
+    DunmarCloud *cloud() const;
+    void setCloud(DunmarCloud *cloud);
+
+    QString what() const { return m_what; }
+    void setWhat(const QString &what);
+    QString who() const { return m_who; }
+    // Every change of the recipient runs the phone look-up.
+    void setWho(const QString &who);
+    std::optional<QString> phone() const { return m_phone; }
+    QString phoneText() const;
+    bool canSubmit() const;
+    QString dueText() const;
+    // Members other than the user, then past recipients; each name once
+    // ignoring case, the first spelling kept; at most ten.
+    QStringList nameSuggestions() const;
+    // The quick picks show while the recipient field has the keyboard or is empty.
+    Q_INVOKABLE bool picksShown(bool whoFocused) const;
+
+    KeyedListModel *rows() const;
+    KeyedListModel *archiveRows() const;
+    // The first five open plan tasks owned by a named speaker.
+    QVariantList suggestions() const { return m_suggestions; }
+    bool empty() const;
+    int archiveCount() const;
+    bool archiveOpen() const { return m_archiveOpen; }
+    void setArchiveOpen(bool open);
+
+    // The tab came into view: the statuses are read again.
+    Q_INVOKABLE void appeared();
+    // "Только записать" (share false) and "Поручить" (share true); false
+    // when there was nothing to hand out.
+    Q_INVOKABLE bool submit(bool share);
+    // Return in the task field: sends when a recipient is there; false
+    // means the keyboard goes to the recipient field.
+    Q_INVOKABLE bool returnInWhat();
+    Q_INVOKABLE void contactPicked(const QString &name, const QString &phone);
+    // A compose request of another screen; true when it was taken (the
+    // keyboard then goes to the task field).
+    Q_INVOKABLE bool takeComposeRequest();
+
+    Q_INVOKABLE void togglePin(const QString &id);
+    Q_INVOKABLE void toggleDone(const QString &id);
+    Q_INVOKABLE void remove(const QString &id);
+    Q_INVOKABLE void send(const QString &id);
+    Q_INVOKABLE void openPerson(const QString &name);
+    Q_INVOKABLE void assignSuggestion(const QString &meetingId, const QString &taskId);
+    // The signature trimmed of spaces and tabs, sent as the profile name;
+    // empty when there was none (the view then stores nothing).
+    Q_INVOKABLE QString saveName(const QString &name);
+    Q_INVOKABLE static QString trimmed(const QString &text);
+
+    // Up to two initials of a name, upper-case; "?" for none.
+    Q_INVOKABLE static QString initials(const QString &name);
+    // One row of a section as the view draws it.
+    static QVariantMap describe(const Delegation &d, bool showPerson, const QDate &today, const QTimeZone &zone);
+
+Q_SIGNALS:
+    void wiringChanged();
+    void composerChanged();
+    void listsChanged();
+    void archiveOpenChanged();
+
+private:
+    void refresh();
+    std::optional<Delegation> record(const QString &id) const;
+
+    QPointer<TeamStore> m_team;
+    QPointer<DelegationFlow> m_flow;
+    QPointer<MeetingStore> m_meetings;
+    QPointer<PeopleStore> m_people;
+    QPointer<Navigation> m_nav;
+    QPointer<TeamMembers> m_members;
+    QPointer<DunmarCloud> m_cloud;
+    KeyedListModel *m_rows;        // child
+    KeyedListModel *m_archiveRows; // child
+    MomentWatch *m_watch;          // child: midnight turns due days overdue
+    QVariantList m_suggestions;
+    QString m_what;
+    QString m_who;
+    std::optional<QString> m_phone;
+    bool m_picked = false;
+    bool m_archiveOpen = false;
+};
+
+} // namespace dunmar

@@ -1,0 +1,287 @@
+#include "TeamTestSupport.h"
+
+#include "app/kit/Navigation.h"
+#include "meetings/MeetingStore.h"
+#include "platform/Clock.h"
+#include "support/TestSupport.h"
+#include "team/DelegationFlow.h"
+#include "team/TeamMembers.h"
+#include "team/TeamStore.h"
+#include "team/TeamTabModel.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+struct TabFixture : ::testing::Test {
+    ScopedVirtualClock clock;
+    test::ScopedHome home;
+    Navigation nav;
+    std::unique_ptr<TeamStore> team;
+    std::unique_ptr<DelegationFlow> flow;
+    TeamMembers members{nullptr};
+    TeamTabModel tab;
+    TabFixture()
+    {
+        clock.clock.setTimeZone(QTimeZone("Europe/Moscow"));
+        clock.clock.setNow(test::moscow(14, 9)); // a Monday
+        team = std::make_unique<TeamStore>(QDir(home.path()).filePath("team.json"));
+        flow = std::make_unique<DelegationFlow>(team.get(), nullptr, &nav);
+        tab.setTeam(team.get());
+        tab.setFlow(flow.get());
+        tab.setNav(&nav);
+        tab.setMembers(&members);
+    }
+    Delegation add(const QString &title, const QString &person, std::optional<QString> phone = std::nullopt)
+    {
+        Delegation d = test::delegation(title, person);
+        d.phone = phone;
+        team->insertFront(d);
+        return d;
+    }
+    QStringList rowTitles(KeyedListModel *list) const
+    {
+        QStringList out;
+        for (const QVariantMap &r : list->rows())
+            out << r.value("title").toString();
+        return out;
+    }
+};
+
+} // namespace
+
+// The composer reads the due day out of the text and records the rest for
+// the named person; the recipient stays for the next one.
+TEST_F(TabFixture, ComposerRecordsTheTaskWithItsDueDay)
+{
+    tab.setWhat(QStringLiteral("отчёт по продажам до пятницы"));
+    EXPECT_FALSE(tab.canSubmit()); // nobody named yet
+    EXPECT_FALSE(tab.submit(false));
+    tab.setWho(QStringLiteral("Dazi"));
+    ASSERT_TRUE(tab.canSubmit());
+    EXPECT_FALSE(tab.dueText().isEmpty());
+    ASSERT_TRUE(tab.submit(false));
+
+    ASSERT_EQ(team->count(), 1);
+    const Delegation d = team->items().front();
+    EXPECT_EQ(d.title, QStringLiteral("Отчёт по продажам"));
+    EXPECT_EQ(d.person, QStringLiteral("Dazi"));
+    ASSERT_TRUE(d.due.has_value());
+    EXPECT_EQ(d.due->toTimeZone(QTimeZone("Europe/Moscow")).date(), QDate(2026, 12, 18)); // that Friday
+    EXPECT_FALSE(d.sentAt.has_value());
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Поручено: Dazi"));
+    EXPECT_TRUE(tab.what().isEmpty());
+    EXPECT_EQ(tab.who(), QStringLiteral("Dazi"));
+    EXPECT_EQ(rowTitles(tab.rows()), QStringList{"Отчёт по продажам"});
+    EXPECT_EQ(tab.rows()->rows().front().value("section").toString(), QStringLiteral("Dazi"));
+}
+
+// Blank recipients and tasks send nothing; spaces and tabs count as blank.
+TEST_F(TabFixture, BlankInputIsNotSendable)
+{
+    struct Case { QString what, who; bool sendable; };
+    const Case cases[] = {
+        {"Позвонить", "", false},
+        {"Позвонить", " \t ", false},
+        {"  ", "Dazi", false},
+        {"", "Dazi", false},
+        {"Позвонить", " Dazi", true},
+    };
+    for (const Case &c : cases) {
+        tab.setWhat(c.what);
+        tab.setWho(c.who);
+        EXPECT_EQ(tab.canSubmit(), c.sendable) << c.what.toStdString() << "|" << c.who.toStdString();
+    }
+    tab.setWhat("Позвонить");
+    tab.setWho("   ");
+    EXPECT_FALSE(tab.returnInWhat()); // the keyboard goes to the recipient
+    EXPECT_EQ(team->count(), 0);
+}
+
+// A pick keeps its phone through the one change it makes; typing after it
+// takes the stored phone of the new name, or none.
+TEST_F(TabFixture, PickedPhoneLastsOneChange)
+{
+    add("Старое", "Лена", QStringLiteral("+79161234567"));
+    tab.contactPicked(QStringLiteral("Иван"), QStringLiteral("+79990001122"));
+    EXPECT_EQ(tab.who(), QStringLiteral("Иван"));
+    EXPECT_EQ(tab.phone(), std::optional<QString>("+79990001122"));
+    tab.setWho(QStringLiteral("Иванн"));
+    EXPECT_EQ(tab.phone(), std::nullopt);
+    tab.setWho(QStringLiteral("лена")); // past recipients by name, ignoring case
+    EXPECT_EQ(tab.phone(), std::optional<QString>("+79161234567"));
+    tab.contactPicked(QStringLiteral("Без телефона"), QString());
+    EXPECT_EQ(tab.phone(), std::nullopt);
+}
+
+// The same name as now keeps the pick pending until the next change.
+TEST_F(TabFixture, PickOfTheSameNameWaitsForTheNextChange)
+{
+    tab.setWho(QStringLiteral("Иван"));
+    tab.contactPicked(QStringLiteral("Иван"), QStringLiteral("+79990001122"));
+    tab.setWho(QStringLiteral("Иван Петров"));
+    EXPECT_EQ(tab.phone(), std::optional<QString>("+79990001122"));
+    tab.setWho(QStringLiteral("Иван"));
+    EXPECT_EQ(tab.phone(), std::nullopt);
+}
+
+// Members first in their spelling, then past recipients by frequency; each
+// name once ignoring case; ten at most; the user's own membership left out.
+TEST_F(TabFixture, NameSuggestionsPutMembersFirst)
+{
+    members.set({{"a1", "Dazi", false, false}, {"me", "Я сам", true, true}});
+    add("1", "dazi");
+    for (int i = 0; i < 13; ++i)
+        for (int k = 0; k <= i; ++k)
+            add("t", QStringLiteral("P%1").arg(i, 2, 10, QChar('0')));
+    const QStringList names = tab.nameSuggestions();
+    ASSERT_EQ(names.size(), 10);
+    EXPECT_EQ(names.front(), QStringLiteral("Dazi"));
+    EXPECT_FALSE(names.contains("dazi"));
+    EXPECT_FALSE(names.contains("Я сам"));
+    EXPECT_EQ(names[1], QStringLiteral("P12")); // 13 assignments
+    EXPECT_EQ(names[9], QStringLiteral("P04"));
+    EXPECT_TRUE(tab.picksShown(false)); // nothing typed
+    tab.setWho(" ");
+    EXPECT_FALSE(tab.picksShown(false)); // a space counts as typed
+    EXPECT_TRUE(tab.picksShown(true));
+}
+
+TEST_F(TabFixture, InitialsOfNames)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"Иван Петров Сидорович", "ИП"}, {"  dazi ", "D"}, {"", "?"}, {" \t ", "?"}, {"анна  мария", "АМ"},
+    };
+    for (const auto &[name, want] : cases)
+        EXPECT_EQ(TeamTabModel::initials(name), want) << name.toStdString();
+}
+
+// Pinning moves a row into "Закреплено" and back; done moves it into the
+// archive and back; the archive's section mixes people.
+TEST_F(TabFixture, PinAndDoneMoveRowsBetweenSections)
+{
+    const Delegation a = add("Отчёт", "Dazi");
+    add("Счёт", "Лена");
+    const QString id = a.id.toString(QUuid::WithoutBraces);
+    tab.togglePin(id);
+    ASSERT_TRUE(team->find(a.id)->pinned.has_value());
+    EXPECT_EQ(tab.rows()->rows().front().value("section").toString(), QStringLiteral("Закреплено"));
+    EXPECT_EQ(tab.rows()->rows().front().value("sectionKind").toString(), QStringLiteral("pinned"));
+    EXPECT_TRUE(tab.rows()->rows().front().value("showPerson").toBool());
+    tab.togglePin(id);
+    EXPECT_FALSE(team->find(a.id)->pinned.has_value()); // cleared, not false
+
+    tab.toggleDone(id);
+    EXPECT_EQ(rowTitles(tab.rows()), QStringList{"Счёт"});
+    EXPECT_EQ(rowTitles(tab.archiveRows()), QStringList{"Отчёт"});
+    EXPECT_EQ(tab.archiveCount(), 1);
+    tab.setArchiveOpen(true);
+    tab.toggleDone(id);
+    EXPECT_EQ(tab.archiveCount(), 0);
+    EXPECT_FALSE(tab.archiveOpen()); // nothing left to show
+    EXPECT_EQ(rowTitles(tab.rows()).size(), 2);
+
+    tab.remove(id);
+    EXPECT_FALSE(team->find(a.id).has_value());
+    EXPECT_FALSE(tab.empty());
+}
+
+// What a row tells: due, status or sent mark, reminder.
+TEST_F(TabFixture, RowWording)
+{
+    const QDate today(2026, 12, 14);
+    const QTimeZone zone("Europe/Moscow");
+    struct Case { std::optional<QString> state; bool sent; QString text; QString tone; };
+    const Case cases[] = {
+        {std::nullopt, false, "", ""},
+        {std::nullopt, true, "отправлено", ""},
+        {"sent", true, "отправлено", ""},
+        {"accepted", true, "принял", "accent"},
+        {"working", true, "в работе", "accent"},
+        {"help", true, "нужна помощь", "attention"},
+        {"postpone", false, "просит перенести срок", "attention"},
+        {"done", true, "отправлено", ""},
+        {"whatever", false, "", ""},
+    };
+    for (const Case &c : cases) {
+        Delegation d = test::delegation("T", "Dazi");
+        d.state = c.state;
+        if (c.sent)
+            d.sentAt = test::moscow(10);
+        const QVariantMap row = TeamTabModel::describe(d, false, today, zone);
+        EXPECT_EQ(row.value("statusText").toString(), c.text) << c.state.value_or("-").toStdString();
+        EXPECT_EQ(row.value("statusTone").toString(), c.tone) << c.state.value_or("-").toStdString();
+        EXPECT_EQ(row.value("dueText").toString(), QStringLiteral("без срока"));
+        EXPECT_FALSE(row.value("overdue").toBool());
+    }
+    Delegation late = test::delegation("T", "Dazi");
+    late.due = test::moscow(12, 0);
+    late.checkReminderID = QStringLiteral("r1");
+    EXPECT_TRUE(TeamTabModel::describe(late, true, today, zone).value("overdue").toBool());
+    EXPECT_TRUE(TeamTabModel::describe(late, true, today, zone).value("reminder").toBool());
+    late.done = true;
+    EXPECT_FALSE(TeamTabModel::describe(late, true, today, zone).value("overdue").toBool());
+    EXPECT_EQ(TeamTabModel::describe(late, true, today, zone).value("sendLabel").toString(), QStringLiteral("Отправить Dazi"));
+}
+
+// Another screen's request fills the composer once and is cleared; a task
+// text without a name waits.
+TEST_F(TabFixture, ComposeRequestIsTakenOnce)
+{
+    add("Старое", "Лена", QStringLiteral("+79161234567"));
+    nav.setComposeWhat(QStringLiteral("Купить бумагу"));
+    EXPECT_FALSE(tab.takeComposeRequest());
+    EXPECT_EQ(nav.composeWhat(), QStringLiteral("Купить бумагу"));
+    nav.setComposeFor(QStringLiteral("Лена"));
+    EXPECT_TRUE(tab.takeComposeRequest());
+    EXPECT_EQ(tab.who(), QStringLiteral("Лена"));
+    EXPECT_EQ(tab.what(), QStringLiteral("Купить бумагу"));
+    EXPECT_EQ(tab.phone(), std::optional<QString>("+79161234567"));
+    EXPECT_TRUE(nav.composeFor().isEmpty());
+    EXPECT_TRUE(nav.composeWhat().isEmpty());
+}
+
+// A signature of spaces stores nothing; one with spaces around is trimmed.
+TEST_F(TabFixture, SignatureIsTrimmed)
+{
+    EXPECT_EQ(tab.saveName(QStringLiteral(" \t ")), QString());
+    EXPECT_EQ(tab.saveName(QStringLiteral("  Анна \t")), QStringLiteral("Анна"));
+}
+
+// Suggestions: the first five open owned plan tasks; one handed out leaves
+// and the sixth moves up.
+TEST_F(TabFixture, SuggestionsFromMeetings)
+{
+    MeetingStore meetings(QDir(home.path()).filePath("meetings"));
+    Meeting m;
+    m.title = QStringLiteral("Планёрка");
+    m.createdAt = test::moscow(13);
+    m.status = Meeting::Status::Ready;
+    m.speakers = {{1, "Dazi", 0}, {2, "Голос 2", 0}};
+    PlanStage stage;
+    for (int i = 0; i < 7; ++i) {
+        PlanTask t;
+        t.title = QStringLiteral("Задача %1").arg(i + 1);
+        t.owner = i == 6 ? 2 : 1;
+        stage.tasks << t;
+    }
+    m.stages = {stage};
+    meetings.put(m);
+    tab.setMeetings(&meetings);
+    QVariantList shown = tab.suggestions();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.front().toMap().value("line").toString(), QStringLiteral("Dazi · Планёрка"));
+    EXPECT_TRUE(shown.back().toMap().value("last").toBool());
+    EXPECT_FALSE(shown.front().toMap().value("last").toBool());
+    tab.assignSuggestion(shown.front().toMap().value("meetingId").toString(), shown.front().toMap().value("taskId").toString());
+    ASSERT_EQ(team->count(), 1);
+    EXPECT_EQ(team->items().front().person, QStringLiteral("Dazi"));
+    EXPECT_EQ(team->items().front().planTaskID, stage.tasks[0].id);
+    shown = tab.suggestions();
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown.back().toMap().value("title").toString(), QStringLiteral("Задача 6"));
+}
