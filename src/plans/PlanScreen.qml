@@ -559,12 +559,18 @@ FocusScope {
     // target is set; without that view nothing is shown.
     LayeredCover {
         id: assignCover
-        readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("cover.assign"))
+        readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("sheet.assign"))
         anchors.fill: parent
         presented: Object.keys(plan.assignTarget).length > 0 && viewUrl.toString() !== ""
         source: viewUrl
         properties: plan.assignTarget
         onDismissed: plan.closeAssign()
+        Connections {
+            target: assignCover.item
+            ignoreUnknownSignals: true
+            function onDismiss() { plan.closeAssign() }
+            function onSelectionEnded() { plan.endSelection() }
+        }
     }
 
     function startRenaming(id, name) {

@@ -487,8 +487,9 @@ void PlanScreenModel::setAssign(const QUuid &first, const QList<QUuid> &more)
     QVariantList rest;
     for (const QUuid &id : more)
         rest << idText(id);
-    m_assignTarget = {{QStringLiteral("meetingID"), idText(m_id)},
-                      {QStringLiteral("taskID"), idText(first)},
+    // The team area's sheet takes these as its properties.
+    m_assignTarget = {{QStringLiteral("meetingId"), idText(m_id)},
+                      {QStringLiteral("taskId"), idText(first)},
                       {QStringLiteral("more"), rest}};
     Q_EMIT assignTargetChanged();
 }
@@ -506,6 +507,14 @@ void PlanScreenModel::assign(const QString &taskId)
     const QUuid id(taskId);
     if (!id.isNull() && meeting())
         setAssign(id, {});
+}
+
+void PlanScreenModel::endSelection()
+{
+    if (!m_selection)
+        return;
+    m_selection.reset();
+    rebuild();
 }
 
 void PlanScreenModel::closeAssign()

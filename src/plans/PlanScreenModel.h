@@ -116,6 +116,7 @@ public:
     Q_INVOKABLE void delegateSelection();
     Q_INVOKABLE void assign(const QString &taskId);
     Q_INVOKABLE void closeAssign();
+    Q_INVOKABLE void endSelection(); // the assignment made from a selection ends it
     Q_INVOKABLE void analyze();
     // Records more onto this meeting; the recording sheet opens once it records.
     Q_INVOKABLE void continueRecording();

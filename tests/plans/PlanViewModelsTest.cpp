@@ -260,9 +260,9 @@ TEST_F(PlansFixture, SelectionInPlanOrderAndTheAssignTarget)
     EXPECT_EQ(screen.selectionText(), "Выбрано: 2");
     EXPECT_EQ(screen.delegateText(), "Поручить 2");
     screen.delegateSelection();
-    EXPECT_EQ(screen.assignTarget().value("taskID"), key(all[0].id));
+    EXPECT_EQ(screen.assignTarget().value("taskId"), key(all[0].id));
     EXPECT_EQ(screen.assignTarget().value("more").toList(), QVariantList{key(all[2].id)});
-    EXPECT_EQ(screen.assignTarget().value("meetingID"), key(c.id));
+    EXPECT_EQ(screen.assignTarget().value("meetingId"), key(c.id));
     screen.closeAssign();
     EXPECT_TRUE(screen.selecting()) << "closing the sheet keeps the ticks";
     screen.back();
