@@ -556,9 +556,11 @@ class Session:
             raise JourneyError("dbus-daemon did not print its address")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         if self.peer_of:
-            # Its own bus (one bus would fold both into one program), the first
-            # session's accessibility bus.
-            self.env["AT_SPI_BUS_ADDRESS"] = self.peer_of.a11y_address
+            # Its own bus (one bus would fold both into one program), where
+            # org.a11y.Bus names the first session's accessibility bus.
+            relay = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_relay.py")
+            self._helper("a11y-relay", [sys.executable, relay, self.peer_of.a11y_address])
+            wait_until("the accessibility bus's name on the peer's bus", lambda: self.bus_has("org.a11y.Bus"), 15)
             return
         # The harness itself reads the accessibility tree on this bus.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address

@@ -40,6 +40,13 @@ def ask(s, request):
     s.key("Return")
 
 
+def dismiss_cloud_notice(s):
+    """The assistant says once that the cloud model is off (the user chose the device)."""
+    if s.sees("Облачный ИИ выключен", timeout=5):
+        s.find("Понятно", timeout=5).click()
+        dj.wait_until("the notice gone", lambda: not s.sees("Облачный ИИ выключен", timeout=0.5), 10)
+
+
 def settings(s):
     return s._read_json(s.support_path("Preferences", "ru.talvek.dunmar.json")) or {}
 
@@ -60,7 +67,9 @@ def shows_row(s, title):
 
 def journey(a):
     backend = a.start_backend(lifetime=600, one_account=True)
-    cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}}
+    # Past the first run; the assistant's questions answered on the device.
+    cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
+             "cloudAIConsent": {"text": "device"}}
 
     # A: one task on disk before the start, one typed to the assistant.
     a.seed_settings(cloud)
@@ -72,6 +81,7 @@ def journey(a):
     a.find(contains="Напишите или скажите", timeout=15)
     ask(a, "задача купить молоко завтра")
     dj.wait_until("the typed task in A's tasks.json", lambda: task(a, "Купить молоко"), 15)
+    dismiss_cloud_notice(a)
     a.wait_diag(r"синхронизация: tasks v\d+, записей 2 · зашифровано", timeout=30)
     account, item = dj.wait_until("A's vault key in its key store", lambda: vault_item(a), 15)
 
@@ -117,7 +127,7 @@ def journey(a):
     dj.wait_until("the call gone on B", lambda: task(b, "Позвонить Ивану") is None, ONE_TICK, 0.5)
     dj.wait_until("B's rows follow", lambda: not shows_row(b, "Позвонить Ивану")
                   and not shows_row(b, "Купить молоко"), 15, 0.3)
-    dj.check(b.sees("Задач пока нет", timeout=5), "B's empty card did not show")
+    b.find("Архив · 1", role="push button", timeout=10)  # the milk, done, in the archive
     b.screenshot("b-edited")
 
     # And back: a task typed on B reaches A.
@@ -126,6 +136,7 @@ def journey(a):
     b.find(contains="Напишите или скажите", timeout=15)
     ask(b, "задача отправить отчёт завтра")
     made = dj.wait_until("the task in B's tasks.json", lambda: task(b, "Отправить отчёт"), 15)
+    dismiss_cloud_notice(b)
     back = dj.wait_until("B's task in A's tasks.json", lambda: task(a, "Отправить отчёт"), ONE_TICK, 0.5)
     dj.check(back["id"] == made["id"], "A's copy has another id")
     dj.row_of(a, "Отправить отчёт")
