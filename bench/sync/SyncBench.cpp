@@ -3,6 +3,7 @@
 // export and the apply run on the main thread.
 #include "sync/CanonicalJson.h"
 #include "sync/Merge.h"
+#include "sync/RecordCollection.h"
 #include "sync/Snapshot.h"
 #include "platform/events/EventStore.h"
 #include "tasks/TaskStore.h"
@@ -80,7 +81,6 @@ void ApplyTasks10k(benchmark::State &state)
 {
     TaskFixture f;
     ItemMap merged = f.collection.exportItems();
-    const QString first = merged.firstKey();
     int n = 0;
     for (auto _ : state) {
         TaskItem t = f.store.tasks().first();
