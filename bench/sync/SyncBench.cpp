@@ -1,6 +1,9 @@
-// Merge and canonical export at 10 000 items per collection.
+// Merge, canonical export and apply at 10 000 items per collection. The
+// export's encoding and the merge run on a worker; the copy taken for the
+// export and the apply run on the main thread.
 #include "sync/CanonicalJson.h"
 #include "sync/Merge.h"
+#include "sync/RecordCollection.h"
 #include "sync/Snapshot.h"
 #include "platform/events/EventStore.h"
 #include "tasks/TaskStore.h"
@@ -35,10 +38,8 @@ void Merge10k(benchmark::State &state)
 }
 BENCHMARK(Merge10k)->Unit(benchmark::kMillisecond);
 
-void ExportTasks10k(benchmark::State &state)
+QList<TaskItem> tasks10k()
 {
-    QTemporaryDir dir;
-    TaskStore store(dir.path(), std::make_shared<events::EventStore>(dir.path() + QStringLiteral("/calendars")));
     QList<TaskItem> tasks;
     for (int i = 0; i < 10'000; ++i) {
         TaskItem t;
@@ -46,17 +47,52 @@ void ExportTasks10k(benchmark::State &state)
         t.createdAt = QDateTime(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc());
         tasks.append(t);
     }
-    store.replaceTasks(tasks);
-    TaskSyncCollection collection(store);
-    for (auto _ : state) {
-        ItemMap out;
-        const ItemMap exported = collection.exportItems();
-        for (auto it = exported.constBegin(); it != exported.constEnd(); ++it)
-            out.insert(out.constEnd(), it.key(), sync::canonicalOrSame(it.value()));
-        benchmark::DoNotOptimize(out);
-    }
+    return tasks;
+}
+
+struct TaskFixture {
+    QTemporaryDir dir;
+    TaskStore store{dir.path(), std::make_shared<events::EventStore>(dir.path() + QStringLiteral("/calendars"))};
+    TaskSyncCollection collection{store};
+    TaskFixture() { store.replaceTasks(tasks10k()); }
+};
+
+// The whole export: the items' canonical bytes (on a worker in a pass).
+void ExportTasks10k(benchmark::State &state)
+{
+    TaskFixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.collection.exportItems());
 }
 BENCHMARK(ExportTasks10k)->Unit(benchmark::kMillisecond);
+
+// What the export takes on the main thread: the copy of the records.
+void ExportTasksCopy10k(benchmark::State &state)
+{
+    TaskFixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.collection.exportLater());
+}
+BENCHMARK(ExportTasksCopy10k)->Unit(benchmark::kMicrosecond);
+
+// The apply of a merge that changed one task of 10 000 (main thread, with
+// the store's save handed to its writer).
+void ApplyTasks10k(benchmark::State &state)
+{
+    TaskFixture f;
+    ItemMap merged = f.collection.exportItems();
+    int n = 0;
+    for (auto _ : state) {
+        TaskItem t = f.store.tasks().first();
+        t.title = QStringLiteral("Правка %1").arg(++n);
+        t.reminderID.reset();
+        merged.insert(sync::itemId(t.id), sync::canonical(t.toJson()));
+        auto task = f.collection.apply(merged);
+        benchmark::DoNotOptimize(task);
+    }
+    f.store.flush();
+}
+BENCHMARK(ApplyTasks10k)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void Payload10k(benchmark::State &state)
 {

@@ -14,6 +14,8 @@
 #include "tasks/TaskStore.h"
 #include "tasks/TaskSyncCollection.h"
 #include "tasks/WorkSchedule.h"
+#include "team/TeamStore.h"
+#include "team/TeamSyncCollection.h"
 
 namespace dunmar {
 
@@ -24,6 +26,7 @@ void AppModel::joinSync()
     m_sync->addCollection(std::make_unique<TaskSyncCollection>(*m_tasks));
     m_sync->addCollection(std::make_unique<ProjectSyncCollection>(*m_projects));
     m_sync->addCollection(std::make_unique<PeopleSyncCollection>(*m_people));
+    m_sync->addCollection(std::make_unique<TeamSyncCollection>(*m_team));
     m_sync->addCollection(
         std::make_unique<MeetingSyncCollection>(*m_meetings, *m_cloud, vault, m_sync->transfers(), *standardSuite()));
     m_sync->addCollection(std::make_unique<NoteSyncCollection>(*m_tasks));

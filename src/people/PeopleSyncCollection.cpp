@@ -7,7 +7,12 @@ namespace dunmar {
 
 sync::ItemMap PeopleSyncCollection::exportItems()
 {
-    return sync::exportRecords(m_store.people(), [](Person p) -> std::optional<QJsonObject> {
+    return exportLater()();
+}
+
+std::function<sync::ItemMap()> PeopleSyncCollection::exportLater()
+{
+    return sync::exportRecordsLater(m_store.people(), [](Person p) -> std::optional<QJsonObject> {
         p.followUpReminderID.reset();
         return p.toJson();
     });

@@ -15,6 +15,7 @@ public:
     explicit PeopleSyncCollection(PeopleStore &store) : m_store(store) {}
     QString name() const override { return QStringLiteral("people"); }
     sync::ItemMap exportItems() override;
+    std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;

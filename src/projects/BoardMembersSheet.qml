@@ -9,6 +9,9 @@ import Dunmar.Projects.Models
 FocusScope {
     id: sheet
     property string projectId
+    // The link's share sheet is up (its layer's own flag: a child's
+    // visibility cannot open the layer it sits in).
+    property bool sharing: false
     signal dismiss()
 
     Keys.onEscapePressed: sheet.dismiss()
@@ -98,7 +101,7 @@ FocusScope {
                 Accessible.name: team.shared ? qsTranslate("Dunmar", "Пригласить по ссылке") : team.shareLabel
                 function run() {
                     if (!enabled) return
-                    if (team.shared) { share.visible = true } else team.share()
+                    if (team.shared) { sheet.sharing = true } else team.share()
                 }
                 onClicked: run()
                 Keys.onReturnPressed: run()
@@ -210,18 +213,17 @@ FocusScope {
 
     Item {
         anchors.fill: parent
-        visible: share.visible
-        MouseArea { anchors.fill: parent; onClicked: share.visible = false }
+        visible: sheet.sharing
+        MouseArea { anchors.fill: parent; onClicked: sheet.sharing = false }
         Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.45 }
         ShareSheet {
             id: share
-            visible: false
             anchors.centerIn: parent
             width: Math.min(parent.width - 48, 360)
             items: [team.link]
             subject: team.linkSubject
             onVisibleChanged: if (visible) forceActiveFocus()
-            onFinished: (action, completed) => { share.visible = false; primary.forceActiveFocus() }
+            onFinished: (action, completed) => { sheet.sharing = false; primary.forceActiveFocus() }
         }
     }
 }

@@ -7,7 +7,13 @@ namespace dunmar {
 
 sync::ItemMap ProjectSyncCollection::exportItems()
 {
-    return sync::exportRecords(m_store.projects(), [](const Project &p) -> std::optional<QJsonObject> { return p.toJson(); });
+    return exportLater()();
+}
+
+std::function<sync::ItemMap()> ProjectSyncCollection::exportLater()
+{
+    return sync::exportRecordsLater(m_store.projects(),
+                                    [](const Project &p) -> std::optional<QJsonObject> { return p.toJson(); });
 }
 
 QCoro::Task<sync::ApplyOutcome> ProjectSyncCollection::apply(sync::ItemMap merged)

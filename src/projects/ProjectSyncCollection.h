@@ -13,6 +13,7 @@ public:
     explicit ProjectSyncCollection(ProjectStore &store) : m_store(store) {}
     QString name() const override { return QStringLiteral("projects"); }
     sync::ItemMap exportItems() override;
+    std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;

@@ -9,9 +9,13 @@
 #include "sync/CanonicalJson.h"
 
 #include <QFile>
+#include <QFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcorofuture.h>
 
 namespace dunmar::sync {
 
@@ -45,28 +49,45 @@ void SyncEngine::setSealedFlag(const QString &name)
         m_settings->setValue(sealedKey(name), true);
 }
 
-Base SyncEngine::loadBase(const QString &name) const
+QCoro::Task<Base> SyncEngine::loadBase(const QString &name) const
 {
     const std::optional<QString> account = m_cloud.account();
-    std::optional<QByteArray> bytes = readFile(basePath(m_folder, name, account));
-    if (!bytes)
-        bytes = readFile(legacyBasePath(m_folder, name));
-    if (!bytes)
-        return {};
-    return readSnapshot(*bytes, account);
+    const QString path = basePath(m_folder, name, account);
+    const QString legacy = legacyBasePath(m_folder, name);
+    // Read and decoded on a worker: nothing of the engine is touched there.
+    QFuture<Base> reading = QtConcurrent::run([path, legacy, account] {
+        std::optional<QByteArray> bytes = readFile(path);
+        if (!bytes)
+            bytes = readFile(legacy);
+        return bytes ? readSnapshot(*bytes, account) : Base{};
+    });
+    co_await reading;
+    co_return reading.result();
 }
 
-bool SyncEngine::saveBase(const QString &name, qint64 version, const ItemMap &items)
+QCoro::Task<bool> SyncEngine::saveBase(const QString &name, qint64 version, ItemMap items)
 {
     const std::optional<QString> account = m_cloud.account();
     const QString path = basePath(m_folder, name, account);
     if (path.isEmpty())
-        return false;
-    Paths::ensureDir(m_folder, true);
-    if (!JsonFile::writeBytes(path, snapshotBytes(version, account, items)))
-        return false;
+        co_return false;
+    QPointer<SyncEngine> self(this);
+    QFuture<bool> writing = QtConcurrent::run([folder = m_folder, path, version, account, items] {
+        Paths::ensureDir(folder, true);
+        return JsonFile::writeBytes(path, snapshotBytes(version, account, items));
+    });
+    co_await writing;
+    if (!self || !writing.result())
+        co_return false;
     m_knownVersions.insert(versionKey(account, name), version);
-    return true;
+    co_return true;
+}
+
+ItemMap SyncEngine::localItems(SyncCollection &collection, const ItemMap &exported, const Base &base)
+{
+    const ItemMap local = kept(collection.name()).substitute(exported);
+    const bool whole = collection.loadedWhole() || m_appliedWhole.value(collection.name());
+    return whole ? local : withBaseForMissing(local, base.items);
 }
 
 KeptItems &SyncEngine::kept(const QString &name)
@@ -120,7 +141,9 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
     if (!full && m_knownVersions.contains(key) && m_knownVersions.value(key) == remote && (sealed || remote == 0))
         co_return;
 
-    Base base = loadBase(name);
+    Base base = co_await loadBase(name);
+    if (!self)
+        co_return;
     bool forced = remote >= 1 && !sealed;
     ItemMap remoteItems;
     const bool hasBase = base.version != 0 || !base.items.isEmpty();
@@ -146,16 +169,28 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         forced = fetched->plain || (forced && !sealedFlag(name));
     }
 
-    ItemMap raw;
-    const ItemMap exported = collection.exportItems();
-    for (auto it = exported.constBegin(); it != exported.constEnd(); ++it)
-        raw.insert(raw.constEnd(), it.key(), canonicalOrSame(it.value()));
-    ItemMap local = kept(name).substitute(raw);
-    const bool whole = collection.loadedWhole() || m_appliedWhole.value(name);
-    if (!whole)
-        local = withBaseForMissing(local, base.items);
+    // The export's encoding and the merge run on workers over copies; the
+    // store is touched only here. A local change meanwhile makes both again
+    // here, so that nothing suspends between the merge and the apply.
+    const quint64 seen = m_changes;
+    QFuture<ItemMap> encoding = QtConcurrent::run(collection.exportLater());
+    co_await encoding;
+    if (!self)
+        co_return;
+    ItemMap raw = encoding.result();
+    ItemMap local = localItems(collection, raw, base);
+    QFuture<ItemMap> merging =
+        QtConcurrent::run([b = base.items, local, remoteItems] { return merge(b, local, remoteItems); });
+    co_await merging;
+    if (!self)
+        co_return;
+    ItemMap merged = merging.result();
+    if (m_changes != seen) {
+        raw = collection.exportItems();
+        local = localItems(collection, raw, base);
+        merged = merge(base.items, local, remoteItems);
+    }
 
-    const ItemMap merged = merge(base.items, local, remoteItems);
     if (merged != local || kept(name).hasPending()) {
         m_applying = true;
         const ApplyOutcome outcome = co_await collection.apply(merged);
@@ -175,7 +210,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         m_appliedWhole.insert(name, true);
     }
     if (merged == remoteItems && !forced) {
-        saveBase(name, remote, merged);
+        co_await saveBase(name, remote, merged);
         co_return;
     }
     const bool mayUpload = co_await collection.beforeUpload(merged, remoteItems);
@@ -217,7 +252,11 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         co_return;
     }
     const qint64 next = qint64(version.toDouble());
-    const std::optional<QByteArray> box = m_vault.seal(payload(merged));
+    QFuture<QByteArray> writing = QtConcurrent::run([merged] { return payload(merged); });
+    co_await writing;
+    if (!self)
+        co_return;
+    const std::optional<QByteArray> box = m_vault.seal(writing.result());
     if (!box) {
         diag(QStringLiteral("синхронизация: %1 не отправился").arg(name));
         m_localDirty = true;
@@ -231,7 +270,11 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         m_localDirty = true;
         co_return;
     }
-    saveBase(name, next, merged);
+    const bool saved = co_await saveBase(name, next, merged);
+    if (!self)
+        co_return;
+    if (!saved)
+        m_localDirty = true;
     setSealedFlag(name);
     diag(QStringLiteral("синхронизация: %1 v%2, записей %3 · зашифровано").arg(name).arg(next).arg(merged.size()));
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 namespace dunmar::sync {
@@ -32,6 +33,14 @@ ItemMap exportRecords(const QList<R> &records, Encode encode)
             out.insert(itemId(r.id), canonical(*o));
     }
     return out;
+}
+
+// exportRecords over a copy of the records, to run on any thread; `encode`
+// touches nothing but its record.
+template<class R, class Encode>
+std::function<ItemMap()> exportRecordsLater(QList<R> records, Encode encode)
+{
+    return [records = std::move(records), encode] { return exportRecords(records, encode); };
 }
 
 // The new store list from the merged items: records that arrived first (in

@@ -30,8 +30,13 @@ public:
 
     // The name on the wire: "tasks", "projects", "people", "team", "meetings", "notes", "life".
     virtual QString name() const = 0;
-    // The items this device holds now: id to the item's JSON bytes.
+    // The items this device holds now: id to the item's canonical JSON
+    // bytes (sync::canonical), taken as they are.
     virtual ItemMap exportItems() = 0;
+    // The same export in two steps: what it needs is copied here, on the
+    // main thread, and the function returned encodes it on any thread. By
+    // default the export is made here and the function hands it over.
+    virtual std::function<ItemMap()> exportLater();
     // Replaces this device's items by the merged ones (called only when they differ).
     virtual QCoro::Task<ApplyOutcome> apply(ItemMap merged) = 0;
     // Runs before every upload; false holds the upload back.

@@ -95,6 +95,7 @@ void SyncEngine::localChange()
 {
     if (m_applying)
         return;
+    ++m_changes;
     m_localDirty = true;
     schedule(changeDelayMs / 1000.0);
 }

@@ -34,7 +34,9 @@ namespace sync {
 // a fixed order, one after another: the base snapshot (what both sides
 // agreed on last), the back end's payload when its version is newer, the
 // three-way merge, the apply here, and the upload sealed with the account
-// key. Main thread only; one per process, made by the app model.
+// key. Lives on the main thread, where the stores are touched; encoding,
+// merging and snapshot files run on workers over copies. One per process,
+// made by the app model.
 class SyncEngine : public QObject
 {
     Q_OBJECT
@@ -104,8 +106,11 @@ private:
         bool plain = false;
     };
     QCoro::Task<std::optional<Remote>> fetchRemote(const QString &name);
-    Base loadBase(const QString &name) const;
-    bool saveBase(const QString &name, qint64 version, const ItemMap &items);
+    QCoro::Task<Base> loadBase(const QString &name) const;
+    QCoro::Task<bool> saveBase(const QString &name, qint64 version, ItemMap items);
+    // The export as the merge takes it: kept items in place, and the base's
+    // items for ids a store that did not load whole lacks.
+    ItemMap localItems(SyncCollection &collection, const ItemMap &exported, const Base &base);
     KeptItems &kept(const QString &name);
     bool sealedFlag(const QString &name) const;
     void setSealedFlag(const QString &name);
@@ -128,6 +133,7 @@ private:
     bool m_localDirty = true;
     bool m_again = false;
     int m_passes = 0;
+    quint64 m_changes = 0; // local changes seen, to tell a stale export
     std::optional<qint64> m_lastFullPassMs;
     QDateTime m_lastSync;
     QString m_error;

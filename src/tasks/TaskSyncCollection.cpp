@@ -33,7 +33,12 @@ QList<TaskItem> withoutDuplicateReminders(QList<TaskItem> tasks)
 
 ItemMap TaskSyncCollection::exportItems()
 {
-    return sync::exportRecords(m_store.tasks(), [](TaskItem t) -> std::optional<QJsonObject> {
+    return exportLater()();
+}
+
+std::function<ItemMap()> TaskSyncCollection::exportLater()
+{
+    return sync::exportRecordsLater(m_store.tasks(), [](TaskItem t) -> std::optional<QJsonObject> {
         t.isFresh = false;
         t.reminderID.reset();
         return t.toJson();

@@ -16,6 +16,7 @@ public:
     explicit TaskSyncCollection(TaskStore &store) : m_store(store) {}
     QString name() const override { return QStringLiteral("tasks"); }
     sync::ItemMap exportItems() override;
+    std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;

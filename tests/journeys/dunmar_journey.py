@@ -146,6 +146,31 @@ class Display:
         window.raise_window()
         self.d.sync()
 
+    # the clipboard
+    def clipboard(self, timeout=5):
+        """The CLIPBOARD selection's text, asked of its owner as UTF8_STRING; None if none."""
+        X = self.X
+        w = self.root.create_window(0, 0, 1, 1, 0, self.d.screen().root_depth)
+        try:
+            prop = self.d.intern_atom("JOURNEY_CLIPBOARD")
+            w.convert_selection(self.d.intern_atom("CLIPBOARD"), self.d.intern_atom("UTF8_STRING"), prop,
+                                X.CurrentTime)
+            self.d.flush()
+            end = time.monotonic() + timeout
+            while time.monotonic() < end:
+                while self.d.pending_events():
+                    e = self.d.next_event()
+                    if e.type == X.SelectionNotify and e.requestor.id == w.id:
+                        if e.property == X.NONE:
+                            return None
+                        data = w.get_full_property(prop, X.AnyPropertyType)
+                        return bytes(data.value).decode("utf-8", "replace") if data else None
+                time.sleep(0.05)
+            return None
+        finally:
+            w.destroy()
+            self.d.flush()
+
     # screenshots
     def screenshot(self, path, rect=None):
         from PIL import Image
@@ -418,7 +443,7 @@ class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
-                 backend_program=None):
+                 backend_program=None, peer_of=None):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
@@ -442,6 +467,10 @@ class Session:
         self.window = None
         self.env = None
         self._shot_count = 0
+        # A peer (see peer()) reads its window through the first session's accessibility.
+        self.peer_of = peer_of
+        self.peers = []
+        self.a11y_address = None
 
     # ---- set-up
     def __enter__(self):
@@ -497,7 +526,7 @@ class Session:
         services = os.path.join(self.root, "services")
         os.makedirs(services)
         # Only the services a journey asks for can be started on this bus.
-        wanted = {"org.a11y.Bus": "/usr/libexec/at-spi-bus-launcher"}
+        wanted = {} if self.peer_of else {"org.a11y.Bus": "/usr/libexec/at-spi-bus-launcher"}
         if self.keyring_mode != "absent":
             # A keyring prompt really shows on screen, where a journey sees it.
             wanted["org.gnome.keyring.SystemPrompter"] = "/usr/libexec/gcr-prompter"
@@ -526,12 +555,33 @@ class Session:
         if not address:
             raise JourneyError("dbus-daemon did not print its address")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
+        if self.peer_of:
+            # Its own bus (one bus would fold both into one program), where
+            # org.a11y.Bus names the first session's accessibility bus.
+            relay = os.path.join(os.path.dirname(os.path.abspath(__file__)), "a11y_relay.py")
+            self._helper("a11y-relay", [sys.executable, relay, self.peer_of.a11y_address])
+            wait_until("the accessibility bus's name on the peer's bus", lambda: self.bus_has("org.a11y.Bus"), 15)
+            return
         # The harness itself reads the accessibility tree on this bus.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         # Start the accessibility bus before the program, so that it registers at once.
-        subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-                        "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, timeout=15)
+        out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                              "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=15)
+        found = re.search(r'string "([^"]+)"', out.stdout)
+        self.a11y_address = found.group(1) if found else None
+
+    def peer(self, name):
+        """A second program instance's world: its own display, session bus and home (and
+        so its own window, keyboard focus and files), read through this session's
+        accessibility bus. Closed with this session."""
+        check(self.a11y_address, "the accessibility bus gave no address")
+        p = Session(self.program_path, os.path.join(self.artifacts, name), language=self.language, name=name,
+                    backend_program=self.backend_program, peer_of=self)
+        p.a11y = self.accessibility()
+        p.__enter__()
+        self.peers.append(p)
+        return p
 
     def _keyring_daemon(self, unlock):
         args = ["gnome-keyring-daemon", "--foreground", "--components=secrets"]
@@ -580,6 +630,8 @@ class Session:
             p.wait()
 
     def close(self):
+        for peer in self.peers:
+            peer.close()
         for prog in self.programs:
             self._stop(prog.process)
         if self.display:
@@ -717,6 +769,10 @@ class Session:
         time.sleep(0.05)
 
     # ---- reading the screen
+    def clipboard(self, timeout=5):
+        """What the program put on this display's clipboard, as text."""
+        return self.display.clipboard(timeout)
+
     def screenshot(self, label="screen"):
         os.makedirs(self.artifacts, exist_ok=True)
         self._shot_count += 1
@@ -790,13 +846,14 @@ class Session:
             return False
 
     # ---- the test back end
-    def start_backend(self, lifetime=600, name="backend"):
-        """Starts the test back end; stopped with the session."""
+    def start_backend(self, lifetime=600, name="backend", one_account=False):
+        """Starts the test back end; stopped with the session. With one_account every
+        device that registers joins the first account (one user's devices)."""
         check(self.backend_program, "no --backend was given")
         info = os.path.join(self.root, name + ".json")
         log_path = os.path.join(self.root, name + "-requests.jsonl")
         p = self._helper(name, [self.backend_program, "--info", info, "--lifetime", str(lifetime),
-                                "--log", log_path])
+                                "--log", log_path] + (["--one-account"] if one_account else []))
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
         return Backend(described["url"], described["ca"], log_path, p)
 
@@ -912,6 +969,8 @@ class Session:
             paths.append(p)
         except Exception:
             pass
+        for peer in self.peers:
+            peer.report_failure()
         print("journey: kept for the failure:")
         for p in paths:
             print("  " + p)

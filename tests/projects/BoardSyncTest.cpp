@@ -220,6 +220,10 @@ TEST_F(BoardSyncTest, TwoMembersKeepOneBoardAndEachOthersFiles)
     EXPECT_EQ(b->nav.notice().text, "Вы в проекте «Ремонт склада»");
     clock->advance(400);
     EXPECT_EQ(b->nav.showProjects(), true);
+    // The owner's next pull sees who joined: a new member is a new version.
+    settle(a->sync->syncBoard(uuid(1), false));
+    ASSERT_TRUE(a->board().members);
+    EXPECT_EQ(a->board().members->size(), 2);
 
     // B attaches a file; its upload and the push that carries the key.
     const Project::Attachment note = b->file(10, "смета.txt", "итого 5");

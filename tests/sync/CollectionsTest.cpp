@@ -14,6 +14,8 @@
 #include "tasks/TaskStore.h"
 #include "tasks/TaskSyncCollection.h"
 #include "tasks/WorkSchedule.h"
+#include "team/TeamStore.h"
+#include "team/TeamSyncCollection.h"
 #include "platform/events/EventStore.h"
 
 #include <QFile>
@@ -140,6 +142,48 @@ TEST_F(Collections, PeopleKeepTheirOwnFollowUpReminder)
     ASSERT_EQ(store.people().size(), 1);
     EXPECT_EQ(store.people().first().company, QStringLiteral("Талвек"));
     EXPECT_EQ(store.people().first().followUpReminderID, QStringLiteral("rem-p"));
+}
+
+TEST_F(Collections, TeamKeepsItsOrderAndItsOwnCheckReminders)
+{
+    const QString path = home.path() + QStringLiteral("/team.json");
+    TeamStore store(path);
+    Delegation a = Delegation::make(QStringLiteral("Смета"), QStringLiteral("Олег"));
+    a.checkReminderID = QStringLiteral("rem-a");
+    const Delegation b = Delegation::make(QStringLiteral("Счёт"), QStringLiteral("Анна"));
+    Delegation c = Delegation::make(QStringLiteral("Отчёт"), QStringLiteral("Анна"));
+    c.checkReminderID = QStringLiteral("rem-c");
+    store.insertFront(c);
+    store.insertFront(b);
+    store.insertFront(a);
+    TeamSyncCollection team(store);
+
+    const ItemMap items = team.exportItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_FALSE(items.value(sync::itemId(a.id)).contains("rem-a"));
+    EXPECT_FALSE(items.value(sync::itemId(a.id)).contains("checkReminderID"));
+
+    // Elsewhere: a renamed, b gone, c unreadable, two arrived.
+    Delegation a2 = a;
+    a2.title = QStringLiteral("Смета, исправлена");
+    a2.checkReminderID.reset();
+    Delegation n1 = Delegation::make(QStringLiteral("Первое"), QStringLiteral("Ира"));
+    Delegation n2 = Delegation::make(QStringLiteral("Второе"), QStringLiteral("Ира"));
+    if (sync::itemId(n2.id) < sync::itemId(n1.id))
+        std::swap(n1, n2);
+    const ItemMap merged{{sync::itemId(a.id), sync::canonical(a2.toJson())},
+                         {sync::itemId(c.id), QByteArray(R"({"id":")") + sync::itemId(c.id).toUtf8() + R"(","title":5})"},
+                         {sync::itemId(n1.id), sync::canonical(n1.toJson())},
+                         {sync::itemId(n2.id), sync::canonical(n2.toJson())}};
+    const sync::ApplyOutcome outcome = run(team.apply(merged));
+    EXPECT_TRUE(outcome.saved);
+    EXPECT_EQ(outcome.undecodable, QStringList{sync::itemId(c.id)});
+    // Arrived first in id order, then the records here in their order.
+    a2.checkReminderID = QStringLiteral("rem-a");
+    const QList<Delegation> expected{n1, n2, a2, c};
+    EXPECT_EQ(store.items(), expected);
+    EXPECT_EQ(TeamStore(path).items(), expected);
+    EXPECT_TRUE(team.loadedWhole());
 }
 
 TEST_F(Collections, ProjectsRoundTrip)

@@ -429,6 +429,34 @@ TEST_F(Exchange, ThreeDevicesConverge)
     EXPECT_GT(faults, 5);
 }
 
+TEST_F(Exchange, ChangeWhileTheExportIsEncodedIsMergedAgainBeforeTheApply)
+{
+    Device &a = device();
+    MemoryCollection &ta = a.add(QStringLiteral("tasks"));
+    ta.items = {{"A", "1"}};
+    std::promise<void> open;
+    ta.exportGate = std::make_shared<std::shared_future<void>>(open.get_future().share());
+    bool done = false, edited = false;
+    auto runner = [](Device &d, bool &flag) -> QCoro::Task<> {
+        co_await d.engine->runPass();
+        flag = true;
+    }(a, done);
+    // While the worker encodes the copy without "B", the user adds it here.
+    runUntil([&] { return done; }, [&] {
+        if (!edited && ta.exportBegan->load()) {
+            edited = true;
+            ta.edit("B", "1");
+            open.set_value();
+        }
+        clock->advance(50);
+    });
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(serverItems(a), (ItemMap{{"A", "1"}, {"B", "1"}}));
+    EXPECT_EQ(ta.items, (ItemMap{{"A", "1"}, {"B", "1"}}));
+    EXPECT_EQ(ta.applies, 0); // nothing came from elsewhere
+}
+
 TEST_F(Exchange, ChangeDuringAPassIsNeverDropped)
 {
     Device &a = device();

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace dunmar::test {
@@ -33,6 +35,18 @@ public:
     explicit MemoryCollection(QString name) : m_name(std::move(name)) {}
     QString name() const override { return m_name; }
     sync::ItemMap exportItems() override { return items; }
+    // With a gate, the export's encoding (on the engine's worker) says it
+    // began and waits for the gate to open.
+    std::function<sync::ItemMap()> exportLater() override
+    {
+        if (!exportGate)
+            return SyncCollection::exportLater();
+        return [copy = items, gate = exportGate, began = exportBegan] {
+            began->store(true);
+            gate->wait();
+            return copy;
+        };
+    }
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override
     {
         ++applies;
@@ -85,6 +99,8 @@ public:
     std::function<void()> duringApply;
     std::function<void()> onUpload;
     std::function<void()> changed;
+    std::shared_ptr<std::shared_future<void>> exportGate;
+    std::shared_ptr<std::atomic<bool>> exportBegan = std::make_shared<std::atomic<bool>>(false);
 
 private:
     QString m_name;

@@ -2,11 +2,15 @@
 // its lifetime ends or it gets SIGTERM.
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
+//                       [--one-account]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it. --log gets one JSON line per envelope
-// request: {"op", "status", "body"}.
+// request: {"op", "status", "body"}. --one-account puts every device that
+// registers on the first account, so several program instances sync as one
+// user's devices.
+#include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
 #include <QCommandLineParser>
@@ -48,7 +52,9 @@ int main(int argc, char *argv[])
                                       QStringLiteral("seconds"), QStringLiteral("600"));
     const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("One line per request."),
                                  QStringLiteral("file"));
-    parser.addOptions({info, lifetime, log});
+    const QCommandLineOption oneAccount(QStringLiteral("one-account"),
+                                        QStringLiteral("Every device joins the first account."));
+    parser.addOptions({info, lifetime, log, oneAccount});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -63,6 +69,8 @@ int main(int argc, char *argv[])
 
     dunmar::test::TestBackend backend;
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
+    const auto sync = dunmar::test::installSyncOperations(backend);
+    sync->oneAccount = parser.isSet(oneAccount);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

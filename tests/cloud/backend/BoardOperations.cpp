@@ -100,6 +100,16 @@ QStringList membersOf(const QJsonObject &board)
     return out;
 }
 
+// A change of the members is a change of the board: the version grows, so
+// that every member's next pull sees who is in.
+void setMembers(QJsonObject &board, const QStringList &members)
+{
+    if (members == membersOf(board))
+        return;
+    board.insert("members"_L1, QJsonArray::fromStringList(members));
+    board.insert("version"_L1, board.value("version"_L1).toInteger() + 1);
+}
+
 } // namespace
 
 void installBoardOperations(TestBackend &backend)
@@ -153,7 +163,7 @@ void installBoardOperations(TestBackend &backend)
             if (members.size() >= TestBackend::maxBoardMembers)
                 return BackendReply::error(409, u"full"_s, u"В проекте нет мест"_s);
             members << c.account;
-            s.insert("members"_L1, QJsonArray::fromStringList(members));
+            setMembers(s, members);
         }
         return BackendReply::ok(reply(code, c.account));
     });
@@ -188,7 +198,7 @@ void installBoardOperations(TestBackend &backend)
                 return BackendReply::ok({{"deleted", true}});
             }
             members.removeAll(c.account);
-            s.insert("members"_L1, QJsonArray::fromStringList(members));
+            setMembers(s, members);
             return BackendReply::ok({});
         }
         if (c.account != owner)
@@ -198,7 +208,7 @@ void installBoardOperations(TestBackend &backend)
             return BackendReply::ok({{"deleted", true}});
         }
         members.removeAll(member.toString());
-        s.insert("members"_L1, QJsonArray::fromStringList(members));
+        setMembers(s, members);
         return BackendReply::ok(reply(code, c.account));
     });
 

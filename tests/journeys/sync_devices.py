@@ -1,0 +1,152 @@
+"""Two computers of one user against the test back end on loopback: each program has its
+own home, session bus and display; the back end puts both devices on one account.
+A starts first and makes the account key. B's first start registers on the same account
+and says it needs the key; nothing in the program carries the key across yet, so the
+journey copies A's vault item into B's key store, as the user would bring it over, and
+starts B again. A task typed on A reaches B's tasks.json and window; a task ticked and
+another deleted on A are ticked and gone on B; a task typed on B reaches A."""
+
+import json
+import os
+import shutil
+import time
+import hashlib
+import uuid
+
+import dunmar_journey as dj
+
+SINCE_2001 = 978307200
+VAULT_SERVICE = "ru.talvek.dunmar.vault"
+# A pass every 60 s, plus the upload 4 s after a change.
+ONE_TICK = 90
+
+
+def seed_task(s, title):
+    task = {"id": str(uuid.uuid4()).upper(), "title": title, "source": "manual", "sourceLabel": "Дунмар",
+            "due": "Без срока", "priority": 2, "done": False, "createdAt": time.time() - SINCE_2001 - 30,
+            "isFresh": False, "dueSuggested": False}
+    os.makedirs(s.support_path(), exist_ok=True)
+    with open(s.support_path("tasks.json"), "w", encoding="utf-8") as f:
+        json.dump([task], f, ensure_ascii=False)
+
+
+def task(s, title):
+    return next((t for t in s.tasks_json() or [] if t["title"] == title), None)
+
+
+def ask(s, request):
+    s.find(name="Запрос помощнику", timeout=15, via="atspi").click()
+    s.type_text(request)
+    s.key("Return")
+
+
+def dismiss_cloud_notice(s):
+    """The assistant says once that the cloud model is off (the user chose the device)."""
+    if s.sees("Облачный ИИ выключен", timeout=5):
+        s.find("Понятно", timeout=5).click()
+        dj.wait_until("the notice gone", lambda: not s.sees("Облачный ИИ выключен", timeout=0.5), 10)
+
+
+def settings(s):
+    return s._read_json(s.support_path("Preferences", "ru.talvek.dunmar.json")) or {}
+
+
+def vault_item(s):
+    """The account id (from the setting the vault writes for it) and its key item's path."""
+    account = next((k.split(".", 1)[1] for k in settings(s) if k.startswith("vaultRemoteKey.")), None)
+    if not account:
+        return None
+    name = hashlib.sha256(VAULT_SERVICE.encode() + b"\0" + account.encode()).hexdigest() + ".item"
+    path = s.support_path("keychain", name)
+    return (account, path) if os.path.exists(path) else None
+
+
+def shows_row(s, title):
+    return any(e.role == "list item" for e in s.find_all(contains=title, via="atspi"))
+
+
+def journey(a):
+    backend = a.start_backend(lifetime=600, one_account=True)
+    # Past the first run; the assistant's questions answered on the device.
+    cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
+             "cloudAIConsent": {"text": "device"}}
+
+    # A: one task on disk before the start, one typed to the assistant.
+    a.seed_settings(cloud)
+    seed_task(a, "Позвонить Ивану")
+    a.start(env=backend.program_env(), timeout=15)
+    a.wait_diag(r"синхронизация: tasks v\d+, записей 1 · зашифровано", timeout=30)
+    code, output = a.run("dunmar://assistant")
+    dj.check(code == 0, "opening the assistant ended with %d:\n%s" % (code, output))
+    a.find(contains="Напишите или скажите", timeout=15)
+    ask(a, "задача купить молоко завтра")
+    dj.wait_until("the typed task in A's tasks.json", lambda: task(a, "Купить молоко"), 15)
+    dismiss_cloud_notice(a)
+    a.wait_diag(r"синхронизация: tasks v\d+, записей 2 · зашифровано", timeout=30)
+    account, item = dj.wait_until("A's vault key in its key store", lambda: vault_item(a), 15)
+
+    # B: the same account, no key yet: nothing is exchanged.
+    b = a.peer("b")
+    b.seed_settings(cloud)
+    b.start(env=backend.program_env(), timeout=15)
+    b.wait_diag(r"синхронизация: нужен ключ шифрования", timeout=30)
+    dj.check(task(b, "Купить молоко") is None, "B has A's task without the key")
+    dj.check(b.stop() == 0, "B did not quit cleanly")
+
+    # The key brought over; B's next start receives A's tasks.
+    os.makedirs(b.support_path("keychain"), mode=0o700, exist_ok=True)
+    shutil.copyfile(item, b.support_path("keychain", os.path.basename(item)))
+    os.chmod(b.support_path("keychain", os.path.basename(item)), 0o600)
+    b.start(env=backend.program_env(), timeout=15)
+    milk = dj.wait_until("A's typed task in B's tasks.json", lambda: task(b, "Купить молоко"), 30)
+    dj.check(task(b, "Позвонить Ивану") is not None, "A's seeded task did not reach B")
+    mine = task(a, "Купить молоко")
+    dj.check(milk["id"] == mine["id"] and milk.get("dueDate") == mine.get("dueDate"),
+             "B's copy differs: %r / %r" % (milk, mine))
+    dj.check(not any("reminderID" in t for t in b.tasks_json()), "a reminder id came along")
+    code, output = b.run("dunmar://tasks")
+    dj.check(code == 0, "opening B's tasks ended with %d:\n%s" % (code, output))
+    dj.row_of(b, "Купить молоко")
+    dj.row_of(b, "Позвонить Ивану")
+    b.screenshot("b-received")
+
+    # On A: the milk ticked, the call deleted from its row's menu.
+    code, output = a.run("dunmar://tasks")
+    dj.check(code == 0, "opening A's tasks ended with %d:\n%s" % (code, output))
+    a.click(*dj.control_in_row(a, "Купить молоко", ("Отметить сделанным",)))
+    dj.wait_until("the milk done on A", lambda: task(a, "Купить молоко")["done"], 10)
+    time.sleep(1)  # the ticked task leaves the open rows
+    row = dj.row_of(a, "Позвонить Ивану")
+    a.click(row.rect.x + 300, row.rect.y + row.rect.h - 30, button=3)
+    a.find(contains="Удалить", timeout=5).click()
+    dj.wait_until("the call deleted on A", lambda: task(a, "Позвонить Ивану") is None, 10)
+    a.screenshot("a-edited")
+
+    # B gets both at its next pass: in its file and in its window.
+    dj.wait_until("the milk done on B", lambda: (task(b, "Купить молоко") or {}).get("done"), ONE_TICK, 0.5)
+    dj.wait_until("the call gone on B", lambda: task(b, "Позвонить Ивану") is None, ONE_TICK, 0.5)
+    dj.wait_until("B's rows follow", lambda: not shows_row(b, "Позвонить Ивану")
+                  and not shows_row(b, "Купить молоко"), 15, 0.3)
+    b.find("Архив · 1", role="push button", timeout=10)  # the milk, done, in the archive
+    b.screenshot("b-edited")
+
+    # And back: a task typed on B reaches A.
+    code, output = b.run("dunmar://assistant")
+    dj.check(code == 0, "opening B's assistant ended with %d:\n%s" % (code, output))
+    b.find(contains="Напишите или скажите", timeout=15)
+    ask(b, "задача отправить отчёт завтра")
+    made = dj.wait_until("the task in B's tasks.json", lambda: task(b, "Отправить отчёт"), 15)
+    dismiss_cloud_notice(b)
+    back = dj.wait_until("B's task in A's tasks.json", lambda: task(a, "Отправить отчёт"), ONE_TICK, 0.5)
+    dj.check(back["id"] == made["id"], "A's copy has another id")
+    dj.row_of(a, "Отправить отчёт")
+    a.screenshot("a-received")
+
+    # Both files end equal, task by task.
+    def by_id(s):
+        return {t["id"]: (t["title"], t["done"]) for t in s.tasks_json() or []}
+    dj.wait_until("the same tasks on both", lambda: by_id(a) == by_id(b), 15)
+    dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
+
+
+dj.main(journey)
