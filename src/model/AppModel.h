@@ -122,8 +122,6 @@ class AppModel : public QObject
     Q_PROPERTY(QUuid openPerson READ openPerson WRITE setOpenPerson NOTIFY openPersonChanged)
     // The nickname search to show: {"id", "nick", "person"}; empty for none.
     Q_PROPERTY(QVariantMap nickFind READ nickFind NOTIFY nickFindChanged)
-    // The members of the user's team ({"id", "name", "owner", "me"}), as last fetched.
-    Q_PROPERTY(QVariantList members READ membersList NOTIFY membersChanged)
     Q_PROPERTY(QUuid openProject READ openProject WRITE setOpenProject NOTIFY openProjectChanged)
     Q_PROPERTY(QString composeFor READ composeFor WRITE setComposeFor NOTIFY composeForChanged)
     Q_PROPERTY(QString composeWhat READ composeWhat WRITE setComposeWhat NOTIFY composeWhatChanged)
@@ -396,11 +394,8 @@ public:
     QVariantMap nickFind() const { return m_nickFind; }
     Q_INVOKABLE void openNickFind(const QString &nick, const QString &person = {});
     Q_INVOKABLE void closeNickFind();
-    const QList<cloud::Member> &members() const { return m_members; }
-    QVariantList membersList() const;
     // Fetches the team's members; no team empties the list, a failed fetch keeps it.
     Q_INVOKABLE void refreshTeamMembers();
-    QCoro::Task<> refreshTeamMembersNow();
 
 Q_SIGNALS:
     void screenChanged();
@@ -424,7 +419,6 @@ Q_SIGNALS:
     void chatWithChanged();
     void openPersonChanged();
     void nickFindChanged();
-    void membersChanged();
     void openProjectChanged();
     void composeForChanged();
     void composeWhatChanged();
@@ -452,7 +446,6 @@ private:
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
     QVariantMap m_nickFind;
-    QList<cloud::Member> m_members;
     Navigation *m_nav;         // child
     DunmarCloud *m_cloud = nullptr; // child
     TaskStore *m_tasks = nullptr; // child

@@ -6,6 +6,7 @@
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
 #include "people/ProfileCache.h"
+#include "team/TeamMembers.h"
 #include "projects/ProjectStore.h"
 #include "tasks/WorkSchedule.h"
 #include "platform/Timer.h"
@@ -88,42 +89,9 @@ void AppModel::closeNickFind()
     Q_EMIT nickFindChanged();
 }
 
-QVariantList AppModel::membersList() const
-{
-    QVariantList out;
-    for (const cloud::Member &m : m_members)
-        out.append(QVariantMap{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
-                               {QStringLiteral("owner"), m.owner}, {QStringLiteral("me"), m.me}});
-    return out;
-}
-
 void AppModel::refreshTeamMembers()
 {
-    [](QPointer<AppModel> self) -> QCoro::Task<> {
-        if (self)
-            co_await self->refreshTeamMembersNow();
-    }(this);
-}
-
-QCoro::Task<> AppModel::refreshTeamMembersNow()
-{
-    QPointer<AppModel> self(this);
-    QPointer<DunmarCloud> cloud(m_cloud);
-    if (!cloud || !cloud->account())
-        co_return;
-    if (!cloud->team()) {
-        if (!m_members.isEmpty()) {
-            m_members.clear();
-            Q_EMIT membersChanged();
-        }
-        co_return;
-    }
-    const QList<cloud::Member> members = co_await cloud->teamMembers();
-    // A team always has its own member: an empty answer is a failed one.
-    if (!self || members.isEmpty() || members == m_members)
-        co_return;
-    m_members = members;
-    Q_EMIT membersChanged();
+    m_members->refresh();
 }
 
 void AppModel::scheduleContactReminder(const QUuid &personId, int days)

@@ -20,7 +20,7 @@ Flickable {
         store: AppModel.people
         nav: AppModel.nav
         personId: sheet.personId
-        members: AppModel.members
+        members: AppModel.members ? AppModel.members.list : []
         onDismiss: sheet.dismiss()
     }
     Component.onCompleted: AppModel.refreshTeamMembers()

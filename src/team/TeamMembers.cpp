@@ -2,6 +2,8 @@
 
 #include "cloud/DunmarCloud.h"
 
+#include <QVariantMap>
+
 namespace dunmar {
 
 TeamMembers::TeamMembers(DunmarCloud *cloud, QObject *parent) : QObject(parent), m_cloud(cloud) {}
@@ -55,12 +57,22 @@ QCoro::Task<> TeamMembers::load()
         co_return;
     --m_loading;
     Q_EMIT loadingChanged();
-    if (ticket != m_started)
+    // A team always has the user in it: an empty answer is a failed one and keeps the list.
+    if (ticket != m_started || list.isEmpty())
         co_return;
     if (list != m_members) {
         m_members = std::move(list);
         Q_EMIT changed();
     }
+}
+
+QVariantList TeamMembers::list() const
+{
+    QVariantList out;
+    for (const cloud::Member &m : m_members)
+        out.append(QVariantMap{{QStringLiteral("id"), m.id}, {QStringLiteral("name"), m.name},
+                               {QStringLiteral("owner"), m.owner}, {QStringLiteral("me"), m.me}});
+    return out;
 }
 
 void TeamMembers::refresh()

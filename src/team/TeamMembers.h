@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <qcorotask.h>
@@ -23,11 +24,14 @@ class TeamMembers : public QObject
     QML_UNCREATABLE("Owned by the app model")
     Q_PROPERTY(int count READ count NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // The members as {"id", "name", "owner", "me"} maps.
+    Q_PROPERTY(QVariantList list READ list NOTIFY changed)
 public:
     explicit TeamMembers(DunmarCloud *cloud, QObject *parent = nullptr);
 
     const QList<cloud::Member> &members() const { return m_members; }
     int count() const { return int(m_members.size()); }
+    QVariantList list() const;
     bool loading() const { return m_loading > 0; }
     // The first member other than the user whose name is `name` ignoring case.
     std::optional<cloud::Member> matching(const QString &name) const;
