@@ -51,9 +51,9 @@ def journey(s):
             s.find(title, timeout=5)
     s.screenshot("after-links")
     ignored = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")]) - ignored_before
-    # dunmar://note and dunmar://meeting go to the voice flow; at least nine of the
-    # others lead to parts this version does not offer.
-    dj.check(ignored >= 9 * len(orders), "only %d links were logged as not opened" % ignored)
+    # dunmar://note and dunmar://meeting go to the voice flow, plans and team to their
+    # tabs; at least seven of the others lead to parts this version does not offer.
+    dj.check(ignored >= 7 * len(orders), "only %d links were logged as not opened" % ignored)
     dj.check(not any("ABCDEF234567" in t for _, t in s.diag_lines()), "a link's code reached diag.log")
 
 

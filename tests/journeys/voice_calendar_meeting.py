@@ -58,7 +58,8 @@ def journey(s):
         row = s.find(contains="Планёрка отдела", role="list item", timeout=15, via="atspi")
         s.screenshot("today")
         row.click(button=3)
-        s.find("Записать совещание", timeout=5, via="atspi").click()
+        # The row's menu item; the plans tab's record button has the same words.
+        s.find("Записать совещание", role="menu item", timeout=5, via="atspi").click()
         s.wait_diag(r"^запись началась: meeting$", timeout=15)
         names = dj.wait_until("the attendees in people.json",
                               lambda: (lambda n: n if len(n) == 2 else None)(people_names(s)), 10)
@@ -69,9 +70,9 @@ def journey(s):
         s.find("Свернуть", role="push button", timeout=5, via="atspi").click()
         dj.wait_until("the sheet folded", lambda: not s.find_all("Закончить", role="push button", via="atspi"), 10)
         s.find("Идёт запись", role="push button", timeout=5, via="atspi").click()
-        finish = s.find("Закончить", role="push button", timeout=10, via="atspi")
-        time.sleep(1)
-        finish.click()
+        s.find("Закончить", role="push button", timeout=10, via="atspi")
+        time.sleep(1)  # the sheet slides in: take the button where it came to rest
+        s.find("Закончить", role="push button", timeout=5, via="atspi").click()
         s.find("План готов", timeout=60, via="atspi")
         record = dj.wait_until("the ready meeting", lambda: ready_meeting(s), 10)
         dj.check(record["title"] == "Планёрка отдела", "title %r" % record["title"])
