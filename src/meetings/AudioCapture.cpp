@@ -46,6 +46,18 @@ float sampleAt(const char *p, QAudioFormat::SampleFormat f)
 
 } // namespace
 
+std::function<void(const QByteArray &, const QAudioFormat &)> convertingBuffers(std::function<void(const float *, qsizetype)> sink)
+{
+    auto converter = std::make_shared<std::unique_ptr<SampleConverter>>();
+    return [converter, sink = std::move(sink)](const QByteArray &bytes, const QAudioFormat &format) {
+        if (!*converter)
+            *converter = std::make_unique<SampleConverter>(format);
+        const QVector<float> samples = (*converter)->convert(bytes.constData(), bytes.size());
+        if (!samples.isEmpty())
+            sink(samples.constData(), samples.size());
+    };
+}
+
 QVector<float> SampleConverter::convert(const char *data, qsizetype bytes)
 {
     const int channels = std::max(1, m_input.channelCount());

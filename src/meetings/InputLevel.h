@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QVector>
@@ -49,5 +52,10 @@ private:
     float m_last = 0;
     bool m_started = false;
 };
+
+// A capture's buffer handler that hands `sink` each buffer as mono 16 kHz
+// floats; the converter is made from the first buffer's format. Make a new
+// one for every start, so a new take starts without the old one's state.
+std::function<void(const QByteArray &, const QAudioFormat &)> convertingBuffers(std::function<void(const float *, qsizetype)> sink);
 
 } // namespace dunmar

@@ -19,16 +19,10 @@ public:
 
     std::optional<QString> start() override
     {
-        m_converter.reset();
-        m_capture->onBuffer = [this](const QByteArray &bytes, const QAudioFormat &format) {
-            if (!onSamples)
-                return;
-            if (!m_converter)
-                m_converter = std::make_shared<SampleConverter>(format);
-            const QVector<float> samples = m_converter->convert(bytes.constData(), bytes.size());
-            if (!samples.isEmpty())
-                onSamples(samples.constData(), samples.size());
-        };
+        m_capture->onBuffer = convertingBuffers([this](const float *samples, qsizetype count) {
+            if (onSamples)
+                onSamples(samples, count);
+        });
         if (const auto failure = m_capture->start(std::nullopt))
             return AudioCapture::failureText(*failure);
         return std::nullopt;
@@ -41,7 +35,6 @@ public:
 
 private:
     std::unique_ptr<AudioCapture> m_capture;
-    std::shared_ptr<SampleConverter> m_converter; // capture thread only while running
 };
 
 QStringList textsOf(const QList<LiveSegment> &segments)

@@ -25,16 +25,10 @@ MicrophoneRecorder::~MicrophoneRecorder()
 
 std::optional<QString> MicrophoneRecorder::start(const QString &path)
 {
-    m_converter.reset();
-    m_capture->onBuffer = [this](const QByteArray &bytes, const QAudioFormat &format) {
-        if (!onSamples)
-            return;
-        if (!m_converter)
-            m_converter = std::make_shared<SampleConverter>(format);
-        const QVector<float> samples = m_converter->convert(bytes.constData(), bytes.size());
-        if (!samples.isEmpty())
-            onSamples(samples.constData(), samples.size());
-    };
+    m_capture->onBuffer = convertingBuffers([this](const float *samples, qsizetype count) {
+        if (onSamples)
+            onSamples(samples, count);
+    });
     if (const auto failure = m_capture->start(path))
         return AudioCapture::failureText(*failure);
     return std::nullopt;

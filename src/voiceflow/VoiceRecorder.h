@@ -9,7 +9,6 @@
 namespace dunmar {
 
 class AudioCapture;
-class SampleConverter;
 
 // The microphone as the voice flow uses it.
 class VoiceRecorder
@@ -53,7 +52,6 @@ public:
 
 private:
     std::unique_ptr<AudioCapture> m_capture;
-    std::shared_ptr<SampleConverter> m_converter; // capture thread only while running
 };
 
 } // namespace dunmar
