@@ -101,10 +101,15 @@ TextFragments recognise(const QImage &picture, int orientation, const Recognitio
     worker.setStandardErrorFile(QProcess::nullDevice());
     const rlim_t memory = rlim_t(options.memoryBytes), seconds = rlim_t(options.seconds);
     worker.setChildProcessModifier([memory, seconds] {
-        const rlimit space{memory, memory};
         const rlimit cpu{seconds, seconds};
-        ::setrlimit(RLIMIT_AS, &space);
         ::setrlimit(RLIMIT_CPU, &cpu);
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitizer build's worker reserves terabytes of shadow address space.
+        Q_UNUSED(memory);
+#else
+        const rlimit space{memory, memory};
+        ::setrlimit(RLIMIT_AS, &space);
+#endif
     });
     worker.start(options.worker, {});
     if (!worker.waitForStarted(5000))
