@@ -103,7 +103,9 @@ def journey(a):
     mine = task(a, "Купить молоко")
     dj.check(milk["id"] == mine["id"] and milk.get("dueDate") == mine.get("dueDate"),
              "B's copy differs: %r / %r" % (milk, mine))
-    dj.check(not any("reminderID" in t for t in b.tasks_json()), "a reminder id came along")
+    # B may mirror the tasks into reminders of its own; A's reminder ids stay on A.
+    a_reminders = {t["reminderID"] for t in a.tasks_json() or [] if "reminderID" in t}
+    dj.check(not any(t.get("reminderID") in a_reminders for t in b.tasks_json()), "a reminder id came along")
     code, output = b.run("dunmar://tasks")
     dj.check(code == 0, "opening B's tasks ended with %d:\n%s" % (code, output))
     dj.row_of(b, "Купить молоко")
