@@ -35,7 +35,7 @@ def journey(s):
     s.find(NOTE, timeout=15)
     s.screenshot("members-local")
     s.find("Пригласить людей", role="push button", timeout=15).click()
-    s.find(contains="Нет связи с облаком", timeout=15)
+    dj.check(s.notice("Нет связи с облаком", timeout=15), "no notice of the failed exchange")
     dj.check("shareCode" not in boards(s)[0], "the board was shared without a back end")
     s.find("Пригласить людей", role="push button", timeout=15)  # available again
     s.key("Escape")
@@ -57,7 +57,7 @@ def journey(s):
     s.run("dunmar://board?c=ABCDEFGHJKLM")
     s.find("Вступить в общий проект?", timeout=15)
     s.key("Return")  # the confirm button has the focus
-    s.find(contains="Нет связи с облаком", timeout=15)
+    dj.check(s.notice("Нет связи с облаком", timeout=15), "no notice of the failed exchange")
     dj.check(len(boards(s)) == 1, "a board was stored: %r" % boards(s))
     dj.check(not any("ABCDEFGHJKLM" in line for line in s.diag_lines()), "the code reached the log")
     dj.check(s.stop() == 0, "the program did not quit cleanly")

@@ -351,6 +351,29 @@ class Accessibility:
         walk(app, 0)
         return out
 
+    def alerts(self, app, max_depth=4):
+        """The names of the showing alerts near the top of the tree, breadth first.
+
+        A notice sits on the window's content item, a few levels down: a walk this
+        shallow takes a few calls, quick enough to catch a notice that lives 2 s."""
+        P = self.pyatspi
+        names, level = [], [app]
+        for depth in range(max_depth + 1):
+            below = []
+            for acc in level:
+                try:
+                    if depth > 0:
+                        states = acc.getState()
+                        if not (states.contains(P.STATE_SHOWING) or acc.getRoleName() in ("frame", "window")):
+                            continue
+                        if acc.getRoleName() == "alert":
+                            names.append(acc.name or "")
+                    below.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
+                except Exception:
+                    continue
+            level = [a for a in below if a is not None]
+        return names
+
 
 # ---------------------------------------------------------------- OCR
 
@@ -836,6 +859,20 @@ class Session:
         step = 0.1 if via == "atspi" else 0.3
         return wait_until("an element with " + what,
                           lambda: next(iter(self.find_all(name, role, contains, via)), None), timeout, step)
+
+    def notice(self, text, timeout=5):
+        """True once a notice (an alert of the accessibility tree) holding `text` shows.
+
+        Notices live about 2 s: the shallow walk of alerts() polls fast enough, where a
+        whole-tree walk with its OCR fallback can take longer than the notice lives."""
+        def shown():
+            app = self.accessibility().application(self.program.pid) if self.program else None
+            return app is not None and any(normalised(text) in normalised(n)
+                                           for n in self.accessibility().alerts(app))
+        try:
+            return bool(wait_until("a notice with %r" % text, shown, timeout, 0.02))
+        except JourneyError:
+            return False
 
     def sees(self, text, timeout=10, via="auto"):
         """True once `text` shows somewhere in the window (a part of a line will do)."""

@@ -109,7 +109,7 @@ def journey(s):
     # A follow-up by mouse: a week ahead.
     s.find("Через неделю", role="push button", timeout=5).click()
     # The notice lives about two seconds: look for it before waiting on the file.
-    dj.check(s.sees("Напомню связаться", timeout=5), "no notice after choosing a follow-up")
+    dj.check(s.notice("Напомню связаться"), "no notice after choosing a follow-up")
     anna_where(s, "the follow-up a week ahead", lambda p: p.get("followUp") == local_midnight(7))
     # By keyboard: the chip before it, "Завтра".
     s.key("shift+Tab")

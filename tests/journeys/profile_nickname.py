@@ -22,12 +22,12 @@ def journey(s):
     checked = [r["body"].get("nick") for r in backend.requests("nickCheck")]
     dj.check(checked and checked[-1] == "ivan.p", "the check asked for %r" % (checked,))
     s.key("Return")
-    s.find(contains="Ник сохранён: @ivan.p", timeout=15)
+    dj.check(s.notice("Ник сохранён: @ivan.p", timeout=15), "no notice after saving the nickname")
     saved = [r for r in backend.requests("nickSet") if r["status"] == 200]
     dj.check(saved and saved[-1]["body"].get("nick") == "ivan.p", "no nickname saved: %r" % (saved,))
     s.screenshot("nickname-saved")
     s.find("Скопировать", role="push button", timeout=5).click()
-    s.find(contains="Ник скопирован", timeout=5)
+    dj.check(s.notice("Ник скопирован"), "no notice after the copy")
 
     # A coffee break, announced and ended.
     s.find("15 мин", role="push button", timeout=5).click()

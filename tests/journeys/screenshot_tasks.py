@@ -67,7 +67,7 @@ def journey(s):
     titles = " | ".join(t["title"] for t in added)
     dj.check("Ивану" in titles and "презентац" in titles and "подарок" not in titles, "added: %s" % titles)
     dj.check(all(t["source"] == "manual" for t in added), "added tasks are not manual: %r" % added)
-    dj.check(s.sees("Добавил 2 задачи", timeout=5), "no notice after adding")
+    dj.check(s.notice("Добавил 2 задачи"), "no notice after adding")
     dj.check(not s.sees("Скриншот → задачи", timeout=1), "the cover stayed open")
     dj.row_of(s, "Ивану")
     s.screenshot("added")

@@ -91,7 +91,7 @@ def journey(s):
     d = wait_record(s, "the assignment in team.json", lambda d: d["person"] == "Dazi")
     dj.check("due" in d and local_date(d["due"]).weekday() == 4, "the due day is not a Friday: %r" % d)
     dj.check("sentAt" not in d, "«Только записать» sent the assignment")
-    dj.check(s.sees("Поручено: Dazi", timeout=5), "no notice after «Только записать»")
+    dj.check(s.notice("Поручено: Dazi"), "no notice after «Только записать»")
     dj.row_of(s, TITLE)
     s.find("Dazi", role="push button", timeout=5, via="atspi")  # the person's section
     s.screenshot("recorded")
@@ -151,7 +151,7 @@ def journey(s):
     s.type_text("Dazi")
     s.key("Return")
     s.find("Скопировать", role="push button", timeout=10, via="atspi").click()
-    dj.check(s.sees("Отправлено: Dazi", timeout=5), "no notice after the copy")
+    dj.check(s.notice("Отправлено: Dazi"), "no notice after the copy")
     sent = dj.wait_until("the second assignment sent", lambda: next(
         (d for d in team(s) if d["title"] == "Позвонить в банк" and "sentAt" in d), None), 5)
     dj.check(sent.get("shareURL", "").startswith("https://dunmar.app/t/"), "no task link: %r" % sent)

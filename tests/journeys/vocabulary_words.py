@@ -83,7 +83,7 @@ def journey(s):
     s.type_text("Сбер, Тинькофф")
     s.find("Добавить", role="push button").click()
     # The notice lives 2.2 s: looked for before the file.
-    s.find(contains="+2 слова", timeout=5)
+    dj.check(s.notice("+2 слова"), "no notice after the paste")
     wait_vocabulary(s, "the pasted words", ["Сбер", "Тинькофф"])
     s.find("Сбер", role="push button", timeout=5)
     s.find("Тинькофф", role="push button", timeout=5)
@@ -110,12 +110,12 @@ def journey(s):
     # A Windows-1251 file: nothing added, nothing shown.
     with open(os.path.join(s.user_home, "legacy.csv"), "wb") as f:
         f.write("Росатом, Аэрофлот\n".encode("cp1251"))
-    dj.wait_until("the notice gone", lambda: not s.sees("В словаре: +", timeout=0.3) or None, 8)
+    dj.wait_until("the notice gone", lambda: not s.notice("В словаре: +", timeout=0.3) or None, 8)
     pick_file(s, "legacy.csv")
     time.sleep(1.5)
     dj.check(vocabulary(s) == ["Тинькофф", "Северсталь", "Лукойл", "Газпром"],
              "the Windows-1251 file changed the list: %r" % vocabulary(s))
-    dj.check(not s.sees("В словаре: +", timeout=0.5), "the Windows-1251 file showed a notice")
+    dj.check(not s.notice("В словаре: +", timeout=0.5), "the Windows-1251 file showed a notice")
 
     # The export copies the list one word a line.
     s.find("Поделиться списком", role="push button", timeout=5).click()
