@@ -40,7 +40,7 @@ def journey(s):
     code, output = s.run(audio)
     dj.check(code == 0, "opening the audio file ended with %d:\n%s" % (code, output))
     s.wait_diag(r"^звонок из файла не открылся")
-    s.find(contains=AUDIO, timeout=5)
+    dj.check(s.notice(AUDIO), "no notice for the silent file")
     dj.check(os.path.exists(audio), "the opened file was lost")
     s.screenshot("audio-file")
     dj.check(s.program.running(), "the program ended")

@@ -351,33 +351,41 @@ class Accessibility:
         walk(app, 0)
         return out
 
-    def alerts(self, app, max_depth=4):
-        """The names of the showing alerts near the top of the tree, breadth first.
+    def alerts(self, app, max_depth=2):
+        """The names of the alerts among the window's own children, newest first.
 
-        A notice sits on the window's content item, a few levels down: a walk this
-        shallow takes a few calls, quick enough to catch a notice that lives 2 s."""
-        P = self.pyatspi
-        names, level = [], [app]
-        for depth in range(max_depth + 1):
+        A notice sits on the window's content item, so its alert is a child of the
+        frame; only the role of each child is asked for, which keeps a poll short
+        enough to catch a notice that lives 2 s."""
+        names = []
+        level = [app]
+        for depth in range(1, max_depth + 1):
             below = []
             for acc in level:
                 try:
-                    if depth > 0:
-                        states = acc.getState()
-                        if not (states.contains(P.STATE_SHOWING) or acc.getRoleName() in ("frame", "window")):
-                            continue
-                        if acc.getRoleName() == "alert":
-                            names.append(acc.name or "")
-                    below.extend(acc.getChildAtIndex(i) for i in range(acc.childCount))
+                    below.extend(acc.getChildAtIndex(i) for i in reversed(range(acc.childCount)))
                 except Exception:
                     continue
-            level = [a for a in below if a is not None]
+            level = []
+            for acc in below:
+                try:
+                    role = acc.getRoleName() if acc is not None else None
+                    if role == "alert":
+                        names.append(acc.name or "")
+                    elif role in ("frame", "window"):
+                        level.append(acc)
+                except Exception:
+                    continue
         return names
 
 
 # ---------------------------------------------------------------- OCR
 
 SCALE = 2
+
+# A find or notice check also takes a notice that appeared this many seconds before it
+# began: the action that raised it returns just before the check starts.
+NOTICE_LOOKBACK = 1.0
 
 
 def ocr_words(png_path, languages="rus+eng", rect=None):
@@ -688,10 +696,29 @@ class Session:
         prog = Program(p, log_path)
         self.programs.append(prog)
         prog.started = started
+        self._watch_notices(prog)
         if wait:
             self.window = self.wait_window(prog, timeout)
             self.window_after = time.monotonic() - started
         return prog
+
+    def _watch_notices(self, prog):
+        """Starts notice_watch.py for the program (through this harness's accessibility bus)."""
+        watch = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notice_watch.py")
+        name = "notices-%d" % len(self.programs)
+        self._helper(name, [sys.executable, watch, str(prog.pid)], env=dict(os.environ))
+        prog.notices_path = os.path.join(self.root, name + ".log")
+
+    def notices_since(self, moment):
+        """The texts of the notices the watcher saw appear at or after `moment` (time.monotonic())."""
+        prog = self.program
+        path = getattr(prog, "notices_path", None) if prog else None
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                rows = [line.rstrip("\n").split("\t", 1) for line in f]
+        except (OSError, TypeError):
+            return []
+        return [row[1] for row in rows if len(row) == 2 and float(row[0]) >= moment]
 
     def wait_painted(self, timeout=10):
         """Seconds from the program's start to the first frame painted in its window.
@@ -857,15 +884,29 @@ class Session:
         its centre. With OCR a name matches as part of a line, as OCR joins a line's words."""
         what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
         step = 0.1 if via == "atspi" else 0.3
-        return wait_until("an element with " + what,
-                          lambda: next(iter(self.find_all(name, role, contains, via)), None), timeout, step)
+        since = time.monotonic() - NOTICE_LOOKBACK
+
+        def seen():
+            found = next(iter(self.find_all(name, role, contains, via)), None)
+            if found is None and role in (None, "alert"):
+                # A notice may have come and gone while the tree was walked or read by OCR.
+                found = next((Element(self, text, "alert", Rect(0, 0, 0, 0), text, source="notice")
+                              for text in self.notices_since(since)
+                              if self._matches(Element(self, text, "alert", Rect(0, 0, 0, 0), text),
+                                               name, None, contains)), None)
+            return found
+        return wait_until("an element with " + what, seen, timeout, step)
 
     def notice(self, text, timeout=5):
         """True once a notice (an alert of the accessibility tree) holding `text` shows.
 
         Notices live about 2 s: the shallow walk of alerts() polls fast enough, where a
         whole-tree walk with its OCR fallback can take longer than the notice lives."""
+        since = time.monotonic() - NOTICE_LOOKBACK
+
         def shown():
+            if any(normalised(text) in normalised(n) for n in self.notices_since(since)):
+                return True
             app = self.accessibility().application(self.program.pid) if self.program else None
             return app is not None and any(normalised(text) in normalised(n)
                                            for n in self.accessibility().alerts(app))

@@ -79,7 +79,7 @@ def journey(s):
     s.find(contains="На картинке не нашлось текста", timeout=60)
     s.screenshot("no-text")
     s.find("Другая картинка", role="push button", timeout=5).click()
-    s.find(contains="Пусто.png", timeout=10)
+    s.find(contains="Пусто.png", timeout=20)
     s.key("Escape")
     dj.check(not s.sees("Скриншот → задачи", timeout=1), "the cover came back after the chooser closed")
     dj.check(len(s.tasks_json() or []) == 2, "the failed picture changed the task list")

@@ -103,7 +103,7 @@ def journey(s):
     with open(os.path.join(s.user_home, "names.csv"), "w", encoding="utf-8") as f:
         f.write("Северсталь,Лукойл\nСеверсталь\r\nЛукойл;Газпром\nтинькофф\n")
     pick_file(s, "names.csv")
-    s.find(contains="+3 слова", timeout=5)
+    dj.check(s.notice("+3 слова"), "no notice after the file")
     wait_vocabulary(s, "the file's names", ["Тинькофф", "Северсталь", "Лукойл", "Газпром"])
     s.screenshot("file")
 

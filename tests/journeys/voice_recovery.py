@@ -59,6 +59,8 @@ def journey(s):
         # Killed at once: under 2 s of sound, nothing is restored.
         s.start("--start-note", env=env, timeout=10)
         s.wait_diag(r"^запись началась: note$", timeout=10, count=2)
+        # The marker is saved a moment after the start; a kill before it leaves nothing to restore.
+        dj.wait_until("the recording marker", lambda: "activeRecording" in preferences(s), 5, 0.01)
         kill(s)
         s.start(env=env, timeout=10)
         s.wait_diag(r"^восстановление: звука нет \(note\)$", timeout=10)
