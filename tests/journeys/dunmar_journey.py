@@ -109,6 +109,10 @@ class Display:
         if not self.d.has_extension("XTEST"):
             raise JourneyError("the X server has no XTEST")
         self.root = self.d.screen().root
+        # A loaded machine may hold a key down past the repeat delay between XTest's
+        # press and release: no key repeats here, so a typed letter comes once.
+        self.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
+        self.d.sync()
         self.spare = [kc for kc in self._spare_keycodes()]
         self.remapped = {}
 
