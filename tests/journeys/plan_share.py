@@ -80,7 +80,7 @@ def journey(s):
     copied = dj.wait_until("the clipboard", lambda: xclip(s), 5)
     dj.check(copied.startswith("# %s\n" % m["title"]), "the clipboard starts %r" % copied[:80])
     for block in ("## Выжимка\nОбсудили запуск и бюджет.\n", "## Решения\n- Запуск в апреле\n",
-                  "### Этап 1. Подготовка\nСобрать смету\n- [ ] Прислать смету — потом, Марина, ",
+                  "### Этап 1. Подготовка\nСобрать смету\n- [ ] Прислать смету — важно, Марина, ",
                   "## Открытые вопросы\n- Кто проверит смету?\n", "**Марина · 0:30** Смету пришлю в пятницу."):
         dj.check(block in copied, "the copied plan lacks %r:\n%s" % (block, copied))
     s.screenshot("copied")
