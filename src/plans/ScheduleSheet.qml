@@ -145,6 +145,10 @@ FocusScope {
                     placeholderText: qsTranslate("Dunmar", "Офис, адрес или ссылка")
                     Accessible.name: qsTranslate("Dunmar", "Где")
                     font: Theme.font(15)
+                    color: Theme.primaryText
+                    placeholderTextColor: Theme.mutedText
+                    padding: 12
+                    background: Rectangle { radius: 12; color: Theme.controlSurface }
                     onTextChanged: schedule.place = text
                 }
             }

@@ -18,7 +18,9 @@ def event_files(s):
 
 def unfolded(path):
     with open(path, encoding="utf-8") as f:
-        return f.read().replace("\r\n ", "").replace("\n ", "")
+        text = f.read().replace("\r\n ", "").replace("\n ", "")
+    # iCalendar escapes commas and semicolons in text values.
+    return text.replace("\\,", ",").replace("\\;", ";")
 
 
 def journey(s):
@@ -31,9 +33,9 @@ def journey(s):
 
     ps.choose_share(s, "Назначить следующую встречу")
     s.find("Новая встреча", role="heading", timeout=10)
-    s.find("Марина", role="check box", timeout=5)
-    s.find("Олег", role="check box", timeout=5)
-    dj.check(not s.find_all("Я", role="check box") and not s.find_all("Голос 3", role="check box"),
+    s.find("Марина", role="push button", timeout=5)
+    s.find("Олег", role="push button", timeout=5)
+    dj.check(not s.find_all("Я", role="push button", via="atspi") and not s.find_all("Голос 3", role="push button", via="atspi"),
              "the default voices or the user are offered")
     s.find(contains="Следующая встреча: " + m["title"], timeout=5)
     s.screenshot("sheet")
