@@ -236,12 +236,18 @@ void drawMinutes(MinutesCursor &c, const Meeting &m)
 
 QString minutesFileName(const QString &title)
 {
-    QString cut = leftGraphemes(title, 60);
-    for (QChar &c : cut) {
-        if (c == u'/' || c.category() == QChar::Other_Control)
-            c = u'-';
+    // 60 user-perceived characters, fewer when the name would pass the
+    // file system's 255 bytes.
+    for (qsizetype count = 60;; --count) {
+        QString cut = leftGraphemes(title, count);
+        for (QChar &c : cut) {
+            if (c == u'/' || c.category() == QChar::Other_Control)
+                c = u'-';
+        }
+        const QString name = uiText("Протокол — %1.pdf").arg(cut);
+        if (count == 0 || name.toUtf8().size() <= 255)
+            return name;
     }
-    return uiText("Протокол — %1.pdf").arg(cut);
 }
 
 QString minutesFolder()

@@ -14,8 +14,8 @@ namespace dunmar {
 std::optional<QString> minutesPDF(const Meeting &meeting);
 
 // The file name the minutes get: "Протокол — <title>.pdf", the title cut to 60
-// user-perceived characters, "/" and control characters (NUL among them)
-// replaced by "-".
+// user-perceived characters (fewer when the name would pass 255 bytes), "/"
+// and control characters (NUL among them) replaced by "-".
 QString minutesFileName(const QString &title);
 
 // Where the exports go: "<scratch>/minutes".

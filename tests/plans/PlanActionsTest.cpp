@@ -8,6 +8,7 @@
 #include "meetings/MinutesPdf.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
+#include "support/RandomInput.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
 #include "voiceflow/VoiceFlow.h"
@@ -295,7 +296,7 @@ TEST_F(PlanActionsTest, ReanalysisFollowsThePhaseAndTheMeeting)
 
 TEST(MinutesFiles, TheNameRule)
 {
-    const QString accented = QString("е") + QChar(0x301);
+    const QString accented = QString("e") + QChar(0x301); // one character, two code units
     struct Case {
         QString title;
         QString name;
@@ -311,6 +312,11 @@ TEST(MinutesFiles, TheNameRule)
     };
     for (const Case &c : cases)
         EXPECT_EQ(minutesFileName(c.title), c.name) << c.title.toStdString();
+    // Four bytes a character: the name stops short of the file system's 255 bytes.
+    const QString smile = QString::fromUtf8("😀");
+    const QString name = minutesFileName(smile.repeated(61));
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_EQ(name, "Протокол — " + smile.repeated(57) + ".pdf");
 }
 
 TEST(MinutesFiles, EachExportHasItsOwnFolderAndOldOnesGo)
@@ -337,6 +343,31 @@ TEST(MinutesFiles, EachExportHasItsOwnFolderAndOldOnesGo)
     EXPECT_EQ(pruneMinutesExports(), 1);
     EXPECT_FALSE(QFileInfo::exists(*first));
     EXPECT_TRUE(QFileInfo::exists(*second));
+}
+
+// Titles come from other devices and from the model: whatever they hold, the
+// protocol lands as one plain file inside its own export folder.
+TEST(MinutesFiles, HostileTitlesStayInsideTheExports)
+{
+    test::ScopedHome home;
+    test::Mutator mutator(20261217);
+    test::ReachCount reach;
+    for (int i = 0; i < 40; ++i) {
+        Meeting m;
+        m.title = mutator.hostileString();
+        m.createdAt = QDateTime::currentDateTimeUtc();
+        const QString name = minutesFileName(m.title);
+        EXPECT_FALSE(name.contains(u'/'));
+        EXPECT_TRUE(std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }));
+        const auto path = minutesPDF(m);
+        reach.count(path.has_value());
+        if (!path)
+            continue;
+        EXPECT_EQ(QFileInfo(*path).fileName(), name);
+        EXPECT_EQ(QFileInfo(QFileInfo(*path).absolutePath()).absolutePath(), minutesFolder());
+        EXPECT_EQ(test::fileMode(*path), 0600);
+    }
+    EXPECT_TRUE(reach.atLeast(90)) << reach.reached << " of " << reach.tried;
 }
 
 } // namespace

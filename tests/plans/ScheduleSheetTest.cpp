@@ -121,7 +121,7 @@ TEST_F(ScheduleSheetStore, ADraftFromAPlanBecomesAnEventAndAnInvitation)
     EXPECT_FALSE(nav.scheduleDraft().shown());
 }
 
-TEST_F(ScheduleSheetStore, WithoutParticipantsNoInvitationAndWithoutAccessOnlyTheQuestion)
+TEST_F(ScheduleSheetStore, WithoutParticipantsTheSheetClosesWithoutAnInvitation)
 {
     nav.setScheduleDraft({QUuid::createUuid(), {}, ""});
     ScheduleSheetModel sheet;
