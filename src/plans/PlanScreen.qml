@@ -98,7 +98,7 @@ FocusScope {
                 focusPolicy: Qt.StrongFocus
                 Accessible.role: Accessible.ButtonMenu
                 Accessible.name: qsTranslate("Dunmar", "Поделиться")
-                onClicked: shareMenu.popup(shareButton, 0, shareButton.height + 4)
+                onClicked: shareMenu.popup(shareButton, shareButton.width - shareMenu.implicitWidth, shareButton.height + 4)
                 Keys.onReturnPressed: clicked()
                 Keys.onSpacePressed: clicked()
                 contentItem: Rectangle {
