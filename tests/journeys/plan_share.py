@@ -1,7 +1,8 @@
 """The plan screen's share menu and copy button over a seeded meeting: the protocol PDF
 saved as a file (read back with pdftotext: title, plan and Cyrillic intact) and e-mailed
 (the stand-in xdg-email first on PATH gets an --attach of a readable PDF); the
-participants' summary saved as text with its groups; the copy button puts the plan as
+participants' summary saved as text with its groups; the letter without a language
+model only says so; the copy button puts the plan as
 Markdown on the clipboard (read with xclip) with its notice."""
 
 import os
@@ -73,6 +74,11 @@ def journey(s):
                   "\nМарина:\n  — Прислать смету, до ", "\nОлег:\n  — Сделать макет\n",
                   "\nОткрытые вопросы:\n• Кто проверит смету?"):
         dj.check(block in summary, "the summary lacks %r:\n%s" % (block, summary))
+
+    # The letter with no language model at hand: the notice, no share sheet.
+    ps.choose_share(s, "Письмо по итогам")
+    dj.check(s.notice("Облако не ответило — отправьте итоги текстом"), "no notice for a letter nobody wrote")
+    dj.check(not s.find_all("Сохранить как…", role="push button", via="atspi"), "a share sheet without a letter")
 
     # The copy button: the plan as Markdown.
     s.find("Скопировать план", role="push button", timeout=5).click()
