@@ -51,7 +51,7 @@ class PlanScreenModel : public QObject
     // "kindIcon", "kicker", "title", "analysingThis", "progressShown",
     // "progress", "progressText", "summary", "decisions", "questions",
     // "summaryCard", "speakers" (each {"id","name","color","percent","share"}),
-    // "noStagesText", "hasStages", "wholePlanLabel", "wholePlanIcon", "busy",
+    // "noStagesText", "hasStages", "wholePlanLabel", "wholePlanIcon", "busy", "canReanalyse",
     // the recorded-only card's "audioExists", "recordedTitle",
     // "recordedSubtitle", "busyNote", "listenLabel", "listenIcon".
     Q_PROPERTY(QVariantMap view READ view NOTIFY meetingChanged)
