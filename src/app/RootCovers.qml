@@ -60,4 +60,10 @@ Item {
         properties: ({ nick: AppModel.nickFind.nick || "", person: AppModel.nickFind.person || "" })
         onDismissed: AppModel.closeNickFind()
     }
+    Cover {
+        objectName: "cover.schedule"
+        view: "cover.schedule"
+        want: AppModel.scheduleDraft.shown
+        onDismissed: AppModel.nav.clearScheduleDraft()
+    }
 }

@@ -4,6 +4,7 @@
 #include "app/kit/UiText.h"
 #include "llm/TextModel.h"
 #include "meetings/MeetingPlan.h"
+#include "platform/Clock.h"
 #include "tasks/DueLabels.h"
 
 #include <QMap>
@@ -19,6 +20,17 @@ bool sharesWord(const QSet<QString> &a, const QSet<QString> &b)
             return true;
     }
     return false;
+}
+
+// ", до <day>" for a due task; a day gone by reads ", просрочено".
+QString dueSuffix(const std::optional<QDateTime> &due)
+{
+    if (!due)
+        return {};
+    const Clock &clock = Clock::instance();
+    if (due->isValid() && clock.localNow().date() > due->toTimeZone(clock.timeZone()).date())
+        return uiText(", просрочено");
+    return uiText(", до %1").arg(dueLabel(*due).toLower());
 }
 
 } // namespace
@@ -107,7 +119,7 @@ QString summaryText(const Meeting &m, const QString &myName)
         for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
             lines.append(it.key() + u':');
             for (const PlanTask &t : it.value())
-                lines.append(QStringLiteral("  — ") + t.title + (t.due ? uiText(", до %1").arg(dueLabel(*t.due).toLower()) : QString()));
+                lines.append(QStringLiteral("  — ") + t.title + dueSuffix(t.due));
         }
     }
     if (!m.questions.isEmpty()) {
@@ -181,9 +193,13 @@ QCoro::Task<std::optional<QString>> meetingBrief(TextModel *model, CalendarMeeti
 
 QCoro::Task<std::optional<QString>> writeFollowUpEmail(TextModel *model, Meeting meeting, QString myName)
 {
+    return writeFollowUpEmail(model, std::move(meeting), std::move(myName), appLanguageIsEnglish());
+}
+
+QCoro::Task<std::optional<QString>> writeFollowUpEmail(TextModel *model, Meeting meeting, QString myName, bool english)
+{
     if (!model)
         co_return std::nullopt;
-    const bool english = appLanguageIsEnglish();
     co_return co_await model->complete(followUpSystemText(english), followUpUserText(meeting, myName, english), 900, 0.3f);
 }
 

@@ -50,7 +50,9 @@ struct CalendarMeeting {
 QCoro::Task<std::optional<QString>> meetingBrief(TextModel *model, CalendarMeeting event, QList<Meeting> meetings,
                                                  QList<TaskItem> tasks, QList<AskContext::Assignment> assignments,
                                                  FindPerson findPerson, QDateTime now);
+// The letter in the program's language, or in the one given.
 QCoro::Task<std::optional<QString>> writeFollowUpEmail(TextModel *model, Meeting meeting, QString myName);
+QCoro::Task<std::optional<QString>> writeFollowUpEmail(TextModel *model, Meeting meeting, QString myName, bool english);
 
 } // namespace MeetingTexts
 } // namespace dunmar

@@ -133,6 +133,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     connect(m_nav, &Navigation::alertChanged, this, &AppModel::alertChanged);
     connect(m_nav, &Navigation::noticeChanged, this, &AppModel::noticeChanged);
     connect(m_nav, &Navigation::chatUnreadChanged, this, &AppModel::chatUnreadChanged);
+    connect(m_nav, &Navigation::scheduleDraftChanged, this, &AppModel::scheduleDraftChanged);
     m_nav->keepSheet = [this] {
         return m_nav->sheet().kind == AppSheet::Kind::Voice && voiceShowsResult && voiceShowsResult();
     };
@@ -169,6 +170,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
         },
     });
     makeVoiceFlow();
+    makePlanHost();
     wire();
 }
 

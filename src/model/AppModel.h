@@ -63,6 +63,7 @@ Q_MOC_INCLUDE("llm/Training.h")
 class WiFiGate;
 Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
+class PlanHost;
 namespace assistant {
 class Engine;
 }
@@ -136,6 +137,9 @@ class AppModel : public QObject
     Q_PROPERTY(QObject *speechModels READ speechModelsObject CONSTANT)
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
+    Q_PROPERTY(dunmar::PlanHost *planHost READ planHost CONSTANT)
+    Q_MOC_INCLUDE("plans/PlanHost.h")
+    Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
     // The mascot's mood for the voice flow, by its raw name.
     Q_PROPERTY(QString voiceMood READ voiceMoodName NOTIFY voiceMoodChanged)
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
@@ -179,6 +183,12 @@ public:
     TaskStore *tasks() const { return m_tasks; } // the user's tasks and voice notes
     MeetingStore *meetings() const { return m_meetings; } // recorded meetings and calls
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
+    // What the plan screen asks of the program (summary, letter, deletion).
+    PlanHost *planHost() const { return m_planHost; }
+    // Deletes a meeting: a run of the voice flow on it is cancelled (and its
+    // sheet closed), its plan screen left, then its record, JSON and sound go.
+    // Reminders made from its tasks stay.
+    void deleteMeeting(const QUuid &id);
     // Records a calendar meeting: its attendees the people store lacks are
     // added (each at the front, one save each), then the recording starts and
     // the voice sheet opens.
@@ -257,6 +267,8 @@ public:
     void setAlert(const AppAlert &v) { m_nav->setAlert(v); }
     AppNotice notice() const { return m_nav->notice(); }
     int chatUnread() const { return m_nav->chatUnread(); }
+    ScheduleDraft scheduleDraft() const { return m_nav->scheduleDraft(); }
+    void setScheduleDraft(const ScheduleDraft &v) { m_nav->setScheduleDraft(v); }
     void setChatUnread(int v) { m_nav->setChatUnread(v); }
 
     // Plain fields: changing them notifies nobody.
@@ -425,6 +437,7 @@ Q_SIGNALS:
     void alertChanged();
     void noticeChanged();
     void chatUnreadChanged();
+    void scheduleDraftChanged();
     void promptChanged();
     void voiceMoodChanged();
     // A due activation refresh: the stores refresh their data.
@@ -452,6 +465,8 @@ private:
     MeetingStore *m_meetings = nullptr; // child
     SpeechModels *m_speechModels = nullptr; // child
     VoiceFlow *m_voice = nullptr; // child
+    PlanHost *m_planHost = nullptr; // child
+    void makePlanHost(); // AppModelVoice.cpp
     std::optional<MascotMood> m_petCheer;
     // Makes the speech models and the voice flow and fills the flow's hooks.
     void makeVoiceFlow();

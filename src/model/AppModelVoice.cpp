@@ -29,7 +29,42 @@
 #include <QDir>
 #include <QFile>
 
+#include "meetings/MinutesPdf.h"
+#include "plans/PlanHost.h"
+
 namespace dunmar {
+
+void AppModel::makePlanHost()
+{
+    m_planHost = new PlanHost(this);
+    QPointer<AppModel> self(this);
+    m_planHost->hooks.summaryText = [self](const Meeting &meeting) {
+        return self ? self->meetingSummaryText(meeting) : QString();
+    };
+    m_planHost->hooks.writeFollowUpEmail = [self](Meeting meeting) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await self->writeFollowUpEmail(std::move(meeting));
+    };
+    m_planHost->hooks.deleteMeeting = [self](const QUuid &id) {
+        if (self)
+            self->deleteMeeting(id);
+    };
+    // Protocols exported a day ago or earlier go.
+    pruneMinutesExports();
+}
+
+void AppModel::deleteMeeting(const QUuid &id)
+{
+    if (m_voice->meetingID() == id && (m_voice->isBusy() || m_voice->phase().kind == VoicePhase::Kind::Result)) {
+        m_voice->cancel();
+        if (sheet().kind == AppSheet::Kind::Voice)
+            setSheet(AppSheet::none());
+    }
+    if (screen() == AppScreen::plan(id))
+        m_nav->showScreen(AppScreen::Kind::App);
+    m_meetings->remove(id);
+}
 
 QObject *AppModel::speechModelsObject() const
 {

@@ -31,6 +31,7 @@ FocusScope {
 
     PlanScreenModel {
         id: plan
+        host: AppModel.planHost
         nav: AppModel.nav
         meetings: AppModel.meetings
         team: AppModel.team
@@ -44,7 +45,11 @@ FocusScope {
     property int renaming: -1
 
     Keys.onEscapePressed: {
-        if (renaming >= 0)
+        if (plan.confirmDelete)
+            plan.cancelDelete()
+        else if (plan.shareItems.length > 0)
+            plan.shareFinished()
+        else if (renaming >= 0)
             renaming = -1
         else if (Object.keys(plan.assignTarget).length > 0)
             plan.closeAssign()
@@ -74,6 +79,126 @@ FocusScope {
                 spacing: 2
                 Symbol { anchors.verticalCenter: parent.verticalCenter; name: "chevron.left"; size: 18; color: Theme.accent }
                 Text { text: qsTranslate("Dunmar", "Планы"); textFormat: Text.PlainText; font: Theme.font(15); color: Theme.accent }
+            }
+        }
+
+        // The action row: share menu, copy, re-analysis, delete.
+        Row {
+            objectName: "planActions"
+            visible: plan.analysed
+            anchors.right: parent.right
+            anchors.rightMargin: 26
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 10
+            PressButton {
+                id: shareButton
+                objectName: "planShare"
+                anchors.verticalCenter: parent.verticalCenter
+                scale_: 0.94
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.ButtonMenu
+                Accessible.name: qsTranslate("Dunmar", "Поделиться")
+                onClicked: shareMenu.popup(shareButton, shareButton.width - shareMenu.implicitWidth, shareButton.height + 4)
+                Keys.onReturnPressed: clicked()
+                Keys.onSpacePressed: clicked()
+                contentItem: Rectangle {
+                    implicitWidth: 38
+                    implicitHeight: 38
+                    radius: 19
+                    color: Theme.deepSurface
+                    border.width: shareButton.activeFocus ? 2 : 1
+                    border.color: shareButton.activeFocus ? Theme.accent : Theme.border
+                    Symbol { anchors.centerIn: parent; name: "square.and.arrow.up"; size: 16; color: Theme.primaryText }
+                }
+            }
+            CircleButton {
+                objectName: "planCopy"
+                symbol: "doc.on.doc"
+                label: qsTranslate("Dunmar", "Скопировать план")
+                onActivated: plan.copyPlan()
+            }
+            CircleButton {
+                objectName: "planReanalyse"
+                symbol: "arrow.triangle.2.circlepath"
+                label: qsTranslate("Dunmar", "Разобрать заново")
+                spinning: plan.view.analysingThis === true
+                enabled: plan.view.canReanalyse === true
+                onActivated: plan.reanalyse()
+            }
+            CircleButton {
+                objectName: "planDelete"
+                symbol: "trash"
+                label: qsTranslate("Dunmar", "Удалить запись")
+                onActivated: plan.askDelete()
+            }
+        }
+
+        PopupMenu {
+            id: shareMenu
+            PopupMenuItem {
+                objectName: "shareSummary"
+                text: qsTranslate("Dunmar", "Итоги участникам")
+                symbol: "text.badge.checkmark"
+                onTriggered: plan.shareSummary()
+            }
+            PopupMenuItem {
+                objectName: "shareLetter"
+                text: qsTranslate("Dunmar", "Письмо по итогам")
+                symbol: "envelope.badge"
+                onTriggered: plan.writeLetter()
+            }
+            PopupMenuItem {
+                objectName: "sharePdf"
+                text: qsTranslate("Dunmar", "Протокол PDF")
+                symbol: "doc.richtext"
+                onTriggered: plan.sharePDF()
+            }
+            PopupMenuItem {
+                objectName: "shareNextMeeting"
+                text: qsTranslate("Dunmar", "Назначить следующую встречу")
+                symbol: "calendar.badge.plus"
+                onTriggered: plan.scheduleNextMeeting()
+            }
+        }
+    }
+
+    // An icon button of the action row: the symbol in a 34 px circle; while
+    // spinning it turns once a second.
+    component CircleButton: PressButton {
+        id: circle
+        property string symbol
+        property string label
+        property bool spinning: false
+        signal activated()
+        anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+        scale_: 0.94
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        onClicked: circle.activated()
+        Keys.onReturnPressed: if (enabled) circle.activated()
+        Keys.onSpacePressed: if (enabled) circle.activated()
+        contentItem: Rectangle {
+            implicitWidth: 34
+            implicitHeight: 34
+            radius: 17
+            color: Theme.deepSurface
+            opacity: circle.enabled ? 1 : 0.5
+            border.width: circle.activeFocus ? 2 : 1
+            border.color: circle.activeFocus ? Theme.accent : Theme.border
+            Symbol {
+                id: glyph
+                anchors.centerIn: parent
+                name: circle.symbol
+                size: 14
+                color: Theme.secondaryText
+                RotationAnimation on rotation {
+                    running: circle.spinning
+                    from: 0; to: 360
+                    duration: 1000
+                    loops: Animation.Infinite
+                    onRunningChanged: if (!running) glyph.rotation = 0
+                }
             }
         }
     }
@@ -570,6 +695,93 @@ FocusScope {
             ignoreUnknownSignals: true
             function onDismiss() { plan.closeAssign() }
             function onSelectionEnded() { plan.endSelection() }
+        }
+    }
+
+    // The share sheet over the screen, for what the screen asked to share.
+    Rectangle {
+        anchors.fill: parent
+        visible: plan.shareItems.length > 0
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea { anchors.fill: parent; onClicked: plan.shareFinished() }
+        ShareSheet {
+            id: shareSheet
+            objectName: "planShareSheet"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 360)
+            items: plan.shareItems
+            subject: plan.shareSubject
+            visible: parent.visible
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onFinished: (action, completed) => { plan.shareFinished(); screen.forceActiveFocus() }
+        }
+    }
+
+    // The deletion's confirmation.
+    Rectangle {
+        anchors.fill: parent
+        visible: plan.confirmDelete
+        color: Qt.rgba(0, 0, 0, 0.5)
+        onVisibleChanged: if (visible) deleteCancel.forceActiveFocus()
+        MouseArea { anchors.fill: parent; onClicked: plan.cancelDelete() }
+        Rectangle {
+            objectName: "deleteDialog"
+            anchors.centerIn: parent
+            width: 360
+            height: deleteColumn.implicitHeight + 36
+            radius: 16
+            color: Theme.menuSurface
+            Accessible.role: Accessible.Dialog
+            Accessible.name: plan.deleteTitle
+            MouseArea { anchors.fill: parent }
+            Column {
+                id: deleteColumn
+                x: 18; y: 18
+                width: parent.width - 36
+                spacing: 14
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: plan.deleteTitle
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    font: Theme.font(16, Font.Medium)
+                    color: Theme.primaryText
+                }
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: qsTranslate("Dunmar", "Звук, расшифровка и план удалятся с этого компьютера. Задачи, уже отправленные в «Напоминания» Дунмара, останутся.")
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    font: Theme.font(13)
+                    color: Theme.secondaryText
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 10
+                    Button {
+                        id: deleteCancel
+                        objectName: "deleteCancel"
+                        text: qsTranslate("Dunmar", "Отмена")
+                        Accessible.name: text
+                        Keys.onReturnPressed: plan.cancelDelete()
+                        Keys.onEscapePressed: plan.cancelDelete()
+                        onClicked: plan.cancelDelete()
+                    }
+                    Button {
+                        objectName: "deleteConfirm"
+                        text: qsTranslate("Dunmar", "Удалить запись и план")
+                        Accessible.name: text
+                        palette.buttonText: Theme.warningText
+                        Keys.onReturnPressed: plan.deleteConfirmed()
+                        Keys.onEscapePressed: plan.cancelDelete()
+                        onClicked: plan.deleteConfirmed()
+                    }
+                }
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include "app/kit/UiText.h"
 #include "meetings/ClipPlayer.h"
 #include "meetings/MeetingStore.h"
+#include "meetings/MinutesPdf.h"
 #include "meetings/PlanReminders.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
@@ -12,8 +13,10 @@
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QClipboard>
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -45,6 +48,14 @@ PlanScreenModel::~PlanScreenModel()
     // The screen goes: its selection ends with it, and so does its recording.
     if (m_player && m_player->playing() == m_id)
         m_player->stop();
+}
+
+void PlanScreenModel::setHost(PlanHost *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    Q_EMIT storesChanged();
 }
 
 void PlanScreenModel::setNav(Navigation *nav)
@@ -135,9 +146,12 @@ void PlanScreenModel::setMeetingId(const QString &id)
     m_id = parsed;
     m_leaving = false;
     m_selection.reset();
+    m_confirmDelete = false;
+    share({}, {});
     rebuild();
     Q_EMIT storesChanged();
     Q_EMIT selectionChanged();
+    Q_EMIT confirmDeleteChanged();
 }
 
 void PlanScreenModel::setWidth(double width)
@@ -304,6 +318,8 @@ void PlanScreenModel::rebuild()
                     m->failure.value_or(uiText("Разбора ещё не было — сделаю план, выжимку и задачи")));
         view.insert(QStringLiteral("busyNote"), busy && flowMeeting != m->id);
         view.insert(QStringLiteral("canAnalyze"), m_voice && !busy);
+        // The re-analysis button: enabled while nothing records or processes.
+        view.insert(QStringLiteral("canReanalyse"), m_voice && !busy);
         view.insert(QStringLiteral("listenLabel"), playing ? uiText("Стоп") : uiText("Послушать"));
         view.insert(QStringLiteral("listenIcon"), playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
 
@@ -560,6 +576,155 @@ void PlanScreenModel::stopRecording()
 {
     if (m_player && m_player->playing() == m_id)
         m_player->stop();
+}
+
+QString PlanScreenModel::deleteTitleFor(const QString &title)
+{
+    return uiText("Удалить запись «%1»?").arg(title);
+}
+
+QString PlanScreenModel::deleteTitle() const
+{
+    const Meeting *m = meeting();
+    return deleteTitleFor(m ? m->title : QString());
+}
+
+QStringList PlanScreenModel::nextMeetingPeople(const QList<Speaker> &speakers)
+{
+    static const QStringList own{QStringLiteral("Я"), QStringLiteral("Вы"), QStringLiteral("Me"), QStringLiteral("You")};
+    QStringList out;
+    for (const Speaker &s : speakers) {
+        if (s.name.startsWith(QStringLiteral("Голос")) || s.name.startsWith(QStringLiteral("Speaker ")) || own.contains(s.name))
+            continue;
+        out << s.name;
+    }
+    return out;
+}
+
+QString PlanScreenModel::nextMeetingTitle(const QString &title)
+{
+    return uiText("Следующая встреча: %1").arg(title);
+}
+
+void PlanScreenModel::share(const QVariantList &items, const QString &subject)
+{
+    if (items == m_shareItems && subject == m_shareSubject)
+        return;
+    m_shareItems = items;
+    m_shareSubject = subject;
+    Q_EMIT shareChanged();
+}
+
+void PlanScreenModel::shareFinished()
+{
+    share({}, {});
+}
+
+void PlanScreenModel::notice(const QString &icon, const QString &text)
+{
+    if (m_nav)
+        m_nav->showNotice(icon, text);
+}
+
+void PlanScreenModel::shareSummary()
+{
+    const Meeting *m = meeting();
+    if (!m || !m_host || !m_host->hooks.summaryText)
+        return;
+    share({m_host->hooks.summaryText(*m)}, m->title);
+}
+
+void PlanScreenModel::writeLetter()
+{
+    const Meeting *m = meeting();
+    if (!m)
+        return;
+    notice(QStringLiteral("sparkles"), uiText("Пишу письмо…"));
+    [](QPointer<PlanScreenModel> self, QPointer<PlanHost> host, Meeting meeting) -> QCoro::Task<> {
+        std::optional<QString> letter;
+        if (host && host->hooks.writeFollowUpEmail)
+            letter = co_await host->hooks.writeFollowUpEmail(meeting);
+        if (!self)
+            co_return;
+        // A blank answer is no letter either.
+        if (!letter || letter->trimmed().isEmpty()) {
+            self->notice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не ответило — отправьте итоги текстом"));
+            co_return;
+        }
+        self->share({*letter}, meeting.title);
+    }(this, m_host, *m);
+}
+
+void PlanScreenModel::sharePDF()
+{
+    const Meeting *m = meeting();
+    if (!m)
+        return;
+    const std::optional<QString> path = minutesPDF(*m);
+    if (!path) {
+        notice(QStringLiteral("exclamationmark.triangle"), uiText("Протокол не сохранился"));
+        return;
+    }
+    share({*path}, m->title);
+}
+
+void PlanScreenModel::scheduleNextMeeting()
+{
+    const Meeting *m = meeting();
+    if (!m || !m_nav)
+        return;
+    ScheduleDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.people = nextMeetingPeople(m->speakers);
+    draft.title = nextMeetingTitle(m->title);
+    m_nav->setScheduleDraft(draft);
+}
+
+void PlanScreenModel::copyPlan()
+{
+    const Meeting *m = meeting();
+    if (!m)
+        return;
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(MeetingStore::markdown(*m));
+    notice(QStringLiteral("doc.on.doc.fill"), uiText("Скопировано") + QStringLiteral(" · ") + uiText("план целиком"));
+}
+
+void PlanScreenModel::reanalyse()
+{
+    if (!m_voice || m_voice->isBusy() || !meeting())
+        return;
+    m_voice->analyze(m_id);
+}
+
+void PlanScreenModel::askDelete()
+{
+    if (!meeting() || m_confirmDelete)
+        return;
+    m_confirmDelete = true;
+    Q_EMIT confirmDeleteChanged();
+}
+
+void PlanScreenModel::cancelDelete()
+{
+    if (!m_confirmDelete)
+        return;
+    m_confirmDelete = false;
+    Q_EMIT confirmDeleteChanged();
+}
+
+void PlanScreenModel::deleteConfirmed()
+{
+    cancelDelete();
+    if (!meeting())
+        return;
+    if (m_player && m_player->playing() == m_id)
+        m_player->stop();
+    m_leaving = true;
+    if (m_nav)
+        m_nav->showScreen(AppScreen::Kind::App);
+    if (m_host)
+        m_host->deleteSoon(m_id);
 }
 
 } // namespace dunmar

@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyedListModel.h"
 #include "app/kit/Navigation.h"
+#include "plans/PlanHost.h"
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"
 #include "team/TeamStore.h"
@@ -31,6 +32,7 @@ class PlanScreenModel : public QObject
     Q_MOC_INCLUDE("reminders/RemindersStore.h")
     Q_MOC_INCLUDE("team/TeamStore.h")
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
+    Q_PROPERTY(dunmar::PlanHost *host READ host WRITE setHost NOTIFY storesChanged)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY storesChanged)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY storesChanged)
     Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY storesChanged)
@@ -49,7 +51,7 @@ class PlanScreenModel : public QObject
     // "kindIcon", "kicker", "title", "analysingThis", "progressShown",
     // "progress", "progressText", "summary", "decisions", "questions",
     // "summaryCard", "speakers" (each {"id","name","color","percent","share"}),
-    // "noStagesText", "hasStages", "wholePlanLabel", "wholePlanIcon", "busy",
+    // "noStagesText", "hasStages", "wholePlanLabel", "wholePlanIcon", "busy", "canReanalyse",
     // the recorded-only card's "audioExists", "recordedTitle",
     // "recordedSubtitle", "busyNote", "listenLabel", "listenIcon".
     Q_PROPERTY(QVariantMap view READ view NOTIFY meetingChanged)
@@ -63,6 +65,12 @@ class PlanScreenModel : public QObject
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionChanged)
     Q_PROPERTY(QString delegateText READ delegateText NOTIFY selectionChanged)
+    // What the share sheet is to offer now (a text or a file path); empty: no sheet.
+    Q_PROPERTY(QVariantList shareItems READ shareItems NOTIFY shareChanged)
+    Q_PROPERTY(QString shareSubject READ shareSubject NOTIFY shareChanged)
+    // The deletion's confirmation is up.
+    Q_PROPERTY(bool confirmDelete READ confirmDelete NOTIFY confirmDeleteChanged)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY meetingChanged)
     // The tasks the assignment sheet is asked for: {"meetingID", "taskID", "more"}; empty when none.
     Q_PROPERTY(QVariantMap assignTarget READ assignTarget NOTIFY assignTargetChanged)
 public:
@@ -102,6 +110,20 @@ public:
     QString selectionText() const;
     QString delegateText() const;
     QVariantMap assignTarget() const { return m_assignTarget; }
+    PlanHost *host() const { return m_host; }
+    void setHost(PlanHost *host);
+    QVariantList shareItems() const { return m_shareItems; }
+    QString shareSubject() const { return m_shareSubject; }
+    bool confirmDelete() const { return m_confirmDelete; }
+    QString deleteTitle() const;
+
+    // "Удалить запись «<title>»?"
+    static QString deleteTitleFor(const QString &title);
+    // The people of the next meeting: the speakers' names in their order,
+    // without the default voices ("Голос…", "Speaker …") and the user's own
+    // ("Я", "Вы", "Me", "You"); exact comparisons, duplicates kept.
+    static QStringList nextMeetingPeople(const QList<Speaker> &speakers);
+    static QString nextMeetingTitle(const QString &title);
 
     Q_INVOKABLE void chooseTab(const QString &tab);
     Q_INVOKABLE void back();
@@ -118,6 +140,19 @@ public:
     Q_INVOKABLE void closeAssign();
     Q_INVOKABLE void endSelection(); // the assignment made from a selection ends it
     Q_INVOKABLE void analyze();
+    // The action row: the share menu's items, the copy button, the
+    // re-analysis and the deletion with its confirmation.
+    Q_INVOKABLE void shareSummary();
+    Q_INVOKABLE void writeLetter();
+    Q_INVOKABLE void sharePDF();
+    Q_INVOKABLE void scheduleNextMeeting();
+    Q_INVOKABLE void copyPlan();
+    Q_INVOKABLE void reanalyse();
+    Q_INVOKABLE void askDelete();
+    Q_INVOKABLE void cancelDelete();
+    Q_INVOKABLE void deleteConfirmed();
+    // The share sheet closed.
+    Q_INVOKABLE void shareFinished();
     // Records more onto this meeting; the recording sheet opens once it records.
     Q_INVOKABLE void continueRecording();
     Q_INVOKABLE void listenRecording();
@@ -130,6 +165,8 @@ Q_SIGNALS:
     void meetingChanged();
     void selectionChanged();
     void assignTargetChanged();
+    void shareChanged();
+    void confirmDeleteChanged();
 
 private:
     void rebuild();
@@ -139,7 +176,10 @@ private:
     const Meeting *meeting() const;
     ClipPlayer &player() const;
     void setAssign(const QUuid &first, const QList<QUuid> &more);
+    void share(const QVariantList &items, const QString &subject);
+    void notice(const QString &icon, const QString &text);
 
+    QPointer<PlanHost> m_host;
     QPointer<Navigation> m_nav;
     QPointer<MeetingStore> m_meetings;
     QPointer<TeamStore> m_team;
@@ -155,6 +195,9 @@ private:
     std::optional<QSet<QUuid>> m_selection;
     QVariantMap m_assignTarget;
     bool m_leaving = false;
+    QVariantList m_shareItems;
+    QString m_shareSubject;
+    bool m_confirmDelete = false;
 };
 
 } // namespace dunmar

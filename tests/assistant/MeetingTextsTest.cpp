@@ -1,6 +1,13 @@
 #include "assistant/MeetingTexts.h"
 
+#include "llm/FakeService.h"
+#include "llm/OwnModel.h"
 #include "llm/TextModel.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "support/TestSupport.h"
+
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +108,91 @@ TEST(MeetingTexts, ModelCalls)
     EXPECT_TRUE(model.user.startsWith(u("ВСТРЕЧА: Созвон, ")));
     EXPECT_TRUE(model.user.contains(u(", участники: Анна\nСЕГОДНЯ: ")));
     EXPECT_FALSE(QCoro::waitFor(MeetingTexts::writeFollowUpEmail(nullptr, planning(), {})));
+}
+
+TEST(MeetingTexts, SummaryGroupsAndDueSuffixes)
+{
+    ScopedVirtualClock clock;
+    clock->setTimeZone(QTimeZone("Europe/Moscow"));
+    clock->setNow(now);
+    Meeting m;
+    m.title = u("Созвон");
+    m.createdAt = now;
+    m.speakers = {{1, u("Вера"), 0}, {2, u("Антон"), 1}};
+    const auto task = [](const char *title, std::optional<qint64> owner, std::optional<QDateTime> due, bool done = false) {
+        PlanTask t;
+        t.title = u(title);
+        t.owner = owner;
+        t.due = due;
+        t.done = done;
+        return t;
+    };
+    PlanStage first, second;
+    first.tasks = {task("Счёт", 1, now.addDays(-1)), task("Договор", 9, now.addDays(1)), task("Сделано", 2, now.addDays(-3), true)};
+    second.tasks = {task("Отчёт", 2, now.addSecs(3600)), task("Макет", 1, std::nullopt), task("Смета", std::nullopt, now.addDays(-30))};
+    m.stages = {first, second};
+    // Groups by name ("Без ответственного" among them), plan order inside;
+    // a day gone by reads "просрочено", never "до просрочено".
+    EXPECT_EQ(MeetingTexts::summaryText(m, {}),
+              u("Итоги: Созвон (") + m.dateText() + u(")\n\nКто что делает:\nАнтон:\n  — Отчёт, до сегодня\n"
+                                                     "Без ответственного:\n  — Договор, до завтра\n  — Смета, просрочено\n"
+                                                     "Вера:\n  — Счёт, просрочено\n  — Макет"));
+
+    // Nothing to say and no name: one line.
+    Meeting bare;
+    bare.title = u("Пусто");
+    bare.createdAt = now;
+    EXPECT_EQ(MeetingTexts::summaryText(bare, {}), u("Итоги: Пусто (") + bare.dateText() + u(")"));
+}
+
+// The letter's request as it reaches the user's own model, in both languages,
+// with the summary and signature joints present or absent.
+TEST(MeetingTexts, TheLettersRequest)
+{
+    test::ScopedHome home;
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    test::FakeService fake;
+    fake.reply = {200, R"({"choices":[{"message":{"role":"assistant","content":"Добрый день!"}}]})"};
+    OwnModel own;
+    own.setProvider(OwnModel::Provider::Compatible);
+    own.setModelName(OwnModel::defaultModelName(OwnModel::Provider::Compatible));
+    own.setBaseURL(fake.root() + u("/v1"));
+    own.saveKey(u("sk-test"));
+
+    struct Case {
+        bool english;
+        QString summary, name;
+        QString system, joints;
+    };
+    const QString ru = u("Ты пишешь деловое письмо участникам по итогам встречи от имени человека. По-русски, вежливо и коротко: приветствие, 1–2 предложения о встрече, решения списком, задачи с ответственными и сроками, следующий шаг и подпись. Без воды и канцелярита, ничего не выдумывай. Только текст письма.");
+    const QString en = u("You write a business email to the attendees after a meeting on the person's behalf. In English, polite and brief: a greeting, 1–2 sentences about the meeting, the decisions as a list, the tasks with owners and deadlines, the next step and a sign-off. No filler or corporate jargon, don't make anything up. Only the text of the email.");
+    const Case cases[] = {
+        {false, u("Обсудили запуск."), u("Олег"), ru, u("\n\nВыжимка: Обсудили запуск.\nПодпись: Олег")},
+        {false, {}, u("Олег"), ru, u("\nПодпись: Олег")},
+        {false, u("Обсудили запуск."), {}, ru, u("\n\nВыжимка: Обсудили запуск.")},
+        {false, {}, {}, ru, {}},
+        {true, u("Обсудили запуск."), u("Олег"), en, u("\n\nSummary: Обсудили запуск.\nSign as: Олег")},
+        {true, {}, u("Олег"), en, u("\nSign as: Олег")},
+        {true, {}, {}, en, {}},
+    };
+    for (const Case &c : cases) {
+        Meeting m = planning();
+        m.summary = c.summary;
+        fake.requests.clear();
+        const auto letter = QCoro::waitFor(MeetingTexts::writeFollowUpEmail(&own, m, c.name, c.english));
+        EXPECT_EQ(letter, u("Добрый день!"));
+        ASSERT_EQ(fake.requests.size(), 1u);
+        const QJsonObject body = fake.requests.front().json();
+        EXPECT_EQ(body.value("max_tokens").toInt(), 900);
+        EXPECT_NEAR(body.value("temperature").toDouble(), 0.3, 1e-6);
+        const QJsonArray messages = body.value("messages").toArray();
+        ASSERT_EQ(messages.size(), 2);
+        EXPECT_EQ(messages[0].toObject().value("content").toString(), c.system);
+        // The summary text is the participants' summary, whatever the language.
+        EXPECT_EQ(messages[1].toObject().value("content").toString(), MeetingTexts::summaryText(m, c.name) + c.joints)
+            << c.english << c.joints.toStdString();
+    }
+    Keychain::setShared(nullptr);
 }
 
 } // namespace

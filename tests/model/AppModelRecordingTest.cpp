@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "llm/Pending.h"
 #include "mascot/MascotLook.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
@@ -124,4 +125,58 @@ TEST_F(AppModelRecordingTest, AssignablePlanTasksAreOpenOwnedByANamedSpeakerAndN
         listed << s.task.title + u'/' + s.person;
     }
     EXPECT_EQ(listed, (QStringList{QStringLiteral("смета/Борис"), QStringLiteral("макет/Борис")}));
+}
+
+TEST_F(AppModelRecordingTest, DeletingTheMeetingTheFlowProcessesCancelsItsRun)
+{
+    ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));
+    // The run waits at its first step.
+    auto gate = std::make_shared<Pending<bool>>();
+    m->voice()->hooks.refreshCloud = [gate]() -> QCoro::Task<> { co_await *gate; };
+    const auto meeting = [](const char *title) {
+        Meeting x;
+        x.id = QUuid::createUuid();
+        x.title = QString::fromUtf8(title);
+        x.status = Meeting::Status::Ready;
+        x.speakers = {{0, QStringLiteral("Я"), 0}};
+        x.turns = {{0, 0, 0, 10, QStringLiteral("Смету к пятнице."), {}}};
+        return x;
+    };
+    const Meeting running = meeting("Планёрка"), other = meeting("Ретро");
+    m->meetings()->put(running);
+    m->meetings()->put(other);
+    for (const Meeting &x : {running, other})
+        test::writeFile(m->meetings()->audioURL(x.id), QByteArrayLiteral("RIFF"));
+    m->meetings()->flush();
+    m->voice()->analyze(running.id);
+    ASSERT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
+    m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    m->showPlan(running.id);
+
+    // Another meeting goes; the run goes on.
+    m->deleteMeeting(other.id);
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
+    EXPECT_EQ(m->sheet().kind, AppSheet::Kind::Voice);
+    EXPECT_EQ(m->screen(), AppScreen::plan(running.id));
+    EXPECT_FALSE(m->meetings()->find(other.id));
+
+    m->deleteMeeting(running.id);
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Idle);
+    EXPECT_EQ(m->sheet(), AppSheet::none());
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_FALSE(m->meetings()->find(running.id));
+    for (const Meeting &x : {running, other}) {
+        EXPECT_FALSE(QFile::exists(m->meetings()->audioURL(x.id)));
+        EXPECT_FALSE(QFile::exists(m->meetings()->jsonURL(x.id)));
+    }
+    gate->resolve(true);
+    clock->advance(100);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(m->meetings()->find(running.id)) << "the cancelled run brings nothing back";
+
+    // An id nobody has: its plan screen still closes.
+    const QUuid nobody = QUuid::createUuid();
+    m->showPlan(nobody);
+    m->deleteMeeting(nobody);
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
 }

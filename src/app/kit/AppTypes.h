@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
@@ -125,6 +126,24 @@ public:
 
     bool shown() const { return !id.isEmpty(); }
     bool operator==(const AppAlert &o) const = default;
+};
+
+// A request to open the meeting scheduler; an empty id means none.
+class ScheduleDraft
+{
+    Q_GADGET
+    QML_VALUE_TYPE(scheduleDraft)
+    Q_PROPERTY(QUuid id MEMBER id)
+    Q_PROPERTY(QStringList people MEMBER people)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(bool shown READ shown)
+public:
+    QUuid id;
+    QStringList people;
+    QString title;
+
+    bool shown() const { return !id.isNull(); }
+    bool operator==(const ScheduleDraft &o) const = default;
 };
 
 // QML namespaces that carry the enums of the types above by the type's name.

@@ -48,6 +48,7 @@ class Navigation : public QObject
     Q_PROPERTY(dunmar::AppAlert alert READ alert WRITE setAlert NOTIFY alertChanged)
     Q_PROPERTY(dunmar::AppNotice notice READ notice NOTIFY noticeChanged)
     Q_PROPERTY(int chatUnread READ chatUnread WRITE setChatUnread NOTIFY chatUnreadChanged)
+    Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
 public:
     explicit Navigation(QObject *parent = nullptr);
     ~Navigation() override;
@@ -105,6 +106,10 @@ public:
     AppNotice notice() const { return m_notice; } // the one-line notice
     int chatUnread() const { return m_chatUnread; } // chat rooms with unread messages
     void setChatUnread(int v) { assign(m_chatUnread, v, &Navigation::chatUnreadChanged); }
+    // The meeting to schedule, for which the root view shows the scheduler; none when its id is null.
+    ScheduleDraft scheduleDraft() const { return m_scheduleDraft; }
+    void setScheduleDraft(const ScheduleDraft &v) { assign(m_scheduleDraft, v, &Navigation::scheduleDraftChanged); }
+    Q_INVOKABLE void clearScheduleDraft() { setScheduleDraft({}); }
 
     // Shows a notice and clears it 2.2 s after the last call.
     Q_INVOKABLE void showNotice(const QString &icon, const QString &text);
@@ -151,6 +156,7 @@ Q_SIGNALS:
     void alertChanged();
     void noticeChanged();
     void chatUnreadChanged();
+    void scheduleDraftChanged();
 
 private:
     template<typename T, typename S>
@@ -189,6 +195,7 @@ private:
     AppAlert m_alert;
     AppNotice m_notice;
     int m_chatUnread = 0;
+    ScheduleDraft m_scheduleDraft;
 };
 
 } // namespace dunmar

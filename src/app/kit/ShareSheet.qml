@@ -96,6 +96,8 @@ Rectangle {
                 TextInput {
                     id: name
                     objectName: "share.name"
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: qsTranslate("Dunmar", "Имя файла")
                     anchors.fill: parent
                     anchors.margins: 8
                     verticalAlignment: TextInput.AlignVCenter
@@ -111,6 +113,10 @@ Rectangle {
             FlatButton {
                 objectName: "share.saveNow"
                 enabled: share.saveProblem === ""
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTranslate("Dunmar", "Сохранить")
+                Keys.onReturnPressed: share.save()
                 onClicked: share.save()
                 contentItem: Text {
                     text: qsTranslate("Dunmar", "Сохранить")
@@ -144,6 +150,9 @@ Rectangle {
         FlatButton {
             objectName: "share.cancel"
             focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Dunmar", "Отмена")
+            Keys.onReturnPressed: sheet.finished("", false)
             onClicked: sheet.finished("", false)
             contentItem: Text {
                 text: qsTranslate("Dunmar", "Отмена")

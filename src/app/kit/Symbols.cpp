@@ -148,6 +148,13 @@ const QHash<QString, QString> &table()
         {"person.crop.circle.fill", "account_circle"},
         {"signature", "draw"},
         {"text.badge.plus", "playlist_add"},
+        {"text.badge.checkmark", "playlist_add_check"},
+        {"envelope.badge", "mark_email_unread"},
+        {"doc.richtext", "picture_as_pdf"},
+        {"calendar.badge.plus", "event_available"},
+        {"calendar.badge.checkmark", "event_available"},
+        {"doc.on.doc.fill", "content_copy"},
+        {"arrow.triangle.2.circlepath", "sync"},
     };
     return t;
 }

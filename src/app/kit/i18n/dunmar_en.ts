@@ -4326,5 +4326,141 @@ Open questions:</translation>
         <source>Ждут вас</source>
         <translation>Waiting for you</translation>
     </message>
+    <message>
+        <source>Скопировать план</source>
+        <translation>Copy the plan</translation>
+    </message>
+    <message>
+        <source>Разобрать заново</source>
+        <translation>Analyse again</translation>
+    </message>
+    <message>
+        <source>Удалить запись</source>
+        <translation>Delete the recording</translation>
+    </message>
+    <message>
+        <source>Итоги участникам</source>
+        <translation>Summary for the attendees</translation>
+    </message>
+    <message>
+        <source>Письмо по итогам</source>
+        <translation>Follow-up email</translation>
+    </message>
+    <message>
+        <source>Протокол PDF</source>
+        <translation>Minutes as PDF</translation>
+    </message>
+    <message>
+        <source>Назначить следующую встречу</source>
+        <translation>Schedule the next meeting</translation>
+    </message>
+    <message>
+        <source>Звук, расшифровка и план удалятся с этого компьютера. Задачи, уже отправленные в «Напоминания» Дунмара, останутся.</source>
+        <translation>The sound, the transcript and the plan will be removed from this computer. Tasks already sent to Dunmar’s Reminders stay.</translation>
+    </message>
+    <message>
+        <source>Удалить запись и план</source>
+        <translation>Delete the recording and the plan</translation>
+    </message>
+    <message>
+        <source>Удалить запись «%1»?</source>
+        <translation>Delete the recording “%1”?</translation>
+    </message>
+    <message>
+        <source>Следующая встреча: %1</source>
+        <translation>Next meeting: %1</translation>
+    </message>
+    <message>
+        <source>Пишу письмо…</source>
+        <translation>Writing the email…</translation>
+    </message>
+    <message>
+        <source>Облако не ответило — отправьте итоги текстом</source>
+        <translation>The cloud did not answer — send the summary as text</translation>
+    </message>
+    <message>
+        <source>Протокол не сохранился</source>
+        <translation>The minutes were not saved</translation>
+    </message>
+    <message>
+        <source>Скопировано</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <source>план целиком</source>
+        <translation>the whole plan</translation>
+    </message>
+    <message>
+        <source>, просрочено</source>
+        <translation>, overdue</translation>
+    </message>
+    <message>
+        <source>Новая встреча</source>
+        <translation>New meeting</translation>
+    </message>
+    <message>
+        <source>Встреча с Олегом завтра в 15 про тарифы</source>
+        <translation>Meeting with Oleg tomorrow at 3 pm about pricing</translation>
+    </message>
+    <message>
+        <source>Что за встреча</source>
+        <translation>What meeting</translation>
+    </message>
+    <message>
+        <source>С кем</source>
+        <translation>With whom</translation>
+    </message>
+    <message>
+        <source>Где</source>
+        <translation>Where</translation>
+    </message>
+    <message>
+        <source>Офис, адрес или ссылка</source>
+        <translation>Office, address or link</translation>
+    </message>
+    <message>
+        <source>Назначить</source>
+        <translation>Schedule</translation>
+    </message>
+    <message>
+        <source>Встреча попадёт в календарь Дунмара с напоминанием за 15 минут. Участникам можно отправить приглашение текстом.</source>
+        <translation>The meeting goes into Dunmar’s calendar with a reminder 15 minutes before. You can send the attendees an invitation as text.</translation>
+    </message>
+    <message>
+        <source>1 ч</source>
+        <translation>1 h</translation>
+    </message>
+    <message>
+        <source>1,5 ч</source>
+        <translation>1.5 h</translation>
+    </message>
+    <message>
+        <source>2 ч</source>
+        <translation>2 h</translation>
+    </message>
+    <message>
+        <source>%1 · %2 мин</source>
+        <translation>%1 · %2 min</translation>
+    </message>
+    <message>
+        <source>Приглашаю на встречу: %1</source>
+        <translation>You are invited to a meeting: %1</translation>
+    </message>
+    <message>
+        <source>Когда: %1</source>
+        <translation>When: %1</translation>
+    </message>
+    <message>
+        <source>Где: %1</source>
+        <translation>Where: %1</translation>
+    </message>
+    <message>
+        <source>Назначено: %1</source>
+        <translation>Scheduled: %1</translation>
+    </message>
+    <message>
+        <source>Имя файла</source>
+        <translation>File name</translation>
+    </message>
 </context>
 </TS>

@@ -1,0 +1,242 @@
+import QtQuick
+import QtQuick.Controls
+import Dunmar.Kit
+import Dunmar.Model
+import Dunmar.Plans.Models
+
+// The new-meeting sheet: the phrase, the participants, the start and the
+// length; "Назначить" puts the meeting into Dunmar's calendar, then offers
+// the invitation in the share sheet.
+FocusScope {
+    id: sheet
+    signal dismiss()
+    focus: true
+
+    ScheduleSheetModel {
+        id: schedule
+        nav: AppModel.nav
+        calendar: AppModel.calendar
+        signature: AppModel.settings.myName
+    }
+    Component.onCompleted: {
+        schedule.applyDraft(AppModel.scheduleDraft.people, AppModel.scheduleDraft.title)
+        if (schedule.focusPhrase)
+            phraseField.forceActiveFocus()
+        else
+            Qt.callLater(() => sheet.forceActiveFocus())
+    }
+    Keys.onEscapePressed: schedule.invitation !== "" ? schedule.finishInvitation() : schedule.close()
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            x: 20; y: 24
+            width: Math.min(parent.width - 40, 560)
+            spacing: 18
+
+            Text {
+                text: qsTranslate("Dunmar", "Новая встреча")
+                textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+                font: Theme.font(24, Font.Medium)
+                color: Theme.primaryText
+            }
+
+            Rectangle {
+                width: parent.width
+                height: phraseField.implicitHeight + 28
+                radius: 14
+                color: Theme.controlSurface
+                border.width: 1
+                border.color: phraseField.activeFocus ? Theme.accent : Theme.border
+                TextArea {
+                    id: phraseField
+                    objectName: "schedulePhrase"
+                    x: 14; y: 14
+                    width: parent.width - 28
+                    wrapMode: TextEdit.Wrap
+                    text: schedule.phrase
+                    placeholderText: qsTranslate("Dunmar", "Встреча с Олегом завтра в 15 про тарифы")
+                    Accessible.name: qsTranslate("Dunmar", "Что за встреча")
+                    font: Theme.font(16)
+                    color: Theme.primaryText
+                    background: null
+                    padding: 0
+                    onTextChanged: schedule.phrase = text
+                    Keys.onReturnPressed: (event) => {
+                        if (event.modifiers & Qt.ShiftModifier)
+                            event.accepted = false
+                        else
+                            sheet.forceActiveFocus()
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                SectionLabel { label: qsTranslate("Dunmar", "Когда") }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: schedule.durations
+                        delegate: Chip {
+                            required property var modelData
+                            objectName: "scheduleDuration"
+                            label: modelData.label
+                            on: modelData.on
+                            size: 13; hPad: 11; vPad: 6; radius: 14
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.name: modelData.label
+                            Accessible.checked: modelData.on
+                            onPicked: schedule.minutes = modelData.minutes
+                            Keys.onReturnPressed: schedule.minutes = modelData.minutes
+                            Keys.onSpacePressed: schedule.minutes = modelData.minutes
+                        }
+                    }
+                }
+            }
+
+            Column {
+                visible: schedule.chips.length > 0
+                width: parent.width
+                spacing: 8
+                SectionLabel { label: qsTranslate("Dunmar", "С кем") }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: schedule.chips
+                        delegate: Chip {
+                            required property var modelData
+                            objectName: "schedulePerson"
+                            label: modelData.name
+                            on: modelData.on
+                            size: 13; hPad: 11; vPad: 6; radius: 14
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.name: modelData.name
+                            Accessible.checked: modelData.on
+                            onPicked: schedule.togglePerson(modelData.name)
+                            Keys.onReturnPressed: schedule.togglePerson(modelData.name)
+                            Keys.onSpacePressed: schedule.togglePerson(modelData.name)
+                        }
+                    }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                SectionLabel { label: qsTranslate("Dunmar", "Где") }
+                TextField {
+                    objectName: "schedulePlace"
+                    width: parent.width
+                    text: schedule.place
+                    placeholderText: qsTranslate("Dunmar", "Офис, адрес или ссылка")
+                    Accessible.name: qsTranslate("Dunmar", "Где")
+                    font: Theme.font(15)
+                    color: Theme.primaryText
+                    placeholderTextColor: Theme.mutedText
+                    padding: 12
+                    background: Rectangle { radius: 12; color: Theme.controlSurface }
+                    onTextChanged: schedule.place = text
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: summary.implicitHeight + 24
+                radius: 12
+                color: Theme.deepSurface
+                Column {
+                    id: summary
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 4
+                    Text {
+                        objectName: "scheduleTitle"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: schedule.title
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        font: Theme.font(15, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        objectName: "scheduleWhen"
+                        text: schedule.whenLine
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        font: Theme.font(12.5)
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+
+            PressButton {
+                id: scheduleButton
+                objectName: "scheduleSave"
+                width: parent.width
+                scale_: 0.97
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTranslate("Dunmar", "Назначить")
+                onClicked: schedule.schedule()
+                Keys.onReturnPressed: schedule.schedule()
+                Keys.onSpacePressed: schedule.schedule()
+                contentItem: Rectangle {
+                    implicitHeight: 52
+                    radius: 14
+                    color: Theme.accent
+                    border.width: scheduleButton.activeFocus ? 2 : 0
+                    border.color: Theme.primaryText
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 6
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "calendar.badge.plus"; size: 15; color: Theme.accentText }
+                        Text { text: scheduleButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(15, Font.DemiBold); color: Theme.accentText }
+                    }
+                }
+            }
+
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: qsTranslate("Dunmar", "Встреча попадёт в календарь Дунмара с напоминанием за 15 минут. Участникам можно отправить приглашение текстом.")
+                textFormat: Text.PlainText
+                font: Theme.font(11.5)
+                color: Theme.mutedText
+            }
+        }
+    }
+
+    // The invitation, once the meeting is in the calendar.
+    Rectangle {
+        anchors.fill: parent
+        visible: schedule.invitation !== ""
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea { anchors.fill: parent; onClicked: schedule.finishInvitation() }
+        ShareSheet {
+            objectName: "inviteShareSheet"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 360)
+            items: schedule.invitation !== "" ? [schedule.invitation] : []
+            visible: parent.visible
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onFinished: (action, completed) => schedule.finishInvitation()
+        }
+    }
+}

@@ -1,0 +1,139 @@
+#include "plans/ScheduleSheetModel.h"
+
+#include "app/kit/DateFormat.h"
+#include "app/kit/Navigation.h"
+#include "platform/Clock.h"
+#include "platform/events/EventStore.h"
+#include "reminders/CalendarStore.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+const QTimeZone moscow("Europe/Moscow");
+
+TEST(ScheduleSheet, DurationsTitleAndStart)
+{
+    ScopedVirtualClock clock;
+    clock->setTimeZone(moscow);
+    QStringList labels;
+    for (int m : ScheduleSheetModel::durationChoices())
+        labels << ScheduleSheetModel::durationChip(m);
+    EXPECT_EQ(labels, (QStringList{"15 мин", "30 мин", "45 мин", "1 ч", "1,5 ч", "2 ч"}));
+
+    EXPECT_EQ(ScheduleSheetModel::titleFor("", {}), "Встреча");
+    EXPECT_EQ(ScheduleSheetModel::titleFor("", {"Борис", "Анна"}), "Встреча: Борис, Анна");
+
+    struct Case {
+        QTime now;
+        QDateTime start;
+    };
+    const QDate day(2026, 3, 13);
+    const Case cases[] = {
+        {QTime(14, 20), QDateTime(day, QTime(15, 0), moscow)},
+        {QTime(9, 0), QDateTime(day, QTime(10, 0), moscow)},
+        {QTime(23, 40), QDateTime(day.addDays(1), QTime(0, 0), moscow)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ScheduleSheetModel::startFor("", QDateTime(day, c.now, moscow)), c.start) << c.now.toString().toStdString();
+    // A phrase with its own time keeps it.
+    const QDateTime said = ScheduleSheetModel::startFor("Созвон завтра в 15", QDateTime(day, QTime(14, 20), moscow));
+    EXPECT_EQ(said, QDateTime(day.addDays(1), QTime(15, 0), moscow));
+}
+
+TEST(ScheduleSheet, TheInvitation)
+{
+    ScopedVirtualClock clock;
+    clock->setTimeZone(moscow);
+    CalendarEvent e;
+    e.title = "Планёрка";
+    e.start = QDateTime(QDate(2026, 3, 16), QTime(10, 0), moscow);
+    const QString when = "Когда: " + dayTimeFormatter().format(e.start, moscow);
+    EXPECT_EQ(ScheduleSheetModel::inviteText(e, ""), "Приглашаю на встречу: Планёрка\n" + when);
+    e.location = "Офис, 3 этаж";
+    EXPECT_EQ(ScheduleSheetModel::inviteText(e, "Олег"),
+              "Приглашаю на встречу: Планёрка\n" + when + "\nГде: Офис, 3 этаж\n— Олег");
+}
+
+class ScheduleSheetStore : public ::testing::Test
+{
+protected:
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    std::shared_ptr<events::EventStore> events;
+    std::unique_ptr<CalendarStore> calendar;
+    Navigation nav;
+
+    void SetUp() override
+    {
+        clock->setTimeZone(moscow);
+        clock->setNow(QDateTime(QDate(2026, 3, 13), QTime(14, 20), moscow));
+        events::EventStore::resetShared();
+        events = std::make_shared<events::EventStore>(QDir(home.path()).filePath("calendars"));
+        calendar = std::make_unique<CalendarStore>(events);
+        calendar->requestAccess();
+        ASSERT_TRUE(test::waitFor([&] { return calendar->access(); }));
+    }
+    void TearDown() override { events::EventStore::resetShared(); }
+};
+
+TEST_F(ScheduleSheetStore, ADraftFromAPlanBecomesAnEventAndAnInvitation)
+{
+    nav.setScheduleDraft({QUuid::createUuid(), {"Анна", "Борис", "Анна"}, "Следующая встреча: Планёрка"});
+    ScheduleSheetModel sheet;
+    sheet.setNav(&nav);
+    sheet.setCalendar(calendar.get());
+    sheet.setSignature("Олег");
+    sheet.applyDraft(nav.scheduleDraft().people, nav.scheduleDraft().title);
+    EXPECT_FALSE(sheet.focusPhrase()) << "a draft with a title opens without the keyboard";
+    EXPECT_EQ(sheet.phrase(), "Следующая встреча: Планёрка");
+    EXPECT_EQ(sheet.people(), (QStringList{"Анна", "Борис", "Анна"}));
+    EXPECT_EQ(sheet.chips().size(), 2);
+    EXPECT_EQ(sheet.minutes(), 60);
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 13), QTime(15, 0), moscow));
+    // One tap takes every "Анна" out; the next one brings one back.
+    sheet.togglePerson("Анна");
+    EXPECT_EQ(sheet.people(), QStringList{"Борис"});
+    sheet.togglePerson("Анна");
+    EXPECT_EQ(sheet.people(), (QStringList{"Борис", "Анна"}));
+    sheet.setMinutes(45);
+
+    sheet.schedule();
+    const auto made = events->events(sheet.start().addSecs(-60), sheet.start().addDays(1));
+    ASSERT_EQ(made.size(), 1);
+    const events::Event &e = made.first();
+    EXPECT_EQ(e.start, QDateTime(QDate(2026, 3, 13), QTime(15, 0), moscow));
+    EXPECT_EQ(e.end, e.start.addSecs(45 * 60));
+    EXPECT_TRUE(e.title && !e.title->isEmpty());
+    EXPECT_TRUE(e.notes && e.notes->startsWith("Участники: Борис, Анна")) << e.notes.value_or("").toStdString();
+    EXPECT_EQ(e.alarms, QList<events::Alarm>{events::Alarm::before(900)});
+    EXPECT_TRUE(nav.notice().text.startsWith("Назначено: "));
+    EXPECT_TRUE(sheet.invitation().startsWith("Приглашаю на встречу: " + *e.title + "\n"));
+    EXPECT_TRUE(sheet.invitation().endsWith("\n— Олег"));
+    EXPECT_TRUE(nav.scheduleDraft().shown()) << "the request stands while the invitation is offered";
+    sheet.finishInvitation();
+    EXPECT_TRUE(sheet.invitation().isEmpty());
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+}
+
+TEST_F(ScheduleSheetStore, WithoutParticipantsTheSheetClosesWithoutAnInvitation)
+{
+    nav.setScheduleDraft({QUuid::createUuid(), {}, ""});
+    ScheduleSheetModel sheet;
+    sheet.setNav(&nav);
+    sheet.setCalendar(calendar.get());
+    sheet.applyDraft({}, "");
+    EXPECT_TRUE(sheet.focusPhrase());
+    EXPECT_EQ(sheet.title(), "Встреча");
+    sheet.schedule();
+    EXPECT_TRUE(sheet.invitation().isEmpty());
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+    EXPECT_EQ(events->events(sheet.start().addSecs(-60), sheet.start().addDays(1)).size(), 1);
+}
+
+} // namespace
