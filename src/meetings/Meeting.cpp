@@ -14,6 +14,14 @@
 
 namespace dunmar {
 
+bool isNamedSpeaker(const QString &name)
+{
+    if (name.startsWith(QStringLiteral("Голос")) || name.startsWith(QStringLiteral("Speaker ")))
+        return false;
+    static const QStringList own{QStringLiteral("Я"), QStringLiteral("Вы"), QStringLiteral("Me"), QStringLiteral("You")};
+    return !own.contains(name);
+}
+
 namespace {
 
 // A JSON value as the decoders below see it: Qt's, for records from anywhere,

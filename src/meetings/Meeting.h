@@ -26,6 +26,10 @@ struct Speaker {
     static std::optional<Speaker> fromJson(const QJsonValue &v);
 };
 
+// A name the user gave a voice: not a default one ("Голос <n>", "Speaker <n>")
+// and not the user's own ("Я", "Вы", "Me", "You").
+bool isNamedSpeaker(const QString &name);
+
 struct Turn {
     qint64 id = 0;
     qint64 speaker = 0;

@@ -591,12 +591,10 @@ QString PlanScreenModel::deleteTitle() const
 
 QStringList PlanScreenModel::nextMeetingPeople(const QList<Speaker> &speakers)
 {
-    static const QStringList own{QStringLiteral("Я"), QStringLiteral("Вы"), QStringLiteral("Me"), QStringLiteral("You")};
     QStringList out;
     for (const Speaker &s : speakers) {
-        if (s.name.startsWith(QStringLiteral("Голос")) || s.name.startsWith(QStringLiteral("Speaker ")) || own.contains(s.name))
-            continue;
-        out << s.name;
+        if (isNamedSpeaker(s.name))
+            out << s.name;
     }
     return out;
 }

@@ -123,7 +123,7 @@ void AssignSheetModel::open(const AssignTarget &target)
     if (m && t) {
         m_due = t->due;
         if (t->owner)
-            if (const auto speaker = m->speaker(*t->owner); speaker && isRealSpeakerName(speaker->name)) {
+            if (const auto speaker = m->speaker(*t->owner); speaker && isNamedSpeaker(speaker->name)) {
                 setWho(speaker->name);
                 return; // setWho told the view
             }
@@ -222,14 +222,6 @@ QString AssignSheetModel::meetingLine() const
     return m->fallbackTitle() + QStringLiteral(" «") + m->title + QStringLiteral("»");
 }
 
-bool AssignSheetModel::isRealSpeakerName(const QString &name)
-{
-    if (name.startsWith(QStringLiteral("Голос")) || name.startsWith(QStringLiteral("Speaker ")))
-        return false;
-    static const QStringList self{QStringLiteral("Вы"), QStringLiteral("Я"), QStringLiteral("Me"), QStringLiteral("You")};
-    return !self.contains(name);
-}
-
 void AssignSheetModel::setWho(const QString &who)
 {
     if (m_who == who)
@@ -264,10 +256,10 @@ QStringList AssignSheetModel::suggestions() const
                 if (!member.me)
                     all << member.name;
         if (t->owner)
-            if (const auto s = m->speaker(*t->owner); s && isRealSpeakerName(s->name))
+            if (const auto s = m->speaker(*t->owner); s && isNamedSpeaker(s->name))
                 all << s->name;
         for (const Speaker &s : m->speakers)
-            if (isRealSpeakerName(s.name))
+            if (isNamedSpeaker(s.name))
                 all << s.name;
         if (m_team)
             all += m_team->frequentNames();

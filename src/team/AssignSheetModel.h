@@ -160,8 +160,6 @@ public:
     static std::optional<QString> taskNote(const PlanTask &task, const Meeting &meeting);
     // "ЗАДАЧУ", "ЗАДАЧИ", "ЗАДАЧ" for n.
     static QString batchWord(qint64 n, bool english);
-    // Not an unnamed voice ("Голос …", "Speaker …") nor a word for oneself.
-    static bool isRealSpeakerName(const QString &name);
     struct DueOption { QString label; std::optional<QDateTime> date; };
     static QList<DueOption> dueOptionsFor(const std::optional<QDateTime> &planDue, const QDateTime &now);
     static bool sameDay(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b);

@@ -89,9 +89,9 @@ TEST(AssignSheetWords, BatchWordByCount)
 TEST(AssignSheetWords, RealSpeakerNames)
 {
     for (const char *name : {"Голос 1", "Голосов", "Speaker 3", "Вы", "Я", "Me", "You"})
-        EXPECT_FALSE(AssignSheetModel::isRealSpeakerName(QString::fromUtf8(name))) << name;
+        EXPECT_FALSE(isNamedSpeaker(QString::fromUtf8(name))) << name;
     for (const char *name : {"Dazi", "я", "Speaker", "Лена"})
-        EXPECT_TRUE(AssignSheetModel::isRealSpeakerName(QString::fromUtf8(name))) << name;
+        EXPECT_TRUE(isNamedSpeaker(QString::fromUtf8(name))) << name;
 }
 
 // Tomorrow and next week are offered unless the plan's own day is one of them.
