@@ -1,5 +1,6 @@
 #include "plans/PlansListModel.h"
 
+#include "app/kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
@@ -77,6 +78,35 @@ void PlansListModel::open(const QString &meetingId)
         return;
     m_nav->setPlanTab(PlanTab::Value::Plan);
     m_nav->showPlan(id);
+}
+
+QString PlansListModel::deleteMessage()
+{
+    return uiText("Звук, расшифровка и план удалятся с этого компьютера.");
+}
+
+QString PlansListModel::deleteAction()
+{
+    return uiText("Удалить запись и план");
+}
+
+void PlansListModel::togglePin(const QString &meetingId)
+{
+    const auto id = parseMeetingId(meetingId);
+    if (m_meetings && id)
+        m_meetings->togglePinned(*id);
+}
+
+void PlansListModel::importCall()
+{
+    if (m_nav)
+        m_nav->setImportingCall(true);
+}
+
+void PlansListModel::toggleHow()
+{
+    m_howOpen = !m_howOpen;
+    Q_EMIT howOpenChanged();
 }
 
 void PlansListModel::record()
