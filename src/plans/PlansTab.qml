@@ -257,6 +257,8 @@ Item {
                         font: Theme.font(12.5)
                         lineHeight: 1.15
                         color: Theme.mutedText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Repeater {
                         model: [
@@ -293,6 +295,8 @@ Item {
                                     textFormat: Text.PlainText
                                     font: Theme.font(13.5, Font.Medium)
                                     color: Theme.primaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                                 Text {
                                     width: parent.width
@@ -302,6 +306,8 @@ Item {
                                     font: Theme.font(12.5)
                                     lineHeight: 1.15
                                     color: Theme.secondaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                 }
                             }
                         }
@@ -350,7 +356,7 @@ Item {
                 Row {
                     width: parent.width
                     spacing: 4
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: cardButton.card.kindIcon || ""; size: 11.5; color: Theme.mutedText }
+                    Symbol { id: kindMark; anchors.verticalCenter: parent.verticalCenter; name: cardButton.card.kindIcon || ""; size: 11.5; color: Theme.mutedText }
                     Text {
                         id: metaText
                         text: cardButton.card.meta || ""
@@ -358,8 +364,13 @@ Item {
                         font: Theme.font(11.5)
                         color: Theme.mutedText
                     }
-                    Item { width: parent.width - metaText.implicitWidth - dateText.implicitWidth - 40; height: 1 }
+                    Item {
+                        width: parent.width - kindMark.width - metaText.implicitWidth - dateText.implicitWidth
+                               - (pinMark.visible ? pinMark.width + 4 : 0) - 12
+                        height: 1
+                    }
                     Symbol {
+                        id: pinMark
                         anchors.verticalCenter: parent.verticalCenter
                         name: "pin.fill"; size: 10; color: Theme.accent
                         opacity: cardButton.card.pinned === true ? 1 : 0

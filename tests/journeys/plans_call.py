@@ -1,5 +1,5 @@
 """The plans tab's call card: its guide unfolds and folds by the mouse and by the keyboard;
-"Разбор звонка" opens the audio picker, a real call recording (made here by ffmpeg) becomes
+"Разбор звонка" opens the audio picker, a real call recording (AAC in .m4a, made here) becomes
 a call titled with the name in its file ("Отдел продаж", heard by a scripted recognition
 server on 127.0.0.1), and a text file named .m4a gives the notice "Не открылась запись",
 no record, and stays as it was."""
@@ -50,8 +50,7 @@ def guide_shown(s, shown):
 
 def journey(s):
     call = os.path.join(s.user_home, CALL)
-    subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
-                    "-c:a", "aac", "-b:a", "64k", call], check=True)
+    subprocess.run([os.environ["DUNMAR_TONE_FILE"], call, "3"], check=True)
     text = os.path.join(s.user_home, TEXT)
     with open(text, "w", encoding="utf-8") as f:
         f.write("Позвонить в отдел продаж и обсудить скидку.\n")
