@@ -1,5 +1,5 @@
 """The plans tab's call card: its guide unfolds and folds by the mouse and by the keyboard;
-"Разбор звонка" opens the audio picker, a real call recording (AAC in .m4a, made here) becomes
+"Разбор звонка" opens the audio picker (cancelled from the keyboard: nothing happens), a real call recording (AAC in .m4a, made here) becomes
 a call titled with the name in its file ("Отдел продаж", heard by a scripted recognition
 server on 127.0.0.1), and a text file named .m4a gives the notice "Не открылась запись",
 no record, and stays as it was."""
@@ -77,6 +77,17 @@ def journey(s):
         guide_shown(s, True)
         s.find("Как записать телефонный звонок", role="push button", timeout=5, via="atspi").click()
         guide_shown(s, False)
+
+        # The picker from the keyboard, cancelled: nothing happens.
+        s.key("shift+Tab")
+        dj.wait_until("the import button focused", lambda: any(
+            e.focused for e in s.find_all("Разбор звонка", role="push button", via="atspi")), 5)
+        s.key("Return")
+        s.find(contains=CALL, timeout=10)
+        s.key("Escape")
+        dj.wait_until("the picker closed", lambda: not s.find_all(contains=CALL, via="atspi"), 5)
+        time.sleep(0.5)
+        dj.check(not records(s), "a cancelled pick stored %r" % records(s))
 
         # A real call recording: a call titled by its file's name.
         s.find("Разбор звонка", role="push button", timeout=5, via="atspi").click()

@@ -3,7 +3,7 @@ right pins a card ("pinned" true in its file, the card moves to the top) and a s
 unpins it (no "pinned" key, the card back in its place); the same by the keyboard's P; a
 drag to the left asks first: "Отмена" keeps the record and its recording, the keyboard's
 Delete asks the same, "Удалить запись и план" takes both files, and the last card gone
-leaves the empty card."""
+leaves the empty card. The card's menu (a right click) pins and unpins too."""
 
 import json
 import os
@@ -116,7 +116,19 @@ def journey(s):
     dj.wait_until("unpinned by the keyboard", lambda: "pinned" not in (stored(s, older) or {"pinned": 0}), 5)
     first_is(s, newer, older)
 
+    # And by the card's menu (a right click).
+    c = card(s, newer)
+    s.click(c.rect.x + c.rect.w // 2, c.rect.y + c.rect.h // 2, button=3)
+    s.find("Закрепить", timeout=5, via="atspi").click()
+    dj.wait_until("pinned by the menu", lambda: (stored(s, newer) or {}).get("pinned") is True, 5)
+    c = card(s, newer)
+    s.click(c.rect.x + c.rect.w // 2, c.rect.y + c.rect.h // 2, button=3)
+    s.find("Открепить", timeout=5, via="atspi").click()
+    dj.wait_until("unpinned by the menu", lambda: "pinned" not in (stored(s, newer) or {"pinned": 0}), 5)
+    first_is(s, newer, older)
+
     # The keyboard's Delete asks; Escape keeps all.
+    focus_card(s, older)
     s.key("Delete")
     s.find("Удалить «Ретро»?", timeout=5, via="atspi")
     s.find("Звук, расшифровка и план удалятся с этого компьютера.", timeout=5, via="atspi")
