@@ -5,6 +5,8 @@
 #include "meetings/MeetingStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -70,11 +72,22 @@ Q_SIGNALS:
     void howOpenChanged();
 
 private:
+    // A card's row as last worked out, kept while its record, the voice
+    // flow's hold on it and the day (and freshness) stay the same.
+    struct CachedRow {
+        quint64 revision = 0;
+        bool flowOnIt = false;
+        QDateTime madeAt, validUntil;
+        QString key;
+        QVariantMap row;
+    };
+
     QPointer<Navigation> m_nav;
     QPointer<MeetingStore> m_meetings;
     QPointer<VoiceFlow> m_voice;
     KeyedListModel *m_rows;
     bool m_howOpen = false;
+    QHash<QUuid, CachedRow> m_cache;
 };
 
 } // namespace dunmar

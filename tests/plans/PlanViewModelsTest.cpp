@@ -453,3 +453,41 @@ TEST_F(PlansFixture, TheCallCardOpensThePickerAndFoldsItsGuide)
     list->importCall();
     EXPECT_TRUE(nav.importingCall());
 }
+
+TEST_F(PlansFixture, AKeptRowFollowsTheClockAndItsRecord)
+{
+    PlansListModel list;
+    list.setMeetings(meetings.get());
+    Meeting fresh = call();
+    fresh.createdAt = now.addSecs(-120);
+    for (PlanStage &s : fresh.stages)
+        for (PlanTask &t : s.tasks)
+            t.done = false;
+    Meeting other;
+    other.title = "Другая";
+    other.createdAt = now.addDays(-1);
+    meetings->put(other);
+    meetings->put(fresh);
+    const auto rowOf = [&](const Meeting &m) { return list.rows()->get(list.rows()->indexOf(key(m.id))); };
+    EXPECT_TRUE(rowOf(fresh).value("fresh").toBool());
+    EXPECT_EQ(rowOf(fresh).value("date"), "Сегодня");
+    EXPECT_EQ(rowOf(other).value("date"), "Вчера");
+
+    // 12:00 → 12:08: still fresh (made at 11:58); 12:08 → 12:09: ten minutes old.
+    clock->advance(479 * 1000);
+    list.refresh();
+    EXPECT_TRUE(rowOf(fresh).value("fresh").toBool());
+    clock->advance(2 * 1000);
+    list.refresh();
+    EXPECT_FALSE(rowOf(fresh).value("fresh").toBool());
+
+    // A change of the record comes through at once.
+    meetings->update(fresh.id, [](Meeting &m) { m.title = "Переименована"; });
+    EXPECT_EQ(rowOf(fresh).value("title"), "Переименована");
+
+    // Past midnight in Moscow: the date labels move on.
+    clock->setNow(QDateTime(QDate(2026, 3, 14), QTime(0, 0, 1), QTimeZone("Europe/Moscow")));
+    list.refresh();
+    EXPECT_EQ(rowOf(fresh).value("date"), "Вчера");
+    EXPECT_EQ(rowOf(other).value("date"), "Чт");
+}
