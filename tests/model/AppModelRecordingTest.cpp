@@ -265,13 +265,18 @@ TEST_F(AppModelMeetingsTest, DeletingTheMeetingTheFlowAnalysesCancelsTheRunOnly)
 
 TEST_F(AppModelMeetingsTest, APickedFileThatIsNoSoundLeavesANoticeAndTheFileAsItWas)
 {
-    // Text under an audio name.
+    // Text under an audio name, and a recording's header without any sound.
     const QString text = home.path() + QStringLiteral("/Запись звонка Отдел продаж 2024-05-01 10.30.m4a");
     QFile f(text);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("это не звук, а текст\n");
     f.close();
-    for (const QString &path : {text}) {
+    const QString empty = home.path() + QStringLiteral("/Звонок Анна.wav");
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.write(wav::header(0));
+    e.close();
+    for (const QString &path : {text, empty}) {
         for (const bool busy : {false, true}) {
             SCOPED_TRACE((path + (busy ? " busy" : " free")).toStdString());
             toasts.clear();
