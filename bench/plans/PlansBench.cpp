@@ -1,10 +1,16 @@
 // The plans list at 10 000 meetings and the quote match over a long excerpt,
 // as the main thread sees them.
+#include "meetings/MeetingStore.h"
+#include "platform/JsonCoding.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
+#include "plans/PlansListModel.h"
 #include "plans/QuoteLocator.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +74,28 @@ void cardRowsTenThousand(benchmark::State &state)
     }
 }
 BENCHMARK(cardRowsTenThousand)->Unit(benchmark::kMillisecond);
+
+// A pin from the list at 10 000 meetings: the store's change and the list's
+// rows worked out again (only the pinned card's row anew). Goal: under 16 ms.
+void pinOneOfTenThousand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (const Meeting &m : manyMeetings(10000)) {
+        QFile f(dir.path() + "/" + json::fromUuid(m.id) + ".json");
+        f.open(QIODevice::WriteOnly);
+        f.write(m.toFileBytes());
+    }
+    MeetingStore store(dir.path());
+    while (!store.isLoaded())
+        QCoreApplication::processEvents();
+    PlansListModel list;
+    list.setMeetings(&store);
+    const QString id = json::fromUuid(store.meetings()[5000].id);
+    for (auto _ : state)
+        list.togglePin(id);
+    store.flush();
+}
+BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
 
 void matchQuoteOverTwoThousandSegments(benchmark::State &state)
 {

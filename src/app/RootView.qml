@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.App
@@ -85,4 +86,25 @@ Item {
     }
 
     PromptLayer { parent: root.Window.contentItem; anchors.fill: parent; z: 61 }
+
+    // The audio picker of a call recording, up while the app model asks for it.
+    FileDialog {
+        id: callPicker
+        title: qsTranslate("Dunmar", "Запись звонка")
+        fileMode: FileDialog.OpenFile
+        currentFolder: AppModel.callPickFolder
+        nameFilters: AppModel.callFileFilters
+        onAccepted: {
+            AppModel.importingCall = false
+            AppModel.importCallFile(selectedFile)
+        }
+        onRejected: AppModel.importingCall = false
+    }
+    Connections {
+        target: AppModel
+        function onImportingCallChanged() {
+            if (AppModel.importingCall && !callPicker.visible)
+                callPicker.open()
+        }
+    }
 }

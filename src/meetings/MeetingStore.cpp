@@ -126,8 +126,10 @@ void MeetingStore::applyLoaded(Loaded loaded)
         present.insert(m.id);
     QList<Meeting> list = m_meetings;
     for (Meeting &m : loaded.meetings)
-        if (!present.contains(m.id))
+        if (!present.contains(m.id)) {
+            changed(m.id);
             list << std::move(m);
+        }
     std::stable_sort(list.begin(), list.end(),
                      [](const Meeting &a, const Meeting &b) { return a.createdAt > b.createdAt; });
     m_meetings = std::move(list);
@@ -172,6 +174,7 @@ void MeetingStore::put(const Meeting &meeting)
         *it = meeting;
     else
         m_meetings.prepend(meeting);
+    changed(meeting.id);
     Q_EMIT meetingsChanged();
     write(meeting);
 }
@@ -183,9 +186,10 @@ void MeetingStore::update(const QUuid &id, const std::function<void(Meeting &)> 
         return;
     change(*it);
     it->id = id; // the id names the files and is not the change's to make
-    const Meeting changed = *it;
+    const Meeting changedMeeting = *it;
+    changed(id);
     Q_EMIT meetingsChanged();
-    write(changed);
+    write(changedMeeting);
 }
 
 void MeetingStore::write(const Meeting &meeting) const
@@ -277,6 +281,7 @@ void MeetingStore::remove(const QUuid &meetingId)
 {
     const auto before = m_meetings.size();
     m_meetings.removeIf([&](const Meeting &m) { return m.id == meetingId; });
+    m_revisions.remove(meetingId);
     if (m_meetings.size() != before)
         Q_EMIT meetingsChanged();
     if (m_selected == meetingId)

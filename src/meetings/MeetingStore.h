@@ -51,6 +51,10 @@ public:
     QString audioURL(const QUuid &id) const { return fileURL(id, QStringLiteral(".wav")); }
     QString jsonURL(const QUuid &id) const { return fileURL(id, QStringLiteral(".json")); }
 
+    // Changes with every change of that meeting's record, so a view may keep
+    // what it worked out of it until then; 0 for a meeting the store lacks.
+    quint64 revision(const QUuid &id) const { return m_revisions.value(id); }
+
     std::optional<Meeting> meeting(const std::optional<QUuid> &id) const;
     const Meeting *find(const QUuid &id) const;
 
@@ -84,12 +88,15 @@ Q_SIGNALS:
 
 private:
     void applyLoaded(Loaded loaded);
+    void changed(const QUuid &id) { m_revisions.insert(id, ++m_lastRevision); }
 
     QString m_folder;
     QList<Meeting> m_meetings;
     std::optional<QUuid> m_selected;
     bool m_loaded = false;
     int m_damaged = 0;
+    QHash<QUuid, quint64> m_revisions;
+    quint64 m_lastRevision = 0;
     // One writer per meeting file: records are encoded and written off the
     // main thread. Declared last, so pending writes finish first.
     mutable std::unordered_map<QString, std::unique_ptr<JsonFileWriter>> m_writers;

@@ -145,6 +145,9 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
     Q_PROPERTY(dunmar::ScreenshotTasks *screenshots READ screenshots CONSTANT)
     Q_MOC_INCLUDE("assistant/ScreenshotTasks.h")
+    // The call picker's filter: the name patterns of every audio type.
+    Q_PROPERTY(QStringList callFileFilters READ callFileFilters CONSTANT)
+    Q_PROPERTY(QUrl callPickFolder READ callPickFolder CONSTANT)
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -185,10 +188,6 @@ public:
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     // What the plan screen asks of the program (summary, letter, deletion).
     PlanHost *planHost() const { return m_planHost; }
-    // Deletes a meeting: a run of the voice flow on it is cancelled (and its
-    // sheet closed), its plan screen left, then its record, JSON and sound go.
-    // Reminders made from its tasks stay.
-    void deleteMeeting(const QUuid &id);
     // Records a calendar meeting: its attendees the people store lacks are
     // added (each at the front, one save each), then the recording starts and
     // the voice sheet opens.
@@ -198,6 +197,18 @@ public:
     // A finished call recording analysed at once: the plans tab, and the voice
     // sheet once its run has begun.
     QCoro::Task<> analyzeCallRecording(QString file, std::optional<QString> title);
+    // A call recording kept as a stored call waiting for analysis.
+    QCoro::Task<> saveCallRecording(QString file, std::optional<QString> title);
+    // A file from the call picker: analysed when the voice flow is free,
+    // otherwise kept waiting; titled by callPeerName. The file is only read.
+    Q_INVOKABLE void importCallFile(const QUrl &file);
+    QStringList callFileFilters() const;
+    QUrl callPickFolder() const; // the home folder
+    // Cancels the voice flow when it works on the meeting (closing its sheet),
+    // leaves the meeting's plan screen, then removes the meeting with its
+    // record and recording files. Reminders and assignments stay.
+    void deleteMeeting(const QUuid &id);
+    Q_INVOKABLE void deleteMeeting(const QString &id);
     // Open plan tasks that a named speaker owns and nobody was handed yet, in
     // meeting and stage order.
     QList<AssignSuggestion> assignablePlanTasks() const;

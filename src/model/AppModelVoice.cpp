@@ -21,6 +21,8 @@
 #include "speech/SpeechModels.h"
 #include "team/TeamStore.h"
 #include "meetings/CallCapture.h"
+#include "meetings/MeetingStore.h"
+#include "voiceflow/CallPeerName.h"
 #include "voiceflow/InboxImport.h"
 #include "voiceflow/OwnServer.h"
 #include "voiceflow/SpeechHooks.h"
@@ -28,6 +30,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeDatabase>
 
 #include "meetings/MinutesPdf.h"
 #include "plans/PlanHost.h"
@@ -52,18 +55,6 @@ void AppModel::makePlanHost()
     };
     // Protocols exported a day ago or earlier go.
     pruneMinutesExports();
-}
-
-void AppModel::deleteMeeting(const QUuid &id)
-{
-    if (m_voice->meetingID() == id && (m_voice->isBusy() || m_voice->phase().kind == VoicePhase::Kind::Result)) {
-        m_voice->cancel();
-        if (sheet().kind == AppSheet::Kind::Voice)
-            setSheet(AppSheet::none());
-    }
-    if (screen() == AppScreen::plan(id))
-        m_nav->showScreen(AppScreen::Kind::App);
-    m_meetings->remove(id);
 }
 
 QObject *AppModel::speechModelsObject() const
@@ -263,6 +254,67 @@ QCoro::Task<> AppModel::analyzeCallRecording(QString file, std::optional<QString
     // notice, with no empty sheet flashing over it.
     if (self && self->m_voice->phase().kind != VoicePhase::Kind::Idle)
         self->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+}
+
+QCoro::Task<> AppModel::saveCallRecording(QString file, std::optional<QString> title)
+{
+    QPointer<AppModel> self(this);
+    VoiceFlow::ImportOutcome outcome = VoiceFlow::ImportOutcome::Busy;
+    {
+        auto saving = m_voice->saveCall(file, title);
+        outcome = co_await saving;
+    }
+    if (self && outcome == VoiceFlow::ImportOutcome::Imported)
+        self->setTab(AppTab::Value::Plans);
+}
+
+void AppModel::importCallFile(const QUrl &file)
+{
+    if (!file.isLocalFile())
+        return;
+    const QString path = file.toLocalFile();
+    const std::optional<QString> title = callPeerName(path);
+    if (m_voice->canImport())
+        QCoro::connect(analyzeCallRecording(path, title), this, [] {});
+    else
+        QCoro::connect(saveCallRecording(path, title), this, [] {});
+}
+
+QStringList AppModel::callFileFilters() const
+{
+    QStringList patterns;
+    for (const QMimeType &type : QMimeDatabase().allMimeTypes())
+        if (type.name().startsWith(QLatin1String("audio/")))
+            for (const QString &glob : type.globPatterns())
+                if (!patterns.contains(glob))
+                    patterns << glob;
+    patterns.sort();
+    return {uiText("Звук") + QStringLiteral(" (") + patterns.join(u' ') + u')'};
+}
+
+QUrl AppModel::callPickFolder() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
+}
+
+void AppModel::deleteMeeting(const QUuid &id)
+{
+    const bool flowOnIt = m_voice->meetingID() == id
+                          && (m_voice->isBusy() || m_voice->phase().kind == VoicePhase::Kind::Result);
+    if (flowOnIt) {
+        m_voice->cancel();
+        if (sheet().kind == AppSheet::Kind::Voice)
+            m_nav->closeSheet();
+    }
+    if (screen() == AppScreen::plan(id))
+        setScreen(AppScreen::of(AppScreen::Kind::App));
+    m_meetings->remove(id);
+}
+
+void AppModel::deleteMeeting(const QString &id)
+{
+    if (const auto parsed = parseMeetingId(id))
+        deleteMeeting(*parsed);
 }
 
 QList<AssignSuggestion> AppModel::assignablePlanTasks() const

@@ -33,6 +33,22 @@ QString processingLabel(const Meeting &m, const std::optional<QUuid> &flowMeetin
     return flowMeeting == m.id ? uiText("Разбираю") : uiText("Ждёт разбора");
 }
 
+QString pinTitle(const Meeting &m)
+{
+    return md::isPinned(m) ? uiText("Открепить") : uiText("Закрепить");
+}
+
+QString pinIcon(const Meeting &m)
+{
+    return md::isPinned(m) ? QStringLiteral("pin.slash.fill") : QStringLiteral("pin.fill");
+}
+
+QString deleteQuestion(const Meeting &m)
+{
+    const QString title = m.title.trimmed();
+    return uiText("Удалить «%1»?").arg(title.isEmpty() ? m.fallbackTitle() : title);
+}
+
 QVariantMap cardRow(const Meeting &m, const QDateTime &now, const std::optional<QUuid> &flowMeeting)
 {
     QVariantMap row{
@@ -43,6 +59,9 @@ QVariantMap cardRow(const Meeting &m, const QDateTime &now, const std::optional<
         {QStringLiteral("pinned"), md::isPinned(m)},
         {QStringLiteral("date"), md::dateLabel(m)},
         {QStringLiteral("fresh"), isFresh(m, now)},
+        {QStringLiteral("pinTitle"), pinTitle(m)},
+        {QStringLiteral("pinIcon"), pinIcon(m)},
+        {QStringLiteral("deleteTitle"), deleteQuestion(m)},
     };
     QString state = QStringLiteral("none"), status;
     QVariantList segments;

@@ -25,8 +25,16 @@ QString processingLabel(const Meeting &m, const std::optional<QUuid> &flowMeetin
 // The card's row for the plans list: "id", "title", "kindIcon", "meta",
 // "pinned", "date", "fresh", "state" ("processing", "progress", "summary",
 // "warning", "none"), "statusText", "segments" (fills), "progressText",
-// "nextTitle", "nextDue", "accessibleName".
+// "nextTitle", "nextDue", "accessibleName", and the swipe actions' "pinTitle",
+// "pinIcon" and "deleteTitle".
 QVariantMap cardRow(const Meeting &m, const QDateTime &now, const std::optional<QUuid> &flowMeeting);
+
+// The pin action: "Закрепить" with "pin.fill", or "Открепить" with
+// "pin.slash.fill" while pinned.
+QString pinTitle(const Meeting &m);
+QString pinIcon(const Meeting &m);
+// "Удалить «Планёрка»?"; a blank title gives the kind's word.
+QString deleteQuestion(const Meeting &m);
 
 // "ЭТАП 2 · 1 ИЗ 3 · СРОЧНО", "ЭТАП 1 · ГОТОВ".
 QString stageHeader(const PlanStage &stage, int index);

@@ -1,5 +1,6 @@
 #include "plans/PlansListModel.h"
 
+#include "app/kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
@@ -8,6 +9,8 @@
 #include "voiceflow/VoiceFlow.h"
 
 #include <QCoro/QCoroTask>
+
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -49,6 +52,7 @@ void PlansListModel::setVoice(VoiceFlow *voice)
 void PlansListModel::refresh()
 {
     if (!m_meetings) {
+        m_cache.clear();
         m_rows->setRows({});
         return;
     }
@@ -59,14 +63,34 @@ void PlansListModel::refresh()
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Meeting *a, const Meeting *b) { return meetingDisplay::listOrder(*a, *b); });
     const QDateTime now = Clock::instance().now();
+    const QTimeZone zone = Clock::instance().timeZone();
+    // The date labels change at the next local midnight.
+    const QDateTime midnight = now.toTimeZone(zone).date().addDays(1).startOfDay(zone);
     const std::optional<QUuid> flow = m_voice ? m_voice->meetingID() : std::nullopt;
+    QHash<QUuid, CachedRow> cache;
+    cache.reserve(sorted.size());
     QList<QVariantMap> rows;
     QStringList keys;
     rows.reserve(sorted.size());
+    keys.reserve(sorted.size());
     for (const Meeting *m : std::as_const(sorted)) {
-        rows << planLines::cardRow(*m, now, flow);
-        keys << m->id.toString(QUuid::WithoutBraces);
+        const quint64 revision = m_meetings->revision(m->id);
+        const bool flowOnIt = flow == m->id;
+        auto kept = m_cache.constFind(m->id);
+        if (kept == m_cache.constEnd() || kept->revision != revision || kept->flowOnIt != flowOnIt
+            || now < kept->madeAt || now >= kept->validUntil) {
+            CachedRow made{revision, flowOnIt, now, midnight, m->id.toString(QUuid::WithoutBraces),
+                           planLines::cardRow(*m, now, flow)};
+            if (planLines::isFresh(*m, now))
+                made.validUntil = std::min(midnight, m->createdAt.addSecs(600));
+            kept = cache.insert(m->id, std::move(made));
+        } else {
+            kept = cache.insert(m->id, *kept);
+        }
+        rows << kept->row;
+        keys << kept->key;
     }
+    m_cache = std::move(cache);
     m_rows->setRows(std::move(rows), std::move(keys));
 }
 
@@ -77,6 +101,35 @@ void PlansListModel::open(const QString &meetingId)
         return;
     m_nav->setPlanTab(PlanTab::Value::Plan);
     m_nav->showPlan(id);
+}
+
+QString PlansListModel::deleteMessage()
+{
+    return uiText("Звук, расшифровка и план удалятся с этого компьютера.");
+}
+
+QString PlansListModel::deleteAction()
+{
+    return uiText("Удалить запись и план");
+}
+
+void PlansListModel::togglePin(const QString &meetingId)
+{
+    const auto id = parseMeetingId(meetingId);
+    if (m_meetings && id)
+        m_meetings->togglePinned(*id);
+}
+
+void PlansListModel::importCall()
+{
+    if (m_nav)
+        m_nav->setImportingCall(true);
+}
+
+void PlansListModel::toggleHow()
+{
+    m_howOpen = !m_howOpen;
+    Q_EMIT howOpenChanged();
 }
 
 void PlansListModel::record()

@@ -5,6 +5,8 @@
 #include "meetings/MeetingStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -13,7 +15,8 @@ namespace dunmar {
 
 
 // The plans tab: one card row per stored meeting, pinned first, then newest
-// first (a stable sort), and opening a card's plan screen on its plan page.
+// first (a stable sort), opening a card's plan screen on its plan page, the
+// cards' pin action, and the call card: its picker and its folding guide.
 class PlansListModel : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,12 @@ class PlansListModel : public QObject
     Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
     // The record button shows only once a voice flow can record.
     Q_PROPERTY(bool canRecord READ canRecord NOTIFY storesChanged)
+    // The call card's guide is unfolded; folded whenever the tab is made anew.
+    Q_PROPERTY(bool howOpen READ howOpen NOTIFY howOpenChanged)
+    Q_PROPERTY(QString howIcon READ howIcon NOTIFY howOpenChanged)
+    // The delete question's message and its confirming button, the same for every card.
+    Q_PROPERTY(QString deleteMessage READ deleteMessage CONSTANT)
+    Q_PROPERTY(QString deleteAction READ deleteAction CONSTANT)
 public:
     explicit PlansListModel(QObject *parent = nullptr);
 
@@ -41,7 +50,18 @@ public:
     bool empty() const { return m_rows->count() == 0; }
     bool canRecord() const { return m_voice != nullptr; }
 
+    bool howOpen() const { return m_howOpen; }
+    QString howIcon() const { return m_howOpen ? QStringLiteral("chevron.up") : QStringLiteral("questionmark"); }
+
+    static QString deleteMessage();
+    static QString deleteAction();
+
     Q_INVOKABLE void open(const QString &meetingId);
+    // Pins an unpinned meeting, unpins a pinned one; an unknown id does nothing.
+    Q_INVOKABLE void togglePin(const QString &meetingId);
+    // "Разбор звонка": the audio picker of the root view.
+    Q_INVOKABLE void importCall();
+    Q_INVOKABLE void toggleHow();
     Q_INVOKABLE void record();
     // Works the rows out again (the freshness highlight follows the clock).
     Q_INVOKABLE void refresh();
@@ -49,12 +69,25 @@ public:
 Q_SIGNALS:
     void storesChanged();
     void rowsChanged();
+    void howOpenChanged();
 
 private:
+    // A card's row as last worked out, kept while its record, the voice
+    // flow's hold on it and the day (and freshness) stay the same.
+    struct CachedRow {
+        quint64 revision = 0;
+        bool flowOnIt = false;
+        QDateTime madeAt, validUntil;
+        QString key;
+        QVariantMap row;
+    };
+
     QPointer<Navigation> m_nav;
     QPointer<MeetingStore> m_meetings;
     QPointer<VoiceFlow> m_voice;
     KeyedListModel *m_rows;
+    bool m_howOpen = false;
+    QHash<QUuid, CachedRow> m_cache;
 };
 
 } // namespace dunmar

@@ -4,8 +4,9 @@ import Dunmar.Model
 import Dunmar.Tasks
 import Dunmar.Plans.Models
 
-// The plans tab: the record button, the empty card or one card per stored
-// meeting, pinned first, then newest first. A card opens its plan screen.
+// The plans tab: the record button, the call card with its guide, the empty
+// card or one card per stored meeting, pinned first, then newest first. A card
+// opens its plan screen; a swipe, its menu or a key pins or deletes it.
 Item {
     id: tab
     implicitWidth: 420
@@ -30,6 +31,8 @@ Item {
         id: stack
         width: tab.width
         spacing: 12
+        // A pin or a delete moves the cards below it.
+        move: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
 
         PressButton {
             id: recordButton
@@ -91,6 +94,8 @@ Item {
             }
         }
 
+        CallCard { width: parent.width }
+
         EmptyCard {
             objectName: "plansEmptyCard"
             visible: plans.empty
@@ -102,11 +107,212 @@ Item {
 
         Repeater {
             model: plans.rows
-            delegate: PlanCard {
+            delegate: SwipeRow {
+                id: swipeRow
+                objectName: "planSwipe"
                 required property var row
+                required property string key
                 width: stack.width
-                card: row
-                onOpen: plans.open(row.id)
+                height: planCard.implicitHeight
+                pinned: row.pinned === true
+                leadingIcon: row.pinIcon || ""
+                leadingTitle: row.pinTitle || ""
+                cardRadius: 20
+                surface: "transparent"
+                confirmTitle: row.deleteTitle || ""
+                confirmMessage: plans.deleteMessage
+                confirmAction: plans.deleteAction
+                Accessible.name: row.title
+                onPin: plans.togglePin(key)
+                onRemove: AppModel.deleteMeeting(key)
+
+                PlanCard {
+                    id: planCard
+                    width: parent.width
+                    card: swipeRow.row
+                    onOpen: plans.open(swipeRow.key)
+                    onPinKey: plans.togglePin(swipeRow.key)
+                    onDeleteKey: swipeRow.requestDelete()
+                    onMenu: (x, y) => actions.popup(planCard, x, y)
+                }
+                PopupMenu {
+                    id: actions
+                    PopupMenuItem {
+                        text: swipeRow.row.pinTitle || ""
+                        symbol: swipeRow.row.pinIcon || ""
+                        onTriggered: plans.togglePin(swipeRow.key)
+                    }
+                    PopupMenuItem {
+                        text: qsTranslate("Dunmar", "Удалить")
+                        symbol: "trash.fill"
+                        destructive: true
+                        onTriggered: swipeRow.requestDelete()
+                    }
+                }
+            }
+        }
+    }
+
+    // "Разбор звонка" and the round button that unfolds how a phone call
+    // recording reaches this computer.
+    component CallCard: Rectangle {
+        id: callCard
+        objectName: "callCard"
+        readonly property color green: Theme.plain ? Qt.rgba(127 / 255, 199 / 255, 155 / 255, 1) : Qt.rgba(143 / 255, 209 / 255, 164 / 255, 1)
+        readonly property color paleAccent: Theme.plain ? Qt.rgba(221 / 255, 231 / 255, 251 / 255, 1) : Qt.rgba(231 / 255, 229 / 255, 254 / 255, 1)
+        readonly property color numberGround: Theme.plain ? Qt.rgba(24 / 255, 36 / 255, 65 / 255, 1) : Qt.rgba(43 / 255, 39 / 255, 65 / 255, 1)
+        implicitHeight: callColumn.implicitHeight + 24
+        radius: 18
+        color: Theme.plain ? Qt.rgba(20 / 255, 27 / 255, 42 / 255, 1) : Qt.rgba(27 / 255, 29 / 255, 41 / 255, 1)
+
+        Column {
+            id: callColumn
+            x: 12; y: 12
+            width: parent.width - 24
+
+            Row {
+                width: parent.width
+                spacing: 12
+                PressButton {
+                    id: importButton
+                    objectName: "callImport"
+                    width: parent.width - howButton.width - 12
+                    scale_: 0.97
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "Разбор звонка")
+                    Accessible.description: qsTranslate("Dunmar", "Выбрать запись — план, как у совещания")
+                    onClicked: plans.importCall()
+                    Keys.onReturnPressed: plans.importCall()
+                    Keys.onSpacePressed: plans.importCall()
+                    contentItem: Row {
+                        spacing: 10
+                        Rectangle {
+                            width: 34; height: 34; radius: 17
+                            color: "#0b0b10"
+                            border.width: importButton.activeFocus ? 2 : 0
+                            border.color: Theme.accent
+                            Symbol { anchors.centerIn: parent; name: "phone.fill"; size: 14; color: callCard.green }
+                        }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 1
+                            Text {
+                                text: qsTranslate("Dunmar", "Разбор звонка")
+                                textFormat: Text.PlainText
+                                font: Theme.font(14.5, Font.Medium)
+                                color: Theme.primaryText
+                            }
+                            Text {
+                                text: qsTranslate("Dunmar", "Выбрать запись — план, как у совещания")
+                                textFormat: Text.PlainText
+                                font: Theme.font(11.5)
+                                color: Theme.mutedText
+                            }
+                        }
+                    }
+                }
+                FlatButton {
+                    id: howButton
+                    objectName: "callHow"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 32; height: 32
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "Как записать телефонный звонок")
+                    onClicked: plans.toggleHow()
+                    Keys.onReturnPressed: plans.toggleHow()
+                    Keys.onSpacePressed: plans.toggleHow()
+                    contentItem: Rectangle {
+                        radius: 16
+                        color: Theme.line
+                        border.width: howButton.activeFocus ? 2 : 0
+                        border.color: Theme.accent
+                        Symbol { anchors.centerIn: parent; name: plans.howIcon; size: 13; bold: true; color: Theme.mutedText }
+                    }
+                }
+            }
+
+            Item {
+                id: guideBox
+                width: parent.width
+                height: plans.howOpen ? guide.implicitHeight + 12 : 0
+                clip: true
+                visible: height > 0
+                Behavior on height { MotionAnimation { motion: Curves.spring(0.35, 0.85) } }
+                Column {
+                    id: guide
+                    objectName: "callGuide"
+                    y: plans.howOpen ? 12 : 8
+                    width: parent.width
+                    spacing: 10
+                    opacity: plans.howOpen ? 1 : 0
+                    Behavior on y { MotionAnimation { motion: Curves.spring(0.35, 0.85) } }
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: qsTranslate("Dunmar", "Дунмар на компьютере не слышит телефонный разговор. Запись делает телефон или оператор, а Дунмар её разбирает.")
+                        textFormat: Text.PlainText
+                        font: Theme.font(12.5)
+                        lineHeight: 1.15
+                        color: Theme.mutedText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: [
+                            { number: "1", title: qsTranslate("Dunmar", "Телефон"),
+                              text: qsTranslate("Dunmar", "Включите запись разговора на телефоне — кнопкой во время звонка или в настройках звонков.") },
+                            { number: "2", title: qsTranslate("Dunmar", "Т-Мобайл и другие операторы"),
+                              text: qsTranslate("Dunmar", "Скачайте запись в приложении или личном кабинете оператора.") },
+                            { number: "3", title: qsTranslate("Dunmar", "На этот компьютер"),
+                              text: qsTranslate("Dunmar", "Перенесите файл сюда — кабелем, через облако или почтой, — затем нажмите «Разбор звонка» или откройте файл с помощью Дунмара.") }
+                        ]
+                        delegate: Row {
+                            required property var modelData
+                            width: guide.width
+                            spacing: 10
+                            Rectangle {
+                                width: 22; height: 22; radius: 11
+                                color: callCard.numberGround
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: modelData.number
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.monoFamily; font.pixelSize: 11; font.weight: Font.Medium
+                                    color: callCard.paleAccent
+                                    Accessible.ignored: true
+                                }
+                            }
+                            Column {
+                                width: parent.width - 32
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.title
+                                    textFormat: Text.PlainText
+                                    font: Theme.font(13.5, Font.Medium)
+                                    color: Theme.primaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.text
+                                    textFormat: Text.PlainText
+                                    font: Theme.font(12.5)
+                                    lineHeight: 1.15
+                                    color: Theme.secondaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                            }
+                        }
+                    }
+                }
             }
         }
     }
@@ -115,6 +321,9 @@ Item {
         id: cardButton
         property var card: ({})
         signal open()
+        signal pinKey()
+        signal deleteKey()
+        signal menu(real x, real y)
         objectName: "planCard"
         scale_: 1
         focusPolicy: Qt.StrongFocus
@@ -123,6 +332,16 @@ Item {
         onClicked: open()
         Keys.onReturnPressed: open()
         Keys.onSpacePressed: open()
+        Keys.onDeletePressed: deleteKey()
+        Keys.onMenuPressed: menu(24, height / 2)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_P && event.modifiers === Qt.NoModifier) { pinKey(); event.accepted = true }
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.RightButton
+            onClicked: mouse => cardButton.menu(mouse.x, mouse.y)
+        }
         contentItem: Rectangle {
             implicitHeight: cardColumn.implicitHeight + 32
             radius: 20
@@ -137,7 +356,7 @@ Item {
                 Row {
                     width: parent.width
                     spacing: 4
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: cardButton.card.kindIcon || ""; size: 11.5; color: Theme.mutedText }
+                    Symbol { id: kindMark; anchors.verticalCenter: parent.verticalCenter; name: cardButton.card.kindIcon || ""; size: 11.5; color: Theme.mutedText }
                     Text {
                         id: metaText
                         text: cardButton.card.meta || ""
@@ -145,8 +364,21 @@ Item {
                         font: Theme.font(11.5)
                         color: Theme.mutedText
                     }
-                    Item { width: parent.width - metaText.implicitWidth - dateText.implicitWidth - 40; height: 1 }
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; visible: cardButton.card.pinned === true; name: "pin.fill"; size: 10; color: Theme.accent }
+                    Item {
+                        width: parent.width - kindMark.width - metaText.implicitWidth - dateText.implicitWidth
+                               - (pinMark.visible ? pinMark.width + 4 : 0) - 12
+                        height: 1
+                    }
+                    Symbol {
+                        id: pinMark
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "pin.fill"; size: 10; color: Theme.accent
+                        opacity: cardButton.card.pinned === true ? 1 : 0
+                        scale: cardButton.card.pinned === true ? 1 : 0.3
+                        visible: opacity > 0
+                        Behavior on opacity { NumberAnimation { duration: 200 } }
+                        Behavior on scale { MotionAnimation { motion: Curves.spring(0.35, 0.85) } }
+                    }
                     Text {
                         id: dateText
                         text: cardButton.card.date || ""

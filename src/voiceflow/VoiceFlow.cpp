@@ -699,7 +699,7 @@ QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::saveCall(QString file, std::opt
     }
     if (!self || !m_meetings)
         co_return ImportOutcome::Unreadable;
-    if (!converted.seconds) {
+    if (!converted.seconds || *converted.seconds <= 0) { // a file with no sound in it is no recording
         QFile::remove(target);
         platform::log(QStringLiteral("звонок из файла не открылся: ") + converted.error);
         toast(QStringLiteral("exclamationmark.triangle.fill"), uiText("Не открылась запись"), uiText("нужен звук: m4a, mp3, wav"));
@@ -740,7 +740,7 @@ QCoro::Task<VoiceFlow::ImportOutcome> VoiceFlow::importCall(QString file, std::o
     if (!self)
         co_return ImportOutcome::Unreadable;
     m_operating = false;
-    if (!converted.seconds) {
+    if (!converted.seconds || *converted.seconds <= 0) {
         QFile::remove(target);
         platform::log(QStringLiteral("звонок из файла не открылся: ") + converted.error);
         toast(QStringLiteral("exclamationmark.triangle.fill"), uiText("Не открылась запись"), uiText("нужен звук: m4a, mp3, wav"));

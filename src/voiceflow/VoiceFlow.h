@@ -169,6 +169,8 @@ public:
     std::optional<QString> plannedTitle;
 
     bool isBusy() const;
+    // Nothing records, analyses or is being started: an import runs at once.
+    bool canImport() const { return !isBusy() && !m_operating; }
     Q_INVOKABLE double elapsed() const;
     Q_INVOKABLE void dismissResult();
     void writeRecordingMarker(const std::optional<QUuid> &id, VoiceKind kind, const std::optional<QDateTime> &start);

@@ -2,6 +2,8 @@
 
 #include "llm/Pending.h"
 #include "mascot/MascotLook.h"
+#include "meetings/MeetingStore.h"
+#include "meetings/WavFile.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -10,7 +12,14 @@
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +188,225 @@ TEST_F(AppModelRecordingTest, DeletingTheMeetingTheFlowProcessesCancelsItsRun)
     m->showPlan(nobody);
     m->deleteMeeting(nobody);
     EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+}
+
+namespace {
+
+// Two seconds of a 440 Hz tone as a recording.
+void writeTone(const QString &path)
+{
+    WavWriter writer(path);
+    ASSERT_TRUE(writer.isOpen());
+    QVector<float> samples(2 * wav::sampleRate);
+    for (qsizetype i = 0; i < samples.size(); ++i)
+        samples[i] = 0.3f * float(std::sin(2 * M_PI * 440.0 * double(i) / wav::sampleRate));
+    ASSERT_TRUE(writer.append(samples.constData(), samples.size()));
+}
+
+QByteArray digest(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class AppModelMeetingsTest : public AppModelRecordingTest
+{
+protected:
+    void SetUp() override
+    {
+        AppModelRecordingTest::SetUp();
+        ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));
+        // The transcription never ends: a started analysis stays in processing.
+        VoiceHooks &h = m->voice()->hooks;
+        h.speechState = [] { return SpeechModelState::ready(); };
+        h.transcribe = [never = never](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+            co_await *never;
+            co_return FileTranscript{};
+        };
+        h.toast = [this](const QString &symbol, const QString &title, const QString &detail) {
+            toasts << symbol + u'|' + title + u'|' + detail;
+        };
+    }
+    void TearDown() override
+    {
+        m->voice()->cancel();
+    }
+    // A stored recording with its record and sound files.
+    Meeting stored(const QString &title)
+    {
+        Meeting meeting;
+        meeting.id = QUuid::createUuid();
+        meeting.title = title;
+        meeting.createdAt = clock->now();
+        meeting.duration = 2;
+        meeting.status = Meeting::Status::Recorded;
+        writeTone(m->meetings()->audioURL(meeting.id));
+        m->meetings()->put(meeting);
+        m->meetings()->flush();
+        return meeting;
+    }
+    bool filesOf(const Meeting &meeting) const
+    {
+        return QFileInfo::exists(m->meetings()->jsonURL(meeting.id)) || QFileInfo::exists(m->meetings()->audioURL(meeting.id));
+    }
+    void waitIdle()
+    {
+        ASSERT_TRUE(test::waitFor([&] { return m->voice()->canImport(); }));
+    }
+
+    std::shared_ptr<Pending<bool>> never = std::make_shared<Pending<bool>>();
+    QStringList toasts;
+};
+
+TEST_F(AppModelMeetingsTest, DeletingAMeetingTakesItsFilesAndLeavesItsPlanScreen)
+{
+    const Meeting kept = stored(QStringLiteral("Остаётся"));
+    const Meeting gone = stored(QStringLiteral("Планёрка"));
+    ASSERT_TRUE(QFileInfo::exists(m->meetings()->jsonURL(gone.id)));
+    m->setScreen(AppScreen::plan(gone.id));
+    m->deleteMeeting(gone.id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_FALSE(m->meetings()->find(gone.id));
+    EXPECT_FALSE(filesOf(gone));
+    EXPECT_TRUE(m->meetings()->find(kept.id));
+    EXPECT_TRUE(QFileInfo::exists(m->meetings()->jsonURL(kept.id)));
+    EXPECT_TRUE(QFileInfo::exists(m->meetings()->audioURL(kept.id)));
+
+    // Another meeting's plan screen stays; an unknown or malformed id changes nothing.
+    m->setScreen(AppScreen::plan(kept.id));
+    m->deleteMeeting(QUuid::createUuid());
+    m->deleteMeeting(QStringLiteral("../") + kept.id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(m->screen(), AppScreen::plan(kept.id));
+    EXPECT_EQ(m->meetings()->count(), 1);
+    // The plan screen of a meeting no store has still closes.
+    const QUuid missing = QUuid::createUuid();
+    m->setScreen(AppScreen::plan(missing));
+    m->deleteMeeting(missing);
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+}
+
+TEST_F(AppModelMeetingsTest, DeletingTheMeetingTheFlowAnalysesCancelsTheRunOnly)
+{
+    const Meeting other = stored(QStringLiteral("Другая"));
+    const Meeting analysed = stored(QStringLiteral("Разбирается"));
+    m->voice()->analyze(analysed.id);
+    ASSERT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
+    ASSERT_EQ(m->voice()->meetingID(), analysed.id);
+    m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+
+    // Another meeting goes without touching the run.
+    m->deleteMeeting(other.id);
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
+    EXPECT_EQ(m->sheet().kind, AppSheet::Kind::Voice);
+
+    m->deleteMeeting(analysed.id);
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Idle);
+    EXPECT_NE(m->sheet().kind, AppSheet::Kind::Voice);
+    EXPECT_EQ(m->meetings()->count(), 0);
+    EXPECT_FALSE(filesOf(analysed));
+    // The cancelled run brings nothing back.
+    never->resolve(true);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    m->meetings()->flush();
+    EXPECT_EQ(m->meetings()->count(), 0);
+    EXPECT_FALSE(filesOf(analysed));
+}
+
+TEST_F(AppModelMeetingsTest, APickedFileThatIsNoSoundLeavesANoticeAndTheFileAsItWas)
+{
+    // Text under an audio name, and a recording's header without any sound.
+    const QString text = home.path() + QStringLiteral("/Запись звонка Отдел продаж 2024-05-01 10.30.m4a");
+    QFile f(text);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("это не звук, а текст\n");
+    f.close();
+    const QString empty = home.path() + QStringLiteral("/Звонок Анна.wav");
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+    e.write(wav::header(0));
+    e.close();
+    for (const QString &path : {text, empty}) {
+        for (const bool busy : {false, true}) {
+            SCOPED_TRACE((path + (busy ? " busy" : " free")).toStdString());
+            toasts.clear();
+            std::optional<Meeting> running;
+            if (busy) {
+                running = stored(QStringLiteral("Идёт разбор"));
+                m->voice()->analyze(running->id);
+                ASSERT_TRUE(m->voice()->isBusy());
+            }
+            const QByteArray before = digest(path);
+            const int count = m->meetings()->count();
+            m->importCallFile(QUrl::fromLocalFile(path));
+            ASSERT_TRUE(test::waitFor([&] { return !toasts.isEmpty(); }));
+            EXPECT_EQ(toasts, QStringList{QStringLiteral("exclamationmark.triangle.fill|Не открылась запись|нужен звук: m4a, mp3, wav")});
+            EXPECT_EQ(m->meetings()->count(), count);
+            EXPECT_EQ(digest(path), before);
+            EXPECT_EQ(QDir(m->meetings()->folder()).entryList({QStringLiteral("*.wav")}).size(), count);
+            EXPECT_NE(m->sheet().kind, AppSheet::Kind::Voice);
+            if (running) {
+                m->deleteMeeting(running->id);
+                waitIdle();
+            }
+        }
+    }
+}
+
+TEST_F(AppModelMeetingsTest, APickedCallIsAnalysedWhenTheFlowIsFreeAndKeptWaitingOtherwise)
+{
+    const QString call = home.path() + QStringLiteral("/Запись звонка Отдел продаж 2024-05-01 10.30.wav");
+    writeTone(call);
+    const QByteArray before = digest(call);
+    m->setTab(AppTab::Value::Tasks);
+
+    // Free: analysed at once, titled by the file's name.
+    m->importCallFile(QUrl::fromLocalFile(call));
+    ASSERT_TRUE(test::waitFor([&] { return m->meetings()->count() == 1; }));
+    const Meeting first = m->meetings()->meetings().front();
+    EXPECT_EQ(first.title, QStringLiteral("Отдел продаж"));
+    EXPECT_EQ(first.source, QStringLiteral("call"));
+    EXPECT_EQ(first.status, Meeting::Status::Processing);
+    EXPECT_EQ(m->voice()->meetingID(), first.id);
+    EXPECT_EQ(m->tab(), AppTab::Value::Plans);
+    EXPECT_TRUE(test::waitFor([&] { return m->sheet().kind == AppSheet::Kind::Voice; }));
+
+    // Busy with it: the second pick waits as a recorded call.
+    m->setTab(AppTab::Value::Tasks);
+    m->importCallFile(QUrl::fromLocalFile(call));
+    ASSERT_TRUE(test::waitFor([&] { return m->meetings()->count() == 2; }));
+    std::optional<Meeting> waiting;
+    for (const Meeting &meeting : m->meetings()->meetings())
+        if (meeting.id != first.id)
+            waiting = meeting;
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->title, QStringLiteral("Отдел продаж"));
+    EXPECT_EQ(waiting->contact, QStringLiteral("Отдел продаж"));
+    EXPECT_EQ(waiting->status, Meeting::Status::Recorded);
+    EXPECT_NEAR(waiting->duration, 2.0, 0.05);
+    EXPECT_TRUE(QFileInfo::exists(m->meetings()->audioURL(waiting->id)));
+    EXPECT_TRUE(test::waitFor([&] { return m->tab() == AppTab::Value::Plans; }));
+    EXPECT_TRUE(toasts.contains(QStringLiteral("phone.fill|Запись звонка|ждёт разбора")));
+    EXPECT_EQ(m->voice()->meetingID(), first.id) << "the running analysis goes on";
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
+
+    // The picked file is only read; a link that is not a file does nothing.
+    EXPECT_EQ(digest(call), before);
+    m->importCallFile(QUrl(QStringLiteral("https://example.org/call.m4a")));
+    EXPECT_EQ(m->meetings()->count(), 2);
+}
+
+TEST_F(AppModelMeetingsTest, ThePickerOffersEveryAudioTypeByName)
+{
+    const QStringList filters = m->callFileFilters();
+    ASSERT_EQ(filters.size(), 1);
+    for (const char *pattern : {"*.m4a", "*.mp3", "*.wav", "*.ogg"})
+        EXPECT_TRUE(filters[0].contains(QLatin1String(pattern) + u' ') || filters[0].contains(QLatin1String(pattern) + u')'))
+            << pattern;
+    EXPECT_FALSE(filters[0].contains(QLatin1String("*.txt")));
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Звук (")));
 }

@@ -9,6 +9,9 @@
 #include "support/TestSupport.h"
 #include "team/TeamStore.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -349,4 +352,142 @@ TEST_F(PlansFixture, RecordedOnlyCardAndARecordingThatDoesNotPlay)
     EXPECT_EQ(screen.view().value("listenLabel"), "Стоп");
     screen.stopRecording();
     EXPECT_FALSE(player.playing());
+}
+
+TEST_F(PlansFixture, TheSwipeActionsWordsFollowThePinAndTheTitle)
+{
+    struct Case { std::optional<bool> pinned; QString title; QString source; const char *pinTitle, *pinIcon, *question; };
+    const Case cases[] = {
+        {std::nullopt, "Планёрка", "", "Закрепить", "pin.fill", "Удалить «Планёрка»?"},
+        {false, "Планёрка", "", "Закрепить", "pin.fill", "Удалить «Планёрка»?"},
+        {true, "Планёрка", "", "Открепить", "pin.slash.fill", "Удалить «Планёрка»?"},
+        {std::nullopt, "", "", "Закрепить", "pin.fill", "Удалить «Совещание»?"},
+        {true, "   ", "call", "Открепить", "pin.slash.fill", "Удалить «Звонок»?"},
+        {std::nullopt, " Звонок с Мариной ", "call", "Закрепить", "pin.fill", "Удалить «Звонок с Мариной»?"},
+    };
+    EXPECT_EQ(PlansListModel::deleteMessage(), "Звук, расшифровка и план удалятся с этого компьютера.");
+    EXPECT_EQ(PlansListModel::deleteAction(), "Удалить запись и план");
+    for (const Case &c : cases) {
+        Meeting m;
+        m.pinned = c.pinned;
+        m.title = c.title;
+        if (!c.source.isEmpty())
+            m.source = c.source;
+        const QVariantMap row = planLines::cardRow(m, now, std::nullopt);
+        SCOPED_TRACE(c.question);
+        EXPECT_EQ(row.value("pinned").toBool(), c.pinned.value_or(false));
+        EXPECT_EQ(row.value("pinTitle").toString(), QString::fromUtf8(c.pinTitle));
+        EXPECT_EQ(row.value("pinIcon").toString(), QString::fromUtf8(c.pinIcon));
+        EXPECT_EQ(row.value("deleteTitle").toString(), QString::fromUtf8(c.question));
+    }
+}
+
+TEST_F(PlansFixture, APinTogglesTheStoredKeyAndTheOrderFollows)
+{
+    PlansListModel list;
+    list.setNav(&nav);
+    list.setMeetings(meetings.get());
+    Meeting older;
+    older.title = "Старая";
+    older.createdAt = now.addDays(-30);
+    older.pinned = false; // written by another device: counts as unpinned
+    Meeting newer;
+    newer.title = "Новая";
+    newer.createdAt = now.addSecs(-60);
+    meetings->put(older);
+    meetings->put(newer);
+    const auto storedPin = [&](const Meeting &m) -> QJsonValue {
+        meetings->flush();
+        QFile f(meetings->jsonURL(m.id));
+        if (!f.open(QIODevice::ReadOnly))
+            return QJsonValue::Undefined;
+        return QJsonDocument::fromJson(f.readAll()).object().value("pinned");
+    };
+    const auto first = [&] { return list.rows()->get(0).value("id").toString(); };
+    ASSERT_EQ(first(), key(newer.id));
+
+    // Each step: the meeting toggled, what its file holds after, the first
+    // card and its pin action.
+    struct Step { const Meeting *m; QJsonValue stored; const Meeting *top; const char *topAction; };
+    const Step steps[] = {
+        {&older, QJsonValue(true), &older, "Открепить"},
+        {&newer, QJsonValue(true), &newer, "Открепить"},                  // two pinned: the newer first
+        {&newer, QJsonValue(QJsonValue::Undefined), &older, "Открепить"}, // unpinned: no key at all
+        {&older, QJsonValue(QJsonValue::Undefined), &newer, "Закрепить"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.m->title.toStdString());
+        list.togglePin(key(s.m->id));
+        EXPECT_EQ(storedPin(*s.m), s.stored);
+        EXPECT_EQ(first(), key(s.top->id));
+        EXPECT_EQ(list.rows()->get(0).value("pinTitle").toString(), QString::fromUtf8(s.topAction));
+    }
+    // An id no meeting has, or not an id at all: nothing changes.
+    list.togglePin(key(QUuid::createUuid()));
+    list.togglePin("not-an-id");
+    EXPECT_FALSE(meetings->find(older.id)->pinned.has_value());
+    EXPECT_FALSE(meetings->find(newer.id)->pinned.has_value());
+}
+
+TEST_F(PlansFixture, TheCallCardOpensThePickerAndFoldsItsGuide)
+{
+    auto list = std::make_unique<PlansListModel>();
+    list->setNav(&nav);
+    EXPECT_FALSE(list->howOpen());
+    EXPECT_EQ(list->howIcon(), "questionmark");
+    QSignalSpy changed(list.get(), &PlansListModel::howOpenChanged);
+    list->toggleHow();
+    EXPECT_TRUE(list->howOpen());
+    EXPECT_EQ(list->howIcon(), "chevron.up");
+    list->toggleHow();
+    EXPECT_FALSE(list->howOpen());
+    EXPECT_EQ(list->howIcon(), "questionmark");
+    EXPECT_EQ(changed.count(), 2);
+    // A tab made anew starts folded.
+    list->toggleHow();
+    list = std::make_unique<PlansListModel>();
+    EXPECT_FALSE(list->howOpen());
+
+    list->setNav(&nav);
+    EXPECT_FALSE(nav.importingCall());
+    list->importCall();
+    EXPECT_TRUE(nav.importingCall());
+}
+
+TEST_F(PlansFixture, AKeptRowFollowsTheClockAndItsRecord)
+{
+    PlansListModel list;
+    list.setMeetings(meetings.get());
+    Meeting fresh = call();
+    fresh.createdAt = now.addSecs(-120);
+    for (PlanStage &s : fresh.stages)
+        for (PlanTask &t : s.tasks)
+            t.done = false;
+    Meeting other;
+    other.title = "Другая";
+    other.createdAt = now.addDays(-1);
+    meetings->put(other);
+    meetings->put(fresh);
+    const auto rowOf = [&](const Meeting &m) { return list.rows()->get(list.rows()->indexOf(key(m.id))); };
+    EXPECT_TRUE(rowOf(fresh).value("fresh").toBool());
+    EXPECT_EQ(rowOf(fresh).value("date"), "Сегодня");
+    EXPECT_EQ(rowOf(other).value("date"), "Вчера");
+
+    // 12:00 → 12:08: still fresh (made at 11:58); 12:08 → 12:09: ten minutes old.
+    clock->advance(479 * 1000);
+    list.refresh();
+    EXPECT_TRUE(rowOf(fresh).value("fresh").toBool());
+    clock->advance(2 * 1000);
+    list.refresh();
+    EXPECT_FALSE(rowOf(fresh).value("fresh").toBool());
+
+    // A change of the record comes through at once.
+    meetings->update(fresh.id, [](Meeting &m) { m.title = "Переименована"; });
+    EXPECT_EQ(rowOf(fresh).value("title"), "Переименована");
+
+    // Past midnight in Moscow: the date labels move on.
+    clock->setNow(QDateTime(QDate(2026, 3, 14), QTime(0, 0, 1), QTimeZone("Europe/Moscow")));
+    list.refresh();
+    EXPECT_EQ(rowOf(fresh).value("date"), "Вчера");
+    EXPECT_EQ(rowOf(other).value("date"), "Чт");
 }

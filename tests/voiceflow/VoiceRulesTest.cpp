@@ -118,6 +118,10 @@ TEST(VoiceRules, CallPeerNameFromTheFileName)
         {"/in/Звонок ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmno.m4a", std::nullopt}, // 41
         {"/in/Звонок ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn.m4a", QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn")}, // 40
         {"/in/Петров.в.2.m4a", QStringLiteral("Петров в")},
+        {"/in/Phone call Ольга 12:30.mp3", QStringLiteral("Ольга")},
+        {"/in/Recorded call from Bob.m4a", QStringLiteral("Bob")}, // "Recorded call", then " from"
+        {"/in/Звонок 2024-05-01.m4a", std::nullopt},                // nothing but a date
+        {"/in/Call to-_-:.Иван Петров.m4a", QStringLiteral("Иван Петров")},
     };
     for (const Case &c : cases)
         EXPECT_EQ(callPeerName(QString::fromUtf8(c.file)), c.name) << c.file;

@@ -129,31 +129,87 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.onPressAction: row.pin()
 
+    // The keyboard's and the menu's way to the two actions: the same pin, the
+    // same confirmation.
+    function requestPin() { swipe.perform(SwipeRowState.Leading) }
+    function requestDelete() { swipe.perform(SwipeRowState.Trailing) }
+
     Dialog {
         id: confirm
+        objectName: "swipeConfirm"
         parent: Overlay.overlay
         anchors.centerIn: parent
+        width: Math.min(parent ? parent.width - 48 : 380, 380)
         modal: true
-        title: row.confirmTitle
+        padding: 20
+        onOpened: keepButton.forceActiveFocus()
         onClosed: swipe.confirmationClosed()
-        contentItem: Text {
-            text: row.confirmMessage
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.secondaryText
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
+        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        background: Rectangle {
+            radius: 16
+            color: Theme.sheetBackground
+            border.width: 1
+            border.color: Theme.border
         }
-        footer: DialogButtonBox {
-            Button {
-                text: row.confirmAction
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
-                onClicked: { row.remove(); confirm.close() }
+        contentItem: Column {
+            spacing: 12
+            Accessible.role: Accessible.Dialog
+            Accessible.name: row.confirmTitle
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: row.confirmTitle
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
             }
-            Button {
-                text: qsTranslate("Dunmar", "Отмена")
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: confirm.close()
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: row.confirmMessage
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily; font.pixelSize: 14
+                color: Theme.secondaryText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 16
+                FlatButton {
+                    id: keepButton
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "Отмена")
+                    onClicked: confirm.close()
+                    Keys.onReturnPressed: confirm.close()
+                    Keys.onSpacePressed: confirm.close()
+                    contentItem: Text {
+                        text: qsTranslate("Dunmar", "Отмена")
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 15
+                        font.underline: keepButton.activeFocus
+                        color: keepButton.activeFocus ? Theme.primaryText : Theme.secondaryText
+                    }
+                }
+                FlatButton {
+                    id: removeButton
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.confirmAction
+                    onClicked: { confirm.close(); row.remove() }
+                    Keys.onReturnPressed: { confirm.close(); row.remove() }
+                    Keys.onSpacePressed: { confirm.close(); row.remove() }
+                    contentItem: Text {
+                        text: row.confirmAction
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                        font.underline: removeButton.activeFocus
+                        color: Theme.warningText
+                    }
+                }
             }
         }
     }

@@ -89,6 +89,7 @@ const QHash<QString, QString> &table()
         {"hand.thumbsup.fill", "thumb_up"},
         {"heart.fill", "favorite"},
         {"questionmark.circle", "help_outline"},
+        {"questionmark", "help_outline"},
         {"envelope.fill", "email"},
         {"eye", "visibility"},
         {"eye.slash", "visibility_off"},

@@ -460,6 +460,62 @@
         <translation>Unpin</translation>
     </message>
     <message>
+        <source>Удалить «%1»?</source>
+        <translation>Delete “%1”?</translation>
+    </message>
+    <message>
+        <source>Звук, расшифровка и план удалятся с этого компьютера.</source>
+        <translation>The audio, transcript and plan will be deleted from this computer.</translation>
+    </message>
+    <message>
+        <source>Удалить запись и план</source>
+        <translation>Delete recording and plan</translation>
+    </message>
+    <message>
+        <source>Звук</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Разбор звонка</source>
+        <translation>Analyse a call</translation>
+    </message>
+    <message>
+        <source>Выбрать запись — план, как у совещания</source>
+        <translation>Pick a recording — a plan, as for a meeting</translation>
+    </message>
+    <message>
+        <source>Как записать телефонный звонок</source>
+        <translation>How to record a phone call</translation>
+    </message>
+    <message>
+        <source>Дунмар на компьютере не слышит телефонный разговор. Запись делает телефон или оператор, а Дунмар её разбирает.</source>
+        <translation>Dunmar on your computer cannot hear a phone call. The phone or the operator records it, and Dunmar analyses the recording.</translation>
+    </message>
+    <message>
+        <source>Телефон</source>
+        <translation>Phone</translation>
+    </message>
+    <message>
+        <source>Включите запись разговора на телефоне — кнопкой во время звонка или в настройках звонков.</source>
+        <translation>Turn on call recording on the phone — with the button during the call or in the call settings.</translation>
+    </message>
+    <message>
+        <source>Т-Мобайл и другие операторы</source>
+        <translation>Mobile operators</translation>
+    </message>
+    <message>
+        <source>Скачайте запись в приложении или личном кабинете оператора.</source>
+        <translation>Download the recording from the operator's app or account page.</translation>
+    </message>
+    <message>
+        <source>На этот компьютер</source>
+        <translation>To this computer</translation>
+    </message>
+    <message>
+        <source>Перенесите файл сюда — кабелем, через облако или почтой, — затем нажмите «Разбор звонка» или откройте файл с помощью Дунмара.</source>
+        <translation>Copy the file here — by cable, cloud storage or e-mail — then press “Analyse a call” or open the file with Dunmar.</translation>
+    </message>
+    <message>
         <source>Удалить</source>
         <translation>Delete</translation>
     </message>
