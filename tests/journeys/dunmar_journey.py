@@ -919,6 +919,17 @@ class Session:
         except JourneyError:
             return False
 
+    def choose_file(self, name, entry=None, timeout=10):
+        """Picks `name` in the file chooser that is open: its entry (found, or the one
+        given), then "Open"/"Открыть" by mouse, or Return when the chooser shows none."""
+        (entry or self.find(contains=name, timeout=timeout)).click()
+        time.sleep(0.3)
+        opened = self.find_all(name="Open", role="push button") or self.find_all(name="Открыть", role="push button")
+        if opened:
+            opened[0].click()
+        else:
+            self.key("Return")
+
     def sees(self, text, timeout=10, via="auto"):
         """True once `text` shows somewhere in the window (a part of a line will do)."""
         try:

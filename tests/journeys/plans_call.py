@@ -34,13 +34,7 @@ def digest(path):
 
 def pick(s, name):
     """Picks `name` in the open file chooser: its entry, then "Open" (or Return)."""
-    s.find(contains=name, timeout=10).click()
-    time.sleep(0.3)
-    opened = s.find_all(name="Open", role="push button") or s.find_all(name="Открыть", role="push button")
-    if opened:
-        opened[0].click()
-    else:
-        s.key("Return")
+    s.choose_file(name)
 
 
 def guide_shown(s, shown):
@@ -111,14 +105,7 @@ def journey(s):
         # A text file named .m4a: the notice, no record, the file as it was.
         s.find("Разбор звонка", role="push button", timeout=5, via="atspi").click()
         s.find(contains=TEXT, timeout=10)
-        entry = s.find(contains=TEXT, timeout=10)
-        entry.click()
-        time.sleep(0.3)
-        opened = s.find_all(name="Open", role="push button") or s.find_all(name="Открыть", role="push button")
-        if opened:
-            opened[0].click()
-        else:
-            s.key("Return")
+        s.choose_file(TEXT)
         dj.check(s.notice("Не открылась запись", timeout=10), "no notice for a text file")
         time.sleep(0.5)
         dj.check(len(records(s)) == 1, "records after the text file: %r" % [r["title"] for r in records(s)])

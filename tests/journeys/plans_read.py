@@ -7,26 +7,11 @@ and the progress."""
 
 import json
 import os
-import struct
 import time
-import uuid
-import wave
 
 import dunmar_journey as dj
 
-SINCE_2001 = 978307200
-
-
-def new_id():
-    return str(uuid.uuid4()).upper()
-
-
-def write_wav(path, seconds):
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(16000)
-        w.writeframes(struct.pack("<%dh" % (16000 * seconds), *([0] * (16000 * seconds))))
+from plan_store import SINCE_2001, new_id, write_wav
 
 
 def task(title, done=False, owner=None, priority=2):

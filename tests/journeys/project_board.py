@@ -132,13 +132,7 @@ def journey(s):
     s.find("Приложить файл", role="push button", timeout=5).click()
     entry = s.find(contains="Смета.txt", timeout=10)
     s.screenshot("picker")
-    entry.click()
-    time.sleep(0.3)
-    opened = s.find_all(name="Open", role="push button") or s.find_all(name="Открыть", role="push button")
-    if opened:
-        opened[0].click()
-    else:
-        s.key("Return")
+    s.choose_file("Смета.txt", entry)
     card = wait_card(s, "the file attached", "Invoice 42", lambda c: len(c.get("attachments", [])) == 1, 10)
     attachment = card["attachments"][0]
     dj.check(attachment["kind"] == "file" and attachment["name"] == "Смета.txt", "attachment %r" % attachment)

@@ -53,14 +53,7 @@ def clipboard(s):
 
 def pick_file(s, name):
     s.find("Из файла", role="push button", timeout=5).click()
-    entry = s.find(contains=name, timeout=10)
-    entry.click()
-    time.sleep(0.3)
-    opened = s.find_all(name="Open", role="push button") or s.find_all(name="Открыть", role="push button")
-    if opened:
-        opened[0].click()
-    else:
-        s.key("Return")
+    s.choose_file(name)
 
 
 def journey(s):
