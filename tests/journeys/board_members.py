@@ -29,8 +29,8 @@ def journey(s):
     s.find("Создать", role="push button").click()
     dj.wait_until("the board on disk", lambda: boards(s)[0] if boards(s) else None, 15)
 
-    # The members sheet by mouse.
-    s.find("Участники проекта", role="push button", timeout=15).click()
+    # The members sheet by mouse, once the board has come to rest.
+    s.settled("Участники проекта", "push button", timeout=15).click()
     s.find("Команда проекта", timeout=15)
     s.find(NOTE, timeout=15)
     s.screenshot("members-local")
