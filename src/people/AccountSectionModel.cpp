@@ -7,6 +7,7 @@
 #include "meetings/MeetingStore.h"
 #include "people/ProfileCache.h"
 #include "platform/Paths.h"
+#include "platform/Retarget.h"
 #include "platform/SettingsSuite.h"
 #include "tasks/TaskStore.h"
 
@@ -27,11 +28,8 @@ DunmarCloud *AccountSectionModel::cloud() const
 
 void AccountSectionModel::setCloud(DunmarCloud *cloud)
 {
-    if (m_cloud == cloud)
+    if (!retarget(this, m_cloud, cloud))
         return;
-    if (m_cloud)
-        disconnect(m_cloud, nullptr, this, nullptr);
-    m_cloud = cloud;
     if (m_cloud) {
         connect(m_cloud, &DunmarCloud::accountChanged, this, &AccountSectionModel::changed);
         connect(m_cloud, &DunmarCloud::accountStateChanged, this, &AccountSectionModel::changed);

@@ -6,6 +6,7 @@
 #include "people/NickRules.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -21,11 +22,8 @@ DunmarCloud *KnownAccountsModel::cloud() const
 
 void KnownAccountsModel::setCloud(DunmarCloud *cloud)
 {
-    if (m_cloud == cloud)
+    if (!retarget(this, m_cloud, cloud))
         return;
-    if (m_cloud)
-        disconnect(m_cloud, nullptr, this, nullptr);
-    m_cloud = cloud;
     if (m_cloud) {
         connect(m_cloud, &DunmarCloud::accountChanged, this, &KnownAccountsModel::changed);
         connect(m_cloud, &DunmarCloud::accountStateChanged, this, &KnownAccountsModel::changed);
@@ -40,11 +38,8 @@ PeopleStore *KnownAccountsModel::store() const
 
 void KnownAccountsModel::setStore(PeopleStore *store)
 {
-    if (m_store == store)
+    if (!retarget(this, m_store, store))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
     if (m_store)
         connect(m_store, &PeopleStore::peopleChanged, this, &KnownAccountsModel::changed);
     Q_EMIT changed();

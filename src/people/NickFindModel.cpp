@@ -8,6 +8,7 @@
 #include "people/PersonInvites.h"
 #include "people/ProfileLook.h"
 #include "platform/Clock.h"
+#include "platform/Retarget.h"
 #include "platform/SettingsSuite.h"
 
 namespace dunmar {
@@ -37,11 +38,8 @@ PeopleStore *NickFindModel::store() const
 
 void NickFindModel::setStore(PeopleStore *store)
 {
-    if (m_store == store)
+    if (!retarget(this, m_store, store))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
     if (m_store)
         connect(m_store, &PeopleStore::peopleChanged, this, &NickFindModel::changed);
     Q_EMIT changed();
