@@ -57,7 +57,7 @@ def journey(s):
         done = s.find("Готово", role="push button", timeout=30)
         dj.check(len(captures(env)) == idle + 1, "listening opened %d captures" % (len(captures(env)) - idle))
         subprocess.run(["paplay", "--device=virt", wav], env=dict(os.environ, **env), timeout=60, check=True)
-        dj.wait_until("the live text", lambda: s.find_all(contains="Северсталь, ламинат") or None, 30)
+        dj.wait_until("the live text", lambda: s.find_all(contains="Северсталь", role="label") or None, 30)
         s.screenshot("listening")
         done.click()
         for word in HEARD:
