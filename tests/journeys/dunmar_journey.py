@@ -41,6 +41,9 @@ SCREEN = (1440, 900)
 # (a first login: the first write asks for a new keyring's password).
 KEYRING_MODES = ("absent", "unlocked", "locked", "empty")
 KEYRING_PASSWORD = "journey"
+# Where the program looks for its speech model, under its data folder.
+SPEECH_MODEL_FOLDER = ("whisper", "models", "openai", "whisper-large-v3-turbo",
+                       "openai_whisper-large-v3-v20240930_turbo_632MB")
 
 
 class JourneyError(AssertionError):
@@ -986,6 +989,19 @@ class Session:
 
     def support_path(self, *parts):
         return os.path.join(self.home, "data", "Dunmar", *parts)
+
+    def install_speech_model(self, sentence=None):
+        """Puts the fixture speech model, complete, where the program looks for its speech
+        model: it writes `sentence` (default "Напомни завтра в десять позвонить в банк")
+        whatever it hears. Before start()."""
+        folder = self.support_path(*SPEECH_MODEL_FOLDER)
+        os.makedirs(folder, exist_ok=True)
+        tool = os.environ.get("DUNMAR_SPEECH_MODEL_TOOL")
+        if not tool:
+            raise JourneyError("DUNMAR_SPEECH_MODEL_TOOL is not set (run through ctest)")
+        subprocess.run([tool, folder] + ([sentence] if sentence else []), check=True, timeout=60)
+        open(os.path.join(folder, ".dunmar-complete"), "w").close()
+        return folder
 
     def read(self, *parts):
         try:

@@ -1,7 +1,9 @@
+#include "FixtureWhisper.h"
 #include "TinyWhisper.h"
 
 #include "platform/Clock.h"
 #include "speech/WhisperLive.h"
+#include "speech/WhisperTranscription.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -161,4 +163,30 @@ TEST_F(WhisperLiveTest, FinishWaitsForARunningPass)
     EXPECT_GE(afterFinish, 1);
     QCoreApplication::processEvents(); // the worker's late result is dropped
     EXPECT_EQ(updates.count(), afterFinish);
+}
+
+TEST(WhisperLiveFixture, TheFixtureModelsSentenceIsConfirmedOncePerStretchOfAudio)
+{
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    nn::test::writeFixtureWhisper(dir.path().toStdString(), "Северсталь, ламинат и керамзит");
+    std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(dir.path().toStdString());
+    WhisperLive live(engine, whisperOptions(*engine, {QStringLiteral("Сбер")}, false));
+    live.start();
+    std::vector<float> tone(32000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(i) / 16000));
+    const QStringList sentence{" Северсталь,", " ламинат", " и", " керамзит"};
+    live.feed(tone.data(), qsizetype(tone.size()));
+    live.passNow();
+    EXPECT_TRUE(live.confirmed().isEmpty());
+    EXPECT_EQ(live.volatileText(), QStringLiteral("Северсталь, ламинат и керамзит"));
+    live.passNow(); // the same audio again: the two passes agree
+    EXPECT_EQ(textsOf(live.confirmed()), sentence);
+    EXPECT_TRUE(live.volatileText().isEmpty());
+    // The last word ends with the audio, so two more seconds are a stretch of their own.
+    live.feed(tone.data(), qsizetype(tone.size()));
+    live.finish();
+    EXPECT_EQ(textsOf(live.confirmed()), sentence + sentence);
+    EXPECT_NEAR(live.confirmed().back().end, 4.0, 1e-3);
 }
