@@ -150,14 +150,20 @@ QStringList spokenTerms(const QStringList &texts)
 
 QString liveText(const QStringList &finished, const QString &unfinished)
 {
-    QString joined = (finished + QStringList{unfinished}).join(QStringLiteral(", "));
-    qsizetype from = 0, to = joined.size();
+    // Each piece loses its own edge commas and spaces before the join, so a
+    // segment ending in a comma never shows as ",,".
     const auto trimmed = [](QChar c) { return c == u',' || c.isSpace(); };
-    while (from < to && trimmed(joined[from]))
-        ++from;
-    while (to > from && trimmed(joined[to - 1]))
-        --to;
-    return joined.mid(from, to - from);
+    QStringList pieces;
+    for (const QString &text : finished + QStringList{unfinished}) {
+        qsizetype from = 0, to = text.size();
+        while (from < to && trimmed(text[from]))
+            ++from;
+        while (to > from && trimmed(text[to - 1]))
+            --to;
+        if (to > from)
+            pieces.append(text.mid(from, to - from));
+    }
+    return pieces.join(QStringLiteral(", "));
 }
 
 QString wordForm(qint64 n)

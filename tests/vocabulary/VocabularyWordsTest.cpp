@@ -69,6 +69,8 @@ TEST(VocabularyWords, LiveText)
     EXPECT_EQ(liveText(l({"Озон", "ПЭК"}), u("дор")), u("Озон, ПЭК, дор"));
     EXPECT_EQ(liveText(l({"Озон,"}), {}), u("Озон"));
     EXPECT_EQ(liveText({}, u("  ")), QString());
+    EXPECT_EQ(liveText(l({"Северсталь,", " ламинат,"}), u("и")), u("Северсталь, ламинат, и"));
+    EXPECT_EQ(liveText(l({"Озон", ", "}), u("ПЭК")), u("Озон, ПЭК"));
 }
 
 TEST(VocabularyWords, NoticeCountsAndSummary)
