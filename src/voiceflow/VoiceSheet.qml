@@ -327,7 +327,7 @@ Item {
                         wrapMode: Text.Wrap
                         text: planColumn.plan.summary || ""
                         textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 14.5
+                        font.family: Theme.fontFamily; font.pixelSize: 14
                         lineHeight: 1.2
                         color: Theme.primaryText
                         Accessible.role: Accessible.StaticText

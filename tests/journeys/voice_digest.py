@@ -36,6 +36,11 @@ def speak(s, env):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
+def dictations(model):
+    """The requests that carried a note's numbered sentences."""
+    return [r for r in model.requests if r and r["messages"][-1]["content"].startswith("1) ")]
+
+
 def note_recordings(s):
     return glob.glob(os.path.join(s.home, "**", "notes", "*.wav"), recursive=True)
 
@@ -69,10 +74,10 @@ def journey(s):
         record(s, env, "--start-note", "note", 1)
         add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
         s.screenshot("digest-result")
-        dj.check(len(model.requests) == 1, "the model was asked %d times" % len(model.requests))
-        asked = model.requests[0]["messages"][-1]["content"]
-        dj.check("смету" in asked and asked.startswith("1) "), "the model was asked %r" % asked)
-        dj.check(model.requests[0].get("model") == "scripted", "model %r" % model.requests[0].get("model"))
+        asked = dictations(model)
+        dj.check(len(asked) == 1, "the note was sent %d times" % len(asked))
+        dj.check("смету" in asked[0]["messages"][-1]["content"], "the model was asked %r" % asked[0]["messages"])
+        dj.check(asked[0].get("model") == "scripted", "model %r" % asked[0].get("model"))
         s.find(SUMMARY, timeout=5, via="atspi")
         for title in TITLES:
             s.find(title, timeout=5, via="atspi")
@@ -94,13 +99,15 @@ def journey(s):
         record(s, env, "--start-note", "note", 2)
         add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
         s.wait_diag(r"^своя модель \(compatible\): ", timeout=5)
-        dj.check(len(model.requests) == 2, "the model was asked %d times" % len(model.requests))
+        dj.check(len(dictations(model)) == 2, "the notes were sent %d times" % len(dictations(model)))
         add.click()
         dj.check(s.notice("Добавлено · 3 задачи · в Напоминаниях"), "no notice of the rules' tasks")
         tasks = dj.wait_until("six tasks in tasks.json",
                               lambda: (lambda t: t if t and len(t) == 6 else None)(s.tasks_json()), 10)
-        ruled = [t["title"] for t in tasks if t["title"] not in TITLES]
-        dj.check(len(ruled) == 3 and any("смет" in t.lower() for t in ruled), "the rules' tasks: %r" % ruled)
+        # The rules keep the spoken words: "Позвонить Ивану…", "Отправить смету…".
+        titles = [t["title"] for t in tasks]
+        dj.check(any(t.startswith("Позвонить Ивану") for t in titles)
+                 and any(t.startswith("Отправить смету") for t in titles), "tasks: %r" % titles)
         dj.check(s.stop() == 0, "the program did not end cleanly")
 
         # 3. A meeting: «Открыть план», then its notification.
