@@ -112,7 +112,7 @@ void AppLifecycle::notificationTapped(const NotificationRequest &request)
             const QUuid id = QUuid::fromString(*meeting);
             if (!id.isNull()) {
                 model->setPlanTab(PlanTab::Value::Plan);
-                model->setScreen(AppScreen::plan(id));
+                model->openMeetingPlan(id);
             }
         }
         if (route)

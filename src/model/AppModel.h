@@ -63,6 +63,7 @@ Q_MOC_INCLUDE("llm/Training.h")
 class WiFiGate;
 Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
+class MomentWatch;
 class PlanHost;
 namespace assistant {
 class Engine;
@@ -204,6 +205,10 @@ public:
     Q_INVOKABLE void importCallFile(const QUrl &file);
     QStringList callFileFilters() const;
     QUrl callPickFolder() const; // the home folder
+    // Accepts the voice sheet's result: a note's tasks go to the tasks tab; a
+    // meeting's or call's plan opens on its plan tab once the plan screen is
+    // offered, else the sheet only closes.
+    Q_INVOKABLE void acceptVoiceResult();
     // Cancels the voice flow when it works on the meeting (closing its sheet),
     // leaves the meeting's plan screen, then removes the meeting with its
     // record and recording files. Reminders and assignments stay.
@@ -294,7 +299,7 @@ public:
     // Closes the app-level sheet unless the voice sheet shows a result.
     Q_INVOKABLE void closeSheet() { m_nav->closeSheet(); }
     Q_INVOKABLE void showDesk(const dunmar::AppDesk &desk) { m_nav->showDesk(desk); }
-    Q_INVOKABLE void showPlan(const QUuid &meeting) { m_nav->showPlan(meeting); }
+    Q_INVOKABLE void openMeetingPlan(const QUuid &meeting) { m_nav->openMeetingPlan(meeting); }
     Q_INVOKABLE void showScreen(dunmar::AppScreen::Kind kind) { m_nav->showScreen(kind); }
     Q_INVOKABLE void openSheet(dunmar::AppSheet::Kind kind, const QString &reminder = {}) { m_nav->openSheet(kind, reminder); }
 
@@ -479,6 +484,8 @@ private:
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
     std::optional<MascotMood> m_petCheer;
+    MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
+    void watchMoodHours();
     // Makes the speech models and the voice flow and fills the flow's hooks.
     void makeVoiceFlow();
     // A recording cut off last time becomes a stored meeting, with a notice.

@@ -244,7 +244,7 @@ void AppModel::handleURL(const QUrl &url)
         const QUuid id = QUuid::fromString(url.path().section(QLatin1Char('/'), -1));
         if (!id.isNull() && need(QStringLiteral("screen.plan"))) {
             setPlanTab(PlanTab::Value::Plan);
-            showPlan(id);
+            openMeetingPlan(id);
         }
     } else if (host == QLatin1String("helper") || host == QLatin1String("call")) {
         // The desktop helper and the calls engine are not in this version.

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 
 #include "app/kit/Formatters.h"
+#include "app/kit/MomentWatch.h"
 #include "app/kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/WallTime.h"
 #include "platform/SleepInhibitor.h"
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
@@ -26,6 +28,7 @@
 #include "voiceflow/InboxImport.h"
 #include "voiceflow/OwnServer.h"
 #include "voiceflow/SpeechHooks.h"
+#include "voiceflow/VoiceResult.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QDir>
@@ -178,6 +181,12 @@ void AppModel::makeVoiceFlow()
     h.callTrack.cancel = [] { CallCapture::shared().cancel(); };
     // The sheet opens by itself once the flow records or a run ends.
     connect(m_voice, &VoiceFlow::phaseChanged, this, &AppModel::voiceMoodChanged);
+    m_moodWatch = new MomentWatch(this);
+    connect(m_moodWatch, &MomentWatch::reached, this, [this] {
+        watchMoodHours();
+        Q_EMIT voiceMoodChanged();
+    });
+    watchMoodHours();
     connect(m_voice, &VoiceFlow::phaseChanged, this, [self] {
         if (!self)
             return;
@@ -297,6 +306,11 @@ QUrl AppModel::callPickFolder() const
     return QUrl::fromLocalFile(QDir::homePath());
 }
 
+void AppModel::acceptVoiceResult()
+{
+    dunmar::acceptVoiceResult(*m_voice, *m_nav, offers(QStringLiteral("screen.plan")));
+}
+
 void AppModel::deleteMeeting(const QUuid &id)
 {
     const bool flowOnIt = m_voice->meetingID() == id
@@ -339,6 +353,12 @@ MascotMood AppModel::voiceMood() const
     const VoicePhase::Kind phase = m_voice->phase().kind;
     return voiceMoodFor(phase == VoicePhase::Kind::Recording, phase == VoicePhase::Kind::Processing, m_petCheer,
                         Clock::instance().localNow().time());
+}
+
+void AppModel::watchMoodHours()
+{
+    const QDate today = Clock::instance().localNow().date();
+    m_moodWatch->watch({wallTime(today, QTime(6, 0)), wallTime(today, QTime(23, 0))});
 }
 
 QString AppModel::voiceMoodName() const

@@ -1,6 +1,7 @@
 // How the app model connects its owned objects to each other and to itself.
 #include "model/AppModel.h"
 #include "voiceflow/VoiceFlow.h"
+#include "voiceflow/VoiceShortcut.h"
 
 #include "meetings/PlanMirror.h"
 
@@ -190,11 +191,8 @@ QCoro::Task<bool> AppModel::startFromShortcut(VoiceKind kind)
     // A call is started from an audio file, never from a shortcut.
     if (kind == VoiceKind::Call)
         co_return true;
-    QPointer<AppModel> self(this);
-    co_await m_voice->start(kind);
-    if (!self)
-        co_return false;
-    co_return m_voice->isBusy();
+    const bool taken = co_await dunmar::startFromShortcut(*m_voice, kind);
+    co_return taken;
 }
 
 QCoro::Task<> AppModel::controlFromShortcut(IntentCommand command)

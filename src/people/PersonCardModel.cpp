@@ -600,7 +600,7 @@ void PersonCardModel::openMeeting(const QString &id)
     close();
     if (m_nav) {
         m_nav->setPlanTab(PlanTab::Value::Plan);
-        m_nav->showPlan(meeting);
+        m_nav->openMeetingPlan(meeting);
     }
 }
 

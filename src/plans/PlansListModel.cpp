@@ -100,7 +100,7 @@ void PlansListModel::open(const QString &meetingId)
     if (!m_nav || id.isNull())
         return;
     m_nav->setPlanTab(PlanTab::Value::Plan);
-    m_nav->showPlan(id);
+    m_nav->openMeetingPlan(id);
 }
 
 QString PlansListModel::deleteMessage()

@@ -199,6 +199,11 @@ double VoiceFlow::elapsed() const
     return double(m_timerStart.msecsTo(Clock::instance().now())) / 1000.0;
 }
 
+MeetingStore *VoiceFlow::meetings() const
+{
+    return m_meetings;
+}
+
 void VoiceFlow::dismissResult()
 {
     setPhase(VoicePhase::idle());

@@ -137,6 +137,7 @@ public:
 
     VoiceHooks hooks;
     LiveSpeech *speech() const { return m_speech; }
+    MeetingStore *meetings() const; // where a meeting's result is stored
 
     // State.
     VoicePhase phase() const { return m_phase; }

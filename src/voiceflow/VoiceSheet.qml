@@ -15,99 +15,14 @@ Item {
         nav: AppModel.nav
     }
     readonly property var flow: AppModel.voice
+    readonly property VoiceSheetModel sheetModel: voice
     property bool confirmStop: false
 
     // Recording.
-    Column {
+    RecordingPane {
         visible: voice.pane === "recording"
         anchors { fill: parent; leftMargin: 22; rightMargin: 22; topMargin: 14 }
-        spacing: 12
-        Item {
-            width: parent.width; height: 30
-            Text {
-                id: clock
-                objectName: "voiceClock"
-                anchors.verticalCenter: parent.verticalCenter
-                text: voice.clockText()
-                textFormat: Text.PlainText
-                font.family: Theme.monoFamily; font.pixelSize: 15
-                color: Theme.primaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Timer {
-                    interval: 250; repeat: true
-                    running: voice.pane === "recording"
-                    onTriggered: clock.text = voice.clockText()
-                }
-            }
-            Text {
-                anchors.centerIn: parent
-                text: voice.statusTitle
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 12
-                color: Theme.secondaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            SheetButton {
-                objectName: "voiceCollapse"
-                anchors.right: parent.right
-                label: qsTranslate("Dunmar", "Свернуть")
-                onClicked: voice.collapse()
-            }
-        }
-        Text {
-            objectName: "voiceLiveText"
-            width: parent.width
-            height: 220
-            wrapMode: Text.Wrap
-            verticalAlignment: Text.AlignBottom
-            text: sheet.flow && sheet.flow.liveText !== "" ? sheet.flow.liveText
-                  : (sheet.flow && sheet.flow.paused ? qsTranslate("Dunmar", "Пауза") : qsTranslate("Dunmar", "Слушаю…"))
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily; font.pixelSize: 18
-            color: Theme.primaryText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-        }
-        Row {
-            spacing: 6
-            Repeater {
-                model: voice.counters
-                StatChip {
-                    required property string modelData
-                    text: modelData
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: modelData
-                }
-            }
-        }
-        Wave {
-            width: parent.width
-            bars: 25; barHeight: 44
-            level: sheet.flow ? sheet.flow.level : 0
-            active: sheet.flow ? !sheet.flow.paused : false
-        }
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
-            SheetButton {
-                objectName: "voicePause"
-                label: sheet.flow && sheet.flow.paused ? qsTranslate("Dunmar", "Продолжить") : qsTranslate("Dunmar", "Пауза")
-                onClicked: voice.togglePause()
-            }
-            SheetButton {
-                objectName: "voiceFinish"
-                filled: true
-                label: qsTranslate("Dunmar", "Закончить")
-                onClicked: voice.finish()
-            }
-            SheetButton {
-                objectName: "voiceMark"
-                label: qsTranslate("Dunmar", "Отметка")
-                onClicked: voice.mark()
-            }
-        }
+        voice: sheet.sheetModel
     }
 
     // Processing.
@@ -331,31 +246,186 @@ Item {
             objectName: "voiceResultAdd"
             filled: true
             label: voice.addLabel
-            onClicked: voice.accept()
+            onClicked: AppModel.acceptVoiceResult()
         }
     }
 
-    // A meeting's or call's result.
-    Column {
+    // A meeting's or call's result: a preview of the stored plan.
+    Item {
         visible: voice.pane === "planResult"
-        anchors { fill: parent; leftMargin: 30; rightMargin: 30; topMargin: 24 }
-        spacing: 14
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: qsTranslate("Dunmar", "План готов")
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily; font.pixelSize: 18; font.weight: Font.Medium
-            color: Theme.primaryText
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
+        anchors.fill: parent
+        readonly property var plan: voice.plan
+        Item {
+            id: planHeader
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: 22; topMargin: 14 }
+            height: 30
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: qsTranslate("Dunmar", "План готов")
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.Medium
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            SheetButton {
+                objectName: "voicePlanClose"
+                anchors.right: parent.right
+                label: "✕"
+                Accessible.name: qsTranslate("Dunmar", "Закрыть")
+                onClicked: AppModel.acceptVoiceResult()
+            }
         }
-        SheetButton {
-            objectName: "voiceOpenPlan"
-            width: parent.width
-            filled: true
-            label: qsTranslate("Dunmar", "Открыть план")
-            onClicked: voice.openPlan(ViewRegistry.has("screen.plan"))
+        Flickable {
+            visible: parent.plan.title !== undefined
+            anchors { left: parent.left; right: parent.right; top: planHeader.bottom; bottom: planButtons.top
+                      leftMargin: 22; rightMargin: 22; topMargin: 12; bottomMargin: 14 }
+            contentHeight: planColumn.implicitHeight
+            clip: true
+            Column {
+                id: planColumn
+                width: parent.width
+                spacing: 18
+                readonly property var plan: voice.plan
+                Column {
+                    width: parent.width
+                    spacing: 4
+                    Text {
+                        objectName: "voicePlanSubtitle"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: planColumn.plan.subtitle || ""
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 12
+                        color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: planColumn.plan.title || ""
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 26; font.weight: Font.Medium
+                        font.letterSpacing: -0.5
+                        color: Theme.primaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+                Column {
+                    width: parent.width
+                    spacing: 6
+                    Text {
+                        text: qsTranslate("Dunmar", "О чём говорили")
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                        color: Theme.accent
+                    }
+                    Text {
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: planColumn.plan.summary || ""
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 14
+                        lineHeight: 1.2
+                        color: Theme.primaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+                Column {
+                    visible: (planColumn.plan.stages || []).length > 0
+                    width: parent.width
+                    spacing: 10
+                    Text {
+                        text: planColumn.plan.stagesCaption || ""
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
+                        color: Theme.accent
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Repeater {
+                        model: planColumn.plan.stages || []
+                        Item {
+                            required property var modelData
+                            width: planColumn.width
+                            height: stageText.implicitHeight + 18
+                            Rectangle {
+                                visible: modelData.connector
+                                x: 12.25; y: 28
+                                width: 1.5; height: parent.height - 28
+                                gradient: Gradient {
+                                    GradientStop { position: 0; color: Theme.accent }
+                                    GradientStop { position: 1; color: Theme.border }
+                                }
+                            }
+                            Rectangle {
+                                width: 26; height: 26; radius: 13
+                                color: "transparent"
+                                border.width: 1.5
+                                border.color: modelData.urgent ? Theme.overdueText : Theme.accent
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: modelData.number
+                                    font.family: Theme.monoFamily; font.pixelSize: 11
+                                    color: modelData.urgent ? Theme.overdueText : Theme.accent
+                                }
+                            }
+                            Column {
+                                id: stageText
+                                x: 38; y: 2
+                                width: parent.width - 38
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.title
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.Medium
+                                    color: Theme.primaryText
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                                Text {
+                                    visible: modelData.goal !== ""
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: modelData.goal
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.fontFamily; font.pixelSize: 12
+                                    color: Theme.secondaryText
+                                }
+                                Text {
+                                    text: modelData.tasks
+                                    textFormat: Text.PlainText
+                                    font.family: Theme.monoFamily; font.pixelSize: 11
+                                    color: modelData.urgent ? Theme.overdueText : Theme.accent
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Row {
+            id: planButtons
+            anchors { bottom: parent.bottom; bottomMargin: 34; horizontalCenter: parent.horizontalCenter }
+            spacing: 10
+            SheetButton {
+                objectName: "voicePlanCancel"
+                label: qsTranslate("Dunmar", "Отмена")
+                onClicked: voice.cancelAndClose()
+            }
+            SheetButton {
+                objectName: "voiceOpenPlan"
+                filled: true
+                label: qsTranslate("Dunmar", "Открыть план")
+                onClicked: AppModel.acceptVoiceResult()
+            }
         }
     }
 }

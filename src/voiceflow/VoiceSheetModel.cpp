@@ -3,6 +3,7 @@
 #include "app/kit/Formatters.h"
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
+#include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "tasks/TaskStore.h"
 #include "tasks/WorkSchedule.h"
@@ -66,8 +67,10 @@ void VoiceSheetModel::rewire()
     if (m_flow) {
         for (auto signal : {&VoiceFlow::phaseChanged, &VoiceFlow::kindChanged, &VoiceFlow::pausedChanged, &VoiceFlow::markersChanged,
                             &VoiceFlow::transcriptChanged, &VoiceFlow::noteResultChanged, &VoiceFlow::durationChanged,
-                            &VoiceFlow::liveAvailableChanged})
+                            &VoiceFlow::liveAvailableChanged, &VoiceFlow::meetingIDChanged})
             connect(m_flow, signal, this, &VoiceSheetModel::changed);
+        if (MeetingStore *store = m_flow->meetings())
+            connect(store, &MeetingStore::meetingsChanged, this, &VoiceSheetModel::changed);
     }
     Q_EMIT changed();
 }
@@ -259,6 +262,45 @@ void VoiceSheetModel::mark()
         m_flow->mark();
 }
 
+QString VoiceSheetModel::planSubtitle(const Meeting &meeting, bool english)
+{
+    const int voices = int(meeting.speakers.size());
+    const int tasks = int(meeting.allTasks().size());
+    const int stages = int(meeting.stages.size());
+    return QStringList{meeting.fallbackTitle(), durationText(meeting.duration),
+                       QString::number(voices) + u' ' + countForm(voices, "голос", "голоса", "голосов", english),
+                       QString::number(tasks) + u' ' + pluralTasks(tasks)}
+               .join(QStringLiteral(" · "))
+           + uiText(" в ") + QString::number(stages) + u' ' + countForm(stages, "этапе", "этапах", "этапах", english);
+}
+
+QVariantMap VoiceSheetModel::plan() const
+{
+    if (!m_flow || !m_flow->meetingID() || !m_flow->meetings())
+        return {};
+    const Meeting *meeting = m_flow->meetings()->find(*m_flow->meetingID());
+    if (!meeting)
+        return {};
+    QVariantList stages;
+    for (qsizetype i = 0; i < meeting->stages.size(); ++i) {
+        const PlanStage &stage = meeting->stages[i];
+        const bool urgent = !stage.tasks.isEmpty() && stage.topPriority() == TaskItem::Priority::Urgent;
+        const int n = int(stage.tasks.size());
+        stages << QVariantMap{{QStringLiteral("number"), int(i + 1)},
+                              {QStringLiteral("title"), stage.title},
+                              {QStringLiteral("goal"), stage.goal},
+                              {QStringLiteral("tasks"), QString::number(n) + u' ' + pluralTasks(n)
+                                                            + (urgent ? uiText(" · есть срочные") : QString())},
+                              {QStringLiteral("urgent"), urgent},
+                              {QStringLiteral("connector"), i + 1 < meeting->stages.size()}};
+    }
+    return {{QStringLiteral("subtitle"), planSubtitle(*meeting, appLanguageIsEnglish())},
+            {QStringLiteral("title"), meeting->title},
+            {QStringLiteral("summary"), meeting->summary},
+            {QStringLiteral("stagesCaption"), uiText("Этапы · ") + QString::number(meeting->stages.size())},
+            {QStringLiteral("stages"), stages}};
+}
+
 void VoiceSheetModel::stopAnalysis()
 {
     if (!m_flow)
@@ -278,34 +320,6 @@ void VoiceSheetModel::cancelAndClose()
         m_flow->cancel();
     if (m_nav)
         m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
-}
-
-void VoiceSheetModel::accept()
-{
-    if (!m_flow)
-        return;
-    const int n = m_flow->noteResult() ? int(m_flow->noteResult()->tasks.size()) : 0;
-    m_flow->addResultTasks();
-    if (!m_nav)
-        return;
-    m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
-    m_nav->setTab(AppTab::Value::Tasks);
-    if (n > 0)
-        m_nav->showNotice(QStringLiteral("checkmark.circle.fill"), uiText("Добавлено") + QStringLiteral(" · ") + QString::number(n)
-                                                                        + u' ' + pluralTasks(n) + uiText(" · в Напоминаниях"));
-}
-
-void VoiceSheetModel::openPlan(bool planOffered)
-{
-    if (!m_flow)
-        return;
-    const auto id = m_flow->meetingID();
-    m_flow->dismissResult();
-    if (!m_nav)
-        return;
-    m_nav->setSheet(AppSheet::of(AppSheet::Kind::None));
-    if (planOffered && id)
-        m_nav->showPlan(*id);
 }
 
 } // namespace dunmar

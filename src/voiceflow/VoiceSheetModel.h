@@ -9,6 +9,7 @@
 namespace dunmar {
 
 class Navigation;
+struct Meeting;
 class VoiceFlow;
 
 // What the recording sheet shows and does: its pane by the flow's phase, the
@@ -32,6 +33,10 @@ class VoiceSheetModel : public QObject
     Q_PROPERTY(QString taskCaption READ taskCaption NOTIFY changed)
     Q_PROPERTY(QString statsLine READ statsLine NOTIFY changed)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
+    // The plan result's preview of the stored meeting: {"subtitle", "title",
+    // "summary", "stagesCaption", "stages": [{"number", "title", "goal",
+    // "tasks", "urgent", "connector"}]}; empty when no stored meeting is found.
+    Q_PROPERTY(QVariantMap plan READ plan NOTIFY changed)
 public:
     explicit VoiceSheetModel(QObject *parent = nullptr);
 
@@ -52,6 +57,7 @@ public:
     QString taskCaption() const;
     QString statsLine() const;
     QString addLabel() const;
+    QVariantMap plan() const;
 
     Q_INVOKABLE QString clockText() const;
     Q_INVOKABLE void collapse();
@@ -60,15 +66,14 @@ public:
     Q_INVOKABLE void mark();
     Q_INVOKABLE void stopAnalysis();
     Q_INVOKABLE void cancelAndClose();
-    Q_INVOKABLE void accept();
-    // The plan result: opens the plan when the plan screen is offered, else closes.
-    Q_INVOKABLE void openPlan(bool planOffered);
 
     // The rules, open for the tests.
     static QString addLabelFor(int tasks, bool english);
     static QString fillerWord(int n, bool english);
     // "на компьютере" or "на своём сервере": where the words were made.
     static QString subtitleFor(double duration, bool ownServer);
+    // "Совещание · 42:10 · 3 голоса · 12 задач в 4 этапах".
+    static QString planSubtitle(const Meeting &meeting, bool english);
 
 Q_SIGNALS:
     void changed();

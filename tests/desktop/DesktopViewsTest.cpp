@@ -90,7 +90,7 @@ TEST(DesktopViews, NavigationPortOverTheAppModelsNavigation)
 {
     AppModel *m = AppModel::shared();
     resetNavigation(m);
-    m->showPlan(QUuid::createUuid());
+    m->openMeetingPlan(QUuid::createUuid());
     NavigationOf nav(m->nav());
     EXPECT_EQ(nav.state().screen, "plan");
     EXPECT_EQ(nav.state().tab, "plans");

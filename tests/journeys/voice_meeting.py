@@ -1,8 +1,9 @@
-"""A meeting recorded from the start option to the plan pane ("План готов"), and a call
-recording opened with the program ("Open with") analysed to the same pane; the user's own
-recognition server (scripted on 127.0.0.1) hears both, the sound is espeak-ng speech
-played into the journey's own sound server. The stored meetings are checked in their
-files: a meeting "Совещание", and a call whose contact comes from the file's name."""
+"""A meeting recorded from the start option to the plan pane ("План готов") and on to its
+plan screen, and a call recording opened with the program ("Open with") analysed to the
+same pane; the user's own recognition server (scripted on 127.0.0.1) hears both, the
+sound is espeak-ng speech played into the journey's own sound server. The stored meetings
+are checked in their files: a meeting "Совещание", and a call whose contact comes from
+the file's name."""
 
 import glob
 import json
@@ -57,9 +58,10 @@ def journey(s):
         dj.check(meeting["turns"] and "смету" in " ".join(t["text"] for t in meeting["turns"]),
                  "turns: %r" % meeting["turns"])
         dj.check(recogniser.requests == 1, "the server was asked %d times" % recogniser.requests)
-        # The plan screen is not offered here: «Открыть план» closes the sheet.
+        # «Открыть план»: the sheet closes on the meeting's plan screen.
         s.find("Открыть план", role="push button", timeout=5, via="atspi").click()
-        dj.wait_until("the sheet closed", lambda: not s.find_all("План готов", via="atspi"), 10)
+        dj.wait_until("the sheet closed", lambda: not s.find_all("Открыть план", via="atspi"), 10)
+        s.find("Совещание", role="heading", timeout=10, via="atspi")
 
         # A call recording handed to the running program.
         call = os.path.join(s.home, "Звонок Иван Петров 2026-05-01 10.30.wav")

@@ -1,5 +1,7 @@
 #include "model/AppModel.h"
 
+#include "app/kit/ViewRegistry.h"
+
 #include "llm/Pending.h"
 #include "mascot/MascotLook.h"
 #include "meetings/MeetingStore.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <cmath>
 
@@ -101,6 +104,98 @@ TEST_F(AppModelRecordingTest, TheMascotsMoodFollowsTheFlowThenTheHour)
     EXPECT_EQ(m->voiceMood(), MascotMood::Proud);
 }
 
+TEST_F(AppModelRecordingTest, TheMascotsMoodTurnsAtSixAndAtElevenOnTheClock)
+{
+    // A fresh model at 05:59 local time, three hours east of UTC.
+    const QTimeZone zone(3 * 3600);
+    clock->setTimeZone(zone);
+    clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(5, 59), zone));
+    m = std::make_unique<AppModel>(&standard, &group);
+    QSignalSpy changed(m.get(), &AppModel::voiceMoodChanged);
+    EXPECT_EQ(m->voiceMood(), MascotMood::Sleepy);
+    const struct {
+        qint64 advanceMs;
+        MascotMood mood;
+        int signals;
+    } steps[] = {
+        {59'000, MascotMood::Sleepy, 0},            // 05:59:59
+        {1'000, MascotMood::Idle, 1},               // 06:00
+        {17 * 3600'000 - 1'000, MascotMood::Idle, 1}, // 22:59:59
+        {1'000, MascotMood::Sleepy, 2},             // 23:00
+        {7 * 3600'000, MascotMood::Idle, 4},        // the next day's 06:00, after its midnight
+    };
+    for (const auto &step : steps) {
+        clock->advance(step.advanceMs);
+        EXPECT_EQ(m->voiceMood(), step.mood) << clock->now().toTimeZone(zone).toString().toStdString();
+        EXPECT_EQ(changed.count(), step.signals) << clock->now().toTimeZone(zone).toString().toStdString();
+    }
+}
+
+TEST_F(AppModelRecordingTest, AcceptingAMeetingsResultOpensItsPlanOnThePlanTab)
+{
+    ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));
+    Meeting meeting;
+    meeting.id = QUuid::createUuid();
+    meeting.title = QStringLiteral("Планёрка");
+    meeting.status = Meeting::Status::Ready;
+    meeting.speakers = {{0, QStringLiteral("Я"), 0}};
+    meeting.turns = {{0, 0, 0, 10, QStringLiteral("Смету к пятнице."), {}}};
+    m->meetings()->put(meeting);
+    test::writeFile(m->meetings()->audioURL(meeting.id), QByteArrayLiteral("RIFF"));
+    const auto analysed = [&] {
+        m->voice()->analyze(meeting.id);
+        return test::waitFor([&] {
+            clock->advance(100);
+            return m->voice()->phase().kind == VoicePhase::Kind::Result;
+        });
+    };
+    ViewRegistry::shared()->add(QStringLiteral("screen.plan"), QUrl(QStringLiteral("test:plan")));
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Отмена" : "Открыть план");
+        m->setScreen(AppScreen::of(AppScreen::Kind::App));
+        m->setTab(AppTab::Value::Team);
+        m->setPlanTab(PlanTab::Value::Summary);
+        ASSERT_TRUE(analysed());
+        ASSERT_EQ(m->voice()->meetingID(), meeting.id);
+        m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+        if (cancel) {
+            m->voice()->cancel();
+            m->setSheet(AppSheet::none());
+        } else {
+            m->acceptVoiceResult();
+        }
+        EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Idle);
+        if (!cancel)
+            EXPECT_FALSE(m->voice()->meetingID()) << "the result is dismissed";
+        EXPECT_EQ(m->sheet(), AppSheet::none());
+        EXPECT_EQ(m->screen(), cancel ? AppScreen::of(AppScreen::Kind::App) : AppScreen::plan(meeting.id));
+        EXPECT_EQ(m->planTab(), cancel ? PlanTab::Value::Summary : PlanTab::Value::Plan);
+        EXPECT_EQ(m->tab(), AppTab::Value::Team);
+        EXPECT_TRUE(m->meetings()->find(meeting.id));
+        EXPECT_TRUE(m->tasks()->tasks().isEmpty()) << "a plan adds no tasks on accepting";
+    }
+    // Without the plan screen the sheet only closes.
+    ViewRegistry::shared()->add(QStringLiteral("screen.plan"), {});
+    m->setScreen(AppScreen::of(AppScreen::Kind::App));
+    ASSERT_TRUE(analysed());
+    m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    m->acceptVoiceResult();
+    EXPECT_EQ(m->sheet(), AppSheet::none());
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Idle);
+
+    // A note with no result: accepting closes the sheet on the tasks tab, with no notice.
+    m->dismissNotice();
+    m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
+    QCoro::waitFor(m->voice()->start(VoiceKind::Note)); // no microphone here: the kind is set, nothing records
+    m->voice()->cancel();
+    m->dismissNotice();
+    m->acceptVoiceResult();
+    EXPECT_EQ(m->sheet(), AppSheet::none());
+    EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+    EXPECT_FALSE(m->notice().shown());
+}
+
 TEST_F(AppModelRecordingTest, AssignablePlanTasksAreOpenOwnedByANamedSpeakerAndNotHandedOut)
 {
     ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));
@@ -160,7 +255,7 @@ TEST_F(AppModelRecordingTest, DeletingTheMeetingTheFlowProcessesCancelsItsRun)
     m->voice()->analyze(running.id);
     ASSERT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
     m->setSheet(AppSheet::of(AppSheet::Kind::Voice));
-    m->showPlan(running.id);
+    m->openMeetingPlan(running.id);
 
     // Another meeting goes; the run goes on.
     m->deleteMeeting(other.id);
@@ -185,7 +280,7 @@ TEST_F(AppModelRecordingTest, DeletingTheMeetingTheFlowProcessesCancelsItsRun)
 
     // An id nobody has: its plan screen still closes.
     const QUuid nobody = QUuid::createUuid();
-    m->showPlan(nobody);
+    m->openMeetingPlan(nobody);
     m->deleteMeeting(nobody);
     EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
 }

@@ -49,6 +49,7 @@ TEST_F(AppModelTest, FreshModelAfterOnboarding)
 TEST_F(AppModelTest, NoticeClearsTwoPointTwoSecondsAfterTheLastCall)
 {
     auto m = model();
+    const int waiting = clock->pendingCount(); // the model's own timers (the mood's hours)
     m->showNotice("checkmark", "Сохранено");
     const QUuid first = m->notice().id;
     clock->advance(1000);
@@ -58,16 +59,17 @@ TEST_F(AppModelTest, NoticeClearsTwoPointTwoSecondsAfterTheLastCall)
     EXPECT_TRUE(m->notice().shown());
     clock->advance(1);
     EXPECT_FALSE(m->notice().shown());
-    EXPECT_EQ(clock->pendingCount(), 0);
+    EXPECT_EQ(clock->pendingCount(), waiting);
 }
 
 TEST_F(AppModelTest, DismissedNoticeLeavesNoPendingClear)
 {
     auto m = model();
+    const int waiting = clock->pendingCount();
     m->showNotice("checkmark", "Сохранено");
     m->dismissNotice();
     EXPECT_FALSE(m->notice().shown());
-    EXPECT_EQ(clock->pendingCount(), 0);
+    EXPECT_EQ(clock->pendingCount(), waiting);
 }
 
 TEST_F(AppModelTest, CloseSheet)

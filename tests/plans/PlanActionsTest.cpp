@@ -227,7 +227,7 @@ TEST_F(PlanActionsTest, DeletionAsksThenLeavesAndDeletesAQuarterSecondLater)
     meetings->put(m);
     test::writeRecording(meetings->audioURL(m.id), 1);
     meetings->flush();
-    nav.showPlan(m.id);
+    nav.openMeetingPlan(m.id);
     auto screen = screenOf(m);
     EXPECT_EQ(screen->deleteTitle(), "Удалить запись «»?");
 

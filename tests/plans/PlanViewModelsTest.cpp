@@ -307,7 +307,7 @@ TEST_F(PlansFixture, AGoneMeetingLeavesTheScreen)
 {
     const Meeting c = call();
     meetings->put(c);
-    nav.showPlan(c.id);
+    nav.openMeetingPlan(c.id);
     PlanScreenModel screen;
     screen.setNav(&nav);
     screen.setMeetings(meetings.get());

@@ -1,8 +1,11 @@
 #include "VoiceFlowFixture.h"
 
 #include "app/kit/Navigation.h"
+#include "voiceflow/VoiceResult.h"
 #include "voiceflow/VoiceSheetModel.h"
 #include "tasks/WorkSchedule.h"
+
+#include <QSignalSpy>
 
 using namespace dunmar;
 using namespace dunmar::test;
@@ -90,9 +93,132 @@ TEST_F(VoiceSheetTest, AcceptingTheNoteAddsItsTasks)
     EXPECT_EQ(sheet.taskCaption(), QStringLiteral("Задачи · %1 · по дням").arg(n));
     EXPECT_FALSE(sheet.taskGroups().isEmpty());
     nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
-    sheet.accept();
+    acceptVoiceResult(flow, nav, true);
     EXPECT_EQ(tasks.tasks().size(), n);
     EXPECT_EQ(nav.sheet().kind, AppSheet::Kind::None);
     EXPECT_EQ(nav.tab(), AppTab::Value::Tasks);
     EXPECT_EQ(nav.notice().text, QStringLiteral("Добавлено · %1 %2 · в Напоминаниях").arg(n).arg(pluralTasks(n)));
+}
+
+TEST_F(VoiceSheetTest, AcceptingAPlanOpensItsScreenOnlyOnceThePlanScreenIsOffered)
+{
+    liveOn = false;
+    flow.hooks.speechState = [] { return SpeechModelState::ready(); };
+    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+        co_return FileTranscript{{{QStringLiteral(" Смету к пятнице."), 0, 3, {}}}, std::nullopt};
+    };
+    flow.hooks.cloudAvailable = [] { return false; };
+    for (const bool offered : {false, true}) {
+        SCOPED_TRACE(offered ? "offered" : "not offered");
+        nav.setScreen(AppScreen::of(AppScreen::Kind::App));
+        nav.setPlanTab(PlanTab::Value::Text);
+        run(flow.start(VoiceKind::Meeting));
+        run(flow.stop());
+        settle();
+        ASSERT_EQ(sheet.pane(), QStringLiteral("planResult"));
+        const QUuid id = *flow.meetingID();
+        nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
+        acceptVoiceResult(flow, nav, offered);
+        EXPECT_EQ(flow.phase(), VoicePhase::idle());
+        EXPECT_FALSE(flow.meetingID());
+        EXPECT_EQ(nav.sheet(), AppSheet::none());
+        EXPECT_EQ(nav.screen(), offered ? AppScreen::plan(id) : AppScreen::of(AppScreen::Kind::App));
+        EXPECT_EQ(nav.planTab(), offered ? PlanTab::Value::Plan : PlanTab::Value::Text);
+        EXPECT_TRUE(meetings.find(id)) << "the plan stays stored";
+        EXPECT_TRUE(tasks.tasks().isEmpty());
+    }
+}
+
+TEST(VoiceSheetRules, ThePlanSubtitle)
+{
+    const auto meeting = [](const char *source, double duration, int voices, QList<int> tasksPerStage) {
+        Meeting m;
+        if (*source)
+            m.source = QString::fromUtf8(source);
+        m.duration = duration;
+        for (int v = 0; v < voices; ++v)
+            m.speakers.append({v, QStringLiteral("Голос %1").arg(v + 1), v});
+        for (const int n : tasksPerStage) {
+            PlanStage stage;
+            stage.tasks = QList<PlanTask>(n);
+            m.stages.append(stage);
+        }
+        return m;
+    };
+    const struct {
+        Meeting meeting;
+        const char *subtitle;
+    } cases[] = {
+        {meeting("", 2530, 3, {3, 3, 3, 3}), "Совещание · 42:10 · 3 голоса · 12 задач в 4 этапах"},
+        {meeting("call", 5, 1, {1}), "Звонок · 0:05 · 1 голос · 1 задача в 1 этапе"},
+        {meeting("", 65, 5, {}), "Совещание · 1:05 · 5 голосов · 0 задач в 0 этапах"},
+        {meeting("", 65, 11, QList<int>(11, 0)), "Совещание · 1:05 · 11 голосов · 0 задач в 11 этапах"},
+        {meeting("", 65, 21, QList<int>(21, 1)), "Совещание · 1:05 · 21 голос · 21 задача в 21 этапе"},
+        {meeting("", 65, 2, QList<int>(2, 1)), "Совещание · 1:05 · 2 голоса · 2 задачи в 2 этапах"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceSheetModel::planSubtitle(c.meeting, false), QString::fromUtf8(c.subtitle));
+}
+
+TEST_F(VoiceSheetTest, ThePlanPanePreviewsTheStoredMeeting)
+{
+    EXPECT_TRUE(sheet.plan().isEmpty()) << "no meeting, no preview";
+    liveOn = false;
+    flow.hooks.speechState = [] { return SpeechModelState::ready(); };
+    flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+        co_return FileTranscript{{{QStringLiteral(" Смету к пятнице."), 0, 3, {}}}, std::nullopt};
+    };
+    flow.hooks.cloudAvailable = [] { return false; };
+    run(flow.start(VoiceKind::Meeting));
+    run(flow.stop());
+    settle();
+    ASSERT_EQ(sheet.pane(), QStringLiteral("planResult"));
+    const QUuid id = *flow.meetingID();
+    const auto task = [](TaskItem::Priority p) {
+        PlanTask t;
+        t.priority = p;
+        return t;
+    };
+    PlanStage first, second, third;
+    first.title = QStringLiteral("Смета");
+    first.goal = QStringLiteral("Цена согласована");
+    first.tasks = {task(TaskItem::Priority::Later), task(TaskItem::Priority::Urgent), task(TaskItem::Priority::Later),
+                   task(TaskItem::Priority::Important), task(TaskItem::Priority::Later)};
+    second.title = QStringLiteral("Договор");
+    second.tasks = {task(TaskItem::Priority::Important)};
+    third.title = QStringLiteral("Запуск");
+    QSignalSpy changed(&sheet, &VoiceSheetModel::changed);
+    meetings.update(id, [&](Meeting &m) {
+        m.title = QStringLiteral("Планёрка");
+        m.summary = QStringLiteral("Обсудили смету.");
+        m.stages = {first, second, third};
+    });
+    EXPECT_GE(changed.count(), 1) << "a change of the stored meeting redraws the pane";
+    const QVariantMap plan = sheet.plan();
+    EXPECT_EQ(plan.value("title").toString(), QStringLiteral("Планёрка"));
+    EXPECT_EQ(plan.value("summary").toString(), QStringLiteral("Обсудили смету."));
+    EXPECT_TRUE(plan.value("subtitle").toString().endsWith(QStringLiteral("6 задач в 3 этапах")));
+    EXPECT_EQ(plan.value("stagesCaption").toString(), QStringLiteral("Этапы · 3"));
+    const QVariantList stages = plan.value("stages").toList();
+    ASSERT_EQ(stages.size(), 3);
+    const struct {
+        int number;
+        const char *title, *goal, *tasks;
+        bool urgent, connector;
+    } rows[] = {{1, "Смета", "Цена согласована", "5 задач · есть срочные", true, true},
+                {2, "Договор", "", "1 задача", false, true},
+                {3, "Запуск", "", "0 задач", false, false}};
+    for (int i = 0; i < 3; ++i) {
+        const QVariantMap row = stages[i].toMap();
+        EXPECT_EQ(row.value("number").toInt(), rows[i].number);
+        EXPECT_EQ(row.value("title").toString(), QString::fromUtf8(rows[i].title));
+        EXPECT_EQ(row.value("goal").toString(), QString::fromUtf8(rows[i].goal));
+        EXPECT_EQ(row.value("tasks").toString(), QString::fromUtf8(rows[i].tasks));
+        EXPECT_EQ(row.value("urgent").toBool(), rows[i].urgent);
+        EXPECT_EQ(row.value("connector").toBool(), rows[i].connector);
+    }
+    // The meeting gone: only the header and the buttons.
+    meetings.remove(id);
+    EXPECT_TRUE(sheet.plan().isEmpty());
+    flow.cancel();
 }

@@ -120,7 +120,8 @@ public:
     Q_INVOKABLE void openSheet(dunmar::AppSheet::Kind kind, const QString &reminder = {});
     // The main screen with the desk page.
     Q_INVOKABLE void showDesk(const dunmar::AppDesk &desk);
-    Q_INVOKABLE void showPlan(const QUuid &meeting) { setScreen(AppScreen::plan(meeting)); }
+    // The plan screen of the meeting; callers set the plan tab first.
+    Q_INVOKABLE void openMeetingPlan(const QUuid &meeting) { setScreen(AppScreen::plan(meeting)); }
     Q_INVOKABLE void showScreen(dunmar::AppScreen::Kind kind) { setScreen(AppScreen::of(kind)); }
 
     // Whether a close request leaves the sheet up (the voice sheet showing a

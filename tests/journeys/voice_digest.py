@@ -1,0 +1,135 @@
+"""A voice note digested by the user's own model (scripted on 127.0.0.1, the
+chat-completions protocol), the words from the user's own recognition server (scripted
+too) and espeak-ng speech in the journey's own sound server: the model's summary and
+its three tasks in the result pane, «Добавить 3 задачи» → tasks.json and notes.json, and
+the finish notification "Заметка разобрана" / "3 задачи по дням" on the journey's
+notification server. Again with the model answering 500: its diagnostics line and the
+tasks from the rules. Then a meeting to "План готов": «Открыть план» opens the meeting's
+plan screen, and a tap on its notification opens it again from the plans tab."""
+
+import glob
+import json
+import os
+import subprocess
+import time
+
+import dunmar_journey as dj
+from notification_server import Notifications
+from scripted_model import ScriptedModel
+from sound_server import Recogniser, sound_server
+
+SPOKEN = "Позвонить Ивану насчёт договора. Отправить смету клиенту. Собрать команду на планёрку."
+SUMMARY = "Созвонюсь с Иваном, вышлю смету и соберу планёрку. Всё по договору."
+TITLES = ["Созвониться с Иваном по договору", "Выслать смету клиенту", "Собрать команду на планёрку"]
+DIGEST = json.dumps({"summary": SUMMARY, "tasks": [
+    {"title": TITLES[0], "lines": [1], "priority": 1},
+    {"title": TITLES[1], "lines": [2], "priority": 2},
+    {"title": TITLES[2], "lines": [3], "priority": 3},
+]}, ensure_ascii=False)
+
+
+def speak(s, env):
+    wav = os.path.join(s.root, "spoken.wav")
+    if not os.path.exists(wav):
+        subprocess.run(["espeak-ng", "-v", "ru", "-w", wav, SPOKEN], check=True, capture_output=True)
+    return subprocess.Popen(["paplay", "--device=virt", wav], env=dict(os.environ, **env),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def dictations(model):
+    """The requests that carried a note's numbered sentences."""
+    return [r for r in model.requests if r and r["messages"][-1]["content"].startswith("1) ")]
+
+
+def note_recordings(s):
+    return glob.glob(os.path.join(s.home, "**", "notes", "*.wav"), recursive=True)
+
+
+def press(s, name, timeout=10):
+    s.find(name, role="push button", timeout=timeout, via="atspi").click()
+
+
+def record(s, env, option, started, count):
+    """Starts a recording by the option, plays the sentence into it and finishes it."""
+    s.start(option, env=env, timeout=15)
+    s.wait_diag(r"^запись началась: %s$" % started, timeout=15, count=count)
+    s.find("Закончить", role="push button", timeout=15, via="atspi")
+    player = speak(s, env)
+    player.wait(30)
+    time.sleep(1)
+    press(s, "Закончить")
+
+
+def journey(s):
+    notifications = Notifications(s)
+    server, env = sound_server()
+    recogniser = Recogniser(SPOKEN)
+    model = ScriptedModel(DIGEST)
+    try:
+        s.seed_settings({"onboarded": {"bool": True}, "engine": {"text": "server"},
+                         "serverURL": {"text": recogniser.url}})
+        model.use_in(s)
+
+        # 1. The model's digest.
+        record(s, env, "--start-note", "note", 1)
+        add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
+        s.screenshot("digest-result")
+        asked = dictations(model)
+        dj.check(len(asked) == 1, "the note was sent %d times" % len(asked))
+        dj.check("смету" in asked[0]["messages"][-1]["content"], "the model was asked %r" % asked[0]["messages"])
+        dj.check(asked[0].get("model") == "scripted", "model %r" % asked[0].get("model"))
+        s.find(SUMMARY, timeout=5, via="atspi")
+        for title in TITLES:
+            s.find(title, timeout=5, via="atspi")
+        shown = notifications.wait("Заметка разобрана")
+        dj.check(shown["body"] == "3 задачи по дням", "the notification reads %r" % shown["body"])
+        add.click()
+        dj.check(s.notice("Добавлено · 3 задачи · в Напоминаниях"), "no notice of the added tasks")
+        tasks = dj.wait_until("three tasks in tasks.json",
+                              lambda: (lambda t: t if t and len(t) == 3 else None)(s.tasks_json()), 10)
+        dj.check(sorted(t["title"] for t in tasks) == sorted(TITLES), "tasks: %r" % [t["title"] for t in tasks])
+        notes = dj.wait_until("the voice note", lambda: (lambda t: json.loads(t) if t else None)(s.read("notes.json")), 10)
+        dj.check(len(notes) == 1 and notes[0].get("title") == SUMMARY.split(".")[0], "notes.json: %r" % notes)
+        dj.check("смету" in notes[0].get("rawText", ""), "the note's transcript: %r" % notes[0].get("rawText"))
+        dj.check(note_recordings(s) == [], "the note's recording outlived its tasks: %r" % note_recordings(s))
+        dj.check(s.stop() == 0, "the program did not end cleanly")
+
+        # 2. The model fails: its line in diag.log, the tasks by the rules.
+        model.status = 500
+        record(s, env, "--start-note", "note", 2)
+        add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
+        s.wait_diag(r"^своя модель \(compatible\): ", timeout=5)
+        dj.check(len(dictations(model)) == 2, "the notes were sent %d times" % len(dictations(model)))
+        add.click()
+        dj.check(s.notice("Добавлено · 3 задачи · в Напоминаниях"), "no notice of the rules' tasks")
+        tasks = dj.wait_until("six tasks in tasks.json",
+                              lambda: (lambda t: t if t and len(t) == 6 else None)(s.tasks_json()), 10)
+        # The rules keep the spoken words: "Позвонить Ивану…", "Отправить смету…".
+        titles = [t["title"] for t in tasks]
+        dj.check(any(t.startswith("Позвонить Ивану") for t in titles)
+                 and any(t.startswith("Отправить смету") for t in titles), "tasks: %r" % titles)
+        dj.check(s.stop() == 0, "the program did not end cleanly")
+
+        # 3. A meeting: «Открыть план», then its notification.
+        record(s, env, "--start-meeting", "meeting", 1)
+        open_plan = s.find("Открыть план", role="push button", timeout=60, via="atspi")
+        shown = notifications.wait("План готов")
+        s.screenshot("meeting-result")
+        open_plan.click()
+        s.find("Совещание", role="heading", timeout=10, via="atspi")
+        s.find(contains="Совещание · ", timeout=5, via="atspi")
+        s.screenshot("plan-screen")
+        press(s, "Планы")
+        dj.wait_until("the plan screen left", lambda: not s.find_all("Совещание", role="heading", via="atspi"), 10)
+        notifications.click(shown)
+        s.find("Совещание", role="heading", timeout=10, via="atspi")
+        s.screenshot("plan-from-notification")
+        dj.check(s.program.running(), "the program ended")
+    finally:
+        model.close()
+        recogniser.close()
+        server.terminate()
+        server.wait(10)
+
+
+dj.main(journey)
