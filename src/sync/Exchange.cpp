@@ -183,27 +183,31 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
     struct Merged {
         ItemMap items;
         Changes changes;
+        bool differsHere = false;  // from the local items
+        bool differsThere = false; // from the remote ones
     };
-    QFuture<Merged> merging = QtConcurrent::run([b = base.items, local, remoteItems, raw] {
-        ItemMap items = merge(b, local, remoteItems);
-        Changes changes = changesFrom(raw, items);
-        return Merged{std::move(items), std::move(changes)};
-    });
+    const auto mergeAll = [](const ItemMap &b, const ItemMap &l, const ItemMap &r, const ItemMap &exported) {
+        Merged m{merge(b, l, r), {}, false, false};
+        m.changes = changesFrom(exported, m.items);
+        m.differsHere = m.items != l;
+        m.differsThere = m.items != r;
+        return m;
+    };
+    QFuture<Merged> merging = QtConcurrent::run(mergeAll, base.items, local, remoteItems, raw);
     co_await merging;
     if (!self)
         co_return;
-    ItemMap merged = merging.result().items;
-    Changes changes = merging.result().changes;
+    Merged result = merging.result();
     if (m_changes != seen) {
         raw = collection.exportItems();
         local = localItems(collection, raw, base);
-        merged = merge(base.items, local, remoteItems);
-        changes = changesFrom(raw, merged);
+        result = mergeAll(base.items, local, remoteItems, raw);
     }
+    const ItemMap merged = result.items;
 
-    if (merged != local || kept(name).hasPending()) {
+    if (result.differsHere || kept(name).hasPending()) {
         m_applying = true;
-        ApplyOutcome outcome = co_await collection.applyChanges(merged, std::move(changes));
+        ApplyOutcome outcome = co_await collection.applyChanges(merged, std::move(result.changes));
         if (!self)
             co_return;
         m_applying = false;
@@ -225,7 +229,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         }
         m_appliedWhole.insert(name, true);
     }
-    if (merged == remoteItems && !forced) {
+    if (!result.differsThere && !forced) {
         co_await saveBase(name, remote, merged);
         co_return;
     }
