@@ -160,12 +160,12 @@ BENCHMARK(BM_BoardAfterChangeWith2000Tiles)->Iterations(50)->Unit(benchmark::kMi
 namespace {
 
 // One shared board of 2 000 cards (every tenth with a sent file) and 5 000 tombstones.
-Project bigSharedBoard()
+Project bigSharedBoard(int cardCount = 2000)
 {
     Project p = manyBoards().first();
     const QDateTime now = Clock::instance().now();
     p.cards.clear();
-    for (int c = 0; c < 2000; ++c) {
+    for (int c = 0; c < cardCount; ++c) {
         Project::Card k;
         k.id = QUuid::createUuid();
         k.title = QStringLiteral("Карточка %1").arg(c);
@@ -204,20 +204,50 @@ static void BM_SharedBoardPayload(benchmark::State &state)
 BENCHMARK(BM_SharedBoardPayload)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The merge of a reply that holds the same board, one card newer.
-static void BM_SharedBoardApply(benchmark::State &state)
+static QJsonObject oneCardNewer(const ProjectStore &store, const QUuid &id)
 {
-    Fixture f;
-    const Project p = bigSharedBoard();
-    f.store.replaceAll({p});
-    QJsonObject board = *f.store.boardPayload(p.id);
+    QJsonObject board = *store.boardPayload(id);
     QJsonArray cards = board["cards"].toArray();
     QJsonObject first = cards[0].toObject();
     first["title"] = QStringLiteral("Правка");
     first["updatedAt"] = first["updatedAt"].toDouble() + 1000;
     cards[0] = first;
     board["cards"] = cards;
-    const QJsonObject reply{{"board", board}, {"version", 2}};
+    return QJsonObject{{"board", board}, {"version", 2}};
+}
+
+static void sharedBoardApply(benchmark::State &state, int cardCount)
+{
+    Fixture f;
+    const Project p = bigSharedBoard(cardCount);
+    f.store.replaceAll({p});
+    const QJsonObject reply = oneCardNewer(f.store, p.id);
     for (auto _ : state)
         benchmark::DoNotOptimize(f.store.applyBoard(reply, p.id));
 }
+
+static void BM_SharedBoardApply(benchmark::State &state)
+{
+    sharedBoardApply(state, 2000);
+}
 BENCHMARK(BM_SharedBoardApply)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same at 10 000 cards.
+static void BM_SharedBoardApply10k(benchmark::State &state)
+{
+    sharedBoardApply(state, 10'000);
+}
+BENCHMARK(BM_SharedBoardApply10k)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// What a pull holds the main thread for: the merge made on a worker is taken.
+static void BM_SharedBoardTakeMerge10k(benchmark::State &state)
+{
+    Fixture f;
+    const Project p = bigSharedBoard(10'000);
+    f.store.replaceAll({p});
+    const QJsonObject reply = oneCardNewer(f.store, p.id);
+    const BoardMerge merged = mergeBoard(*f.store.find(p.id), reply, Clock::instance().now());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.applyBoardMerge(reply, p.id, merged, f.store.revision()));
+}
+BENCHMARK(BM_SharedBoardTakeMerge10k)->Iterations(10)->Unit(benchmark::kMillisecond);

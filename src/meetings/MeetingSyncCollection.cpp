@@ -81,20 +81,25 @@ QString MeetingSyncCollection::secondsText(const QDateTime &at)
 
 ItemMap MeetingSyncCollection::exportItems()
 {
-    ItemMap out;
-    m_exported.clear();
-    for (const Meeting &m : m_store.meetings()) {
-        if (m.status != Meeting::Status::Ready)
-            continue;
-        const QByteArray bytes = encodeMeeting(m);
-        const QJsonObject summary{{QStringLiteral("c"), secondsText(m.createdAt)},
-                                  {QStringLiteral("h"), fingerprint(bytes)},
-                                  {QStringLiteral("t"), m.title}};
-        const QString id = sync::itemId(m.id);
-        out.insert(id, sync::canonical(summary));
-        m_exported.insert(id);
-    }
-    return out;
+    return exportLater()();
+}
+
+// The records are copied here (implicitly shared) and encoded on any thread.
+std::function<ItemMap()> MeetingSyncCollection::exportLater()
+{
+    return [meetings = m_store.meetings()] {
+        ItemMap out;
+        for (const Meeting &m : meetings) {
+            if (m.status != Meeting::Status::Ready)
+                continue;
+            const QByteArray bytes = encodeMeeting(m);
+            const QJsonObject summary{{QStringLiteral("c"), secondsText(m.createdAt)},
+                                      {QStringLiteral("h"), fingerprint(bytes)},
+                                      {QStringLiteral("t"), m.title}};
+            out.insert(sync::itemId(m.id), sync::canonical(summary));
+        }
+        return out;
+    };
 }
 
 QCoro::Task<bool> MeetingSyncCollection::beforeUpload(ItemMap merged, ItemMap remote)
@@ -145,11 +150,16 @@ QCoro::Task<bool> MeetingSyncCollection::beforeUpload(ItemMap merged, ItemMap re
 
 QCoro::Task<sync::ApplyOutcome> MeetingSyncCollection::apply(ItemMap merged)
 {
+    return applyChanges(merged, sync::changesFrom(exportItems(), merged));
+}
+
+// Only the changed items can need a blob; the others are this device's own.
+QCoro::Task<sync::ApplyOutcome> MeetingSyncCollection::applyChanges(ItemMap, sync::Changes changes)
+{
     QPointer<DunmarCloud> alive(&m_cloud);
     sync::ApplyOutcome outcome;
-    const QSet<QString> exported = m_exported;
     QMap<QString, std::pair<QString, Item>> fetch; // blob name -> (item key, item)
-    for (auto it = merged.constBegin(); it != merged.constEnd(); ++it) {
+    for (auto it = changes.changed.constBegin(); it != changes.changed.constEnd(); ++it) {
         const auto item = readItem(it.key(), it.value());
         if (!item) {
             outcome.undecodable.append(it.key());
@@ -213,10 +223,11 @@ QCoro::Task<sync::ApplyOutcome> MeetingSyncCollection::apply(ItemMap merged)
     }
     // Removal: ready meetings this pass exported and the merge dropped.
     QList<QUuid> gone;
-    for (const Meeting &m : m_store.meetings()) {
-        const QString id = sync::itemId(m.id);
-        if (m.status == Meeting::Status::Ready && exported.contains(id) && !merged.contains(id))
-            gone.append(m.id);
+    for (const QString &id : std::as_const(changes.removed)) {
+        const QUuid uuid = json::toUuid(id);
+        const auto m = uuid.isNull() ? std::nullopt : m_store.meeting(uuid);
+        if (m && m->status == Meeting::Status::Ready)
+            gone.append(uuid);
     }
     for (const QUuid &id : gone)
         m_store.remove(id);

@@ -33,7 +33,9 @@ public:
     }
     QString name() const override { return QStringLiteral("meetings"); }
     sync::ItemMap exportItems() override;
+    std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
+    QCoro::Task<sync::ApplyOutcome> applyChanges(sync::ItemMap merged, sync::Changes changes) override;
     QCoro::Task<bool> beforeUpload(sync::ItemMap merged, sync::ItemMap remote) override;
     bool ready() const override;
     bool loadedWhole() const override;
@@ -51,7 +53,6 @@ private:
     DataVault &m_vault;
     sync::Transfers &m_transfers;
     SettingsSuite &m_settings;
-    QSet<QString> m_exported; // ids of the last export
 };
 
 } // namespace dunmar

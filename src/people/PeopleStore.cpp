@@ -7,6 +7,7 @@
 #include "platform/JsonRecords.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RecordBatch.h"
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
@@ -129,6 +130,22 @@ void PeopleStore::replaceAll(QList<Person> people)
     rebuildKeys();
     Q_EMIT peopleChanged();
     save();
+}
+
+void PeopleStore::applyBatch(const QList<Person> &changed, const QList<QUuid> &removed)
+{
+    const records::BatchPlan plan = records::planBatch(m_people, changed, removed);
+    if (plan.isEmpty())
+        return;
+    records::applyPlan(m_people, plan, [&](qsizetype b) { return changed[b]; });
+    records::applyPlan(m_keys, plan, [&](qsizetype b) { return keysOf(changed[b]); });
+    Q_EMIT peopleChanged();
+    save();
+}
+
+QFuture<bool> PeopleStore::whenSaved()
+{
+    return m_writer->whenWritten();
 }
 
 int PeopleStore::indexOf(const QUuid &id) const

@@ -2,6 +2,7 @@
 
 #include "people/Person.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -53,6 +54,12 @@ public:
     bool flush();
     // The sync engine's merged list replaces the whole list, then saves.
     void replaceAll(QList<Person> people);
+    // A batch from elsewhere: each changed person replaces the one with its
+    // id in place, new ones go to the front in batch order, removed ids go;
+    // one change signal, one save.
+    void applyBatch(const QList<Person> &changed, const QList<QUuid> &removed);
+    // Returns at once; the future ends when the last save is on disk.
+    QFuture<bool> whenSaved();
 
     std::optional<Person> findByID(const QUuid &id) const;
     std::optional<Person> findByName(const QString &name) const;

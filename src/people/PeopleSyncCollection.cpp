@@ -3,6 +3,8 @@
 #include "people/PeopleStore.h"
 #include "sync/RecordCollection.h"
 
+#include <qcorofuture.h>
+
 namespace dunmar {
 
 sync::ItemMap PeopleSyncCollection::exportItems()
@@ -20,14 +22,25 @@ std::function<sync::ItemMap()> PeopleSyncCollection::exportLater()
 
 QCoro::Task<sync::ApplyOutcome> PeopleSyncCollection::apply(sync::ItemMap merged)
 {
+    return applyChanges(merged, sync::changesFrom(exportItems(), merged));
+}
+
+QCoro::Task<sync::ApplyOutcome> PeopleSyncCollection::applyChanges(sync::ItemMap, sync::Changes changes)
+{
     sync::ApplyOutcome outcome;
-    QList<Person> people = sync::orderedMerge(
-        merged, m_store.people(), [](const QJsonObject &o) { return Person::fromJson(o); },
-        [](Person &incoming, const Person &here) { incoming.followUpReminderID = here.followUpReminderID; },
+    const sync::RecordBatch<Person> batch = sync::batchOf(
+        changes, m_store.people(), [](const QJsonObject &o) { return Person::fromJson(o); },
+        [](Person &incoming, const Person *here) {
+            incoming.followUpReminderID = here ? here->followUpReminderID : std::nullopt;
+        },
         outcome.undecodable);
-    m_store.replaceAll(std::move(people));
-    outcome.saved = m_store.flush();
+    m_store.applyBatch(batch.changed, batch.removed);
     co_return outcome;
+}
+
+QCoro::Task<bool> PeopleSyncCollection::saved()
+{
+    co_return co_await m_store.whenSaved();
 }
 
 bool PeopleSyncCollection::loadedWhole() const

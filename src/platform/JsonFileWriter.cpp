@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPromise>
 #include <QThreadPool>
 
 #include <condition_variable>
@@ -160,6 +161,19 @@ void JsonFileWriter::save(const QJsonDocument &document)
 bool JsonFileWriter::flush()
 {
     return m_state->flush();
+}
+
+QFuture<bool> JsonFileWriter::whenWritten()
+{
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    QFuture<bool> future = promise->future();
+    // Not on the writers' own pool: a wait there could hold back their writes.
+    QThreadPool::globalInstance()->start([state = m_state, promise] {
+        promise->addResult(state->flush());
+        promise->finish();
+    });
+    return future;
 }
 
 void JsonFileWriter::setOnWritten(std::function<void(bool ok)> hook)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QJsonDocument>
 #include <QMetaObject>
 #include <QPointer>
@@ -35,6 +36,9 @@ public:
 
     // Returns when the last snapshot is on disk: true unless its write failed.
     bool flush();
+    // The same wait on a worker: the future ends when the last snapshot is
+    // on disk, true unless its write failed. The main thread is not held.
+    QFuture<bool> whenWritten();
 
     // Called on the writing thread after each write with whether it landed.
     void setOnWritten(std::function<void(bool ok)> hook);

@@ -3,14 +3,19 @@
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
 #include "cloud/DunmarCloud.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
+#include "projects/BoardMerge.h"
 #include "projects/ProjectStore.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFuture>
 #include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <qcorofuture.h>
 #include <qcorosignal.h>
 
 namespace dunmar {
@@ -75,8 +80,13 @@ QCoro::Task<> BoardSync::syncBoard(QUuid boardId, bool push)
     if (!self || !m_store || !m_cloud)
         co_return;
     if (result.reply) {
-        if (result.reply->value("unchanged"_L1) != QJsonValue(true) && m_store->applyBoard(*result.reply, boardId))
-            scheduleBoardPush(boardId);
+        if (result.reply->value("unchanged"_L1) != QJsonValue(true)) {
+            const bool newer = co_await applyReply(*result.reply, boardId);
+            if (!self || !m_store || !m_cloud)
+                co_return;
+            if (newer)
+                scheduleBoardPush(boardId);
+        }
         uploadNextMissing(boardId);
         co_return;
     }
@@ -91,6 +101,21 @@ QCoro::Task<> BoardSync::syncBoard(QUuid boardId, bool push)
         m_nav->showNotice(removedIcon, uiText("Вас убрали из проекта «%1» — копия осталась у вас").arg(name));
     else
         m_nav->showNotice(removedIcon, uiText("Проект «%1» закрыли — копия осталась у вас").arg(name));
+}
+
+QCoro::Task<bool> BoardSync::applyReply(QJsonObject reply, QUuid boardId)
+{
+    QPointer<BoardSync> self(this);
+    const Project *here = m_store ? m_store->find(boardId) : nullptr;
+    if (!here)
+        co_return false;
+    const quint64 revision = m_store->revision();
+    QFuture<BoardMerge> merging = QtConcurrent::run(
+        [local = *here, reply, now = Clock::instance().now()] { return mergeBoard(local, reply, now); });
+    co_await merging;
+    if (!self || !m_store)
+        co_return false;
+    co_return m_store->applyBoardMerge(reply, boardId, merging.result(), revision);
 }
 
 void BoardSync::pullSharedBoards()
@@ -201,7 +226,9 @@ QCoro::Task<bool> BoardSync::shareBoard(QUuid boardId)
         failureNotice(uiText("Нет связи с облаком"));
         co_return false;
     }
-    m_store->applyBoard(*result.reply, boardId);
+    co_await applyReply(*result.reply, boardId);
+    if (!self || !m_store)
+        co_return false;
     platform::log(u"проект открыт для команды"_s);
     const Project *p = m_store->find(boardId);
     if (!p || !p->shareCode)
@@ -268,7 +295,7 @@ QCoro::Task<> BoardSync::leaveBoard(QUuid boardId, std::optional<QString> member
     if (!member || result.reply->value("deleted"_L1) == QJsonValue(true))
         m_store->unshare(boardId);
     else
-        m_store->applyBoard(*result.reply, boardId);
+        co_await applyReply(*result.reply, boardId);
 }
 
 } // namespace dunmar

@@ -3,6 +3,7 @@
 #include "projects/Project.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -42,6 +43,9 @@ public:
     bool pushPending(const QUuid &boardId) const { return m_pushes.contains(boardId); }
     // One exchange: the whole board with `push`, else the version held.
     QCoro::Task<> syncBoard(QUuid boardId, bool push);
+    // Merges a reply into the board on a worker, over a copy (again here if
+    // the store changed meanwhile); true when local changes remain to push.
+    QCoro::Task<bool> applyReply(QJsonObject reply, QUuid boardId);
     // A pull of every shared board, side by side.
     void pullSharedBoards();
 

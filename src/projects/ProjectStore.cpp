@@ -6,6 +6,7 @@
 #include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RecordBatch.h"
 #include "platform/Timer.h"
 #include "projects/BoardFormat.h"
 #include "projects/BoardMerge.h"
@@ -283,6 +284,16 @@ void ProjectStore::replaceAll(QList<Project> projects)
     save();
 }
 
+void ProjectStore::applyBatch(const QList<Project> &changed, const QList<QUuid> &removed)
+{
+    const records::BatchPlan plan = records::planBatch(m_projects, changed, removed);
+    if (plan.isEmpty())
+        return;
+    records::applyPlan(m_projects, plan, [&](qsizetype b) { return changed[b]; });
+    Q_EMIT projectsChanged();
+    save();
+}
+
 std::optional<QJsonObject> ProjectStore::boardPayload(const QUuid &projectId) const
 {
     const Project *p = find(projectId);
@@ -296,7 +307,16 @@ bool ProjectStore::applyBoard(const QJsonObject &reply, const QUuid &projectId)
     const int i = indexOf(projectId);
     if (i < 0)
         return false;
-    BoardMerge merged = mergeBoard(m_projects[i], reply, Clock::instance().now());
+    return applyBoardMerge(reply, projectId, mergeBoard(m_projects[i], reply, Clock::instance().now()), m_generation);
+}
+
+bool ProjectStore::applyBoardMerge(const QJsonObject &reply, const QUuid &projectId, BoardMerge merged, quint64 revision)
+{
+    const int i = indexOf(projectId);
+    if (i < 0)
+        return false;
+    if (revision != m_generation)
+        merged = mergeBoard(m_projects[i], reply, Clock::instance().now());
     m_projects[i] = std::move(merged.project);
     Q_EMIT projectsChanged();
     save();
@@ -433,6 +453,11 @@ bool ProjectStore::flush()
     const bool ok = m_writer->flush();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     return ok;
+}
+
+QFuture<bool> ProjectStore::whenSaved()
+{
+    return m_writer->whenWritten();
 }
 
 void ProjectStore::written(bool ok, quint64 generation)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "projects/BoardMerge.h"
 #include "projects/Project.h"
 #include "projects/ProjectTemplate.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -59,6 +61,10 @@ public:
     void remove(const QUuid &projectId);
     // The sync engine's list replaces the whole list (no stamps, no report).
     void replaceAll(QList<Project> projects);
+    // The sync engine's batch (no stamps, no report): each changed board
+    // replaces the one with its id in place, new ones go to the front in
+    // batch order, removed ids go; one change signal, one save.
+    void applyBatch(const QList<Project> &changed, const QList<QUuid> &removed);
 
     // The shared board: its board object (none for an unknown id), the merge
     // of a back-end reply (true: local changes remain to push), a joined
@@ -66,6 +72,12 @@ public:
     // None of them stamps or reports a change.
     std::optional<QJsonObject> boardPayload(const QUuid &projectId) const;
     bool applyBoard(const QJsonObject &reply, const QUuid &projectId);
+    // applyBoard with the merge made elsewhere over the board as it was at
+    // `revision`: taken as it is when nothing changed since, else the reply
+    // is merged again here.
+    bool applyBoardMerge(const QJsonObject &reply, const QUuid &projectId, BoardMerge merged, quint64 revision);
+    // Counts every change of the list (and every save asked for).
+    quint64 revision() const { return m_generation; }
     std::optional<QUuid> addJoinedBoard(const QJsonObject &reply);
     void unshare(const QUuid &projectId);
 
@@ -94,6 +106,8 @@ public:
     // kept in memory and retried on the clock.
     void save();
     bool flush(); // waits for the last write: true when it landed
+    // Returns at once; the future ends when the last write is on disk.
+    QFuture<bool> whenSaved();
     bool saved() const { return m_saved; }
 
     static constexpr qint64 firstRetryMs = 5000;

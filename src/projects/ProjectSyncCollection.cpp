@@ -3,6 +3,8 @@
 #include "projects/ProjectStore.h"
 #include "sync/RecordCollection.h"
 
+#include <qcorofuture.h>
+
 namespace dunmar {
 
 sync::ItemMap ProjectSyncCollection::exportItems()
@@ -18,17 +20,26 @@ std::function<sync::ItemMap()> ProjectSyncCollection::exportLater()
 
 QCoro::Task<sync::ApplyOutcome> ProjectSyncCollection::apply(sync::ItemMap merged)
 {
+    return applyChanges(merged, sync::changesFrom(exportItems(), merged));
+}
+
+QCoro::Task<sync::ApplyOutcome> ProjectSyncCollection::applyChanges(sync::ItemMap, sync::Changes changes)
+{
     sync::ApplyOutcome outcome;
-    QList<Project> projects = sync::orderedMerge(
-        merged, m_store.projects(),
+    const sync::RecordBatch<Project> batch = sync::batchOf(
+        changes, m_store.projects(),
         [](const QJsonObject &o) -> std::optional<Project> {
             QString why;
             return projectsFile::decodeProject(o, &why);
         },
-        [](Project &, const Project &) {}, outcome.undecodable);
-    m_store.replaceAll(std::move(projects));
-    outcome.saved = m_store.flush();
+        [](Project &, const Project *) {}, outcome.undecodable);
+    m_store.applyBatch(batch.changed, batch.removed);
     co_return outcome;
+}
+
+QCoro::Task<bool> ProjectSyncCollection::saved()
+{
+    co_return co_await m_store.whenSaved();
 }
 
 bool ProjectSyncCollection::loadedWhole() const

@@ -15,6 +15,9 @@ public:
     sync::ItemMap exportItems() override;
     std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
+    // Only the changed records are decoded and put in the store.
+    QCoro::Task<sync::ApplyOutcome> applyChanges(sync::ItemMap merged, sync::Changes changes) override;
+    QCoro::Task<bool> saved() override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;
 

@@ -169,9 +169,10 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         forced = fetched->plain || (forced && !sealedFlag(name));
     }
 
-    // The export's encoding and the merge run on workers over copies; the
-    // store is touched only here. A local change meanwhile makes both again
-    // here, so that nothing suspends between the merge and the apply.
+    // The export's encoding, the merge and what it changes here run on
+    // workers over copies; the store is touched only here. A local change
+    // meanwhile makes them again here, so that nothing suspends between the
+    // merge and the apply.
     const quint64 seen = m_changes;
     QFuture<ItemMap> encoding = QtConcurrent::run(collection.exportLater());
     co_await encoding;
@@ -179,21 +180,34 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         co_return;
     ItemMap raw = encoding.result();
     ItemMap local = localItems(collection, raw, base);
-    QFuture<ItemMap> merging =
-        QtConcurrent::run([b = base.items, local, remoteItems] { return merge(b, local, remoteItems); });
+    struct Merged {
+        ItemMap items;
+        Changes changes;
+        bool differsHere = false;  // from the local items
+        bool differsThere = false; // from the remote ones
+    };
+    const auto mergeAll = [](const ItemMap &b, const ItemMap &l, const ItemMap &r, const ItemMap &exported) {
+        Merged m{merge(b, l, r), {}, false, false};
+        m.changes = changesFrom(exported, m.items);
+        m.differsHere = m.items != l;
+        m.differsThere = m.items != r;
+        return m;
+    };
+    QFuture<Merged> merging = QtConcurrent::run(mergeAll, base.items, local, remoteItems, raw);
     co_await merging;
     if (!self)
         co_return;
-    ItemMap merged = merging.result();
+    Merged result = merging.result();
     if (m_changes != seen) {
         raw = collection.exportItems();
         local = localItems(collection, raw, base);
-        merged = merge(base.items, local, remoteItems);
+        result = mergeAll(base.items, local, remoteItems, raw);
     }
+    const ItemMap merged = result.items;
 
-    if (merged != local || kept(name).hasPending()) {
+    if (result.differsHere || kept(name).hasPending()) {
         m_applying = true;
-        const ApplyOutcome outcome = co_await collection.apply(merged);
+        ApplyOutcome outcome = co_await collection.applyChanges(merged, std::move(result.changes));
         if (!self)
             co_return;
         m_applying = false;
@@ -202,6 +216,12 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
             diag(QStringLiteral("синхронизация: %1 — запись %2 не читается, оставлена здешняя").arg(name, id));
         for (const QString &id : outcome.pending)
             diag(QStringLiteral("синхронизация: %1 — запись %2 ждёт своих данных").arg(name, id));
+        // The store's write runs on; changes made here meanwhile are the user's.
+        if (outcome.saved) {
+            outcome.saved = co_await collection.saved();
+            if (!self)
+                co_return;
+        }
         if (!outcome.saved) {
             diag(QStringLiteral("синхронизация: %1 не сохранился").arg(name));
             m_localDirty = true;
@@ -209,7 +229,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         }
         m_appliedWhole.insert(name, true);
     }
-    if (merged == remoteItems && !forced) {
+    if (!result.differsThere && !forced) {
         co_await saveBase(name, remote, merged);
         co_return;
     }

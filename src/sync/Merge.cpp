@@ -64,4 +64,25 @@ ItemMap withBaseForMissing(const ItemMap &local, const ItemMap &base)
     return out;
 }
 
+Changes changesFrom(const ItemMap &exported, const ItemMap &merged)
+{
+    Changes out;
+    auto ei = exported.constBegin(), mi = merged.constBegin();
+    const auto ee = exported.constEnd(), me = merged.constEnd();
+    while (ei != ee || mi != me) {
+        if (mi == me || (ei != ee && ei.key() < mi.key())) {
+            out.removed.append((ei++).key());
+        } else if (ei == ee || mi.key() < ei.key()) {
+            out.changed.insert(out.changed.constEnd(), mi.key(), mi.value());
+            ++mi;
+        } else {
+            if (ei.value() != mi.value())
+                out.changed.insert(out.changed.constEnd(), mi.key(), mi.value());
+            ++ei;
+            ++mi;
+        }
+    }
+    return out;
+}
+
 } // namespace dunmar::sync

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace dunmar::sync {
 
@@ -18,5 +19,15 @@ ItemMap merge(const ItemMap &base, const ItemMap &local, const ItemMap &remote);
 // items lack counts as unchanged here (it is taken from the base), so the
 // merge receives and deletes nothing.
 ItemMap withBaseForMissing(const ItemMap &local, const ItemMap &base);
+
+// What a merge changes against this device's export: the items new or
+// different here, and the ids of items here that the merge dropped.
+struct Changes {
+    ItemMap changed;
+    QStringList removed;
+    bool isEmpty() const { return changed.isEmpty() && removed.isEmpty(); }
+};
+// Pure; one walk over the two maps.
+Changes changesFrom(const ItemMap &exported, const ItemMap &merged);
 
 } // namespace dunmar::sync

@@ -43,47 +43,59 @@ std::function<ItemMap()> exportRecordsLater(QList<R> records, Encode encode)
     return [records = std::move(records), encode] { return exportRecords(records, encode); };
 }
 
-// The new store list from the merged items: records that arrived first (in
-// id order), then the records already here in their order, each in its
-// merged version; records the merge dropped are gone. An item that does not
-// decode keeps the local record with its id as it is and is reported.
-// `adopt(merged, local)` carries what stays on this device into a merged record.
+// What a store takes of a merge: the changed items as records and the
+// removed ids (see records::planBatch for where they go).
+template<class R>
+struct RecordBatch {
+    QList<R> changed;
+    QList<QUuid> removed;
+};
+
+// The changes of a merge as a store batch. Each changed item is decoded and
+// `adopt(record, here)` carries into it what stays on this device (`here` is
+// the record with its id, or null for one that arrived). An item that does
+// not decode (or names another id) is reported, and the record here stays
+// as it is.
 template<class R, class Decode, class Adopt>
-QList<R> orderedMerge(const ItemMap &merged, const QList<R> &current, Decode decode, Adopt adopt,
-                      QStringList &undecodable)
+RecordBatch<R> batchOf(const Changes &changes, const QList<R> &current, Decode decode, Adopt adopt,
+                       QStringList &undecodable)
 {
-    QList<R> kept;
-    QSet<QString> here;
-    kept.reserve(current.size());
-    for (const R &r : current) {
-        const QString id = itemId(r.id);
-        here.insert(id);
-        const auto it = merged.constFind(id);
-        if (it == merged.constEnd())
-            continue;
-        const auto value = parseJson(it.value(), false);
-        std::optional<R> record = value && value->isObject() ? decode(value->toObject()) : std::nullopt;
-        if (!record || itemId(record->id) != id) {
-            undecodable.append(id);
-            kept.append(r);
-            continue;
-        }
-        adopt(*record, r);
-        kept.append(std::move(*record));
+    RecordBatch<R> batch;
+    // A few changes look their records up; many index the list once.
+    const bool indexed = changes.changed.size() > 16;
+    QHash<QUuid, qsizetype> at;
+    if (indexed) {
+        at.reserve(current.size());
+        for (qsizetype i = current.size() - 1; i >= 0; --i)
+            at.insert(current[i].id, i);
     }
-    QList<R> added;
-    for (auto it = merged.constBegin(); it != merged.constEnd(); ++it) {
-        if (here.contains(it.key()))
-            continue;
+    const auto find = [&](const QUuid &id) -> const R * {
+        if (indexed) {
+            const auto it = at.constFind(id);
+            return it == at.constEnd() ? nullptr : &current[it.value()];
+        }
+        for (const R &r : current)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    };
+    batch.changed.reserve(changes.changed.size());
+    for (auto it = changes.changed.constBegin(); it != changes.changed.constEnd(); ++it) {
         const auto value = parseJson(it.value(), false);
         std::optional<R> record = value && value->isObject() ? decode(value->toObject()) : std::nullopt;
         if (!record || itemId(record->id) != it.key()) {
             undecodable.append(it.key());
             continue;
         }
-        added.append(std::move(*record));
+        adopt(*record, find(record->id));
+        batch.changed.append(std::move(*record));
     }
-    return added + kept;
+    for (const QString &id : changes.removed) {
+        const QUuid uuid = json::toUuid(id);
+        if (!uuid.isNull())
+            batch.removed.append(uuid);
+    }
+    return batch;
 }
 
 } // namespace dunmar::sync

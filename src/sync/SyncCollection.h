@@ -37,8 +37,16 @@ public:
     // main thread, and the function returned encodes it on any thread. By
     // default the export is made here and the function hands it over.
     virtual std::function<ItemMap()> exportLater();
-    // Replaces this device's items by the merged ones (called only when they differ).
+    // Replaces this device's items by the merged ones.
     virtual QCoro::Task<ApplyOutcome> apply(ItemMap merged) = 0;
+    // The apply the engine calls (only when they differ): `changes` is the
+    // merge against an export taken with nothing changed since, so a store
+    // touches only those records. By default the whole apply.
+    virtual QCoro::Task<ApplyOutcome> applyChanges(ItemMap merged, Changes changes);
+    // Waits, without holding the main thread, until the store's last save
+    // is on disk: false when it failed. Read by the engine after an apply
+    // that left its store's write under way.
+    virtual QCoro::Task<bool> saved();
     // Runs before every upload; false holds the upload back.
     virtual QCoro::Task<bool> beforeUpload(ItemMap merged, ItemMap remote);
     // False while the store's files are not read yet (the pass waits).

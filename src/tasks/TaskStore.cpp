@@ -7,6 +7,7 @@
 #include "platform/JsonFileWriter.h"
 #include "platform/JsonRecords.h"
 #include "platform/Paths.h"
+#include "platform/RecordBatch.h"
 #include "platform/Timer.h"
 #include "platform/events/EventStore.h"
 #include "tasks/DueLabels.h"
@@ -174,6 +175,12 @@ bool TaskStore::flush()
     return m_notesFile->flush() && tasks;
 }
 
+QFuture<bool> TaskStore::whenSaved()
+{
+    QFuture<bool> notes = m_notesFile->whenWritten();
+    return m_tasksFile->whenWritten().then([notes](bool tasks) mutable { return notes.result() && tasks; });
+}
+
 int TaskStore::indexOf(const QUuid &id) const
 {
     for (int i = 0; i < m_tasks.size(); ++i) {
@@ -329,6 +336,28 @@ void TaskStore::replaceTasks(QList<TaskItem> tasks)
 {
     m_tasks = std::move(tasks);
     m_encodedValid = false;
+    saveTasks();
+    Q_EMIT tasksChanged();
+}
+
+void TaskStore::applyBatch(const QList<TaskItem> &changed, const QList<QUuid> &removed)
+{
+    const records::BatchPlan plan = records::planBatch(m_tasks, changed, removed);
+    if (plan.isEmpty())
+        return;
+    records::applyPlan(m_tasks, plan, [&](qsizetype b) { return changed[b]; });
+    // A few changes keep the encoding in step; many leave it to the writer.
+    constexpr qsizetype inStep = 256;
+    if (plan.replaced.size() + plan.added.size() + plan.removed.size() > inStep) {
+        m_encodedValid = false;
+    } else if (m_encodedValid) {
+        for (const auto &[i, b] : plan.replaced)
+            m_encoded.replace(i, changed[b].toJson());
+        for (auto it = plan.removed.crbegin(); it != plan.removed.crend(); ++it)
+            m_encoded.removeAt(*it);
+        for (auto it = plan.added.crbegin(); it != plan.added.crend(); ++it)
+            m_encoded.prepend(changed[*it].toJson());
+    }
     saveTasks();
     Q_EMIT tasksChanged();
 }

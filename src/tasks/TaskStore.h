@@ -2,6 +2,7 @@
 
 #include "tasks/TaskItem.h"
 
+#include <QFuture>
 #include <QJsonArray>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -70,6 +71,9 @@ public:
     void save();
     // Returns when both files hold the last change (false when a write failed).
     bool flush();
+    // The same without waiting here: the future ends when both files hold
+    // the last change.
+    QFuture<bool> whenSaved();
     QList<TaskItem> openTasks() const;
     std::optional<TaskItem> task(const QUuid &id) const;
 
@@ -81,6 +85,10 @@ public:
     void replaceNotes(QList<VoiceNote> notes);
     // The store's lists as the sync engine and the local wipe hand them over.
     void replaceTasks(QList<TaskItem> tasks);
+    // A batch from elsewhere: each changed task replaces the one with its id
+    // in place, new ones go to the front in batch order, tasks with a
+    // removed id go; one change signal, one save. The mirror is the caller's.
+    void applyBatch(const QList<TaskItem> &changed, const QList<QUuid> &removed);
     // Whether each file was read whole at start (none set aside, no record skipped).
     bool tasksLoadedWhole() const { return m_tasksWhole; }
     bool notesLoadedWhole() const { return m_notesWhole; }

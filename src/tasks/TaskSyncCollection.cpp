@@ -1,35 +1,17 @@
 #include "tasks/TaskSyncCollection.h"
 
+#include "platform/RecordBatch.h"
 #include "sync/RecordCollection.h"
 #include "tasks/TaskStore.h"
 
 #include <QHash>
 #include <QSet>
 
+#include <qcorofuture.h>
+
 namespace dunmar {
 
 using sync::ItemMap;
-
-namespace {
-
-// Keeps the first task of each reminder id; tasks without one all stay.
-QList<TaskItem> withoutDuplicateReminders(QList<TaskItem> tasks)
-{
-    QSet<QString> seen;
-    QList<TaskItem> out;
-    out.reserve(tasks.size());
-    for (TaskItem &t : tasks) {
-        if (t.reminderID) {
-            if (seen.contains(*t.reminderID))
-                continue;
-            seen.insert(*t.reminderID);
-        }
-        out.append(std::move(t));
-    }
-    return out;
-}
-
-} // namespace
 
 ItemMap TaskSyncCollection::exportItems()
 {
@@ -47,43 +29,52 @@ std::function<ItemMap()> TaskSyncCollection::exportLater()
 
 QCoro::Task<sync::ApplyOutcome> TaskSyncCollection::apply(ItemMap merged)
 {
+    return applyChanges(merged, sync::changesFrom(exportItems(), merged));
+}
+
+QCoro::Task<sync::ApplyOutcome> TaskSyncCollection::applyChanges(ItemMap, sync::Changes changes)
+{
     sync::ApplyOutcome outcome;
-    const QList<TaskItem> before = m_store.tasks();
-    QList<TaskItem> after = sync::orderedMerge(
-        merged, before, [](const QJsonObject &o) { return TaskItem::fromJson(o); },
-        [](TaskItem &incoming, const TaskItem &here) {
-            incoming.reminderID = here.reminderID;
+    const QList<TaskItem> &current = m_store.tasks();
+    QHash<QUuid, bool> wasDone; // the changed tasks that were here, for the mirror
+    sync::RecordBatch<TaskItem> batch = sync::batchOf(
+        changes, current, [](const QJsonObject &o) { return TaskItem::fromJson(o); },
+        [&wasDone](TaskItem &incoming, const TaskItem *here) {
+            incoming.reminderID = here ? here->reminderID : std::nullopt;
             incoming.isFresh = false;
+            if (here)
+                wasDone.insert(here->id, here->done);
         },
         outcome.undecodable);
-    for (TaskItem &t : after)
-        t.isFresh = false;
-    after = withoutDuplicateReminders(std::move(after));
-
-    QHash<QUuid, const TaskItem *> was;
-    for (const TaskItem &t : before)
-        was.insert(t.id, &t);
-    QSet<QUuid> kept;
-    for (const TaskItem &t : after)
-        kept.insert(t.id);
-    m_store.replaceTasks(after);
+    const QSet<QUuid> gone(batch.removed.begin(), batch.removed.end());
+    QStringList goneReminders;
+    if (!gone.isEmpty()) {
+        for (const TaskItem &t : current)
+            if (t.reminderID && gone.contains(t.id))
+                goneReminders.append(*t.reminderID);
+    }
+    m_store.applyBatch(batch.changed, batch.removed);
 
     // The mirror of this device's reminders follows.
-    for (const TaskItem &t : before) {
-        if (t.reminderID && !kept.contains(t.id))
-            m_store.removeReminder(*t.reminderID);
-    }
-    for (const TaskItem &t : after) {
-        const auto old = was.constFind(t.id);
-        if (old == was.constEnd()) {
+    for (const QString &id : goneReminders)
+        m_store.removeReminder(id);
+    for (const TaskItem &t : batch.changed) {
+        if (gone.contains(t.id))
+            continue;
+        const auto was = wasDone.constFind(t.id);
+        if (was == wasDone.constEnd()) {
             if (!t.done)
                 m_store.createReminder(t);
-        } else if (t.reminderID && (*old)->done != t.done) {
+        } else if (t.reminderID && was.value() != t.done) {
             m_store.setReminderCompleted(t);
         }
     }
-    outcome.saved = m_store.flush();
     co_return outcome;
+}
+
+QCoro::Task<bool> TaskSyncCollection::saved()
+{
+    co_return co_await m_store.whenSaved();
 }
 
 bool TaskSyncCollection::loadedWhole() const
@@ -103,14 +94,22 @@ ItemMap NoteSyncCollection::exportItems()
 
 QCoro::Task<sync::ApplyOutcome> NoteSyncCollection::apply(ItemMap merged)
 {
+    // At most fifty notes: the list is replaced whole (the store orders
+    // them newest first).
     sync::ApplyOutcome outcome;
-    // Order does not matter here: the store orders notes newest first.
-    QList<VoiceNote> notes = sync::orderedMerge(
-        merged, m_store.notes(), [](const QJsonObject &o) { return VoiceNote::fromJson(o); },
-        [](VoiceNote &, const VoiceNote &) {}, outcome.undecodable);
+    QList<VoiceNote> notes = m_store.notes();
+    const sync::RecordBatch<VoiceNote> batch = sync::batchOf(
+        sync::changesFrom(exportItems(), merged), notes, [](const QJsonObject &o) { return VoiceNote::fromJson(o); },
+        [](VoiceNote &, const VoiceNote *) {}, outcome.undecodable);
+    records::applyPlan(notes, records::planBatch(notes, batch.changed, batch.removed),
+                       [&](qsizetype b) { return batch.changed[b]; });
     m_store.replaceNotes(std::move(notes));
-    outcome.saved = m_store.flush();
     co_return outcome;
+}
+
+QCoro::Task<bool> NoteSyncCollection::saved()
+{
+    co_return co_await m_store.whenSaved();
 }
 
 bool NoteSyncCollection::loadedWhole() const

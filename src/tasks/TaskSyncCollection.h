@@ -18,6 +18,9 @@ public:
     sync::ItemMap exportItems() override;
     std::function<sync::ItemMap()> exportLater() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
+    // Only the changed tasks are decoded and put in the store.
+    QCoro::Task<sync::ApplyOutcome> applyChanges(sync::ItemMap merged, sync::Changes changes) override;
+    QCoro::Task<bool> saved() override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;
 
@@ -32,6 +35,7 @@ public:
     QString name() const override { return QStringLiteral("notes"); }
     sync::ItemMap exportItems() override;
     QCoro::Task<sync::ApplyOutcome> apply(sync::ItemMap merged) override;
+    QCoro::Task<bool> saved() override;
     bool loadedWhole() const override;
     void watch(QObject *context, std::function<void()> changed) override;
 

@@ -7,6 +7,7 @@
 #include "platform/JsonRecords.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/RecordBatch.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +139,20 @@ void TeamStore::remove(const QUuid &id)
 {
     m_items.removeIf([&](const Delegation &d) { return d.id == id; });
     changed();
+}
+
+void TeamStore::applyBatch(const QList<Delegation> &updated, const QList<QUuid> &removed)
+{
+    const records::BatchPlan plan = records::planBatch(m_items, updated, removed);
+    if (plan.isEmpty())
+        return;
+    records::applyPlan(m_items, plan, [&](qsizetype b) { return updated[b]; });
+    changed();
+}
+
+QFuture<bool> TeamStore::whenSaved()
+{
+    return m_writer->whenWritten();
 }
 
 void TeamStore::clear()

@@ -2,6 +2,7 @@
 
 #include "team/Delegation.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
@@ -54,6 +55,12 @@ public:
     void save();
     // Waits for the last write: true when it landed (tests, shutdown).
     bool flush();
+    // Returns at once; the future ends when the last save is on disk.
+    QFuture<bool> whenSaved();
+    // A batch from elsewhere: each changed record replaces the one with its
+    // id in place, new ones go to the front in batch order, removed ids go;
+    // one change signal, one save.
+    void applyBatch(const QList<Delegation> &updated, const QList<QUuid> &removed);
 
     std::optional<int> indexOf(const QUuid &id) const;
     std::optional<Delegation> find(const QUuid &id) const;

@@ -3,8 +3,7 @@
 #include "sync/RecordCollection.h"
 #include "team/TeamStore.h"
 
-#include <QHash>
-#include <QSet>
+#include <qcorofuture.h>
 
 namespace dunmar {
 
@@ -23,35 +22,25 @@ std::function<sync::ItemMap()> TeamSyncCollection::exportLater()
 
 QCoro::Task<sync::ApplyOutcome> TeamSyncCollection::apply(sync::ItemMap merged)
 {
+    return applyChanges(merged, sync::changesFrom(exportItems(), merged));
+}
+
+QCoro::Task<sync::ApplyOutcome> TeamSyncCollection::applyChanges(sync::ItemMap, sync::Changes changes)
+{
     sync::ApplyOutcome outcome;
-    const QList<Delegation> after = sync::orderedMerge(
-        merged, m_store.items(), [](const QJsonObject &o) { return Delegation::fromJson(o); },
-        [](Delegation &incoming, const Delegation &here) { incoming.checkReminderID = here.checkReminderID; },
+    const sync::RecordBatch<Delegation> batch = sync::batchOf(
+        changes, m_store.items(), [](const QJsonObject &o) { return Delegation::fromJson(o); },
+        [](Delegation &incoming, const Delegation *here) {
+            incoming.checkReminderID = here ? here->checkReminderID : std::nullopt;
+        },
         outcome.undecodable);
-    // The store takes records one at a time, each change a whole valid
-    // list: gone ones out, kept ones in place, arrived ones at the front in
-    // the merge's order.
-    QSet<QUuid> wanted;
-    for (const Delegation &d : after)
-        wanted.insert(d.id);
-    QList<QUuid> gone;
-    for (const Delegation &d : m_store.items())
-        if (!wanted.contains(d.id))
-            gone.append(d.id);
-    for (const QUuid &id : gone)
-        m_store.remove(id);
-    QList<const Delegation *> arrived;
-    for (const Delegation &d : after) {
-        const std::optional<Delegation> here = m_store.find(d.id);
-        if (!here)
-            arrived.append(&d);
-        else if (*here != d)
-            m_store.update(d);
-    }
-    for (auto it = arrived.crbegin(); it != arrived.crend(); ++it)
-        m_store.insertFront(**it);
-    outcome.saved = m_store.flush();
+    m_store.applyBatch(batch.changed, batch.removed);
     co_return outcome;
+}
+
+QCoro::Task<bool> TeamSyncCollection::saved()
+{
+    co_return co_await m_store.whenSaved();
 }
 
 bool TeamSyncCollection::loadedWhole() const

@@ -4,7 +4,8 @@ minutes behind (faketime). A makes "Ремонт склада" with two cards, s
 the link; a second start of B with the link asks, "Вступить" joins; both list two
 members. A drags a card to "В работе" and B sees it there; B drags the other to
 "Готово" and A sees it struck, although B's clock is behind; both files agree card by
-card."""
+card. A removes B from the members sheet: B is told and keeps its copy, no longer
+shared. Both programs start again and keep everything."""
 
 import json
 import os
@@ -154,6 +155,40 @@ def journey(a):
         board_here = next(x for x in boards(s) if x.get("shareCode") == board["shareCode"])
         return sorted((c["id"], c["title"], c["column"], "doneAt" in c) for c in board_here["cards"])
     dj.wait_until("the same cards on both", lambda: cards(a) == cards(b), PULLED)
+    agreed = cards(a)
+
+    # A removes B; at its next pull B is told and keeps its copy, no longer shared.
+    a.find(contains="Участники проекта", role="push button", timeout=15).click()
+    a.find("Команда проекта", timeout=15)
+    a.find("Участники · 2 из 20", timeout=PULLED)
+    a.find(contains="Убрать ", role="push button", timeout=15).click()
+    a.find("Участники · 1 из 20", timeout=PULLED)
+    a.screenshot("removed")
+    a.key("Escape")
+    dj.wait_until("A's sheet closed", lambda: not a.find_all(name="Команда проекта", via="atspi"), 15)
+    dj.check(b.notice("Вас убрали из проекта «Ремонт склада» — копия осталась у вас", timeout=PULLED),
+             "B was not told it was removed")
+
+    def copy_of(s):
+        return next((x for x in boards(s) if x["id"] == joined["id"]), None)
+    copy = dj.wait_until("B's copy no longer shared", lambda: (lambda x: x if x and not x.get("shareCode") else None)(
+        copy_of(b)), 15, 0.3)
+    dj.check(sorted((c["id"], c["title"], c["column"], "doneAt" in c) for c in copy["cards"]) == agreed,
+             "B's copy differs from the board: %r" % copy["cards"])
+    b.screenshot("b-removed")
+
+    # Both start again: A's board still shared with one member, B's copy kept.
+    dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
+    a.start(env=backend.program_env(), timeout=15)
+    b.start(env=skew, timeout=20)
+    dj.check(cards(a) == agreed, "A's board changed over the restart: %r" % cards(a))
+    dj.check(copy_of(b) is not None and not copy_of(b).get("shareCode"), "B's copy changed over the restart")
+    for s in (a, b):
+        s.find("Проекты", role="push button", timeout=15).click()
+        s.find(contains="Ремонт склада", timeout=15).click()
+        column(s, "В работе")
+    members(a, "Участники · 1 из 20")
+    b.screenshot("b-restarted")
     dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
 
 

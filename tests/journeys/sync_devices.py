@@ -4,11 +4,15 @@ A starts first and makes the account key. B's first start registers on the same 
 and says it needs the key; nothing in the program carries the key across yet, so the
 journey copies A's vault item into B's key store, as the user would bring it over, and
 starts B again. A task typed on A reaches B's tasks.json and window; a task ticked and
-another deleted on A are ticked and gone on B; a task typed on B reaches A."""
+another deleted on A are ticked and gone on B; a task typed on B reaches A. B quits and
+starts again: it keeps its tasks and receives the one A typed meanwhile. B is killed
+(SIGKILL) in the middle of a pass, once the back end handed out its upload slot; started
+again, it loses nothing and the two files end equal, every task once."""
 
 import json
 import os
 import shutil
+import signal
 import time
 import hashlib
 import uuid
@@ -40,6 +44,17 @@ def ask(s, request):
     s.key("Return")
 
 
+def ask_for_task(s, request, title, timeout=15):
+    """Asks for a task; once more when the typed request never reached the chat."""
+    for attempt in range(2):
+        ask(s, request)
+        try:
+            return dj.wait_until("the task %r in tasks.json" % title, lambda: task(s, title), timeout)
+        except dj.JourneyError:
+            if attempt or s.sees(request, timeout=1):
+                raise
+
+
 def dismiss_cloud_notice(s):
     """The assistant says once that the cloud model is off (the user chose the device)."""
     if s.sees("Облачный ИИ выключен", timeout=5):
@@ -66,7 +81,7 @@ def shows_row(s, title):
 
 
 def journey(a):
-    backend = a.start_backend(lifetime=600, one_account=True)
+    backend = a.start_backend(lifetime=900, one_account=True)
     # Past the first run; the assistant's questions answered on the device.
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
              "cloudAIConsent": {"text": "device"}}
@@ -148,6 +163,39 @@ def journey(a):
     def by_id(s):
         return {t["id"]: (t["title"], t["done"]) for t in s.tasks_json() or []}
     dj.wait_until("the same tasks on both", lambda: by_id(a) == by_id(b), 15)
+
+    # B quits; A types a task meanwhile; B's next start keeps its own and receives it.
+    kept = by_id(b)
+    dj.check(b.stop() == 0, "B did not quit cleanly")
+    code, output = a.run("dunmar://assistant")
+    dj.check(code == 0, "opening A's assistant ended with %d:\n%s" % (code, output))
+    a.find(contains="Напишите или скажите", timeout=15)
+    ask_for_task(a, "задача заказать пропуск завтра", "Заказать пропуск")
+    dismiss_cloud_notice(a)
+    a.wait_diag(r"синхронизация: tasks v\d+, записей 3 · зашифровано", timeout=30)
+    b.start(env=backend.program_env(), timeout=15)
+    dj.check(all(k in by_id(b) for k in kept), "B lost tasks over its restart")
+    dj.wait_until("A's task in B's tasks.json after its restart", lambda: task(b, "Заказать пропуск"), 30, 0.5)
+    code, output = b.run("dunmar://tasks")
+    dj.check(code == 0, "opening B's tasks ended with %d:\n%s" % (code, output))
+    dj.row_of(b, "Заказать пропуск")
+    b.screenshot("b-restarted")
+
+    # B types a task and is killed once the back end handed out its upload slot.
+    code, output = b.run("dunmar://assistant")
+    dj.check(code == 0, "opening B's assistant ended with %d:\n%s" % (code, output))
+    b.find(contains="Напишите или скажите", timeout=15)
+    puts = len(backend.requests("syncPut"))
+    ask_for_task(b, "задача проверить склад завтра", "Проверить склад")
+    dj.wait_until("B's upload under way", lambda: len(backend.requests("syncPut")) > puts, ONE_TICK, 0.02)
+    os.killpg(b.program.pid, signal.SIGKILL)
+    b.program.process.wait(10)
+    dj.check(task(b, "Проверить склад") is not None, "the killed B lost its task")
+    b.start(env=backend.program_env(), timeout=15)
+    dj.wait_until("B's task in A's tasks.json after the kill", lambda: task(a, "Проверить склад"), ONE_TICK, 0.5)
+    dj.wait_until("the same tasks on both after the kill", lambda: by_id(a) == by_id(b), ONE_TICK, 0.5)
+    titles = [t["title"] for t in a.tasks_json()]
+    dj.check(len(titles) == len(set(titles)) == 4, "A's tasks after the kill: %r" % titles)
     dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
 
 

@@ -259,6 +259,33 @@ TEST(BoardMerge, AnEditOnAClockBehindStampsAfterTheBoardsLatest)
     EXPECT_EQ(store.find(p.id)->cards[0].updatedAt, ms(T0 + 600000)); // a clock ahead of the board: its own time
 }
 
+// A pull's merge runs on a worker over a copy; an edit made meanwhile is
+// not overwritten by it: the reply is merged again over the edited board.
+TEST(BoardMerge, AMergeMadeBeforeAnEditIsMadeAgain)
+{
+    ScopedHome home;
+    ScopedVirtualClock clock;
+    clock->setNow(ms(T0 + 1000));
+    ProjectStore store(QDir(home.path()).filePath("projects.json"));
+    Project p = local({stamped(2, "a", T0, T0), stamped(3, "b", T0, T0)});
+    p.shareCode = "CODE";
+    store.replaceAll({p});
+    const QJsonObject there = reply(boardWith({cardObject(2, "a", T0, T0), cardObject(3, "b, там", T0, T0 + 500)}));
+
+    quint64 revision = store.revision();
+    BoardMerge early = mergeBoard(*store.find(p.id), there, now);
+    store.updateBoard(p.id, [](Project &b) { b.cards[0].title = "a, здесь"; });
+    EXPECT_TRUE(store.applyBoardMerge(there, p.id, early, revision)); // the edit is still to push
+    EXPECT_EQ(titles(*store.find(p.id)), (QStringList{"a, здесь", "b, там"}));
+
+    // Nothing changed meanwhile: the merge is taken as it was made.
+    revision = store.revision();
+    BoardMerge made = mergeBoard(*store.find(p.id), there, now);
+    made.project.name = "как сделано";
+    store.applyBoardMerge(there, p.id, made, revision);
+    EXPECT_EQ(store.find(p.id)->name, "как сделано");
+}
+
 TEST(BoardMerge, JoiningAndUnsharing)
 {
     ScopedHome home;

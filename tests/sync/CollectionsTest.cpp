@@ -18,6 +18,7 @@
 #include "team/TeamSyncCollection.h"
 #include "platform/events/EventStore.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace dunmar;
@@ -101,6 +102,61 @@ TEST_F(Collections, TasksApplyOrderedKeepsOwnReminderIdsAndUnreadableRecords)
     EXPECT_EQ(now[1].title, QStringLiteral("A, изменена"));
     EXPECT_EQ(now[1].reminderID, QStringLiteral("rem-a"));
     EXPECT_EQ(now[2], c); // unreadable there: this device's record as it was
+}
+
+TEST_F(Collections, TaskBatchTouchesOnlyWhatChangedWithOneChange)
+{
+    const QString folder = home.path() + QStringLiteral("/a");
+    TaskStore store(folder);
+    const TaskItem a = task(QStringLiteral("A"), QStringLiteral("rem-a"));
+    const TaskItem b = task(QStringLiteral("B"));
+    const TaskItem c = task(QStringLiteral("C"), QStringLiteral("rem-c"));
+    store.replaceTasks({a, b, c});
+    TaskSyncCollection tasks(store);
+    int signals = 0;
+    QObject::connect(&store, &TaskStore::tasksChanged, &store, [&] { ++signals; });
+    TaskItem a2 = a;
+    a2.title = QStringLiteral("A, изменена");
+    const TaskItem n = task(QStringLiteral("N"));
+    sync::Changes changes;
+    changes.changed = {{sync::itemId(a.id), itemOf(a2)}, {sync::itemId(n.id), itemOf(n)}};
+    changes.removed = {sync::itemId(b.id)};
+    const sync::ApplyOutcome outcome = run(tasks.applyChanges({}, changes));
+    EXPECT_TRUE(outcome.undecodable.isEmpty());
+    EXPECT_EQ(signals, 1);
+    const QList<TaskItem> expected{n, a2, c}; // a keeps its place and its reminder
+    EXPECT_EQ(store.tasks(), expected);
+    EXPECT_TRUE(run(tasks.saved()));
+    EXPECT_EQ(TaskStore(folder).tasks(), expected);
+    // Nothing changed: no change at all.
+    run(tasks.applyChanges({}, {}));
+    EXPECT_EQ(signals, 1);
+}
+
+TEST_F(Collections, FailedSaveOfABatchLosesNothing)
+{
+    const QString folder = home.path() + QStringLiteral("/a");
+    TaskStore store(folder);
+    const TaskItem a = task(QStringLiteral("A"));
+    store.replaceTasks({a});
+    ASSERT_TRUE(store.flush());
+    TaskSyncCollection tasks(store);
+    // A directory where the file goes: the write cannot land.
+    const QString path = store.tasksPath();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/x")));
+    const TaskItem n = task(QStringLiteral("N"));
+    sync::Changes changes;
+    changes.changed = {{sync::itemId(n.id), itemOf(n)}};
+    run(tasks.applyChanges({}, changes));
+    EXPECT_FALSE(run(tasks.saved()));
+    const QList<TaskItem> expected{n, a};
+    EXPECT_EQ(store.tasks(), expected);
+    // The next save, once the file can be written, holds both.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    store.save();
+    EXPECT_TRUE(run(tasks.saved()));
+    EXPECT_EQ(TaskStore(folder).tasks(), expected);
 }
 
 TEST_F(Collections, NotesKeepTheFiftyNewest)

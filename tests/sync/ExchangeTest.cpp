@@ -473,3 +473,29 @@ TEST_F(Exchange, ChangeDuringAPassIsNeverDropped)
     pass(a);
     EXPECT_EQ(serverItems(a), (ItemMap{{"A", "1"}, {"B", "1"}}));
 }
+
+TEST_F(Exchange, ChangeWhileTheStoreSavesIsTheUsers)
+{
+    Device &a = device();
+    Device &b = device();
+    MemoryCollection &ta = a.add(QStringLiteral("tasks"));
+    MemoryCollection &tb = b.add(QStringLiteral("tasks"));
+    ta.items = {{"A", "1"}};
+    pass(a);
+    // The apply is done, its write still under way: the engine is not
+    // applying any more, so an edit then is a local change.
+    tb.holdSave = true;
+    tb.duringApply = [&] {
+        tb.duringApply = nullptr;
+        QTimer::singleShot(0, [&] {
+            EXPECT_FALSE(b.engine->applying());
+            tb.edit("B", "1");
+            tb.holdSave = false;
+        });
+    };
+    pass(b);
+    EXPECT_EQ(tb.applies, 1);
+    EXPECT_TRUE(b.engine->localDirty());
+    pass(b);
+    EXPECT_EQ(serverItems(b), (ItemMap{{"A", "1"}, {"B", "1"}}));
+}

@@ -71,3 +71,16 @@ TEST(Merge, MissingHereCountsAsUnchanged)
     EXPECT_EQ(merge(base, local, remote), (ItemMap{{"A", "1"}, {"C", "3"}}));
     EXPECT_EQ(merge(base, withBaseForMissing(local, base), remote), remote);
 }
+
+TEST(Merge, ChangesAgainstTheExport)
+{
+    const ItemMap exported{{"A", "1"}, {"B", "1"}, {"C", "1"}, {"E", "1"}};
+    const ItemMap merged{{"A", "1"}, {"B", "2"}, {"D", "1"}, {"E", "1"}, {"F", "1"}};
+    const Changes c = changesFrom(exported, merged);
+    EXPECT_EQ(c.changed, (ItemMap{{"B", "2"}, {"D", "1"}, {"F", "1"}}));
+    EXPECT_EQ(c.removed, QStringList{QStringLiteral("C")});
+    EXPECT_TRUE(changesFrom(merged, merged).isEmpty());
+    EXPECT_EQ(changesFrom({}, merged).changed, merged);
+    EXPECT_EQ(changesFrom(exported, {}).removed,
+              (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("E")}));
+}

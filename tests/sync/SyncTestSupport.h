@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
 #include "support/TestSupport.h"
 #include "sync/Snapshot.h"
 #include "sync/SyncEngine.h"
@@ -69,6 +70,13 @@ public:
         outcome.saved = saves;
         co_return outcome;
     }
+    // The store's write, held while `holdSave` is set.
+    QCoro::Task<bool> saved() override
+    {
+        while (holdSave)
+            co_await sleepFor(10);
+        co_return saves;
+    }
     QCoro::Task<bool> beforeUpload(sync::ItemMap merged, sync::ItemMap remote) override
     {
         if (onUpload)
@@ -95,6 +103,7 @@ public:
     bool whole = true;
     bool saves = true;
     bool uploads = true;
+    bool holdSave = false;
     int applies = 0;
     std::function<void()> duringApply;
     std::function<void()> onUpload;
