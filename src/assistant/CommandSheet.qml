@@ -66,7 +66,7 @@ FocusScope {
                     text: action.label
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: action.primary ? 14.5 : 13.5
+                    font.pixelSize: action.primary ? 15 : 14
                     font.weight: action.primary ? Font.DemiBold : Font.Medium
                     color: Theme.primaryText
                     anchors.verticalCenter: parent.verticalCenter
@@ -103,7 +103,7 @@ FocusScope {
                 text: avatar.initials
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: avatar.size * 0.38
+                font.pixelSize: Math.round(avatar.size * 0.38)
                 font.weight: Font.Medium
                 color: Theme.primaryText
             }
@@ -295,7 +295,7 @@ FocusScope {
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 15.5
+                                font.pixelSize: 16
                                 font.weight: Font.Medium
                                 color: Theme.primaryText
                                 Accessible.role: Accessible.StaticText
@@ -511,8 +511,8 @@ FocusScope {
                                             x: 30; y: 10
                                             width: parent.width - 30
                                             spacing: 2
-                                            Text { width: parent.width; text: modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: Theme.fontFamily; font.pixelSize: 14.5; color: Theme.primaryText }
-                                            Text { visible: modelData.detail.length > 0; width: parent.width; text: modelData.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: Theme.fontFamily; font.pixelSize: 12.5; color: Theme.mutedText }
+                                            Text { width: parent.width; text: modelData.title; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: Theme.fontFamily; font.pixelSize: 15; color: Theme.primaryText }
+                                            Text { visible: modelData.detail.length > 0; width: parent.width; text: modelData.detail; textFormat: Text.PlainText; wrapMode: Text.Wrap; font.family: Theme.fontFamily; font.pixelSize: 13; color: Theme.mutedText }
                                         }
                                         Rectangle {
                                             visible: index < decide.choices.length - 1
@@ -602,7 +602,7 @@ FocusScope {
                                             x: 44
                                             anchors.verticalCenter: parent.verticalCenter
                                             spacing: 1
-                                            Text { text: modelData.name; textFormat: Text.PlainText; font.family: Theme.fontFamily; font.pixelSize: 14.5; color: Theme.primaryText }
+                                            Text { text: modelData.name; textFormat: Text.PlainText; font.family: Theme.fontFamily; font.pixelSize: 15; color: Theme.primaryText }
                                             Text { text: modelData.hint; textFormat: Text.PlainText; font.family: Theme.fontFamily; font.pixelSize: 12; color: Theme.mutedText; elide: Text.ElideRight }
                                         }
                                         Symbol {
@@ -698,7 +698,7 @@ FocusScope {
                                     text: modelData.label
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 13.5
+                                    font.pixelSize: 14
                                     font.weight: Font.Medium
                                     color: Theme.primaryText
                                     anchors.verticalCenter: parent.verticalCenter
