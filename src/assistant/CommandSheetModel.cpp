@@ -160,6 +160,7 @@ void CommandSheetModel::switchedOff()
     if (m_ear->listening())
         m_ear->stop(true);
     MarkStage::shared()->setProperty("listening", false);
+    MarkStage::shared()->setLevel(0);
     m_reset->start();
 }
 
