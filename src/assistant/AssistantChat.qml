@@ -216,6 +216,20 @@ Item {
             }
         }
 
+        Text {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: chatModel.ear.error.length > 0
+            text: chatModel.ear.error
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            color: "#f2b880"
+            font.pixelSize: 13
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 14
@@ -224,13 +238,20 @@ Item {
                 id: field
                 objectName: "assistantInput"
                 Layout.fillWidth: true
-                text: chatModel.text
+                text: chatModel.ear.listening ? chatModel.ear.text : chatModel.text
                 onTextEdited: chatModel.text = text
                 placeholderText: qsTranslate("Dunmar", "Напишите помощнику")
                 Accessible.role: Accessible.EditableText
                 Accessible.name: qsTranslate("Dunmar", "Запрос помощнику")
                 Keys.onReturnPressed: chatModel.send(text)
                 Keys.onEnterPressed: chatModel.send(text)
+            }
+            ChatButton {
+                // The voice button: listens for one request, or ends it now.
+                objectName: "assistantVoice"
+                text: chatModel.ear.listening ? qsTranslate("Dunmar", "Готово") : qsTranslate("Dunmar", "Сказать")
+                enabled: !chatModel.thinking
+                onClicked: chatModel.voice()
             }
             ChatButton {
                 text: qsTranslate("Dunmar", "Отправить")

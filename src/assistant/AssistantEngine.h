@@ -77,6 +77,8 @@ public:
     static AssistantReply summarise(const QList<AssistantReply> &replies);
 
     static QString offlineText();
+    // The names of the people the program knows.
+    QStringList knownNames() const { return m_services.knownNames ? m_services.knownNames() : QStringList(); }
 
 private:
     QString agenda(const VoiceCommand &command);

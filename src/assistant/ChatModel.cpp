@@ -9,7 +9,32 @@ namespace dunmar::assistant {
 
 using K = AssistantReply::Kind;
 
-ChatModel::ChatModel(QObject *parent) : QAbstractListModel(parent) {}
+ChatModel::ChatModel(QObject *parent) : QAbstractListModel(parent)
+{
+    setEar(new CommandListener(this));
+}
+
+void ChatModel::setEar(CommandListener *ear)
+{
+    if (m_ear && m_ear != ear)
+        m_ear->deleteLater();
+    m_ear = ear;
+    m_ear->setParent(this);
+}
+
+void ChatModel::voice()
+{
+    if (m_ear->listening()) {
+        m_ear->finish();
+        return;
+    }
+    QPointer<ChatModel> self(this);
+    m_ear->onFinish = [self](const QString &heard) {
+        if (self)
+            self->send(heard);
+    };
+    m_ear->begin(m_engine ? m_engine->knownNames() : QStringList());
+}
 ChatModel::~ChatModel() = default;
 
 void ChatModel::setEngine(Engine *engine)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/CommandListener.h"
 #include "app/kit/Navigation.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/AssistantReply.h"
@@ -37,6 +38,8 @@ class ChatModel : public QAbstractListModel
     Q_PROPERTY(bool mascotShown READ mascotShown CONSTANT)
     Q_PROPERTY(QString mascotStyle READ mascotStyle CONSTANT)
     Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY thinkingChanged)
+    // The voice button's listener: its words and whether it listens.
+    Q_PROPERTY(dunmar::CommandListener *ear READ ear CONSTANT)
 public:
     enum Role { IdRole = Qt::UserRole + 1, MineRole, TextRole, IconRole, DetailRole, UndoRole, FailedRole,
                 ChoicesRole, ConfirmRole, CanConfirmRole };
@@ -78,7 +81,14 @@ public:
     // The request pairs the next request passes on: the last six.
     QList<std::pair<QString, QString>> conversation() const;
 
+    CommandListener *ear() const { return m_ear; }
+    // Tests listen through their own recogniser.
+    void setEar(CommandListener *ear);
+
     Q_INVOKABLE void send(const QString &request);
+    // The voice button: ends a running capture now, else listens for one
+    // request (the known names as hints) and sends what was heard.
+    Q_INVOKABLE void voice();
     Q_INVOKABLE void toggleChoice(const QString &messageId, const QString &choiceId);
     Q_INVOKABLE void applyChoices(const QString &messageId);
     Q_INVOKABLE void undo(const QString &messageId);
@@ -107,6 +117,7 @@ private:
     QHash<QUuid, QSet<QString>> m_picked;
     QString m_text;
     bool m_thinking = false;
+    CommandListener *m_ear = nullptr; // child
 };
 
 } // namespace assistant

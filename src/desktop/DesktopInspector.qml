@@ -84,7 +84,7 @@ Item {
                         objectName: "inspectorAsk"
                         anchors.fill: parent
                         anchors.leftMargin: 12
-                        anchors.rightMargin: 6
+                        anchors.rightMargin: 6 + 26 + 8
                         background: null
                         text: askBox.ask
                         onTextEdited: askBox.ask = text
@@ -96,6 +96,29 @@ Item {
                         font.pixelSize: 14
                         Accessible.role: Accessible.EditableText
                         Accessible.name: qsTranslate("Dunmar", "Спросите Дунмар…")
+                    }
+                    // The microphone: the voice command sheet; the ask text stays.
+                    FlatButton {
+                        objectName: "inspectorMic"
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: ViewRegistry.names.indexOf("sheet.pick") >= 0
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTranslate("Dunmar", "Сказать команду")
+                        Keys.onReturnPressed: clicked()
+                        Keys.onSpacePressed: clicked()
+                        onClicked: AppModel.openSheet(AppSheet.Pick)
+                        contentItem: Rectangle {
+                            implicitWidth: 26
+                            implicitHeight: 26
+                            radius: 13
+                            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.16)
+                            border.width: parent.activeFocus ? 2 : 0
+                            border.color: Theme.primaryText
+                            Symbol { anchors.centerIn: parent; name: "mic.fill"; size: 12; color: Theme.accent }
+                        }
                     }
                 }
                 Row {

@@ -21,6 +21,7 @@
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
 #include "speech/SpeechModels.h"
+#include "voiceflow/CommandSpeech.h"
 #include "team/TeamStore.h"
 #include "meetings/CallCapture.h"
 #include "meetings/MeetingStore.h"
@@ -70,6 +71,7 @@ void AppModel::makeVoiceFlow()
     m_speechModels = new SpeechModels(standardSuite(), new ModelHub(this), WiFiGate::shared(), this);
     m_voice = new VoiceFlow(standardSuite(), m_tasks, m_meetings, std::make_unique<MicrophoneRecorder>(), this);
     m_voice->speech()->setFactory(whisperLiveFactory(m_speechModels, appLanguageIsEnglish));
+    CommandRecogniser::setMaker([models = QPointer<SpeechModels>(m_speechModels)] { return CommandSpeech::forModels(models); });
     QPointer<AppModel> self(this);
     VoiceHooks &h = m_voice->hooks;
     useSpeechModels(h, m_speechModels);

@@ -9,7 +9,7 @@
 #include "platform/Timer.h"
 #include "tasks/DueLabels.h"
 #include "tasks/TaskStore.h"
-#include "reminders/DictationListener.h"
+#include "app/kit/CommandListener.h"
 #include "reminders/DictationPolish.h"
 #include "reminders/ReminderRow.h"
 #include "reminders/RemindersStore.h"
@@ -45,7 +45,7 @@ RemindersTabModel::RemindersTabModel(QObject *parent)
 {
     connect(this, &RemindersTabModel::listChanged, this, &RemindersTabModel::refreshRows);
     connect(m_watch, &MomentWatch::reached, this, &RemindersTabModel::listChanged);
-    setListener(new UnavailableListener(this));
+    setListener(new CommandListener(this));
     connect(this, &RemindersTabModel::inputChanged, this, &RemindersTabModel::fieldChanged);
     connect(this, &RemindersTabModel::polishingChanged, this, &RemindersTabModel::fieldChanged);
     connect(this, &RemindersTabModel::listenerChanged, this, &RemindersTabModel::fieldChanged);
@@ -96,7 +96,7 @@ TaskStore *RemindersTabModel::tasks() const
     return m_tasks;
 }
 
-void RemindersTabModel::setListener(DictationListener *listener)
+void RemindersTabModel::setListener(CommandListener *listener)
 {
     if (m_listener == listener)
         return;
@@ -104,10 +104,10 @@ void RemindersTabModel::setListener(DictationListener *listener)
         m_listener->deleteLater();
     m_listener = listener;
     m_listener->setParent(this);
-    connect(m_listener, &DictationListener::textChanged, this, &RemindersTabModel::listenerChanged);
-    connect(m_listener, &DictationListener::listeningChanged, this, &RemindersTabModel::listenerChanged);
-    connect(m_listener, &DictationListener::errorChanged, this, &RemindersTabModel::listenerChanged);
-    connect(m_listener, &DictationListener::finished, this, &RemindersTabModel::takeDictation);
+    connect(m_listener, &CommandListener::textChanged, this, &RemindersTabModel::listenerChanged);
+    connect(m_listener, &CommandListener::listeningChanged, this, &RemindersTabModel::listenerChanged);
+    connect(m_listener, &CommandListener::errorChanged, this, &RemindersTabModel::listenerChanged);
+    connect(m_listener, &CommandListener::finished, this, &RemindersTabModel::takeDictation);
     Q_EMIT listenerChanged();
 }
 
@@ -393,7 +393,7 @@ void RemindersTabModel::toggleDictation()
     }
     setFocused(false);
     // The people's names come first when the people store lands.
-    m_listener->start(DictationPolish::hints(appLanguageIsEnglish()));
+    m_listener->begin(DictationPolish::hints(appLanguageIsEnglish()));
 }
 
 void RemindersTabModel::takeDictation(const QString &heard)

@@ -15,7 +15,7 @@
 
 namespace dunmar {
 
-class DictationListener;
+class CommandListener;
 class MomentWatch;
 class RemindersStore;
 class TaskStore;
@@ -67,9 +67,9 @@ public:
     TaskStore *tasks() const;
     void setTasks(TaskStore *tasks);
 
-    // The listener for dictation (owned); an unavailable one by default.
-    DictationListener *listener() const { return m_listener; }
-    void setListener(DictationListener *listener);
+    // The listener for dictation (owned); the program's recogniser by default.
+    CommandListener *listener() const { return m_listener; }
+    void setListener(CommandListener *listener);
     // The text model that rewrites dictation; none: the dictated text stays.
     void setTextModel(TextModel *model) { m_textModel = model; }
 
@@ -136,7 +136,7 @@ private:
     QPointer<Navigation> m_nav;
     QPointer<RemindersStore> m_store;
     QPointer<TaskStore> m_tasks;
-    DictationListener *m_listener = nullptr; // child
+    CommandListener *m_listener = nullptr; // child
     TextModel *m_textModel = nullptr;        // not owned
     QMetaObject::Connection m_storeLink[3];
     QString m_input;

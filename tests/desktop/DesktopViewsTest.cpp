@@ -151,9 +151,9 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     sidebar.choose("settings");
     EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
     EXPECT_EQ(m->tab(), AppTab::Value::Reminders);
-    // Entries whose page is not offered stay out; the voice button waits for its sheet.
+    // Entries whose page is not offered stay out; the voice button shows with its sheet.
     EXPECT_FALSE(sidebar.entryMap().contains("calls"));
-    EXPECT_FALSE(sidebar.voiceShown());
+    EXPECT_TRUE(sidebar.voiceShown());
     // While the flow records the button names the recording and brings its sheet.
     sidebar.setRecording(true);
     EXPECT_EQ(sidebar.voiceTitle(), "Идёт запись");

@@ -5,10 +5,11 @@
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
-#include "reminders/DictationListener.h"
+#include "app/kit/CommandListener.h"
 #include "reminders/RemindersStore.h"
 
 #include "StoreFixture.h"
+#include "support/ScriptedRecogniser.h"
 
 #include <QFile>
 #include <QAbstractItemModelTester>
@@ -19,21 +20,12 @@ using namespace dunmar;
 
 namespace {
 
-class FakeListener final : public DictationListener
-{
-public:
-    void start(const QStringList &hints) override
-    {
-        startedWith = hints;
-        setListening(true);
-    }
-    void finish() override
-    {
-        setListening(false);
-        Q_EMIT finished(text().trimmed());
-    }
-    void hear(const QString &t) { setText(t); }
-    QStringList startedWith;
+// The tab's listener over a scripted recogniser.
+struct FakeListener {
+    std::shared_ptr<test::ScriptedRecogniser> recogniser = std::make_shared<test::ScriptedRecogniser>();
+    CommandListener *listener = new CommandListener(recogniser);
+    QStringList startedWith() const { return recogniser->starts.isEmpty() ? QStringList() : recogniser->starts.back().hints; }
+    void hear(const QString &t) { recogniser->partial(recogniser->starts.back().token, t); }
 };
 
 // Answers after 100 ms of virtual time.
@@ -245,15 +237,16 @@ TEST_F(RemindersTabTest, RowActions)
 
 TEST_F(RemindersTabTest, DictationIsRewrittenUnlessTheUserChangedIt)
 {
-    auto *ear = new FakeListener;
-    tab.setListener(ear);
+    FakeListener fake;
+    FakeListener *ear = &fake;
+    tab.setListener(ear->listener);
     FakeModel model;
     tab.setTextModel(&model);
     model.reply = QString::fromUtf8("\n«Позвонить в ПЭК завтра в 10.»\nГотово");
 
     tab.toggleDictation();
     EXPECT_TRUE(tab.listening());
-    EXPECT_EQ(ear->startedWith, (QStringList{QString::fromUtf8("напомни"), QString::fromUtf8("завтра"), QString::fromUtf8("послезавтра")}));
+    EXPECT_EQ(ear->startedWith(), (QStringList{QString::fromUtf8("напомни"), QString::fromUtf8("завтра"), QString::fromUtf8("послезавтра")}));
     ear->hear(QString::fromUtf8("напомни позвонить в пэк завтра в десять "));
     EXPECT_EQ(tab.fieldText(), QString::fromUtf8("напомни позвонить в пэк завтра в десять "));
     EXPECT_EQ(tab.prompt(), QString::fromUtf8("Говорите…"));

@@ -16,6 +16,8 @@ PressButton {
     signal picked()
 
     scale_: 0.95
+    Accessible.role: Accessible.Button
+    Accessible.name: label
     leftPadding: hPad
     rightPadding: hPad
     topPadding: vPad

@@ -137,6 +137,7 @@ const QHash<QString, QString> &table()
         {"number", "tag"},
         {"chart.line.uptrend.xyaxis", "trending_up"},
         {"person.badge.plus", "person_add"},
+        {"keyboard", "keyboard"},
         {"person.2.wave.2", "group_add"},
         {"at", "alternate_email"},
         {"info.circle.fill", "info"},
