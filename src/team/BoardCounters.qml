@@ -43,8 +43,7 @@ Row {
                     maximumLineCount: 1
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 8
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 10.5
+                    font: Theme.font(10.5)
                     color: counters.look.tertiaryText
                 }
             }

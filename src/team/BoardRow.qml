@@ -30,8 +30,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.family: Theme.fontFamily
-            font.pixelSize: 13.5
+            font: Theme.font(13.5)
             color: boardRow.row.done ? boardRow.look.tertiaryText : boardRow.look.primaryText
         }
         Rectangle {
@@ -55,8 +54,7 @@ Item {
         Text {
             text: boardRow.row.word
             textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 11.5
+            font: Theme.font(11.5)
             color: boardRow.look.tone(boardRow.row.tone)
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -135,7 +135,7 @@ FocusScope {
                         anchors { right: parent.right; verticalCenter: person.verticalCenter }
                         text: entry.row.summary
                         textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 11.5
+                        font: Theme.font(11.5)
                         color: look.tertiaryText
                         Accessible.role: Accessible.StaticText; Accessible.name: text
                     }

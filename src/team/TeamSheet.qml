@@ -126,14 +126,14 @@ FocusScope {
                                         text: member.modelData.label
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font.family: Theme.fontFamily; font.pixelSize: 14.5
+                                        font: Theme.font(14.5)
                                         color: look.primaryText
                                     }
                                     Text {
                                         visible: member.modelData.owner
                                         text: qsTranslate("Dunmar", "руководитель")
                                         textFormat: Text.PlainText
-                                        font.family: Theme.fontFamily; font.pixelSize: 11.5
+                                        font: Theme.font(11.5)
                                         color: look.sheetAccent
                                     }
                                 }
@@ -143,7 +143,7 @@ FocusScope {
                                     visible: text !== ""
                                     text: member.modelData.countText
                                     textFormat: Text.PlainText
-                                    font.family: Theme.fontFamily; font.pixelSize: 11.5
+                                    font: Theme.font(11.5)
                                     color: look.secondaryText
                                 }
                                 TeamButton {
@@ -199,7 +199,7 @@ FocusScope {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    font.family: Theme.monoFamily; font.pixelSize: 11.5
+                    font.family: Theme.monoFamily; font.pixelSize: 12
                     color: look.caption
                     Accessible.role: Accessible.StaticText; Accessible.name: text
                 }
@@ -264,7 +264,7 @@ FocusScope {
                                 bottomPadding: 6
                                 text: group.modelData.name
                                 textFormat: Text.PlainText
-                                font.family: Theme.fontFamily; font.pixelSize: 13.5; font.weight: Font.Medium
+                                font: Theme.font(13.5, Font.Medium)
                                 color: look.primaryText
                                 Accessible.role: Accessible.Heading; Accessible.name: text
                             }
@@ -290,7 +290,7 @@ FocusScope {
                                         wrapMode: Text.Wrap
                                         maximumLineCount: 2
                                         elide: Text.ElideRight
-                                        font.family: Theme.fontFamily; font.pixelSize: 13.5
+                                        font.family: Theme.fontFamily; font.pixelSize: 14
                                         font.strikeout: task.modelData.done
                                         color: task.modelData.done ? look.caption : look.primaryText
                                     }
@@ -299,7 +299,7 @@ FocusScope {
                                         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                                         text: task.modelData.dueText
                                         textFormat: Text.PlainText
-                                        font.family: Theme.fontFamily; font.pixelSize: 11.5
+                                        font: Theme.font(11.5)
                                         color: look.caption
                                     }
                                 }
