@@ -125,12 +125,14 @@ void BM_BoardCard(benchmark::State &state)
         return boardCounts(s.items(), today, zone).open + boardTopRows(s.items(), today, zone).size();
     });
 }
-// What the board views get after a change: counters, top rows and every row by group.
+// What the board views get after a change: counters and top rows on the card,
+// with every row by group while the full board is open.
 void BM_BoardModelRefresh(benchmark::State &state)
 {
     TeamStore store(fixture().path);
     DelegationBoardModel board;
     board.setTeam(&store);
+    board.setListed(state.range(0) != 0);
     Delegation d = store.items().front();
     for (auto _ : state) {
         d.done = !d.done;
@@ -181,4 +183,4 @@ BENCHMARK(BM_PhoneFor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelegatedPlanTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardGroups)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardCard)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BoardModelRefresh)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

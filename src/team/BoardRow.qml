@@ -8,7 +8,7 @@ Item {
     required property var row
     property TeamLook look: TeamLook {}
     implicitHeight: Math.max(30, column.implicitHeight) + 16
-    Accessible.role: Accessible.ListItem
+    Accessible.role: Accessible.StaticText
     Accessible.name: row.title + ", " + row.word
 
     MemberInitials {

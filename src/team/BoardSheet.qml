@@ -13,7 +13,7 @@ FocusScope {
     signal openTeam()
 
     TeamLook { id: look }
-    DelegationBoardModel { id: board; team: AppModel.team }
+    DelegationBoardModel { id: board; team: AppModel.team; listed: true }
 
     Rectangle { anchors.fill: parent; color: look.sheetBackground }
 
@@ -26,7 +26,7 @@ FocusScope {
         reuseItems: true
         ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
         Accessible.role: Accessible.List
-        Accessible.name: qsTranslate("Dunmar", "Доска поручений")
+        Accessible.name: qsTranslate("Dunmar", "Все поручения")
 
         header: Column {
             x: 20

@@ -120,40 +120,47 @@ QList<Delegation> boardTopRows(const QList<Delegation> &items, const QDate &toda
 
 QList<BoardGroup> boardGroups(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone)
 {
-    QList<BoardGroup> groups;
-    QList<bool> overdue;
+    // Sorted as indices into the store's list; each record is copied once, into its place.
+    struct Group {
+        QString person;
+        QList<qsizetype> rows;
+        int open = 0, done = 0;
+        bool overdue = false;
+    };
+    QList<Group> groups;
     QHash<QString, qsizetype> index;
-    for (const Delegation &d : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Delegation &d = items[i];
         auto it = index.constFind(d.person);
         if (it == index.constEnd()) {
             it = index.insert(d.person, groups.size());
-            groups.append(BoardGroup{d.person, {}, 0, 0});
-            overdue.append(false);
+            groups.append(Group{d.person, {}, 0, 0, false});
         }
-        BoardGroup &g = groups[*it];
-        g.items.append(d);
+        Group &g = groups[*it];
+        g.rows.append(i);
         (d.done ? g.done : g.open) += 1;
-        if (d.isOverdue(today, zone))
-            overdue[*it] = true;
+        g.overdue = g.overdue || d.isOverdue(today, zone);
     }
-    QList<qsizetype> order(groups.size());
-    for (qsizetype i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        if (overdue[a] != overdue[b])
-            return overdue[a];
-        return codePointLess(groups[a].person, groups[b].person);
+    std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
+        if (a.overdue != b.overdue)
+            return a.overdue;
+        return codePointLess(a.person, b.person);
     });
     QList<BoardGroup> out;
     out.reserve(groups.size());
-    for (qsizetype i : std::as_const(order)) {
-        BoardGroup g = std::move(groups[i]);
-        std::stable_sort(g.items.begin(), g.items.end(), [](const Delegation &a, const Delegation &b) {
+    for (Group &g : groups) {
+        std::stable_sort(g.rows.begin(), g.rows.end(), [&items](qsizetype x, qsizetype y) {
+            const Delegation &a = items[x];
+            const Delegation &b = items[y];
             if (a.done != b.done)
                 return !a.done;
             return dueBefore(a, b);
         });
-        out.append(std::move(g));
+        BoardGroup group{g.person, {}, g.open, g.done};
+        group.items.reserve(g.rows.size());
+        for (qsizetype i : std::as_const(g.rows))
+            group.items.append(items[i]);
+        out.append(std::move(group));
     }
     return out;
 }

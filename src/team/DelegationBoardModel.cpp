@@ -50,6 +50,14 @@ void DelegationBoardModel::setTeam(TeamStore *team)
     refresh();
 }
 
+void DelegationBoardModel::setListed(bool listed)
+{
+    if (m_listed == listed)
+        return;
+    m_listed = listed;
+    refresh();
+}
+
 void DelegationBoardModel::refresh()
 {
     const Clock &clock = Clock::instance();
@@ -70,9 +78,9 @@ void DelegationBoardModel::refresh()
 
     QList<QVariantMap> rows;
     QStringList keys;
-    rows.reserve(items.size());
-    keys.reserve(items.size());
-    for (const BoardGroup &g : boardGroups(items, today, zone)) {
+    rows.reserve(m_listed ? items.size() : 0);
+    keys.reserve(m_listed ? items.size() : 0);
+    for (const BoardGroup &g : m_listed ? boardGroups(items, today, zone) : QList<BoardGroup>()) {
         for (qsizetype i = 0; i < g.items.size(); ++i) {
             QVariantMap row = describe(g.items[i], today, zone);
             row.insert(QStringLiteral("person"), g.person);

@@ -29,6 +29,8 @@ class DelegationBoardModel : public QObject
     // Every assignment by group; a group's first row carries "person" and
     // "summary" with "groupFirst", its last "groupLast".
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    // Only the full board lists every row; the card needs the counters and top rows.
+    Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY changed)
 public:
     explicit DelegationBoardModel(QObject *parent = nullptr);
 
@@ -38,6 +40,8 @@ public:
     QVariantList counters() const { return m_counters; }
     QVariantList topRows() const { return m_topRows; }
     KeyedListModel *rows() const { return m_rows; }
+    bool listed() const { return m_listed; }
+    void setListed(bool listed);
 
 Q_SIGNALS:
     void teamChanged();
@@ -50,6 +54,7 @@ private:
     KeyedListModel *m_rows; // child
     MomentWatch *m_watch;   // child: midnight turns due days overdue
     bool m_shown = false;
+    bool m_listed = false;
     QVariantList m_counters;
     QVariantList m_topRows;
 };

@@ -80,7 +80,7 @@ def journey(a):
     a.find("Вся доска", role="push button", timeout=5).click()
     a.find("Доска поручений", timeout=10)
     a.find("1 в работе · 0 сделано", timeout=10)
-    a.find(contains=TASK, role="list item", timeout=5)
+    a.find(TASK + ", отправлено", timeout=5)
     a.screenshot("full-board")
 
     # On to the team screen and its board.

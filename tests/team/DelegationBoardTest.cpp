@@ -159,6 +159,7 @@ TEST(DelegationBoardModel, FollowsTheStoreAndFlattensTheGroups)
     TeamStore store(QDir(home.path()).filePath("team.json"));
     DelegationBoardModel board;
     board.setTeam(&store);
+    board.setListed(true);
     EXPECT_FALSE(board.shown());
     EXPECT_EQ(board.rows()->count(), 0);
 
@@ -185,6 +186,11 @@ TEST(DelegationBoardModel, FollowsTheStoreAndFlattensTheGroups)
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].toMap().value("title"), "отчёт");
     EXPECT_EQ(board.counters()[2].toMap().value("count"), 1);
+
+    // The card alone lists no rows.
+    board.setListed(false);
+    EXPECT_EQ(board.rows()->count(), 0);
+    EXPECT_EQ(board.topRows().size(), 2);
 
     store.clear();
     EXPECT_FALSE(board.shown());
