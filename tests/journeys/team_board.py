@@ -54,7 +54,7 @@ def journey(a):
 
     # The team page of the settings lists both; the owner has the rename control.
     a.find("Настройки", role="push button", timeout=15).click()
-    a.find("Команда «Склад»", role="push button", timeout=15).click()
+    a.settled("Команда «Склад»", "push button", timeout=15).click()
     a.find("2 из 3 мест", timeout=15)
     a.find("Борис", role="list item", timeout=15)
     a.find("Анна · вы", role="list item", timeout=5)
@@ -97,7 +97,8 @@ def journey(a):
     field.click()
     a.key("ctrl+a")
     a.type_text("Склад Север")
-    a.find("Сохранить", role="push button", timeout=5).click()
+    a.find("Сохранить", role="push button", timeout=5)
+    a.key("Return")  # the field's Return saves as the button does
     a.find("Склад Север", role="heading", timeout=15)
     dj.check([r for r in backend.requests("renameTeam") if r["body"].get("name") == "Склад Север"],
              "no rename request with the typed name")
@@ -112,6 +113,13 @@ def journey(a):
 
     # Removing B asks first; after it the seat is free again.
     time.sleep(0.5)
+    # Escape closes the question and keeps the member; asked again, confirmed.
+    a.find("Убрать из команды: Борис", role="push button", timeout=10).click()
+    a.find("Убрать из команды?", timeout=5)
+    a.key("Escape")
+    dj.wait_until("the question closed", lambda: not a.find_all(name="Убрать из команды?", via="atspi"), 5)
+    dj.check(not backend.requests("removeMember"), "Escape removed the member")
+    a.find("Борис", role="list item", timeout=5)
     a.find("Убрать из команды: Борис", role="push button", timeout=10).click()
     a.find("Убрать из команды?", timeout=5)
     a.find(contains="Место освободится", timeout=5)
