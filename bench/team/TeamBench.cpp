@@ -2,6 +2,8 @@
 // them (the write itself runs on the store writer's thread).
 #include "platform/Clock.h"
 #include "team/AssignSuggestions.h"
+#include "team/DelegationBoard.h"
+#include "team/DelegationBoardModel.h"
 #include "team/TeamStore.h"
 
 #include <QCoreApplication>
@@ -108,6 +110,38 @@ void BM_DelegatedPlanTasks(benchmark::State &state)
     runQuery(state, [](TeamStore &s) { return s.delegatedPlanTasks().size(); });
 }
 
+// The board's rules over the whole store, as each store change recomputes them.
+void BM_BoardGroups(benchmark::State &state)
+{
+    const QDate today = Clock::instance().localNow().date();
+    const QTimeZone zone = Clock::instance().timeZone();
+    runQuery(state, [&](TeamStore &s) { return boardGroups(s.items(), today, zone).size(); });
+}
+void BM_BoardCard(benchmark::State &state)
+{
+    const QDate today = Clock::instance().localNow().date();
+    const QTimeZone zone = Clock::instance().timeZone();
+    runQuery(state, [&](TeamStore &s) {
+        return boardCounts(s.items(), today, zone).open + boardTopRows(s.items(), today, zone).size();
+    });
+}
+// What the board views get after a change: counters and top rows on the card,
+// with every row by group while the full board is open.
+void BM_BoardModelRefresh(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    DelegationBoardModel board;
+    board.setTeam(&store);
+    board.setListed(state.range(0) != 0);
+    Delegation d = store.items().front();
+    for (auto _ : state) {
+        d.done = !d.done;
+        store.update(d);
+        benchmark::DoNotOptimize(board.rows()->count());
+    }
+    store.flush();
+}
+
 // 1 000 meetings of 20 plan tasks, against the store's set of handed-out tasks.
 void BM_MeetingSuggestions(benchmark::State &state)
 {
@@ -147,3 +181,6 @@ BENCHMARK(BM_FrequentNames)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoneItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhoneFor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelegatedPlanTasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardCard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

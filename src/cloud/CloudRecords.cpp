@@ -200,6 +200,7 @@ std::optional<Team> Team::fromJson(const QJsonValue &v)
         return std::nullopt;
     Team t;
     t.name = *name;
+    t.seats = integer(o.value(QLatin1StringView("seats"))).value_or(0);
     t.owner = flag(o, QLatin1StringView("owner")).value_or(false);
     t.code = textAt(o, QLatin1StringView("code"));
     t.members = integer(o.value(QLatin1StringView("members")));

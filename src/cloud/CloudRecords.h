@@ -55,6 +55,7 @@ struct Profile {
 
 struct Team {
     QString name;
+    qint64 seats = 0; // the team's capacity; 0 when the back end gives none
     bool owner = false;
     std::optional<QString> code;
     std::optional<qint64> members;

@@ -47,6 +47,7 @@ class DunmarCloud : public QObject, public TextModel
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY accountStateChanged)
     Q_PROPERTY(QString nick READ nick NOTIFY accountStateChanged)
     Q_PROPERTY(QString teamName READ teamName NOTIFY accountStateChanged)
+    Q_PROPERTY(bool inTeam READ inTeam NOTIFY accountStateChanged)
 public:
     using Hours = cloud::Hours;
     using Profile = cloud::Profile;
@@ -99,6 +100,7 @@ public:
     std::optional<QUuid> accountToken() const { return m_accountToken; }
     std::optional<Team> team() const { return m_team; }
     QString teamName() const { return m_team ? m_team->name : QString(); }
+    bool inTeam() const { return m_team.has_value(); }
     QString profileName() const { return m_profileName; }
     bool signedIn() const { return m_signedIn; }
     QString nick() const { return m_nick; }

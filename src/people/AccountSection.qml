@@ -20,6 +20,7 @@ Column {
         nav: AppModel.nav
         tasks: AppModel.tasks
         meetings: AppModel.meetings
+        team: AppModel.team
         onRemoved: (deleted) => { if (deleted) AppModel.settings.reload() }
     }
 

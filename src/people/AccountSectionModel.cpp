@@ -70,6 +70,12 @@ void AccountSectionModel::setMeetings(MeetingStore *meetings)
     Q_EMIT changed();
 }
 
+void AccountSectionModel::setTeam(QObject *team)
+{
+    m_team = team;
+    Q_EMIT changed();
+}
+
 bool AccountSectionModel::hasAccount() const
 {
     return m_cloud && m_cloud->account();
@@ -137,6 +143,11 @@ AccountWipe AccountSectionModel::wipeSetup() const
     }
     w.tasks = m_tasks;
     w.meetings = m_meetings;
+    if (m_team)
+        w.clearTeam = [team = m_team] {
+            if (team)
+                QMetaObject::invokeMethod(team, "clear", Qt::DirectConnection);
+        };
     return w;
 }
 

@@ -31,6 +31,8 @@ class AccountSectionModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY changed)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY changed)
+    // The assignments store; the wipe calls its clear(), which empties it and removes its file.
+    Q_PROPERTY(QObject *team READ team WRITE setTeam NOTIFY changed)
     Q_PROPERTY(QString signInLine READ signInLine NOTIFY changed)
     Q_PROPERTY(bool hasAccount READ hasAccount NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
@@ -50,6 +52,8 @@ public:
     void setTasks(TaskStore *tasks);
     MeetingStore *meetings() const;
     void setMeetings(MeetingStore *meetings);
+    QObject *team() const { return m_team; }
+    void setTeam(QObject *team);
     // The wipe's vault, settings and folders (the program's unless set).
     void setWipe(const AccountWipe &wipe) { m_wipe = wipe; m_wipeSet = true; }
 
@@ -83,6 +87,7 @@ private:
     QPointer<Navigation> m_nav;
     QPointer<TaskStore> m_tasks;
     QPointer<MeetingStore> m_meetings;
+    QPointer<QObject> m_team;
     AccountWipe m_wipe;
     bool m_wipeSet = false;
     bool m_deleting = false;

@@ -48,12 +48,15 @@ QStringList AccountWipe::run(const std::optional<QString> &account, bool deviceD
     };
     if (account && vault)
         vault->deleteKey(*account);
+    if (clearTeam)
+        clearTeam();
 
     const struct {
         QString path, what, name;
     } items[] = {
         {QDir(cacheDir).filePath(QStringLiteral("dunmar-files")), QStringLiteral("dunmar-files"), uiText("вложения")},
         {QDir(supportDir).filePath(QStringLiteral("sync")), QStringLiteral("sync"), uiText("данные синхронизации")},
+        {QDir(supportDir).filePath(QStringLiteral("team.json")), QStringLiteral("team.json"), uiText("поручения")},
         {QDir(supportDir).filePath(QStringLiteral("diag.log")), QStringLiteral("diag.log"), uiText("журнал")},
     };
     for (const auto &item : items)

@@ -23,6 +23,8 @@ struct AccountWipe {
     MeetingStore *meetings = nullptr; // with device data only
     QString cacheDir;                 // the caches folder
     QString supportDir;               // the program's data folder
+    // Empties the assignments and removes their file (the team store's clear).
+    std::function<void()> clearTeam;
     // Removes a file or a folder; true when nothing is left at the path.
     std::function<bool(const QString &path)> removePath = removeFileOrFolder;
     static bool removeFileOrFolder(const QString &path);

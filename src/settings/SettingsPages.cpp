@@ -122,6 +122,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &) { return uiText("Карточка для других, ник"); }},
         {"Работа", "График работы", "calendar.badge.clock", P::Schedule, "SchedulePage.qml", false, {},
          [](const SettingsContext &c) { return c.schedule ? scheduleSummary(*c.schedule) : QString(); }},
+        {"Работа", "Команда", "person.3.fill", P::Team, {}, true, {},
+         [](const SettingsContext &) { return uiText("Участники, доска, приглашения"); }, "page.team"},
         {"Искусственный интеллект", "Дунмар Лайт", "cpu", P::Lite, "LitePage.qml", false, {},
          [](const SettingsContext &c) { return c.lite ? lite::statusText(*c.lite) : QString(); }},
         {"Искусственный интеллект", "Своя модель", "key", P::Own, "OwnModelPage.qml", true, {},

@@ -13,7 +13,10 @@ Item {
     objectName: "settingsScreen"
     readonly property alias model: decide
 
-    SettingsScreenModel { id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite; vocabulary: AppModel.settings.vocabulary }
+    SettingsScreenModel {
+        id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite; vocabulary: AppModel.settings.vocabulary
+        inTeam: AppModel.cloud.inTeam; teamName: AppModel.cloud.teamName
+    }
 
     Keys.onEscapePressed: decide.back()
     Shortcut {

@@ -89,6 +89,22 @@ void SettingsScreenModel::setOwn(OwnModel *own)
     Q_EMIT changed();
 }
 
+void SettingsScreenModel::setInTeam(bool in)
+{
+    if (in == m_inTeam)
+        return;
+    m_inTeam = in;
+    Q_EMIT changed();
+}
+
+void SettingsScreenModel::setTeamName(const QString &name)
+{
+    if (name == m_teamName)
+        return;
+    m_teamName = name;
+    Q_EMIT changed();
+}
+
 QVariantList SettingsScreenModel::sections() const
 {
     const WorkSchedule schedule = WorkScheduleStore::shared()->schedule();
@@ -101,7 +117,10 @@ QVariantList SettingsScreenModel::sections() const
         for (const SettingsRow &row : settingsRows()) {
             if (row.section != section || (!row.view.isEmpty() && !ViewRegistry::shared()->has(row.view)))
                 continue;
-            const QString title = uiText(row.title.toUtf8().constData());
+            const bool teamRow = row.page == SettingsPage::Value::Team;
+            if (teamRow && !m_inTeam)
+                continue;
+            const QString title = teamRow ? uiText("Команда «%1»").arg(m_teamName) : uiText(row.title.toUtf8().constData());
             const auto page = SettingsPage::forTitle(title);
             rows << QVariantMap{
                 {"title", title},
@@ -138,8 +157,11 @@ void SettingsScreenModel::clearOpenLite()
 void SettingsScreenModel::choose(const QString &title)
 {
     clearOpenLite();
+    const auto asked = SettingsPage::forTitle(title);
     for (const SettingsRow &row : settingsRows()) {
-        if (uiText(row.title.toUtf8().constData()) != title)
+        // The team row's title carries the team's name.
+        const bool teamRow = row.page == SettingsPage::Value::Team && asked == row.page;
+        if (!teamRow && uiText(row.title.toUtf8().constData()) != title)
             continue;
         if (row.action == QLatin1String("onboarding")) {
             m_nav.setScreen(QStringLiteral("onboarding"));

@@ -27,6 +27,9 @@ class SettingsScreenModel : public QObject
     Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
     // The user's vocabulary, for its row's count.
     Q_PROPERTY(QStringList vocabulary READ vocabulary WRITE setVocabulary NOTIFY changed)
+    // The account's team: its row shows only while there is one.
+    Q_PROPERTY(bool inTeam READ inTeam WRITE setInTeam NOTIFY changed)
+    Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY changed)
     // Each section: title and rows; each row: title, subtitle, icon, selected, badge.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     // The open page's raw name; empty for none (the placeholder shows).
@@ -62,6 +65,10 @@ public:
         m_vocabulary = words;
         Q_EMIT changed();
     }
+    bool inTeam() const { return m_inTeam; }
+    void setInTeam(bool in);
+    QString teamName() const { return m_teamName; }
+    void setTeamName(const QString &name);
     QVariantList sections() const;
     QString page() const { return m_page ? SettingsPage::raw(*m_page) : QString(); }
     std::optional<SettingsPage::Value> pageValue() const { return m_page; }
@@ -104,6 +111,8 @@ private:
     void takeOpenLite();
     void clearOpenLite();
     QStringList m_vocabulary;
+    bool m_inTeam = false;
+    QString m_teamName;
     std::optional<SettingsPage::Value> m_page;
     bool m_animated = false;
 };

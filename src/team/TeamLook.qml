@@ -36,4 +36,19 @@ QtObject {
     readonly property color warningText: plain ? Qt.rgba(232 / 255, 147 / 255, 131 / 255, 1) : Qt.rgba(235 / 255, 164 / 255, 151 / 255, 1)
     readonly property color warning: plain ? Qt.rgba(217 / 255, 112 / 255, 95 / 255, 1) : Qt.rgba(217 / 255, 122 / 255, 108 / 255, 1)
     readonly property color avatarCircle: plain ? Qt.rgba(24 / 255, 36 / 255, 65 / 255, 1) : Qt.rgba(43 / 255, 39 / 255, 65 / 255, 1)
+    // The boards.
+    readonly property color green: plain ? Qt.rgba(127 / 255, 199 / 255, 155 / 255, 1) : Qt.rgba(143 / 255, 209 / 255, 164 / 255, 1)
+    readonly property color innerSurface: plain ? Qt.rgba(11 / 255, 16 / 255, 27 / 255, 1) : Qt.rgba(18 / 255, 19 / 255, 27 / 255, 1)
+    // A tone the models name ("green", "coral", …).
+    function tone(name) {
+        switch (name) {
+        case "green": return green
+        case "coral": return warningText
+        case "lavender": return statusHighlight
+        case "amber": return workNote
+        case "secondary": return secondaryText
+        case "accent": return sheetAccent
+        default: return tertiaryText
+        }
+    }
 }

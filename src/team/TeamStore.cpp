@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -159,6 +160,10 @@ void TeamStore::clear()
 {
     m_items.clear();
     changed();
+    // The empty list reaches the disk before the file goes, so no late write brings it back.
+    flush();
+    if (QFile::exists(m_path) && !QFile::remove(m_path))
+        platform::log(QStringLiteral("поручения: не удалён ") + m_path);
 }
 
 std::optional<int> TeamStore::indexOf(const QUuid &id) const

@@ -50,8 +50,8 @@ public:
     bool update(const Delegation &d);
     // Removes every record with the id, then saves (also when none matched).
     void remove(const QUuid &id);
-    // The profile wipe: no records, saved.
-    void clear();
+    // The profile wipe: no records, saved, then the file removed.
+    Q_INVOKABLE void clear();
     void save();
     // Waits for the last write: true when it landed (tests, shutdown).
     bool flush();

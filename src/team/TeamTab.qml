@@ -389,6 +389,8 @@ FocusScope {
             }
         }
 
+        DelegationBoard { width: parent.width }
+
         // How the user signs the messages, asked once.
         Rectangle {
             objectName: "teamSignature"

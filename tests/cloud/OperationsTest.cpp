@@ -62,7 +62,8 @@ TEST_F(Operations, TrainingContributionsAndStatistics)
 TEST_F(Operations, SharedTasksTeamAndSupport)
 {
     const QString me = registered();
-    backend.sharedTasks.insert(QStringLiteral("CODE"), QJsonObject{{"title", "Отчёт"}, {"due", "2026-12-20"}, {"to", me}});
+    backend.sharedTasks.insert(QStringLiteral("CODE"),
+                               QJsonObject{{"title", "Отчёт"}, {"due", "2026-12-20"}, {"to", me}, {"owner", me}});
     backend.sharedTasks.insert(QStringLiteral("BAD"), QJsonObject{{"to", me}});
     const auto task = settle(cloud->sharedTask(QStringLiteral("CODE")));
     ASSERT_TRUE(task);

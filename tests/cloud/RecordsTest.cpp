@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "support/RandomInput.h"
 
 using namespace dunmar;
@@ -279,7 +281,7 @@ TEST(RecordsFuzz, HoursAndProfiles)
 
 TEST(RecordsFuzz, TeamsMembersRoomsAndPeople)
 {
-    const auto teams = mutateThrough(31, parse(R"({"name":"Команда","owner":true,"code":"ABCD2345EFGH","members":4})"),
+    const auto teams = mutateThrough(31, parse(R"({"name":"Команда","seats":5,"owner":true,"code":"ABCD2345EFGH","members":4})"),
                                      Team::fromJson, [](const QJsonObject &o, const Team &t) {
         EXPECT_EQ(t.name, at(o, "name").toString());
         EXPECT_EQ(t.owner, at(o, "owner").isBool() && at(o, "owner").toBool());
@@ -287,6 +289,11 @@ TEST(RecordsFuzz, TeamsMembersRoomsAndPeople)
         if (t.members) {
             EXPECT_EQ(double(*t.members), at(o, "members").toDouble());
         }
+        // Seats: a whole number as given, 0 for anything else.
+        const QJsonValue seats = at(o, "seats");
+        const bool whole = seats.isDouble() && seats.toDouble() == std::trunc(seats.toDouble())
+                           && seats.toDouble() >= -9.2e18 && seats.toDouble() <= 9.2e18;
+        EXPECT_EQ(double(t.seats), whole ? seats.toDouble() : 0.0);
     });
     EXPECT_TRUE(teams.atLeast(50)) << teams.reached << " of " << teams.tried;
 

@@ -115,6 +115,21 @@ TEST_F(AccountWipeTest, EraseLeavesTheDeviceRecords)
     EXPECT_EQ(meetings->count(), 1);
 }
 
+// Either kind of wipe empties the assignments; no "team.json" stays, even one
+// the store did not write.
+TEST_F(AccountWipeTest, TheTeamIsEmptiedAndItsFileGoes)
+{
+    for (const bool deviceData : {false, true}) {
+        test::writeFile(supportDir + "/team.json", "[]");
+        int cleared = 0;
+        AccountWipe w = wipe();
+        w.clearTeam = [&cleared] { ++cleared; };
+        EXPECT_TRUE(w.run(QStringLiteral("acc1"), deviceData).isEmpty());
+        EXPECT_EQ(cleared, 1);
+        EXPECT_FALSE(QFileInfo::exists(supportDir + "/team.json"));
+    }
+}
+
 TEST_F(AccountWipeTest, DeleteWithDeviceDataEmptiesTasksAndMeetings)
 {
     EXPECT_TRUE(wipe().run(QStringLiteral("acc1"), true).isEmpty());

@@ -252,3 +252,31 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     EXPECT_FALSE(screen.pageIsColumn());
     ViewRegistry::shared()->add("page.vocabulary", QUrl());
 }
+
+TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    QFile file(home.path() + "/TeamSheet.qml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem {}\n");
+    file.close();
+    const QUrl page = QUrl::fromLocalFile(file.fileName());
+    ViewRegistry::shared()->add("page.team", page);
+    EXPECT_TRUE(rowsOf(screen).filter("Команда").isEmpty()); // offered, but no team
+
+    screen.setInTeam(true);
+    screen.setTeamName("Склад");
+    EXPECT_EQ(rowsOf(screen)[2], "Работа/Команда «Склад»");
+    EXPECT_EQ(subtitleOf(screen, "Команда «Склад»"), "Участники, доска, приглашения");
+    screen.choose("Команда «Склад»");
+    EXPECT_EQ(screen.page(), "team");
+    EXPECT_EQ(screen.pageSource(), page);
+    EXPECT_TRUE(screen.pageAnimated());
+    // Renamed: the row follows and stays selected.
+    screen.setTeamName("Склад Север");
+    EXPECT_EQ(rowsOf(screen)[2], "Работа/Команда «Склад Север»*");
+    screen.setInTeam(false);
+    EXPECT_TRUE(rowsOf(screen).filter("Команда").isEmpty());
+    ViewRegistry::shared()->add("page.team", QUrl());
+}

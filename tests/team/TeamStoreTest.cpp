@@ -6,6 +6,7 @@
 #include "team/TeamStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -183,4 +184,24 @@ TEST_F(StoreFixture, Sections)
     EXPECT_EQ(titles(s[2].items), (QStringList{"boris-19", "boris-none-a", "boris-none-b"}));
     EXPECT_EQ(titles(s[5].items), QStringList{"vera-1"});
     EXPECT_TRUE(TeamStore(QDir(home.path()).filePath("none.json")).sections().isEmpty());
+}
+
+// The profile wipe: the list empties and the file goes; a later change writes it anew.
+TEST_F(StoreFixture, ClearLeavesNoFile)
+{
+    {
+        TeamStore store(path);
+        store.insertFront(test::delegation("Отчёт", "Dazi"));
+        ASSERT_TRUE(store.flush());
+        ASSERT_TRUE(QFile::exists(path));
+        store.clear();
+        EXPECT_EQ(store.count(), 0);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_FALSE(QFile::exists(path)); // no late write brings it back
+    TeamStore again(path);
+    EXPECT_EQ(again.count(), 0);
+    again.insertFront(test::delegation("Звонок", "Dazi"));
+    ASSERT_TRUE(again.flush());
+    EXPECT_TRUE(QFile::exists(path));
 }

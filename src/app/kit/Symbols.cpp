@@ -87,6 +87,7 @@ const QHash<QString, QString> &table()
         {"checklist", "checklist"},
         {"person.3.fill", "groups"},
         {"hand.thumbsup.fill", "thumb_up"},
+        {"hand.thumbsup", "thumb_up"},
         {"heart.fill", "favorite"},
         {"questionmark.circle", "help_outline"},
         {"questionmark", "help_outline"},

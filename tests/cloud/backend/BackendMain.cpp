@@ -2,14 +2,15 @@
 // its lifetime ends or it gets SIGTERM.
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
-//                       [--one-account]
+//                       [--one-account] [--team <code>:<seats>:<name>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it. --log gets one JSON line per envelope
 // request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
-// user's devices.
+// user's devices. --team makes a team with no owner yet: the first account
+// that joins it by its code owns it.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -54,7 +55,9 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption oneAccount(QStringLiteral("one-account"),
                                         QStringLiteral("Every device joins the first account."));
-    parser.addOptions({info, lifetime, log, oneAccount});
+    const QCommandLineOption team(QStringLiteral("team"), QStringLiteral("A team to join: code, seats and name."),
+                                  QStringLiteral("code:seats:name"));
+    parser.addOptions({info, lifetime, log, oneAccount, team});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -68,6 +71,17 @@ int main(int argc, char *argv[])
     }
 
     dunmar::test::TestBackend backend;
+    for (const QString &spec : parser.values(team)) {
+        const QString code = spec.section(QLatin1Char(':'), 0, 0);
+        const int seats = spec.section(QLatin1Char(':'), 1, 1).toInt(&ok);
+        if (code.isEmpty() || !ok || seats < 0) {
+            std::fputs("dunmar-test-backend: --team takes <code>:<seats>:<name>\n", stderr);
+            return 2;
+        }
+        backend.teams.insert(code, QJsonObject{{QStringLiteral("name"), spec.section(QLatin1Char(':'), 2)},
+                                               {QStringLiteral("owner"), QString()},
+                                               {QStringLiteral("seats"), seats}});
+    }
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);
     sync->oneAccount = parser.isSet(oneAccount);

@@ -43,11 +43,10 @@ QJsonObject TestBackend::accountState(const QString &id)
     profile.insert(QStringLiteral("nick"), a.nick);
     QJsonValue team = QJsonValue::Null;
     if (!a.team.isEmpty() && teams.contains(a.team)) {
-        int members = 0;
-        for (const auto &[other, acc] : accounts)
-            members += acc.team == a.team ? 1 : 0;
+        const int members = membersOf(a.team);
         QJsonObject t = teams.value(a.team);
         team = obj({{"name", t.value(QLatin1String("name"))},
+                    {"seats", t.value(QLatin1String("seats"))},
                     {"owner", t.value(QLatin1String("owner")).toString() == id},
                     {"code", a.team},
                     {"members", members}});
@@ -56,6 +55,14 @@ QJsonObject TestBackend::accountState(const QString &id)
                 {"team", team},
                 {"features", features},
                 {"accountToken", QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces)}});
+}
+
+int TestBackend::membersOf(const QString &team) const
+{
+    int members = 0;
+    for (const auto &[id, acc] : accounts)
+        members += acc.team == team ? 1 : 0;
+    return members;
 }
 
 void TestBackend::installOperations()
@@ -167,6 +174,13 @@ void TestBackend::installTeamOperations()
         const QString code = text(c, "code");
         if (!teams.contains(code))
             return BackendReply::error(404, QStringLiteral("no_team"), QStringLiteral("Команда не найдена"));
+        QJsonObject &t = teams[code];
+        const qint64 seats = t.value(QLatin1String("seats")).toInteger(0);
+        if (seats > 0 && accounts[c.account].team != code && membersOf(code) >= seats)
+            return BackendReply::error(409, QStringLiteral("team_full"), QStringLiteral("В команде нет свободных мест"));
+        // A team made without an owner goes to the first account that joins it.
+        if (t.value(QLatin1String("owner")).toString().isEmpty())
+            t.insert(QStringLiteral("owner"), c.account);
         accounts[c.account].team = code;
         return BackendReply::ok(accountState(c.account));
     });
@@ -185,27 +199,52 @@ void TestBackend::installTeamOperations()
         accounts[c.account].profile.insert(QStringLiteral("name"), text(c, "name"));
         return BackendReply::ok(accountState(c.account));
     });
-    handle(QStringLiteral("removeMember"), A::Account, [this](const BackendCall &c) {
-        if (Account *member = accountOf(text(c, "account")))
-            member->team.clear();
+    // Only the owner removes and renames, and only within the owner's own team.
+    const auto owns = [this](const QString &account) {
+        const QString team = accounts[account].team;
+        return !team.isEmpty() && teams.contains(team)
+               && teams.value(team).value(QLatin1String("owner")).toString() == account;
+    };
+    handle(QStringLiteral("removeMember"), A::Account, [this, owns](const BackendCall &c) {
+        if (!owns(c.account))
+            return BackendReply::error(403, QStringLiteral("not_owner"), QStringLiteral("Только руководитель команды"));
+        Account *member = accountOf(text(c, "account"));
+        if (!member || member->team != accounts[c.account].team || text(c, "account") == c.account)
+            return BackendReply::error(404, QStringLiteral("no_member"), QStringLiteral("Нет такого участника"));
+        member->team.clear();
         return BackendReply::ok();
     });
-    handle(QStringLiteral("renameTeam"), A::Account, [this](const BackendCall &c) {
-        const QString team = accounts[c.account].team;
-        if (teams.contains(team))
-            teams[team].insert(QStringLiteral("name"), text(c, "name"));
+    handle(QStringLiteral("renameTeam"), A::Account, [this, owns](const BackendCall &c) {
+        if (!owns(c.account))
+            return BackendReply::error(403, QStringLiteral("not_owner"), QStringLiteral("Только руководитель команды"));
+        teams[accounts[c.account].team].insert(QStringLiteral("name"), text(c, "name"));
         return BackendReply::ok(accountState(c.account));
     });
+    // The owner sees every task between members; a member those to or from them.
+    // Accounts are named as the board shows them.
     handle(QStringLiteral("teamBoard"), A::Account, [this](const BackendCall &c) {
         const QString team = accounts[c.account].team;
+        const bool owner = !team.isEmpty() && teams.value(team).value(QLatin1String("owner")).toString() == c.account;
+        const auto nameOf = [this](const QString &id) {
+            const Account *a = accountOf(id);
+            return a ? a->profile.value(QLatin1String("name")).toString() : id;
+        };
         QJsonArray tasks;
         for (auto it = sharedTasks.begin(); it != sharedTasks.end(); ++it) {
             QJsonObject t = it.value();
+            const QString from = t.value(QLatin1String("owner")).toString();
+            const QString to = t.value(QLatin1String("to")).toString();
+            const Account *sender = accountOf(from);
+            const Account *assignee = accountOf(to);
+            const bool inTeam = !team.isEmpty() && sender && assignee && sender->team == team && assignee->team == team;
+            if (!inTeam || (!owner && from != c.account && to != c.account))
+                continue;
             t.insert(QStringLiteral("code"), it.key());
+            t.insert(QStringLiteral("from"), nameOf(from));
+            t.insert(QStringLiteral("to"), nameOf(to));
             tasks.append(t);
         }
-        return BackendReply::ok(
-            obj({{"tasks", tasks}, {"owner", teams.value(team).value(QLatin1String("owner")).toString() == c.account}}));
+        return BackendReply::ok(obj({{"tasks", tasks}, {"owner", owner}}));
     });
     handle(QStringLiteral("leaveTeam"), A::Account, [this](const BackendCall &c) {
         accounts[c.account].team.clear();

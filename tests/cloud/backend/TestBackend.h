@@ -112,7 +112,8 @@ public:
 
     // Freeform state the operations keep (shared tasks, teams, chat, support).
     QMap<QString, QJsonObject> sharedTasks;  // code -> task, with "to"
-    QMap<QString, QJsonObject> teams;        // code -> {"name", "owner"}
+    QMap<QString, QJsonObject> teams;        // code -> {"name", "owner", "seats"}
+    int membersOf(const QString &team) const;
     QMap<QString, QJsonArray> roomMessages;  // room -> messages
     QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
     QMap<QString, QString> inviteCodes;      // code -> inviting account
