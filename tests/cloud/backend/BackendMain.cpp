@@ -71,14 +71,14 @@ int main(int argc, char *argv[])
     }
 
     dunmar::test::TestBackend backend;
-    for (const QString &spec : parser.values(team)) {
-        const QString code = spec.section(QLatin1Char(':'), 0, 0);
-        const int seats = spec.section(QLatin1Char(':'), 1, 1).toInt(&ok);
+    for (const QString &given : parser.values(team)) {
+        const QString code = given.section(QLatin1Char(':'), 0, 0);
+        const int seats = given.section(QLatin1Char(':'), 1, 1).toInt(&ok);
         if (code.isEmpty() || !ok || seats < 0) {
             std::fputs("dunmar-test-backend: --team takes <code>:<seats>:<name>\n", stderr);
             return 2;
         }
-        backend.teams.insert(code, QJsonObject{{QStringLiteral("name"), spec.section(QLatin1Char(':'), 2)},
+        backend.teams.insert(code, QJsonObject{{QStringLiteral("name"), given.section(QLatin1Char(':'), 2)},
                                                {QStringLiteral("owner"), QString()},
                                                {QStringLiteral("seats"), seats}});
     }
