@@ -12,6 +12,8 @@ Column {
     objectName: "profilePage"
     spacing: 18
 
+    ProfileNameRow { width: page.width }
+
     NickEditor { width: page.width }
 
     BreakCard {
@@ -104,13 +106,23 @@ Column {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
-                        Text {
-                            text: (AppModel.cloud.profileName.trim() !== "" ? AppModel.cloud.profileName : qsTranslate("Dunmar", "Вы")) + (editor.emoji !== "" ? " " + editor.emoji : "")
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 17
-                            font.weight: Font.Medium
-                            color: Theme.primaryText
+                        Row {
+                            spacing: 5
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: AppModel.cloud.profileName.trim() !== "" ? AppModel.cloud.profileName : qsTranslate("Dunmar", "Вы")
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 17
+                                font.weight: Font.Medium
+                                color: Theme.primaryText
+                            }
+                            StatusBadge {
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 24
+                                previewing: true
+                                previewEmoji: editor.emoji
+                            }
                         }
                         Text {
                             visible: editor.status.trim() !== ""

@@ -2,14 +2,15 @@
 // its lifetime ends or it gets SIGTERM.
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
-//                       [--one-account]
+//                       [--one-account] [--signed-in]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it. --log gets one JSON line per envelope
 // request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
-// user's devices.
+// user's devices. --signed-in makes every new account a signed-in one rather
+// than a device account.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -54,7 +55,8 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption oneAccount(QStringLiteral("one-account"),
                                         QStringLiteral("Every device joins the first account."));
-    parser.addOptions({info, lifetime, log, oneAccount});
+    const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("New accounts are signed in."));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -71,6 +73,7 @@ int main(int argc, char *argv[])
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);
     sync->oneAccount = parser.isSet(oneAccount);
+    backend.signInAccounts = parser.isSet(signedIn);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

@@ -84,6 +84,7 @@ void TestBackend::installAccountOperations()
         if (id.isEmpty()) {
             id = QStringLiteral("acc-%1").arg(++accountsMade);
             accounts[id].publicKey = key;
+            accounts[id].profile.insert(QStringLiteral("signedIn"), signInAccounts);
         }
         QJsonObject reply = accountState(id);
         reply.insert(QStringLiteral("account"), id);

@@ -1,0 +1,84 @@
+"""The public card on the profile page against the test back end: a status typed,
+a colour chosen and presence switched off each go out as one "profileSet" a second
+after the last change ("Сохраню через секунду", then "Сохранено"); after a restart the
+page shows the stored card again."""
+
+import time
+
+import dunmar_journey as dj
+
+STATUS = "В отпуске до 20-го"
+
+
+def card_saves(backend):
+    return [r for r in backend.requests("profileSet") if r["status"] == 200]
+
+
+def open_profile(s):
+    dj.focus_window(s)
+    s.find("Настройки", role="push button", timeout=10).click()
+    s.find("Профиль", role="push button", timeout=10).click()
+    return s.find("Статус", role="entry", timeout=20, via="atspi")
+
+
+def saved_once_more(s, backend, before, what):
+    """One more save lands, a second or more after the change; the row says so."""
+    changed = time.monotonic()
+    dj.check(len(card_saves(backend)) == before, "%s went out at once" % what)
+    got = dj.wait_until("the save of " + what, lambda: card_saves(backend)[before:] or None, 15)
+    dj.check(time.monotonic() - changed >= 0.9, "%s went out before a second had passed" % what)
+    s.find("Сохранено", timeout=10, via="atspi")
+    time.sleep(1.5)
+    dj.check(len(card_saves(backend)) == before + 1, "%s went out more than once: %r"
+             % (what, card_saves(backend)[before:]))
+    return got[0]["body"]
+
+
+def journey(s):
+    backend = s.start_backend(lifetime=300)
+    s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
+    s.start(env=backend.program_env(), timeout=10)
+    dj.wait_until("the device registered",
+                  lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
+    field = open_profile(s)
+
+    # The status: typed, then nothing until a second after the last key.
+    field.click()
+    s.type_text(STATUS + "   ")
+    before = len(card_saves(backend))
+    dj.check(before == 0, "a card went out while typing: %r" % card_saves(backend))
+    dj.check(s.sees("Сохраню через секунду", timeout=3, via="atspi") or card_saves(backend),
+             "no «Сохраню через секунду» while waiting")
+    body = saved_once_more(s, backend, 0, "the status")
+    dj.check(body.get("status") == STATUS and body.get("hidePresence") is False,
+             "the card went as %r" % body)
+    s.screenshot("status-saved")
+
+    # A colour by mouse.
+    swatches = s.find_all(name="Цвет вашего кружка", role="push button", via="atspi")
+    dj.check(len(swatches) == 8, "the colour row has %d swatches" % len(swatches))
+    swatches[2].click()
+    body = saved_once_more(s, backend, 1, "the colour")
+    dj.check(body.get("color") == "#F2B880" and body.get("status") == STATUS, "the colour went as %r" % body)
+
+    # Presence off from the keyboard.
+    switch = s.find("Показывать, когда я в сети", via="atspi", timeout=5)
+    switch.click()
+    body = saved_once_more(s, backend, 2, "presence off")
+    dj.check(body.get("hidePresence") is True and body.get("color") == "#F2B880", "presence went as %r" % body)
+    s.screenshot("card-saved")
+    dj.check(s.stop() == 0, "the program did not end cleanly")
+
+    # A restart shows the stored card.
+    s.start(env=backend.program_env(), timeout=10)
+    field = open_profile(s)
+    dj.wait_until("the stored status in its field",
+                  lambda: s.find("Статус", role="entry", timeout=5, via="atspi").text == STATUS, 20)
+    presence = s.find("Показывать, когда я в сети", via="atspi", timeout=5)
+    dj.check(not presence.checked, "presence shows as on after the restart")
+    dj.check(len(card_saves(backend)) == 3, "the restart sent the card again: %r" % card_saves(backend)[3:])
+    s.screenshot("after-restart")
+    dj.check(s.stop() == 0, "the program did not end cleanly")
+
+
+dj.main(journey)
