@@ -16,6 +16,7 @@ Item {
     property string roomKind
     property bool inChat: false
     signal dismiss()
+    signal handedOver() // before dismiss, when another screen takes over
     implicitWidth: 600
     implicitHeight: 800
 
@@ -31,6 +32,7 @@ Item {
         calendar: AppModel.calendar
         meetings: AppModel.meetings
         onDismiss: view.dismiss()
+        onHandedOver: view.handedOver()
     }
     Component.onCompleted: card.load()
     Keys.onEscapePressed: view.dismiss()

@@ -389,14 +389,15 @@ QVariantList UserCardModel::sharedMeetings() const
 
 void UserCardModel::assignToPerson()
 {
-    const QString name = displayName();
+    // The closing signals go last: a closed card may be deleted.
+    if (m_nav) {
+        m_nav->setComposeFor(displayName());
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        m_nav->setTab(AppTab::Value::Team);
+        m_nav->setChatOpen(false);
+    }
+    Q_EMIT handedOver();
     Q_EMIT dismiss();
-    if (!m_nav)
-        return;
-    m_nav->setComposeFor(name);
-    m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
-    m_nav->setTab(AppTab::Value::Team);
-    m_nav->setChatOpen(false);
 }
 
 void UserCardModel::openMeeting(const QString &id)
@@ -404,11 +405,12 @@ void UserCardModel::openMeeting(const QString &id)
     const QUuid meeting = QUuid::fromString(id);
     if (meeting.isNull())
         return;
-    Q_EMIT dismiss();
     if (m_nav) {
         m_nav->setPlanTab(PlanTab::Value::Plan);
         m_nav->showPlan(meeting);
     }
+    Q_EMIT handedOver();
+    Q_EMIT dismiss();
 }
 
 } // namespace dunmar

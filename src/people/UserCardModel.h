@@ -164,6 +164,9 @@ public:
 Q_SIGNALS:
     void changed();
     void dismiss();
+    // Before dismiss, when the card handed over to another screen: a card
+    // the card was opened from closes too, so that screen shows.
+    void handedOver();
 
 private:
     ProfileCache *cache() const;

@@ -60,12 +60,17 @@ def start_signed_up(s, backend, registered_before):
     s.find("Профиль", role="push button", timeout=10).click()
 
 
+def to_page_end(s):
+    """The profile page scrolled to its end, where the account section is."""
+    page = s.find("15 мин", role="push button", timeout=20, via="atspi")
+    s.scroll(page.rect.center[0], page.rect.center[1], 40)
+    time.sleep(0.8)
+
+
 def press_below(s, name):
-    """The control of that name, scrolled into the window first."""
-    button = s.find(name, role="push button", timeout=20, via="atspi")
-    s.scroll(*button.rect.center, 10)
-    time.sleep(0.5)
-    return s.find(name, role="push button", timeout=5, via="atspi")
+    """The control of that name, once the page is scrolled to its end."""
+    to_page_end(s)
+    return s.find(name, role="push button", timeout=10, via="atspi")
 
 
 def check_wiped(s, what):
@@ -106,10 +111,8 @@ def journey(s):
     # A signed-in account, the switch off: the device's records stay.
     accounts = s.start_backend(lifetime=400, name="accounts", signed_in=True)
     start_signed_up(s, accounts, 0)
-    switch = s.find("Удалить и данные на этом устройстве", timeout=20, via="atspi")
-    s.scroll(*switch.rect.center, 10)
-    time.sleep(0.5)
-    switch = s.find("Удалить и данные на этом устройстве", timeout=5, via="atspi")
+    to_page_end(s)
+    switch = s.find("Удалить и данные на этом устройстве", timeout=10, via="atspi")
     dj.check(switch.checked, "the switch does not start on")
     switch.click()
     dj.wait_until("the switch off", lambda: not s.find("Удалить и данные на этом устройстве", via="atspi").checked, 5)

@@ -42,6 +42,13 @@ def vault_ready(s):
     return os.path.isdir(folder) and any(n.endswith(".item") for n in os.listdir(folder))
 
 
+def safety_digits(s):
+    """The grouped digits of the safety code, as the screen reader gets them."""
+    code = dj.wait_until("the safety code", lambda: next(
+        (e for e in s.find_all(contains="Код шифрования", via="atspi") if any(c.isdigit() for c in e.name)), None), 5)
+    return code.name.split("Код шифрования ", 1)[1]
+
+
 def open_user_card(s):
     code, output = s.run("dunmar://team")
     dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
@@ -67,18 +74,18 @@ def journey(s):
     open_user_card(s)
 
     # What the colleague's client set, and the safety code of the pending key.
-    dj.check(s.sees("@ivan.p", timeout=10, via="atspi"), "no nickname on the card")
+    s.find("@ivan.p", timeout=10, via="atspi")
     dj.check(s.sees("Пишу отчёт", timeout=5, via="atspi"), "no status on the card")
     s.find("в сети", timeout=20, via="atspi")
     s.find("Не в рабочее время", timeout=5, via="atspi")
-    digits = s.find(contains="Код шифрования ", via="atspi", timeout=5).name.split("Код шифрования ", 1)[1]
-    dj.check(len(digits.replace(" ", "")) == 12, "the safety code reads %r" % digits)
+    digits = safety_digits(s)
+    dj.check(len(digits.replace(" ", "")) == 12 and len(digits.split(" ")) == 3, "the safety code reads %r" % digits)
     s.screenshot("card")
     s.find("Доверять новому ключу", role="push button", timeout=5).click()
     dj.wait_until("the new key pinned", lambda: key_map(s, "chatKeyPins").get(ivan) == NEW_KEY
                   and ivan not in key_map(s, "chatKeyPending"), 10)
     dj.wait_until("the trust button gone", lambda: not s.find_all("Доверять новому ключу", via="atspi"), 5)
-    same = s.find(contains="Код шифрования ", via="atspi", timeout=5).name.split("Код шифрования ", 1)[1]
+    same = safety_digits(s)
     dj.check(same == digits, "the code changed on trust: %r → %r" % (digits, same))
 
     # Block, after the question.
@@ -95,13 +102,13 @@ def journey(s):
 
     # "Поручить": the card closes and the assignments tab takes the name.
     s.find("Поручить", role="push button", timeout=5).click()
-    dj.wait_until("the card closed", lambda: not s.find_all("Код шифрования", via="atspi"), 10)
+    dj.wait_until("the user card and the dossier card closed", lambda: not s.find_all("Код шифрования", via="atspi")
+                  and not s.find_all("Что важно помнить", via="atspi"), 10)
     dj.wait_until("the name in «Кому»", lambda: next((e for e in s.find_all("Кому", via="atspi")
                                                      if e.text == "Иван Петров"), None), 10)
     s.screenshot("assign")
 
     # Listed on the privacy page, and unblocked there.
-    s.key("Escape")
     s.find("Настройки", role="push button", timeout=10).click()
     s.find("Конфиденциальность", role="push button", timeout=10).click()
     title = s.find(contains="Разбор в облаке Дунмара", timeout=5)

@@ -195,8 +195,10 @@ TEST_F(UserCardModelTest, AssignClosesTheCardAndHandsTheNameToTheTeamTab)
     EXPECT_TRUE(card.showsActions());
 
     QSignalSpy closed(&card, &UserCardModel::dismiss);
+    QSignalSpy handedOver(&card, &UserCardModel::handedOver);
     card.assignToPerson();
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(handedOver.count(), 1);
     EXPECT_EQ(nav.composeFor(), QStringLiteral("Иван Петров"));
     EXPECT_EQ(nav.tab(), AppTab::Value::Team);
     EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
@@ -266,9 +268,11 @@ TEST_F(UserCardModelTest, TheFirstThreeRecordedMeetingsWithThePerson)
     Navigation nav;
     card.setNav(&nav);
     QSignalSpy closed(&card, &UserCardModel::dismiss);
+    QSignalSpy handedOver(&card, &UserCardModel::handedOver);
     const QString first = card.sharedMeetings().first().toMap().value("id").toString();
     card.openMeeting(first);
     EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(handedOver.count(), 1);
     EXPECT_EQ(nav.screen(), AppScreen::plan(QUuid::fromString(first)));
     EXPECT_EQ(nav.planTab(), PlanTab::Value::Plan);
     store.flush();
