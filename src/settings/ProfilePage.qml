@@ -5,11 +5,22 @@ import Dunmar.Model
 import Dunmar.People
 import Dunmar.People.Models
 
-// The profile page: the card other people see, saved by itself a second
-// after the last change.
-Column {
-    id: page
+// The profile page, one scrolling column: the name, the nickname, the break
+// and hours, the card other people see (saved by itself a second after the
+// last change) and the account.
+Flickable {
+    id: view
     objectName: "profilePage"
+    contentHeight: page.implicitHeight + 54
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+  Column {
+    id: page
+    x: 20
+    y: 24
+    width: view.width - 40
     spacing: 18
 
     ProfileNameRow { width: page.width }
@@ -74,6 +85,8 @@ Column {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             color: Theme.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Column {
@@ -266,4 +279,5 @@ Column {
 }
 
     AccountSection { width: page.width }
+  }
 }
