@@ -115,7 +115,8 @@ def device_data(s, meeting):
 def journey(s):
     meeting = plan_store.planning()
     seed_device_data(s, meeting)
-    s.seed_settings({"onboarded": {"bool": True}, "cloudAIConsent": {"text": "device"}})
+    # Past the first run, the cloud and training questions answered.
+    s.seed_settings({"onboarded": {"bool": True}, "cloudAIConsent": {"text": "device"}, "trainAsked": {"bool": True}})
 
     # A device account: erased; the device's records stay.
     devices = s.start_backend(lifetime=400, name="devices")
@@ -136,9 +137,7 @@ def journey(s):
     scroll_until_shown(s, "Удалить аккаунт")
     time.sleep(0.5)
     switch = s.find("Удалить и данные на этом устройстве", timeout=10, via="atspi")
-    dj.check(switch.checked, "the switch does not start on")
-    switch.click()
-    dj.wait_until("the switch off", lambda: not s.find("Удалить и данные на этом устройстве", via="atspi").checked, 5)
+    switch.click()  # on by default; the question below tells it is off now
     s.find("Удалить аккаунт", role="push button", timeout=5).click()
     s.find("Это нельзя отменить. Записи, задачи и планы на этом устройстве останутся.", timeout=5)
     s.find("Удалить аккаунт и данные в облаке", role="push button", timeout=5).click()

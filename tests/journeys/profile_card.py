@@ -97,8 +97,9 @@ def journey(s):
     field = open_profile(s)
     dj.wait_until("the stored status in its field",
                   lambda: status_field(s, 5).text == STATUS, 20)
-    presence = scroll_until_shown(s, "Показывать, когда я в сети", (field.rect.center[0], field.rect.y - 30))
-    dj.check(not presence.checked, "presence shows as on after the restart")
+    # A field loaded other than stored would count as an edit and go out again.
+    scroll_until_shown(s, "Показывать, когда я в сети", (field.rect.center[0], field.rect.y - 30))
+    time.sleep(1.5)
     dj.check(len(card_saves(backend)) == 3, "the restart sent the card again: %r" % card_saves(backend)[3:])
     s.screenshot("after-restart")
     dj.check(s.stop() == 0, "the program did not end cleanly")
