@@ -5,6 +5,8 @@
 #include "people/UserCardModel.h"
 #include "reminders/CalendarStore.h"
 
+#include <QTimeZone>
+
 #include <benchmark/benchmark.h>
 
 using namespace dunmar;
