@@ -25,6 +25,8 @@ Flickable {
         onDismiss: sheet.dismiss()
     }
     Component.onCompleted: if (find.appear(sheet.nick)) field.forceActiveFocus()
+    // A link that comes while the search is up starts it anew.
+    onNickChanged: if (find.appear(sheet.nick)) field.forceActiveFocus()
 
     Column {
         id: column

@@ -16,6 +16,7 @@ FocusScope {
         id: stripModel
         store: AppModel.people
         nav: AppModel.nav
+        cloud: AppModel.cloud
     }
     readonly property alias model: stripModel
 
@@ -36,6 +37,14 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 Accessible.role: Accessible.Heading
                 Accessible.name: qsTranslate("Dunmar", "Люди")
+            }
+            LabelButton {
+                objectName: "peopleByNick"
+                visible: stripModel.nicksAvailable
+                anchors { right: addButton.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
+                text: qsTranslate("Dunmar", "По нику")
+                symbol: "at"
+                onClicked: AppModel.openNickFind("")
             }
             LabelButton {
                 id: addButton

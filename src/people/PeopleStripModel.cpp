@@ -2,6 +2,8 @@
 
 #include "app/kit/MomentWatch.h"
 #include "app/kit/Navigation.h"
+#include "cloud/DunmarCloud.h"
+#include "people/NickRules.h"
 #include "people/PeopleListModel.h"
 #include "people/PeopleStore.h"
 
@@ -43,6 +45,30 @@ void PeopleStripModel::setNav(Navigation *nav)
         return;
     m_nav = nav;
     Q_EMIT appChanged();
+}
+
+DunmarCloud *PeopleStripModel::cloud() const
+{
+    return m_cloud;
+}
+
+void PeopleStripModel::setCloud(DunmarCloud *cloud)
+{
+    if (m_cloud == cloud)
+        return;
+    if (m_cloud)
+        disconnect(m_cloud, nullptr, this, nullptr);
+    m_cloud = cloud;
+    if (m_cloud) {
+        connect(m_cloud, &DunmarCloud::accountChanged, this, &PeopleStripModel::appChanged);
+        connect(m_cloud, &DunmarCloud::accountStateChanged, this, &PeopleStripModel::appChanged);
+    }
+    Q_EMIT appChanged();
+}
+
+bool PeopleStripModel::nicksAvailable() const
+{
+    return m_cloud && m_cloud->account() && dunmar::nicksAvailable(m_cloud->serverFeatures());
 }
 
 void PeopleStripModel::refresh()

@@ -7,6 +7,7 @@
 
 namespace dunmar {
 
+class DunmarCloud;
 class MomentWatch;
 class Navigation;
 class PeopleListModel;
@@ -20,8 +21,12 @@ class PeopleStripModel : public QObject
     QML_ELEMENT
     Q_MOC_INCLUDE("app/kit/Navigation.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
+    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
     Q_PROPERTY(dunmar::PeopleStore *store READ store WRITE setStore NOTIFY appChanged)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY appChanged)
+    // The header's "По нику": signed in to a back end that offers nicknames.
+    Q_PROPERTY(bool nicksAvailable READ nicksAvailable NOTIFY appChanged)
     Q_PROPERTY(dunmar::PeopleListModel *followUps READ followUps CONSTANT)
     Q_PROPERTY(dunmar::PeopleListModel *people READ people CONSTANT)
     Q_PROPERTY(bool empty READ empty NOTIFY emptyChanged)
@@ -35,6 +40,9 @@ public:
     void setStore(PeopleStore *store);
     Navigation *nav() const;
     void setNav(Navigation *nav);
+    DunmarCloud *cloud() const;
+    void setCloud(DunmarCloud *cloud);
+    bool nicksAvailable() const;
 
     PeopleListModel *followUps() const { return m_followUps; }
     PeopleListModel *people() const { return m_people; }
@@ -51,6 +59,7 @@ Q_SIGNALS:
 private:
     QPointer<PeopleStore> m_store;
     QPointer<Navigation> m_nav;
+    QPointer<DunmarCloud> m_cloud;
     QMetaObject::Connection m_storeLink;
     MomentWatch *m_midnight; // child: a follow-up turns due at a day's start
     PeopleListModel *m_followUps;

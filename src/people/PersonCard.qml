@@ -750,4 +750,10 @@ Item {
         properties: ({ account: userCard.account, name: userCard.name })
         onDismissed: presented = false
     }
+    // The user card handed over to another screen: this card goes too.
+    Connections {
+        target: userCard.item
+        ignoreUnknownSignals: true
+        function onHandedOver() { view.dismiss() }
+    }
 }

@@ -10,6 +10,7 @@
 #include "platform/PhoneLinks.h"
 #include "reminders/CalendarStore.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace dunmar::PersonCard {
@@ -199,11 +200,18 @@ QList<CalendarEvent> sharedEvents(const QList<CalendarEvent> &upcoming, const QS
 QList<Meeting> sharedMeetings(const QList<Meeting> &meetings, const QString &name, int limit)
 {
     QList<Meeting> out;
+    QHash<QString, bool> matches; // speaker names repeat from meeting to meeting
+    const auto matching = [&](const QString &speaker) {
+        auto it = matches.constFind(speaker);
+        if (it == matches.cend())
+            it = matches.insert(speaker, namesMatch(speaker, name));
+        return *it;
+    };
     for (const Meeting &meeting : meetings) {
         if (out.size() >= limit)
             break;
         for (const Speaker &speaker : meeting.speakers) {
-            if (namesMatch(speaker.name, name)) {
+            if (matching(speaker.name)) {
                 out << meeting;
                 break;
             }

@@ -4,8 +4,9 @@ import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.People.Models
 
-// The card of another account, full screen: header, about, safety code, and
-// the block row. Every decision is UserCardModel's; this file lays it out.
+// The card of another account, full screen: header, actions, about, shared
+// meetings, safety code, and the block row. Every decision is UserCardModel's;
+// this file lays it out.
 Item {
     id: view
     objectName: "userCard"
@@ -15,6 +16,7 @@ Item {
     property string roomKind
     property bool inChat: false
     signal dismiss()
+    signal handedOver() // before dismiss, when another screen takes over
     implicitWidth: 600
     implicitHeight: 800
 
@@ -27,6 +29,10 @@ Item {
         inChat: view.inChat
         cloud: AppModel.cloud
         nav: AppModel.nav
+        calendar: AppModel.calendar
+        meetings: AppModel.meetings
+        onDismiss: view.dismiss()
+        onHandedOver: view.handedOver()
     }
     Component.onCompleted: card.load()
     Keys.onEscapePressed: view.dismiss()
@@ -43,6 +49,9 @@ Item {
     readonly property color softRed: pal("#eba497", "#e89383")
     readonly property color accent: pal("#b5abfc", "#88a8ec")
     readonly property color amber: pal("#f2b880", "#e3ae72")
+    readonly property color fill: pal("#2b2741", "#182441")
+    readonly property color lavender: pal("#d2cefd", "#b9ccf4")
+    readonly property color chevron: pal("#595d6c", "#4c5569")
 
     component Line: Text {
         textFormat: Text.PlainText
@@ -105,11 +114,11 @@ Item {
                         width: Math.min(implicitWidth, column.width - 40)
                         horizontalAlignment: Text.AlignHCenter
                     }
-                    Text {
-                        visible: card.account !== "" && card.emoji !== ""
-                        text: card.emoji
-                        textFormat: Text.PlainText
-                        font.pixelSize: 24
+                    StatusBadge {
+                        visible: card.account !== ""
+                        anchors.verticalCenter: parent.verticalCenter
+                        account: card.account
+                        size: 30
                     }
                 }
                 TextEdit {
@@ -214,6 +223,52 @@ Item {
                 }
             }
 
+            // Actions.
+            Row {
+                id: actions
+                visible: card.showsActions
+                width: parent.width
+                spacing: 10
+                PressButton {
+                    objectName: "userCardAssign"
+                    visible: card.offersAssign
+                    scale_: 0.94
+                    width: actions.width
+                    height: 66
+                    text: qsTranslate("Dunmar", "Поручить")
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: text
+                    background: Rectangle {
+                        radius: 14
+                        color: view.sectionFill
+                        border.width: parent.visualFocus ? 2 : 0
+                        border.color: view.accent
+                    }
+                    contentItem: Column {
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: 22
+                            Symbol { anchors.centerIn: parent; name: "paperplane.fill"; size: 18; color: view.accent }
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTranslate("Dunmar", "Поручить")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.round(12.5)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            color: view.body
+                        }
+                    }
+                    onClicked: card.assignToPerson()
+                    Keys.onReturnPressed: clicked()
+                }
+            }
+
             // About.
             Rectangle {
                 visible: card.about !== ""
@@ -239,6 +294,102 @@ Item {
                         color: view.body
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
+                    }
+                }
+            }
+
+            // Meetings shared with the person.
+            Column {
+                objectName: "userCardMeetings"
+                visible: card.sharedEvents.length > 0 || card.sharedMeetings.length > 0
+                width: parent.width
+                spacing: 8
+                SectionLabel { text: qsTranslate("Dunmar", "Встречи"); color: view.caption }
+                Repeater {
+                    model: card.sharedEvents
+                    Rectangle {
+                        required property var modelData
+                        width: parent.width
+                        height: eventRow.implicitHeight + 24
+                        radius: 14
+                        color: view.sectionFill
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: modelData.title + ", " + modelData.when
+                        Row {
+                            id: eventRow
+                            x: 12
+                            width: parent.width - 24
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 10
+                            Rectangle {
+                                width: 30; height: 30; radius: 15
+                                color: view.fill
+                                anchors.verticalCenter: parent.verticalCenter
+                                Symbol { anchors.centerIn: parent; name: "calendar"; size: 13; color: view.lavender }
+                            }
+                            Column {
+                                width: parent.width - 40
+                                spacing: 1
+                                Line { width: parent.width; text: modelData.title; font.pixelSize: 14; font.weight: Font.Medium; color: view.primary; wrapMode: Text.NoWrap; elide: Text.ElideRight }
+                                Line { text: modelData.when; font.pixelSize: 12; color: view.lavender }
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: card.sharedMeetings
+                    CardButton {
+                        id: meetingRow
+                        required property var modelData
+                        width: parent.width
+                        height: 54
+                        radius: 14
+                        text: modelData.title
+                        onClicked: card.openMeeting(modelData.id)
+                        contentItem: Rectangle {
+                            radius: 14
+                            color: view.sectionFill
+                            Rectangle {
+                                id: wave
+                                x: 12
+                                width: 30; height: 30; radius: 15
+                                color: view.fill
+                                anchors.verticalCenter: parent.verticalCenter
+                                Symbol { anchors.centerIn: parent; name: "waveform"; size: 13; color: view.accent }
+                            }
+                            Line {
+                                anchors.left: wave.right
+                                anchors.leftMargin: 10
+                                anchors.right: meetingDate.left
+                                anchors.rightMargin: 6
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: meetingRow.modelData.title
+                                font.pixelSize: 14
+                                color: view.primary
+                                wrapMode: Text.NoWrap
+                                elide: Text.ElideRight
+                            }
+                            Line {
+                                id: meetingDate
+                                anchors.right: chevronMark.left
+                                anchors.rightMargin: 10
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: meetingRow.modelData.date
+                                font.pixelSize: 12
+                                color: view.caption
+                                wrapMode: Text.NoWrap
+                            }
+                            Symbol {
+                                id: chevronMark
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron.right"
+                                size: 11
+                                bold: true
+                                color: view.chevron
+                            }
+                        }
                     }
                 }
             }

@@ -1,13 +1,19 @@
 #include "people/UserCardModel.h"
 
+#include "app/kit/DateFormat.h"
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
+#include "app/kit/ViewRegistry.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/BlockList.h"
+#include "meetings/MeetingStore.h"
 #include "messenger/ChatKeyPins.h"
+#include "people/NameRules.h"
+#include "people/PersonCardRules.h"
 #include "people/ProfileCache.h"
 #include "people/ProfileLook.h"
+#include "reminders/CalendarStore.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 
@@ -137,12 +143,6 @@ QString UserCardModel::status() const
 {
     const auto p = profile();
     return p ? p->status : QString();
-}
-
-QString UserCardModel::emoji() const
-{
-    const auto p = profile();
-    return p ? p->emoji : QString();
 }
 
 QString UserCardModel::presenceLine() const
@@ -301,6 +301,116 @@ DunmarCloud *UserCardModel::cloud() const
 Navigation *UserCardModel::nav() const
 {
     return m_nav;
+}
+
+CalendarStore *UserCardModel::calendar() const
+{
+    return m_calendar;
+}
+
+void UserCardModel::setCalendar(CalendarStore *calendar)
+{
+    if (m_calendar == calendar)
+        return;
+    if (m_calendar)
+        disconnect(m_calendar, nullptr, this, nullptr);
+    m_calendar = calendar;
+    if (m_calendar)
+        connect(m_calendar, &CalendarStore::upcomingChanged, this, &UserCardModel::changed);
+    Q_EMIT changed();
+}
+
+MeetingStore *UserCardModel::meetings() const
+{
+    return m_meetings;
+}
+
+void UserCardModel::setMeetings(MeetingStore *meetings)
+{
+    if (m_meetings == meetings)
+        return;
+    if (m_meetings)
+        disconnect(m_meetings, nullptr, this, nullptr);
+    m_meetings = meetings;
+    if (m_meetings)
+        connect(m_meetings, &MeetingStore::meetingsChanged, this, &UserCardModel::changed);
+    Q_EMIT changed();
+}
+
+void UserCardModel::setOffered(std::function<bool(const QString &)> offered)
+{
+    m_offered = std::move(offered);
+    Q_EMIT changed();
+}
+
+bool UserCardModel::offersAssign() const
+{
+    const QString view = QStringLiteral("tab.team");
+    return m_offered ? m_offered(view) : ViewRegistry::shared()->has(view);
+}
+
+QList<CalendarEvent> UserCardModel::sharedEventsOf(const QList<CalendarEvent> &upcoming, const QString &name,
+                                                   const QDateTime &now)
+{
+    QList<CalendarEvent> out;
+    if (name.isEmpty())
+        return out;
+    const QDateTime limit = now.addSecs(7 * 24 * 3600);
+    for (const CalendarEvent &event : upcoming)
+        if (event.end > now && event.start < limit && eventMentions(event.title, event.people, name))
+            out << event;
+    return out;
+}
+
+QVariantList UserCardModel::sharedEvents() const
+{
+    QVariantList out;
+    if (isSelf() || !m_calendar)
+        return out;
+    for (const CalendarEvent &event : sharedEventsOf(m_calendar->upcoming(), displayName(), Clock::instance().now()))
+        out << QVariantMap{{QStringLiteral("id"), event.id},
+                           {QStringLiteral("title"), event.title},
+                           {QStringLiteral("when"), shortDayTimeFormatter().format(event.start)}};
+    return out;
+}
+
+QVariantList UserCardModel::sharedMeetings() const
+{
+    QVariantList out;
+    const QString name = displayName();
+    if (isSelf() || !m_meetings || name.isEmpty())
+        return out;
+    for (const Meeting &meeting : PersonCard::sharedMeetings(m_meetings->meetings(), name, sharedMeetingLimit))
+        out << QVariantMap{{QStringLiteral("id"), meeting.id.toString(QUuid::WithoutBraces).toUpper()},
+                           {QStringLiteral("title"), meeting.title},
+                           {QStringLiteral("date"), meeting.dateText()}};
+    return out;
+}
+
+void UserCardModel::assignToPerson()
+{
+    // The closing signals go last: a closed card may be deleted.
+    if (m_nav) {
+        m_nav->setComposeFor(displayName());
+        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        m_nav->setTab(AppTab::Value::Team);
+        m_nav->setChatOpen(false);
+    }
+    Q_EMIT handedOver();
+    Q_EMIT dismiss();
+}
+
+void UserCardModel::openMeeting(const QString &id)
+{
+    const QUuid meeting = QUuid::fromString(id);
+    if (meeting.isNull())
+        return;
+    if (m_nav) {
+        m_nav->setPlanTab(PlanTab::Value::Plan);
+        m_nav->showPlan(meeting);
+    }
+    Q_EMIT handedOver();
+    Q_EMIT dismiss();
 }
 
 } // namespace dunmar

@@ -3,26 +3,33 @@
 #include "cloud/CloudRecords.h"
 #include "messenger/SafetyCode.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 namespace dunmar {
 
 class BlockDialogModel;
 class BlockList;
+class CalendarStore;
 class DataVault;
 class DunmarCloud;
+class MeetingStore;
 class Navigation;
 class ProfileCache;
 class SettingsSuite;
+struct CalendarEvent;
 
 // The card of another account: who it is, whether they can be reached, the
-// safety code of the conversation and the block row. Opened with the account
-// and the name the opener knows; the room the card was opened from, if any.
+// actions, the meetings shared with the person, the safety code of the
+// conversation and the block row. Opened with the account and the name the
+// opener knows; the room the card was opened from, if any.
 class UserCardModel : public QObject
 {
     Q_OBJECT
@@ -30,6 +37,8 @@ class UserCardModel : public QObject
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
     Q_MOC_INCLUDE("app/kit/Navigation.h")
     Q_MOC_INCLUDE("messenger/BlockList.h")
+    Q_MOC_INCLUDE("reminders/CalendarStore.h")
+    Q_MOC_INCLUDE("meetings/MeetingStore.h")
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString roomId READ roomId WRITE setRoomId NOTIFY changed)
@@ -37,6 +46,8 @@ class UserCardModel : public QObject
     Q_PROPERTY(bool inChat READ inChat WRITE setInChat NOTIFY changed)
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar WRITE setCalendar NOTIFY changed)
+    Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY changed)
     Q_PROPERTY(dunmar::BlockDialogModel *blockDialog READ blockDialog CONSTANT)
 
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
@@ -46,7 +57,6 @@ class UserCardModel : public QObject
     Q_PROPERTY(bool hasProfile READ hasProfile NOTIFY changed)
     Q_PROPERTY(QString nickLine READ nickLine NOTIFY changed)
     Q_PROPERTY(QString status READ status NOTIFY changed)
-    Q_PROPERTY(QString emoji READ emoji NOTIFY changed)
     Q_PROPERTY(QString presenceLine READ presenceLine NOTIFY changed)
     Q_PROPERTY(bool online READ online NOTIFY changed)
     Q_PROPERTY(QString breakLine READ breakLine NOTIFY changed)
@@ -54,6 +64,10 @@ class UserCardModel : public QObject
     Q_PROPERTY(QString hoursChip READ hoursChip NOTIFY changed)
     Q_PROPERTY(QString hoursChipSymbol READ hoursChipSymbol NOTIFY changed)
     Q_PROPERTY(QString about READ about NOTIFY changed)
+    Q_PROPERTY(bool showsActions READ showsActions NOTIFY changed)
+    Q_PROPERTY(bool offersAssign READ offersAssign NOTIFY changed)
+    Q_PROPERTY(QVariantList sharedEvents READ sharedEvents NOTIFY changed)
+    Q_PROPERTY(QVariantList sharedMeetings READ sharedMeetings NOTIFY changed)
     Q_PROPERTY(bool showsReportBlock READ showsReportBlock NOTIFY changed)
     Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
     Q_PROPERTY(QString blockTitle READ blockTitle NOTIFY changed)
@@ -80,9 +94,15 @@ public:
     void setCloud(DunmarCloud *cloud);
     Navigation *nav() const;
     void setNav(Navigation *nav);
+    CalendarStore *calendar() const;
+    void setCalendar(CalendarStore *calendar);
+    MeetingStore *meetings() const;
+    void setMeetings(MeetingStore *meetings);
     BlockDialogModel *blockDialog() const { return m_blockDialog; }
     // Shared ones by default; tests give their own.
     void setParts(ProfileCache *cache, BlockList *blocks, DataVault *vault, SettingsSuite *settings);
+    // Whether the shell offers a view by name (the view registry unless set).
+    void setOffered(std::function<bool(const QString &view)> offered);
 
     std::optional<cloud::Profile> profile() const;
     QString displayName() const;
@@ -96,7 +116,6 @@ public:
     bool hasProfile() const { return profile().has_value(); }
     QString nickLine() const;
     QString status() const;
-    QString emoji() const;
     QString presenceLine() const;
     bool online() const;
     QString breakLine() const;
@@ -104,6 +123,21 @@ public:
     QString hoursChip() const;
     QString hoursChipSymbol() const;
     QString about() const;
+
+    // The actions row: only "Поручить" while calls and the messenger are not
+    // part of the program, and only while the assignments tab is offered.
+    bool offersAssign() const;
+    bool showsActions() const { return !isSelf() && offersAssign(); }
+
+    // Upcoming events of the next seven days that concern the shown name, in
+    // the list's order: begun or not, but not ended at `now`.
+    static QList<CalendarEvent> sharedEventsOf(const QList<CalendarEvent> &upcoming, const QString &name,
+                                               const QDateTime &now);
+    static constexpr int sharedMeetingLimit = 3;
+    // {"id", "title", "when"} per event; {"id", "title", "date"} per meeting.
+    // None for the own card or an empty shown name.
+    QVariantList sharedEvents() const;
+    QVariantList sharedMeetings() const;
 
     bool showsReportBlock() const { return !isSelf(); }
     bool blocked() const;
@@ -122,9 +156,17 @@ public:
     // Not blocked: the question; blocked: unblocks at once.
     Q_INVOKABLE void toggleBlock();
     Q_INVOKABLE void trustNewKey();
+    // Closes the card and hands the name to the assignments tab's composer.
+    Q_INVOKABLE void assignToPerson();
+    // Closes the card and opens the meeting's plan.
+    Q_INVOKABLE void openMeeting(const QString &id);
 
 Q_SIGNALS:
     void changed();
+    void dismiss();
+    // Before dismiss, when the card handed over to another screen: a card
+    // the card was opened from closes too, so that screen shows.
+    void handedOver();
 
 private:
     ProfileCache *cache() const;
@@ -134,6 +176,9 @@ private:
     int m_codeTick = 0;
     QPointer<DunmarCloud> m_cloud;
     QPointer<Navigation> m_nav;
+    QPointer<CalendarStore> m_calendar;
+    QPointer<MeetingStore> m_meetings;
+    std::function<bool(const QString &)> m_offered;
     BlockDialogModel *m_blockDialog;
     QPointer<ProfileCache> m_cache;
     QPointer<BlockList> m_blocks;

@@ -5,12 +5,25 @@ import Dunmar.Model
 import Dunmar.People
 import Dunmar.People.Models
 
-// The profile page: the card other people see, saved by itself a second
-// after the last change.
-Column {
-    id: page
+// The profile page, one scrolling column: the name, the nickname, the break
+// and hours, the card other people see (saved by itself a second after the
+// last change) and the account.
+Flickable {
+    id: view
     objectName: "profilePage"
+    contentHeight: page.implicitHeight + 54
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+  Column {
+    id: page
+    x: 20
+    y: 24
+    width: view.width - 40
     spacing: 18
+
+    ProfileNameRow { width: page.width }
 
     NickEditor { width: page.width }
 
@@ -72,6 +85,8 @@ Column {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             color: Theme.secondaryText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Column {
@@ -104,13 +119,23 @@ Column {
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 3
-                        Text {
-                            text: (AppModel.cloud.profileName.trim() !== "" ? AppModel.cloud.profileName : qsTranslate("Dunmar", "Вы")) + (editor.emoji !== "" ? " " + editor.emoji : "")
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 17
-                            font.weight: Font.Medium
-                            color: Theme.primaryText
+                        Row {
+                            spacing: 5
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: AppModel.cloud.profileName.trim() !== "" ? AppModel.cloud.profileName : qsTranslate("Dunmar", "Вы")
+                                textFormat: Text.PlainText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 17
+                                font.weight: Font.Medium
+                                color: Theme.primaryText
+                            }
+                            StatusBadge {
+                                anchors.verticalCenter: parent.verticalCenter
+                                size: 24
+                                previewing: true
+                                previewEmoji: editor.emoji
+                            }
                         }
                         Text {
                             visible: editor.status.trim() !== ""
@@ -254,4 +279,5 @@ Column {
 }
 
     AccountSection { width: page.width }
+  }
 }

@@ -1,12 +1,18 @@
 #include "people/UserCardModel.h"
 
+#include "app/kit/Navigation.h"
 #include "cloud/CloudTestSupport.h"
 #include "cloud/DataVault.h"
+#include "meetings/MeetingStore.h"
 #include "messenger/BlockList.h"
 #include "messenger/ChatKeyPins.h"
 #include "people/ProfileCache.h"
 #include "people/ProfileLook.h"
 #include "platform/crypto/Crypto.h"
+#include "reminders/CalendarStore.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace dunmar {
 namespace {
@@ -173,6 +179,103 @@ TEST_F(UserCardModelTest, TheBlockRowAsksFirstAndUnblocksAtOnce)
     }
     EXPECT_FALSE(card.blocked());
     EXPECT_EQ(card.blockTitle(), QStringLiteral("Заблокировать"));
+}
+
+TEST_F(UserCardModelTest, AssignClosesTheCardAndHandsTheNameToTheTeamTab)
+{
+    Navigation nav;
+    nav.setChatOpen(true);
+    nav.setScreen(AppScreen::plan(QUuid::createUuid()));
+    bool teamOffered = true;
+    card.setOffered([&teamOffered](const QString &view) { return teamOffered && view == QLatin1String("tab.team"); });
+    card.setNav(&nav);
+    registered();
+    card.setAccount("acc-b");
+    card.setName("Иван Петров");
+    EXPECT_TRUE(card.showsActions());
+
+    QSignalSpy closed(&card, &UserCardModel::dismiss);
+    QSignalSpy handedOver(&card, &UserCardModel::handedOver);
+    card.assignToPerson();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(handedOver.count(), 1);
+    EXPECT_EQ(nav.composeFor(), QStringLiteral("Иван Петров"));
+    EXPECT_EQ(nav.tab(), AppTab::Value::Team);
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_FALSE(nav.chatOpen());
+
+    // Without the assignments tab there is no action at all; the own card has none either.
+    teamOffered = false;
+    card.setOffered([&teamOffered](const QString &) { return teamOffered; });
+    EXPECT_FALSE(card.showsActions());
+    teamOffered = true;
+    card.setAccount(*cloud->account());
+    EXPECT_FALSE(card.showsActions());
+}
+
+TEST(UserCardSharedEvents, NextSevenDaysByName)
+{
+    const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc());
+    const auto event = [&now](const char *id, const char *title, qint64 startMin, qint64 endMin,
+                              QStringList people = {}) {
+        CalendarEvent e;
+        e.id = QLatin1String(id);
+        e.title = QString::fromUtf8(title);
+        e.start = now.addSecs(startMin * 60);
+        e.end = now.addSecs(endMin * 60);
+        e.people = people;
+        return e;
+    };
+    const qint64 week = 7 * 24 * 60;
+    const QList<CalendarEvent> upcoming{
+        event("running", "Созвон с Иваном", -30, 30),          // begun, not ended
+        event("ended", "Иван: итоги", -60, 0),                 // ends exactly now
+        event("attendee", "Планёрка", 60, 90, {"Иван Петров"}), // by an attendee
+        event("lastMinute", "Обед, Иван", week - 1, week + 30), // starts just inside the week
+        event("nextWeek", "Иван, отчёт", week, week + 30),      // starts at the limit
+        event("short", "Ив и Оля", 10, 20),                     // a two-letter word never matches
+        event("other", "Встреча с Олегом", 10, 20),
+    };
+    QStringList ids;
+    for (const CalendarEvent &e : UserCardModel::sharedEventsOf(upcoming, QStringLiteral("Иван Петров"), now))
+        ids << e.id;
+    EXPECT_EQ(ids, (QStringList{"running", "attendee", "lastMinute"}));
+    EXPECT_TRUE(UserCardModel::sharedEventsOf(upcoming, QString(), now).isEmpty());
+}
+
+TEST_F(UserCardModelTest, TheFirstThreeRecordedMeetingsWithThePerson)
+{
+    QTemporaryDir folder;
+    MeetingStore store(folder.filePath("meetings"));
+    // Put in this order, the store lists the newest first: E, D, C, B, A.
+    for (const char *title : {"A", "B", "C", "D", "E"}) {
+        Meeting m;
+        m.id = QUuid::createUuid();
+        m.title = QLatin1String(title);
+        m.createdAt = clock->now();
+        m.speakers = {Speaker{0, QStringLiteral("Я"), 0}, Speaker{1, QString(title) == "D" ? "Олег" : "Иван", 1}};
+        store.put(m);
+    }
+    card.setMeetings(&store);
+    card.setAccount("acc-b");
+    EXPECT_TRUE(card.sharedMeetings().isEmpty()); // no name to match yet
+    card.setName("Иван Петров");
+    QStringList titles;
+    for (const QVariant &row : card.sharedMeetings())
+        titles << row.toMap().value("title").toString();
+    EXPECT_EQ(titles, (QStringList{"E", "C", "B"}));
+
+    Navigation nav;
+    card.setNav(&nav);
+    QSignalSpy closed(&card, &UserCardModel::dismiss);
+    QSignalSpy handedOver(&card, &UserCardModel::handedOver);
+    const QString first = card.sharedMeetings().first().toMap().value("id").toString();
+    card.openMeeting(first);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(handedOver.count(), 1);
+    EXPECT_EQ(nav.screen(), AppScreen::plan(QUuid::fromString(first)));
+    EXPECT_EQ(nav.planTab(), PlanTab::Value::Plan);
+    store.flush();
 }
 
 } // namespace

@@ -40,6 +40,18 @@ Item {
                 onLoaded: frame.forceActiveFocus()
             }
         }
+        // Properties that change while the view is up (or that changed with the
+        // request that raised it) reach the view too.
+        Connections {
+            target: cover
+            function onPropertiesChanged() {
+                if (!loader.item)
+                    return
+                for (const key in cover.properties)
+                    if (loader.item[key] !== cover.properties[key])
+                        loader.item[key] = cover.properties[key]
+            }
+        }
         Connections {
             target: loader.item
             ignoreUnknownSignals: true

@@ -2,15 +2,16 @@
 // its lifetime ends or it gets SIGTERM.
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
-//                       [--one-account] [--team <code>:<seats>:<name>]
+//                       [--one-account] [--signed-in] [--team <code>:<seats>:<name>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it. --log gets one JSON line per envelope
 // request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
-// user's devices. --team makes a team with no owner yet: the first account
-// that joins it by its code owns it.
+// user's devices. --signed-in makes every new account a signed-in one rather
+// than a device account. --team makes a team with no owner yet: the first
+// account that joins it by its code owns it.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -55,9 +56,10 @@ int main(int argc, char *argv[])
                                  QStringLiteral("file"));
     const QCommandLineOption oneAccount(QStringLiteral("one-account"),
                                         QStringLiteral("Every device joins the first account."));
+    const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("New accounts are signed in."));
     const QCommandLineOption team(QStringLiteral("team"), QStringLiteral("A team to join: code, seats and name."),
                                   QStringLiteral("code:seats:name"));
-    parser.addOptions({info, lifetime, log, oneAccount, team});
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, team});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -85,6 +87,7 @@ int main(int argc, char *argv[])
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);
     sync->oneAccount = parser.isSet(oneAccount);
+    backend.signInAccounts = parser.isSet(signedIn);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

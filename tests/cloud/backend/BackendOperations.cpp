@@ -91,6 +91,7 @@ void TestBackend::installAccountOperations()
         if (id.isEmpty()) {
             id = QStringLiteral("acc-%1").arg(++accountsMade);
             accounts[id].publicKey = key;
+            accounts[id].profile.insert(QStringLiteral("signedIn"), signInAccounts);
         }
         QJsonObject reply = accountState(id);
         reply.insert(QStringLiteral("account"), id);
@@ -514,6 +515,11 @@ void TestBackend::installProfileOperations()
         for (const QJsonValue &id : asked)
             if (Account *a = accountOf(id.toString())) {
                 QJsonObject card = a->card;
+                // The account's own name and nickname travel with its card.
+                if (!card.contains(QLatin1String("name")))
+                    card.insert(QStringLiteral("name"), a->profile.value(QLatin1String("name")));
+                if (!a->nick.isEmpty())
+                    card.insert(QStringLiteral("nick"), a->nick);
                 const QJsonObject away = card.value(QLatin1String("away")).toObject();
                 if (away.value(QLatin1String("until")).toDouble() <= double(nowMs))
                     card.remove(QStringLiteral("away"));

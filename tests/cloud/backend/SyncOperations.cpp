@@ -111,6 +111,7 @@ void installSyncOperations(TestBackend &backend, const std::shared_ptr<SyncStora
         if (id.isEmpty()) {
             id = QStringLiteral("acc-%1").arg(++b->accountsMade);
             b->accounts[id].publicKey = key;
+            b->accounts[id].profile.insert(QStringLiteral("signedIn"), b->signInAccounts);
         }
         QJsonObject reply = b->accountState(id);
         reply.insert(QStringLiteral("account"), id);

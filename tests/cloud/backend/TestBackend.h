@@ -101,6 +101,7 @@ public:
     };
     std::map<QString, Account> accounts;
     int accountsMade = 0;
+    bool signInAccounts = false; // new accounts count as signed in (not device accounts)
     Account *accountOf(const QString &id);
     // The account state a reply carries: profile, team, features, token.
     QJsonObject accountState(const QString &id);

@@ -1,0 +1,139 @@
+// Another person for the journeys: a client of its own against the test back
+// end. It registers, sets what it is told, prints "account <id>" and, with
+// --stay, keeps asking the back end every 20 s (so it shows as online) until
+// it is stopped. The back end's authority comes from DUNMAR_CLOUD_CA.
+//
+//   journey_cloud_peer --url <root> [--name N] [--nick n] [--status s]
+//                      [--about a] [--hours "<days> <start> <end> <zone>"]
+//                      [--break-minutes m] [--stay]
+//
+// --hours: days as weekday numbers (1 = Sunday) joined by ",", start and end
+// in minutes after midnight, a zone identifier.
+#include "cloud/DunmarCloud.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/SettingsSuite.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+using dunmar::DunmarCloud;
+
+std::optional<dunmar::cloud::Hours> parseHours(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != 4)
+        return std::nullopt;
+    dunmar::cloud::Hours hours;
+    for (const QString &day : parts[0].split(QLatin1Char(',')))
+        hours.days << day.toInt();
+    hours.start = parts[1].toInt();
+    hours.end = parts[2].toInt();
+    hours.timeZone = parts[3];
+    return hours;
+}
+
+QCoro::Task<int> run(DunmarCloud &cloud, const QCommandLineParser &args)
+{
+    co_await cloud.registerDevice();
+    if (!cloud.account()) {
+        std::fputs("cloud peer: no account\n", stderr);
+        co_return 1;
+    }
+    if (args.isSet(QStringLiteral("name")))
+        co_await cloud.setProfileName(args.value(QStringLiteral("name")));
+    if (args.isSet(QStringLiteral("nick"))) {
+        const auto set = co_await cloud.setNick(args.value(QStringLiteral("nick")));
+        if (!set.first) {
+            std::fputs("cloud peer: the nickname was refused\n", stderr);
+            co_return 1;
+        }
+    }
+    DunmarCloud::ProfileEdit edit;
+    bool card = false;
+    for (const char *key : {"status", "about"})
+        if (args.isSet(QLatin1String(key))) {
+            (QLatin1String(key) == QLatin1String("status") ? edit.status : edit.about) = args.value(QLatin1String(key));
+            card = true;
+        }
+    if (args.isSet(QStringLiteral("hours"))) {
+        edit.schedule = parseHours(args.value(QStringLiteral("hours")));
+        if (!edit.schedule) {
+            std::fputs("cloud peer: --hours takes \"<days> <start> <end> <zone>\"\n", stderr);
+            co_return 2;
+        }
+        card = true;
+    }
+    if (card && !co_await cloud.setProfile(edit)) {
+        std::fputs("cloud peer: the card was refused\n", stderr);
+        co_return 1;
+    }
+    if (args.isSet(QStringLiteral("break-minutes"))) {
+        const int minutes = args.value(QStringLiteral("break-minutes")).toInt();
+        const QDateTime until = dunmar::Clock::instance().now().addSecs(qint64(minutes) * 60);
+        if (!co_await cloud.setStatus(QStringLiteral("coffee"), until)) {
+            std::fputs("cloud peer: the break was refused\n", stderr);
+            co_return 1;
+        }
+    }
+    std::printf("account %s\n", qPrintable(*cloud.account()));
+    std::fflush(stdout);
+    co_return 0;
+}
+
+void quitOnSignal(int)
+{
+    QCoreApplication::quit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("url"), QStringLiteral("The back end's root URL."), QStringLiteral("url")},
+                       {QStringLiteral("name"), QStringLiteral("Display name."), QStringLiteral("name")},
+                       {QStringLiteral("nick"), QStringLiteral("Nickname."), QStringLiteral("nick")},
+                       {QStringLiteral("status"), QStringLiteral("Card status."), QStringLiteral("text")},
+                       {QStringLiteral("about"), QStringLiteral("Card about text."), QStringLiteral("text")},
+                       {QStringLiteral("hours"), QStringLiteral("Work hours."), QStringLiteral("hours")},
+                       {QStringLiteral("break-minutes"), QStringLiteral("A coffee break."), QStringLiteral("minutes")},
+                       {QStringLiteral("stay"), QStringLiteral("Keep asking until stopped.")}});
+    parser.process(app);
+    if (!parser.isSet(QStringLiteral("url"))) {
+        std::fputs("cloud peer: --url is required\n", stderr);
+        return 2;
+    }
+
+    QTemporaryDir folder;
+    dunmar::SettingsSuite settings(QStringLiteral("peer"), folder.filePath(QStringLiteral("peer.json")));
+    settings.setValue(DunmarCloud::rootUrlKey, parser.value(QStringLiteral("url")));
+    dunmar::MemoryKeychain keys;
+    DunmarCloud cloud(&settings, &keys);
+
+    std::signal(SIGTERM, quitOnSignal);
+    std::signal(SIGINT, quitOnSignal);
+    int code = 0;
+    QTimer keepAlive;
+    keepAlive.setInterval(20'000);
+    QObject::connect(&keepAlive, &QTimer::timeout, &cloud, [&cloud] { cloud.refreshAccount(); });
+    QTimer::singleShot(0, &app, [&] {
+        [](DunmarCloud &cloud, const QCommandLineParser &parser, int &code, QTimer &keepAlive) -> QCoro::Task<> {
+            code = co_await run(cloud, parser);
+            if (code == 0 && parser.isSet(QStringLiteral("stay")))
+                keepAlive.start();
+            else
+                QCoreApplication::exit(code);
+        }(cloud, parser, code, keepAlive);
+    });
+    const int exited = app.exec();
+    return code ? code : exited;
+}
