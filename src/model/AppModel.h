@@ -221,6 +221,8 @@ public:
     // The mascot's cheer after an award; none: the voice flow and the hour decide.
     std::optional<MascotMood> petCheer() const { return m_petCheer; }
     void setPetCheer(const std::optional<MascotMood> &cheer);
+    // A piece of work finished: the proud face until 2 s after the last one.
+    Q_INVOKABLE void celebrateDone();
     SpeechModels *speechModels() const { return m_speechModels; }
     QObject *speechModelsObject() const;
     // The stores kept equal with the user's other devices; set up with the account.
@@ -479,6 +481,7 @@ private:
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
     std::optional<MascotMood> m_petCheer;
+    Timer *m_cheerEnd = nullptr; // child, made by the first celebration
     // Makes the speech models and the voice flow and fills the flow's hooks.
     void makeVoiceFlow();
     // A recording cut off last time becomes a stored meeting, with a notice.
