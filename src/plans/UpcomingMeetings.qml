@@ -37,7 +37,8 @@ Column {
             anchors.right: parent.right
             anchors.rightMargin: 4
             anchors.verticalCenter: parent.verticalCenter
-            topPadding: 4; bottomPadding: 4
+            topPadding: 4; bottomPadding: 4; leftPadding: 6; rightPadding: 6
+            background: Rectangle { radius: 8; color: "transparent"; border.width: scheduleButton.activeFocus ? 2 : 0; border.color: Theme.accent }
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: qsTranslate("Dunmar", "Назначить")
@@ -52,7 +53,6 @@ Column {
                     textFormat: Text.PlainText
                     font: Theme.font(13, Font.Medium)
                     color: Theme.accentText
-                    font.underline: scheduleButton.activeFocus
                 }
             }
         }

@@ -35,6 +35,8 @@ def seed_calendar(s):
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "calendar.json"), "w") as f:
         json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
+    with open(s.support_path("calendars", "defaults.json"), "w") as f:
+        json.dump({"events": "work"}, f)
     now = datetime.datetime.now().astimezone().replace(second=0, microsecond=0)
     review = now + datetime.timedelta(hours=2)
     tomorrow = (now + datetime.timedelta(days=1)).replace(hour=11, minute=0)
@@ -60,14 +62,16 @@ def upcoming_block(s, now, review):
     """The plans tab's coming meetings, and its "Назначить"."""
     s.find("Планы", role="push button", timeout=5).click()
     s.find("Встречи", role="heading", timeout=10)
-    row = s.find(contains="Обзор квартала", role="list item", timeout=10, via="atspi")
+    # (The today pane beside the page lists it too, in its own words.)
+    row = s.find(contains="Обзор квартала, ", role="list item", timeout=10, via="atspi")
     day = "сегодня" if review.date() == now.date() else "завтра"
     dj.check(row.name == "%d:%02d, %s, Обзор квартала, Иван Петров · Переговорная" % (review.hour, review.minute, day),
              "the meeting's row reads %r" % row.name)
     sales = s.find(contains="Разбор продаж", role="list item", timeout=5, via="atspi")
+    dj.check(", завтра, " in sales.name, "tomorrow's row reads %r" % sales.name)
     dj.check(sales.name.startswith("11:00, "), "tomorrow's row reads %r" % sales.name)
     dj.check(row.rect.y < sales.rect.y, "the rows are out of order")
-    dj.check(not s.find_all(contains="Отпуск Ольги", via="atspi"), "an all-day event is listed")
+    dj.check(not s.find_all(contains="Отпуск Ольги, ", via="atspi"), "an all-day event is listed")
     s.screenshot("upcoming")
 
     s.find("Назначить", role="push button", timeout=5).click()
@@ -129,7 +133,7 @@ def journey(s):
 
     # The new meeting joins the coming meetings.
     s.find("Планы", role="push button", timeout=5).click()
-    s.find(contains="Следующая встреча: " + m["title"], role="list item", timeout=10, via="atspi")
+    s.find(contains="Следующая встреча: " + m["title"] + ", ", role="list item", timeout=10, via="atspi")
     dj.check(s.stop() == 0, "the program did not quit cleanly")
 
 
