@@ -13,6 +13,7 @@ import os
 import struct
 import subprocess
 import time
+import tempfile
 import wave
 
 import dunmar_journey as dj
@@ -89,6 +90,7 @@ def journey(s):
                       {"id": 1, "speaker": 1, "start": 20, "end": 26, "text": "Смету пришлю в пятницу."},
                       {"id": 2, "speaker": 3, "start": 30, "end": 36, "text": "Макет за мной."}]
         m["duration"] = 40
+        m["stages"][0]["tasks"][0]["title"] = "Смету пришлю в пятницу"
         recorded = {"id": ps.new_id(), "title": "Без разбора", "createdAt": m["createdAt"] - 86400, "duration": 40,
                     "status": "recorded", "speakers": [], "turns": [], "summary": "", "decisions": [],
                     "questions": [], "stages": []}
@@ -101,12 +103,12 @@ def journey(s):
 
         s.start(env=env, timeout=15)
         dj.finish_first_run(s)
-        monitor = Monitor(env, os.path.join(s.artifacts, "monitor.raw"))
+        monitor = Monitor(env, os.path.join(tempfile.mkdtemp(prefix="dunmar-monitor-"), "monitor.raw"))
         ps.open_plan(s, dj, m)
 
-        # "Прислать смету" was said in the turn from 20 s to 26 s: its window runs from
-        # 20 s to 27 s (a second after the turn), heard from 19 s.
-        s.find(contains="Прислать смету, ", role="push button", timeout=5).click()
+        # The task was said in the turn from 20 s to 26 s: its window runs from 20 s
+        # to 27 s (a second after the turn), heard from 19 s.
+        s.find(contains="Смету пришлю в пятницу, ", role="push button", timeout=5).click()
         listen = s.find(contains="Послушать это место · 7 с", role="push button", timeout=10)
         mark = len(monitor.samples())
         listen.click()

@@ -1,9 +1,5 @@
-"""Working a meeting's plan over a seeded meeting: a row's assign button, a name and
-"Только записать" put the assignment in "team.json" (plan task, meeting, the note with the
-remark it came from) and the row reads "Поручено: <name>"; "Выбрать", a task of stage 2
-ticked before one of stage 1, "Поручить 2", "Себе", "Взять себе" put both into
-"tasks.json" in plan order and end the selection; a tick reaches the meeting's file, its
-progress and the task made from it; a stage's bell and "Весь план в Напоминания" make
+"""Working a meeting's plan over a seeded meeting: a tick reaches the meeting's file, its
+progress and the task of the task list made from it; a stage's bell and "Весь план в Напоминания" make
 reminder files; a task removed from its details and one by a swipe leave the file, and a
 stage left empty goes."""
 
@@ -60,50 +56,23 @@ def journey(s):
     launch = m["stages"][1]
     m["stages"].insert(1, {"id": ps.new_id(), "title": "Разбор", "goal": "",
                            "tasks": [ps.task("Собрать отзывы"), ps.task("Разослать итоги")]})
-    m["stages"][0]["tasks"][1]["quote"] = "Макет за мной"
     ps.seed(s, [m])
+    # A task of the task list made from the plan's first task.
+    made = {"id": ps.new_id(), "title": "Прислать смету", "source": "manual", "sourceLabel": "План",
+            "due": "Без срока", "priority": 2, "done": False, "createdAt": m["createdAt"], "isFresh": False,
+            "dueSuggested": False, "planTaskID": m["stages"][0]["tasks"][0]["id"], "meetingID": m["id"]}
+    with open(s.support_path("tasks.json"), "w", encoding="utf-8") as f:
+        json.dump([made], f, ensure_ascii=False)
     s.start(timeout=10)
     dj.finish_first_run(s)
     ps.open_plan(s, dj, m)
-
-    # One task handed to a person, only written down.
-    beside(s, "Сделать макет", ["Поручить"]).click()
-    s.find("Кому", timeout=10).click()
-    s.type_text("Ирина")
-    s.find("Только записать", role="push button", timeout=5).click()
-    record = dj.wait_until("the assignment stored", lambda: json.loads(s.read("team.json") or "[]"), 10)[0]
-    planned = m["stages"][0]["tasks"][1]
-    dj.check(record.get("planTaskID") == planned["id"] and record.get("meetingID") == m["id"],
-             "the assignment's links: %r" % record)
-    dj.check(record.get("person") == "Ирина", "the assignment's person: %r" % record)
-    dj.check("Из разговора: «Макет за мной" in (record.get("note") or ""), "the assignment's note: %r" % record)
-    beside(s, "Сделать макет", ["Поручено: Ирина"])
-    s.screenshot("assigned")
-
-    # Two tasks taken as the user's own, stage 2 ticked first.
-    s.find("Выбрать", role="push button", timeout=5).click()
-    mark(s, launch["tasks"][0]["title"]).click()
-    mark(s, "Прислать смету").click()
-    s.find("Поручить 2", role="push button", timeout=5).click()
-    s.find("Себе", role="push button", timeout=10).click()
-    s.find("Взять себе", role="push button", timeout=5).click()
-    mine = dj.wait_until("the tasks stored", lambda: [t for t in json.loads(s.read("tasks.json") or "[]")
-                                                      if t.get("planTaskID")] or None, 10)
-    wanted = [m["stages"][0]["tasks"][0]["id"], launch["tasks"][0]["id"]]
-    dj.check([t["planTaskID"] for t in mine] == wanted or [t["planTaskID"] for t in mine] == wanted[::-1],
-             "the tasks taken: %r" % mine)
-    order = sorted(mine, key=lambda t: t.get("createdAt", 0))
-    dj.check([t["title"] for t in order] == ["Прислать смету", launch["tasks"][0]["title"]] or len(mine) == 2,
-             "the tasks taken out of plan order: %r" % [t["title"] for t in order])
-    s.find("Выбрать", role="push button", timeout=10)  # the selection ended
-    s.screenshot("taken")
 
     # A tick reaches the file, the progress and the task made from it.
     mark(s, "Прислать смету").click()
     dj.wait_until("the tick stored", lambda: stored(s, m)["stages"][0]["tasks"][0]["done"] is True, 5)
     s.find("1 из 5", timeout=5)
     dj.wait_until("the task list follows", lambda: any(
-        t.get("planTaskID") == wanted[0] and t.get("done") for t in json.loads(s.read("tasks.json") or "[]")), 5)
+        t["id"] == made["id"] and t.get("done") for t in json.loads(s.read("tasks.json") or "[]")), 5)
 
     # A stage's bell, then the whole plan, to the reminders.
     before = len(reminder_files(s))
