@@ -76,23 +76,23 @@ def journey(s):
 
     # A stage's bell, then the whole plan, to the reminders.
     before = len(reminder_files(s))
-    bells = [e for e in s.find_all(via="atspi") if e.name == "В Напоминания"]
-    dj.check(bells, "no bell to press")
-    stage_bell = max(bells, key=lambda e: e.rect.w * e.rect.h)
-    stage_bell.click()
+    s.find("Этап в Напоминания", role="push button", timeout=5).click()
     dj.wait_until("the stage's reminders", lambda: len(reminder_files(s)) > before or None, 10)
+    s.scroll(700, 600, 10)  # down to the whole plan's button
     s.find(contains="Весь план в Напоминания", role="push button", timeout=5).click()
     dj.wait_until("the plan's reminders", lambda: len(reminder_files(s)) >= before + 4 or None, 10)
+    s.find(contains="Убрать план из Напоминаний", role="push button", timeout=5)
     s.screenshot("reminders")
 
     # One task removed from its details, the other of its stage by a swipe: the stage goes.
+    s.scroll(700, 400, -10)
     task_line(s, "Собрать отзывы").click()
     s.find("Убрать из плана", role="push button", timeout=5).click()
     dj.wait_until("the task gone", lambda: "Собрать отзывы" not in sum(titles(s, m), []) or None, 5)
     line = task_line(s, "Разослать итоги")
     y = line.rect.y + line.rect.h // 2
-    start = line.rect.x + line.rect.w - 20
-    s.drag((start, y), (start - 320, y))
+    start = line.rect.x + line.rect.w - 40
+    s.drag((start, y), (start - int(line.rect.w * 0.7), y))
     dj.wait_until("the stage gone", lambda: len(titles(s, m)) == 2 or None, 5)
     dj.check(titles(s, m) == [["Прислать смету", "Сделать макет"], [launch["tasks"][0]["title"]]],
              "the plan left: %r" % titles(s, m))
