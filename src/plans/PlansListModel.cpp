@@ -53,6 +53,7 @@ void PlansListModel::refresh()
 {
     if (!m_meetings) {
         m_cache.clear();
+        m_slots.clear();
         m_rows->setRows({});
         return;
     }
@@ -72,10 +73,19 @@ void PlansListModel::refresh()
     };
     std::vector<Entry> sorted;
     sorted.reserve(size_t(all.size()));
-    for (const Meeting &m : all) {
+    m_slots.resize(size_t(all.size()), nullptr);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Meeting &m = all[i];
         const quint64 revision = m_meetings->revision(m.id);
         const bool flowOnIt = flow == m.id;
-        CachedRow &kept = m_cache[m.id];
+        // The store's order seldom changes: the row at the same place first.
+        CachedRow *slot = m_slots[size_t(i)];
+        if (!slot || slot->id != m.id) {
+            slot = &m_cache[m.id];
+            slot->id = m.id;
+            m_slots[size_t(i)] = slot;
+        }
+        CachedRow &kept = *slot;
         if (kept.generation == 0 || kept.revision != revision || kept.flowOnIt != flowOnIt || nowMs < kept.madeAt
             || nowMs >= kept.validUntil) {
             kept.revision = revision;
@@ -103,9 +113,11 @@ void PlansListModel::refresh()
         keys << e.row->key;
     }
     // Meetings gone from the store leave the cache.
-    if (m_cache.size() != sorted.size())
+    if (m_cache.size() != sorted.size()) {
         std::erase_if(m_cache, [this](const auto &it) { return it.second.generation != m_generation; });
-    m_rows->setRows(std::move(rows), std::move(keys));
+        m_slots.clear();
+    }
+    m_rows->setUniqueRows(rows, keys);
 }
 
 void PlansListModel::open(const QString &meetingId)

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <unordered_map>
+#include <vector>
 
 namespace dunmar {
 
@@ -78,6 +79,7 @@ private:
     // A card's row as last worked out, kept while its record, the voice
     // flow's hold on it and the day (and freshness) stay the same.
     struct CachedRow {
+        QUuid id;
         quint64 generation = 0; // the refresh that last met it; 0: new
         quint64 revision = 0;
         bool flowOnIt = false;
@@ -97,6 +99,8 @@ private:
     };
     // Node-based, so a row's address stays while others come and go.
     std::unordered_map<QUuid, CachedRow, UuidHash> m_cache;
+    std::vector<CachedRow *> m_slots; // by the store's order, as last met
+    
     quint64 m_generation = 0;
 };
 

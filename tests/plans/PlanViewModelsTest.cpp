@@ -132,6 +132,19 @@ TEST_F(PlansFixture, CardsInListOrderWithTheirLines)
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(moves.count(), 1);
 
+    // A removal and a new record shift the store's places: the rows follow.
+    meetings->remove(waiting.id);
+    Meeting fresh = call();
+    fresh.title = "Новый звонок";
+    fresh.createdAt = now.addSecs(-60);
+    meetings->put(fresh);
+    const QStringList after{key(failed.id), key(pinned.id), key(fresh.id), key(c.id)};
+    ASSERT_EQ(list.rows()->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.rows()->get(i).value("id").toString(), after[i]) << i;
+    EXPECT_EQ(list.rows()->get(2).value("title"), "Новый звонок");
+    EXPECT_EQ(resets.count(), 0);
+
     nav.setPlanTab(PlanTab::Value::Text);
     list.open(key(c.id));
     EXPECT_EQ(nav.planTab(), PlanTab::Value::Plan);
