@@ -1,14 +1,19 @@
 // The plans list at 10 000 meetings and the quote match over a long excerpt,
 // as the main thread sees them.
+#include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
+#include "meetings/MinutesPdf.h"
 #include "platform/JsonCoding.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
+#include "plans/PlanScreenModel.h"
 #include "plans/PlansListModel.h"
 #include "plans/QuoteLocator.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -96,6 +101,130 @@ void pinOneOfTenThousand(benchmark::State &state)
     store.flush();
 }
 BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
+
+// A three-hour meeting: 3 000 turns of two speakers, 80 tasks in 8 stages,
+// each task's words spoken in one of the turns.
+Meeting threeHourMeeting()
+{
+    const QStringList words{"договор", "бюджет", "пятница", "отчёт", "клиент", "поставка", "счёт", "оплата",
+                            "макет", "сайт", "реклама", "склад", "налог", "юрист", "команда", "запуск"};
+    Meeting m;
+    m.title = QStringLiteral("Стратегическая сессия");
+    m.createdAt = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);
+    m.duration = 3 * 3600;
+    m.status = Meeting::Status::Ready;
+    m.speakers = {{0, QStringLiteral("Я"), 0}, {1, QStringLiteral("Марина"), 1}};
+    for (int i = 0; i < 3000; ++i) {
+        QStringList said;
+        for (int w = 0; w < 14; ++w)
+            said << words[(i * 7 + w * 3) % words.size()] + QString::number((i + w) % 23);
+        m.turns << Turn{i, i % 2, i * 3.6, i * 3.6 + 3.4, said.join(u' ') + u'.', {}};
+    }
+    for (int s = 0; s < 8; ++s) {
+        PlanStage stage;
+        stage.title = QStringLiteral("Этап %1").arg(s + 1);
+        for (int t = 0; t < 10; ++t) {
+            const int turn = (s * 10 + t) * 37;
+            PlanTask task;
+            task.title = m.turns[turn].text.section(u' ', 0, 3);
+            task.owner = 1;
+            task.due = m.createdAt.addDays(s + 1);
+            task.detail = QStringLiteral("Подробности задачи %1").arg(t);
+            stage.tasks << task;
+        }
+        m.stages << stage;
+    }
+    m.summary = QStringLiteral("Обсудили стратегию на год.");
+    m.decisions = {QStringLiteral("Запуск в апреле"), QStringLiteral("Бюджет утверждён")};
+    m.questions = {QStringLiteral("Кто ведёт рекламу?")};
+    return m;
+}
+
+// Goal: the plan screen opens on a three-hour meeting in under 100 ms.
+void openThreeHourMeeting(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MeetingStore store(dir.path());
+    while (!store.isLoaded())
+        QCoreApplication::processEvents();
+    const Meeting m = threeHourMeeting();
+    store.put(m);
+    Navigation nav;
+    for (auto _ : state) {
+        PlanScreenModel screen;
+        screen.setNav(&nav);
+        screen.setMeetings(&store);
+        screen.setWidth(1200);
+        screen.setMeetingId(json::fromUuid(m.id));
+        benchmark::DoNotOptimize(screen.stages()->count());
+    }
+    store.flush();
+}
+BENCHMARK(openThreeHourMeeting)->Unit(benchmark::kMillisecond);
+
+// Goal: a tick on a three-hour meeting redraws in under 16 ms.
+void tickInThreeHourMeeting(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MeetingStore store(dir.path());
+    while (!store.isLoaded())
+        QCoreApplication::processEvents();
+    const Meeting m = threeHourMeeting();
+    store.put(m);
+    Navigation nav;
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(&store);
+    screen.setWidth(1200);
+    screen.setMeetingId(json::fromUuid(m.id));
+    const QString task = json::fromUuid(m.stages[3].tasks[4].id);
+    for (auto _ : state)
+        screen.toggleDone(task);
+    store.flush();
+}
+BENCHMARK(tickInThreeHourMeeting)->Unit(benchmark::kMillisecond);
+
+// Goal: every task's source turn of a three-hour meeting in under 16 ms.
+void sourceTurnsOfEightyTasks(benchmark::State &state)
+{
+    const Meeting m = threeHourMeeting();
+    for (auto _ : state)
+        for (const PlanTask &t : m.allTasks())
+            benchmark::DoNotOptimize(sourceTurnIndex(t, m.turns));
+}
+BENCHMARK(sourceTurnsOfEightyTasks)->Unit(benchmark::kMillisecond);
+
+// The protocol of a meeting with 300 tasks, written on the main thread.
+// Goal: under 150 ms.
+void protocolOfThreeHundredTasks(benchmark::State &state)
+{
+    Meeting m = threeHourMeeting();
+    m.stages.clear();
+    for (int s = 0; s < 10; ++s) {
+        PlanStage stage;
+        stage.title = QStringLiteral("Этап %1: подготовка и согласование").arg(s + 1);
+        stage.goal = QStringLiteral("Цель этапа %1").arg(s + 1);
+        for (int t = 0; t < 30; ++t) {
+            PlanTask task;
+            task.title = QStringLiteral("Задача %1 этапа %2 — согласовать с клиентом и юристом").arg(t + 1).arg(s + 1);
+            task.owner = t % 2;
+            task.due = m.createdAt.addDays(t % 14);
+            stage.tasks << task;
+        }
+        m.stages << stage;
+    }
+    for (auto _ : state) {
+        const std::optional<QString> path = minutesPDF(m);
+        if (!path) {
+            state.SkipWithError("the protocol was not written");
+            break;
+        }
+        state.PauseTiming();
+        QDir(QFileInfo(*path).path()).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(protocolOfThreeHundredTasks)->Unit(benchmark::kMillisecond);
 
 void matchQuoteOverTwoThousandSegments(benchmark::State &state)
 {

@@ -66,4 +66,10 @@ Item {
         want: AppModel.scheduleDraft.shown
         onDismissed: AppModel.nav.clearScheduleDraft()
     }
+    Cover {
+        objectName: "cover.planShare"
+        view: "cover.planShare"
+        want: AppModel.planHost.shareItems.length > 0
+        onDismissed: AppModel.planHost.finishShare()
+    }
 }

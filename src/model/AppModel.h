@@ -226,6 +226,8 @@ public:
     // The mascot's cheer after an award; none: the voice flow and the hour decide.
     std::optional<MascotMood> petCheer() const { return m_petCheer; }
     void setPetCheer(const std::optional<MascotMood> &cheer);
+    // A piece of work finished: the proud face until 2 s after the last one.
+    Q_INVOKABLE void celebrateDone();
     SpeechModels *speechModels() const { return m_speechModels; }
     QObject *speechModelsObject() const;
     // The stores kept equal with the user's other devices; set up with the account.
@@ -486,6 +488,7 @@ private:
     std::optional<MascotMood> m_petCheer;
     MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
     void watchMoodHours();
+    Timer *m_cheerEnd = nullptr; // child, made by the first celebration
     // Makes the speech models and the voice flow and fills the flow's hooks.
     void makeVoiceFlow();
     // A recording cut off last time becomes a stored meeting, with a notice.

@@ -38,6 +38,7 @@
 
 #include "meetings/MinutesPdf.h"
 #include "plans/PlanHost.h"
+#include "platform/Timer.h"
 
 namespace dunmar {
 
@@ -56,6 +57,10 @@ void AppModel::makePlanHost()
     m_planHost->hooks.deleteMeeting = [self](const QUuid &id) {
         if (self)
             self->deleteMeeting(id);
+    };
+    m_planHost->hooks.celebrateDone = [self] {
+        if (self)
+            self->celebrateDone();
     };
     // Protocols exported a day ago or earlier go.
     pruneMinutesExports();
@@ -374,6 +379,17 @@ void AppModel::setPetCheer(const std::optional<MascotMood> &cheer)
         return;
     m_petCheer = cheer;
     Q_EMIT voiceMoodChanged();
+}
+
+void AppModel::celebrateDone()
+{
+    if (!m_cheerEnd) {
+        m_cheerEnd = new Timer(this);
+        m_cheerEnd->setSingleShot(true);
+        connect(m_cheerEnd, &Timer::timeout, this, [this] { setPetCheer(std::nullopt); });
+    }
+    setPetCheer(MascotMood::Proud);
+    m_cheerEnd->start(2000);
 }
 
 } // namespace dunmar

@@ -88,6 +88,8 @@ void handleTaskToggle(const QPointer<AppModel> &model, const TaskItem &task)
 {
     if (!model)
         return;
+    if (task.done)
+        model->celebrateDone();
     if (task.done && task.shareCode)
         DeadlineNudges::cancel(*task.shareCode);
     mirrorDoneToPlans(*model->meetings(), task);

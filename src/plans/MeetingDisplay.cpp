@@ -96,9 +96,12 @@ bool isPinned(const Meeting &m)
 
 bool listOrder(const Meeting &a, const Meeting &b)
 {
-    if (isPinned(a) != isPinned(b))
-        return isPinned(a);
-    return a.createdAt > b.createdAt;
+    return listKey(a) < listKey(b);
+}
+
+ListKey listKey(const Meeting &m)
+{
+    return {isPinned(m), m.createdAt.isValid() ? m.createdAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min()};
 }
 
 bool isAnalysed(const Meeting &m)

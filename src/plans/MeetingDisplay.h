@@ -25,6 +25,14 @@ std::optional<PlanTask> nextOpenTask(const Meeting &m);
 double speakerShare(const Meeting &m, qint64 speaker);
 // Pinned first, then newer first.
 bool listOrder(const Meeting &a, const Meeting &b);
+// The same order as plain numbers, for sorting many meetings: a key is
+// before another exactly when listOrder puts its meeting first.
+struct ListKey {
+    bool pinned = false;
+    qint64 created = 0; // ms since 1970; an invalid time is the oldest
+    bool operator<(const ListKey &o) const { return pinned != o.pinned ? pinned : created > o.created; }
+};
+ListKey listKey(const Meeting &m);
 bool isPinned(const Meeting &m);
 // Whether the plan screen shows the analysed layout: stages, turns or a summary.
 bool isAnalysed(const Meeting &m);

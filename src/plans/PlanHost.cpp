@@ -12,4 +12,18 @@ void PlanHost::deleteSoon(const QUuid &id)
     });
 }
 
+void PlanHost::offerShare(const QVariantList &items, const QString &subject)
+{
+    m_shareItems = items;
+    m_shareSubject = subject;
+    Q_EMIT shareChanged();
+}
+
+void PlanHost::finishShare()
+{
+    if (m_shareItems.isEmpty() && m_shareSubject.isEmpty())
+        return;
+    offerShare({}, {});
+}
+
 } // namespace dunmar

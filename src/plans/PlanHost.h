@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QUuid>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -14,19 +15,25 @@
 namespace dunmar {
 
 // What the plan screen asks of the rest of the program: the participants'
-// summary, the follow-up letter and the deletion of a meeting. The app model
+// summary, the follow-up letter, the deletion of a meeting and the
+// celebration of a finished task. The app model
 // owns one and fills its hooks; tests script them.
 class PlanHost : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The app model owns the plan screen's host")
+    // A share that outlived the screen that asked for it (a letter written
+    // after its plan screen closed), offered over whatever is on top.
+    Q_PROPERTY(QVariantList shareItems READ shareItems NOTIFY shareChanged)
+    Q_PROPERTY(QString shareSubject READ shareSubject NOTIFY shareChanged)
 public:
     struct Hooks {
         std::function<QString(const Meeting &)> summaryText;
         // The letter, or none when no model answered.
         std::function<QCoro::Task<std::optional<QString>>(Meeting)> writeFollowUpEmail;
         std::function<void(const QUuid &)> deleteMeeting;
+        std::function<void()> celebrateDone;
     };
 
     explicit PlanHost(QObject *parent = nullptr) : QObject(parent) {}
@@ -37,6 +44,18 @@ public:
     // may be gone by then.
     void deleteSoon(const QUuid &id);
     static constexpr qint64 delayMs = 250;
+
+    QVariantList shareItems() const { return m_shareItems; }
+    QString shareSubject() const { return m_shareSubject; }
+    void offerShare(const QVariantList &items, const QString &subject);
+    Q_INVOKABLE void finishShare();
+
+Q_SIGNALS:
+    void shareChanged();
+
+private:
+    QVariantList m_shareItems;
+    QString m_shareSubject;
 };
 
 } // namespace dunmar

@@ -36,6 +36,7 @@ FocusScope {
         meetings: AppModel.meetings
         team: AppModel.team
         reminders: AppModel.reminders
+        tasks: AppModel.tasks
         voice: AppModel.voice
         meetingId: screen.meetingId
         width: scroller.width

@@ -104,6 +104,14 @@ void PlanScreenModel::setReminders(RemindersStore *reminders)
     Q_EMIT storesChanged();
 }
 
+void PlanScreenModel::setTasks(TaskStore *tasks)
+{
+    if (m_tasks == tasks)
+        return;
+    m_tasks = tasks;
+    Q_EMIT storesChanged();
+}
+
 void PlanScreenModel::setVoice(VoiceFlow *voice)
 {
     if (!retarget(this, m_voice, voice))
@@ -383,6 +391,8 @@ void PlanScreenModel::toggleDone(const QString &taskId)
     if (!task)
         return;
     const bool done = !task->done;
+    if (done && m_host && m_host->hooks.celebrateDone)
+        m_host->hooks.celebrateDone();
     m_meetings->toggleTaskDone(id, m_id);
     // The assignment made from the task takes the same state.
     if (m_team)
@@ -392,6 +402,15 @@ void PlanScreenModel::toggleDone(const QString &taskId)
                 d.doneAt = done ? std::optional<QDateTime>(Clock::instance().now()) : std::nullopt;
                 m_team->update(d);
             }
+    // So do the tasks of the task list made from it or sharing its reminder.
+    if (m_tasks) {
+        QList<QUuid> follow;
+        for (const TaskItem &t : m_tasks->tasks())
+            if (t.done != done && (t.planTaskID == id || (task->reminderID && t.reminderID == task->reminderID)))
+                follow << t.id;
+        for (const QUuid &t : std::as_const(follow))
+            m_tasks->toggle(t);
+    }
     if (task->reminderID && m_reminders)
         if (const auto r = m_reminders->item(*task->reminderID); r && r->completed != done)
             m_reminders->toggle(*r);
@@ -638,19 +657,25 @@ void PlanScreenModel::writeLetter()
     if (!m)
         return;
     notice(QStringLiteral("sparkles"), uiText("Пишу письмо…"));
-    [](QPointer<PlanScreenModel> self, QPointer<PlanHost> host, Meeting meeting) -> QCoro::Task<> {
+    [](QPointer<PlanScreenModel> self, QPointer<PlanHost> host, QPointer<Navigation> nav,
+       Meeting meeting) -> QCoro::Task<> {
         std::optional<QString> letter;
         if (host && host->hooks.writeFollowUpEmail)
             letter = co_await host->hooks.writeFollowUpEmail(meeting);
-        if (!self)
-            co_return;
         // A blank answer is no letter either.
-        if (!letter || letter->trimmed().isEmpty()) {
-            self->notice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не ответило — отправьте итоги текстом"));
-            co_return;
+        const bool none = !letter || letter->trimmed().isEmpty();
+        if (self) {
+            if (none)
+                self->notice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не ответило — отправьте итоги текстом"));
+            else
+                self->share({*letter}, meeting.title);
+        } else if (nav && none) {
+            nav->showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Облако не ответило — отправьте итоги текстом"));
+        } else if (host && !none) {
+            // The screen closed meanwhile: the letter comes up over what is shown now.
+            host->offerShare({*letter}, meeting.title);
         }
-        self->share({*letter}, meeting.title);
-    }(this, m_host, *m);
+    }(this, m_host, m_nav, *m);
 }
 
 void PlanScreenModel::sharePDF()

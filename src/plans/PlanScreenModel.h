@@ -5,6 +5,7 @@
 #include "plans/PlanHost.h"
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"
+#include "tasks/TaskStore.h"
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
@@ -31,12 +32,15 @@ class PlanScreenModel : public QObject
     Q_MOC_INCLUDE("meetings/MeetingStore.h")
     Q_MOC_INCLUDE("reminders/RemindersStore.h")
     Q_MOC_INCLUDE("team/TeamStore.h")
+    Q_MOC_INCLUDE("tasks/TaskStore.h")
     Q_MOC_INCLUDE("voiceflow/VoiceFlow.h")
     Q_PROPERTY(dunmar::PlanHost *host READ host WRITE setHost NOTIFY storesChanged)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY storesChanged)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY storesChanged)
     Q_PROPERTY(dunmar::TeamStore *team READ team WRITE setTeam NOTIFY storesChanged)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders WRITE setReminders NOTIFY storesChanged)
+    // The task list, whose tasks made from a plan task follow its tick.
+    Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY storesChanged)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice WRITE setVoice NOTIFY storesChanged)
     Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY storesChanged)
     // The width of the scrolling area: from 1000 on the wide layout.
@@ -85,6 +89,8 @@ public:
     void setTeam(TeamStore *team);
     RemindersStore *reminders() const { return m_reminders; }
     void setReminders(RemindersStore *reminders);
+    TaskStore *tasks() const { return m_tasks; }
+    void setTasks(TaskStore *tasks);
     VoiceFlow *voice() const { return m_voice; }
     void setVoice(VoiceFlow *voice);
     QString meetingId() const;
@@ -184,6 +190,7 @@ private:
     QPointer<MeetingStore> m_meetings;
     QPointer<TeamStore> m_team;
     QPointer<RemindersStore> m_reminders;
+    QPointer<TaskStore> m_tasks;
     QPointer<VoiceFlow> m_voice;
     QPointer<ClipPlayer> m_player;
     QUuid m_id;

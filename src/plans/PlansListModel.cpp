@@ -53,45 +53,71 @@ void PlansListModel::refresh()
 {
     if (!m_meetings) {
         m_cache.clear();
+        m_slots.clear();
         m_rows->setRows({});
         return;
     }
-    QList<const Meeting *> sorted;
-    sorted.reserve(m_meetings->meetings().size());
-    for (const Meeting &m : m_meetings->meetings())
-        sorted << &m;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const Meeting *a, const Meeting *b) { return meetingDisplay::listOrder(*a, *b); });
+    const QList<Meeting> &all = m_meetings->meetings();
     const QDateTime now = Clock::instance().now();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     const QTimeZone zone = Clock::instance().timeZone();
     // The date labels change at the next local midnight.
-    const QDateTime midnight = now.toTimeZone(zone).date().addDays(1).startOfDay(zone);
+    const qint64 midnight = now.toTimeZone(zone).date().addDays(1).startOfDay(zone).toMSecsSinceEpoch();
     const std::optional<QUuid> flow = m_voice ? m_voice->meetingID() : std::nullopt;
-    QHash<QUuid, CachedRow> cache;
-    cache.reserve(sorted.size());
+    // Rows (and their sort keys) are kept; a row is worked out again only
+    // when its record, the flow's hold on it, its day or its freshness changed.
+    ++m_generation;
+    struct Entry {
+        meetingDisplay::ListKey key;
+        const CachedRow *row;
+    };
+    std::vector<Entry> sorted;
+    sorted.reserve(size_t(all.size()));
+    m_slots.resize(size_t(all.size()), nullptr);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Meeting &m = all[i];
+        const quint64 revision = m_meetings->revision(m.id);
+        const bool flowOnIt = flow == m.id;
+        // The store's order seldom changes: the row at the same place first.
+        CachedRow *slot = m_slots[size_t(i)];
+        if (!slot || slot->id != m.id) {
+            slot = &m_cache[m.id];
+            slot->id = m.id;
+            m_slots[size_t(i)] = slot;
+        }
+        CachedRow &kept = *slot;
+        if (kept.generation == 0 || kept.revision != revision || kept.flowOnIt != flowOnIt || nowMs < kept.madeAt
+            || nowMs >= kept.validUntil) {
+            kept.revision = revision;
+            kept.flowOnIt = flowOnIt;
+            kept.madeAt = nowMs;
+            kept.validUntil = midnight;
+            if (planLines::isFresh(m, now))
+                kept.validUntil = std::min(midnight, m.createdAt.addSecs(600).toMSecsSinceEpoch());
+            if (kept.key.isEmpty())
+                kept.key = m.id.toString(QUuid::WithoutBraces);
+            kept.listKey = meetingDisplay::listKey(m);
+            kept.row = planLines::cardRow(m, now, flow);
+        }
+        kept.generation = m_generation;
+        sorted.push_back({kept.listKey, &kept});
+    }
+    // Stable: meetings equal in both keys keep the store's order.
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
     QList<QVariantMap> rows;
     QStringList keys;
-    rows.reserve(sorted.size());
-    keys.reserve(sorted.size());
-    for (const Meeting *m : std::as_const(sorted)) {
-        const quint64 revision = m_meetings->revision(m->id);
-        const bool flowOnIt = flow == m->id;
-        auto kept = m_cache.constFind(m->id);
-        if (kept == m_cache.constEnd() || kept->revision != revision || kept->flowOnIt != flowOnIt
-            || now < kept->madeAt || now >= kept->validUntil) {
-            CachedRow made{revision, flowOnIt, now, midnight, m->id.toString(QUuid::WithoutBraces),
-                           planLines::cardRow(*m, now, flow)};
-            if (planLines::isFresh(*m, now))
-                made.validUntil = std::min(midnight, m->createdAt.addSecs(600));
-            kept = cache.insert(m->id, std::move(made));
-        } else {
-            kept = cache.insert(m->id, *kept);
-        }
-        rows << kept->row;
-        keys << kept->key;
+    rows.reserve(qsizetype(sorted.size()));
+    keys.reserve(qsizetype(sorted.size()));
+    for (const Entry &e : sorted) {
+        rows << e.row->row;
+        keys << e.row->key;
     }
-    m_cache = std::move(cache);
-    m_rows->setRows(std::move(rows), std::move(keys));
+    // Meetings gone from the store leave the cache.
+    if (m_cache.size() != sorted.size()) {
+        std::erase_if(m_cache, [this](const auto &it) { return it.second.generation != m_generation; });
+        m_slots.clear();
+    }
+    m_rows->setUniqueRows(rows, keys);
 }
 
 void PlansListModel::open(const QString &meetingId)

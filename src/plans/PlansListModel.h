@@ -3,6 +3,7 @@
 #include "app/kit/KeyedListModel.h"
 #include "app/kit/Navigation.h"
 #include "meetings/MeetingStore.h"
+#include "plans/MeetingDisplay.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QDateTime>
@@ -10,6 +11,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
+
+#include <unordered_map>
+#include <vector>
 
 namespace dunmar {
 
@@ -75,9 +79,12 @@ private:
     // A card's row as last worked out, kept while its record, the voice
     // flow's hold on it and the day (and freshness) stay the same.
     struct CachedRow {
+        QUuid id;
+        quint64 generation = 0; // the refresh that last met it; 0: new
         quint64 revision = 0;
         bool flowOnIt = false;
-        QDateTime madeAt, validUntil;
+        qint64 madeAt = 0, validUntil = 0; // ms since 1970
+        meetingDisplay::ListKey listKey;
         QString key;
         QVariantMap row;
     };
@@ -87,7 +94,14 @@ private:
     QPointer<VoiceFlow> m_voice;
     KeyedListModel *m_rows;
     bool m_howOpen = false;
-    QHash<QUuid, CachedRow> m_cache;
+    struct UuidHash {
+        size_t operator()(const QUuid &id) const { return qHash(id); }
+    };
+    // Node-based, so a row's address stays while others come and go.
+    std::unordered_map<QUuid, CachedRow, UuidHash> m_cache;
+    std::vector<CachedRow *> m_slots; // by the store's order, as last met
+    
+    quint64 m_generation = 0;
 };
 
 } // namespace dunmar

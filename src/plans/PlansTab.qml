@@ -96,6 +96,8 @@ Item {
 
         CallCard { width: parent.width }
 
+        UpcomingMeetings { width: parent.width }
+
         EmptyCard {
             objectName: "plansEmptyCard"
             visible: plans.empty

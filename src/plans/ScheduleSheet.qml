@@ -11,6 +11,8 @@ FocusScope {
     id: sheet
     signal dismiss()
     focus: true
+    // The day and time picker is unfolded.
+    property bool picking: false
 
     ScheduleSheetModel {
         id: schedule
@@ -25,6 +27,29 @@ FocusScope {
         else
             Qt.callLater(() => sheet.forceActiveFocus())
     }
+    // One day back or on, by the mouse or the keyboard.
+    component DayStep: PressButton {
+        id: stepButton
+        property int step: 1
+        property string symbol
+        property string label
+        anchors.verticalCenter: parent.verticalCenter
+        scale_: 0.94
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        onClicked: schedule.stepDay(step)
+        Keys.onReturnPressed: schedule.stepDay(step)
+        Keys.onSpacePressed: schedule.stepDay(step)
+        contentItem: Rectangle {
+            implicitWidth: 36; implicitHeight: 36; radius: 18
+            color: Theme.controlSurface
+            border.width: stepButton.activeFocus ? 2 : 0
+            border.color: Theme.accent
+            Symbol { anchors.centerIn: parent; name: stepButton.symbol; size: 14; color: Theme.primaryText }
+        }
+    }
+
     Keys.onEscapePressed: schedule.invitation !== "" ? schedule.finishInvitation() : schedule.close()
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
@@ -83,6 +108,70 @@ FocusScope {
                 width: parent.width
                 spacing: 8
                 SectionLabel { label: qsTranslate("Dunmar", "Когда") }
+                PressButton {
+                    id: whenButton
+                    objectName: "schedulePickWhen"
+                    width: parent.width
+                    scale_: 0.97
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "День и время") + ": " + schedule.whenLine
+                    onClicked: sheet.picking = !sheet.picking
+                    Keys.onReturnPressed: sheet.picking = !sheet.picking
+                    Keys.onSpacePressed: sheet.picking = !sheet.picking
+                    contentItem: Rectangle {
+                        implicitHeight: whenRow.implicitHeight + 20
+                        radius: 12
+                        color: Theme.controlSurface
+                        border.width: whenButton.activeFocus ? 2 : 0
+                        border.color: Theme.accent
+                        Row {
+                            id: whenRow
+                            x: 12; y: 10
+                            spacing: 8
+                            Symbol { anchors.verticalCenter: parent.verticalCenter; name: "calendar"; size: 14; color: Theme.accentText }
+                            Text {
+                                text: schedule.whenLine
+                                textFormat: Text.PlainText
+                                font: Theme.font(14.5)
+                                color: Theme.primaryText
+                            }
+                        }
+                    }
+                }
+                Row {
+                    visible: sheet.picking
+                    spacing: 8
+                    DayStep { step: -1; symbol: "chevron.left"; label: qsTranslate("Dunmar", "Днём раньше") }
+                    DayStep { step: 1; symbol: "chevron.right"; label: qsTranslate("Dunmar", "Днём позже") }
+                    Item { width: 8; height: 1 }
+                    SpinBox {
+                        id: hourBox
+                        objectName: "scheduleHour"
+                        from: 0; to: 23
+                        value: schedule.startHour
+                        editable: true
+                        Accessible.name: qsTranslate("Dunmar", "Часы")
+                        onValueModified: schedule.pickTime(value, minuteBox.value)
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: ":"
+                        textFormat: Text.PlainText
+                        font: Theme.font(16, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                    SpinBox {
+                        id: minuteBox
+                        objectName: "scheduleMinute"
+                        from: 0; to: 59
+                        stepSize: 5
+                        value: schedule.startMinute
+                        editable: true
+                        Accessible.name: qsTranslate("Dunmar", "Минуты")
+                        onValueModified: schedule.pickTime(hourBox.value, value)
+                    }
+                }
                 Flow {
                     width: parent.width
                     spacing: 8

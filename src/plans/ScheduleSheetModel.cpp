@@ -126,7 +126,48 @@ QString ScheduleSheetModel::titleFor(const QString &phrase, const QStringList &p
 
 QDateTime ScheduleSheetModel::start() const
 {
-    return startFor(m_phrase, Clock::instance().localNow());
+    return m_pickedDay ? m_day : startFor(m_phrase, Clock::instance().localNow());
+}
+
+QDate ScheduleSheetModel::startDay() const
+{
+    return start().toTimeZone(Clock::instance().timeZone()).date();
+}
+
+int ScheduleSheetModel::startHour() const
+{
+    return start().toTimeZone(Clock::instance().timeZone()).time().hour();
+}
+
+int ScheduleSheetModel::startMinute() const
+{
+    return start().toTimeZone(Clock::instance().timeZone()).time().minute();
+}
+
+void ScheduleSheetModel::pickDay(QDate day)
+{
+    if (!day.isValid())
+        return;
+    const QTime at = start().toTimeZone(Clock::instance().timeZone()).time();
+    const QDateTime picked = wallTime(day, QTime(at.hour(), at.minute()), Clock::instance().timeZone());
+    if (!picked.isValid())
+        return;
+    m_day = picked;
+    m_pickedDay = true;
+    Q_EMIT changed();
+}
+
+void ScheduleSheetModel::pickTime(int hour, int minute)
+{
+    const QTime at(hour, minute);
+    if (!at.isValid())
+        return;
+    const QDateTime picked = wallTime(startDay(), at, Clock::instance().timeZone());
+    if (!picked.isValid())
+        return;
+    m_day = picked;
+    m_pickedDay = true;
+    Q_EMIT changed();
 }
 
 QString ScheduleSheetModel::whenLine() const

@@ -35,6 +35,12 @@ class ScheduleSheetModel : public QObject
     Q_PROPERTY(QVariantList durations READ durations NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QDateTime start READ start NOTIFY changed)
+    // The start's day, hour and minute in the user's zone, for the picker.
+    Q_PROPERTY(QDate startDay READ startDay NOTIFY changed)
+    Q_PROPERTY(int startHour READ startHour NOTIFY changed)
+    Q_PROPERTY(int startMinute READ startMinute NOTIFY changed)
+    // Set once the picker was used: the start no longer follows the phrase.
+    Q_PROPERTY(bool pickedDay READ pickedDay NOTIFY changed)
     // "<day and time> · <minutes> мин"
     Q_PROPERTY(QString whenLine READ whenLine NOTIFY changed)
     // The phrase field takes the keyboard: only for a request without a title.
@@ -61,6 +67,10 @@ public:
     QVariantList durations() const;
     QString title() const { return titleFor(m_phrase, m_people); }
     QDateTime start() const;
+    QDate startDay() const;
+    int startHour() const;
+    int startMinute() const;
+    bool pickedDay() const { return m_pickedDay; }
     QString whenLine() const;
     bool focusPhrase() const { return m_focusPhrase; }
     QString invitation() const { return m_invitation; }
@@ -76,6 +86,10 @@ public:
     // The request's people and title, when the sheet comes up.
     Q_INVOKABLE void applyDraft(const QStringList &people, const QString &title);
     Q_INVOKABLE void togglePerson(const QString &name);
+    // The picker: a day keeps the start's time, a time keeps its day.
+    Q_INVOKABLE void pickDay(QDate day);
+    Q_INVOKABLE void pickTime(int hour, int minute);
+    Q_INVOKABLE void stepDay(int days) { pickDay(startDay().addDays(days)); }
     Q_INVOKABLE void schedule();
     // The invitation's share sheet closed: the request ends.
     Q_INVOKABLE void finishInvitation();
@@ -96,6 +110,8 @@ private:
     QStringList m_offered;
     QStringList m_people;
     bool m_focusPhrase = true;
+    bool m_pickedDay = false;
+    QDateTime m_day;
     QString m_invitation;
 };
 

@@ -65,8 +65,14 @@ def journey(s):
     s.find("Планы", role="push button", timeout=5).click()
 
     # The cards: pinned first, then newest first.
-    cards = [s.find(contains=m["title"] + ", ", role="push button", timeout=10) for m in (old, call, recorded, failed)]
-    ys = [c.rect.y for c in cards]
+    # The last card lies below the coming meetings' block: seen once scrolled to.
+    s.scroll(500, 600, 10)
+    last = [s.find(contains=m["title"] + ", ", role="push button", timeout=10) for m in (recorded, failed)]
+    dj.check(last[0].rect.y < last[1].rect.y, "cards out of order: %r" % [(c.name, c.rect.y) for c in last])
+    s.scroll(500, 400, -20)
+    time.sleep(0.5)
+    cards = [s.find(contains=m["title"] + ", ", role="push button", timeout=10) for m in (old, call, recorded)] + last[1:]
+    ys = [c.rect.y for c in cards[:3]]
     dj.check(ys == sorted(ys), "cards out of order: %r" % [(c.name, c.rect.y) for c in cards])
     dj.check("Звонок · 12 мин, Сегодня, 1/3" in cards[1].name, "the call's card reads %r" % cards[1].name)
     dj.check("Запись цела — разбор можно повторить" in cards[2].name, "the recorded card reads %r" % cards[2].name)
@@ -118,7 +124,7 @@ def journey(s):
     s.find("Послушать", role="push button", timeout=5)
     s.screenshot("recorded")
     s.key("Escape")
-    s.find(contains=failed["title"] + ", ", role="push button", timeout=10)
+    s.find(contains=recorded["title"] + ", ", role="push button", timeout=10)
     dj.check(s.stop() == 0, "the program did not quit cleanly")
 
 

@@ -196,6 +196,22 @@ TEST_F(AppModelRecordingTest, AcceptingAMeetingsResultOpensItsPlanOnThePlanTab)
     EXPECT_FALSE(m->notice().shown());
 }
 
+TEST_F(AppModelRecordingTest, ThreeCompletionsHalfASecondApartKeepTheProudFaceTwoSecondsAfterTheLast)
+{
+    clock->setNow(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Clock::instance().timeZone()));
+    m->celebrateDone();
+    EXPECT_EQ(m->petCheer(), MascotMood::Proud);
+    clock->advance(500);
+    m->celebrateDone();
+    clock->advance(500);
+    m->celebrateDone();
+    clock->advance(1999);
+    EXPECT_EQ(m->voiceMood(), MascotMood::Proud);
+    clock->advance(1);
+    EXPECT_EQ(m->petCheer(), std::nullopt);
+    EXPECT_EQ(m->voiceMood(), MascotMood::Idle);
+}
+
 TEST_F(AppModelRecordingTest, AssignablePlanTasksAreOpenOwnedByANamedSpeakerAndNotHandedOut)
 {
     ASSERT_TRUE(test::waitFor([&] { return m->meetings()->isLoaded(); }));

@@ -201,6 +201,41 @@ TEST_F(PlanActionsTest, TheLetterIsSharedOnlyWhenItHasText)
     }
 }
 
+TEST_F(PlanActionsTest, ALetterThatComesAfterItsScreenClosedIsOfferedByTheHost)
+{
+    const Meeting m = planning();
+    meetings->put(m);
+    auto gate = std::make_shared<Pending<bool>>();
+    host.hooks.writeFollowUpEmail = [this, gate](Meeting) -> QCoro::Task<std::optional<QString>> {
+        co_await *gate;
+        co_return letter;
+    };
+    letter = QString("Добрый день!");
+    auto screen = screenOf(m);
+    screen->writeLetter();
+    screen.reset(); // the user left the plan meanwhile
+    EXPECT_TRUE(host.shareItems().isEmpty());
+    gate->resolve(true);
+    ASSERT_TRUE(test::waitFor([&] { return !host.shareItems().isEmpty(); }));
+    EXPECT_EQ(host.shareItems(), QVariantList{"Добрый день!"});
+    EXPECT_EQ(host.shareSubject(), m.title);
+    host.finishShare();
+    EXPECT_TRUE(host.shareItems().isEmpty());
+
+    // No answer after the screen closed: the notice alone.
+    auto second = std::make_shared<Pending<bool>>();
+    host.hooks.writeFollowUpEmail = [second](Meeting) -> QCoro::Task<std::optional<QString>> {
+        co_await *second;
+        co_return std::nullopt;
+    };
+    screen = screenOf(m);
+    screen->writeLetter();
+    screen.reset();
+    second->resolve(true);
+    ASSERT_TRUE(test::waitFor([&] { return nav.notice().text.startsWith("Облако не ответило"); }));
+    EXPECT_TRUE(host.shareItems().isEmpty());
+}
+
 TEST_F(PlanActionsTest, TheProtocolIsSharedAsAFileOrSaysItWasNotSaved)
 {
     const Meeting m = planning("Планёрка/итоги");

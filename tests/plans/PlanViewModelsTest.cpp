@@ -7,6 +7,7 @@
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
+#include "tasks/TaskStore.h"
 #include "team/TeamStore.h"
 
 #include <QFile>
@@ -130,6 +131,19 @@ TEST_F(PlansFixture, CardsInListOrderWithTheirLines)
     EXPECT_EQ(list.rows()->get(0).value("id").toString(), key(failed.id)) << "pinned and newer than the other pinned one";
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(moves.count(), 1);
+
+    // A removal and a new record shift the store's places: the rows follow.
+    meetings->remove(waiting.id);
+    Meeting fresh = call();
+    fresh.title = "Новый звонок";
+    fresh.createdAt = now.addSecs(-60);
+    meetings->put(fresh);
+    const QStringList after{key(failed.id), key(pinned.id), key(fresh.id), key(c.id)};
+    ASSERT_EQ(list.rows()->count(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(list.rows()->get(i).value("id").toString(), after[i]) << i;
+    EXPECT_EQ(list.rows()->get(2).value("title"), "Новый звонок");
+    EXPECT_EQ(resets.count(), 0);
 
     nav.setPlanTab(PlanTab::Value::Text);
     list.open(key(c.id));
@@ -301,6 +315,53 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.toggleDone(key(budget.id));
     EXPECT_FALSE(team->find(d.id)->done);
     EXPECT_FALSE(team->find(d.id)->doneAt);
+}
+
+TEST_F(PlansFixture, ATickCelebratesAndCarriesToTheTaskList)
+{
+    Meeting c = call();
+    c.stages[1].tasks[0].reminderID = "reminder-1";
+    meetings->put(c);
+    const PlanTask budget = c.stages[1].tasks[0];
+    TaskStore tasks(home.path() + "/data");
+    TaskItem linked, byReminder, sameTitle, doneAlready;
+    linked.title = "Бюджет";
+    linked.planTaskID = budget.id;
+    byReminder.title = "Согласовать бюджет к пятнице";
+    byReminder.reminderID = "reminder-1";
+    sameTitle.title = budget.title; // neither linked nor sharing the reminder
+    doneAlready.title = "Уже сделано";
+    doneAlready.planTaskID = budget.id;
+    doneAlready.done = true;
+    tasks.add({linked, byReminder, sameTitle, doneAlready});
+    PlanHost host;
+    int cheers = 0;
+    host.hooks.celebrateDone = [&] { ++cheers; };
+    PlanScreenModel screen;
+    screen.setHost(&host);
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setTasks(&tasks);
+    screen.setMeetingId(key(c.id));
+    const auto doneOf = [&](const TaskItem &t) { return tasks.task(t.id)->done; };
+
+    screen.toggleDone(key(budget.id));
+    EXPECT_EQ(cheers, 1);
+    EXPECT_TRUE(meetings->find(c.id)->stages[1].tasks[0].done);
+    EXPECT_TRUE(doneOf(linked));
+    EXPECT_TRUE(doneOf(byReminder));
+    EXPECT_FALSE(doneOf(sameTitle));
+    EXPECT_TRUE(doneOf(doneAlready));
+
+    // Reopening does not celebrate and reopens the same tasks, the one that
+    // was done before among them.
+    screen.toggleDone(key(budget.id));
+    EXPECT_EQ(cheers, 1);
+    EXPECT_FALSE(meetings->find(c.id)->stages[1].tasks[0].done);
+    EXPECT_FALSE(doneOf(linked));
+    EXPECT_FALSE(doneOf(byReminder));
+    EXPECT_FALSE(doneOf(sameTitle));
+    EXPECT_FALSE(doneOf(doneAlready));
 }
 
 TEST_F(PlansFixture, AGoneMeetingLeavesTheScreen)

@@ -121,6 +121,36 @@ TEST_F(ScheduleSheetStore, ADraftFromAPlanBecomesAnEventAndAnInvitation)
     EXPECT_FALSE(nav.scheduleDraft().shown());
 }
 
+TEST_F(ScheduleSheetStore, AfterThePickerThePhraseNoLongerMovesTheStart)
+{
+    ScheduleSheetModel sheet;
+    sheet.applyDraft({}, "");
+    sheet.setPhrase("Созвон с Олегом завтра в 15");
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 14), QTime(15, 0), moscow));
+    EXPECT_FALSE(sheet.pickedDay());
+
+    // A day keeps the time; a time keeps the day.
+    sheet.pickDay(QDate(2026, 3, 18));
+    EXPECT_TRUE(sheet.pickedDay());
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 18), QTime(15, 0), moscow));
+    sheet.pickTime(9, 30);
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 18), QTime(9, 30), moscow));
+    EXPECT_EQ(sheet.startDay(), QDate(2026, 3, 18));
+    EXPECT_EQ(sheet.startHour(), 9);
+    EXPECT_EQ(sheet.startMinute(), 30);
+    sheet.stepDay(-1);
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 17), QTime(9, 30), moscow));
+    sheet.stepDay(1);
+
+    sheet.setPhrase("Разбор продаж в пятницу в 11");
+    EXPECT_EQ(sheet.title(), "Разбор продаж");
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 18), QTime(9, 30), moscow));
+    // Times that do not exist change nothing.
+    sheet.pickTime(24, 0);
+    sheet.pickDay(QDate());
+    EXPECT_EQ(sheet.start(), QDateTime(QDate(2026, 3, 18), QTime(9, 30), moscow));
+}
+
 TEST_F(ScheduleSheetStore, WithoutParticipantsTheSheetClosesWithoutAnInvitation)
 {
     nav.setScheduleDraft({QUuid::createUuid(), {}, ""});

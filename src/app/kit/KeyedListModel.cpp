@@ -42,9 +42,48 @@ void KeyedListModel::setRows(QList<QVariantMap> rows, QStringList keys)
         ++i;
     }
     const int before = count();
+    apply(rows, keys, wanted, 0, m_rows.size());
+    if (count() != before)
+        Q_EMIT countChanged();
+}
 
+void KeyedListModel::setUniqueRows(const QList<QVariantMap> &rows, const QStringList &keys)
+{
+    Q_ASSERT(keys.size() == rows.size());
+    const qsizetype n = rows.size(), old = m_rows.size();
+    // The rows whose ids stand where they stood, at the front and the back,
+    // need no look-up: only their data is compared.
+    qsizetype front = 0;
+    while (front < n && front < old && m_keys[front] == keys[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < n - front && back < old - front && m_keys[old - 1 - back] == keys[n - 1 - back])
+        ++back;
+    QHash<QString, qsizetype> wanted;
+    wanted.reserve(n - front - back);
+    for (qsizetype i = front; i < n - back; ++i)
+        wanted.insert(keys[i], i);
+    const int before = count();
+    apply(rows, keys, wanted, front, old - back);
+    for (qsizetype i = 0; i < n; ++i) {
+        if (i == front)
+            i = n - back; // the middle was compared by apply
+        if (i < n && m_rows[i] != rows[i]) {
+            m_rows[i] = rows[i];
+            const QModelIndex at = index(int(i));
+            Q_EMIT dataChanged(at, at);
+        }
+    }
+    if (count() != before)
+        Q_EMIT countChanged();
+}
+
+void KeyedListModel::apply(const QList<QVariantMap> &rows, const QStringList &keys,
+                           const QHash<QString, qsizetype> &wanted, qsizetype from, qsizetype oldEnd)
+{
+    const qsizetype newEnd = from + wanted.size();
     // Rows whose id is gone, from the back.
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+    for (qsizetype i = oldEnd - 1; i >= from; --i) {
         if (!wanted.contains(m_keys[i])) {
             beginRemoveRows({}, int(i), int(i));
             m_rows.removeAt(i);
@@ -54,7 +93,7 @@ void KeyedListModel::setRows(QList<QVariantMap> rows, QStringList keys)
     }
 
     // Now every current row is wanted: walk the new order.
-    for (qsizetype i = 0; i < rows.size(); ++i) {
+    for (qsizetype i = from; i < newEnd; ++i) {
         const QString &k = keys[i];
         if (i < m_rows.size() && m_keys[i] == k) {
             // in place
@@ -88,8 +127,6 @@ void KeyedListModel::setRows(QList<QVariantMap> rows, QStringList keys)
             Q_EMIT dataChanged(at, at);
         }
     }
-    if (count() != before)
-        Q_EMIT countChanged();
 }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const

@@ -30,6 +30,9 @@ public:
     const QList<QVariantMap> &rows() const { return m_rows; }
     // keys: the rows' ids when the caller has them at hand (read from the rows if not).
     void setRows(QList<QVariantMap> rows, QStringList keys = {});
+    // The same for a caller whose ids are all different: the rows that kept
+    // their place at the front and the back cost no look-up.
+    void setUniqueRows(const QList<QVariantMap> &rows, const QStringList &keys);
     // The row of an id, or -1.
     Q_INVOKABLE int indexOf(const QString &id) const;
     Q_INVOKABLE QVariantMap get(int row) const { return row >= 0 && row < count() ? m_rows[row] : QVariantMap(); }
@@ -43,6 +46,11 @@ Q_SIGNALS:
 
 private:
     static QString keyOf(const QVariantMap &row);
+    // The middle of the list: rows gone in [from, oldEnd) removed, then the
+    // new rows [from, from + wanted.size()) put in order; `wanted` gives each
+    // new id its row.
+    void apply(const QList<QVariantMap> &rows, const QStringList &keys, const QHash<QString, qsizetype> &wanted,
+               qsizetype from, qsizetype oldEnd);
     QStringList m_extra;
     QList<QVariantMap> m_rows;
     QStringList m_keys; // the id of each row, in step with m_rows

@@ -70,6 +70,48 @@ TEST_P(KeyedListSteps, OneChangeIsOneRowChange)
     EXPECT_EQ(spy.reset.size(), 0);
 }
 
+QStringList keysOf(const QString &ids)
+{
+    QStringList out;
+    for (QChar c : ids)
+        out << QString(c);
+    return out;
+}
+
+// The same steps through the path for lists whose ids are all different.
+TEST_P(KeyedListSteps, OneChangeIsOneRowChangeWithUniqueIds)
+{
+    const Step step = GetParam();
+    KeyedListModel model({QStringLiteral("section")});
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setUniqueRows(rows(QString::fromLatin1(step.from)), keysOf(QString::fromLatin1(step.from)));
+    Signals spy(&model);
+    model.setUniqueRows(rows(QString::fromLatin1(step.to)), keysOf(QString::fromLatin1(step.to)));
+    EXPECT_EQ(ids(model), QString::fromLatin1(step.to));
+    EXPECT_EQ(spy.inserted.size(), step.inserted);
+    EXPECT_EQ(spy.removed.size(), step.removed);
+    EXPECT_EQ(spy.moved.size(), step.moved);
+    EXPECT_EQ(spy.changed.size(), 0);
+    EXPECT_EQ(spy.reset.size(), 0);
+}
+
+TEST(KeyedList, UniqueRowsCompareTheRowsLeftInPlaceToo)
+{
+    KeyedListModel model;
+    model.setUniqueRows(rows("abcde"), keysOf("abcde"));
+    Signals spy(&model);
+    QList<QVariantMap> next = rows("adbce"); // d moves up; a and e stay
+    next[0] = row("a", 1);
+    next[4] = row("e", 2);
+    model.setUniqueRows(next, keysOf("adbce"));
+    EXPECT_EQ(ids(model), "adbce");
+    EXPECT_EQ(spy.moved.size(), 1);
+    ASSERT_EQ(spy.changed.size(), 2);
+    EXPECT_EQ(spy.changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(spy.changed[1][0].toModelIndex().row(), 4);
+    EXPECT_EQ(model.get(4).value("value").toInt(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kit, KeyedListSteps,
                          ::testing::Values(Step{"", "abc", 3, 0, 0}, Step{"abc", "abc", 0, 0, 0},
                                            Step{"abc", "xabc", 1, 0, 0}, Step{"abc", "abxc", 1, 0, 0},
