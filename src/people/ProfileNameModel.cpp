@@ -6,6 +6,7 @@
 #include "people/NameRules.h"
 #include "people/ProfileCache.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -18,11 +19,8 @@ DunmarCloud *ProfileNameModel::cloud() const
 
 void ProfileNameModel::setCloud(DunmarCloud *cloud)
 {
-    if (m_cloud == cloud)
+    if (!retarget(this, m_cloud, cloud))
         return;
-    if (m_cloud)
-        disconnect(m_cloud, nullptr, this, nullptr);
-    m_cloud = cloud;
     if (m_cloud)
         connect(m_cloud, &DunmarCloud::accountStateChanged, this, &ProfileNameModel::changed);
     Q_EMIT changed();

@@ -16,6 +16,7 @@
 #include "reminders/CalendarStore.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
+#include "platform/Retarget.h"
 
 namespace dunmar {
 
@@ -74,11 +75,8 @@ DUNMAR_SETTER(setInChat, m_inChat, bool)
 
 void UserCardModel::setCloud(DunmarCloud *cloud)
 {
-    if (m_cloud == cloud)
+    if (!retarget(this, m_cloud, cloud))
         return;
-    if (m_cloud)
-        disconnect(m_cloud, nullptr, this, nullptr);
-    m_cloud = cloud;
     if (m_cloud)
         connect(m_cloud, &DunmarCloud::accountChanged, this, &UserCardModel::changed);
     Q_EMIT changed();
@@ -310,11 +308,8 @@ CalendarStore *UserCardModel::calendar() const
 
 void UserCardModel::setCalendar(CalendarStore *calendar)
 {
-    if (m_calendar == calendar)
+    if (!retarget(this, m_calendar, calendar))
         return;
-    if (m_calendar)
-        disconnect(m_calendar, nullptr, this, nullptr);
-    m_calendar = calendar;
     if (m_calendar)
         connect(m_calendar, &CalendarStore::upcomingChanged, this, &UserCardModel::changed);
     Q_EMIT changed();
@@ -327,11 +322,8 @@ MeetingStore *UserCardModel::meetings() const
 
 void UserCardModel::setMeetings(MeetingStore *meetings)
 {
-    if (m_meetings == meetings)
+    if (!retarget(this, m_meetings, meetings))
         return;
-    if (m_meetings)
-        disconnect(m_meetings, nullptr, this, nullptr);
-    m_meetings = meetings;
     if (m_meetings)
         connect(m_meetings, &MeetingStore::meetingsChanged, this, &UserCardModel::changed);
     Q_EMIT changed();
@@ -407,7 +399,7 @@ void UserCardModel::openMeeting(const QString &id)
         return;
     if (m_nav) {
         m_nav->setPlanTab(PlanTab::Value::Plan);
-        m_nav->showPlan(meeting);
+        m_nav->openMeetingPlan(meeting);
     }
     Q_EMIT handedOver();
     Q_EMIT dismiss();
