@@ -55,7 +55,11 @@ def journey(s):
                          "serverURL": {"text": recogniser.url}})
         seed_calendar(s)
         s.start(env=env, timeout=15)
-        row = s.find(contains="Планёрка отдела", role="list item", timeout=15, via="atspi")
+        # The today pane's row: the plans tab lists the same meeting among its coming ones.
+        rows = lambda: s.find_all(contains="Планёрка отдела", role="list item", via="atspi")
+        dj.wait_until("the meeting's row", lambda: rows() or None, 15)
+        time.sleep(1)
+        row = max(rows(), key=lambda e: e.rect.x)
         s.screenshot("today")
         row.click(button=3)
         # The row's menu item; the plans tab's record button has the same words.
