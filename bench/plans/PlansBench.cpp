@@ -188,9 +188,11 @@ BENCHMARK(tickInThreeHourMeeting)->Unit(benchmark::kMillisecond);
 void sourceTurnsOfEightyTasks(benchmark::State &state)
 {
     const Meeting m = threeHourMeeting();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const QList<QSet<QString>> keywords = turnKeywords(m.turns);
         for (const PlanTask &t : m.allTasks())
-            benchmark::DoNotOptimize(sourceTurnIndex(t, m.turns));
+            benchmark::DoNotOptimize(sourceTurnIndexByKeywords(t, keywords));
+    }
 }
 BENCHMARK(sourceTurnsOfEightyTasks)->Unit(benchmark::kMillisecond);
 

@@ -153,18 +153,25 @@ qsizetype shared(const QSet<QString> &a, const QSet<QString> &b)
     return n;
 }
 
-std::optional<qsizetype> bestTurn(const QSet<QString> &stems, qsizetype threshold, const QList<Turn> &turns)
+// A turn's window is the turn and the next one; keyword sets are word by word,
+// so the window's set is the union of the two.
+std::optional<qsizetype> bestTurn(const QSet<QString> &stems, qsizetype threshold, const QList<QSet<QString>> &turns)
 {
     if (stems.isEmpty())
         return std::nullopt;
     std::optional<qsizetype> best;
     double bestScore = -1;
     for (qsizetype i = 0; i < turns.size(); ++i) {
-        const QString window = i + 1 < turns.size() ? turns[i].text + u' ' + turns[i + 1].text : turns[i].text;
-        const qsizetype a = shared(keywordSet(window), stems);
-        if (a < threshold)
+        const QSet<QString> *next = i + 1 < turns.size() ? &turns[i + 1] : nullptr;
+        qsizetype own = 0, window = 0;
+        for (const QString &s : stems) {
+            const bool inTurn = turns[i].contains(s);
+            own += inTurn ? 1 : 0;
+            window += inTurn || (next && next->contains(s)) ? 1 : 0;
+        }
+        if (window < threshold)
             continue;
-        const double score = double(a) + 0.5 * double(shared(keywordSet(turns[i].text), stems));
+        const double score = double(window) + 0.5 * double(own);
         if (score > bestScore) {
             bestScore = score;
             best = i;
@@ -175,16 +182,30 @@ std::optional<qsizetype> bestTurn(const QSet<QString> &stems, qsizetype threshol
 
 } // namespace
 
+QList<QSet<QString>> turnKeywords(const QList<Turn> &turns)
+{
+    QList<QSet<QString>> out;
+    out.reserve(turns.size());
+    for (const Turn &turn : turns)
+        out.append(keywordSet(turn.text));
+    return out;
+}
+
 std::optional<qsizetype> sourceTurnIndex(const PlanTask &task, const QList<Turn> &turns)
 {
-    if (turns.isEmpty())
+    return sourceTurnIndexByKeywords(task, turnKeywords(turns));
+}
+
+std::optional<qsizetype> sourceTurnIndexByKeywords(const PlanTask &task, const QList<QSet<QString>> &turnKeywords)
+{
+    if (turnKeywords.isEmpty())
         return std::nullopt;
     const QSet<QString> q = keywordSet(task.quote.value_or(QString()));
     const qsizetype t = q.size() < 3 ? 1 : q.size() <= 5 ? q.size() / 2 : 3;
-    if (auto found = bestTurn(q, t, turns))
+    if (auto found = bestTurn(q, t, turnKeywords))
         return found;
     const QSet<QString> title = keywordSet(task.title + u' ' + task.detail.value_or(QString()));
-    return bestTurn(title, std::min<qsizetype>(title.size(), 2), turns);
+    return bestTurn(title, std::min<qsizetype>(title.size(), 2), turnKeywords);
 }
 
 namespace MeetingPlan {

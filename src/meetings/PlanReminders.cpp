@@ -25,10 +25,15 @@ const ReminderItem *findItem(const RemindersStore &store, const QString &id)
 
 QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting)
 {
+    return planTaskReminderNotes(task, meeting, turnKeywords(meeting.turns));
+}
+
+QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const QList<QSet<QString>> &keywords)
+{
     QStringList lines;
     if (task.detail)
         lines << *task.detail;
-    if (const auto index = sourceTurnIndex(task, meeting.turns)) {
+    if (const auto index = sourceTurnIndexByKeywords(task, keywords); index && *index < meeting.turns.size()) {
         const Turn &turn = meeting.turns[*index];
         const QString quote = turn.text.size() > 240 ? turn.text.left(240) + QStringLiteral("…") : turn.text;
         lines << uiText("Из разговора (") + turn.timeText() + QStringLiteral("): «") + quote + QStringLiteral("»");
@@ -113,6 +118,7 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
     }
     const QTimeZone zone = Clock::instance().timeZone();
     qsizetype failed = 0;
+    const QList<QSet<QString>> keywords = turnKeywords(meeting.turns);
     for (const PlanTask &t : std::as_const(open)) {
         if (t.sent)
             continue;
@@ -121,7 +127,7 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
             schedule.day = t.due->toTimeZone(zone).date().startOfDay(zone);
             schedule.minutes = remindMinutes;
         }
-        if (const auto id = m_reminders.add(t.title, schedule, planTaskReminderNotes(t, meeting)))
+        if (const auto id = m_reminders.add(t.title, schedule, planTaskReminderNotes(t, meeting, keywords)))
             changes.insert(t.id, *id);
         else
             ++failed;

@@ -3,6 +3,7 @@
 #include "meetings/Meeting.h"
 
 #include <QList>
+#include <QSet>
 #include <QUuid>
 
 #include <optional>
@@ -16,6 +17,8 @@ class RemindersStore;
 // The notes of the reminder made for a plan task: its detail, the remark it
 // came from, who answers for it and the meeting, one per line.
 QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting);
+// The same over the meeting's turnKeywords, for many tasks of one meeting.
+QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const QList<QSet<QString>> &keywords);
 
 // The operations that join plan tasks and the due-reminder alert to the
 // user's reminders: each changes the reminders and the meeting store and
