@@ -99,8 +99,7 @@ Item {
             height: parent.height + 120
             radius: 34
             clip: true
-            // Opaque beneath the command sheet's gradient too, so the page never shows through.
-            color: host.contentKind === host.pick ? Theme.deepSurface : Theme.controlSurface
+            color: host.contentKind === host.pick ? "transparent" : Theme.controlSurface
             gradient: host.contentKind === host.pick ? pickGradient : null
             Gradient {
                 id: pickGradient
