@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QList>
 
+#include <QFuture>
+#include <QPromise>
+#include <qcorofuture.h>
 #include <qcorotask.h>
-#include <qcorosignal.h>
-#include <QObject>
 
 #include <map>
+#include <memory>
 
 namespace dunmar::test {
 
@@ -49,11 +51,12 @@ public:
             m_runs[token] = {level, result};
         }
         if (holdStarts && !m_released.contains(token)) {
-            // release() renames the gate, which resumes this start.
-            QObject *gate = new QObject;
+            // release() finishes the gate's promise, which resumes this start.
+            auto gate = std::make_shared<QPromise<void>>();
+            gate->start();
             m_gates[token] = gate;
-            co_await qCoro(gate, &QObject::objectNameChanged);
-            gate->deleteLater();
+            QFuture<void> opened = gate->future();
+            co_await opened;
         }
         co_return failWith;
     }
@@ -69,9 +72,9 @@ public:
     {
         m_released.append(token);
         if (auto it = m_gates.find(token); it != m_gates.end()) {
-            QObject *gate = it->second;
+            const std::shared_ptr<QPromise<void>> gate = it->second;
             m_gates.erase(it);
-            gate->setObjectName(QStringLiteral("open"));
+            gate->finish();
         }
         // The start resumes from the event loop.
         for (int i = 0; i < 3; ++i)
@@ -100,7 +103,7 @@ private:
     };
     std::map<quint64, Run> m_runs;
     QList<quint64> m_released;
-    std::map<quint64, QObject *> m_gates;
+    std::map<quint64, std::shared_ptr<QPromise<void>>> m_gates;
 };
 
 } // namespace dunmar::test
