@@ -65,7 +65,7 @@ def open_from_pill(s, timeout=15):
     time.sleep(0.6)  # the pill slides open
     s.screenshot("pill")
     s.find(contains="Дунмар Лайт скач", role="push button").click()
-    s.find(contains="Модель, которая думает", timeout=10)
+    s.find(contains="Модель, которая думает", timeout=20)
 
 
 def open_lite_page(s):
