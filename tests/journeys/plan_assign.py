@@ -24,14 +24,15 @@ def journey(s):
     min(buttons, key=lambda e: e.rect.y).click()
     s.find(contains="Прислать смету", role="label", timeout=10)
     keep = s.find("Только записать", role="push button", timeout=10)
-    who = s.find_all(contains="Марина", via="atspi")
-    dj.check(who, "the task's owner is not offered as the recipient")
     s.screenshot("sheet")
     keep.click()
 
     record = dj.wait_until("the assignment in team.json", lambda: next(
         (d for d in assignments(s) if d.get("planTaskID") == first["id"]), None), 10)
     dj.check(record.get("meetingID") == m["id"], "the assignment's meeting: %r" % record)
+    # The sheet came filled in: the task's title, and its owner as the recipient.
+    dj.check(record.get("title") == "Прислать смету" and record.get("person") == "Марина",
+             "the assignment: %r" % record)
     s.find("Поручено: Марина", timeout=10, via="atspi")
     s.screenshot("assigned")
     dj.check(s.stop() == 0, "the program did not quit cleanly")
