@@ -23,6 +23,8 @@ SINCE_2001 = 978307200
 VAULT_SERVICE = "ru.talvek.dunmar.vault"
 # A pass every 60 s, plus the upload 4 s after a change.
 ONE_TICK = 90
+# The upload slot a killed program leaves behind holds the collection this long.
+SLOT_LIFETIME = 15
 
 
 def seed_task(s, title):
@@ -81,7 +83,7 @@ def shows_row(s, title):
 
 
 def journey(a):
-    backend = a.start_backend(lifetime=900, one_account=True)
+    backend = a.start_backend(lifetime=900, one_account=True, slot_lifetime=SLOT_LIFETIME)
     # Past the first run; the assistant's questions answered on the device.
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
              "cloudAIConsent": {"text": "device"}}
@@ -192,7 +194,10 @@ def journey(a):
     b.program.process.wait(10)
     dj.check(task(b, "Проверить склад") is not None, "the killed B lost its task")
     b.start(env=backend.program_env(), timeout=15)
-    dj.wait_until("B's task in A's tasks.json after the kill", lambda: task(a, "Проверить склад"), ONE_TICK, 0.5)
+    # When the kill left the slot unused, B's upload waits for it to lapse and
+    # its next pass; A reads it on the pass after.
+    dj.wait_until("B's task in A's tasks.json after the kill", lambda: task(a, "Проверить склад"),
+                  SLOT_LIFETIME + 2 * ONE_TICK, 0.5)
     dj.wait_until("the same tasks on both after the kill", lambda: by_id(a) == by_id(b), ONE_TICK, 0.5)
     titles = [t["title"] for t in a.tasks_json()]
     dj.check(len(titles) == len(set(titles)) == 4, "A's tasks after the kill: %r" % titles)

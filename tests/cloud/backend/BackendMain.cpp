@@ -2,14 +2,16 @@
 // its lifetime ends or it gets SIGTERM.
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
-//                       [--one-account] [--signed-in] [--team <code>:<seats>:<name>]
+//                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
+//                       [--team <code>:<seats>:<name>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it. --log gets one JSON line per envelope
 // request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
-// user's devices. --signed-in makes every new account a signed-in one rather
+// user's devices. --slot-lifetime is how long an unused sync upload slot
+// holds the collection (120 s). --signed-in makes every new account a signed-in one rather
 // than a device account. --team makes a team with no owner yet: the first
 // account that joins it by its code owns it.
 #include "backend/SyncOperations.h"
@@ -59,7 +61,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption signedIn(QStringLiteral("signed-in"), QStringLiteral("New accounts are signed in."));
     const QCommandLineOption team(QStringLiteral("team"), QStringLiteral("A team to join: code, seats and name."),
                                   QStringLiteral("code:seats:name"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, team});
+    const QCommandLineOption slotLifetime(QStringLiteral("slot-lifetime"),
+                                          QStringLiteral("Seconds before an unused upload slot lapses."),
+                                          QStringLiteral("seconds"), QStringLiteral("120"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -69,6 +74,11 @@ int main(int argc, char *argv[])
     const int seconds = parser.value(lifetime).toInt(&ok);
     if (!ok || seconds <= 0) {
         std::fputs("dunmar-test-backend: --lifetime takes a positive number\n", stderr);
+        return 2;
+    }
+    const int slotSeconds = parser.value(slotLifetime).toInt(&ok);
+    if (!ok || slotSeconds <= 0) {
+        std::fputs("dunmar-test-backend: --slot-lifetime takes a positive number\n", stderr);
         return 2;
     }
 
@@ -87,6 +97,7 @@ int main(int argc, char *argv[])
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);
     sync->oneAccount = parser.isSet(oneAccount);
+    sync->slotLifetimeMs = qint64(slotSeconds) * 1000;
     backend.signInAccounts = parser.isSet(signedIn);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);

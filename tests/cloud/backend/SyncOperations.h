@@ -20,8 +20,6 @@ namespace dunmar::test {
 class SyncStorage
 {
 public:
-    static constexpr qint64 slotLifetimeMs = 120'000;
-
     struct Collection {
         qint64 version = 0;
         qint64 issued = 0;             // the highest version ever handed out
@@ -38,6 +36,7 @@ public:
 
     // Every new device key joins the first account (one user, several devices).
     bool oneAccount = false;
+    qint64 slotLifetimeMs = 120'000;
 
     // The state of one collection, after landed uploads are counted.
     Collection &collection(const QString &account, const QString &name);
