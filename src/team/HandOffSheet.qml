@@ -28,6 +28,14 @@ FocusScope {
     }
     Keys.onEscapePressed: cancel()
 
+    // The first choice takes the keyboard once the cover has given out its focus.
+    function takeKeyboard() {
+        if (cover.choosing && choiceButtons.count > 0)
+            choiceButtons.itemAt(0).forceActiveFocus()
+    }
+    Component.onCompleted: Qt.callLater(takeKeyboard)
+    onChoosingChanged: if (choosing) Qt.callLater(takeKeyboard)
+
     MouseArea { anchors.fill: parent; onClicked: cover.cancel() }
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.45 }
 
@@ -70,6 +78,7 @@ FocusScope {
                 Accessible.name: text
             }
             Repeater {
+                id: choiceButtons
                 model: cover.handOff.choices || []
                 delegate: TeamButton {
                     id: choice

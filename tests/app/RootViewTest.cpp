@@ -2,6 +2,8 @@
 #include "app/kit/Theme.h"
 #include "app/kit/ViewRegistry.h"
 #include "model/AppModel.h"
+#include "team/DelegationFlow.h"
+#include "team/HandOffOpener.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -256,4 +258,53 @@ TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
     grab("root-pick");
     model->setSheet(AppSheet::none());
     ViewRegistry::shared()->add("sheet.pick", {});
+}
+
+namespace {
+
+// Every scheme has a program; the links asked for are kept, none opens.
+class RecordingOpener final : public HandOffOpener
+{
+public:
+    SchemeHandlers handlers() override { return {true, true, true, true}; }
+    void open(const QUrl &link, std::function<void(bool)> done) override
+    {
+        links << link.toString();
+        done(false);
+    }
+    QStringList links;
+};
+
+} // namespace
+
+TEST_F(RootViewTest, HandOffChoiceIsPickedFromTheKeyboard)
+{
+    // Return on the choice that has the keyboard, after as many Downs.
+    const struct {
+        int downs;
+        const char *link;
+    } cases[] = {
+        {0, "tg://resolve?phone=79161234567"},
+        {1, "whatsapp://send?phone=79161234567&text=A"},
+    };
+    for (const auto &c : cases) {
+        RecordingOpener opener;
+        HandOffOpener::setShared(&opener);
+        Delegation d;
+        d.id = QUuid::createUuid();
+        d.person = QStringLiteral("Оля");
+        model->delegations()->chooseMessenger(d, QStringLiteral("79161234567"), QStringLiteral("A"), std::nullopt, {});
+        QQuickItem *cover = item("cover.handOff");
+        ASSERT_NE(cover, nullptr);
+        EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
+        settle(500);
+        for (int i = 0; i < c.downs; ++i)
+            QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(opener.links.join(QLatin1Char(' ')).toStdString(), c.link) << c.downs;
+        model->delegations()->dismissHandOff();
+        EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
+        settle(500);
+        HandOffOpener::setShared(nullptr);
+    }
 }
