@@ -38,6 +38,7 @@
 
 #include "meetings/MinutesPdf.h"
 #include "plans/PlanHost.h"
+#include "plans/QuoteRecognition.h"
 #include "platform/Timer.h"
 
 namespace dunmar {
@@ -77,6 +78,7 @@ void AppModel::makeVoiceFlow()
     m_voice = new VoiceFlow(standardSuite(), m_tasks, m_meetings, std::make_unique<MicrophoneRecorder>(), this);
     m_voice->speech()->setFactory(whisperLiveFactory(m_speechModels, appLanguageIsEnglish));
     CommandRecogniser::setMaker([models = QPointer<SpeechModels>(m_speechModels)] { return CommandSpeech::forModels(models); });
+    TaskSourceModel::setRecogniserSource(quoteRecogniserSource(m_speechModels, appLanguageIsEnglish));
     QPointer<AppModel> self(this);
     VoiceHooks &h = m_voice->hooks;
     useSpeechModels(h, m_speechModels);
