@@ -63,6 +63,14 @@ void AppModel::makePlanHost()
         if (self)
             self->celebrateDone();
     };
+    // Plan-task reminders at the user's remind hour; off: all-day.
+    m_planHost->hooks.remindMinutes = [self]() -> std::optional<qint64> {
+        if (!self)
+            return std::nullopt;
+        if (const auto hour = PhoneSettings::remindHourValue(self->m_settings->remindHour()))
+            return qint64(*hour) * 60;
+        return std::nullopt;
+    };
     // Protocols exported a day ago or earlier go.
     pruneMinutesExports();
 }
