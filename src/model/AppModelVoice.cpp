@@ -38,6 +38,7 @@
 
 #include "meetings/MinutesPdf.h"
 #include "plans/PlanHost.h"
+#include "plans/QuoteRecognition.h"
 #include "platform/Timer.h"
 
 namespace dunmar {
@@ -62,6 +63,14 @@ void AppModel::makePlanHost()
         if (self)
             self->celebrateDone();
     };
+    // Plan-task reminders at the user's remind hour; off: all-day.
+    m_planHost->hooks.remindMinutes = [self]() -> std::optional<qint64> {
+        if (!self)
+            return std::nullopt;
+        if (const auto hour = PhoneSettings::remindHourValue(self->m_settings->remindHour()))
+            return qint64(*hour) * 60;
+        return std::nullopt;
+    };
     // Protocols exported a day ago or earlier go.
     pruneMinutesExports();
 }
@@ -77,6 +86,7 @@ void AppModel::makeVoiceFlow()
     m_voice = new VoiceFlow(standardSuite(), m_tasks, m_meetings, std::make_unique<MicrophoneRecorder>(), this);
     m_voice->speech()->setFactory(whisperLiveFactory(m_speechModels, appLanguageIsEnglish));
     CommandRecogniser::setMaker([models = QPointer<SpeechModels>(m_speechModels)] { return CommandSpeech::forModels(models); });
+    TaskSourceModel::setRecogniserSource(quoteRecogniserSource(m_speechModels, appLanguageIsEnglish));
     QPointer<AppModel> self(this);
     VoiceHooks &h = m_voice->hooks;
     useSpeechModels(h, m_speechModels);

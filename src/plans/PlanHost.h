@@ -34,6 +34,9 @@ public:
         std::function<QCoro::Task<std::optional<QString>>(Meeting)> writeFollowUpEmail;
         std::function<void(const QUuid &)> deleteMeeting;
         std::function<void()> celebrateDone;
+        // The time of day (minutes after midnight) of the reminders made from
+        // tasks with a due day; none: all-day.
+        std::function<std::optional<qint64>()> remindMinutes;
     };
 
     explicit PlanHost(QObject *parent = nullptr) : QObject(parent) {}

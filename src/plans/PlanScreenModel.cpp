@@ -416,6 +416,11 @@ void PlanScreenModel::toggleDone(const QString &taskId)
             m_reminders->toggle(*r);
 }
 
+std::optional<qint64> PlanScreenModel::remindMinutes() const
+{
+    return m_host && m_host->hooks.remindMinutes ? m_host->hooks.remindMinutes() : std::nullopt;
+}
+
 void PlanScreenModel::toggleTaskReminder(const QString &taskId)
 {
     const Meeting *m = meeting();
@@ -424,7 +429,7 @@ void PlanScreenModel::toggleTaskReminder(const QString &taskId)
     const QUuid id(taskId);
     for (const PlanTask &t : m->allTasks())
         if (t.id == id) {
-            PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders({t}, *m, std::nullopt);
+            PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders({t}, *m, remindMinutes());
             return;
         }
 }
@@ -438,7 +443,7 @@ void PlanScreenModel::toggleStageReminders(const QString &stageId)
     for (const PlanStage &s : m->stages)
         if (s.id == id) {
             const Meeting copy = *m;
-            PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders(s.tasks, copy, std::nullopt);
+            PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders(s.tasks, copy, remindMinutes());
             return;
         }
 }
@@ -449,7 +454,7 @@ void PlanScreenModel::toggleWholePlan()
     if (!m || !m_reminders || !m_meetings || !m_nav)
         return;
     const Meeting copy = *m;
-    PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders(copy.allTasks(), copy, std::nullopt);
+    PlanReminders(*m_reminders, *m_meetings, *m_nav).togglePlanTaskReminders(copy.allTasks(), copy, remindMinutes());
 }
 
 void PlanScreenModel::deleteTask(const QString &taskId)

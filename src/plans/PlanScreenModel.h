@@ -184,6 +184,7 @@ private:
     void setAssign(const QUuid &first, const QList<QUuid> &more);
     void share(const QVariantList &items, const QString &subject);
     void notice(const QString &icon, const QString &text);
+    std::optional<qint64> remindMinutes() const;
 
     QPointer<PlanHost> m_host;
     QPointer<Navigation> m_nav;

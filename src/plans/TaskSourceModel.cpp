@@ -10,18 +10,24 @@
 
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QMutex>
 #include <QtConcurrent>
 
 namespace dunmar {
 
 namespace {
 
-QMutex recogniserLock;
-quoteLocator::Recogniser &recogniserSlot()
+TaskSourceModel::RecogniserSource &sourceSlot()
 {
-    static quoteLocator::Recogniser slot;
+    static TaskSourceModel::RecogniserSource slot;
     return slot;
+}
+
+QCoro::Task<quoteLocator::Recogniser> currentRecogniser()
+{
+    const TaskSourceModel::RecogniserSource source = sourceSlot();
+    if (!source)
+        co_return quoteLocator::Recogniser();
+    co_return co_await source();
 }
 
 } // namespace
@@ -30,16 +36,20 @@ TaskSourceModel::TaskSourceModel(QObject *parent) : QObject(parent) {}
 
 TaskSourceModel::~TaskSourceModel() = default;
 
-void TaskSourceModel::setRecogniser(quoteLocator::Recogniser recogniser)
+void TaskSourceModel::setRecogniserSource(RecogniserSource source)
 {
-    QMutexLocker lock(&recogniserLock);
-    recogniserSlot() = std::move(recogniser);
+    sourceSlot() = std::move(source);
 }
 
-quoteLocator::Recogniser TaskSourceModel::recogniser()
+void TaskSourceModel::setRecogniser(quoteLocator::Recogniser recogniser)
 {
-    QMutexLocker lock(&recogniserLock);
-    return recogniserSlot();
+    if (!recogniser) {
+        sourceSlot() = {};
+        return;
+    }
+    sourceSlot() = [recogniser = std::move(recogniser)]() -> QCoro::Task<quoteLocator::Recogniser> {
+        co_return recogniser;
+    };
 }
 
 void TaskSourceModel::setNav(Navigation *nav)
@@ -239,23 +249,42 @@ void TaskSourceModel::listen()
     Q_EMIT changed();
     const QString quote = quoteLocator::quoteText(*t, tr->text);
     const QString recording = audioPath();
-    const QString folder = m_folder.isEmpty() ? Paths::scratchDir() : m_folder;
-    const quoteLocator::Recogniser recognise = recogniser();
     const double start = tr->start, end = tr->end;
+    // Only while the block is there: a search ending after it starts nothing.
+    QCoro::connect(currentRecogniser(), this, [this, quote, recording, start, end](quoteLocator::Recogniser recognise) {
+        search(std::move(recognise), quote, recording, start, end);
+    });
+}
+
+void TaskSourceModel::search(quoteLocator::Recogniser recognise, const QString &quote, const QString &recording,
+                             double start, double end)
+{
+    // No speech model: no excerpt; the estimate plays once the face has
+    // shown the search, as after a search that found nothing.
+    if (!recognise) {
+        QMetaObject::invokeMethod(this, [this] { found(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    const QString folder = m_folder.isEmpty() ? Paths::scratchDir() : m_folder;
     // The watcher is ours: when the block goes first, its result is dropped
     // and nothing plays.
     auto *watcher = new QFutureWatcher<std::optional<quoteLocator::Window>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         const std::optional<quoteLocator::Window> place = watcher->result();
         watcher->deleteLater();
-        m_exact = place;
-        m_finding = false;
-        Q_EMIT changed();
-        play(window());
+        found(place);
     });
     watcher->setFuture(QtConcurrent::run([=] {
         return quoteLocator::findExactPlace(quote, recording, start, end, recognise, folder);
     }));
+}
+
+void TaskSourceModel::found(const std::optional<quoteLocator::Window> &place)
+{
+    m_exact = place;
+    m_finding = false;
+    Q_EMIT changed();
+    play(window());
 }
 
 } // namespace dunmar

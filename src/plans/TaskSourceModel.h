@@ -9,7 +9,10 @@
 #include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
+
+#include <qcorotask.h>
 
 namespace dunmar {
 
@@ -42,9 +45,12 @@ public:
     explicit TaskSourceModel(QObject *parent = nullptr);
     ~TaskSourceModel() override;
 
-    // The recogniser of excerpts; none: the estimated window plays.
+    // Main thread, at each search: the recogniser of excerpts, or none (no
+    // speech model ready), and then the estimated window plays.
+    using RecogniserSource = std::function<QCoro::Task<quoteLocator::Recogniser>()>;
+    static void setRecogniserSource(RecogniserSource source);
+    // A fixed recogniser (tests); none clears the source.
     static void setRecogniser(quoteLocator::Recogniser recogniser);
-    static quoteLocator::Recogniser recogniser();
 
     Navigation *nav() const { return m_nav; }
     void setNav(Navigation *nav);
@@ -84,6 +90,9 @@ private:
     QString audioPath() const;
     ClipPlayer &player() const;
     void play(const quoteLocator::Window &w);
+    void search(quoteLocator::Recogniser recognise, const QString &quote, const QString &recording, double start,
+                double end);
+    void found(const std::optional<quoteLocator::Window> &place);
 
     QPointer<Navigation> m_nav;
     QPointer<MeetingStore> m_meetings;

@@ -1,8 +1,10 @@
 #include "voiceflow/LiveSpeech.h"
 
 #include "app/kit/UiText.h"
+#include "meetings/WavFile.h"
 #include "speech/SpeechModels.h"
 #include "speech/WhisperLive.h"
+#include "speech/WhisperTranscription.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
 #include <qcorotask.h>
@@ -12,6 +14,26 @@ namespace dunmar {
 QString LiveSpeech::unavailableText()
 {
     return uiText("Распознавание речи недоступно");
+}
+
+std::optional<QList<LiveSegment>> LiveSpeech::fileSegments(nn::WhisperEngine &engine, const QString &path,
+                                                            bool english)
+{
+    const std::optional<WavInfo> info = readWavInfo(path);
+    if (!info || !info->isRecordingFormat())
+        return std::nullopt;
+    QList<LiveSegment> out;
+    try {
+        const double duration = double(info->frames) / double(info->sampleRate);
+        for (const speech::Word &w : speech::transcribeRecording(engine, {path, duration, {}, english})) {
+            const QString text = w.text.trimmed();
+            if (!text.isEmpty())
+                out << LiveSegment{w.start, w.end, text};
+        }
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return out;
 }
 
 LiveSpeech::LiveSpeech(QObject *parent) : QObject(parent) {}

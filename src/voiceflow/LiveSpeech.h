@@ -12,8 +12,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace dunmar {
+
+namespace nn {
+class WhisperEngine;
+}
 
 class SpeechModels;
 
@@ -42,6 +47,13 @@ class LiveSpeech : public QObject
 public:
     static constexpr int unavailableCode = 2;
     static QString unavailableText(); // "Распознавание речи недоступно"
+
+    // The speech of a whole 16 kHz mono WAV file by file transcription, one
+    // piece a word: its text trimmed, seconds from the file's start. None
+    // when the file is not such a recording or the engine fails. Blocking:
+    // off the main thread.
+    static std::optional<QList<LiveSegment>> fileSegments(nn::WhisperEngine &engine, const QString &path,
+                                                          bool english);
 
     // Makes an engine for the words, or none when recognition is unavailable.
     using Factory = std::function<QCoro::Task<std::unique_ptr<LiveEngine>>(QStringList words)>;

@@ -1,7 +1,9 @@
 """Hearing where a task was said, through the journey's own sound server: a task's source
 block offers "Послушать это место · <n> с"; the sound server's output (recorded from its
 monitor) holds the recording's samples from a second before the task's window to the
-window's end, and "Остановить" stops a second playing. The recorded-only meeting's
+window's end, and "Остановить" stops a second playing. With the fixture speech model installed (it hears "Макет
+нарисует Олег" in any sound), a task said so plays its exact place, the whole excerpt around its
+turn, while another task's place is not heard and its estimate plays. The recorded-only meeting's
 "Послушать" plays from the start and stops when the screen is left.
 
 The seeded recordings carry a code instead of speech: every 10 ms block holds one value
@@ -88,9 +90,10 @@ def journey(s):
         m = ps.planning()
         m["turns"] = [{"id": 0, "speaker": 0, "start": 0, "end": 10, "text": "Начнём с бюджета."},
                       {"id": 1, "speaker": 1, "start": 20, "end": 26, "text": "Смету пришлю в пятницу."},
-                      {"id": 2, "speaker": 3, "start": 30, "end": 36, "text": "Макет за мной."}]
+                      {"id": 2, "speaker": 3, "start": 30, "end": 34, "text": "Макет нарисует Олег."}]
         m["duration"] = 40
         m["stages"][0]["tasks"][0]["title"] = "Смету пришлю в пятницу"
+        m["stages"][0]["tasks"][1]["title"] = "Макет нарисует Олег"
         recorded = {"id": ps.new_id(), "title": "Без разбора", "createdAt": m["createdAt"] - 86400, "duration": 40,
                     "status": "recorded", "speakers": [], "turns": [], "summary": "", "decisions": [],
                     "questions": [], "stages": []}
@@ -101,6 +104,7 @@ def journey(s):
                 json.dump(record, f, ensure_ascii=False)
             write_coded_wav(os.path.join(folder, record["id"] + ".wav"))
 
+        s.install_speech_model("Макет нарисует Олег")
         s.start(env=env, timeout=15)
         dj.finish_first_run(s)
         monitor = Monitor(env, os.path.join(tempfile.mkdtemp(prefix="dunmar-monitor-"), "monitor.raw"))
@@ -112,7 +116,7 @@ def journey(s):
         listen = s.find(contains="Послушать это место · 7 с", role="push button", timeout=10)
         mark = len(monitor.samples())
         listen.click()
-        s.find("Остановить", role="push button", timeout=5)
+        s.find("Остановить", role="push button", timeout=15)
         dj.wait_until("the clip played", lambda: s.find_all(contains="Послушать это место", role="push button",
                                                               via="atspi") or None, 20)
         time.sleep(0.5)
@@ -130,6 +134,22 @@ def journey(s):
         time.sleep(1)
         got = heard(monitor.samples(), mark)
         dj.check(got is None or got[1] < 6.0, "the stopped clip went on: %r" % (got,))
+
+        # Heard: the excerpt from 28 s to 36 s (the turn from 30 s to 34 s and 2 s on either
+        # side) is the fixture's sentence, so the place is that excerpt and 0.6 s after it,
+        # heard from 27 s for 9.6 s; the face shows the estimate (30 s to 35 s) until then.
+        s.find(contains="Макет нарисует Олег, ", role="push button", timeout=5).click()
+        listen = s.find(contains="Послушать это место · 5 с", role="push button", timeout=10)
+        mark = len(monitor.samples())
+        listen.click()
+        s.find("Остановить", role="push button", timeout=15)
+        s.find(contains="Послушать это место · 9 с", role="push button", timeout=25)
+        time.sleep(0.5)
+        got = heard(monitor.samples(), mark)
+        dj.check(got is not None, "the sound server heard nothing of the exact place")
+        start, length = got
+        dj.check(abs(start - 27.0) <= 0.05, "the exact clip starts at %.3f s of the recording" % start)
+        dj.check(abs(length - 9.6) <= 0.1, "the exact clip lasts %.3f s" % length)
 
         # The recorded-only meeting: from the start, stopped on leaving.
         s.find("Планы", role="push button", timeout=5).click()

@@ -1,6 +1,6 @@
 """Working a meeting's plan over a seeded meeting: a tick reaches the meeting's file, its
 progress and the task of the task list made from it; a stage's bell and "Весь план в Напоминания" make
-reminder files; a task removed from its details and one by a swipe leave the file, and a
+reminder files, due at the default remind hour (9:00) of a task's due day; a task removed from its details and one by a swipe leave the file, and a
 stage left empty goes."""
 
 import glob
@@ -51,6 +51,16 @@ def reminder_files(s):
     return found
 
 
+def due_lines(s, title):
+    """The DUE lines of the reminder file of the task with that title."""
+    for path in reminder_files(s):
+        with open(path, encoding="utf-8") as f:
+            lines = f.read().replace("\n ", "").splitlines()
+        if "SUMMARY:" + title in lines:
+            return [line for line in lines if line.startswith("DUE")]
+    return None
+
+
 def journey(s):
     m = ps.planning()
     launch = m["stages"][1]
@@ -82,6 +92,9 @@ def journey(s):
     s.find(contains="Весь план в Напоминания", role="push button", timeout=5).click()
     dj.wait_until("the plan's reminders", lambda: len(reminder_files(s)) >= before + 4 or None, 10)
     s.find(contains="Убрать план из Напоминаний", role="push button", timeout=5)
+    due = due_lines(s, launch["tasks"][0]["title"])
+    dj.check(due is not None and len(due) == 1 and "T090000" in due[0], "the dated task's reminder: %r" % (due,))
+    dj.check(due_lines(s, "Собрать отзывы") == [], "an undated task's reminder has a due date")
     s.screenshot("reminders")
 
     # One task removed from its details, the other of its stage by a swipe: the stage goes.
