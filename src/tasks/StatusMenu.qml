@@ -2,20 +2,31 @@ import QtQuick
 import Dunmar.Kit
 import Dunmar.Tasks
 
-// The reply to the sender of a handed-over task.
+// The reply to the sender of a handed-over task: opened by a tap, or by
+// Space or Return once Tab gave it the keyboard.
 Item {
     id: menu
     property var row: ({ links: [] })
     signal chosen(int status)
 
+    function open() { choices.popup(menu, 0, menu.height + 4) }
+
     implicitWidth: label.implicitWidth + 18
     implicitHeight: 26
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ButtonMenu
     Accessible.name: qsTranslate("Dunmar", "Ответить отправителю")
+    Accessible.onPressAction: menu.open()
+    Keys.onSpacePressed: menu.open()
+    Keys.onReturnPressed: menu.open()
+    Keys.onEnterPressed: menu.open()
 
     Rectangle {
         anchors.fill: parent
         radius: height / 2
         color: Theme.controlSurface
+        border.width: menu.activeFocus ? 1.5 : 0
+        border.color: Theme.accent
     }
     Row {
         id: label
@@ -33,7 +44,7 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: choices.popup(menu, 0, menu.height + 4)
+        onClicked: menu.open()
     }
     PopupMenu {
         id: choices

@@ -160,6 +160,7 @@ FocusScope {
                                     Accessible.role: Accessible.EditableText
                                     Accessible.name: qsTranslate("Dunmar", "Кому")
                                     onTextChanged: tabModel.who = text
+                                    onActiveFocusChanged: tabModel.whoFocused = activeFocus
                                     onAccepted: tab.submit(true)
                                 }
                             }
@@ -189,7 +190,7 @@ FocusScope {
 
                 Flickable {
                     objectName: "teamPicks"
-                    visible: tabModel.picksShown(whoEdit.activeFocus) || picksRow.activeFocusInside
+                    visible: tabModel.picksShown || picksRow.activeFocusInside
                     x: 32
                     width: parent.width - 32
                     height: visible ? picksRow.implicitHeight : 0

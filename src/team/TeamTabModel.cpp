@@ -46,6 +46,8 @@ TeamTabModel::TeamTabModel(QObject *parent)
       m_archiveRows(new KeyedListModel(this)), m_watch(new MomentWatch(this))
 {
     connect(m_watch, &MomentWatch::reached, this, &TeamTabModel::refresh);
+    connect(this, &TeamTabModel::composerChanged, this, &TeamTabModel::picksChanged);
+    connect(this, &TeamTabModel::listsChanged, this, &TeamTabModel::picksChanged);
 }
 
 TeamTabModel::~TeamTabModel() = default;
@@ -190,9 +192,17 @@ QStringList TeamTabModel::nameSuggestions() const
     return out;
 }
 
-bool TeamTabModel::picksShown(bool whoFocused) const
+void TeamTabModel::setWhoFocused(bool focused)
 {
-    return !nameSuggestions().isEmpty() && (whoFocused || m_who.isEmpty());
+    if (m_whoFocused == focused)
+        return;
+    m_whoFocused = focused;
+    Q_EMIT picksChanged();
+}
+
+bool TeamTabModel::picksShown() const
+{
+    return !nameSuggestions().isEmpty() && (m_whoFocused || m_who.isEmpty());
 }
 
 bool TeamTabModel::empty() const

@@ -46,6 +46,9 @@ class TeamTabModel : public QObject
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY composerChanged)
     Q_PROPERTY(QString dueText READ dueText NOTIFY composerChanged)
     Q_PROPERTY(QStringList nameSuggestions READ nameSuggestions NOTIFY listsChanged)
+    // The recipient field has the keyboard (the view tells).
+    Q_PROPERTY(bool whoFocused READ whoFocused WRITE setWhoFocused NOTIFY picksChanged)
+    Q_PROPERTY(bool picksShown READ picksShown NOTIFY picksChanged)
     // The lists.
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(dunmar::KeyedListModel *archiveRows READ archiveRows CONSTANT)
@@ -84,8 +87,11 @@ public:
     // Members other than the user, then past recipients; each name once
     // ignoring case, the first spelling kept; at most ten.
     QStringList nameSuggestions() const;
-    // The quick picks show while the recipient field has the keyboard or is empty.
-    Q_INVOKABLE bool picksShown(bool whoFocused) const;
+    bool whoFocused() const { return m_whoFocused; }
+    void setWhoFocused(bool focused);
+    // The quick picks show while the recipient field has the keyboard or is
+    // empty; they follow the names as they arrive.
+    bool picksShown() const;
 
     KeyedListModel *rows() const;
     KeyedListModel *archiveRows() const;
@@ -129,6 +135,7 @@ Q_SIGNALS:
     void wiringChanged();
     void composerChanged();
     void listsChanged();
+    void picksChanged();
     void archiveOpenChanged();
 
 private:
@@ -150,6 +157,7 @@ private:
     QString m_who;
     std::optional<QString> m_phone;
     bool m_picked = false;
+    bool m_whoFocused = false;
     bool m_archiveOpen = false;
 };
 

@@ -153,6 +153,13 @@ class Display:
         window.raise_window()
         self.d.sync()
 
+    def set_iconic(self, window, iconic):
+        """Tells the window it is minimised or shown again, as a window manager's WM_STATE
+        does; the window stays mapped and keeps the keyboard."""
+        atom = self.d.intern_atom("WM_STATE")
+        window.change_property(atom, atom, 32, [3 if iconic else 1, 0])
+        self.d.sync()
+
     # the clipboard
     def clipboard(self, timeout=5):
         """The CLIPBOARD selection's text, asked of its owner as UTF8_STRING; None if none."""
@@ -816,6 +823,14 @@ class Session:
     def scroll(self, x, y, clicks):
         self.display.scroll(x, y, clicks)
         time.sleep(0.1)
+
+    def minimise(self):
+        """Minimises the program's window; the program writes "в фоне" to diag.log."""
+        self.display.set_iconic(self.window["window"], True)
+
+    def restore(self):
+        """Shows the minimised window again, with the keyboard still on it."""
+        self.display.set_iconic(self.window["window"], False)
 
     def type_text(self, text):
         self.display.type_text(text)

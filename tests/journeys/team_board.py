@@ -4,53 +4,21 @@ opens the team from the settings, hands a task to B, sees it on the board card, 
 "Вся доска" and, through "Доска всей команды", on the team board; renames the team,
 shares the invitation while seats are free and removes B after the confirmation."""
 
-import json
 import time
 
 import dunmar_journey as dj
+import team_world as tw
 
 CODE = "SKLAD0001"
-LINK = "https://dunmar.app/j/" + CODE
+LINK = tw.invite_link(CODE)
 TASK = "Проверить склад"
-
-
-def team(s):
-    text = s.read("team.json")
-    return json.loads(text) if text else []
-
-
-def sign_and_join(s, backend, name, joined):
-    """Signs the messages with `name` (published as the profile's name), then joins by the link."""
-    code, output = s.run("dunmar://team")
-    dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
-    s.find("Как вас подписать", timeout=15, via="atspi").click()
-    s.type_text(name)
-    s.key("Return")
-    dj.wait_until("the name %r on the back end" % name, lambda: [
-        r for r in backend.requests("profile") if r["status"] == 200 and r["body"].get("name") == name], 15)
-    code, output = s.run(LINK)
-    dj.check(code == 0, "the link's start ended with %d:\n%s" % (code, output))
-    s.find("Вступить в команду?", timeout=20)
-    s.find("Вступить", role="push button", timeout=10).click()
-    dj.check(s.notice("Вы в команде «Склад»", timeout=15), "no notice after joining")
-    dj.wait_until("%d accounts in the team" % joined, lambda: [
-        r for r in backend.requests("joinTeam") if r["status"] == 200][joined - 1:], 15)
 
 
 def journey(a):
     backend = a.start_backend(lifetime=600, teams=[(CODE, 3, "Склад")])
-    cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}}
-    a.seed_settings(cloud)
-    a.start(env=backend.program_env(), timeout=15)
-    dj.wait_until("A registered", lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
-    sign_and_join(a, backend, "Анна", 1)
-
+    tw.start_member(a, backend, "Анна", 1, CODE, "Склад")
     b = a.peer("b")
-    b.seed_settings(cloud)
-    b.start(env=backend.program_env(), timeout=20)
-    dj.wait_until("B registered", lambda: len([r for r in backend.requests("register") if r["status"] == 200]) >= 2,
-                  30)
-    sign_and_join(b, backend, "Борис", 2)
+    tw.start_member(b, backend, "Борис", 2, CODE, "Склад", timeout=20)
 
     # The team page of the settings lists both; the owner has the rename control.
     a.find("Настройки", role="push button", timeout=15).click()
@@ -74,7 +42,7 @@ def journey(a):
     dj.check(a.notice("Борис получит поручение в Дунмар", timeout=15), "no notice after «Поручить»")
     dj.wait_until("the task uploaded", lambda: [r for r in backend.requests("share") if r["status"] == 200], 15)
     dj.wait_until("the assignment sent in team.json",
-                  lambda: [d for d in team(a) if d["title"] == TASK and "sentAt" in d], 10)
+                  lambda: [d for d in tw.team(a) if d["title"] == TASK and "sentAt" in d], 10)
 
     # The board card, then the full board.
     a.find("Вся доска", role="push button", timeout=5).click()

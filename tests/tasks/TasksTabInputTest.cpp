@@ -153,6 +153,42 @@ TEST_F(TasksTabInput, TheKeyboardMovesTicksOpensAndDeletes)
     EXPECT_EQ(store->tasks()[0].title, "Вторая");
 }
 
+// A handed-over task's answer to its sender: Tab from the row reaches it,
+// Space opens its choices, and the first of them ("В работе") is kept.
+TEST_F(TasksTabInput, TheSenderIsAnsweredFromTheKeyboard)
+{
+    TaskItem shared = makeTask("От Анны", TaskItem::Priority::Important, "Без срока");
+    shared.source = TaskItem::Source::Delegated;
+    shared.shareCode = QStringLiteral("K7M2Q9");
+    clock->advance(1000);
+    store->add({shared});
+    ASSERT_TRUE(test::waitFor([&] { return frames().size() == 3; }, 1000));
+    QQuickItem *row = nullptr;
+    for (QQuickItem *f : frames())
+        if (titleOf(f) == "От Анны")
+            row = f;
+    ASSERT_NE(row, nullptr);
+    window->requestActivate();
+    row->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QQuickItem *answer = window->activeFocusItem();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_TRUE(row->isAncestorOf(answer)) << "Tab left the row";
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(test::waitFor([&] {
+        for (QObject *o : row->findChildren<QObject *>())
+            if (o->inherits("QQuickMenu") && o->property("opened").toBool())
+                return true;
+        return false;
+    }, 1000)) << "Space opened no choices";
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto t = store->task(shared.id);
+        return t && t->shareState == std::optional<QString>("working");
+    }, 1000));
+}
+
 TEST_F(TasksTabInput, TheRowMenuOffersItsActionsInFull)
 {
     QQuickItem *first = frames()[0];

@@ -10,6 +10,8 @@
 #include "team/TeamTabModel.h"
 
 #include <QDir>
+#include <QMetaProperty>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -145,10 +147,37 @@ TEST_F(TabFixture, NameSuggestionsPutMembersFirst)
     EXPECT_FALSE(names.contains("Я сам"));
     EXPECT_EQ(names[1], QStringLiteral("P12")); // 13 assignments
     EXPECT_EQ(names[9], QStringLiteral("P04"));
-    EXPECT_TRUE(tab.picksShown(false)); // nothing typed
+    EXPECT_TRUE(tab.picksShown()); // nothing typed
     tab.setWho(" ");
-    EXPECT_FALSE(tab.picksShown(false)); // a space counts as typed
-    EXPECT_TRUE(tab.picksShown(true));
+    EXPECT_FALSE(tab.picksShown()); // a space counts as typed
+    tab.setWhoFocused(true);
+    EXPECT_TRUE(tab.picksShown());
+}
+
+// The view binds the picks to the property: names that arrive while the tab
+// is shown bring them up, typing hides them, the field's keyboard brings them
+// back, and each change is announced.
+TEST_F(TabFixture, PicksFollowNamesThatArriveLater)
+{
+    const QMetaObject *meta = tab.metaObject();
+    const QMetaProperty shown = meta->property(meta->indexOfProperty("picksShown"));
+    ASSERT_TRUE(shown.isValid() && shown.hasNotifySignal());
+    QSignalSpy spy(&tab, QByteArray("2") + shown.notifySignal().methodSignature());
+    EXPECT_FALSE(shown.read(&tab).toBool()); // no names yet
+
+    members.set({{"b1", "Борис", false, false}});
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_TRUE(shown.read(&tab).toBool());
+
+    spy.clear();
+    tab.setWho(QStringLiteral("Бо"));
+    EXPECT_GE(spy.count(), 1);
+    EXPECT_FALSE(shown.read(&tab).toBool());
+
+    spy.clear();
+    EXPECT_TRUE(tab.setProperty("whoFocused", true));
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(shown.read(&tab).toBool());
 }
 
 TEST_F(TabFixture, InitialsOfNames)
