@@ -116,7 +116,11 @@ def speak_to_sheet(s, env, wav, idle, timeout=30):
 
 
 def frame_words(path):
-    return words_of(" ".join(text for text, _ in dj.ocr_words(path)))
+    """The bright texts of a frame: the sheet's title and words, not the page dimmed behind."""
+    from PIL import Image
+    bright = path + ".bright.png"
+    Image.open(path).convert("L").point(lambda v: 255 if v > 130 else 0).save(bright)
+    return words_of(" ".join(text for text, _ in dj.ocr_words(bright)))
 
 
 def heard(s, frames, check):
@@ -125,11 +129,12 @@ def heard(s, frames, check):
     for i in range(len(frames) - 1, -1, -1):
         words = frame_words(frames[i])
         if check(words):
-            listened = any("слушаю" in frame_words(f) for f in frames[:i][:6])
-            for f in frames[:i] + frames[i + 1:]:
-                for path in (f, f + ".ocr.png"):
-                    if os.path.exists(path):
-                        os.remove(path)
+            listened = any("слушаю" in frame_words(f) for f in frames[:i])
+            if listened:
+                for f in frames[:i] + frames[i + 1:]:
+                    for path in (f, f + ".bright.png", f + ".bright.png.ocr.png"):
+                        if os.path.exists(path):
+                            os.remove(path)
             return words, listened
     raise dj.JourneyError("no frame shows the spoken words (frames kept beside the screenshots)")
 
