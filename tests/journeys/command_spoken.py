@@ -107,7 +107,7 @@ def speak_to_sheet(s, env, wav, idle, timeout=30):
     os.makedirs(s.artifacts, exist_ok=True)
     deadline = time.monotonic() + timeout
     while commands(s) < done:
-        dj.check(time.monotonic() < deadline, "the sheet ran no command %d s after the saying" % timeout)
+        dj.check(time.monotonic() < deadline, "the sheet ran no reminder command %d s after the saying" % timeout)
         frames.append(s.display.screenshot(os.path.join(s.artifacts, "frame-%d-%03d.png" % (done, len(frames))),
                                            dj.Rect(*SHEET)))
         time.sleep(0.1)
@@ -154,6 +154,7 @@ def command_run(s, env, wav, idle, count, day):
     frames = speak_to_sheet(s, env, wav, idle)
     words, listened = heard(s, frames, lambda w: words_of(SPOKEN) in w)
     dj.check(listened, "no frame before the words shows the sheet listening")
+    dj.check(words.count(words_of(SPOKEN)) == 1, "the sheet shows the words more than once: %r" % words)
     command_done(s, TITLE, detail_of(day))
     dj.check(s.find_all("Отменить", role="push button", via="atspi"), "the done reminder offers no undo")
     stored = dj.wait_until("the reminder's file",

@@ -106,9 +106,12 @@ TEST_F(CommandCapture, TheLevelFollowsSilenceAndAToneAndIsZeroAfterStop)
     play(player, tone);
     const std::vector<double> during = watch(10000, [&] { return player.state() == QProcess::NotRunning; });
     ASSERT_EQ(player.exitCode(), 0);
+    // Only the buffers at the tone's two edges hold part of it.
     const double expected = 12 * 0.05 / std::sqrt(2.0);
+    const auto heard = std::count_if(during.begin(), during.end(), [](double v) { return v > 0.01; });
     const auto near = std::count_if(during.begin(), during.end(), [&](double v) { return std::fabs(v - expected) < 0.02; });
-    EXPECT_GT(double(near), 0.5 * double(during.size())) << "most of the tone reads " << expected;
+    ASSERT_GT(heard, 0) << "the tone never reached the level";
+    EXPECT_GT(double(near), 0.8 * double(heard)) << "the tone reads " << expected;
     EXPECT_LT(*std::max_element(during.begin(), during.end()), expected + 0.02);
 
     // After the tone the input falls silent again.
