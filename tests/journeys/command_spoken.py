@@ -95,24 +95,9 @@ def words_of(text):
     return " ".join(re.findall(r"\w+", dj.normalised(text)))
 
 
-def speak_to_sheet(s, env, wav, idle, timeout=30):
-    """Once the sheet's capture is on the sound server, plays the saying and keeps frames
-    of the window until the sheet has run a command. Reading the accessibility tree while
-    the sheet listens takes seconds on a loaded machine, longer than the words stay, so
-    the frames are read afterwards. Returns their paths."""
-    dj.wait_until("the sheet's capture on the sound server", lambda: captures(env) > idle or None, 15)
-    done = commands(s) + 1
-    player = subprocess.Popen(["paplay", "--device=virt", wav], env=dict(os.environ, **env))
-    frames = []
+def frame(s, name):
     os.makedirs(s.artifacts, exist_ok=True)
-    deadline = time.monotonic() + timeout
-    while commands(s) < done:
-        dj.check(time.monotonic() < deadline, "the sheet ran no reminder command %d s after the saying" % timeout)
-        frames.append(s.display.screenshot(os.path.join(s.artifacts, "frame-%d-%03d.png" % (done, len(frames))),
-                                           dj.Rect(*SHEET)))
-        time.sleep(0.1)
-    dj.check(player.wait(30) == 0, "paplay failed")
-    return frames
+    return s.display.screenshot(os.path.join(s.artifacts, name + ".png"), dj.Rect(*SHEET))
 
 
 def frame_words(path):
@@ -123,19 +108,46 @@ def frame_words(path):
     return words_of(" ".join(text for text, _ in dj.ocr_words(bright)))
 
 
-def heard(s, frames, check):
-    """The sheet's live words in the latest frame where `check` takes them, and whether an
-    earlier frame showed the sheet listening ("Слушаю")."""
+def forget(paths):
+    for f in paths:
+        for path in (f, f + ".bright.png", f + ".bright.png.ocr.png"):
+            if os.path.exists(path):
+                os.remove(path)
+
+
+def speak_to_sheet(s, env, wav, idle, timeout=30):
+    """Once the sheet listens (its capture on the sound server, "Слушаю" on screen), plays
+    the saying and keeps frames of the window until the sheet has run a command. Reading
+    the accessibility tree while the sheet listens takes seconds on a loaded machine,
+    longer than the words stay, so the frames are read afterwards. Returns their paths."""
+    dj.wait_until("the sheet's capture on the sound server", lambda: captures(env) > idle or None, 15)
+    done = commands(s) + 1
+    shown = []
+
+    def listening():
+        shown.append(frame(s, "listening-%d-%02d" % (done, len(shown))))
+        return "слушаю" in frame_words(shown[-1])
+    # Within the 8 s the sheet waits for the first words.
+    dj.wait_until("the sheet listening (Слушаю)", listening, 6)
+    forget(shown)
+    player = subprocess.Popen(["paplay", "--device=virt", wav], env=dict(os.environ, **env))
+    frames = []
+    deadline = time.monotonic() + timeout
+    while commands(s) < done:
+        dj.check(time.monotonic() < deadline, "the sheet ran no reminder command %d s after the saying" % timeout)
+        frames.append(frame(s, "frame-%d-%03d" % (done, len(frames))))
+        time.sleep(0.1)
+    dj.check(player.wait(30) == 0, "paplay failed")
+    return frames
+
+
+def heard(frames, check):
+    """The sheet's live words in the latest frame where `check` takes them."""
     for i in range(len(frames) - 1, -1, -1):
         words = frame_words(frames[i])
         if check(words):
-            listened = any("слушаю" in frame_words(f) for f in frames[:i])
-            if listened:
-                for f in frames[:i] + frames[i + 1:]:
-                    for path in (f, f + ".bright.png", f + ".bright.png.ocr.png"):
-                        if os.path.exists(path):
-                            os.remove(path)
-            return words, listened
+            forget(frames[:i] + frames[i + 1:])
+            return words
     raise dj.JourneyError("no frame shows the spoken words (frames kept beside the screenshots)")
 
 
@@ -152,8 +164,7 @@ def closed(s):
 def command_run(s, env, wav, idle, count, day):
     """One command by voice on the open sheet: the words shown, the result, the file."""
     frames = speak_to_sheet(s, env, wav, idle)
-    words, listened = heard(s, frames, lambda w: words_of(SPOKEN) in w)
-    dj.check(listened, "no frame before the words shows the sheet listening")
+    words = heard(frames, lambda w: words_of(SPOKEN) in w)
     dj.check(words.count(words_of(SPOKEN)) == 1, "the sheet shows the words more than once: %r" % words)
     command_done(s, TITLE, detail_of(day))
     dj.check(s.find_all("Отменить", role="push button", via="atspi"), "the done reminder offers no undo")
@@ -237,7 +248,7 @@ def journey(s):
         s.wait_diag(r"^запуск", count=2)
         sidebar_voice(s).click()
         frames = speak_to_sheet(s, env, slow, idle, timeout=240)
-        words, _ = heard(s, frames, lambda w: "позвонить" in w and "банк" in w)
+        words = heard(frames, lambda w: "позвонить" in w and "банк" in w)
         print("the published model heard %r" % words)
         dj.wait_until("the heard reminder's file, tomorrow at 10:00", lambda: banks() > before or None, 30)
         dj.check(s.stop() == 0, "the program did not end cleanly")
