@@ -33,6 +33,7 @@ CenteredFlow {
     Repeater {
         model: shown
         delegate: Text {
+            id: shownWord
             required property int index
             required property string word
             text: word
@@ -47,7 +48,7 @@ CenteredFlow {
             Component.onCompleted: appear.start()
             ParallelAnimation {
                 id: appear
-                NumberAnimation { target: parent; property: "opacity"; to: 1; duration: 320; easing.type: Easing.OutCubic }
+                NumberAnimation { target: shownWord; property: "opacity"; to: 1; duration: 320; easing.type: Easing.OutCubic }
                 NumberAnimation { target: rise; property: "y"; to: 0; duration: words.reduceMotion ? 0 : 320; easing.type: Easing.OutCubic }
             }
         }

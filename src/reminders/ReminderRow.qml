@@ -112,6 +112,8 @@ Item {
                 color: parent.tint
                 font.family: Theme.monoFamily
                 font.pixelSize: 13
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }

@@ -110,10 +110,12 @@ WhisperLive::Stretch WhisperLive::openStretch() const
     std::lock_guard lock(m_audioLock);
     Stretch s;
     std::size_t begin = std::min(m_audio.size(), std::size_t(m_agreement.confirmedEnd() * nn::kSpeechSampleRate));
-    // Skip the silence before the next speech (keeping 0.2 s before it).
-    if (const auto &vad = m_engine->voiceActivity()) {
-        const auto voice = vad->activity(m_audio.data() + begin, m_audio.size() - begin);
-        const std::size_t frame = std::size_t(vad->frameSeconds * vad->sampleRate);
+    // Skip the silence before the next speech (keeping 0.2 s before it),
+    // whether or not a recording was transcribed on this engine before.
+    {
+        const nn::EnergyVoiceActivity vad = speechActivity();
+        const auto voice = vad.activity(m_audio.data() + begin, m_audio.size() - begin);
+        const std::size_t frame = std::size_t(vad.frameSeconds * vad.sampleRate);
         std::size_t first = 0;
         while (first < voice.size() && !voice[first])
             ++first;

@@ -118,6 +118,11 @@ QList<Word> dropRepeatLoops(const QList<Word> &words)
     return out;
 }
 
+nn::EnergyVoiceActivity speechActivity()
+{
+    return nn::EnergyVoiceActivity{16000, 0.1, 0, 0.004f};
+}
+
 bool keepSegment(const nn::WhisperSegment &segment)
 {
     static const QRegularExpression special(QStringLiteral("<\\|[^|]*\\|>"));
@@ -201,7 +206,7 @@ SampleReader wavSampleReader()
 QList<Word> transcribeRecording(nn::WhisperEngine &engine, const TranscriptionRequest &request, const SampleReader &read,
                                 const std::atomic<bool> *cancel, const std::function<void(int)> &progress)
 {
-    engine.setVoiceActivity(nn::EnergyVoiceActivity{16000, 0.1, 0, 0.004f});
+    engine.setVoiceActivity(speechActivity());
     const nn::WhisperOptions options = whisperOptions(engine, request.vocabulary, request.englishApp);
     const double limit = request.duration <= 0.1 ? 0.1 : request.duration;
     QList<Word> words;

@@ -50,6 +50,10 @@ QVector<float> levelSpeechLoudness(const QVector<float> &samples);
 // Collapses phrases of 1 to 4 words repeated 3 or more times in a row to their first copy.
 QList<Word> dropRepeatLoops(const QList<Word> &words);
 
+// The energy voice-activity detector of recordings and live passes: frames
+// of 0.1 s, speech above an RMS of 0.004.
+nn::EnergyVoiceActivity speechActivity();
+
 // Whether a segment carries usable speech.
 bool keepSegment(const nn::WhisperSegment &segment);
 

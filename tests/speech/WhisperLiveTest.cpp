@@ -190,3 +190,31 @@ TEST(WhisperLiveFixture, TheFixtureModelsSentenceIsConfirmedOncePerStretchOfAudi
     EXPECT_EQ(textsOf(live.confirmed()), sentence + sentence);
     EXPECT_NEAR(live.confirmed().back().end, 4.0, 1e-3);
 }
+
+TEST(WhisperLiveFixture, SilenceBeforeSpeechIsSkippedOnAFreshEngine)
+{
+    // The fixture model writes its sentence for any audio it is given, so
+    // words from the silence would mean the silence reached the model.
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    nn::test::writeFixtureWhisper(dir.path().toStdString(), "Северсталь, ламинат и керамзит");
+    std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(dir.path().toStdString());
+    ASSERT_FALSE(engine->voiceActivity()) << "no recording was transcribed on it";
+    WhisperLive live(engine, whisperOptions(*engine, {}, false));
+    live.start();
+    const std::vector<float> silence(24000, 0.0f);
+    live.feed(silence.data(), qsizetype(silence.size()));
+    live.passNow();
+    live.passNow();
+    EXPECT_TRUE(live.confirmed().isEmpty());
+    EXPECT_TRUE(live.volatileText().isEmpty());
+    // Then 0.5 s of sound: the sentence once.
+    std::vector<float> tone(8000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(i) / 16000));
+    live.feed(tone.data(), qsizetype(tone.size()));
+    live.passNow();
+    live.passNow();
+    EXPECT_EQ(textsOf(live.confirmed()), (QStringList{" Северсталь,", " ламинат", " и", " керамзит"}));
+    live.cancel();
+}
