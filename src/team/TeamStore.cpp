@@ -191,17 +191,27 @@ QList<Delegation> TeamStore::openItems() const
     return out;
 }
 
-QList<Delegation> TeamStore::doneItems() const
+QList<qsizetype> TeamStore::doneRows() const
 {
-    std::vector<std::pair<qint64, int>> keyed;
-    for (int i = 0; i < m_items.size(); ++i)
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
         if (m_items[i].done)
             keyed.emplace_back(msOr(m_items[i].doneAt, distantPast), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<Delegation> out;
+    QList<qsizetype> out;
     out.reserve(qsizetype(keyed.size()));
     for (const auto &k : keyed)
-        out << m_items[k.second];
+        out << k.second;
+    return out;
+}
+
+QList<Delegation> TeamStore::doneItems() const
+{
+    const QList<qsizetype> rows = doneRows();
+    QList<Delegation> out;
+    out.reserve(rows.size());
+    for (qsizetype i : rows)
+        out << m_items[i];
     return out;
 }
 
@@ -259,6 +269,19 @@ QSet<QUuid> TeamStore::delegatedPlanTasks() const
 
 QList<TeamSection> TeamStore::sections() const
 {
+    QList<TeamSection> out;
+    for (const TeamSectionRows &s : sectionRows()) {
+        TeamSection section{s.heading, s.pinned, {}};
+        section.items.reserve(s.rows.size());
+        for (qsizetype i : s.rows)
+            section.items << m_items[i];
+        out << std::move(section);
+    }
+    return out;
+}
+
+QList<TeamSectionRows> TeamStore::sectionRows() const
+{
     const Clock &clock = Clock::instance();
     const QTimeZone zone = clock.timeZone();
     // Overdue: due before the start of today in the user's zone.
@@ -302,15 +325,15 @@ QList<TeamSection> TeamStore::sections() const
         return a.name < b.name;
     });
 
-    const auto section = [this](QString heading, bool isPinned, std::vector<Keyed> &items) {
+    const auto section = [](QString heading, bool isPinned, std::vector<Keyed> &items) {
         std::stable_sort(items.begin(), items.end(), dueThenCreated);
-        TeamSection out{std::move(heading), isPinned, {}};
-        out.items.reserve(qsizetype(items.size()));
+        TeamSectionRows out{std::move(heading), isPinned, {}};
+        out.rows.reserve(qsizetype(items.size()));
         for (const Keyed &k : items)
-            out.items << m_items[k.index];
+            out.rows << k.index;
         return out;
     };
-    QList<TeamSection> out;
+    QList<TeamSectionRows> out;
     if (!pinned.empty())
         out << section(uiText("Закреплено"), true, pinned);
     for (Group &g : groups)

@@ -22,6 +22,13 @@ struct TeamSection {
     QList<Delegation> items;
 };
 
+// The same with each assignment as its index into the store's items (no copies).
+struct TeamSectionRows {
+    QString heading;
+    bool pinned = false;
+    QList<qsizetype> rows;
+};
+
 // Every assignment the user handed out, newest first, saved whole to
 // "team.json" after every change. Queries scan the list afresh.
 class TeamStore : public QObject
@@ -67,6 +74,7 @@ public:
     QList<Delegation> openItems() const;
     // Most recently finished first; without a finishing time last.
     QList<Delegation> doneItems() const;
+    QList<qsizetype> doneRows() const; // doneItems as indices into items
     // Distinct names, most assignments first, then by code point.
     QStringList frequentNames() const;
     std::optional<QString> phoneFor(const QString &name) const;
@@ -76,6 +84,7 @@ public:
     QSet<QUuid> delegatedPlanTasks() const;
     // Pinned first ("Закреплено"), then one section per person.
     QList<TeamSection> sections() const;
+    QList<TeamSectionRows> sectionRows() const;
 
 Q_SIGNALS:
     void itemsChanged();
