@@ -346,8 +346,9 @@ QString TeamTabModel::saveName(const QString &name)
 
 QString TeamTabModel::initials(const QString &name)
 {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QString out;
-    for (const QString &word : name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString &word : name.split(spaces, Qt::SkipEmptyParts)) {
         if (out.size() >= 2)
             break;
         out += word.left(word.front().isHighSurrogate() ? 2 : 1).toUpper();
