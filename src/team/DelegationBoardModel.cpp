@@ -57,6 +57,7 @@ void DelegationBoardModel::setTeam(TeamStore *team)
 {
     if (!retarget(this, m_team, team))
         return;
+    m_cache.clear();
     if (m_team)
         connect(m_team, &TeamStore::itemsChanged, this, &DelegationBoardModel::refresh);
     Q_EMIT teamChanged();
@@ -99,9 +100,12 @@ void DelegationBoardModel::refresh()
     const auto describeRow = [&](const Delegation &d) { return describe(d, today, zone); };
     for (const BoardGroupRows &g : m_listed ? boardGroupRows(items, today, zone) : QList<BoardGroupRows>()) {
         const QString summary = boardSummary(g.open, g.done);
-        for (qsizetype i = 0; i < g.rows.size(); ++i)
-            m_cache.add(items[g.rows[i]], BoardPlace{g.person, i == 0 ? summary : QString(), i == 0, i == g.rows.size() - 1}, describeRow,
+        for (qsizetype i = 0; i < g.rows.size(); ++i) {
+            const qsizetype at = g.rows[i];
+            m_cache.add(items[at], m_team->revisionAt(at),
+                        BoardPlace{g.person, i == 0 ? summary : QString(), i == 0, i == g.rows.size() - 1}, describeRow,
                         rows, keys);
+        }
     }
     m_cache.end();
     m_rows->setUniqueRows(rows, keys);

@@ -9,8 +9,8 @@
 
 namespace dunmar {
 
-// The list rows of assignments as last described, kept while the record and
-// its place in the list (Place: compared with ==, adds its keys to a row with
+// The list rows of assignments as last described, kept while the record (by
+// the store's revision of it) and its place in the list (Place: compared with ==, adds its keys to a row with
 // apply) stay the same. A kept row is shared, so KeyedListModel compares it at
 // no cost; a row whose place alone changed keeps the record's description.
 template <class Place>
@@ -27,18 +27,22 @@ public:
         }
     }
 
-    // Appends the row of `d` at `place`; describe(d) gives the record's own
-    // keys. An id met before in this refresh keeps its first row only.
+    // Another store: its revisions say nothing of these rows.
+    void clear() { m_entries.clear(); }
+
+    // Appends the row of `d` (at `revision`) at `place`; describe(d) gives the
+    // record's own keys. An id met before in this refresh keeps its first row only.
     template <class Describe>
-    void add(const Delegation &d, const Place &place, Describe describe, QList<QVariantMap> &rows, QStringList &keys)
+    void add(const Delegation &d, quint64 revision, const Place &place, Describe describe, QList<QVariantMap> &rows,
+             QStringList &keys)
     {
         auto it = m_entries.find(d.id);
         if (it != m_entries.end() && it->pass == m_pass)
             return;
-        if (it == m_entries.end() || !(it->record == d)) {
+        if (it == m_entries.end() || it->revision != revision) {
             QVariantMap row = describe(d);
             place.apply(row);
-            Entry e{d, place, std::move(row), d.id.toString(QUuid::WithoutBraces), 0};
+            Entry e{revision, place, std::move(row), d.id.toString(QUuid::WithoutBraces), 0};
             it = m_entries.insert(d.id, std::move(e));
         } else if (!(it->place == place)) {
             it->place = place;
@@ -57,7 +61,7 @@ public:
 
 private:
     struct Entry {
-        Delegation record;
+        quint64 revision = 0;
         Place place;
         QVariantMap row;
         QString key; // the row's "id"

@@ -72,6 +72,9 @@ void TeamStore::load()
     auto read = JsonRecords::readArray<Delegation>(
         m_path, [](const QJsonObject &o, QString *why) { return Delegation::fromJson(o, why); });
     m_items = std::move(read.records);
+    m_revisions.resize(m_items.size());
+    for (quint64 &r : m_revisions)
+        r = ++m_lastRevision;
     m_rejected = int(read.report.rejected.size());
 }
 
@@ -121,6 +124,7 @@ void TeamStore::changed()
 void TeamStore::insertFront(const Delegation &d)
 {
     m_items.prepend(d);
+    m_revisions.prepend(++m_lastRevision);
     changed();
 }
 
@@ -132,13 +136,19 @@ bool TeamStore::update(const Delegation &d)
     if (m_items[*i] == d)
         return true;
     m_items[*i] = d;
+    m_revisions[*i] = ++m_lastRevision;
     changed();
     return true;
 }
 
 void TeamStore::remove(const QUuid &id)
 {
-    m_items.removeIf([&](const Delegation &d) { return d.id == id; });
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items[i].id == id) {
+            m_items.removeAt(i);
+            m_revisions.removeAt(i);
+        }
+    }
     changed();
 }
 
@@ -148,6 +158,7 @@ void TeamStore::applyBatch(const QList<Delegation> &updated, const QList<QUuid> 
     if (plan.isEmpty())
         return;
     records::applyPlan(m_items, plan, [&](qsizetype b) { return updated[b]; });
+    records::applyPlan(m_revisions, plan, [&](qsizetype) { return ++m_lastRevision; });
     changed();
 }
 
@@ -159,6 +170,7 @@ QFuture<bool> TeamStore::whenSaved()
 void TeamStore::clear()
 {
     m_items.clear();
+    m_revisions.clear();
     changed();
     // The empty list reaches the disk before the file goes, so no late write brings it back.
     flush();

@@ -69,6 +69,10 @@ public:
     // one change signal, one save.
     void applyBatch(const QList<Delegation> &updated, const QList<QUuid> &removed);
 
+    // Changes with every change of the record at i and differs between
+    // records, so a view may keep what it worked out of a record until then.
+    quint64 revisionAt(qsizetype i) const { return m_revisions[i]; }
+
     std::optional<int> indexOf(const QUuid &id) const;
     std::optional<Delegation> find(const QUuid &id) const;
     QList<Delegation> openItems() const;
@@ -98,6 +102,8 @@ private:
 
     QString m_path;
     QList<Delegation> m_items;
+    QList<quint64> m_revisions; // in step with m_items
+    quint64 m_lastRevision = 0;
     int m_rejected = 0;
     bool m_saved = true;
     quint64 m_generation = 0;

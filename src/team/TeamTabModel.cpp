@@ -58,6 +58,7 @@ void TeamTabModel::setTeam(TeamStore *team)
     if (m_team)
         disconnect(m_team, nullptr, this, nullptr);
     m_team = team;
+    m_cache.clear();
     if (m_team)
         connect(m_team, &TeamStore::itemsChanged, this, &TeamTabModel::refresh);
     Q_EMIT wiringChanged();
@@ -419,7 +420,7 @@ void TeamTabModel::refresh()
     auto add = [&](QList<QVariantMap> &out, QStringList &outKeys, const QString &heading, const QString &kind,
                    const QList<qsizetype> &items) {
         for (qsizetype i = 0; i < items.size(); ++i)
-            m_cache.add(m_team->items()[items[i]],
+            m_cache.add(m_team->items()[items[i]], m_team->revisionAt(items[i]),
                         SectionPlace{heading, kind, i == 0, i == items.size() - 1, i == 0 ? int(items.size()) : 0}, describeRow, out,
                         outKeys);
     };

@@ -119,6 +119,12 @@ TEST(TeamRandomTest, ListsKeptUpEqualAFreshBuild)
             store.remove(store.items()[rng.below(store.count())].id);
         } else if (action == 7) {
             clock->advance(qint64(1 + rng.below(30)) * 3600 * 1000); // midnight may pass
+        } else if (action == 8) {
+            // A batch from elsewhere: one changed, one new, one gone.
+            Delegation changed = store.items()[rng.below(store.count())];
+            changed.state = pick(states);
+            const Delegation added = test::delegation(QStringLiteral("Пришла %1").arg(step), pick(people));
+            store.applyBatch({changed, added}, {store.items()[rng.below(store.count())].id});
         } else {
             Delegation d = store.items()[rng.below(store.count())];
             switch (rng.below(7)) {
