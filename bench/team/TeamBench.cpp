@@ -5,6 +5,7 @@
 #include "team/DelegationBoard.h"
 #include "team/DelegationBoardModel.h"
 #include "team/TeamStore.h"
+#include "team/TeamTabModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,6 +118,14 @@ void BM_BoardGroups(benchmark::State &state)
     const QTimeZone zone = Clock::instance().timeZone();
     runQuery(state, [&](TeamStore &s) { return boardGroups(s.items(), today, zone).size(); });
 }
+// The same groups as the full board takes them: indices, no copies.
+void BM_BoardGroupRows(benchmark::State &state)
+{
+    const QDate today = Clock::instance().localNow().date();
+    const QTimeZone zone = Clock::instance().timeZone();
+    runQuery(state, [&](TeamStore &s) { return boardGroupRows(s.items(), today, zone).size(); });
+}
+void BM_SectionRows(benchmark::State &state) { runQuery(state, [](TeamStore &s) { return s.sectionRows().size(); }); }
 void BM_BoardCard(benchmark::State &state)
 {
     const QDate today = Clock::instance().localNow().date();
@@ -138,6 +147,51 @@ void BM_BoardModelRefresh(benchmark::State &state)
         d.done = !d.done;
         store.update(d);
         benchmark::DoNotOptimize(board.rows()->count());
+    }
+    store.flush();
+}
+
+// A user's action on the assignments tab, end to end: the store change and
+// the refresh of the tab's lists, the board card and (when open, second
+// argument) the full board that follows it. First argument: 0 pins or
+// unpins an open assignment, 1 ticks or unticks one (it moves between a
+// section and the archive).
+void BM_TabAction(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    TeamTabModel tab;
+    tab.setTeam(&store);
+    DelegationBoardModel board;
+    board.setTeam(&store);
+    board.setListed(state.range(1) != 0);
+    const bool tick = state.range(0) != 0;
+    Delegation d = store.items()[1]; // open, with no due date
+    for (auto _ : state) {
+        if (tick)
+            d.done = !d.done;
+        else
+            d.pinned = d.isPinned() ? std::nullopt : std::optional<bool>(true);
+        store.update(d);
+        benchmark::DoNotOptimize(tab.rows()->count() + tab.archiveCount() + tab.nameSuggestions().size());
+    }
+    store.flush();
+}
+
+// A new assignment at the front of the store, as the composer hands it out.
+void BM_TabAdd(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    TeamTabModel tab;
+    tab.setTeam(&store);
+    DelegationBoardModel board;
+    board.setTeam(&store);
+    board.setListed(state.range(0) != 0);
+    for (auto _ : state) {
+        store.insertFront(Delegation::make(QStringLiteral("Новое поручение"), QStringLiteral("Анна 7")));
+        benchmark::DoNotOptimize(tab.rows()->count() + tab.nameSuggestions().size());
+        state.PauseTiming();
+        store.remove(store.items().front().id);
+        state.ResumeTiming();
     }
     store.flush();
 }
@@ -182,5 +236,9 @@ BENCHMARK(BM_DoneItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhoneFor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DelegatedPlanTasks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BoardGroupRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SectionRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabAction)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

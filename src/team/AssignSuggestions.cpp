@@ -14,13 +14,15 @@ QList<AssignSuggestion> meetingAssignSuggestions(const QList<Meeting> &meetings,
                 named.insert(s.id, s.name);
         if (named.isEmpty())
             continue;
-        for (const PlanTask &t : m.allTasks()) {
-            if (t.done || !t.owner || *t.owner == 0 || delegated.contains(t.id))
-                continue;
-            const auto it = named.constFind(*t.owner);
-            if (it == named.cend())
-                continue;
-            out.append({m.id, m.title, t, it.value()});
+        for (const PlanStage &stage : m.stages) {
+            for (const PlanTask &t : stage.tasks) {
+                if (t.done || !t.owner || *t.owner == 0 || delegated.contains(t.id))
+                    continue;
+                const auto it = named.constFind(*t.owner);
+                if (it == named.cend())
+                    continue;
+                out.append({m.id, m.title, t, it.value()});
+            }
         }
     }
     return out;

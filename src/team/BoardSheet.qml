@@ -133,7 +133,7 @@ FocusScope {
                     Text {
                         id: summary
                         anchors { right: parent.right; verticalCenter: person.verticalCenter }
-                        text: entry.row.summary
+                        text: entry.row.summary ?? ""
                         textFormat: Text.PlainText
                         font: Theme.font(11.5)
                         color: look.tertiaryText

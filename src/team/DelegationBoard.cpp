@@ -7,6 +7,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 namespace dunmar {
 
@@ -20,10 +22,24 @@ bool isWaiting(const Delegation &d)
     return status && taskStatusNeedsAttention(*status);
 }
 
-// Earlier due first; no due date counts as the most distant future.
-bool dueBefore(const Delegation &a, const Delegation &b)
+constexpr qint64 noDue = std::numeric_limits<qint64>::max();
+
+// Due dates compared as instants: an assignment is overdue when due before
+// the start of today in the zone, which spares converting each due date.
+qint64 startOfToday(const QDate &today, const QTimeZone &zone)
 {
-    return a.due && (!b.due || *a.due < *b.due);
+    return today.startOfDay(zone).toMSecsSinceEpoch();
+}
+
+// No due date counts as the most distant future.
+qint64 dueKey(const Delegation &d)
+{
+    return d.due ? d.due->toMSecsSinceEpoch() : noDue;
+}
+
+bool overdueFrom(const Delegation &d, qint64 dayStart)
+{
+    return !d.done && d.due && d.due->toMSecsSinceEpoch() < dayStart;
 }
 
 } // namespace
@@ -66,6 +82,7 @@ BoardStatus boardStatus(const Delegation &d, const QDate &today, const QTimeZone
 
 BoardCounts boardCounts(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone)
 {
+    const qint64 dayStart = startOfToday(today, zone);
     BoardCounts c;
     for (const Delegation &d : items) {
         if (d.done) {
@@ -73,7 +90,7 @@ BoardCounts boardCounts(const QList<Delegation> &items, const QDate &today, cons
             continue;
         }
         ++c.open;
-        c.overdue += d.isOverdue(today, zone) ? 1 : 0;
+        c.overdue += overdueFrom(d, dayStart) ? 1 : 0;
         c.waiting += isWaiting(d) ? 1 : 0;
     }
     return c;
@@ -92,6 +109,7 @@ QList<BoardCounter> boardCounters(const BoardCounts &c)
 QList<Delegation> boardTopRows(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone)
 {
     constexpr qsizetype shown = 3;
+    const qint64 dayStart = startOfToday(today, zone);
     QList<Delegation> out;
     QSet<QUuid> taken;
     const auto take = [&](const Delegation &d) {
@@ -100,65 +118,75 @@ QList<Delegation> boardTopRows(const QList<Delegation> &items, const QDate &toda
             out.append(d);
         }
     };
-    for (const Delegation &d : items)
-        if (isWaiting(d))
-            take(d);
-    for (const Delegation &d : items)
-        if (out.size() < shown && d.isOverdue(today, zone))
-            take(d);
+    for (qsizetype i = 0; i < items.size() && out.size() < shown; ++i)
+        if (isWaiting(items[i]))
+            take(items[i]);
+    for (qsizetype i = 0; i < items.size() && out.size() < shown; ++i)
+        if (overdueFrom(items[i], dayStart))
+            take(items[i]);
     if (out.size() < shown) {
-        QList<Delegation> open;
-        for (const Delegation &d : items)
-            if (!d.done)
-                open.append(d);
-        std::stable_sort(open.begin(), open.end(), dueBefore);
-        for (const Delegation &d : std::as_const(open))
-            take(d);
+        std::vector<std::pair<qint64, qsizetype>> open;
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (!items[i].done)
+                open.emplace_back(dueKey(items[i]), i);
+        std::stable_sort(open.begin(), open.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (size_t k = 0; k < open.size() && out.size() < shown; ++k)
+            take(items[open[k].second]);
+    }
+    return out;
+}
+
+QList<BoardGroupRows> boardGroupRows(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone)
+{
+    const qint64 dayStart = startOfToday(today, zone);
+    // Each record's sort key worked out once.
+    std::vector<qint64> due(size_t(items.size()));
+    QList<BoardGroupRows> groups;
+    std::vector<char> overdue;
+    QHash<QString, qsizetype> index;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Delegation &d = items[i];
+        due[size_t(i)] = dueKey(d);
+        auto it = index.constFind(d.person);
+        if (it == index.constEnd()) {
+            it = index.insert(d.person, groups.size());
+            groups.append(BoardGroupRows{d.person, {}, 0, 0});
+            overdue.push_back(false);
+        }
+        BoardGroupRows &g = groups[*it];
+        g.rows.append(i);
+        (d.done ? g.done : g.open) += 1;
+        overdue[size_t(*it)] = overdue[size_t(*it)] || overdueFrom(d, dayStart);
+    }
+    std::vector<qsizetype> order(size_t(groups.size()));
+    for (size_t g = 0; g < order.size(); ++g)
+        order[g] = qsizetype(g);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (overdue[size_t(a)] != overdue[size_t(b)])
+            return bool(overdue[size_t(a)]);
+        return codePointLess(groups[a].person, groups[b].person);
+    });
+    QList<BoardGroupRows> out;
+    out.reserve(groups.size());
+    for (qsizetype g : order) {
+        BoardGroupRows &group = groups[g];
+        std::stable_sort(group.rows.begin(), group.rows.end(), [&](qsizetype x, qsizetype y) {
+            if (items[x].done != items[y].done)
+                return !items[x].done;
+            return due[size_t(x)] < due[size_t(y)];
+        });
+        out.append(std::move(group));
     }
     return out;
 }
 
 QList<BoardGroup> boardGroups(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone)
 {
-    // Sorted as indices into the store's list; each record is copied once, into its place.
-    struct Group {
-        QString person;
-        QList<qsizetype> rows;
-        int open = 0, done = 0;
-        bool overdue = false;
-    };
-    QList<Group> groups;
-    QHash<QString, qsizetype> index;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const Delegation &d = items[i];
-        auto it = index.constFind(d.person);
-        if (it == index.constEnd()) {
-            it = index.insert(d.person, groups.size());
-            groups.append(Group{d.person, {}, 0, 0, false});
-        }
-        Group &g = groups[*it];
-        g.rows.append(i);
-        (d.done ? g.done : g.open) += 1;
-        g.overdue = g.overdue || d.isOverdue(today, zone);
-    }
-    std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
-        if (a.overdue != b.overdue)
-            return a.overdue;
-        return codePointLess(a.person, b.person);
-    });
     QList<BoardGroup> out;
-    out.reserve(groups.size());
-    for (Group &g : groups) {
-        std::stable_sort(g.rows.begin(), g.rows.end(), [&items](qsizetype x, qsizetype y) {
-            const Delegation &a = items[x];
-            const Delegation &b = items[y];
-            if (a.done != b.done)
-                return !a.done;
-            return dueBefore(a, b);
-        });
+    for (const BoardGroupRows &g : boardGroupRows(items, today, zone)) {
         BoardGroup group{g.person, {}, g.open, g.done};
         group.items.reserve(g.rows.size());
-        for (qsizetype i : std::as_const(g.rows))
+        for (qsizetype i : g.rows)
             group.items.append(items[i]);
         out.append(std::move(group));
     }

@@ -50,6 +50,13 @@ struct BoardGroup {
 // By the exact person text; groups with an overdue assignment first, then by
 // the person text in code point order.
 QList<BoardGroup> boardGroups(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone);
+// The same groups with each assignment as its index into `items` (no copies).
+struct BoardGroupRows {
+    QString person;
+    QList<qsizetype> rows;
+    int open = 0, done = 0;
+};
+QList<BoardGroupRows> boardGroupRows(const QList<Delegation> &items, const QDate &today, const QTimeZone &zone);
 // "<open> в работе · <done> сделано".
 QString boardSummary(int open, int done);
 

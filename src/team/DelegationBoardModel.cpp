@@ -1,5 +1,6 @@
 #include "team/DelegationBoardModel.h"
 
+#include "app/kit/Formatters.h"
 #include "app/kit/MomentWatch.h"
 #include "platform/Clock.h"
 #include "platform/Retarget.h"
@@ -28,6 +29,18 @@ QVariantMap describe(const Delegation &d, const QDate &today, const QTimeZone &z
 
 } // namespace
 
+void DelegationBoardModel::BoardPlace::apply(QVariantMap &row) const
+{
+    row.insert(QStringLiteral("person"), person);
+    // Only the group's heading shows the summary: the other rows keep still while it changes.
+    if (first)
+        row.insert(QStringLiteral("summary"), summary);
+    else
+        row.remove(QStringLiteral("summary"));
+    row.insert(QStringLiteral("groupFirst"), first);
+    row.insert(QStringLiteral("groupLast"), last);
+}
+
 DelegationBoardModel::DelegationBoardModel(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel(this)), m_watch(new MomentWatch(this))
 {
@@ -44,6 +57,7 @@ void DelegationBoardModel::setTeam(TeamStore *team)
 {
     if (!retarget(this, m_team, team))
         return;
+    m_cache.clear();
     if (m_team)
         connect(m_team, &TeamStore::itemsChanged, this, &DelegationBoardModel::refresh);
     Q_EMIT teamChanged();
@@ -76,22 +90,25 @@ void DelegationBoardModel::refresh()
     for (const Delegation &d : boardTopRows(items, today, zone))
         m_topRows.append(describe(d, today, zone));
 
+    // Rows tell overdue by the day and word it in the language: either anew describes them anew.
+    m_cache.begin(today.toString(Qt::ISODate) + QString::fromUtf8(zone.id())
+                  + (appLanguageIsEnglish() ? QStringLiteral("|en") : QStringLiteral("|ru")));
     QList<QVariantMap> rows;
     QStringList keys;
     rows.reserve(m_listed ? items.size() : 0);
     keys.reserve(m_listed ? items.size() : 0);
-    for (const BoardGroup &g : m_listed ? boardGroups(items, today, zone) : QList<BoardGroup>()) {
-        for (qsizetype i = 0; i < g.items.size(); ++i) {
-            QVariantMap row = describe(g.items[i], today, zone);
-            row.insert(QStringLiteral("person"), g.person);
-            row.insert(QStringLiteral("summary"), boardSummary(g.open, g.done));
-            row.insert(QStringLiteral("groupFirst"), i == 0);
-            row.insert(QStringLiteral("groupLast"), i == g.items.size() - 1);
-            keys.append(row.value(QStringLiteral("id")).toString());
-            rows.append(std::move(row));
+    const auto describeRow = [&](const Delegation &d) { return describe(d, today, zone); };
+    for (const BoardGroupRows &g : m_listed ? boardGroupRows(items, today, zone) : QList<BoardGroupRows>()) {
+        const QString summary = boardSummary(g.open, g.done);
+        for (qsizetype i = 0; i < g.rows.size(); ++i) {
+            const qsizetype at = g.rows[i];
+            m_cache.add(items[at], m_team->revisionAt(at),
+                        BoardPlace{g.person, i == 0 ? summary : QString(), i == 0, i == g.rows.size() - 1}, describeRow,
+                        rows, keys);
         }
     }
-    m_rows->setRows(std::move(rows), std::move(keys));
+    m_cache.end();
+    m_rows->setUniqueRows(rows, keys);
     m_watch->watch({});
     Q_EMIT changed();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/KeyedListModel.h"
+#include "team/DelegationRowCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,8 +27,8 @@ class DelegationBoardModel : public QObject
     // {"label", "count", "tone"} left to right.
     Q_PROPERTY(QVariantList counters READ counters NOTIFY changed)
     Q_PROPERTY(QVariantList topRows READ topRows NOTIFY changed)
-    // Every assignment by group; a group's first row carries "person" and
-    // "summary" with "groupFirst", its last "groupLast".
+    // Every assignment by group; each row carries "person", a group's first
+    // row "summary" with "groupFirst", its last "groupLast".
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
     // Only the full board lists every row; the card needs the counters and top rows.
     Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY changed)
@@ -48,6 +49,14 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // A row's place on the full board.
+    struct BoardPlace {
+        QString person, summary;
+        bool first = false, last = false;
+        bool operator==(const BoardPlace &) const = default;
+        void apply(QVariantMap &row) const;
+    };
+
     void refresh();
 
     QPointer<TeamStore> m_team;
@@ -57,6 +66,7 @@ private:
     bool m_listed = false;
     QVariantList m_counters;
     QVariantList m_topRows;
+    DelegationRowCache<BoardPlace> m_cache;
 };
 
 } // namespace dunmar

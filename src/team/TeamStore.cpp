@@ -72,6 +72,9 @@ void TeamStore::load()
     auto read = JsonRecords::readArray<Delegation>(
         m_path, [](const QJsonObject &o, QString *why) { return Delegation::fromJson(o, why); });
     m_items = std::move(read.records);
+    m_revisions.resize(m_items.size());
+    for (quint64 &r : m_revisions)
+        r = ++m_lastRevision;
     m_rejected = int(read.report.rejected.size());
 }
 
@@ -121,6 +124,7 @@ void TeamStore::changed()
 void TeamStore::insertFront(const Delegation &d)
 {
     m_items.prepend(d);
+    m_revisions.prepend(++m_lastRevision);
     changed();
 }
 
@@ -132,13 +136,19 @@ bool TeamStore::update(const Delegation &d)
     if (m_items[*i] == d)
         return true;
     m_items[*i] = d;
+    m_revisions[*i] = ++m_lastRevision;
     changed();
     return true;
 }
 
 void TeamStore::remove(const QUuid &id)
 {
-    m_items.removeIf([&](const Delegation &d) { return d.id == id; });
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
+        if (m_items[i].id == id) {
+            m_items.removeAt(i);
+            m_revisions.removeAt(i);
+        }
+    }
     changed();
 }
 
@@ -148,6 +158,7 @@ void TeamStore::applyBatch(const QList<Delegation> &updated, const QList<QUuid> 
     if (plan.isEmpty())
         return;
     records::applyPlan(m_items, plan, [&](qsizetype b) { return updated[b]; });
+    records::applyPlan(m_revisions, plan, [&](qsizetype) { return ++m_lastRevision; });
     changed();
 }
 
@@ -159,6 +170,7 @@ QFuture<bool> TeamStore::whenSaved()
 void TeamStore::clear()
 {
     m_items.clear();
+    m_revisions.clear();
     changed();
     // The empty list reaches the disk before the file goes, so no late write brings it back.
     flush();
@@ -191,17 +203,27 @@ QList<Delegation> TeamStore::openItems() const
     return out;
 }
 
-QList<Delegation> TeamStore::doneItems() const
+QList<qsizetype> TeamStore::doneRows() const
 {
-    std::vector<std::pair<qint64, int>> keyed;
-    for (int i = 0; i < m_items.size(); ++i)
+    std::vector<std::pair<qint64, qsizetype>> keyed;
+    for (qsizetype i = 0; i < m_items.size(); ++i)
         if (m_items[i].done)
             keyed.emplace_back(msOr(m_items[i].doneAt, distantPast), i);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    QList<Delegation> out;
+    QList<qsizetype> out;
     out.reserve(qsizetype(keyed.size()));
     for (const auto &k : keyed)
-        out << m_items[k.second];
+        out << k.second;
+    return out;
+}
+
+QList<Delegation> TeamStore::doneItems() const
+{
+    const QList<qsizetype> rows = doneRows();
+    QList<Delegation> out;
+    out.reserve(rows.size());
+    for (qsizetype i : rows)
+        out << m_items[i];
     return out;
 }
 
@@ -259,6 +281,19 @@ QSet<QUuid> TeamStore::delegatedPlanTasks() const
 
 QList<TeamSection> TeamStore::sections() const
 {
+    QList<TeamSection> out;
+    for (const TeamSectionRows &s : sectionRows()) {
+        TeamSection section{s.heading, s.pinned, {}};
+        section.items.reserve(s.rows.size());
+        for (qsizetype i : s.rows)
+            section.items << m_items[i];
+        out << std::move(section);
+    }
+    return out;
+}
+
+QList<TeamSectionRows> TeamStore::sectionRows() const
+{
     const Clock &clock = Clock::instance();
     const QTimeZone zone = clock.timeZone();
     // Overdue: due before the start of today in the user's zone.
@@ -302,15 +337,15 @@ QList<TeamSection> TeamStore::sections() const
         return a.name < b.name;
     });
 
-    const auto section = [this](QString heading, bool isPinned, std::vector<Keyed> &items) {
+    const auto section = [](QString heading, bool isPinned, std::vector<Keyed> &items) {
         std::stable_sort(items.begin(), items.end(), dueThenCreated);
-        TeamSection out{std::move(heading), isPinned, {}};
-        out.items.reserve(qsizetype(items.size()));
+        TeamSectionRows out{std::move(heading), isPinned, {}};
+        out.rows.reserve(qsizetype(items.size()));
         for (const Keyed &k : items)
-            out.items << m_items[k.index];
+            out.rows << k.index;
         return out;
     };
-    QList<TeamSection> out;
+    QList<TeamSectionRows> out;
     if (!pinned.empty())
         out << section(uiText("Закреплено"), true, pinned);
     for (Group &g : groups)

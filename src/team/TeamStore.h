@@ -22,6 +22,13 @@ struct TeamSection {
     QList<Delegation> items;
 };
 
+// The same with each assignment as its index into the store's items (no copies).
+struct TeamSectionRows {
+    QString heading;
+    bool pinned = false;
+    QList<qsizetype> rows;
+};
+
 // Every assignment the user handed out, newest first, saved whole to
 // "team.json" after every change. Queries scan the list afresh.
 class TeamStore : public QObject
@@ -62,11 +69,16 @@ public:
     // one change signal, one save.
     void applyBatch(const QList<Delegation> &updated, const QList<QUuid> &removed);
 
+    // Changes with every change of the record at i and differs between
+    // records, so a view may keep what it worked out of a record until then.
+    quint64 revisionAt(qsizetype i) const { return m_revisions[i]; }
+
     std::optional<int> indexOf(const QUuid &id) const;
     std::optional<Delegation> find(const QUuid &id) const;
     QList<Delegation> openItems() const;
     // Most recently finished first; without a finishing time last.
     QList<Delegation> doneItems() const;
+    QList<qsizetype> doneRows() const; // doneItems as indices into items
     // Distinct names, most assignments first, then by code point.
     QStringList frequentNames() const;
     std::optional<QString> phoneFor(const QString &name) const;
@@ -76,6 +88,7 @@ public:
     QSet<QUuid> delegatedPlanTasks() const;
     // Pinned first ("Закреплено"), then one section per person.
     QList<TeamSection> sections() const;
+    QList<TeamSectionRows> sectionRows() const;
 
 Q_SIGNALS:
     void itemsChanged();
@@ -89,6 +102,8 @@ private:
 
     QString m_path;
     QList<Delegation> m_items;
+    QList<quint64> m_revisions; // in step with m_items
+    quint64 m_lastRevision = 0;
     int m_rejected = 0;
     bool m_saved = true;
     quint64 m_generation = 0;

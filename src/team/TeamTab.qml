@@ -598,7 +598,7 @@ FocusScope {
                         anchors.right: parent.right
                         anchors.rightMargin: 4
                         anchors.verticalCenter: header.verticalCenter
-                        text: frame.row.count
+                        text: frame.row.count ?? ""
                         textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11

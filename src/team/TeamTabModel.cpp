@@ -1,5 +1,6 @@
 #include "team/TeamTabModel.h"
 
+#include "app/kit/Formatters.h"
 #include "app/kit/MomentWatch.h"
 #include "app/kit/Navigation.h"
 #include "app/kit/UiText.h"
@@ -59,6 +60,7 @@ void TeamTabModel::setTeam(TeamStore *team)
     if (m_team)
         disconnect(m_team, nullptr, this, nullptr);
     m_team = team;
+    m_cache.clear();
     if (m_team)
         connect(m_team, &TeamStore::itemsChanged, this, &TeamTabModel::refresh);
     Q_EMIT wiringChanged();
@@ -176,8 +178,7 @@ QStringList TeamTabModel::nameSuggestions() const
         for (const cloud::Member &m : m_members->members())
             if (!m.me)
                 all.append(m.name);
-    if (m_team)
-        all += m_team->frequentNames();
+    all += m_frequentNames;
     QStringList out;
     QSet<QString> seen;
     for (const QString &name : std::as_const(all)) {
@@ -356,8 +357,9 @@ QString TeamTabModel::saveName(const QString &name)
 
 QString TeamTabModel::initials(const QString &name)
 {
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
     QString out;
-    for (const QString &word : name.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+    for (const QString &word : name.split(spaces, Qt::SkipEmptyParts)) {
         if (out.size() >= 2)
             break;
         out += word.left(word.front().isHighSurrogate() ? 2 : 1).toUpper();
@@ -398,35 +400,51 @@ QVariantMap TeamTabModel::describe(const Delegation &d, bool showPerson, const Q
     return row;
 }
 
+void TeamTabModel::SectionPlace::apply(QVariantMap &row) const
+{
+    row.insert(QStringLiteral("showPerson"), kind != QLatin1String("person"));
+    row.insert(QStringLiteral("section"), heading);
+    row.insert(QStringLiteral("sectionKind"), kind);
+    row.insert(QStringLiteral("sectionFirst"), first);
+    row.insert(QStringLiteral("last"), last);
+    // Only the section's header shows its size: the other rows keep still while it changes.
+    if (first)
+        row.insert(QStringLiteral("count"), count);
+    else
+        row.remove(QStringLiteral("count"));
+    row.insert(QStringLiteral("initials"), initials(heading));
+}
+
 void TeamTabModel::refresh()
 {
     const QDateTime now = Clock::instance().localNow();
     const QDate today = now.date();
     const QTimeZone zone = Clock::instance().timeZone();
+    // Rows word due dates relative to today in the language: either anew describes them anew.
+    m_cache.begin(today.toString(Qt::ISODate) + QString::fromUtf8(zone.id())
+                  + (appLanguageIsEnglish() ? QStringLiteral("|en") : QStringLiteral("|ru")));
     QList<QVariantMap> rows, archive;
     QStringList keys, archiveKeys;
+    // The place sets "showPerson".
+    const auto describeRow = [&](const Delegation &d) { return describe(d, true, today, zone); };
     auto add = [&](QList<QVariantMap> &out, QStringList &outKeys, const QString &heading, const QString &kind,
-                   const QList<Delegation> &items) {
-        const bool mixed = kind != QLatin1String("person");
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            QVariantMap row = describe(items[i], mixed, today, zone);
-            row.insert(QStringLiteral("section"), heading);
-            row.insert(QStringLiteral("sectionKind"), kind);
-            row.insert(QStringLiteral("sectionFirst"), i == 0);
-            row.insert(QStringLiteral("last"), i == items.size() - 1);
-            row.insert(QStringLiteral("count"), int(items.size()));
-            row.insert(QStringLiteral("initials"), initials(heading));
-            outKeys.append(row.value(QStringLiteral("id")).toString());
-            out.append(std::move(row));
-        }
+                   const QList<qsizetype> &items) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            m_cache.add(m_team->items()[items[i]], m_team->revisionAt(items[i]),
+                        SectionPlace{heading, kind, i == 0, i == items.size() - 1, i == 0 ? int(items.size()) : 0}, describeRow, out,
+                        outKeys);
     };
     if (m_team) {
-        for (const TeamSection &s : m_team->sections())
-            add(rows, keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.items);
-        add(archive, archiveKeys, uiText("Архив · сделано"), QStringLiteral("archive"), m_team->doneItems());
+        rows.reserve(m_team->count());
+        keys.reserve(m_team->count());
+        for (const TeamSectionRows &s : m_team->sectionRows())
+            add(rows, keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.rows);
+        add(archive, archiveKeys, uiText("Архив · сделано"), QStringLiteral("archive"), m_team->doneRows());
     }
-    m_rows->setRows(std::move(rows), std::move(keys));
-    m_archiveRows->setRows(std::move(archive), std::move(archiveKeys));
+    m_cache.end();
+    m_frequentNames = m_team ? m_team->frequentNames() : QStringList();
+    m_rows->setUniqueRows(rows, keys);
+    m_archiveRows->setUniqueRows(archive, archiveKeys);
     if (m_archiveOpen && m_archiveRows->count() == 0)
         setArchiveOpen(false);
 

@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyedListModel.h"
 #include "team/Delegation.h"
+#include "team/DelegationRowCache.h"
 
 #include <QObject>
 #include <QPointer>
@@ -139,6 +140,15 @@ Q_SIGNALS:
     void archiveOpenChanged();
 
 private:
+    // A row's place in its section.
+    struct SectionPlace {
+        QString heading, kind;
+        bool first = false, last = false;
+        int count = 0; // the section's size, on its first row
+        bool operator==(const SectionPlace &) const = default;
+        void apply(QVariantMap &row) const;
+    };
+
     void refresh();
     std::optional<Delegation> record(const QString &id) const;
 
@@ -159,6 +169,8 @@ private:
     bool m_picked = false;
     bool m_whoFocused = false;
     bool m_archiveOpen = false;
+    DelegationRowCache<SectionPlace> m_cache; // the sections' and the archive's rows
+    QStringList m_frequentNames;              // the store's, as of the last refresh
 };
 
 } // namespace dunmar

@@ -4,7 +4,9 @@
 #include "platform/Log.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
+#include "team/DelegationBoardModel.h"
 #include "team/TeamStore.h"
+#include "team/TeamTabModel.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -82,4 +84,78 @@ TEST(TeamRandomTest, MutatedFilesKeepEveryRecordThatDecodes)
     platform::setLogSink({});
     EXPECT_TRUE(reach.atLeast(60)) << reach.reached << " of " << reach.tried;
     EXPECT_GE(partial, 40) << "damaged records must be among the inputs";
+}
+
+// The tab's and the board's lists follow the store by redoing only the rows
+// that changed; after every change of a seeded run of edits (and of days
+// passing) they equal the lists of models built afresh on the same store.
+TEST(TeamRandomTest, ListsKeptUpEqualAFreshBuild)
+{
+    ScopedVirtualClock clock;
+    clock->setTimeZone(QTimeZone("Europe/Moscow"));
+    clock->setNow(test::moscow(14, 9));
+    test::ScopedHome home;
+    TeamStore store(QDir(home.path()).filePath("team.json"));
+    TeamTabModel tab;
+    tab.setTeam(&store);
+    DelegationBoardModel board;
+    board.setTeam(&store);
+    board.setListed(true);
+
+    test::Mutator rng(20261218);
+    const QStringList people = {"Анна", "анна", "Иван", "Пётр", "\U0001F600 Лев"};
+    const QStringList states = {"sent", "accepted", "working", "help", "postpone", "done", "чужое"};
+    const auto pick = [&](const QStringList &from) { return from[rng.below(int(from.size()))]; };
+    constexpr int steps = 400;
+    int checked = 0;
+    for (int step = 0; step < steps; ++step) {
+        const int action = rng.below(20);
+        if (store.count() == 0 || action < 5) {
+            Delegation d = test::delegation(QStringLiteral("Задача %1").arg(step), pick(people));
+            if (rng.chance(60))
+                d.due = test::moscow(10 + rng.below(12), rng.below(24));
+            store.insertFront(d);
+        } else if (action < 7) {
+            store.remove(store.items()[rng.below(store.count())].id);
+        } else if (action == 7) {
+            clock->advance(qint64(1 + rng.below(30)) * 3600 * 1000); // midnight may pass
+        } else if (action == 8) {
+            // A batch from elsewhere: one changed, one new, one gone.
+            Delegation changed = store.items()[rng.below(store.count())];
+            changed.state = pick(states);
+            const Delegation added = test::delegation(QStringLiteral("Пришла %1").arg(step), pick(people));
+            store.applyBatch({changed, added}, {store.items()[rng.below(store.count())].id});
+        } else {
+            Delegation d = store.items()[rng.below(store.count())];
+            switch (rng.below(7)) {
+            case 0:
+                d.done = !d.done;
+                d.doneAt = d.done ? std::optional<QDateTime>(clock->now()) : std::nullopt;
+                break;
+            case 1: d.pinned = d.isPinned() ? std::nullopt : std::optional<bool>(true); break;
+            case 2:
+                d.due = rng.chance(20) ? std::nullopt : std::optional<QDateTime>(test::moscow(10 + rng.below(12)));
+                break;
+            case 3: d.person = pick(people); break;
+            case 4: d.state = pick(states); break;
+            case 5: d.sentAt = clock->now(); break;
+            case 6: d.title += QStringLiteral("!"); break;
+            }
+            store.update(d);
+        }
+
+        TeamTabModel freshTab;
+        freshTab.setTeam(&store);
+        DelegationBoardModel freshBoard;
+        freshBoard.setTeam(&store);
+        freshBoard.setListed(true);
+        ASSERT_EQ(tab.rows()->rows(), freshTab.rows()->rows()) << "step " << step;
+        ASSERT_EQ(tab.archiveRows()->rows(), freshTab.archiveRows()->rows()) << "step " << step;
+        ASSERT_EQ(board.rows()->rows(), freshBoard.rows()->rows()) << "step " << step;
+        ASSERT_EQ(board.topRows(), freshBoard.topRows()) << "step " << step;
+        ASSERT_EQ(board.counters(), freshBoard.counters()) << "step " << step;
+        ++checked;
+    }
+    EXPECT_EQ(checked, steps);
+    store.flush();
 }
