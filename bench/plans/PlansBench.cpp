@@ -1,14 +1,16 @@
-// The plans list at 10 000 meetings and the quote match over a long excerpt,
-// as the main thread sees them.
+// The plans list at 10 000 meetings, the plan screen of a three-hour meeting
+// and the quote match over a long excerpt, as the main thread sees them.
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/MinutesPdf.h"
+#include "meetings/TurnKeywordIndex.h"
 #include "platform/JsonCoding.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"
 #include "plans/PlanScreenModel.h"
 #include "plans/PlansListModel.h"
 #include "plans/QuoteLocator.h"
+#include "plans/TaskSourceModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,6 +104,29 @@ void pinOneOfTenThousand(benchmark::State &state)
 }
 BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
 
+// A tick of one task of a meeting at 10 000: the store's change and the list's
+// rows worked out again (only that card's row anew). Goal: under 16 ms.
+void tickOneOfTenThousand(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    for (const Meeting &m : manyMeetings(10000)) {
+        QFile f(dir.path() + "/" + json::fromUuid(m.id) + ".json");
+        f.open(QIODevice::WriteOnly);
+        f.write(m.toFileBytes());
+    }
+    MeetingStore store(dir.path());
+    while (!store.isLoaded())
+        QCoreApplication::processEvents();
+    PlansListModel list;
+    list.setMeetings(&store);
+    const Meeting &m = store.meetings()[5000];
+    const QUuid meeting = m.id, task = m.stages[1].tasks[2].id;
+    for (auto _ : state)
+        store.toggleTaskDone(task, meeting);
+    store.flush();
+}
+BENCHMARK(tickOneOfTenThousand)->Unit(benchmark::kMillisecond);
+
 // A three-hour meeting: 3 000 turns of two speakers, 80 tasks in 8 stages,
 // each task's words spoken in one of the turns.
 Meeting threeHourMeeting()
@@ -184,17 +209,69 @@ void tickInThreeHourMeeting(benchmark::State &state)
 }
 BENCHMARK(tickInThreeHourMeeting)->Unit(benchmark::kMillisecond);
 
-// Goal: every task's source turn of a three-hour meeting in under 16 ms.
+// A tick from the plan screen of a three-hour meeting, end to end: the
+// store's change, the screen's rows, the plans list and the ticked task's
+// unfolded source block read again as the view reads it. Goal: under 16 ms.
+void tickWithTheSourceOpen(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    MeetingStore store(dir.path());
+    while (!store.isLoaded())
+        QCoreApplication::processEvents();
+    const Meeting m = threeHourMeeting();
+    store.put(m);
+    Navigation nav;
+    PlansListModel list;
+    list.setMeetings(&store);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(&store);
+    screen.setWidth(1200);
+    screen.setMeetingId(json::fromUuid(m.id));
+    const QString task = json::fromUuid(m.stages[3].tasks[4].id);
+    TaskSourceModel source;
+    source.setNav(&nav);
+    source.setMeetings(&store);
+    source.setMeetingId(json::fromUuid(m.id));
+    source.setTaskId(task);
+    benchmark::DoNotOptimize(source.quote()); // unfolded before the ticks
+    for (auto _ : state) {
+        screen.toggleDone(task);
+        benchmark::DoNotOptimize(source.detail());
+        benchmark::DoNotOptimize(source.noteShown());
+        benchmark::DoNotOptimize(source.hasTurn());
+        benchmark::DoNotOptimize(source.speakerName());
+        benchmark::DoNotOptimize(source.speakerColor());
+        benchmark::DoNotOptimize(source.time());
+        benchmark::DoNotOptimize(source.quote());
+        benchmark::DoNotOptimize(source.canListen());
+        benchmark::DoNotOptimize(source.listenText());
+    }
+    store.flush();
+}
+BENCHMARK(tickWithTheSourceOpen)->Unit(benchmark::kMillisecond);
+
+// Goal: every task's source turn of a three-hour meeting in under 16 ms,
+// over the turns' index the store keeps while the transcript stays.
 void sourceTurnsOfEightyTasks(benchmark::State &state)
 {
     const Meeting m = threeHourMeeting();
-    for (auto _ : state) {
-        const QList<QSet<QString>> keywords = turnKeywords(m.turns);
-        for (const PlanTask &t : m.allTasks())
-            benchmark::DoNotOptimize(sourceTurnIndexByKeywords(t, keywords));
-    }
+    const TurnKeywordIndex index(m.turns);
+    const QList<PlanTask> tasks = m.allTasks();
+    for (auto _ : state)
+        for (const PlanTask &t : tasks)
+            benchmark::DoNotOptimize(index.sourceTurn(t));
 }
 BENCHMARK(sourceTurnsOfEightyTasks)->Unit(benchmark::kMillisecond);
+
+// The index made once after the transcript of a three-hour meeting changed.
+void turnIndexOfThreeHourMeeting(benchmark::State &state)
+{
+    const Meeting m = threeHourMeeting();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TurnKeywordIndex(m.turns).turnCount());
+}
+BENCHMARK(turnIndexOfThreeHourMeeting)->Unit(benchmark::kMillisecond);
 
 // The protocol of a meeting with 300 tasks, written on the main thread.
 // Goal: under 150 ms.
@@ -228,6 +305,7 @@ void protocolOfThreeHundredTasks(benchmark::State &state)
 }
 BENCHMARK(protocolOfThreeHundredTasks)->Unit(benchmark::kMillisecond);
 
+// The match of a 40-piece quote over 2 000 recognised pieces. Goal: under 5 ms.
 void matchQuoteOverTwoThousandSegments(benchmark::State &state)
 {
     const QStringList words{"договор", "бюджет", "пятница", "отчёт", "клиент", "поставка", "счёт", "оплата"};

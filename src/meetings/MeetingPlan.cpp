@@ -1,5 +1,7 @@
 #include "meetings/MeetingPlan.h"
 
+#include "meetings/TurnKeywordIndex.h"
+
 #include "app/kit/Formatters.h"
 #include "app/kit/UiText.h"
 #include "tasks/DueLabels.h"
@@ -153,59 +155,11 @@ qsizetype shared(const QSet<QString> &a, const QSet<QString> &b)
     return n;
 }
 
-// A turn's window is the turn and the next one; keyword sets are word by word,
-// so the window's set is the union of the two.
-std::optional<qsizetype> bestTurn(const QSet<QString> &stems, qsizetype threshold, const QList<QSet<QString>> &turns)
-{
-    if (stems.isEmpty())
-        return std::nullopt;
-    std::optional<qsizetype> best;
-    double bestScore = -1;
-    for (qsizetype i = 0; i < turns.size(); ++i) {
-        const QSet<QString> *next = i + 1 < turns.size() ? &turns[i + 1] : nullptr;
-        qsizetype own = 0, window = 0;
-        for (const QString &s : stems) {
-            const bool inTurn = turns[i].contains(s);
-            own += inTurn ? 1 : 0;
-            window += inTurn || (next && next->contains(s)) ? 1 : 0;
-        }
-        if (window < threshold)
-            continue;
-        const double score = double(window) + 0.5 * double(own);
-        if (score > bestScore) {
-            bestScore = score;
-            best = i;
-        }
-    }
-    return best;
-}
-
 } // namespace
-
-QList<QSet<QString>> turnKeywords(const QList<Turn> &turns)
-{
-    QList<QSet<QString>> out;
-    out.reserve(turns.size());
-    for (const Turn &turn : turns)
-        out.append(keywordSet(turn.text));
-    return out;
-}
 
 std::optional<qsizetype> sourceTurnIndex(const PlanTask &task, const QList<Turn> &turns)
 {
-    return sourceTurnIndexByKeywords(task, turnKeywords(turns));
-}
-
-std::optional<qsizetype> sourceTurnIndexByKeywords(const PlanTask &task, const QList<QSet<QString>> &turnKeywords)
-{
-    if (turnKeywords.isEmpty())
-        return std::nullopt;
-    const QSet<QString> q = keywordSet(task.quote.value_or(QString()));
-    const qsizetype t = q.size() < 3 ? 1 : q.size() <= 5 ? q.size() / 2 : 3;
-    if (auto found = bestTurn(q, t, turnKeywords))
-        return found;
-    const QSet<QString> title = keywordSet(task.title + u' ' + task.detail.value_or(QString()));
-    return bestTurn(title, std::min<qsizetype>(title.size(), 2), turnKeywords);
+    return TurnKeywordIndex(turns).sourceTurn(task);
 }
 
 namespace MeetingPlan {

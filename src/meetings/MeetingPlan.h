@@ -78,9 +78,8 @@ QStringList transcriptChunks(const QList<Turn> &turns, int wordLimit);
 
 QString tidySentence(const QString &text);
 QSet<QString> keywordSet(const QString &text);
+// The turn a task was said in, for one task; many tasks of one meeting share
+// a TurnKeywordIndex (MeetingStore::turnIndex keeps one per meeting).
 std::optional<qsizetype> sourceTurnIndex(const PlanTask &task, const QList<Turn> &turns);
-// The keyword set of every turn, made once when many tasks look for their turn.
-QList<QSet<QString>> turnKeywords(const QList<Turn> &turns);
-std::optional<qsizetype> sourceTurnIndexByKeywords(const PlanTask &task, const QList<QSet<QString>> &turnKeywords);
 
 } // namespace dunmar

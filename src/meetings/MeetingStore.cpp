@@ -167,6 +167,17 @@ const Meeting *MeetingStore::find(const QUuid &id) const
     return nullptr;
 }
 
+std::shared_ptr<const TurnKeywordIndex> MeetingStore::turnIndex(const Meeting &meeting) const
+{
+    KeptIndex &kept = m_turnIndexes[meeting.id];
+    // A change that left the turns alone shares their data with the kept
+    // ones, and the comparison ends there.
+    if (!kept.index || kept.turns != meeting.turns)
+        kept.index = std::make_shared<const TurnKeywordIndex>(meeting.turns);
+    kept.turns = meeting.turns;
+    return kept.index;
+}
+
 void MeetingStore::put(const Meeting &meeting)
 {
     auto it = std::find_if(m_meetings.begin(), m_meetings.end(), [&](const Meeting &m) { return m.id == meeting.id; });
@@ -282,6 +293,7 @@ void MeetingStore::remove(const QUuid &meetingId)
     const auto before = m_meetings.size();
     m_meetings.removeIf([&](const Meeting &m) { return m.id == meetingId; });
     m_revisions.remove(meetingId);
+    m_turnIndexes.remove(meetingId);
     if (m_meetings.size() != before)
         Q_EMIT meetingsChanged();
     if (m_selected == meetingId)

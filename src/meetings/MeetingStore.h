@@ -1,6 +1,7 @@
 #pragma once
 
 #include "meetings/Meeting.h"
+#include "meetings/TurnKeywordIndex.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -57,6 +58,9 @@ public:
 
     std::optional<Meeting> meeting(const std::optional<QUuid> &id) const;
     const Meeting *find(const QUuid &id) const;
+    // The keyword index of the meeting's turns, kept by the meeting's id and
+    // made anew only when asked with other turns (its transcript changed).
+    std::shared_ptr<const TurnKeywordIndex> turnIndex(const Meeting &meeting) const;
 
     void put(const Meeting &meeting);
     void update(const QUuid &id, const std::function<void(Meeting &)> &change);
@@ -97,6 +101,13 @@ private:
     int m_damaged = 0;
     QHash<QUuid, quint64> m_revisions;
     quint64 m_lastRevision = 0;
+    // Each index with the turns it was made of (shared with the record's
+    // while they stay the same).
+    struct KeptIndex {
+        QList<Turn> turns;
+        std::shared_ptr<const TurnKeywordIndex> index;
+    };
+    mutable QHash<QUuid, KeptIndex> m_turnIndexes;
     // One writer per meeting file: records are encoded and written off the
     // main thread. Declared last, so pending writes finish first.
     mutable std::unordered_map<QString, std::unique_ptr<JsonFileWriter>> m_writers;

@@ -5,6 +5,7 @@
 #include "app/kit/UiText.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
+#include "meetings/TurnKeywordIndex.h"
 #include "platform/Clock.h"
 #include "reminders/RemindersStore.h"
 #include "tasks/WorkSchedule.h"
@@ -25,15 +26,15 @@ const ReminderItem *findItem(const RemindersStore &store, const QString &id)
 
 QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting)
 {
-    return planTaskReminderNotes(task, meeting, turnKeywords(meeting.turns));
+    return planTaskReminderNotes(task, meeting, TurnKeywordIndex(meeting.turns));
 }
 
-QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const QList<QSet<QString>> &keywords)
+QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const TurnKeywordIndex &turns)
 {
     QStringList lines;
     if (task.detail)
         lines << *task.detail;
-    if (const auto index = sourceTurnIndexByKeywords(task, keywords); index && *index < meeting.turns.size()) {
+    if (const auto index = turns.sourceTurn(task); index && *index < meeting.turns.size()) {
         const Turn &turn = meeting.turns[*index];
         const QString quote = turn.text.size() > 240 ? turn.text.left(240) + QStringLiteral("…") : turn.text;
         lines << uiText("Из разговора (") + turn.timeText() + QStringLiteral("): «") + quote + QStringLiteral("»");
@@ -118,7 +119,7 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
     }
     const QTimeZone zone = Clock::instance().timeZone();
     qsizetype failed = 0;
-    const QList<QSet<QString>> keywords = turnKeywords(meeting.turns);
+    const std::shared_ptr<const TurnKeywordIndex> turns = m_meetings.turnIndex(meeting);
     for (const PlanTask &t : std::as_const(open)) {
         if (t.sent)
             continue;
@@ -127,7 +128,7 @@ void PlanReminders::togglePlanTaskReminders(const QList<PlanTask> &tasks, const 
             schedule.day = t.due->toTimeZone(zone).date().startOfDay(zone);
             schedule.minutes = remindMinutes;
         }
-        if (const auto id = m_reminders.add(t.title, schedule, planTaskReminderNotes(t, meeting, keywords)))
+        if (const auto id = m_reminders.add(t.title, schedule, planTaskReminderNotes(t, meeting, *turns)))
             changes.insert(t.id, *id);
         else
             ++failed;

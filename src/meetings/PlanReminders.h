@@ -13,12 +13,13 @@ namespace dunmar {
 class MeetingStore;
 class Navigation;
 class RemindersStore;
+class TurnKeywordIndex;
 
 // The notes of the reminder made for a plan task: its detail, the remark it
 // came from, who answers for it and the meeting, one per line.
 QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting);
-// The same over the meeting's turnKeywords, for many tasks of one meeting.
-QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const QList<QSet<QString>> &keywords);
+// The same over the index of the meeting's turns, for many tasks of one meeting.
+QString planTaskReminderNotes(const PlanTask &task, const Meeting &meeting, const TurnKeywordIndex &turns);
 
 // The operations that join plan tasks and the due-reminder alert to the
 // user's reminders: each changes the reminders and the meeting store and

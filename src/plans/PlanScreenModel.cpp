@@ -271,12 +271,44 @@ void PlanScreenModel::storeChanged()
     rebuild();
 }
 
+void PlanScreenModel::refreshTranscript(const Meeting &m)
+{
+    // The turns and the speakers alone decide these rows: a tick leaves them.
+    if (m_transcriptOf && m_transcriptOf->turns == m.turns && m_transcriptOf->speakers == m.speakers)
+        return;
+    TranscriptOf made{m.turns, m.speakers, {}};
+    for (const Speaker &s : m.speakers) {
+        const double share = md::speakerShare(m, s.id);
+        made.speakerRows << QVariantMap{{QStringLiteral("id"), s.id},
+                                        {QStringLiteral("name"), s.name},
+                                        {QStringLiteral("color"), s.color},
+                                        {QStringLiteral("share"), share},
+                                        {QStringLiteral("percent"), QStringLiteral("%1%").arg(std::llround(share * 100))}};
+    }
+    QList<QVariantMap> rows;
+    QStringList keys;
+    rows.reserve(m.turns.size());
+    keys.reserve(m.turns.size());
+    for (const Turn &t : m.turns) {
+        const std::optional<Speaker> s = m.speaker(t.speaker);
+        keys << QString::number(t.id);
+        rows << QVariantMap{{QStringLiteral("id"), keys.last()},
+                            {QStringLiteral("name"), s ? s->name : uiText("Голос")},
+                            {QStringLiteral("color"), s ? s->color : t.speaker},
+                            {QStringLiteral("time"), t.timeText()},
+                            {QStringLiteral("text"), t.text},
+                            {QStringLiteral("marked"), t.marked.value_or(false)}};
+    }
+    m_transcriptOf = std::move(made);
+    m_transcript->setRows(std::move(rows), std::move(keys));
+}
+
 void PlanScreenModel::rebuild()
 {
     const Meeting *m = meeting();
     m_shown = m ? std::optional<Meeting>(*m) : std::nullopt;
     QVariantMap view;
-    QList<QVariantMap> stageRows, turnRows;
+    QList<QVariantMap> stageRows;
     if (m) {
         const std::optional<QUuid> flowMeeting = m_voice ? m_voice->meetingID() : std::nullopt;
         const bool busy = m_voice && m_voice->isBusy();
@@ -294,16 +326,8 @@ void PlanScreenModel::rebuild()
         view.insert(QStringLiteral("decisions"), m->decisions);
         view.insert(QStringLiteral("questions"), m->questions);
         view.insert(QStringLiteral("summaryCard"), !m->summary.isEmpty() || !m->decisions.isEmpty() || !m->questions.isEmpty());
-        QVariantList speakers;
-        for (const Speaker &s : m->speakers) {
-            const double share = md::speakerShare(*m, s.id);
-            speakers << QVariantMap{{QStringLiteral("id"), s.id},
-                                    {QStringLiteral("name"), s.name},
-                                    {QStringLiteral("color"), s.color},
-                                    {QStringLiteral("share"), share},
-                                    {QStringLiteral("percent"), QStringLiteral("%1%").arg(std::llround(share * 100))}};
-        }
-        view.insert(QStringLiteral("speakers"), speakers);
+        refreshTranscript(*m);
+        view.insert(QStringLiteral("speakers"), m_transcriptOf->speakerRows);
         view.insert(QStringLiteral("hasStages"), !m->stages.isEmpty());
         view.insert(QStringLiteral("noStagesText"), m->summary.isEmpty() ? uiText("Задач в разговоре не нашлось.") : m->summary);
         QList<PlanTask> open;
@@ -356,19 +380,12 @@ void PlanScreenModel::rebuild()
                                       inReminders ? uiText("Убрать этап из Напоминаний") : uiText("Этап в Напоминания")},
                                      {QStringLiteral("tasks"), tasks}};
         }
-        for (const Turn &t : m->turns) {
-            const std::optional<Speaker> s = m->speaker(t.speaker);
-            turnRows << QVariantMap{{QStringLiteral("id"), QString::number(t.id)},
-                                    {QStringLiteral("name"), s ? s->name : uiText("Голос")},
-                                    {QStringLiteral("color"), s ? s->color : t.speaker},
-                                    {QStringLiteral("time"), t.timeText()},
-                                    {QStringLiteral("text"), t.text},
-                                    {QStringLiteral("marked"), t.marked.value_or(false)}};
-        }
+    } else {
+        m_transcriptOf.reset();
+        m_transcript->setRows({});
     }
     m_view = view;
     m_stages->setRows(std::move(stageRows));
-    m_transcript->setRows(std::move(turnRows));
     Q_EMIT meetingChanged();
     Q_EMIT selectionChanged();
     if (!m && !m_id.isNull() && m_meetings && m_meetings->isLoaded() && m_nav && !m_leaving

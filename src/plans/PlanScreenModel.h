@@ -176,6 +176,7 @@ Q_SIGNALS:
 
 private:
     void rebuild();
+    void refreshTranscript(const Meeting &m);
     // A change of the store redraws only when this meeting changed.
     void storeChanged();
     QVariantMap taskRow(const struct PlanTask &task, const Meeting &m) const;
@@ -200,6 +201,13 @@ private:
     QVariantMap m_view;
     KeyedListModel *m_stages;
     KeyedListModel *m_transcript;
+    // What the transcript's rows and the speakers' shares were made of, and the shares.
+    struct TranscriptOf {
+        QList<Turn> turns;
+        QList<Speaker> speakers;
+        QVariantList speakerRows;
+    };
+    std::optional<TranscriptOf> m_transcriptOf;
     std::optional<QSet<QUuid>> m_selection;
     QVariantMap m_assignTarget;
     bool m_leaving = false;

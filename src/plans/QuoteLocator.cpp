@@ -6,6 +6,7 @@
 #include "speech/SentenceSplit.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <QUuid>
@@ -184,30 +185,50 @@ std::optional<std::pair<int, int>> matchQuoteSegments(const QString &quote, cons
     const int w = int(double(pieces) * 1.2);
     const int size = w > 2 ? std::min(n, w) : std::min(n, 3);
     // The score of joined texts is, word by word, the best of its texts: each
-    // query word is scored against each text once, and windows take maxima.
+    // distinct query word is scored against each text once, and each window
+    // takes its maxima (the best of a block's head and tail, van Herk's way).
     const qsizetype w_n = words.size();
+    QHash<QString, qsizetype> distinct;
+    std::vector<qsizetype> rowOf(static_cast<size_t>(w_n));
     QList<SearchQuery> perWord;
-    perWord.reserve(w_n);
-    for (const QString &word : words)
-        perWord << SearchQuery(QStringList{word});
-    std::vector<double> hit(size_t(w_n) * size_t(n));
+    for (qsizetype w = 0; w < w_n; ++w) {
+        const auto it = distinct.constFind(words[w]);
+        if (it != distinct.constEnd()) {
+            rowOf[size_t(w)] = *it;
+            continue;
+        }
+        rowOf[size_t(w)] = perWord.size();
+        distinct.insert(words[w], perWord.size());
+        perWord << SearchQuery(QStringList{words[w]});
+    }
+    const size_t rows = size_t(perWord.size()), un = size_t(n), windows = un - size_t(size) + 1;
+    std::vector<double> hit(rows * un);
     for (int t = 0; t < n; ++t) {
         const SearchKey key(texts[t]);
-        for (qsizetype w = 0; w < w_n; ++w)
-            hit[size_t(w) * size_t(n) + size_t(t)] = perWord[w].score(key);
+        for (size_t r = 0; r < rows; ++r)
+            hit[r * un + size_t(t)] = perWord[qsizetype(r)].score(key);
+    }
+    std::vector<double> best(rows * windows), head(un), tail(un);
+    for (size_t r = 0; r < rows; ++r) {
+        const double *row = hit.data() + r * un;
+        const size_t k = size_t(size);
+        for (size_t j = 0; j < un; ++j)
+            head[j] = j % k == 0 ? row[j] : std::max(head[j - 1], row[j]);
+        for (size_t j = un; j-- > 0;)
+            tail[j] = j + 1 == un || (j + 1) % k == 0 ? row[j] : std::max(tail[j + 1], row[j]);
+        for (size_t i = 0; i < windows; ++i)
+            best[r * windows + i] = std::max(tail[i], head[i + k - 1]);
     }
     double bestScore = -1;
     int bestStart = 0;
-    for (int i = 0; i + size <= n; ++i) {
+    for (size_t i = 0; i < windows; ++i) {
         double sum = 0;
-        for (qsizetype w = 0; w < w_n; ++w) {
-            const double *row = hit.data() + size_t(w) * size_t(n);
-            sum += *std::max_element(row + i, row + i + size);
-        }
+        for (qsizetype w = 0; w < w_n; ++w)
+            sum += best[size_t(rowOf[size_t(w)]) * windows + i];
         const double score = sum / double(w_n);
         if (score > bestScore) {
             bestScore = score;
-            bestStart = i;
+            bestStart = int(i);
         }
     }
     if (bestScore < 0.4)

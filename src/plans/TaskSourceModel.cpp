@@ -64,6 +64,7 @@ void TaskSourceModel::setMeetings(MeetingStore *meetings)
 {
     if (!retarget(this, m_meetings, meetings))
         return;
+    m_turnAt.reset();
     if (meetings)
         connect(meetings, &MeetingStore::meetingsChanged, this, &TaskSourceModel::changed);
     Q_EMIT changed();
@@ -80,6 +81,7 @@ void TaskSourceModel::setMeetingId(const QString &id)
         return;
     m_meetingId = QUuid(id);
     m_exact.reset();
+    m_turnAt.reset();
     Q_EMIT changed();
 }
 
@@ -135,7 +137,12 @@ std::optional<Turn> TaskSourceModel::turn() const
     const std::optional<PlanTask> t = task();
     if (!m || !t)
         return std::nullopt;
-    if (const auto index = sourceTurnIndex(*t, m->turns); index && *index >= 0 && *index < m->turns.size())
+    // The record's revision stands for the meeting: its turn is looked up
+    // once per change, not once per property.
+    const quint64 revision = m_meetings->revision(m_meetingId);
+    if (!m_turnAt || m_turnAt->revision != revision || m_turnAt->task != m_taskId)
+        m_turnAt = TurnAt{revision, m_taskId, m_meetings->turnIndex(*m)->sourceTurn(*t)};
+    if (const auto index = m_turnAt->index; index && *index >= 0 && *index < m->turns.size())
         return m->turns[*index];
     return std::nullopt;
 }

@@ -102,6 +102,13 @@ private:
     QString m_folder;
     std::optional<quoteLocator::Window> m_exact;
     bool m_finding = false;
+    // The task's turn as last looked up, with the record's revision then.
+    struct TurnAt {
+        quint64 revision = 0;
+        QUuid task;
+        std::optional<qsizetype> index;
+    };
+    mutable std::optional<TurnAt> m_turnAt;
 };
 
 } // namespace dunmar

@@ -179,3 +179,33 @@ TEST_F(StoreFixture, DeleteClearsSelectionAndFiles)
     EXPECT_FALSE(QFile::exists(store->audioURL(stray)));
     EXPECT_FALSE(store->meeting(std::nullopt));
 }
+
+TEST_F(StoreFixture, TheTurnIndexIsKeptUntilTheTranscriptChanges)
+{
+    auto store = loadedStore();
+    const Meeting m = test::sampleMeeting();
+    store->put(m);
+    const PlanTask report = m.stages[0].tasks[0];
+    const auto first = store->turnIndex(*store->find(m.id));
+    EXPECT_EQ(first->sourceTurn(report), 1);
+
+    // A tick, a pin and a new name leave the turns, and the index with them.
+    store->toggleTaskDone(report.id, m.id);
+    store->togglePinned(m.id);
+    store->renameSpeaker(1, m.id, "Марина");
+    EXPECT_EQ(store->turnIndex(*store->find(m.id)), first);
+    // So does a copy of the same turns, as a sync brings them.
+    Meeting copy = *store->find(m.id);
+    copy.turns = QList<Turn>(copy.turns.begin(), copy.turns.end());
+    store->put(copy);
+    EXPECT_EQ(store->turnIndex(*store->find(m.id)), first);
+
+    store->update(m.id, [](Meeting &changed) {
+        changed.turns[1].text = "Всё.";
+        changed.turns[2].text = "Я подготовлю отчёт к пятнице.";
+    });
+    const auto second = store->turnIndex(*store->find(m.id));
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->sourceTurn(report), 2);
+    store->flush();
+}
