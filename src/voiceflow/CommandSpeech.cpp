@@ -89,7 +89,7 @@ QCoro::Task<std::optional<CommandRecogniser::Failure>> CommandSpeech::start(quin
         for (qsizetype i = 0; i < count; ++i) {
             r->levelSum += double(samples[i]) * double(samples[i]);
             if (++r->levelCount == levelFrames) {
-                const float value = float(std::min(1.0, 12.0 * std::sqrt(r->levelSum / double(levelFrames))));
+                const float value = commandInputLevel(r->levelSum, levelFrames);
                 r->levelSum = 0;
                 r->levelCount = 0;
                 QMetaObject::invokeMethod(anchor.data(), [weak, value] {

@@ -77,7 +77,14 @@ float commandInputLevel(const float *samples, qsizetype count)
     double sum = 0;
     for (qsizetype i = 0; i < count; ++i)
         sum += double(samples[i]) * double(samples[i]);
-    return float(std::min(1.0, 12.0 * std::sqrt(sum / double(count))));
+    return commandInputLevel(sum, count);
+}
+
+float commandInputLevel(double sumOfSquares, qsizetype count)
+{
+    if (count <= 0)
+        return 0;
+    return float(std::min(1.0, 12.0 * std::sqrt(sumOfSquares / double(count))));
 }
 
 CommandListener::CommandListener(QObject *parent) : CommandListener(CommandRecogniser::make(), parent) {}

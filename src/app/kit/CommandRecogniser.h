@@ -52,5 +52,7 @@ public:
 
 // The input level of one buffer: min(1, 12 × RMS).
 float commandInputLevel(const float *samples, qsizetype count);
+// The same level from the sum of the squared samples of count frames.
+float commandInputLevel(double sumOfSquares, qsizetype count);
 
 } // namespace dunmar
