@@ -82,16 +82,22 @@ void cardRowsTenThousand(benchmark::State &state)
 }
 BENCHMARK(cardRowsTenThousand)->Unit(benchmark::kMillisecond);
 
+// Meeting files as the store writes them, in folder.
+void writeMeetings(const QString &folder, const QList<Meeting> &meetings)
+{
+    for (const Meeting &m : meetings) {
+        QFile f(folder + "/" + json::fromUuid(m.id) + ".json");
+        f.open(QIODevice::WriteOnly);
+        f.write(m.toFileBytes());
+    }
+}
+
 // A pin from the list at 10 000 meetings: the store's change and the list's
 // rows worked out again (only the pinned card's row anew). Goal: under 16 ms.
 void pinOneOfTenThousand(benchmark::State &state)
 {
     QTemporaryDir dir;
-    for (const Meeting &m : manyMeetings(10000)) {
-        QFile f(dir.path() + "/" + json::fromUuid(m.id) + ".json");
-        f.open(QIODevice::WriteOnly);
-        f.write(m.toFileBytes());
-    }
+    writeMeetings(dir.path(), manyMeetings(10000));
     MeetingStore store(dir.path());
     while (!store.isLoaded())
         QCoreApplication::processEvents();
@@ -109,11 +115,7 @@ BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
 void tickOneOfTenThousand(benchmark::State &state)
 {
     QTemporaryDir dir;
-    for (const Meeting &m : manyMeetings(10000)) {
-        QFile f(dir.path() + "/" + json::fromUuid(m.id) + ".json");
-        f.open(QIODevice::WriteOnly);
-        f.write(m.toFileBytes());
-    }
+    writeMeetings(dir.path(), manyMeetings(10000));
     MeetingStore store(dir.path());
     while (!store.isLoaded())
         QCoreApplication::processEvents();
