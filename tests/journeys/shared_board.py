@@ -15,7 +15,8 @@ import dunmar_journey as dj
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # The board pulls every 4 s while it shows; a push goes 1 s after the last change.
-PULLED = 40
+# The waits leave room for a loaded machine (the removal notice once took over 40 s).
+PULLED = 60
 
 
 def boards(s):
