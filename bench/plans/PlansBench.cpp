@@ -82,25 +82,32 @@ void cardRowsTenThousand(benchmark::State &state)
 }
 BENCHMARK(cardRowsTenThousand)->Unit(benchmark::kMillisecond);
 
-// Meeting files as the store writes them, in folder.
-void writeMeetings(const QString &folder, const QList<Meeting> &meetings)
-{
-    for (const Meeting &m : meetings) {
-        QFile f(folder + "/" + json::fromUuid(m.id) + ".json");
-        f.open(QIODevice::WriteOnly);
-        f.write(m.toFileBytes());
+// A loaded store over a folder of its own holding these meetings' files.
+struct StoreOf {
+    explicit StoreOf(const QList<Meeting> &meetings) : store(written(dir, meetings))
+    {
+        while (!store.isLoaded())
+            QCoreApplication::processEvents();
     }
-}
+    static QString written(const QTemporaryDir &dir, const QList<Meeting> &meetings)
+    {
+        for (const Meeting &m : meetings) {
+            QFile f(dir.path() + "/" + json::fromUuid(m.id) + ".json");
+            f.open(QIODevice::WriteOnly);
+            f.write(m.toFileBytes());
+        }
+        return dir.path();
+    }
+    QTemporaryDir dir;
+    MeetingStore store;
+};
 
 // A pin from the list at 10 000 meetings: the store's change and the list's
 // rows worked out again (only the pinned card's row anew). Goal: under 16 ms.
 void pinOneOfTenThousand(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    writeMeetings(dir.path(), manyMeetings(10000));
-    MeetingStore store(dir.path());
-    while (!store.isLoaded())
-        QCoreApplication::processEvents();
+    StoreOf stored(manyMeetings(10000));
+    MeetingStore &store = stored.store;
     PlansListModel list;
     list.setMeetings(&store);
     const QString id = json::fromUuid(store.meetings()[5000].id);
@@ -114,11 +121,8 @@ BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
 // rows worked out again (only that card's row anew). Goal: under 16 ms.
 void tickOneOfTenThousand(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    writeMeetings(dir.path(), manyMeetings(10000));
-    MeetingStore store(dir.path());
-    while (!store.isLoaded())
-        QCoreApplication::processEvents();
+    StoreOf stored(manyMeetings(10000));
+    MeetingStore &store = stored.store;
     PlansListModel list;
     list.setMeetings(&store);
     const Meeting &m = store.meetings()[5000];
@@ -170,10 +174,8 @@ Meeting threeHourMeeting()
 // Goal: the plan screen opens on a three-hour meeting in under 100 ms.
 void openThreeHourMeeting(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    MeetingStore store(dir.path());
-    while (!store.isLoaded())
-        QCoreApplication::processEvents();
+    StoreOf stored({});
+    MeetingStore &store = stored.store;
     const Meeting m = threeHourMeeting();
     store.put(m);
     Navigation nav;
@@ -192,10 +194,8 @@ BENCHMARK(openThreeHourMeeting)->Unit(benchmark::kMillisecond);
 // Goal: a tick on a three-hour meeting redraws in under 16 ms.
 void tickInThreeHourMeeting(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    MeetingStore store(dir.path());
-    while (!store.isLoaded())
-        QCoreApplication::processEvents();
+    StoreOf stored({});
+    MeetingStore &store = stored.store;
     const Meeting m = threeHourMeeting();
     store.put(m);
     Navigation nav;
@@ -216,10 +216,8 @@ BENCHMARK(tickInThreeHourMeeting)->Unit(benchmark::kMillisecond);
 // unfolded source block read again as the view reads it. Goal: under 16 ms.
 void tickWithTheSourceOpen(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    MeetingStore store(dir.path());
-    while (!store.isLoaded())
-        QCoreApplication::processEvents();
+    StoreOf stored({});
+    MeetingStore &store = stored.store;
     const Meeting m = threeHourMeeting();
     store.put(m);
     Navigation nav;
