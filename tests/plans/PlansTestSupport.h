@@ -3,11 +3,13 @@
 #include "meetings/ClipPlayer.h"
 #include "meetings/Meeting.h"
 #include "meetings/WavFile.h"
+#include "plans/TaskSourceModel.h"
 
 #include <QList>
 #include <QString>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace dunmar::test {
@@ -55,6 +57,19 @@ inline PlanStage planStage(const QString &title, QList<PlanTask> tasks)
     s.title = title;
     s.tasks = std::move(tasks);
     return s;
+}
+
+// The source block of one plan task, wired as the plan screen wires it.
+inline std::unique_ptr<TaskSourceModel> sourceBlock(Navigation *nav, MeetingStore *meetings, ClipPlayer *player,
+                                                    const Meeting &m, const PlanTask &task)
+{
+    auto b = std::make_unique<TaskSourceModel>();
+    b->setNav(nav);
+    b->setMeetings(meetings);
+    b->setPlayer(player);
+    b->setMeetingId(m.id.toString(QUuid::WithoutBraces));
+    b->setTaskId(task.id.toString(QUuid::WithoutBraces));
+    return b;
 }
 
 } // namespace dunmar::test

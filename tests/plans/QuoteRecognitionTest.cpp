@@ -80,16 +80,7 @@ protected:
         TaskSourceModel::setRecogniserSource(quoteRecogniserSource(models.get(), [] { return false; }));
     }
 
-    std::unique_ptr<TaskSourceModel> block()
-    {
-        auto b = std::make_unique<TaskSourceModel>();
-        b->setNav(&nav);
-        b->setMeetings(meetings.get());
-        b->setPlayer(&player);
-        b->setMeetingId(m.id.toString(QUuid::WithoutBraces));
-        b->setTaskId(task.id.toString(QUuid::WithoutBraces));
-        return b;
-    }
+    std::unique_ptr<TaskSourceModel> block() { return test::sourceBlock(&nav, meetings.get(), &player, m, task); }
 
     QStringList excerptsLeft() const
     {
