@@ -95,11 +95,9 @@ void AssignSheetModel::open(const QString &meetingId, const QString &taskId, con
 void AssignSheetModel::open(const AssignTarget &target)
 {
     m_target = target;
-    m_who.clear();
-    m_phone.reset();
+    m_recipient.reset();
     m_due.reset();
     m_month = Clock::instance().localNow();
-    m_picked = false;
     m_mine = false;
     m_ownDues = true;
     m_calendarOpen = false;
@@ -224,23 +222,19 @@ QString AssignSheetModel::meetingLine() const
 
 void AssignSheetModel::setWho(const QString &who)
 {
-    if (m_who == who)
+    if (!m_recipient.setWho(who, m_team))
         return;
-    m_who = who;
-    if (!m_picked)
-        m_phone = m_team ? m_team->phoneFor(who) : std::nullopt;
-    m_picked = false;
     Q_EMIT changed();
 }
 
 QString AssignSheetModel::phoneText() const
 {
-    return m_phone ? formatPhone(*m_phone) : QString();
+    return phone() ? formatPhone(*phone()) : QString();
 }
 
 bool AssignSheetModel::canAssign() const
 {
-    return !trimHorizontal(m_who).isEmpty();
+    return !trimHorizontal(m_recipient.who()).isEmpty();
 }
 
 QStringList AssignSheetModel::suggestions() const
@@ -280,16 +274,17 @@ QStringList AssignSheetModel::suggestions() const
 
 std::optional<cloud::Member> AssignSheetModel::matchingMember() const
 {
-    return m_members ? m_members->matching(m_who) : std::nullopt;
+    return m_members ? m_members->matching(m_recipient.who()) : std::nullopt;
 }
 
 QString AssignSheetModel::channelText() const
 {
     if (matchingMember())
-        return uiText("%1 в вашей команде — поручение придёт ему прямо в Дунмар, без мессенджеров.").arg(m_who);
-    if (m_phone)
+        return uiText("%1 в вашей команде — поручение придёт ему прямо в Дунмар, без мессенджеров.")
+            .arg(m_recipient.who());
+    if (m_recipient.phone())
         return uiText("Откроется чат %1 в Telegram, WhatsApp или СМС — на выбор. У кого стоит Дунмар, задача сама упадёт в «Задачи».")
-            .arg(m_who);
+            .arg(m_recipient.who());
     return uiText("Уйдёт ссылкой: у кого стоит Дунмар, задача сама упадёт в «Задачи». Выберите человека из контактов — откроется сразу его чат.");
 }
 
@@ -402,9 +397,8 @@ void AssignSheetModel::chooseName(const QString &name)
 
 void AssignSheetModel::contactPicked(const QString &name, const QString &phone)
 {
-    m_picked = true;
-    m_phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
-    if (m_who == name) {
+    m_recipient.pickPhone(phone);
+    if (who() == name) {
         Q_EMIT changed();
         return;
     }
@@ -520,9 +514,9 @@ bool AssignSheetModel::assign(bool send)
     const auto m = meeting();
     if (!canAssign() || !t || !m || !m_flow)
         return false;
-    const QString name = trimHorizontal(m_who);
+    const QString name = trimHorizontal(m_recipient.who());
     const QList<PlanTask> list = batch();
-    const auto phone = m_phone;
+    const auto phone = m_recipient.phone();
     close();
     if (!list.isEmpty()) {
         QList<MeetingTaskEntry> entries;

@@ -3,6 +3,7 @@
 #include "cloud/CloudRecords.h"
 #include "meetings/Meeting.h"
 #include "team/Delegation.h"
+#include "team/Recipient.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -115,9 +116,9 @@ public:
     QStringList batchTitles() const;
     QString meetingLine() const;
 
-    QString who() const { return m_who; }
+    QString who() const { return m_recipient.who(); }
     void setWho(const QString &who);
-    std::optional<QString> phone() const { return m_phone; }
+    std::optional<QString> phone() const { return m_recipient.phone(); }
     QString phoneText() const;
     bool mine() const { return m_mine; }
     bool canAssign() const;
@@ -187,11 +188,9 @@ private:
     QPointer<Navigation> m_nav;
     QPointer<TeamMembers> m_members;
     AssignTarget m_target;
-    QString m_who;
-    std::optional<QString> m_phone;
+    Recipient m_recipient;
     std::optional<QDateTime> m_due;
     QDateTime m_month;
-    bool m_picked = false;
     bool m_mine = false;
     bool m_ownDues = true;
     bool m_calendarOpen = false;

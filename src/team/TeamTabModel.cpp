@@ -140,24 +140,19 @@ void TeamTabModel::setWhat(const QString &what)
 
 void TeamTabModel::setWho(const QString &who)
 {
-    if (m_who == who)
+    if (!m_recipient.setWho(who, m_team))
         return;
-    m_who = who;
-    // A pick keeps its phone through the one change it causes.
-    if (!m_picked)
-        m_phone = m_team ? m_team->phoneFor(who) : std::nullopt;
-    m_picked = false;
     Q_EMIT composerChanged();
 }
 
 QString TeamTabModel::phoneText() const
 {
-    return m_phone ? formatPhone(*m_phone) : QString();
+    return phone() ? formatPhone(*phone()) : QString();
 }
 
 bool TeamTabModel::canSubmit() const
 {
-    if (trimmed(m_who).isEmpty())
+    if (trimmed(m_recipient.who()).isEmpty())
         return false;
     const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
     return !trimmed(parsed.title).isEmpty();
@@ -203,7 +198,7 @@ void TeamTabModel::setWhoFocused(bool focused)
 
 bool TeamTabModel::picksShown() const
 {
-    return !nameSuggestions().isEmpty() && (m_whoFocused || m_who.isEmpty());
+    return !nameSuggestions().isEmpty() && (m_whoFocused || m_recipient.who().isEmpty());
 }
 
 bool TeamTabModel::empty() const
@@ -235,8 +230,8 @@ bool TeamTabModel::submit(bool share)
     if (!canSubmit() || !m_flow)
         return false;
     const auto parsed = ReminderPhrase::parse(m_what, Clock::instance().localNow());
-    m_flow->delegate(parsed.title, m_who, m_phone, std::nullopt, parsed.due, std::nullopt, std::nullopt,
-                     std::nullopt, share);
+    m_flow->delegate(parsed.title, m_recipient.who(), m_recipient.phone(), std::nullopt, parsed.due, std::nullopt,
+                     std::nullopt, std::nullopt, share);
     m_what.clear();
     Q_EMIT composerChanged();
     return true;
@@ -244,7 +239,7 @@ bool TeamTabModel::submit(bool share)
 
 bool TeamTabModel::returnInWhat()
 {
-    if (trimmed(m_who).isEmpty())
+    if (trimmed(m_recipient.who()).isEmpty())
         return false;
     submit(true);
     return true;
@@ -252,9 +247,8 @@ bool TeamTabModel::returnInWhat()
 
 void TeamTabModel::contactPicked(const QString &name, const QString &phone)
 {
-    m_picked = true;
-    m_phone = phone.isEmpty() ? std::nullopt : std::optional<QString>(phone);
-    if (m_who == name) {
+    m_recipient.pickPhone(phone);
+    if (who() == name) {
         Q_EMIT composerChanged();
         return;
     }
@@ -272,9 +266,7 @@ bool TeamTabModel::takeComposeRequest()
             phone = person->phone;
     if (!phone && m_team)
         phone = m_team->phoneFor(name);
-    m_who = name;
-    m_phone = phone;
-    m_picked = false;
+    m_recipient.reset(name, phone);
     m_nav->setComposeFor(QString());
     if (!m_nav->composeWhat().isEmpty()) {
         m_what = m_nav->composeWhat();

@@ -2,6 +2,7 @@
 
 #include "app/kit/KeyedListModel.h"
 #include "team/Delegation.h"
+#include "team/Recipient.h"
 #include "team/DelegationRowCache.h"
 
 #include <QObject>
@@ -78,10 +79,10 @@ public:
 
     QString what() const { return m_what; }
     void setWhat(const QString &what);
-    QString who() const { return m_who; }
+    QString who() const { return m_recipient.who(); }
     // Every change of the recipient runs the phone look-up.
     void setWho(const QString &who);
-    std::optional<QString> phone() const { return m_phone; }
+    std::optional<QString> phone() const { return m_recipient.phone(); }
     QString phoneText() const;
     bool canSubmit() const;
     QString dueText() const;
@@ -164,9 +165,7 @@ private:
     MomentWatch *m_watch;          // child: midnight turns due days overdue
     QVariantList m_suggestions;
     QString m_what;
-    QString m_who;
-    std::optional<QString> m_phone;
-    bool m_picked = false;
+    Recipient m_recipient;
     bool m_whoFocused = false;
     bool m_archiveOpen = false;
     DelegationRowCache<SectionPlace> m_cache; // the sections' and the archive's rows
