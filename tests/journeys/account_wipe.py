@@ -71,24 +71,9 @@ def start_signed_up(s, backend, registered_before):
     return account
 
 
-def scroll_until_shown(s, name, window_bottom=760, notches=3):
-    """Wheels the page a few notches at a time (up when negative) until `name` shows
-    whole in the window."""
-    at = (800, 400)
-
-    def shown():
-        e = next((e for e in s.find_all(name, via="atspi") if 0 <= e.rect.y and e.rect.y + e.rect.h < window_bottom),
-                 None)
-        if e is None:
-            s.scroll(at[0], at[1], notches)
-            time.sleep(0.3)
-        return e
-    return dj.wait_until("%r in the window" % name, shown, 40)
-
-
 def press_below(s, name):
     """The button of that name, once the page is scrolled to it."""
-    scroll_until_shown(s, name)
+    s.scroll_until_shown(name)
     time.sleep(0.5)
     return s.find(name, role="push button", timeout=10, via="atspi")
 
@@ -103,7 +88,7 @@ def check_wiped(s, account, what):
     dj.check(not any("запуск" in t for _, t in s.diag_lines()), "after %s the old diag.log stays" % what)
     dj.check(not s.find_all("Стереть мои данные в облаке", via="atspi")
              and not s.find_all("Удалить аккаунт", via="atspi"), "after %s the account section stays" % what)
-    scroll_until_shown(s, "Войдите, чтобы ничего не потерять", notches=-3)
+    s.scroll_until_shown("Войдите, чтобы ничего не потерять", notches=-3)
 
 
 def device_data(s, meeting):
@@ -134,7 +119,7 @@ def journey(s):
     # A signed-in account, the switch off: the device's records stay.
     accounts = s.start_backend(lifetime=400, name="accounts", signed_in=True)
     account = start_signed_up(s, accounts, 0)
-    scroll_until_shown(s, "Удалить аккаунт")
+    s.scroll_until_shown("Удалить аккаунт")
     time.sleep(0.5)
     switch = s.find("Удалить и данные на этом устройстве", timeout=10, via="atspi")
     switch.click()  # on by default; the question below tells it is off now

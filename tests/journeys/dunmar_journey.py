@@ -899,6 +899,22 @@ class Session:
             found = [e for e in self.ocr() if self._matches(e, ocr_name, None, ocr_contains)]
         return found
 
+    def scroll_until_shown(self, name=None, contains=None, role=None, at=(800, 400), notches=3,
+                           window_bottom=760, timeout=40):
+        """Wheels the page at `at` a few notches at a time (up when negative) until the element
+        shows whole in the window, and returns it. A burst of many notches can end early in a
+        flick, so this goes step by step."""
+        what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
+
+        def shown():
+            e = next((e for e in self.find_all(name, role, contains, via="atspi")
+                      if 0 <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
+            if e is None:
+                self.scroll(at[0], at[1], notches)
+                time.sleep(0.3)
+            return e
+        return wait_until("%s in the window" % what, shown, timeout)
+
     def find(self, name=None, role=None, contains=None, timeout=10, via="auto"):
         """The first element that matches, once it shows; fails the journey after timeout.
 

@@ -88,8 +88,7 @@ def journey(s):
     before = len(reminder_files(s))
     s.find("Этап в Напоминания", role="push button", timeout=5).click()
     dj.wait_until("the stage's reminders", lambda: len(reminder_files(s)) > before or None, 10)
-    s.scroll(700, 600, 10)  # down to the whole plan's button
-    s.find(contains="Весь план в Напоминания", role="push button", timeout=5).click()
+    s.scroll_until_shown(contains="Весь план в Напоминания", role="push button", at=(700, 600)).click()
     dj.wait_until("the plan's reminders", lambda: len(reminder_files(s)) >= before + 4 or None, 10)
     s.find(contains="Убрать план из Напоминаний", role="push button", timeout=5)
     due = due_lines(s, launch["tasks"][0]["title"])
@@ -98,8 +97,7 @@ def journey(s):
     s.screenshot("reminders")
 
     # One task removed from its details, the other of its stage by a swipe: the stage goes.
-    s.scroll(700, 400, -10)
-    task_line(s, "Собрать отзывы").click()
+    s.scroll_until_shown(contains="Собрать отзывы, ", role="push button", at=(700, 400), notches=-3).click()
     s.find("Убрать из плана", role="push button", timeout=5).click()
     dj.wait_until("the task gone", lambda: "Собрать отзывы" not in sum(titles(s, m), []) or None, 5)
     line = task_line(s, "Разослать итоги")

@@ -27,17 +27,6 @@ def open_profile(s):
     return status_field(s)
 
 
-def scroll_until_shown(s, name, at, window_bottom=760):
-    """Wheels the page at `at` a few notches at a time until `name` shows whole in the window."""
-    def shown():
-        e = next((e for e in s.find_all(name, via="atspi") if e.rect.y + e.rect.h < window_bottom), None)
-        if e is None:
-            s.scroll(at[0], at[1], 3)
-            time.sleep(0.3)
-        return e
-    return dj.wait_until("%r in the window" % name, shown, 30)
-
-
 def nothing_sent_yet(backend, before, what):
     dj.check(len(card_saves(backend)) == before, "%s went out at once: %r" % (what, card_saves(backend)[before:]))
 
@@ -62,7 +51,7 @@ def journey(s):
 
     # The status: typed, then nothing until a second after the last key.
     # The save row and the switch into the window: the wheel over the caption.
-    scroll_until_shown(s, "Показывать, когда я в сети", (field.rect.center[0], field.rect.y - 30))
+    s.scroll_until_shown("Показывать, когда я в сети", at=(field.rect.center[0], field.rect.y - 30), timeout=30)
     time.sleep(0.5)
     status_field(s).click()
     s.type_text(STATUS + "   ")
@@ -98,7 +87,7 @@ def journey(s):
     dj.wait_until("the stored status in its field",
                   lambda: status_field(s, 5).text == STATUS, 20)
     # A field loaded other than stored would count as an edit and go out again.
-    scroll_until_shown(s, "Показывать, когда я в сети", (field.rect.center[0], field.rect.y - 30))
+    s.scroll_until_shown("Показывать, когда я в сети", at=(field.rect.center[0], field.rect.y - 30), timeout=30)
     time.sleep(1.5)
     dj.check(len(card_saves(backend)) == 3, "the restart sent the card again: %r" % card_saves(backend)[3:])
     s.screenshot("after-restart")
