@@ -7,7 +7,8 @@
 #include "voiceflow/VoiceFlow.h"
 #include "voiceflow/VoiceSheetModel.h"
 
-#include <QElapsedTimer>
+#include "FrameLoop.h"
+
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -70,26 +71,13 @@ void recordingPaneAt50Hz(benchmark::State &state)
     }
     item->setParentItem(window.contentItem());
     QObject *clock = item->findChild<QObject *>(QStringLiteral("voiceClock"));
-    window.grabWindow(); // the first frame builds the scene
-
-    qint64 frame = 0;
-    double worst = 0;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+    bench::drawFrames(state, window, [&](qint64 frame) {
         recorder->onLevel(float(0.5 + 0.5 * std::sin(double(frame) / 7.0)));
         if (frame % 50 == 0)
             flow.mark();
         if (clock && frame % 12 == 0)
             clock->setProperty("text", model.clockText());
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grabWindow());
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        worst = std::max(worst, seconds);
-        state.SetIterationTime(seconds);
-        ++frame;
-    }
-    state.counters["worst_ms"] = worst * 1000.0;
+    });
     flow.cancel();
 }
 BENCHMARK(recordingPaneAt50Hz)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
