@@ -13,7 +13,8 @@ double fromDate(const QDateTime &date)
 
 QDateTime toDate(double s)
 {
-    return QDateTime::fromMSecsSinceEpoch(referenceEpochSecs * 1000 + qint64(std::llround(s * 1000.0)), QTimeZone::utc());
+    static const QTimeZone utc = QTimeZone::utc(); // making one per date is slow
+    return QDateTime::fromMSecsSinceEpoch(referenceEpochSecs * 1000 + qint64(std::llround(s * 1000.0)), utc);
 }
 
 QString fromUuid(const QUuid &id)

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/JsonFileWriter.h"
+#include "platform/JsonListParse.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -25,6 +26,11 @@ JsonFile::Read JsonFile::read(const QString &path)
     }
     const QByteArray bytes = file.readAll();
     file.close();
+    if (std::optional<QJsonArray> list = JsonListParse::parse(bytes, JsonListParse::partsFor(bytes.size()))) {
+        result.status = Status::Loaded;
+        result.document = QJsonDocument(*list);
+        return result;
+    }
     QJsonParseError error;
     QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull()) {

@@ -20,7 +20,8 @@ public:
     };
 
     // Waits first for a write of the same file still under way in this
-    // process (JsonFileWriter), so a read always sees the last save.
+    // process (JsonFileWriter), so a read always sees the last save. A long
+    // top-level list is parsed in pieces on a few threads (JsonListParse).
     static Read read(const QString &path);
 
     // Writes atomically (written aside, then renamed), creating the folder.
