@@ -65,10 +65,12 @@ std::vector<qsizetype> cuts(QByteArrayView bytes, int parts)
     const qsizetype start = listStart(bytes);
     if (start < 0 || parts < 2)
         return out;
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
     int depth = 1;
-    qsizetype next = bytes.size() / parts;
-    for (qsizetype i = start; i < bytes.size() && depth > 0; ++i) {
-        switch (bytes[i]) {
+    qsizetype next = size / parts;
+    for (qsizetype i = start; i < size && depth > 0; ++i) {
+        switch (data[i]) {
         case '"':
             i = stringEnd(bytes, i + 1);
             if (i < 0)
@@ -87,7 +89,7 @@ std::vector<qsizetype> cuts(QByteArrayView bytes, int parts)
                 out.push_back(i);
                 if (int(out.size()) == parts - 1)
                     return out;
-                next = bytes.size() / parts * qsizetype(out.size() + 1);
+                next = size / parts * qsizetype(out.size() + 1);
             }
             break;
         default:

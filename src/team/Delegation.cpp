@@ -19,6 +19,7 @@ constexpr double maxDateSeconds = 1e11;
 
 bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
+// Each key is looked up once; the value readers check what was found.
 struct Reader {
     const QJsonObject &o;
     QString failure;
@@ -29,25 +30,22 @@ struct Reader {
             failure = QStringLiteral("«%1»: %2").arg(key, QLatin1String(what));
         return false;
     }
-    bool text(QLatin1StringView key, QString &out)
+    bool text(QLatin1StringView key, const QJsonValue &v, QString &out)
     {
-        const QJsonValue v = o.value(key);
         if (!v.isString())
             return fail(key, absent(v) ? "нет" : "не текст");
         out = v.toString();
         return true;
     }
-    bool flag(QLatin1StringView key, bool &out)
+    bool flag(QLatin1StringView key, const QJsonValue &v, bool &out)
     {
-        const QJsonValue v = o.value(key);
         if (!v.isBool())
             return fail(key, absent(v) ? "нет" : "не да/нет");
         out = v.toBool();
         return true;
     }
-    bool date(QLatin1StringView key, QDateTime &out)
+    bool date(QLatin1StringView key, const QJsonValue &v, QDateTime &out)
     {
-        const QJsonValue v = o.value(key);
         if (!v.isDouble())
             return fail(key, absent(v) ? "нет" : "не дата");
         const double s = v.toDouble();
@@ -56,21 +54,27 @@ struct Reader {
         out = json::toDate(s);
         return true;
     }
-    bool id(QLatin1StringView key, QUuid &out)
+    bool id(QLatin1StringView key, const QJsonValue &v, QUuid &out)
     {
         QString t;
-        if (!text(key, t))
+        if (!text(key, v, t))
             return false;
         out = json::toUuid(t);
         return !out.isNull() || fail(key, "не UUID");
     }
     template <class T, class Read>
+    bool required(QLatin1StringView key, T &out, Read read)
+    {
+        return (this->*read)(key, o.value(key), out);
+    }
+    template <class T, class Read>
     bool optional(QLatin1StringView key, std::optional<T> &out, Read read)
     {
-        if (absent(o.value(key)))
+        const QJsonValue v = o.value(key);
+        if (absent(v))
             return true;
         T value{};
-        if (!(this->*read)(key, value))
+        if (!(this->*read)(key, v, value))
             return false;
         out = std::move(value);
         return true;
@@ -151,15 +155,16 @@ std::optional<Delegation> Delegation::fromJson(const QJsonObject &o, QString *wh
 {
     Reader r{o, {}};
     Delegation d;
-    const bool ok = r.id(QLatin1StringView("id"), d.id) && r.text(QLatin1StringView("title"), d.title)
-        && r.text(QLatin1StringView("person"), d.person)
+    const bool ok = r.required(QLatin1StringView("id"), d.id, &Reader::id)
+        && r.required(QLatin1StringView("title"), d.title, &Reader::text)
+        && r.required(QLatin1StringView("person"), d.person, &Reader::text)
         && r.optional(QLatin1StringView("phone"), d.phone, &Reader::text)
         && r.optional(QLatin1StringView("assignee"), d.assignee, &Reader::text)
         && r.optional(QLatin1StringView("due"), d.due, &Reader::date)
         && r.optional(QLatin1StringView("note"), d.note, &Reader::text)
-        && r.date(QLatin1StringView("createdAt"), d.createdAt)
+        && r.required(QLatin1StringView("createdAt"), d.createdAt, &Reader::date)
         && r.optional(QLatin1StringView("sentAt"), d.sentAt, &Reader::date)
-        && r.flag(QLatin1StringView("done"), d.done)
+        && r.required(QLatin1StringView("done"), d.done, &Reader::flag)
         && r.optional(QLatin1StringView("doneAt"), d.doneAt, &Reader::date)
         && r.optional(QLatin1StringView("pinned"), d.pinned, &Reader::flag)
         && r.optional(QLatin1StringView("checkReminderID"), d.checkReminderID, &Reader::text)
