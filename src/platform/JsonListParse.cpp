@@ -1,5 +1,7 @@
 #include "platform/JsonListParse.h"
 
+#include "platform/SharedWork.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -14,7 +16,8 @@ namespace {
 
 constexpr qsizetype bytesPerPart = 256 * 1024;
 constexpr qsizetype largestSplit = 64 * 1024 * 1024; // larger files are parsed whole
-constexpr int mostParts = 4;
+constexpr int mostParts = 8;
+constexpr int mostThreads = 8;
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -119,12 +122,8 @@ std::optional<QJsonArray> parse(QByteArrayView bytes, int parts)
             p.append(']');
     }
     std::vector<std::optional<QJsonArray>> lists(n);
-    {
-        std::vector<std::jthread> pool;
-        for (int k = 1; k < n; ++k)
-            pool.emplace_back([&, k] { lists[k] = parsePiece(pieces[k]); });
-        lists[0] = parsePiece(pieces[0]);
-    }
+    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
+    shareWork(n, std::min(cores, mostThreads) - 1, [&](int k) { lists[k] = parsePiece(pieces[k]); });
     for (const std::optional<QJsonArray> &l : lists) {
         if (!l)
             return std::nullopt;
@@ -141,8 +140,7 @@ int partsFor(qsizetype size)
 {
     if (size > largestSplit)
         return 1;
-    const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-    return int(std::clamp<qsizetype>(size / bytesPerPart, 1, std::min(cores, mostParts)));
+    return int(std::clamp<qsizetype>(size / bytesPerPart, 1, mostParts));
 }
 
 } // namespace dunmar::JsonListParse

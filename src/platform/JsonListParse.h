@@ -18,7 +18,8 @@ namespace dunmar::JsonListParse {
 // or escape the scan gets wrong only makes a piece fail to parse.
 std::vector<qsizetype> cuts(QByteArrayView bytes, int parts);
 
-// When it gives a list, the list is what QJsonDocument gives for the bytes.
+// The list cut into `parts` pieces parsed on up to eight threads. When it gives
+// a list, the list is what QJsonDocument gives for the bytes.
 std::optional<QJsonArray> parse(QByteArrayView bytes, int parts);
 
 // How many pieces are worth it for a file of `size` bytes (1: parse whole).

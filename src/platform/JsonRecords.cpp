@@ -3,6 +3,20 @@
 #include "platform/Log.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
+
+#include <thread>
+
+namespace dunmar::JsonRecords {
+
+void releaseLater(QJsonArray json)
+{
+    if (json.size() < 2000)
+        return; // freed here
+    QThreadPool::globalInstance()->start([json = std::move(json)] {});
+}
+
+} // namespace dunmar::JsonRecords
 
 namespace dunmar::JsonRecords::detail {
 
@@ -20,7 +34,7 @@ int threadsFor(int records)
     if (records < 2000)
         return 1;
     const int cores = int(std::thread::hardware_concurrency());
-    return std::clamp(std::min(cores, records / 1000), 1, 4);
+    return std::clamp(std::min(cores, records / 1000), 1, 8);
 }
 
 QString undecodable()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/JsonFile.h"
+#include "platform/SharedWork.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <vector>
 #include <type_traits>
 
@@ -42,6 +42,10 @@ struct Records {
     Report report;
 };
 
+// Frees a parsed list on a worker of the global pool, for a caller that keeps
+// only the records: freeing 10 000 objects takes milliseconds.
+void releaseLater(QJsonArray json);
+
 namespace detail {
 // The array of the file (the whole file, or the value under `key` of its
 // object); none when missing or set aside.
@@ -50,6 +54,7 @@ std::optional<QJsonArray> open(const QString &path, const QString &key, Report &
 void finish(const QString &path, const QString &key, const QJsonArray &good, Report &report);
 QString notAnObject();
 int threadsFor(int records);
+inline constexpr int recordsPerTask = 500;
 QString undecodable();
 } // namespace detail
 
@@ -79,18 +84,10 @@ Records<T> readArray(const QString &path, const QString &key, Decode &&decode)
                 decoded[i] = decode(v.toObject());
         }
     };
-    const int threads = detail::threadsFor(n);
-    if (threads <= 1) {
-        decodeRange(0, n);
-    } else {
-        std::vector<std::thread> pool;
-        const int chunk = (n + threads - 1) / threads;
-        for (int t = 1; t < threads; ++t)
-            pool.emplace_back(decodeRange, std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
-        decodeRange(0, std::min(n, chunk));
-        for (std::thread &t : pool)
-            t.join();
-    }
+    const int chunks = (n + detail::recordsPerTask - 1) / detail::recordsPerTask;
+    shareWork(chunks, detail::threadsFor(n) - 1, [&](int k) {
+        decodeRange(k * detail::recordsPerTask, std::min(n, (k + 1) * detail::recordsPerTask));
+    });
     out.records.reserve(n);
     for (int i = 0; i < n; ++i) {
         if (decoded[i])

@@ -76,6 +76,7 @@ void TeamStore::load()
     for (quint64 &r : m_revisions)
         r = ++m_lastRevision;
     m_rejected = int(read.report.rejected.size());
+    JsonRecords::releaseLater(std::move(read.json));
 }
 
 void TeamStore::save()
