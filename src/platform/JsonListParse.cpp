@@ -109,21 +109,21 @@ std::optional<QJsonArray> parse(QByteArrayView bytes, int parts)
         return std::nullopt;
     // Piece k holds the elements between cut k-1 and cut k, as a list.
     const int n = int(at.size()) + 1;
-    std::vector<QByteArray> pieces(n);
-    for (int k = 0; k < n; ++k) {
+    const auto piece = [&](int k) {
         const qsizetype begin = k == 0 ? 0 : at[k - 1] + 1;
         const qsizetype end = k == n - 1 ? bytes.size() : at[k];
-        QByteArray &p = pieces[k];
+        QByteArray p;
         p.reserve(end - begin + 2);
         if (k > 0)
             p.append('[');
         p.append(bytes.sliced(begin, end - begin));
         if (k < n - 1)
             p.append(']');
-    }
+        return p;
+    };
     std::vector<std::optional<QJsonArray>> lists(n);
     const int cores = std::max(1, int(std::thread::hardware_concurrency()));
-    shareWork(n, std::min(cores, mostThreads) - 1, [&](int k) { lists[k] = parsePiece(pieces[k]); });
+    shareWork(n, std::min(cores, mostThreads) - 1, [&](int k) { lists[k] = parsePiece(piece(k)); });
     for (const std::optional<QJsonArray> &l : lists) {
         if (!l)
             return std::nullopt;
