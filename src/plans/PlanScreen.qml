@@ -234,6 +234,8 @@ FocusScope {
         footer: pageEnd
     }
 
+    // The turns through a model of their own: a delegate set on the view
+    // itself would take the place of the page's ObjectModel.
     DelegateModel {
         id: turns
         model: plan.transcript
