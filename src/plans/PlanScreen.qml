@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQml.Models
 import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.Plans.Models
@@ -204,126 +205,177 @@ FocusScope {
         }
     }
 
-    Flickable {
+    // The content column: at most 1400 wide; its main part leaves the wide
+    // layout's right column 380 and the gap 32.
+    readonly property real columnWidth: Math.min(scroller.width - 64, 1400)
+    readonly property real mainWidth: plan.wide ? columnWidth - 380 - 32 : columnWidth
+
+    // The scrolling area. Its header is the page's top (header, speakers,
+    // segment switch, the wide layout's right column beside what follows);
+    // its rows are the transcript's turns, made only near the view, or the
+    // one page of the plan or the summary.
+    ListView {
         id: scroller
+        objectName: "planScroller"
         anchors.top: topBar.bottom
         anchors.bottom: selectionBar.visible ? selectionBar.top : parent.bottom
         width: parent.width
         clip: true
-        contentHeight: column.implicitHeight + 46
         boundsBehavior: Flickable.StopAtBounds
         visible: plan.found
+        topMargin: 6
+        bottomMargin: 40
+        spacing: 14
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
+        reuseItems: true
+        model: plan.analysed && plan.content === "text" ? turns : tabPage
+        header: pageTop
+        footer: pageEnd
+    }
 
-        Column {
-            id: column
-            x: 32
-            y: 6
-            width: Math.min(scroller.width - 64, 1400)
-            spacing: 18
+    // The turns through a model of their own: a delegate set on the view
+    // itself would take the place of the page's ObjectModel.
+    DelegateModel {
+        id: turns
+        model: plan.transcript
+        delegate: turnRow
+    }
 
-            // Header.
+    Component {
+        id: pageTop
+        Item {
+            // How far the right column reaches below this header.
+            readonly property real overhang: rightColumn.visible ? Math.max(0, switcher.y + rightColumn.height - height) : 0
+            width: scroller.width
+            height: column.implicitHeight + (plan.analysed ? column.spacing : 0)
+
             Column {
-                width: parent.width
-                spacing: 8
-                Row {
-                    spacing: 4
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.kindIcon || ""; size: 12; color: Theme.secondaryText }
-                    Text {
-                        objectName: "planKicker"
-                        text: plan.view.kicker || ""
-                        textFormat: Text.PlainText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                        font: Theme.font(12)
-                        color: Theme.secondaryText
-                    }
-                }
-                Text {
-                    objectName: "planTitle"
+                id: column
+                x: 32
+                width: screen.columnWidth
+                spacing: 18
+
+                Column {
                     width: parent.width
-                    wrapMode: Text.Wrap
-                    text: plan.view.title || ""
-                    textFormat: Text.PlainText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                    font: Theme.font(28, Font.Medium)
-                    color: Theme.primaryText
-                }
-                Row {
-                    visible: plan.view.analysingThis === true
-                    spacing: 4
-                    Symbol { name: "sparkles"; size: 12.5; color: Theme.accent }
-                    Text { text: qsTranslate("Dunmar", "Разбираю заново: этапы, сроки, ответственные"); textFormat: Text.PlainText; font: Theme.font(12.5); color: Theme.secondaryText }
-                }
-                Row {
-                    visible: plan.view.progressShown === true
-                    topPadding: 2
-                    spacing: 10
-                    ProgressBar { anchors.verticalCenter: parent.verticalCenter; width: Math.min(column.width - 120, 420); height: 5; glow: true; value: plan.view.progress || 0 }
+                    spacing: 8
+                    Row {
+                        spacing: 4
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.kindIcon || ""; size: 12; color: Theme.secondaryText }
+                        Text {
+                            objectName: "planKicker"
+                            text: plan.view.kicker || ""
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            font: Theme.font(12)
+                            color: Theme.secondaryText
+                        }
+                    }
                     Text {
-                        objectName: "planProgress"
-                        text: plan.view.progressText || ""
+                        objectName: "planTitle"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: plan.view.title || ""
                         textFormat: Text.PlainText
-                        Accessible.role: Accessible.StaticText
+                        Accessible.role: Accessible.Heading
                         Accessible.name: text
-                        font.family: Theme.monoFamily; font.pixelSize: 12
-                        color: Theme.accent
+                        font: Theme.font(28, Font.Medium)
+                        color: Theme.primaryText
                     }
-                }
-            }
-
-            RecordedOnly {
-                visible: !plan.analysed
-                active: visible
-                width: parent.width
-                model: plan
-            }
-
-            // The narrow layout's speakers.
-            SpeakersBlock {
-                visible: plan.analysed && !plan.wide && (plan.view.speakers || []).length > 0
-                width: parent.width
-            }
-
-            Row {
-                id: columns
-                visible: plan.analysed
-                width: parent.width
-                spacing: 32
-                Column {
-                    id: leftColumn
-                    width: plan.wide ? columns.width - 380 - 32 : columns.width
-                    spacing: 18
-                    SegmentSwitch { width: parent.width }
-                    Loader {
-                        width: parent.width
-                        active: plan.analysed
-                        sourceComponent: plan.content === "text" ? transcriptView
-                            : plan.content === "summary" ? summaryView : planView
+                    Row {
+                        visible: plan.view.analysingThis === true
+                        spacing: 4
+                        Symbol { name: "sparkles"; size: 12.5; color: Theme.accent }
+                        Text { text: qsTranslate("Dunmar", "Разбираю заново: этапы, сроки, ответственные"); textFormat: Text.PlainText; font: Theme.font(12.5); color: Theme.secondaryText }
                     }
-                }
-                Column {
-                    objectName: "planRightColumn"
-                    visible: plan.wide
-                    width: 380
-                    spacing: 22
-                    Rectangle {
-                        visible: plan.view.summaryCard === true
-                        width: parent.width
-                        height: wideSummary.implicitHeight + 36
-                        radius: 18
-                        color: Theme.controlSurface
-                        Loader { id: wideSummary; x: 18; y: 18; width: parent.width - 36; sourceComponent: summaryView; active: plan.wide }
-                    }
-                    Column {
-                        visible: (plan.view.speakers || []).length > 0
-                        width: parent.width
+                    Row {
+                        visible: plan.view.progressShown === true
+                        topPadding: 2
                         spacing: 10
-                        SectionLabel { label: qsTranslate("Dunmar", "Голоса") }
-                        SpeakersBlock { width: parent.width }
+                        ProgressBar { anchors.verticalCenter: parent.verticalCenter; width: Math.min(column.width - 120, 420); height: 5; glow: true; value: plan.view.progress || 0 }
+                        Text {
+                            objectName: "planProgress"
+                            text: plan.view.progressText || ""
+                            textFormat: Text.PlainText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            font.family: Theme.monoFamily; font.pixelSize: 12
+                            color: Theme.accent
+                        }
                     }
                 }
+
+                RecordedOnly {
+                    visible: !plan.analysed
+                    active: visible
+                    width: parent.width
+                    model: plan
+                }
+
+                // The narrow layout's speakers.
+                SpeakersBlock {
+                    visible: plan.analysed && !plan.wide && (plan.view.speakers || []).length > 0
+                    width: parent.width
+                }
+
+                SegmentSwitch {
+                    id: switcher
+                    visible: plan.analysed
+                    width: screen.mainWidth
+                }
             }
+
+            Column {
+                id: rightColumn
+                objectName: "planRightColumn"
+                visible: plan.analysed && plan.wide
+                x: column.x + screen.mainWidth + 32
+                y: switcher.y
+                width: 380
+                spacing: 22
+                Rectangle {
+                    visible: plan.view.summaryCard === true
+                    width: parent.width
+                    height: wideSummary.implicitHeight + 36
+                    radius: 18
+                    color: Theme.controlSurface
+                    Loader { id: wideSummary; x: 18; y: 18; width: parent.width - 36; sourceComponent: summaryView; active: plan.wide }
+                }
+                Column {
+                    visible: (plan.view.speakers || []).length > 0
+                    width: parent.width
+                    spacing: 10
+                    SectionLabel { label: qsTranslate("Dunmar", "Голоса") }
+                    SpeakersBlock { width: parent.width }
+                }
+            }
+        }
+    }
+
+    // The plan or the summary, the one row below the switch on those tabs.
+    ObjectModel {
+        id: tabPage
+        Item {
+            width: scroller.width
+            height: tabContent.implicitHeight
+            Loader {
+                id: tabContent
+                x: 32
+                width: screen.mainWidth
+                active: plan.analysed && plan.content !== "text"
+                sourceComponent: plan.content === "summary" ? summaryView : planView
+            }
+        }
+    }
+
+    // Room for the right column where it reaches below the rows.
+    Component {
+        id: pageEnd
+        Item {
+            width: scroller.width
+            height: scroller.headerItem
+                ? Math.max(0, scroller.headerItem.y + scroller.headerItem.height + scroller.headerItem.overhang - y) : 0
         }
     }
 
@@ -582,49 +634,50 @@ FocusScope {
     }
 
     Component {
-        id: transcriptView
-        Column {
-            spacing: 14
-            Repeater {
-                model: plan.transcript
-                delegate: Row {
-                    required property var row
-                    width: parent.width
-                    spacing: 12
-                    Rectangle { width: 3; height: turnColumn.implicitHeight; radius: 2; color: Theme.palette(row.color); opacity: 0.8 }
-                    Column {
-                        id: turnColumn
-                        width: parent.width - 15
-                        spacing: 3
+        id: turnRow
+        Item {
+            id: turn
+            required property var row
+            width: scroller.width
+            height: turnLine.height
+            Row {
+                id: turnLine
+                x: 32
+                width: screen.mainWidth
+                spacing: 12
+                Rectangle { width: 3; height: turnColumn.implicitHeight; radius: 2; color: Theme.palette(turn.row.color); opacity: 0.8 }
+                Column {
+                    id: turnColumn
+                    width: parent.width - 15
+                    spacing: 3
+                    Row {
+                        spacing: 8
+                        Text { text: turn.row.name; textFormat: Text.PlainText; font: Theme.font(12.5, Font.Medium); color: Theme.palette(turn.row.color) }
+                        Text { text: turn.row.time; textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 11; color: Theme.mutedText }
                         Row {
-                            spacing: 8
-                            Text { text: row.name; textFormat: Text.PlainText; font: Theme.font(12.5, Font.Medium); color: Theme.palette(row.color) }
-                            Text { text: row.time; textFormat: Text.PlainText; font.family: Theme.monoFamily; font.pixelSize: 11; color: Theme.mutedText }
-                            Row {
-                                visible: row.marked
-                                spacing: 4
-                                Symbol { name: "flag.fill"; size: 11; color: Theme.warningText }
-                                Text {
-                                    text: qsTranslate("Dunmar", "отметка")
-                                    textFormat: Text.PlainText
-                                    Accessible.role: Accessible.StaticText
-                                    Accessible.name: text
-                                    font: Theme.font(11)
-                                    color: Theme.warningText
-                                }
+                            visible: turn.row.marked
+                            spacing: 4
+                            Symbol { name: "flag.fill"; size: 11; color: Theme.warningText }
+                            Text {
+                                text: qsTranslate("Dunmar", "отметка")
+                                textFormat: Text.PlainText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                font: Theme.font(11)
+                                color: Theme.warningText
                             }
                         }
-                        Text {
-                            objectName: "planTurn"
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: row.text
-                            textFormat: Text.PlainText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: row.name + " " + row.time + ": " + text
-                            font: Theme.font(14.5)
-                            color: Theme.secondaryText
-                        }
+                    }
+                    Text {
+                        objectName: "planTurn"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: turn.row.text
+                        textFormat: Text.PlainText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: turn.row.name + " " + turn.row.time + ": " + text
+                        font: Theme.font(14.5)
+                        color: Theme.secondaryText
                     }
                 }
             }

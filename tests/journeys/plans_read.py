@@ -32,7 +32,10 @@ def seed(s):
     now = time.time() - SINCE_2001
     old = meeting("Старая планёрка", now - 40 * 86400, pinned=True,
                   summary="Старые договорённости.", turns=[{"id": 0, "speaker": 0, "start": 0, "end": 5, "text": "Давно."}])
-    call = meeting("Звонок с Мариной", now - 3600, source="call",
+    # An hour ago, but never before today's midnight: the card reads "Сегодня".
+    t = time.localtime()
+    midnight = time.mktime((t.tm_year, t.tm_mon, t.tm_mday, 0, 0, 0, 0, 0, -1)) - SINCE_2001
+    call = meeting("Звонок с Мариной", max(now - 3600, midnight + 1), source="call",
                    speakers=[{"id": 0, "name": "Я", "color": 0}, {"id": 1, "name": "Голос 2", "color": 1}],
                    turns=[{"id": 0, "speaker": 0, "start": 0, "end": 30, "text": "Начнём. Бюджет согласуем завтра."},
                           {"id": 1, "speaker": 1, "start": 30, "end": 40, "text": "Договор пришлю в пятницу.",

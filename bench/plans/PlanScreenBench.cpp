@@ -1,0 +1,217 @@
+// The plan screen of a three-hour meeting (3 000 turns, 80 tasks) as the
+// window draws it offscreen: opened to its first frame on the plan and on the
+// transcript tab, the frame after a tick, and the transcript scrolled a few
+// turns a frame. Goals: open under 100 ms, frames under 16 ms ("worst_ms").
+#include "app/kit/Navigation.h"
+#include "meetings/MeetingStore.h"
+#include "model/AppModel.h"
+#include "platform/JsonCoding.h"
+#include "plans/PlanScreenModel.h"
+
+#include "FrameLoop.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace dunmar;
+
+namespace {
+
+// Two speakers take turns of about fourteen words for three hours; every
+// fiftieth turn is marked; 8 stages of 10 tasks.
+Meeting threeHourMeeting()
+{
+    const QStringList words{"договор", "бюджет", "пятница", "отчёт", "клиент", "поставка", "счёт", "оплата",
+                            "макет", "сайт", "реклама", "склад", "налог", "юрист", "команда", "запуск"};
+    Meeting m;
+    m.title = QStringLiteral("Стратегическая сессия");
+    m.createdAt = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);
+    m.duration = 3 * 3600;
+    m.status = Meeting::Status::Ready;
+    m.speakers = {{0, QStringLiteral("Я"), 0}, {1, QStringLiteral("Марина"), 1}};
+    for (int i = 0; i < 3000; ++i) {
+        QStringList said;
+        for (int w = 0; w < 14; ++w)
+            said << words[(i * 7 + w * 3) % words.size()] + QString::number((i + w) % 23);
+        m.turns << Turn{i, i % 2, i * 3.6, i * 3.6 + 3.4, said.join(u' ') + u'.',
+                        i % 50 == 0 ? std::optional<bool>(true) : std::nullopt};
+    }
+    for (int s = 0; s < 8; ++s) {
+        PlanStage stage;
+        stage.title = QStringLiteral("Этап %1").arg(s + 1);
+        for (int t = 0; t < 10; ++t) {
+            PlanTask task;
+            task.title = m.turns[(s * 10 + t) * 37].text.section(u' ', 0, 3);
+            task.owner = 1;
+            task.due = m.createdAt.addDays(s + 1);
+            stage.tasks << task;
+        }
+        m.stages << stage;
+    }
+    m.summary = QStringLiteral("Обсудили стратегию на год.");
+    m.decisions = {QStringLiteral("Запуск в апреле"), QStringLiteral("Бюджет утверждён")};
+    m.questions = {QStringLiteral("Кто ведёт рекламу?")};
+    return m;
+}
+
+// The app model over a home of its own holding the meeting, and a 1200 × 800
+// window (the wide layout) with the screen's component.
+class ScreenBench
+{
+public:
+    ScreenBench()
+    {
+        qputenv("DUNMAR_HOME", QFile::encodeName(m_home.path()));
+        m_app = AppModel::shared();
+        MeetingStore *store = m_app->meetings();
+        while (!store->isLoaded())
+            QCoreApplication::processEvents();
+        m_meeting = threeHourMeeting();
+        store->put(m_meeting);
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        m_window = std::make_unique<QQuickWindow>();
+        m_window->resize(1200, 800);
+        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_component = std::make_unique<QQmlComponent>(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Plans/PlanScreen.qml")));
+    }
+    ~ScreenBench()
+    {
+        m_screen.reset();
+        m_app->meetings()->flush();
+    }
+
+    QString error() const { return m_component->errorString(); }
+    QQuickWindow &window() { return *m_window; }
+    const Meeting &meeting() const { return m_meeting; }
+    void setTab(PlanTab::Value tab) { m_app->nav()->setPlanTab(tab); }
+
+    // The screen made and placed in the window; false when it could not be.
+    bool open()
+    {
+        m_screen.reset(qobject_cast<QQuickItem *>(m_component->createWithInitialProperties(
+            {{QStringLiteral("meetingId"), json::fromUuid(m_meeting.id)}})));
+        if (!m_screen)
+            return false;
+        m_screen->setParentItem(m_window->contentItem());
+        m_screen->setSize(m_window->size());
+        return true;
+    }
+    void close()
+    {
+        m_screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    PlanScreenModel *model() const { return m_screen ? m_screen->findChild<PlanScreenModel *>() : nullptr; }
+    // The screen's scrolling area: the tallest visible flickable.
+    QQuickItem *scroller() const
+    {
+        QQuickItem *best = nullptr;
+        for (QQuickItem *item : m_screen->findChildren<QQuickItem *>())
+            if (item->inherits("QQuickFlickable") && item->isVisible() && (!best || item->height() > best->height()))
+                best = item;
+        return best;
+    }
+
+private:
+    QTemporaryDir m_home;
+    AppModel *m_app = nullptr;
+    Meeting m_meeting;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQmlComponent> m_component;
+    std::unique_ptr<QQuickItem> m_screen;
+};
+
+ScreenBench &bench()
+{
+    static ScreenBench shared;
+    return shared;
+}
+
+// Goal: the screen made and its first frame drawn in under 100 ms.
+void openOnTab(benchmark::State &state, PlanTab::Value tab)
+{
+    ScreenBench &b = bench();
+    b.setTab(tab);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!b.open()) {
+            state.SkipWithError(b.error().toUtf8().constData());
+            return;
+        }
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(b.window().grabWindow());
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        b.close();
+    }
+}
+
+void openThreeHourPlan(benchmark::State &state)
+{
+    openOnTab(state, PlanTab::Value::Plan);
+}
+BENCHMARK(openThreeHourPlan)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void openThreeHourTranscript(benchmark::State &state)
+{
+    openOnTab(state, PlanTab::Value::Text);
+}
+BENCHMARK(openThreeHourTranscript)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Goal: the frame after a plan task's tick under 16 ms.
+void tickRedrawn(benchmark::State &state)
+{
+    ScreenBench &b = bench();
+    b.setTab(PlanTab::Value::Plan);
+    if (!b.open()) {
+        state.SkipWithError(b.error().toUtf8().constData());
+        return;
+    }
+    PlanScreenModel *model = b.model();
+    const QString task = json::fromUuid(b.meeting().stages[0].tasks[2].id);
+    bench::drawFrames(state, b.window(), [&](qint64) { model->toggleDone(task); });
+    b.close();
+}
+BENCHMARK(tickRedrawn)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// Goal: no frame over 16 ms while the transcript scrolls about three turns a
+// frame, down to the end and back up.
+void transcriptScrolled(benchmark::State &state)
+{
+    ScreenBench &b = bench();
+    b.setTab(PlanTab::Value::Text);
+    if (!b.open()) {
+        state.SkipWithError(b.error().toUtf8().constData());
+        return;
+    }
+    b.window().grabWindow();
+    QQuickItem *scroller = b.scroller();
+    double step = 240;
+    bench::drawFrames(state, b.window(), [&](qint64) {
+        const double top = scroller->property("originY").toDouble();
+        const double bottom = top + scroller->property("contentHeight").toDouble() - scroller->height();
+        double y = scroller->property("contentY").toDouble() + step;
+        if (y > bottom || y < top) {
+            step = -step;
+            y = std::clamp(y, top, bottom);
+        }
+        scroller->setProperty("contentY", y);
+    });
+    b.close();
+}
+BENCHMARK(transcriptScrolled)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+} // namespace
