@@ -1,8 +1,9 @@
 #pragma once
 
 // Frames of a Qt Quick window drawn offscreen, one per benchmark iteration:
-// `step` changes the scene for frame n, then pending events run and the frame
-// is drawn. Each iteration's time is its frame; "worst_ms" is the longest.
+// `step` changes the scene for frame n, then pending events and deferred
+// deletions run and the frame is drawn. Each iteration's time is its frame;
+// "worst_ms" is the longest, "median_ms" the middle one.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQuickWindow>
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace dunmar::bench {
 
@@ -19,18 +21,29 @@ void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
     window.grabWindow(); // the first frame builds the scene
     qint64 frame = 0;
     double worst = 0;
+    std::vector<double> frames;
+    frames.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         step(frame);
         QCoreApplication::processEvents();
+        // What the event loop does between frames: objects let go (delegates
+        // scrolled away) are deleted.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(window.grabWindow());
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         worst = std::max(worst, seconds);
+        frames.push_back(seconds);
         state.SetIterationTime(seconds);
         ++frame;
     }
     state.counters["worst_ms"] = worst * 1000.0;
+    if (!frames.empty()) {
+        const auto middle = frames.begin() + std::ptrdiff_t(frames.size() / 2);
+        std::nth_element(frames.begin(), middle, frames.end());
+        state.counters["median_ms"] = *middle * 1000.0;
+    }
 }
 
 } // namespace dunmar::bench

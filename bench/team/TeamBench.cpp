@@ -7,6 +7,8 @@
 #include "team/TeamStore.h"
 #include "team/TeamTabModel.h"
 
+#include "ManyAssignments.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -22,45 +24,13 @@ namespace {
 
 constexpr int assignments = 10000;
 
-QList<Delegation> many(int n)
-{
-    static const QStringList names = {"Анна", "Иван", "Пётр", "Мария", "Dazi", "Дмитрий", "Ольга", "Сергей"};
-    QList<Delegation> out;
-    out.reserve(n);
-    const QDateTime now = Clock::instance().now();
-    for (int i = 0; i < n; ++i) {
-        Delegation d;
-        d.id = QUuid::createUuid();
-        d.title = QStringLiteral("Поручение номер %1 по проекту").arg(i);
-        d.person = QStringLiteral("%1 %2").arg(names[i % names.size()]).arg(i % 150);
-        d.createdAt = now.addSecs(-i * 60);
-        if (i % 3 == 0)
-            d.phone = QStringLiteral("7916%1").arg(i, 7, 10, QLatin1Char('0'));
-        if (i % 2 == 0)
-            d.due = now.addDays(i % 30 - 10);
-        d.done = i % 4 == 0;
-        if (d.done)
-            d.doneAt = now.addSecs(-i * 30);
-        if (i % 25 == 0)
-            d.pinned = true;
-        if (i % 5 == 0)
-            d.planTaskID = QUuid::createUuid();
-        if (i % 6 == 0) {
-            d.shareCode = QStringLiteral("CODE%1").arg(i, 8, 10, QLatin1Char('0'));
-            d.state = QStringLiteral("working");
-        }
-        out << d;
-    }
-    return out;
-}
-
 struct Fixture {
     QTemporaryDir dir;
     QString path = QDir(dir.path()).filePath("team.json");
     Fixture()
     {
         QJsonArray a;
-        for (const Delegation &d : many(assignments))
+        for (const Delegation &d : bench::manyAssignments(assignments))
             a.append(d.toJson());
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -177,6 +147,17 @@ void BM_TabAction(benchmark::State &state)
     store.flush();
 }
 
+// The tab's model made over the store, as when the tab opens: every row described.
+void BM_TabBuild(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    for (auto _ : state) {
+        TeamTabModel tab;
+        tab.setTeam(&store);
+        benchmark::DoNotOptimize(tab.rows()->count());
+    }
+}
+
 // A new assignment at the front of the store, as the composer hands it out.
 void BM_TabAdd(benchmark::State &state)
 {
@@ -241,4 +222,5 @@ BENCHMARK(BM_SectionRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabAction)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TabBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -3,15 +3,15 @@ import Dunmar.Kit
 import Dunmar.Tasks
 
 // One assignment in a card: the check, the title with its details, and the
-// send button while it is open. The row map comes from TeamTabModel.
+// send button while it is open. The row map comes from TeamTabModel; the
+// colours from the list's TeamLook (one for all rows).
 Item {
     id: rowView
     property var row: ({})
+    required property TeamLook look
     signal toggle()
     signal send()
     signal tapped()
-
-    TeamLook { id: look }
     implicitHeight: Math.max(34, textColumn.implicitHeight) + 22
 
     CheckCircle {
@@ -20,8 +20,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         done: rowView.row.done === true
         size: 22
-        ring: rowView.row.overdue ? look.overdueMark : look.quietMark
-        fill: look.accent
+        ring: rowView.row.overdue ? rowView.look.overdueMark : rowView.look.quietMark
+        fill: rowView.look.accent
         scale: checkArea.pressed ? 0.85 : 1
         Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
         Accessible.role: Accessible.CheckBox
@@ -51,7 +51,7 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.strikeout: rowView.row.done === true
-            color: rowView.row.done ? look.secondaryText : look.primaryText
+            color: rowView.row.done ? rowView.look.secondaryText : rowView.look.primaryText
         }
         FlowRow {
             width: parent.width
@@ -63,11 +63,11 @@ Item {
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
-                color: look.tertiaryText
+                color: rowView.look.tertiaryText
             }
             Row {
                 spacing: 4
-                readonly property color tint: rowView.row.overdue ? look.overdueText : look.tertiaryText
+                readonly property color tint: rowView.row.overdue ? rowView.look.overdueText : rowView.look.tertiaryText
                 Symbol { name: "calendar"; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     objectName: "delegationDue"
@@ -83,8 +83,8 @@ Item {
             Row {
                 visible: rowView.row.statusText !== ""
                 spacing: 4
-                readonly property color tint: rowView.row.statusTone === "attention" ? look.attention
-                                            : rowView.row.statusTone === "accent" ? look.paleAccent : look.tertiaryText
+                readonly property color tint: rowView.row.statusTone === "attention" ? rowView.look.attention
+                                            : rowView.row.statusTone === "accent" ? rowView.look.paleAccent : rowView.look.tertiaryText
                 Symbol { name: rowView.row.statusSymbol; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: rowView.row.statusText
@@ -99,13 +99,13 @@ Item {
             Row {
                 visible: rowView.row.reminder === true
                 spacing: 4
-                Symbol { name: "bell"; size: 11.5; color: look.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
+                Symbol { name: "bell"; size: 11.5; color: rowView.look.tertiaryText; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     text: qsTranslate("Dunmar", "проверить в срок")
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
-                    color: look.tertiaryText
+                    color: rowView.look.tertiaryText
                 }
             }
         }
@@ -126,13 +126,13 @@ Item {
             Rectangle {
                 anchors.fill: parent
                 radius: width / 2
-                color: rowView.row.sent ? "transparent" : look.accentTint
+                color: rowView.row.sent ? "transparent" : rowView.look.accentTint
             }
             Symbol {
                 anchors.centerIn: parent
                 name: rowView.row.sent ? "paperplane" : "paperplane.fill"
                 size: 14
-                color: rowView.row.sent ? look.quietMark : look.lightAccent
+                color: rowView.row.sent ? rowView.look.quietMark : rowView.look.lightAccent
             }
         }
     }
@@ -143,7 +143,7 @@ Item {
         width: rowView.width + 24
         height: 1
         anchors.bottom: parent.bottom
-        color: look.divider
+        color: rowView.look.divider
         opacity: 0.06
     }
 }

@@ -44,7 +44,7 @@ QString statusSymbol(TaskStatus s)
 
 TeamTabModel::TeamTabModel(QObject *parent)
     : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
-      m_archiveRows(new KeyedListModel(this)), m_watch(new MomentWatch(this))
+      m_watch(new MomentWatch(this))
 {
     connect(m_watch, &MomentWatch::reached, this, &TeamTabModel::refresh);
     connect(this, &TeamTabModel::composerChanged, this, &TeamTabModel::picksChanged);
@@ -208,7 +208,7 @@ bool TeamTabModel::empty() const
 
 int TeamTabModel::archiveCount() const
 {
-    return m_archiveRows->count();
+    return int(m_archive.size());
 }
 
 void TeamTabModel::setArchiveOpen(bool open)
@@ -216,7 +216,29 @@ void TeamTabModel::setArchiveOpen(bool open)
     if (m_archiveOpen == open)
         return;
     m_archiveOpen = open;
+    publish();
     Q_EMIT archiveOpenChanged();
+}
+
+void TeamTabModel::publish()
+{
+    QList<QVariantMap> rows = m_openRows;
+    QStringList keys = m_openKeys;
+    if (!m_archive.isEmpty()) {
+        const QString toggle = QString::fromLatin1(archiveToggle);
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), toggle},
+            {QStringLiteral("kind"), toggle},
+            {QStringLiteral("label"), uiText("Архив · ") + QString::number(m_archive.size())},
+            {QStringLiteral("open"), m_archiveOpen},
+        });
+        keys.append(toggle);
+        if (m_archiveOpen) {
+            rows += m_archive;
+            keys += m_archiveKeys;
+        }
+    }
+    m_rows->setUniqueRows(rows, keys);
 }
 
 void TeamTabModel::appeared()
@@ -435,10 +457,16 @@ void TeamTabModel::refresh()
     }
     m_cache.end();
     m_frequentNames = m_team ? m_team->frequentNames() : QStringList();
-    m_rows->setUniqueRows(rows, keys);
-    m_archiveRows->setUniqueRows(archive, archiveKeys);
-    if (m_archiveOpen && m_archiveRows->count() == 0)
-        setArchiveOpen(false);
+    m_openRows = std::move(rows);
+    m_openKeys = std::move(keys);
+    m_archive = std::move(archive);
+    m_archiveKeys = std::move(archiveKeys);
+    const bool folded = m_archiveOpen && m_archive.isEmpty();
+    if (folded)
+        m_archiveOpen = false;
+    publish();
+    if (folded)
+        Q_EMIT archiveOpenChanged();
 
     m_suggestions.clear();
     if (m_meetings && m_team) {
@@ -497,11 +525,6 @@ DunmarCloud *TeamTabModel::cloud() const
 KeyedListModel *TeamTabModel::rows() const
 {
     return m_rows;
-}
-
-KeyedListModel *TeamTabModel::archiveRows() const
-{
-    return m_archiveRows;
 }
 
 } // namespace dunmar

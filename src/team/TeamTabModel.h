@@ -22,7 +22,10 @@ class TeamMembers;
 class TeamStore;
 
 // What the assignments tab shows and does: the composer, the suggestions
-// from meetings, the sections of open assignments and the archive.
+// from meetings, the sections of open assignments and the archive. `rows` is
+// the tab's one list: the open rows, then the archive's toggle row (key
+// "archiveToggle") while there is an archive, then the archive's rows while
+// it is open.
 class TeamTabModel : public QObject
 {
     Q_OBJECT
@@ -53,7 +56,6 @@ class TeamTabModel : public QObject
     Q_PROPERTY(bool picksShown READ picksShown NOTIFY picksChanged)
     // The lists.
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
-    Q_PROPERTY(dunmar::KeyedListModel *archiveRows READ archiveRows CONSTANT)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY listsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY listsChanged)
     Q_PROPERTY(int archiveCount READ archiveCount NOTIFY listsChanged)
@@ -95,8 +97,10 @@ public:
     // empty; they follow the names as they arrive.
     bool picksShown() const;
 
+    // The key and "kind" of the archive's toggle row.
+    static constexpr auto archiveToggle = "archiveToggle";
+
     KeyedListModel *rows() const;
-    KeyedListModel *archiveRows() const;
     // The first five open plan tasks owned by a named speaker.
     QVariantList suggestions() const { return m_suggestions; }
     bool empty() const;
@@ -151,6 +155,8 @@ private:
     };
 
     void refresh();
+    // The list from the last refresh's rows and the archive's state.
+    void publish();
     std::optional<Delegation> record(const QString &id) const;
 
     QPointer<TeamStore> m_team;
@@ -160,8 +166,7 @@ private:
     QPointer<Navigation> m_nav;
     QPointer<TeamMembers> m_members;
     QPointer<DunmarCloud> m_cloud;
-    KeyedListModel *m_rows;        // child
-    KeyedListModel *m_archiveRows; // child
+    KeyedListModel *m_rows; // child
     MomentWatch *m_watch;          // child: midnight turns due days overdue
     QVariantList m_suggestions;
     QString m_what;
@@ -169,6 +174,8 @@ private:
     bool m_whoFocused = false;
     bool m_archiveOpen = false;
     DelegationRowCache<SectionPlace> m_cache; // the sections' and the archive's rows
+    QList<QVariantMap> m_openRows, m_archive;  // as of the last refresh
+    QStringList m_openKeys, m_archiveKeys;
     QStringList m_frequentNames;              // the store's, as of the last refresh
 };
 

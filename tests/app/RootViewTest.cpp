@@ -101,6 +101,25 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     grab("root-app");
 }
 
+// A tab that scrolls itself gets the height of the view below the header and
+// the page around it does not scroll; a plain tab keeps its own height.
+TEST_F(RootViewTest, ATabWithItsOwnListFillsTheView)
+{
+    EXPECT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    auto *scroll = item("tabContent")->parentItem();
+    while (scroll && !scroll->inherits("QQuickFlickable"))
+        scroll = scroll->parentItem();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_GT(scroll->property("contentHeight").toDouble(), item("testTab")->height());
+
+    ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/testviews/TestListTab.qml"));
+    EXPECT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr; }));
+    settle();
+    QQuickItem *tab = item("testListTab");
+    EXPECT_NEAR(tab->height(), scroll->height() - 2, 0.5);
+    EXPECT_NEAR(scroll->property("contentHeight").toDouble(), scroll->height(), 0.5);
+}
+
 TEST_F(RootViewTest, TappingTheNoticeRemovesIt)
 {
     model->showNotice("checkmark", "Готово");

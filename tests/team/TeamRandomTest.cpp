@@ -144,13 +144,15 @@ TEST(TeamRandomTest, ListsKeptUpEqualAFreshBuild)
             store.update(d);
         }
 
+        if (step % 7 == 0)
+            tab.setArchiveOpen(!tab.archiveOpen()); // folds again by itself when the archive empties
         TeamTabModel freshTab;
         freshTab.setTeam(&store);
+        freshTab.setArchiveOpen(tab.archiveOpen());
         DelegationBoardModel freshBoard;
         freshBoard.setTeam(&store);
         freshBoard.setListed(true);
         ASSERT_EQ(tab.rows()->rows(), freshTab.rows()->rows()) << "step " << step;
-        ASSERT_EQ(tab.archiveRows()->rows(), freshTab.archiveRows()->rows()) << "step " << step;
         ASSERT_EQ(board.rows()->rows(), freshBoard.rows()->rows()) << "step " << step;
         ASSERT_EQ(board.topRows(), freshBoard.topRows()) << "step " << step;
         ASSERT_EQ(board.counters(), freshBoard.counters()) << "step " << step;

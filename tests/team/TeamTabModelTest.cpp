@@ -45,11 +45,13 @@ struct TabFixture : ::testing::Test {
         team->insertFront(d);
         return d;
     }
+    // The list as the tab shows it: each row's title, the archive's toggle as "[its label]".
     QStringList rowTitles(KeyedListModel *list) const
     {
         QStringList out;
         for (const QVariantMap &r : list->rows())
-            out << r.value("title").toString();
+            out << (r.value("kind") == QLatin1String(TeamTabModel::archiveToggle) ? "[" + r.value("label").toString() + "]"
+                                                                                   : r.value("title").toString());
         return out;
     }
 };
@@ -205,18 +207,61 @@ TEST_F(TabFixture, PinAndDoneMoveRowsBetweenSections)
     EXPECT_FALSE(team->find(a.id)->pinned.has_value()); // cleared, not false
 
     tab.toggleDone(id);
-    EXPECT_EQ(rowTitles(tab.rows()), QStringList{"Счёт"});
-    EXPECT_EQ(rowTitles(tab.archiveRows()), QStringList{"Отчёт"});
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Счёт", "[Архив · 1]"}));
     EXPECT_EQ(tab.archiveCount(), 1);
     tab.setArchiveOpen(true);
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Счёт", "[Архив · 1]", "Отчёт"}));
+    EXPECT_EQ(tab.rows()->get(2).value("section").toString(), QStringLiteral("Архив · сделано"));
     tab.toggleDone(id);
     EXPECT_EQ(tab.archiveCount(), 0);
     EXPECT_FALSE(tab.archiveOpen()); // nothing left to show
-    EXPECT_EQ(rowTitles(tab.rows()).size(), 2);
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Отчёт", "Счёт"}));
 
     tab.remove(id);
     EXPECT_FALSE(team->find(a.id).has_value());
     EXPECT_FALSE(tab.empty());
+}
+
+// One list for the tab: the toggle row follows the open rows while there is
+// an archive, the archive's rows follow it while it is open; opening and
+// folding change the rows after the toggle only.
+TEST_F(TabFixture, ArchiveRowsFollowTheToggleWhileOpen)
+{
+    const Delegation a = add("Отчёт", "Dazi");
+    const Delegation b = add("Счёт", "Dazi");
+    add("Звонок", "Лена");
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Счёт", "Отчёт", "Звонок"}));
+    tab.setArchiveOpen(true); // no archive: nothing to show
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Счёт", "Отчёт", "Звонок"}));
+    tab.setArchiveOpen(false);
+
+    tab.toggleDone(a.id.toString(QUuid::WithoutBraces));
+    tab.toggleDone(b.id.toString(QUuid::WithoutBraces));
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Звонок", "[Архив · 2]"}));
+    const QVariantMap toggle = tab.rows()->get(1);
+    EXPECT_EQ(toggle.value("id").toString(), QStringLiteral("archiveToggle"));
+    EXPECT_FALSE(toggle.value("open").toBool());
+
+    QSignalSpy inserted(tab.rows(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(tab.rows(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(tab.rows(), &QAbstractItemModel::modelReset);
+    tab.setArchiveOpen(true);
+    // Finished last first: b then a.
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Звонок", "[Архив · 2]", "Счёт", "Отчёт"}));
+    EXPECT_TRUE(tab.rows()->get(1).value("open").toBool());
+    EXPECT_TRUE(tab.rows()->get(2).value("sectionFirst").toBool());
+    EXPECT_TRUE(tab.rows()->get(3).value("last").toBool());
+    // Each insertion or removal a row after the toggle (index 1).
+    const auto afterToggle = [](const QSignalSpy &spy) {
+        return std::all_of(spy.begin(), spy.end(), [](const QList<QVariant> &args) { return args[1].toInt() >= 2; });
+    };
+    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_TRUE(afterToggle(inserted));
+    tab.setArchiveOpen(false);
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Звонок", "[Архив · 2]"}));
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_TRUE(afterToggle(removed));
+    EXPECT_EQ(reset.size(), 0);
 }
 
 // What a row tells: due, status or sent mark, reminder.

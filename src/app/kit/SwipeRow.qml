@@ -33,7 +33,14 @@ Item {
         onPinRequested: row.pin()
         onDeleteRequested: row.remove()
         onSettle: offsetAnimation.enabled = true
-        onConfirmingChanged: if (confirming) confirm.open()
+        onConfirmingChanged: {
+            if (!confirming)
+                return
+            if (confirmLoader.item)
+                confirmLoader.item.open()
+            else
+                confirmLoader.active = true
+        }
     }
     property real shownOffset: swipe.offset
     Behavior on shownOffset {
@@ -93,15 +100,18 @@ Item {
         }
     }
 
-    // The actions underneath
-    Item {
+    // The actions underneath, made while the row is swiped.
+    Loader {
         anchors.fill: parent
         anchors.topMargin: row.card ? 0 : 5
         anchors.bottomMargin: row.card ? 0 : 5
         anchors.leftMargin: row.card ? 0 : 6
         anchors.rightMargin: row.card ? 0 : 6
-        ActionButton { objectName: "leadingAction"; side: SwipeRowState.Leading; anchors.left: parent.left }
-        ActionButton { objectName: "trailingAction"; side: SwipeRowState.Trailing; anchors.right: parent.right }
+        active: row.shownOffset !== 0 || swipe.open !== SwipeRowState.None
+        sourceComponent: Item {
+            ActionButton { objectName: "leadingAction"; side: SwipeRowState.Leading; anchors.left: parent.left }
+            ActionButton { objectName: "trailingAction"; side: SwipeRowState.Trailing; anchors.right: parent.right }
+        }
     }
 
     // The content
@@ -134,80 +144,86 @@ Item {
     function requestPin() { swipe.perform(SwipeRowState.Leading) }
     function requestDelete() { swipe.perform(SwipeRowState.Trailing) }
 
-    Dialog {
-        id: confirm
-        objectName: "swipeConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 48 : 380, 380)
-        modal: true
-        padding: 20
-        onOpened: keepButton.forceActiveFocus()
-        onClosed: swipe.confirmationClosed()
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-        background: Rectangle {
-            radius: 16
-            color: Theme.sheetBackground
-            border.width: 1
-            border.color: Theme.border
-        }
-        contentItem: Column {
-            spacing: 12
-            Accessible.role: Accessible.Dialog
-            Accessible.name: row.confirmTitle
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: row.confirmTitle
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
-                color: Theme.primaryText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+    // The delete confirmation, made the first time it is asked for.
+    Loader {
+        id: confirmLoader
+        active: false
+        sourceComponent: Dialog {
+            id: confirm
+            objectName: "swipeConfirm"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(parent ? parent.width - 48 : 380, 380)
+            modal: true
+            padding: 20
+            Component.onCompleted: open()
+            onOpened: keepButton.forceActiveFocus()
+            onClosed: swipe.confirmationClosed()
+            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+            background: Rectangle {
+                radius: 16
+                color: Theme.sheetBackground
+                border.width: 1
+                border.color: Theme.border
             }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: row.confirmMessage
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 14
-                color: Theme.secondaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 16
-                FlatButton {
-                    id: keepButton
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTranslate("Dunmar", "Отмена")
-                    onClicked: confirm.close()
-                    Keys.onReturnPressed: confirm.close()
-                    Keys.onSpacePressed: confirm.close()
-                    contentItem: Text {
-                        text: qsTranslate("Dunmar", "Отмена")
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 15
-                        font.underline: keepButton.activeFocus
-                        color: keepButton.activeFocus ? Theme.primaryText : Theme.secondaryText
-                    }
+            contentItem: Column {
+                spacing: 12
+                Accessible.role: Accessible.Dialog
+                Accessible.name: row.confirmTitle
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: row.confirmTitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
-                FlatButton {
-                    id: removeButton
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.confirmAction
-                    onClicked: { confirm.close(); row.remove() }
-                    Keys.onReturnPressed: { confirm.close(); row.remove() }
-                    Keys.onSpacePressed: { confirm.close(); row.remove() }
-                    contentItem: Text {
-                        text: row.confirmAction
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
-                        font.underline: removeButton.activeFocus
-                        color: Theme.warningText
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: row.confirmMessage
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily; font.pixelSize: 14
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 16
+                    FlatButton {
+                        id: keepButton
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTranslate("Dunmar", "Отмена")
+                        onClicked: confirm.close()
+                        Keys.onReturnPressed: confirm.close()
+                        Keys.onSpacePressed: confirm.close()
+                        contentItem: Text {
+                            text: qsTranslate("Dunmar", "Отмена")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pixelSize: 15
+                            font.underline: keepButton.activeFocus
+                            color: keepButton.activeFocus ? Theme.primaryText : Theme.secondaryText
+                        }
+                    }
+                    FlatButton {
+                        id: removeButton
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.confirmAction
+                        onClicked: { confirm.close(); row.remove() }
+                        Keys.onReturnPressed: { confirm.close(); row.remove() }
+                        Keys.onSpacePressed: { confirm.close(); row.remove() }
+                        contentItem: Text {
+                            text: row.confirmAction
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                            font.underline: removeButton.activeFocus
+                            color: Theme.warningText
+                        }
                     }
                 }
             }
