@@ -296,7 +296,9 @@ TEST_F(PlansFixture, StageTaskModelsChangeRowByRow)
     EXPECT_TRUE(second->get(0).value("done").toBool());
 
     // The last task goes: the one before it becomes the last.
-    screen.deleteTask(key(c.stages[1].tasks[1].id));
+    Meeting less = *meetings->find(c.id);
+    less.stages[1].tasks.removeLast();
+    meetings->put(less);
     EXPECT_EQ(take(0), QStringList{});
     EXPECT_EQ(take(1), (QStringList{"removed 1-1", "changed 0"}));
     EXPECT_TRUE(second->get(0).value("last").toBool());
