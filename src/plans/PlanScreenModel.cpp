@@ -17,8 +17,10 @@
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlEngine>
 
 #include <cmath>
+#include <utility>
 
 namespace dunmar {
 
@@ -309,6 +311,7 @@ void PlanScreenModel::rebuild()
     m_shown = m ? std::optional<Meeting>(*m) : std::nullopt;
     QVariantMap view;
     QList<QVariantMap> stageRows;
+    QHash<QString, KeyedListModel *> stageTasks;
     if (m) {
         const std::optional<QUuid> flowMeeting = m_voice ? m_voice->meetingID() : std::nullopt;
         const bool busy = m_voice && m_voice->isBusy();
@@ -358,12 +361,28 @@ void PlanScreenModel::rebuild()
         const std::optional<int> current = md::currentStage(*m);
         for (int i = 0; i < m->stages.size(); ++i) {
             const PlanStage &s = m->stages[i];
-            QVariantList tasks;
+            const QString id = idText(s.id);
+            QList<QVariantMap> tasks;
+            QStringList keys;
+            tasks.reserve(s.tasks.size());
+            keys.reserve(s.tasks.size());
             for (int j = 0; j < s.tasks.size(); ++j) {
                 QVariantMap row = taskRow(s.tasks[j], *m);
                 row.insert(QStringLiteral("last"), j + 1 == s.tasks.size());
+                keys << row.value(QStringLiteral("id")).toString();
                 tasks << row;
             }
+            KeyedListModel *model = m_stageTasks.take(id);
+            if (!model)
+                model = stageTasks.value(id); // a stage id twice keeps its first rows
+            if (!model) {
+                model = new KeyedListModel(this);
+                QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
+                model->setRows(std::move(tasks), std::move(keys));
+            } else if (!stageTasks.contains(id)) {
+                model->setRows(std::move(tasks), std::move(keys));
+            }
+            stageTasks.insert(id, model);
             const bool inReminders = planLines::stageInReminders(s);
             stageRows << QVariantMap{{QStringLiteral("id"), idText(s.id)},
                                      {QStringLiteral("index"), i},
@@ -377,15 +396,18 @@ void PlanScreenModel::rebuild()
                                      {QStringLiteral("last"), i + 1 == m->stages.size()},
                                      {QStringLiteral("inReminders"), inReminders},
                                      {QStringLiteral("bellLabel"),
-                                      inReminders ? uiText("Убрать этап из Напоминаний") : uiText("Этап в Напоминания")},
-                                     {QStringLiteral("tasks"), tasks}};
+                                      inReminders ? uiText("Убрать этап из Напоминаний") : uiText("Этап в Напоминания")}};
         }
     } else {
         m_transcriptOf.reset();
         m_transcript->setRows({});
     }
     m_view = view;
+    // The models of stages gone outlive their delegates.
+    const QHash<QString, KeyedListModel *> gone = std::exchange(m_stageTasks, stageTasks);
     m_stages->setRows(std::move(stageRows));
+    for (KeyedListModel *model : gone)
+        model->deleteLater();
     Q_EMIT meetingChanged();
     Q_EMIT selectionChanged();
     if (!m && !m_id.isNull() && m_meetings && m_meetings->isLoaded() && m_nav && !m_leaving

@@ -9,6 +9,7 @@
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -60,8 +61,8 @@ class PlanScreenModel : public QObject
     // "recordedSubtitle", "busyNote", "listenLabel", "listenIcon".
     Q_PROPERTY(QVariantMap view READ view NOTIFY meetingChanged)
     // Stages keyed by id: "index", "header", "title", "goal", "done",
-    // "urgent", "current", "last", "inReminders", "bellLabel", "tasks"
-    // (each task row's values, see taskRow).
+    // "urgent", "current", "last", "inReminders", "bellLabel"; their tasks
+    // are in tasksOf.
     Q_PROPERTY(dunmar::KeyedListModel *stages READ stages CONSTANT)
     // Turns keyed by id: "name", "color", "time", "text", "marked".
     Q_PROPERTY(dunmar::KeyedListModel *transcript READ transcript CONSTANT)
@@ -131,6 +132,9 @@ public:
     static QStringList nextMeetingPeople(const QList<Speaker> &speakers);
     static QString nextMeetingTitle(const QString &title);
 
+    // A stage's task rows keyed by id (see taskRow, and "last"); the same
+    // model for as long as the stage is shown, null for a stage not shown.
+    Q_INVOKABLE dunmar::KeyedListModel *tasksOf(const QString &stageId) const { return m_stageTasks.value(stageId); }
     Q_INVOKABLE void chooseTab(const QString &tab);
     Q_INVOKABLE void back();
     Q_INVOKABLE void toggleDone(const QString &taskId);
@@ -201,6 +205,7 @@ private:
     QVariantMap m_view;
     KeyedListModel *m_stages;
     KeyedListModel *m_transcript;
+    QHash<QString, KeyedListModel *> m_stageTasks; // by stage id; children of this
     // What the transcript's rows and the speakers' shares were made of, and the shares.
     struct TranscriptOf {
         QList<Turn> turns;

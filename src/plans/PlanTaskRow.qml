@@ -38,12 +38,14 @@ Item {
                         size: 20
                         ring: taskRow.task.urgent ? Theme.urgentFill : Theme.border
                     }
-                    Symbol {
+                    Loader {
                         anchors.centerIn: parent
-                        visible: taskRow.screenModel && taskRow.screenModel.selecting
-                        name: taskRow.task.selected ? "checkmark.circle.fill" : "circle"
-                        size: 21
-                        color: taskRow.task.selected ? Theme.accent : Theme.mutedText
+                        active: taskRow.screenModel !== null && taskRow.screenModel.selecting
+                        sourceComponent: Symbol {
+                            name: taskRow.task.selected ? "checkmark.circle.fill" : "circle"
+                            size: 21
+                            color: taskRow.task.selected ? Theme.accent : Theme.mutedText
+                        }
                     }
                     Rectangle { anchors.fill: parent; anchors.margins: -2; radius: 13; color: "transparent"; border.width: mark.activeFocus ? 2 : 0; border.color: Theme.accent }
                 }
@@ -102,14 +104,17 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 11
-                Rectangle {
-                    visible: taskRow.task.badge === true
+                Loader {
+                    active: taskRow.task.badge === true
+                    visible: active
                     anchors.verticalCenter: parent.verticalCenter
-                    width: urgentText.implicitWidth + 14
-                    height: urgentText.implicitHeight + 4
-                    radius: 6
-                    color: Qt.rgba(Theme.urgentFill.r, Theme.urgentFill.g, Theme.urgentFill.b, 0.16)
-                    Text { id: urgentText; anchors.centerIn: parent; text: qsTranslate("Dunmar", "срочно"); textFormat: Text.PlainText; font: Theme.font(10.5); color: Theme.overdueText }
+                    sourceComponent: Rectangle {
+                        implicitWidth: urgentText.implicitWidth + 14
+                        implicitHeight: urgentText.implicitHeight + 4
+                        radius: 6
+                        color: Qt.rgba(Theme.urgentFill.r, Theme.urgentFill.g, Theme.urgentFill.b, 0.16)
+                        Text { id: urgentText; anchors.centerIn: parent; text: qsTranslate("Dunmar", "срочно"); textFormat: Text.PlainText; font: Theme.font(10.5); color: Theme.overdueText }
+                    }
                 }
                 PressButton {
                     id: assignButton
@@ -124,12 +129,14 @@ Item {
                     contentItem: Item {
                         implicitWidth: 30; implicitHeight: 30
                         Symbol { anchors.centerIn: parent; visible: taskRow.task.assigned !== true; name: "person.badge.plus"; size: 13; color: Theme.mutedText }
-                        Rectangle {
+                        Loader {
                             anchors.centerIn: parent
-                            visible: taskRow.task.assigned === true
-                            width: 22; height: 22; radius: 11
-                            color: Theme.accent
-                            Text { anchors.centerIn: parent; text: taskRow.task.assignLetter || ""; textFormat: Text.PlainText; font: Theme.font(11.5, Font.DemiBold); color: Theme.accentText }
+                            active: taskRow.task.assigned === true
+                            sourceComponent: Rectangle {
+                                implicitWidth: 22; implicitHeight: 22; radius: 11
+                                color: Theme.accent
+                                Text { anchors.centerIn: parent; text: taskRow.task.assignLetter || ""; textFormat: Text.PlainText; font: Theme.font(11.5, Font.DemiBold); color: Theme.accentText }
+                            }
                         }
                         Rectangle { anchors.fill: parent; radius: 15; color: "transparent"; border.width: assignButton.activeFocus ? 2 : 0; border.color: Theme.accent }
                     }

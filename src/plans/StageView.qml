@@ -112,19 +112,20 @@ Item {
                 id: rows
                 width: parent.width
                 Repeater {
-                    model: stageView.stage.tasks || []
+                    model: stageView.screenModel ? stageView.screenModel.tasksOf(stageView.stage.id || "") : null
                     delegate: SwipeRow {
-                        required property var modelData
+                        id: taskSwipe
+                        required property var row
                         width: rows.width
                         leadingIcon: "person.crop.circle.badge.plus"
                         leadingTitle: qsTranslate("Dunmar", "Поручить")
                         surface: "transparent"
-                        onPin: stageView.screenModel.assign(modelData.id)
-                        onRemove: stageView.screenModel.deleteTask(modelData.id)
+                        onPin: stageView.screenModel.assign(taskSwipe.row.id)
+                        onRemove: stageView.screenModel.deleteTask(taskSwipe.row.id)
                         PlanTaskRow {
                             x: 12
                             width: rows.width - 24
-                            task: modelData
+                            task: taskSwipe.row
                             screenModel: stageView.screenModel
                         }
                     }

@@ -6,6 +6,7 @@
 #include "platform/JsonCoding.h"
 
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -92,6 +93,13 @@ protected:
                 out << item->property("text").toString();
         return out;
     }
+    QQuickItem *shownNamed(const QString &name) const
+    {
+        for (QQuickItem *item : shownItems())
+            if (item->objectName() == name)
+                return item;
+        return nullptr;
+    }
     int shownWithText(const QString &text) const
     {
         int n = 0;
@@ -138,6 +146,26 @@ TEST_F(PlanScreenView, SwitchingTabsReplacesTheTurnsWithThePlanAndBack)
     settle();
     EXPECT_TRUE(turnsShown().contains(QStringLiteral("Реплика номер 0.")));
     EXPECT_EQ(shownWithText(QStringLiteral("Собрать отчёт")), 0);
+}
+
+// A tick redraws the task's row in place: an unfolded row stays unfolded.
+TEST_F(PlanScreenView, ATickKeepsTheTaskRowAndItsUnfolding)
+{
+    app->nav()->setPlanTab(PlanTab::Value::Plan);
+    settle();
+    const QPointer<QQuickItem> mark = shownNamed(QStringLiteral("planTaskMark"));
+    QQuickItem *text = shownNamed(QStringLiteral("planTaskText"));
+    ASSERT_TRUE(mark && text);
+    EXPECT_EQ(shownNamed(QStringLiteral("planTaskRemove")), nullptr);
+    QMetaObject::invokeMethod(text, "clicked");
+    settle();
+    ASSERT_NE(shownNamed(QStringLiteral("planTaskRemove")), nullptr);
+
+    QMetaObject::invokeMethod(mark, "clicked");
+    settle();
+    EXPECT_TRUE(app->meetings()->find(meeting.id)->stages[0].tasks[0].done);
+    EXPECT_FALSE(mark.isNull());
+    EXPECT_NE(shownNamed(QStringLiteral("planTaskRemove")), nullptr);
 }
 
 } // namespace

@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace dunmar;
 
@@ -237,11 +240,13 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     EXPECT_EQ(s2.value("header"), "ЭТАП 2 · 0 ИЗ 2 · СРОЧНО");
     EXPECT_TRUE(s2.value("current").toBool());
     EXPECT_TRUE(s2.value("last").toBool());
-    const QVariantList tasks = s2.value("tasks").toList();
-    EXPECT_EQ(tasks[0].toMap().value("line"), "Голос 2 · без срока");
-    EXPECT_TRUE(tasks[0].toMap().value("badge").toBool());
-    EXPECT_EQ(tasks[1].toMap().value("line"), "Не назначено · без срока");
-    EXPECT_TRUE(tasks[1].toMap().value("last").toBool());
+    const KeyedListModel *tasks = screen.tasksOf(key(c.stages[1].id));
+    ASSERT_TRUE(tasks);
+    ASSERT_EQ(tasks->count(), 2);
+    EXPECT_EQ(tasks->get(0).value("line"), "Голос 2 · без срока");
+    EXPECT_TRUE(tasks->get(0).value("badge").toBool());
+    EXPECT_EQ(tasks->get(1).value("line"), "Не назначено · без срока");
+    EXPECT_TRUE(tasks->get(1).value("last").toBool());
 
     ASSERT_EQ(screen.transcript()->count(), 2);
     EXPECT_EQ(screen.transcript()->get(1).value("time"), "0:30");
@@ -251,7 +256,70 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     screen.renameSpeaker(1, "  Марина\n");
     EXPECT_EQ(meetings->find(c.id)->speakers[1].name, "Марина");
     EXPECT_EQ(screen.transcript()->get(1).value("name"), "Марина");
-    EXPECT_EQ(screen.stages()->get(1).value("tasks").toList()[0].toMap().value("line"), "Марина · без срока");
+    EXPECT_EQ(tasks->get(0).value("line"), "Марина · без срока");
+}
+
+// Each stage's rows live in a model of their own that stays while the stage
+// does: a tick is one changed row there, nothing elsewhere.
+TEST_F(PlansFixture, StageTaskModelsChangeRowByRow)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setMeetingId(key(c.id));
+    QPointer<KeyedListModel> first = screen.tasksOf(key(c.stages[0].id));
+    KeyedListModel *second = screen.tasksOf(key(c.stages[1].id));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(screen.tasksOf(key(QUuid::createUuid())), nullptr);
+    // Each model's signals as "changed 0", "inserted 1", "removed 1", "moved", "reset".
+    QStringList log[2];
+    const auto record = [&](KeyedListModel *model, QStringList &into) {
+        QObject::connect(model, &QAbstractItemModel::dataChanged, [&into](const QModelIndex &a, const QModelIndex &b) {
+            into << QStringLiteral("changed %1").arg(a.row()) + (a == b ? QString() : QStringLiteral("-%1").arg(b.row()));
+        });
+        QObject::connect(model, &QAbstractItemModel::rowsInserted,
+                         [&into](const QModelIndex &, int a, int b) { into << QStringLiteral("inserted %1-%2").arg(a).arg(b); });
+        QObject::connect(model, &QAbstractItemModel::rowsRemoved,
+                         [&into](const QModelIndex &, int a, int b) { into << QStringLiteral("removed %1-%2").arg(a).arg(b); });
+        QObject::connect(model, &QAbstractItemModel::rowsMoved, [&into] { into << QStringLiteral("moved"); });
+        QObject::connect(model, &QAbstractItemModel::modelReset, [&into] { into << QStringLiteral("reset"); });
+    };
+    record(first, log[0]);
+    record(second, log[1]);
+    const auto take = [&](int i) { return std::exchange(log[i], {}); };
+
+    screen.toggleDone(key(c.stages[1].tasks[0].id));
+    EXPECT_EQ(take(0), QStringList{});
+    EXPECT_EQ(take(1), QStringList{"changed 0"});
+    EXPECT_TRUE(second->get(0).value("done").toBool());
+
+    // The last task goes: the one before it becomes the last.
+    Meeting less = *meetings->find(c.id);
+    less.stages[1].tasks.removeLast();
+    meetings->put(less);
+    EXPECT_EQ(take(0), QStringList{});
+    EXPECT_EQ(take(1), (QStringList{"removed 1-1", "changed 0"}));
+    EXPECT_TRUE(second->get(0).value("last").toBool());
+
+    Meeting more = *meetings->find(c.id);
+    more.stages[0].tasks.prepend(test::planTask("Подписать акт"));
+    meetings->put(more);
+    EXPECT_EQ(take(0), QStringList{"inserted 0-0"});
+    EXPECT_EQ(take(1), QStringList{});
+    EXPECT_EQ(first->get(0).value("title"), "Подписать акт");
+
+    // A stage gone takes its model along; the other stage's stays untouched.
+    Meeting fewer = *meetings->find(c.id);
+    fewer.stages.removeFirst();
+    meetings->put(fewer);
+    EXPECT_EQ(screen.stages()->count(), 1);
+    EXPECT_EQ(screen.tasksOf(key(c.stages[0].id)), nullptr);
+    EXPECT_EQ(screen.tasksOf(key(c.stages[1].id)), second);
+    EXPECT_EQ(take(1), QStringList{});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
 }
 
 TEST_F(PlansFixture, SelectionInPlanOrderAndTheAssignTarget)
@@ -302,7 +370,7 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.setMeetings(meetings.get());
     screen.setTeam(team.get());
     screen.setMeetingId(key(c.id));
-    QVariantMap row = screen.stages()->get(1).value("tasks").toList()[0].toMap();
+    QVariantMap row = screen.tasksOf(key(c.stages[1].id))->get(0);
     EXPECT_EQ(row.value("line"), "Поручено: Олег · в работе");
     EXPECT_EQ(row.value("assignLetter"), "О");
     EXPECT_EQ(row.value("assignLabel"), "Поручено: Олег");
@@ -310,7 +378,7 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.toggleDone(key(budget.id));
     EXPECT_TRUE(meetings->find(c.id)->stages[1].tasks[0].done);
     EXPECT_TRUE(team->find(d.id)->done);
-    row = screen.stages()->get(1).value("tasks").toList()[0].toMap();
+    row = screen.tasksOf(key(c.stages[1].id))->get(0);
     EXPECT_EQ(row.value("line"), "Поручено: Олег · сделано");
     screen.toggleDone(key(budget.id));
     EXPECT_FALSE(team->find(d.id)->done);
