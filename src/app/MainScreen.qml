@@ -128,7 +128,9 @@ Item {
                         ScrollBar.vertical.policy: ScrollBar.AlwaysOff
                         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                         contentWidth: availableWidth
-                        contentHeight: tabContent.height + 2 + 24
+                        // A tab that scrolls itself (a long list) is as high as the area.
+                        readonly property bool tabScrolls: tabContent.item !== null && tabContent.item.scrollsItself === true
+                        contentHeight: tabScrolls ? availableHeight : tabContent.height + 2 + 24
                         ViewSlot {
                             id: tabContent
                             objectName: "tabContent"
@@ -137,7 +139,12 @@ Item {
                             width: scroll.availableWidth - 32
                             view: decide.tabView
                             properties: decide.tabProperties
-                            onLoaded: { item.width = Qt.binding(() => tabContent.width); appear.restart() }
+                            onLoaded: {
+                                item.width = Qt.binding(() => tabContent.width)
+                                if (item.scrollsItself === true)
+                                    item.height = Qt.binding(() => scroll.availableHeight - 2)
+                                appear.restart()
+                            }
                             ParallelAnimation {
                                 id: appear
                                 NumberAnimation { target: tabContent; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
