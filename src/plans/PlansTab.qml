@@ -16,6 +16,9 @@ ListView {
     clip: true
     spacing: 12
     cacheBuffer: 600
+    reuseItems: true
+    // No current item: the view would hand it the keyboard on every move.
+    currentIndex: -1
     boundsBehavior: Flickable.StopAtBounds
     model: plans.rows
 
@@ -119,6 +122,23 @@ ListView {
 
     footer: Item { width: tab.width; height: 24 }
 
+    // One menu for all the cards: it acts on the one it was opened on.
+    PopupMenu {
+        id: actions
+        property Item target: null
+        PopupMenuItem {
+            text: actions.target ? actions.target.row.pinTitle || "" : ""
+            symbol: actions.target ? actions.target.row.pinIcon || "" : ""
+            onTriggered: if (actions.target) plans.togglePin(actions.target.key)
+        }
+        PopupMenuItem {
+            text: qsTranslate("Dunmar", "Удалить")
+            symbol: "trash.fill"
+            destructive: true
+            onTriggered: if (actions.target) actions.target.requestDelete()
+        }
+    }
+
     delegate: SwipeRow {
         id: swipeRow
         objectName: "planSwipe"
@@ -138,6 +158,12 @@ ListView {
         Accessible.name: row.title
         onPin: plans.togglePin(key)
         onRemove: AppModel.deleteMeeting(key)
+        // Delegates are reused: one set aside shuts its actions and leaves
+        // the accessible tree until it shows a card again.
+        property bool pooled: false
+        ListView.onPooled: { close(); pooled = true }
+        ListView.onReused: pooled = false
+        Accessible.ignored: pooled
 
         // Tab goes on to the next card (made and scrolled to first); past the
         // ends, on along the window's chain.
@@ -162,25 +188,12 @@ ListView {
             onOpen: plans.open(swipeRow.key)
             onPinKey: plans.togglePin(swipeRow.key)
             onDeleteKey: swipeRow.requestDelete()
-            onMenu: (x, y) => actions.popup(planCard, x, y)
+            onMenu: (x, y) => { actions.target = swipeRow; actions.popup(planCard, x, y) }
+            Accessible.ignored: swipeRow.pooled
             Keys.onTabPressed: event => swipeRow.focusNeighbour(1, event)
             Keys.onBacktabPressed: event => swipeRow.focusNeighbour(-1, event)
             // A card the keyboard reaches is scrolled into view.
             onActiveFocusChanged: if (activeFocus && focusReason !== Qt.MouseFocusReason) tab.positionViewAtIndex(swipeRow.index, ListView.Contain)
-        }
-        PopupMenu {
-            id: actions
-            PopupMenuItem {
-                text: swipeRow.row.pinTitle || ""
-                symbol: swipeRow.row.pinIcon || ""
-                onTriggered: plans.togglePin(swipeRow.key)
-            }
-            PopupMenuItem {
-                text: qsTranslate("Dunmar", "Удалить")
-                symbol: "trash.fill"
-                destructive: true
-                onTriggered: swipeRow.requestDelete()
-            }
         }
     }
 

@@ -133,6 +133,8 @@ Item {
     // same confirmation.
     function requestPin() { swipe.perform(SwipeRowState.Leading) }
     function requestDelete() { swipe.perform(SwipeRowState.Trailing) }
+    // Shut an open row (a list's delegate taken for another row).
+    function close() { swipe.close() }
 
     Dialog {
         id: confirm
