@@ -39,6 +39,14 @@ void LazyKeyedListModel::setKeys(const QStringList &keys, const QStringList &sta
             changed << key;
 
     const qsizetype n = keys.size(), old = m_keys.size();
+    // The first fill is one insert of all the rows.
+    if (old == 0 && n > 0) {
+        beginInsertRows({}, 0, int(n - 1));
+        m_keys = keys;
+        endInsertRows();
+        Q_EMIT countChanged();
+        return;
+    }
     // The ids that stand where they stood, at the front and the back, need no look-up.
     qsizetype front = 0;
     while (front < n && front < old && m_keys[front] == keys[front])

@@ -13,8 +13,8 @@ namespace dunmar {
 // A list of rows for QML keyed by id, whose order is the ids alone: a row's
 // map is made by the maker only when a view (or `get`) asks for it, and kept
 // until its id is marked stale. `setKeys` applies a new order as the smallest
-// run of row changes (one insert, removal or move each, never a reset), and
-// a stale row that was made is one dataChanged.
+// run of row changes (one insert, removal or move each; the first fill one
+// insert; never a reset), and a stale row that was made is one dataChanged.
 // Roles: "key" (the id), "row" (the whole map) and one per extra key given.
 class LazyKeyedListModel : public QAbstractListModel
 {

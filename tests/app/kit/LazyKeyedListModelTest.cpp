@@ -62,7 +62,7 @@ class LazyKeyedListSteps : public ::testing::TestWithParam<Step>
 {
 };
 
-// A new order is single-row changes, and makes no row.
+// A new order is single-row changes (the first fill one insert), and makes no row.
 TEST_P(LazyKeyedListSteps, OneChangeIsOneRowChange)
 {
     const Step step = GetParam();
@@ -80,7 +80,7 @@ TEST_P(LazyKeyedListSteps, OneChangeIsOneRowChange)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, LazyKeyedListSteps,
-                         ::testing::Values(Step{"", "abc", 3, 0, 0}, Step{"abc", "abc", 0, 0, 0},
+                         ::testing::Values(Step{"", "abc", 1, 0, 0}, Step{"abc", "abc", 0, 0, 0},
                                            Step{"abc", "xabc", 1, 0, 0}, Step{"abc", "abcx", 1, 0, 0},
                                            Step{"abc", "ac", 0, 1, 0}, Step{"abc", "", 0, 3, 0},
                                            Step{"abcd", "dabc", 0, 0, 1}, Step{"abcd", "bcda", 0, 0, 1},
