@@ -33,7 +33,7 @@ Item {
         onPinRequested: row.pin()
         onDeleteRequested: row.remove()
         onSettle: offsetAnimation.enabled = true
-        onConfirmingChanged: if (confirming) confirm.open()
+        onConfirmingChanged: if (confirming) row.openConfirm()
     }
     property real shownOffset: swipe.offset
     Behavior on shownOffset {
@@ -136,80 +136,90 @@ Item {
     // Shut an open row (a list's delegate taken for another row).
     function close() { swipe.close() }
 
-    Dialog {
-        id: confirm
-        objectName: "swipeConfirm"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(parent ? parent.width - 48 : 380, 380)
-        modal: true
-        padding: 20
-        onOpened: keepButton.forceActiveFocus()
-        onClosed: swipe.confirmationClosed()
-        Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
-        background: Rectangle {
-            radius: 16
-            color: Theme.sheetBackground
-            border.width: 1
-            border.color: Theme.border
-        }
-        contentItem: Column {
-            spacing: 12
-            Accessible.role: Accessible.Dialog
-            Accessible.name: row.confirmTitle
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: row.confirmTitle
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
-                color: Theme.primaryText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+    // The delete question, made the first time it is asked (a list makes many rows).
+    property Dialog confirmDialog: null
+    function openConfirm() {
+        if (!confirmDialog)
+            confirmDialog = confirmComponent.createObject(row)
+        confirmDialog.open()
+    }
+    Component {
+        id: confirmComponent
+        Dialog {
+            id: confirm
+            objectName: "swipeConfirm"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            width: Math.min(parent ? parent.width - 48 : 380, 380)
+            modal: true
+            padding: 20
+            onOpened: keepButton.forceActiveFocus()
+            onClosed: swipe.confirmationClosed()
+            Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+            background: Rectangle {
+                radius: 16
+                color: Theme.sheetBackground
+                border.width: 1
+                border.color: Theme.border
             }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: row.confirmMessage
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 14
-                color: Theme.secondaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Row {
-                anchors.right: parent.right
-                spacing: 16
-                FlatButton {
-                    id: keepButton
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: qsTranslate("Dunmar", "Отмена")
-                    onClicked: confirm.close()
-                    Keys.onReturnPressed: confirm.close()
-                    Keys.onSpacePressed: confirm.close()
-                    contentItem: Text {
-                        text: qsTranslate("Dunmar", "Отмена")
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 15
-                        font.underline: keepButton.activeFocus
-                        color: keepButton.activeFocus ? Theme.primaryText : Theme.secondaryText
-                    }
+            contentItem: Column {
+                spacing: 12
+                Accessible.role: Accessible.Dialog
+                Accessible.name: row.confirmTitle
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: row.confirmTitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily; font.pixelSize: 17; font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                 }
-                FlatButton {
-                    id: removeButton
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: row.confirmAction
-                    onClicked: { confirm.close(); row.remove() }
-                    Keys.onReturnPressed: { confirm.close(); row.remove() }
-                    Keys.onSpacePressed: { confirm.close(); row.remove() }
-                    contentItem: Text {
-                        text: row.confirmAction
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
-                        font.underline: removeButton.activeFocus
-                        color: Theme.warningText
+                Text {
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: row.confirmMessage
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily; font.pixelSize: 14
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 16
+                    FlatButton {
+                        id: keepButton
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTranslate("Dunmar", "Отмена")
+                        onClicked: confirm.close()
+                        Keys.onReturnPressed: confirm.close()
+                        Keys.onSpacePressed: confirm.close()
+                        contentItem: Text {
+                            text: qsTranslate("Dunmar", "Отмена")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pixelSize: 15
+                            font.underline: keepButton.activeFocus
+                            color: keepButton.activeFocus ? Theme.primaryText : Theme.secondaryText
+                        }
+                    }
+                    FlatButton {
+                        id: removeButton
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: row.confirmAction
+                        onClicked: { confirm.close(); row.remove() }
+                        Keys.onReturnPressed: { confirm.close(); row.remove() }
+                        Keys.onSpacePressed: { confirm.close(); row.remove() }
+                        contentItem: Text {
+                            text: row.confirmAction
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold
+                            font.underline: removeButton.activeFocus
+                            color: Theme.warningText
+                        }
                     }
                 }
             }
