@@ -1,5 +1,6 @@
-// The plans list at 10 000 meetings, the plan screen of a three-hour meeting
-// and the quote match over a long excerpt, as the main thread sees them.
+// The plans list at 10 000 meetings (its model and the tab scrolled, drawn
+// offscreen), the plan screen of a three-hour meeting and the quote match
+// over a long excerpt, as the main thread sees them.
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/MinutesPdf.h"
@@ -12,10 +13,16 @@
 #include "plans/QuoteLocator.h"
 #include "plans/TaskSourceModel.h"
 
+#include "FrameLoop.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -102,23 +109,50 @@ struct StoreOf {
     MeetingStore store;
 };
 
-// A pin from the list at 10 000 meetings: the store's change and the list's
-// rows worked out again (only the pinned card's row anew). Goal: under 16 ms.
+// The card values a first screen of the tab reads.
+constexpr int screenful = 8;
+
+void readFirstScreen(const PlansListModel &list)
+{
+    for (int i = 0; i < screenful && i < list.rows()->count(); ++i)
+        benchmark::DoNotOptimize(list.rows()->get(i));
+}
+
+// The tab opened at 10 000 meetings: the sort, what the list does up front
+// and the card values of the first screen. Goal: under 16 ms.
+void firstFillOfTenThousand(benchmark::State &state)
+{
+    StoreOf stored(manyMeetings(10000));
+    for (auto _ : state) {
+        PlansListModel list;
+        list.setMeetings(&stored.store);
+        readFirstScreen(list);
+    }
+    stored.store.flush();
+}
+BENCHMARK(firstFillOfTenThousand)->Unit(benchmark::kMillisecond);
+
+// A pin from the list at 10 000 meetings: the store's change, the list's
+// order worked out again and the pinned card's values read anew, as the view
+// does on its one row change. Goal: under 16 ms.
 void pinOneOfTenThousand(benchmark::State &state)
 {
     StoreOf stored(manyMeetings(10000));
     MeetingStore &store = stored.store;
     PlansListModel list;
     list.setMeetings(&store);
+    readFirstScreen(list);
     const QString id = json::fromUuid(store.meetings()[5000].id);
-    for (auto _ : state)
+    for (auto _ : state) {
         list.togglePin(id);
+        benchmark::DoNotOptimize(list.rows()->get(list.rows()->indexOf(id)));
+    }
     store.flush();
 }
 BENCHMARK(pinOneOfTenThousand)->Unit(benchmark::kMillisecond);
 
-// A tick of one task of a meeting at 10 000: the store's change and the list's
-// rows worked out again (only that card's row anew). Goal: under 16 ms.
+// A tick of one task of a meeting at 10 000: the store's change, the list's
+// order worked out again and that card's values read anew. Goal: under 16 ms.
 void tickOneOfTenThousand(benchmark::State &state)
 {
     StoreOf stored(manyMeetings(10000));
@@ -127,11 +161,48 @@ void tickOneOfTenThousand(benchmark::State &state)
     list.setMeetings(&store);
     const Meeting &m = store.meetings()[5000];
     const QUuid meeting = m.id, task = m.stages[1].tasks[2].id;
-    for (auto _ : state)
+    const QString id = json::fromUuid(meeting);
+    readFirstScreen(list);
+    benchmark::DoNotOptimize(list.rows()->get(list.rows()->indexOf(id)));
+    for (auto _ : state) {
         store.toggleTaskDone(task, meeting);
+        benchmark::DoNotOptimize(list.rows()->get(list.rows()->indexOf(id)));
+    }
     store.flush();
 }
 BENCHMARK(tickOneOfTenThousand)->Unit(benchmark::kMillisecond);
+
+// The plans tab at 10 000 meetings drawn offscreen, scrolled down by about
+// three cards a frame. The goal is no frame over 16 ms ("worst_ms").
+void scrollTabOfTenThousand(benchmark::State &state)
+{
+    // The app model the tab reads lives in a home of its own.
+    QTemporaryDir home;
+    for (const char *place : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(place, home.path().toUtf8());
+    StoreOf stored(manyMeetings(10000));
+
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.resize(480, 760);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Dunmar.Plans\nPlansTab { width: 436; height: 720 }", QUrl());
+    std::unique_ptr<QObject> tab(component.create());
+    auto *item = qobject_cast<QQuickItem *>(tab.get());
+    auto *list = tab ? tab->findChild<PlansListModel *>() : nullptr;
+    if (!item || !list) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    list->setMeetings(&stored.store);
+    item->setParentItem(window.contentItem());
+    bench::drawFrames(state, window, [&](qint64 frame) { item->setProperty("contentY", double(frame) * 480.0); });
+    tab.reset();
+    stored.store.flush();
+}
+BENCHMARK(scrollTabOfTenThousand)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // A three-hour meeting: 3 000 turns of two speakers, 80 tasks in 8 stages,
 // each task's words spoken in one of the turns.

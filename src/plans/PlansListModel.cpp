@@ -16,9 +16,10 @@
 
 namespace dunmar {
 
-PlansListModel::PlansListModel(QObject *parent) : QObject(parent), m_rows(new KeyedListModel(this))
+PlansListModel::PlansListModel(QObject *parent)
+    : QObject(parent), m_rows(new LazyKeyedListModel([this](const QString &key) { return makeRow(key); }, {}, this))
 {
-    connect(m_rows, &KeyedListModel::countChanged, this, &PlansListModel::rowsChanged);
+    connect(m_rows, &LazyKeyedListModel::countChanged, this, &PlansListModel::rowsChanged);
 }
 
 void PlansListModel::setNav(Navigation *nav)
@@ -52,72 +53,87 @@ void PlansListModel::setVoice(VoiceFlow *voice)
 void PlansListModel::refresh()
 {
     if (!m_meetings) {
-        m_cache.clear();
+        m_kept.clear();
         m_slots.clear();
-        m_rows->setRows({});
+        m_rows->setKeys({});
         return;
     }
     const QList<Meeting> &all = m_meetings->meetings();
-    const QDateTime now = Clock::instance().now();
-    const qint64 nowMs = now.toMSecsSinceEpoch();
-    const QTimeZone zone = Clock::instance().timeZone();
-    // The date labels change at the next local midnight.
-    const qint64 midnight = now.toTimeZone(zone).date().addDays(1).startOfDay(zone).toMSecsSinceEpoch();
+    const qint64 nowMs = Clock::instance().now().toMSecsSinceEpoch();
     const std::optional<QUuid> flow = m_voice ? m_voice->meetingID() : std::nullopt;
-    // Rows (and their sort keys) are kept; a row is worked out again only
-    // when its record, the flow's hold on it, its day or its freshness changed.
+    // Sort keys are kept per revision; a made row goes stale when its record,
+    // the flow's hold on it, its day or its freshness changed.
     ++m_generation;
     struct Entry {
         meetingDisplay::ListKey key;
-        const CachedRow *row;
+        const Kept *kept;
     };
     std::vector<Entry> sorted;
     sorted.reserve(size_t(all.size()));
+    QStringList stale;
     m_slots.resize(size_t(all.size()), nullptr);
     for (qsizetype i = 0; i < all.size(); ++i) {
         const Meeting &m = all[i];
-        const quint64 revision = m_meetings->revision(m.id);
-        const bool flowOnIt = flow == m.id;
-        // The store's order seldom changes: the row at the same place first.
-        CachedRow *slot = m_slots[size_t(i)];
+        // The store's order seldom changes: the entry at the same place first.
+        Kept *slot = m_slots[size_t(i)];
         if (!slot || slot->id != m.id) {
-            slot = &m_cache[m.id];
+            const QString key = m.id.toString(QUuid::WithoutBraces);
+            slot = &m_kept[key];
             slot->id = m.id;
+            slot->key = key;
             m_slots[size_t(i)] = slot;
         }
-        CachedRow &kept = *slot;
-        if (kept.generation == 0 || kept.revision != revision || kept.flowOnIt != flowOnIt || nowMs < kept.madeAt
-            || nowMs >= kept.validUntil) {
-            kept.revision = revision;
-            kept.flowOnIt = flowOnIt;
-            kept.madeAt = nowMs;
-            kept.validUntil = midnight;
-            if (planLines::isFresh(m, now))
-                kept.validUntil = std::min(midnight, m.createdAt.addSecs(600).toMSecsSinceEpoch());
-            if (kept.key.isEmpty())
-                kept.key = m.id.toString(QUuid::WithoutBraces);
+        Kept &kept = *slot;
+        const quint64 revision = m_meetings->revision(m.id);
+        if (kept.generation == 0 || kept.keyRevision != revision) {
+            kept.keyRevision = revision;
             kept.listKey = meetingDisplay::listKey(m);
-            kept.row = planLines::cardRow(m, now, flow);
         }
+        if (kept.made && (kept.revision != revision || kept.flowOnIt != (flow == m.id) || nowMs < kept.madeAt
+                          || nowMs >= kept.validUntil)) {
+            kept.made = false;
+            stale << kept.key;
+        }
+        kept.at = i;
         kept.generation = m_generation;
         sorted.push_back({kept.listKey, &kept});
     }
     // Stable: meetings equal in both keys keep the store's order.
     std::stable_sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.key < b.key; });
-    QList<QVariantMap> rows;
     QStringList keys;
-    rows.reserve(qsizetype(sorted.size()));
     keys.reserve(qsizetype(sorted.size()));
-    for (const Entry &e : sorted) {
-        rows << e.row->row;
-        keys << e.row->key;
-    }
-    // Meetings gone from the store leave the cache.
-    if (m_cache.size() != sorted.size()) {
-        std::erase_if(m_cache, [this](const auto &it) { return it.second.generation != m_generation; });
+    for (const Entry &e : sorted)
+        keys << e.kept->key;
+    // Meetings gone from the store leave.
+    if (m_kept.size() != sorted.size()) {
+        std::erase_if(m_kept, [this](const auto &it) { return it.second.generation != m_generation; });
         m_slots.clear();
     }
-    m_rows->setUniqueRows(rows, keys);
+    m_rows->setKeys(keys, stale);
+}
+
+QVariantMap PlansListModel::makeRow(const QString &key)
+{
+    const auto it = m_kept.find(key);
+    if (!m_meetings || it == m_kept.end())
+        return {};
+    Kept &kept = it->second;
+    const QList<Meeting> &all = m_meetings->meetings();
+    const Meeting *m = kept.at < all.size() && all[kept.at].id == kept.id ? &all[kept.at] : m_meetings->find(kept.id);
+    if (!m)
+        return {};
+    const QDateTime now = Clock::instance().now();
+    const QTimeZone zone = Clock::instance().timeZone();
+    const std::optional<QUuid> flow = m_voice ? m_voice->meetingID() : std::nullopt;
+    kept.made = true;
+    kept.revision = m_meetings->revision(kept.id);
+    kept.flowOnIt = flow == kept.id;
+    kept.madeAt = now.toMSecsSinceEpoch();
+    // The date labels change at the next local midnight.
+    kept.validUntil = now.toTimeZone(zone).date().addDays(1).startOfDay(zone).toMSecsSinceEpoch();
+    if (planLines::isFresh(*m, now))
+        kept.validUntil = std::min(kept.validUntil, m->createdAt.addSecs(600).toMSecsSinceEpoch());
+    return planLines::cardRow(*m, now, flow);
 }
 
 void PlansListModel::open(const QString &meetingId)

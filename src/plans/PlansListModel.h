@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
+#include "app/kit/LazyKeyedListModel.h"
 #include "app/kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "plans/MeetingDisplay.h"
@@ -30,8 +30,9 @@ class PlansListModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY storesChanged)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY storesChanged)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice WRITE setVoice NOTIFY storesChanged)
-    // Rows keyed by meeting id, as planLines::cardRow makes them.
-    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    // Rows keyed by meeting id, as planLines::cardRow makes them, each made
+    // when a view first reads it.
+    Q_PROPERTY(dunmar::LazyKeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
     // The record button shows only once a voice flow can record.
     Q_PROPERTY(bool canRecord READ canRecord NOTIFY storesChanged)
@@ -50,7 +51,7 @@ public:
     void setMeetings(MeetingStore *meetings);
     VoiceFlow *voice() const { return m_voice; }
     void setVoice(VoiceFlow *voice);
-    KeyedListModel *rows() const { return m_rows; }
+    LazyKeyedListModel *rows() const { return m_rows; }
     bool empty() const { return m_rows->count() == 0; }
     bool canRecord() const { return m_voice != nullptr; }
 
@@ -76,31 +77,31 @@ Q_SIGNALS:
     void howOpenChanged();
 
 private:
-    // A card's row as last worked out, kept while its record, the voice
-    // flow's hold on it and the day (and freshness) stay the same.
-    struct CachedRow {
+    // A meeting as last met: its sort key as of its revision, and the stamp
+    // of its card's row once made, which stays while its record, the voice
+    // flow's hold on it, the day and its freshness stay the same.
+    struct Kept {
         QUuid id;
+        QString key;
+        qsizetype at = 0; // its place in the store at the last refresh
         quint64 generation = 0; // the refresh that last met it; 0: new
+        quint64 keyRevision = 0;
+        meetingDisplay::ListKey listKey;
+        bool made = false;
         quint64 revision = 0;
         bool flowOnIt = false;
         qint64 madeAt = 0, validUntil = 0; // ms since 1970
-        meetingDisplay::ListKey listKey;
-        QString key;
-        QVariantMap row;
     };
+    QVariantMap makeRow(const QString &key);
 
     QPointer<Navigation> m_nav;
     QPointer<MeetingStore> m_meetings;
     QPointer<VoiceFlow> m_voice;
-    KeyedListModel *m_rows;
+    LazyKeyedListModel *m_rows;
     bool m_howOpen = false;
-    struct UuidHash {
-        size_t operator()(const QUuid &id) const { return qHash(id); }
-    };
-    // Node-based, so a row's address stays while others come and go.
-    std::unordered_map<QUuid, CachedRow, UuidHash> m_cache;
-    std::vector<CachedRow *> m_slots; // by the store's order, as last met
-    
+    // Node-based, so an entry's address stays while others come and go.
+    std::unordered_map<QString, Kept> m_kept;
+    std::vector<Kept *> m_slots; // by the store's order, as last met
     quint64 m_generation = 0;
 };
 

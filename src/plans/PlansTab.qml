@@ -4,13 +4,23 @@ import Dunmar.Model
 import Dunmar.Tasks
 import Dunmar.Plans.Models
 
-// The plans tab: the record button, the call card with its guide, the empty
-// card or one card per stored meeting, pinned first, then newest first. A card
-// opens its plan screen; a swipe, its menu or a key pins or deletes it.
-Item {
+// The plans tab: the record button, the call card with its guide, the coming
+// meetings and the empty card as the list's header, then one card per stored
+// meeting, pinned first, then newest first; only the cards in sight are made.
+// A card opens its plan screen; a swipe, its menu or a key pins or deletes it.
+ListView {
     id: tab
+    // The tab scrolls itself: the page gives it its height.
+    readonly property bool scrollsItself: true
     implicitWidth: 420
-    implicitHeight: stack.implicitHeight
+    clip: true
+    spacing: 12
+    cacheBuffer: 600
+    reuseItems: true
+    // No current item: the view would hand it the keyboard on every move.
+    currentIndex: -1
+    boundsBehavior: Flickable.StopAtBounds
+    model: plans.rows
 
     PlansListModel {
         id: plans
@@ -27,12 +37,14 @@ Item {
         onTriggered: plans.refresh()
     }
 
-    Column {
-        id: stack
+    // A pin or a delete moves the cards below it.
+    move: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
+    displaced: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
+
+    header: Column {
         width: tab.width
         spacing: 12
-        // A pin or a delete moves the cards below it.
-        move: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
+        bottomPadding: plans.empty ? 0 : 12
 
         PressButton {
             id: recordButton
@@ -106,52 +118,82 @@ Item {
             title: qsTranslate("Dunmar", "Планов пока нет")
             text: qsTranslate("Dunmar", "Запишите совещание — Дунмар различит голоса, напишет выжимку и разложит задачи по этапам.")
         }
+    }
 
-        Repeater {
-            model: plans.rows
-            delegate: SwipeRow {
-                id: swipeRow
-                objectName: "planSwipe"
-                required property var row
-                required property string key
-                width: stack.width
-                height: planCard.implicitHeight
-                pinned: row.pinned === true
-                leadingIcon: row.pinIcon || ""
-                leadingTitle: row.pinTitle || ""
-                cardRadius: 20
-                surface: "transparent"
-                confirmTitle: row.deleteTitle || ""
-                confirmMessage: plans.deleteMessage
-                confirmAction: plans.deleteAction
-                Accessible.name: row.title
-                onPin: plans.togglePin(key)
-                onRemove: AppModel.deleteMeeting(key)
+    footer: Item { width: tab.width; height: 24 }
 
-                PlanCard {
-                    id: planCard
-                    width: parent.width
-                    card: swipeRow.row
-                    onOpen: plans.open(swipeRow.key)
-                    onPinKey: plans.togglePin(swipeRow.key)
-                    onDeleteKey: swipeRow.requestDelete()
-                    onMenu: (x, y) => actions.popup(planCard, x, y)
-                }
-                PopupMenu {
-                    id: actions
-                    PopupMenuItem {
-                        text: swipeRow.row.pinTitle || ""
-                        symbol: swipeRow.row.pinIcon || ""
-                        onTriggered: plans.togglePin(swipeRow.key)
-                    }
-                    PopupMenuItem {
-                        text: qsTranslate("Dunmar", "Удалить")
-                        symbol: "trash.fill"
-                        destructive: true
-                        onTriggered: swipeRow.requestDelete()
-                    }
-                }
+    // One menu for all the cards: it acts on the one it was opened on.
+    PopupMenu {
+        id: actions
+        property Item target: null
+        PopupMenuItem {
+            text: actions.target ? actions.target.row.pinTitle || "" : ""
+            symbol: actions.target ? actions.target.row.pinIcon || "" : ""
+            onTriggered: if (actions.target) plans.togglePin(actions.target.key)
+        }
+        PopupMenuItem {
+            text: qsTranslate("Dunmar", "Удалить")
+            symbol: "trash.fill"
+            destructive: true
+            onTriggered: if (actions.target) actions.target.requestDelete()
+        }
+    }
+
+    delegate: SwipeRow {
+        id: swipeRow
+        objectName: "planSwipe"
+        required property var row
+        required property string key
+        required property int index
+        width: tab.width
+        height: planCard.implicitHeight
+        pinned: row.pinned === true
+        leadingIcon: row.pinIcon || ""
+        leadingTitle: row.pinTitle || ""
+        cardRadius: 20
+        surface: "transparent"
+        confirmTitle: row.deleteTitle || ""
+        confirmMessage: plans.deleteMessage
+        confirmAction: plans.deleteAction
+        Accessible.name: row.title
+        onPin: plans.togglePin(key)
+        onRemove: AppModel.deleteMeeting(key)
+        // Delegates are reused: one set aside shuts its actions and leaves
+        // the accessible tree until it shows a card again.
+        property bool pooled: false
+        ListView.onPooled: { close(); pooled = true }
+        ListView.onReused: pooled = false
+        Accessible.ignored: pooled
+
+        // Tab goes on to the next card (made and scrolled to first); past the
+        // ends, on along the window's chain.
+        function focusNeighbour(step, event) {
+            const next = index + step
+            if (next < 0 || next >= tab.count) {
+                event.accepted = false
+                return
             }
+            tab.positionViewAtIndex(next, ListView.Contain)
+            const item = tab.itemAtIndex(next)
+            event.accepted = item !== null
+            if (item)
+                item.focusCard(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        }
+        function focusCard(reason) { planCard.forceActiveFocus(reason) }
+
+        PlanCard {
+            id: planCard
+            width: parent.width
+            card: swipeRow.row
+            onOpen: plans.open(swipeRow.key)
+            onPinKey: plans.togglePin(swipeRow.key)
+            onDeleteKey: swipeRow.requestDelete()
+            onMenu: (x, y) => { actions.target = swipeRow; actions.popup(planCard, x, y) }
+            Accessible.ignored: swipeRow.pooled
+            Keys.onTabPressed: event => swipeRow.focusNeighbour(1, event)
+            Keys.onBacktabPressed: event => swipeRow.focusNeighbour(-1, event)
+            // A card the keyboard reaches is scrolled into view.
+            onActiveFocusChanged: if (activeFocus && focusReason !== Qt.MouseFocusReason) tab.positionViewAtIndex(swipeRow.index, ListView.Contain)
         }
     }
 

@@ -620,3 +620,44 @@ TEST_F(PlansFixture, AKeptRowFollowsTheClockAndItsRecord)
     EXPECT_EQ(rowOf(fresh).value("date"), "Вчера");
     EXPECT_EQ(rowOf(other).value("date"), "Чт");
 }
+
+// A card's values are made when read; a pin moves its row, and tells of new
+// values only for a card already read.
+TEST_F(PlansFixture, CardRowsAreMadeWhenReadAndAPinIsOneRowChange)
+{
+    PlansListModel list;
+    list.setMeetings(meetings.get());
+    Meeting a, b, c;
+    a.title = "А";
+    a.createdAt = now.addSecs(-60);
+    b.title = "Б";
+    b.createdAt = now.addSecs(-120);
+    c.title = "В";
+    c.createdAt = now.addSecs(-180);
+    for (const Meeting &m : {a, b, c})
+        meetings->put(m);
+    LazyKeyedListModel *rows = list.rows();
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(rows->get(0).value("title"), "А");
+    EXPECT_TRUE(rows->isMade(key(a.id)));
+    EXPECT_FALSE(rows->isMade(key(b.id)));
+    EXPECT_FALSE(rows->isMade(key(c.id)));
+
+    QSignalSpy moved(rows, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    // В, never read, to the top: one move, nothing to tell.
+    list.togglePin(key(c.id));
+    EXPECT_EQ(rows->indexOf(key(c.id)), 0);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(changed.count(), 0);
+    // А, read, pinned too: newer than В, it stays first of the pinned, at row 0
+    // again after one move, and its values are told once.
+    list.togglePin(key(a.id));
+    EXPECT_EQ(rows->indexOf(key(a.id)), 0);
+    EXPECT_EQ(moved.count(), 2);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
+    EXPECT_EQ(rows->get(0).value("pinTitle"), "Открепить");
+    EXPECT_EQ(resets.count(), 0);
+}

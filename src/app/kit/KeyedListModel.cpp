@@ -1,5 +1,7 @@
 #include "app/kit/KeyedListModel.h"
 
+#include "app/kit/KeyOrder.h"
+
 #include <QSet>
 
 namespace dunmar {
@@ -81,52 +83,33 @@ void KeyedListModel::setUniqueRows(const QList<QVariantMap> &rows, const QString
 void KeyedListModel::apply(const QList<QVariantMap> &rows, const QStringList &keys,
                            const QHash<QString, qsizetype> &wanted, qsizetype from, qsizetype oldEnd)
 {
-    const qsizetype newEnd = from + wanted.size();
-    // Rows whose id is gone, from the back.
-    for (qsizetype i = oldEnd - 1; i >= from; --i) {
-        if (!wanted.contains(m_keys[i])) {
+    keyOrder::walk(
+        m_keys, keys, wanted, from, oldEnd,
+        [&](qsizetype i) {
             beginRemoveRows({}, int(i), int(i));
             m_rows.removeAt(i);
             m_keys.removeAt(i);
             endRemoveRows();
-        }
-    }
-
-    // Now every current row is wanted: walk the new order.
-    for (qsizetype i = from; i < newEnd; ++i) {
-        const QString &k = keys[i];
-        if (i < m_rows.size() && m_keys[i] == k) {
-            // in place
-        } else {
-            const qsizetype j = m_keys.indexOf(k, i + 1);
-            if (j < 0) {
-                beginInsertRows({}, int(i), int(i));
-                m_rows.insert(i, rows[i]);
-                m_keys.insert(i, k);
-                endInsertRows();
-                continue;
+        },
+        [&](qsizetype i) {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, rows[i]);
+            m_keys.insert(i, keys[i]);
+            endInsertRows();
+        },
+        [&](qsizetype i, qsizetype to) {
+            beginMoveRows({}, int(i), int(i), {}, int(to > i ? to + 1 : to));
+            m_rows.move(i, to);
+            m_keys.move(i, to);
+            endMoveRows();
+        },
+        [&](qsizetype i) {
+            if (m_rows[i] != rows[i]) {
+                m_rows[i] = rows[i];
+                const QModelIndex at = index(int(i));
+                Q_EMIT dataChanged(at, at);
             }
-            // The row at i may be the one that moved (down): move it to its place instead.
-            const qsizetype here = wanted.value(m_keys[i]);
-            if (j == i + 1 && here > i + 1) {
-                const qsizetype to = std::min(here, m_rows.size() - 1);
-                beginMoveRows({}, int(i), int(i), {}, int(to + 1));
-                m_rows.move(i, to);
-                m_keys.move(i, to);
-                endMoveRows();
-            } else {
-                beginMoveRows({}, int(j), int(j), {}, int(i));
-                m_rows.move(j, i);
-                m_keys.move(j, i);
-                endMoveRows();
-            }
-        }
-        if (m_rows[i] != rows[i]) {
-            m_rows[i] = rows[i];
-            const QModelIndex at = index(int(i));
-            Q_EMIT dataChanged(at, at);
-        }
-    }
+        });
 }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const

@@ -143,6 +143,8 @@ Item {
     // same confirmation.
     function requestPin() { swipe.perform(SwipeRowState.Leading) }
     function requestDelete() { swipe.perform(SwipeRowState.Trailing) }
+    // Shut an open row (a list's delegate taken for another row).
+    function close() { swipe.close() }
 
     // The delete confirmation, made the first time it is asked for.
     Loader {
