@@ -34,7 +34,12 @@ public:
         m_buffer->setData(samples);
         m_buffer->open(QIODevice::ReadOnly);
         m_sink = std::make_unique<QAudioSink>(device, format);
-        QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this](QAudio::State state) {
+        QObject::connect(m_sink.get(), &QAudioSink::stateChanged, m_sink.get(), [this, reported = false](QAudio::State state) mutable {
+            if (state == QAudio::ActiveState && !reported) {
+                reported = true;
+                if (begun)
+                    begun();
+            }
             // Idle comes once the last samples went to the server, which
             // still holds a buffer of them to play.
             if (state != QAudio::IdleState || !m_buffer || !m_buffer->atEnd() || !finished)
@@ -125,7 +130,15 @@ bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
             if (m_playing == clip)
                 stop();
         });
-        m_stopper->start(qint64(std::llround((*end - begin) * 1000)));
+        const qint64 ms = std::llround((*end - begin) * 1000);
+        m_stopper->start(ms);
+        // The stretch's length counts from when the sound really starts.
+        m_output->begun = [this, clip, ms] {
+            if (m_playing == clip && m_stopper->isActive())
+                m_stopper->start(ms);
+        };
+    } else {
+        m_output->begun = {};
     }
     return true;
 }

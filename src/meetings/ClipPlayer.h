@@ -21,6 +21,9 @@ public:
     virtual bool start(const QByteArray &samples, QString *error) = 0;
     virtual void stop() = 0;
     std::function<void()> finished;
+    // Called once the output really starts playing, which can be well after
+    // `start` on a busy machine.
+    std::function<void()> begun;
 };
 
 // Plays one stretch of a recording, one second early; one player for every

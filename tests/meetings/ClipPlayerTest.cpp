@@ -31,7 +31,8 @@ struct ClipFixture : ::testing::Test {
     QList<QByteArray> started;
     int stops = 0;
     QString file = home.path() + "/ten.wav";
-    ClipPlayer player{std::make_unique<RecordingOutput>(&started, &stops)};
+    RecordingOutput *output = new RecordingOutput(&started, &stops);
+    ClipPlayer player{std::unique_ptr<ClipOutput>(output)};
 
     void SetUp() override
     {
@@ -60,6 +61,26 @@ TEST_F(ClipFixture, AStretchStartsASecondEarlyAndEndsAtItsEnd)
     EXPECT_EQ(started[1].size(), 10 * 32000) << "from 0";
     clock->advance(3000);
     EXPECT_FALSE(player.playing());
+}
+
+TEST_F(ClipFixture, TheStretchCountsFromWhenTheSoundBegins)
+{
+    const QUuid a = QUuid::createUuid();
+    player.play(a, file, 5, 8);
+    clock->advance(300);
+    ASSERT_TRUE(output->begun);
+    output->begun();
+    clock->advance(3999);
+    EXPECT_EQ(player.playing(), a) << "4 s from the start of the sound, not from the call";
+    clock->advance(1);
+    EXPECT_FALSE(player.playing());
+
+    player.play(a, file, 5);
+    clock->advance(100);
+    if (output->begun)
+        output->begun();
+    clock->advance(10000);
+    EXPECT_EQ(player.playing(), a) << "an open stretch has no stopper to move";
 }
 
 TEST_F(ClipFixture, ToggleAndANewClipStopTheOld)
