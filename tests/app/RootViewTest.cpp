@@ -212,6 +212,8 @@ TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
 TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
 {
     ASSERT_TRUE(test::waitFor([&] { return item("testTabTarget") != nullptr; }));
+    // The tab comes in with a short slide: clicked once it is in place.
+    ASSERT_TRUE(test::waitFor([&] { return item("tabContent")->opacity() == 1.0 && item("tabContent")->y() == 2.0; }));
     settle(300);
     QQuickItem *host = item("sheetHost");
     QQuickItem *target = item("testTabTarget");
