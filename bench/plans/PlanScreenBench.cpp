@@ -9,6 +9,7 @@
 #include "plans/PlanScreenModel.h"
 
 #include "FrameLoop.h"
+#include "ThreeHourMeeting.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -25,45 +26,9 @@
 #include <memory>
 
 using namespace dunmar;
+using dunmar::bench::threeHourMeeting;
 
 namespace {
-
-// Two speakers take turns of about fourteen words for three hours; every
-// fiftieth turn is marked; 8 stages of 10 tasks.
-Meeting threeHourMeeting()
-{
-    const QStringList words{"договор", "бюджет", "пятница", "отчёт", "клиент", "поставка", "счёт", "оплата",
-                            "макет", "сайт", "реклама", "склад", "налог", "юрист", "команда", "запуск"};
-    Meeting m;
-    m.title = QStringLiteral("Стратегическая сессия");
-    m.createdAt = QDateTime::currentDateTimeUtc().addSecs(-4 * 3600);
-    m.duration = 3 * 3600;
-    m.status = Meeting::Status::Ready;
-    m.speakers = {{0, QStringLiteral("Я"), 0}, {1, QStringLiteral("Марина"), 1}};
-    for (int i = 0; i < 3000; ++i) {
-        QStringList said;
-        for (int w = 0; w < 14; ++w)
-            said << words[(i * 7 + w * 3) % words.size()] + QString::number((i + w) % 23);
-        m.turns << Turn{i, i % 2, i * 3.6, i * 3.6 + 3.4, said.join(u' ') + u'.',
-                        i % 50 == 0 ? std::optional<bool>(true) : std::nullopt};
-    }
-    for (int s = 0; s < 8; ++s) {
-        PlanStage stage;
-        stage.title = QStringLiteral("Этап %1").arg(s + 1);
-        for (int t = 0; t < 10; ++t) {
-            PlanTask task;
-            task.title = m.turns[(s * 10 + t) * 37].text.section(u' ', 0, 3);
-            task.owner = 1;
-            task.due = m.createdAt.addDays(s + 1);
-            stage.tasks << task;
-        }
-        m.stages << stage;
-    }
-    m.summary = QStringLiteral("Обсудили стратегию на год.");
-    m.decisions = {QStringLiteral("Запуск в апреле"), QStringLiteral("Бюджет утверждён")};
-    m.questions = {QStringLiteral("Кто ведёт рекламу?")};
-    return m;
-}
 
 // The app model over a home of its own holding the meeting, and a 1200 × 800
 // window (the wide layout) with the screen's component.

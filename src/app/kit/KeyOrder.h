@@ -7,6 +7,16 @@
 
 namespace dunmar::keyOrder {
 
+// The role names both keyed list models give QML: "key" at `keyRole`, "row"
+// after it, then one per extra key.
+inline QHash<int, QByteArray> roleNames(int keyRole, const QStringList &extra)
+{
+    QHash<int, QByteArray> names{{keyRole, "key"}, {keyRole + 1, "row"}};
+    for (qsizetype i = 0; i < extra.size(); ++i)
+        names.insert(keyRole + 2 + int(i), extra[i].toUtf8());
+    return names;
+}
+
 // Brings the ids have[from, oldEnd) to keys[from, from + wanted.size()) by
 // single-row steps: the ids gone removed from the back, then each new place
 // filled by an insert or a move. `wanted` gives each id of that span its new

@@ -134,10 +134,8 @@ QVariant KeyedListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> KeyedListModel::roleNames() const
 {
-    QHash<int, QByteArray> names{{KeyRole, "key"}, {RowRole, "row"}};
-    for (qsizetype i = 0; i < m_extra.size(); ++i)
-        names.insert(FirstExtraRole + int(i), m_extra[i].toUtf8());
-    return names;
+    static_assert(RowRole == KeyRole + 1 && FirstExtraRole == KeyRole + 2);
+    return keyOrder::roleNames(KeyRole, m_extra);
 }
 
 } // namespace dunmar
