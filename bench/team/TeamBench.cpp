@@ -121,6 +121,20 @@ void BM_BoardModelRefresh(benchmark::State &state)
     store.flush();
 }
 
+// The fixture's store with the tab's model and the board's over it; the
+// board lists every row when `boardListed`.
+struct TabViews {
+    TeamStore store{fixture().path};
+    TeamTabModel tab;
+    DelegationBoardModel board;
+    explicit TabViews(bool boardListed)
+    {
+        tab.setTeam(&store);
+        board.setTeam(&store);
+        board.setListed(boardListed);
+    }
+};
+
 // A user's action on the assignments tab, end to end: the store change and
 // the refresh of the tab's lists, the board card and (when open, second
 // argument) the full board that follows it. First argument: 0 pins or
@@ -128,12 +142,9 @@ void BM_BoardModelRefresh(benchmark::State &state)
 // section and the archive).
 void BM_TabAction(benchmark::State &state)
 {
-    TeamStore store(fixture().path);
-    TeamTabModel tab;
-    tab.setTeam(&store);
-    DelegationBoardModel board;
-    board.setTeam(&store);
-    board.setListed(state.range(1) != 0);
+    TabViews views(state.range(1) != 0);
+    TeamStore &store = views.store;
+    TeamTabModel &tab = views.tab;
     const bool tick = state.range(0) != 0;
     Delegation d = store.items()[1]; // open, with no due date
     for (auto _ : state) {
@@ -161,12 +172,9 @@ void BM_TabBuild(benchmark::State &state)
 // A new assignment at the front of the store, as the composer hands it out.
 void BM_TabAdd(benchmark::State &state)
 {
-    TeamStore store(fixture().path);
-    TeamTabModel tab;
-    tab.setTeam(&store);
-    DelegationBoardModel board;
-    board.setTeam(&store);
-    board.setListed(state.range(0) != 0);
+    TabViews views(state.range(0) != 0);
+    TeamStore &store = views.store;
+    TeamTabModel &tab = views.tab;
     for (auto _ : state) {
         store.insertFront(Delegation::make(QStringLiteral("Новое поручение"), QStringLiteral("Анна 7")));
         benchmark::DoNotOptimize(tab.rows()->count() + tab.nameSuggestions().size());
