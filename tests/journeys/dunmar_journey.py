@@ -935,12 +935,14 @@ class Session:
             return found
         return wait_until("an element with " + what, seen, timeout, step)
 
-    def notice(self, text, timeout=5):
+    def notice(self, text, timeout=5, since=None):
         """True once a notice (an alert of the accessibility tree) holding `text` shows.
 
         Notices live about 2 s: the shallow walk of alerts() polls fast enough, where a
-        whole-tree walk with its OCR fallback can take longer than the notice lives."""
-        since = time.monotonic() - NOTICE_LOOKBACK
+        whole-tree walk with its OCR fallback can take longer than the notice lives.
+        `since` (time.monotonic()) also counts notices the watcher saw from then on, for
+        one that may come while the journey is busy elsewhere."""
+        since = time.monotonic() - NOTICE_LOOKBACK if since is None else since
 
         def shown():
             if any(normalised(text) in normalised(n) for n in self.notices_since(since)):

@@ -61,13 +61,14 @@ def journey(s):
 
     # One unticked by the mouse: two are added.
     s.find(contains="подарок", role="check box", timeout=5).click()
+    clicked = time.monotonic()
     s.find("Добавить 2 задачи", role="push button", timeout=5).click()
     added = dj.wait_until("two tasks in tasks.json", lambda: (lambda t: t if len(t) == 2 else None)(
         tasks_with(s, ["Ивану", "презентац", "подарок"])), 10)
     titles = " | ".join(t["title"] for t in added)
     dj.check("Ивану" in titles and "презентац" in titles and "подарок" not in titles, "added: %s" % titles)
     dj.check(all(t["source"] == "manual" for t in added), "added tasks are not manual: %r" % added)
-    dj.check(s.notice("Добавил 2 задачи"), "no notice after adding")
+    dj.check(s.notice("Добавил 2 задачи", since=clicked), "no notice after adding")
     dj.check(not s.sees("Скриншот → задачи", timeout=1), "the cover stayed open")
     dj.row_of(s, "Ивану")
     s.screenshot("added")

@@ -162,13 +162,15 @@ def journey(a):
     a.find(contains="Участники проекта", role="push button", timeout=15).click()
     a.find("Команда проекта", timeout=15)
     a.find("Участники · 2 из 20", timeout=PULLED)
+    # B's next pull may tell it while A is still closing its sheet.
+    removed_at = time.monotonic()
     a.find(contains="Убрать ", role="push button", timeout=15).click()
     a.find("Участники · 1 из 20", timeout=PULLED)
     a.screenshot("removed")
     a.key("Escape")
     dj.wait_until("A's sheet closed", lambda: not a.find_all(name="Команда проекта", via="atspi"), 15)
-    dj.check(b.notice("Вас убрали из проекта «Ремонт склада» — копия осталась у вас", timeout=PULLED),
-             "B was not told it was removed")
+    dj.check(b.notice("Вас убрали из проекта «Ремонт склада» — копия осталась у вас", timeout=PULLED,
+                      since=removed_at), "B was not told it was removed")
 
     def copy_of(s):
         return next((x for x in boards(s) if x["id"] == joined["id"]), None)

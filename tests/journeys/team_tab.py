@@ -87,11 +87,12 @@ def journey(s):
     else:
         raise dj.JourneyError("no due chip for Friday in the composer")
     s.screenshot("composed")
+    clicked = time.monotonic()
     s.find("Только записать", role="push button", timeout=5, via="atspi").click()
     d = wait_record(s, "the assignment in team.json", lambda d: d["person"] == "Dazi")
     dj.check("due" in d and local_date(d["due"]).weekday() == 4, "the due day is not a Friday: %r" % d)
     dj.check("sentAt" not in d, "«Только записать» sent the assignment")
-    dj.check(s.notice("Поручено: Dazi"), "no notice after «Только записать»")
+    dj.check(s.notice("Поручено: Dazi", since=clicked), "no notice after «Только записать»")
     dj.row_of(s, TITLE)
     s.find("Dazi", role="push button", timeout=5, via="atspi")  # the person's section
     s.screenshot("recorded")
