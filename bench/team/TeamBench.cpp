@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QThreadPool>
+
 #include <benchmark/benchmark.h>
 
 using namespace dunmar;
@@ -44,12 +46,18 @@ Fixture &fixture()
     return f;
 }
 
+// Reading the file into a store, as at the start: letting the store go, and
+// the parsed list freed on a worker, are not part of it.
 void BM_Load(benchmark::State &state)
 {
     fixture(); // the file is written before timing
     for (auto _ : state) {
-        TeamStore store(fixture().path);
-        benchmark::DoNotOptimize(store.count());
+        auto store = std::make_unique<TeamStore>(fixture().path);
+        benchmark::DoNotOptimize(store->count());
+        state.PauseTiming();
+        store.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        state.ResumeTiming();
     }
 }
 
