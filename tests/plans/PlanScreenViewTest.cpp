@@ -264,9 +264,18 @@ TEST_F(PlanScreenTasks, OnlyTheTaskRowsNearTheViewAreMade)
 TEST_F(PlanScreenTasks, TabReachesEveryTaskInOrderAndShiftTabComesBack)
 {
     window.requestActivate();
-    QQuickItem *toggle = shownNamed(QStringLiteral("planSelectToggle"));
-    ASSERT_NE(toggle, nullptr);
-    toggle->forceActiveFocus(Qt::TabFocusReason);
+    // From the top bar's last button through the header (the wide layout's
+    // two tabs and the right column's two speakers) to the rows' first control.
+    QQuickItem *remove = shownNamed(QStringLiteral("planDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->forceActiveFocus(Qt::TabFocusReason);
+    QStringList header;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        ASSERT_NE(window.activeFocusItem(), nullptr) << i;
+        header << window.activeFocusItem()->objectName();
+    }
+    EXPECT_EQ(header, (QStringList{"planSegment", "planSegment", "speakerChip", "speakerChip", "planSelectToggle"}));
     // Per task: the mark, the text, the assign and bell buttons.
     const QStringList controls{"planTaskMark", "planTaskText", "planTaskAssign", "planTaskBell"};
     QStringList reached, expected;
@@ -290,6 +299,10 @@ TEST_F(PlanScreenTasks, TabReachesEveryTaskInOrderAndShiftTabComesBack)
     EXPECT_EQ(reached, expected);
     EXPECT_EQ(outOfView, 0);
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("planWholePlan"));
+    // Past the rows, back to the top bar.
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("planBack"));
+    shownNamed(QStringLiteral("planWholePlan"))->forceActiveFocus(Qt::BacktabFocusReason);
 
     QStringList back;
     for (int i = 0; i < 4 + int(expected.size()); ++i) {
@@ -304,6 +317,8 @@ TEST_F(PlanScreenTasks, TabReachesEveryTaskInOrderAndShiftTabComesBack)
     EXPECT_EQ(outOfView, 0);
     QTest::keyClick(&window, Qt::Key_Backtab);
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("planSelectToggle"));
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("speakerChip"));
 }
 
 // An unfolded task far down stays unfolded after its row was scrolled away
