@@ -12,7 +12,8 @@ Item {
     // Tab or Shift+Tab leaving the row.
     signal tabbed(var event, bool forward)
     readonly property bool hasTasks: (stageView.stage.tasks || 0) > 0
-    implicitHeight: content.implicitHeight + 4 + (hasTasks ? 0 : 22)
+    // The badge's line, then 9 above the stage's card, or 22 below a stage without tasks.
+    implicitHeight: 4 + content.implicitHeight + (hasTasks ? 9 : 22)
 
     // The stage's one control, for the keyboard coming from a neighbour row.
     function takeFocus(forward) {
@@ -53,7 +54,6 @@ Item {
         x: 44
         y: 4
         width: stageView.width - 44
-        spacing: 9
 
         Item {
             width: parent.width
@@ -112,7 +112,5 @@ Item {
                 }
             }
         }
-        // The gap above the stage's card of tasks.
-        Item { width: 1; height: 0 }
     }
 }
