@@ -230,7 +230,7 @@ FocusScope {
         currentIndex: -1
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
-        reuseItems: !planShown
+        reuseItems: true
         model: plan.analysed && plan.content === "text" ? turns : planShown ? planRows : tabPage
         header: pageTop
         footer: pageEnd
@@ -573,6 +573,18 @@ FocusScope {
 
             function takeFocus(forward) { return piece.item ? piece.item.takeFocus(forward) : false }
             function tabbed(event, forward) { scroller.tab(event, forward, slot, slot.index) }
+            // A delegate set aside for reuse leaves the screen, the keyboard's
+            // chain and the accessible tree until it shows a row again.
+            ListView.onPooled: {
+                if (piece.item && piece.item.park)
+                    piece.item.park()
+                visible = false
+            }
+            ListView.onReused: {
+                visible = true
+                if (piece.item && piece.item.unpark)
+                    piece.item.unpark()
+            }
 
             Loader {
                 id: piece
@@ -601,6 +613,12 @@ FocusScope {
                     readonly property var task: slot.row
                     height: card.height + (task.last ? 22 : 0)
                     function takeFocus(forward) { return taskContent.takeFocus(forward) }
+                    // Its swipe shut, and no tick animated while it takes another task.
+                    function park() {
+                        taskSwipe.close()
+                        taskContent.animated = false
+                    }
+                    function unpark() { Qt.callLater(() => taskContent.animated = true) }
                     Rectangle {
                         visible: taskPlace.task.stageLast !== true
                         x: 14.25

@@ -11,6 +11,8 @@ Item {
     property var task: ({})
     property PlanScreenModel screenModel
     readonly property bool open: task.open === true
+    // Off while the row's delegate is reused for another task.
+    property bool animated: true
     implicitHeight: column.implicitHeight
     // Tab or Shift+Tab that may leave the row; the row's owner decides.
     signal tabbed(var event, bool forward)
@@ -44,6 +46,7 @@ Item {
                     implicitWidth: 22; implicitHeight: 22
                     CheckCircle {
                         anchors.centerIn: parent
+                        animated: taskRow.animated
                         visible: !(taskRow.screenModel && taskRow.screenModel.selecting)
                         done: taskRow.task.done === true
                         size: 20
