@@ -302,6 +302,13 @@ FocusScope {
         }
         if (!last)
             return false
+        // Scrolled into view first.
+        const top = last.mapToItem(scroller.contentItem, 0, 0).y - 12
+        const bottom = top + last.height + 24
+        if (top < scroller.contentY)
+            scroller.contentY = top
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = bottom - scroller.height
         last.forceActiveFocus(Qt.BacktabFocusReason)
         return true
     }

@@ -319,6 +319,7 @@ TEST_F(PlanScreenTasks, TabReachesEveryTaskInOrderAndShiftTabComesBack)
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("planSelectToggle"));
     QTest::keyClick(&window, Qt::Key_Backtab);
     EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("speakerChip"));
+    EXPECT_TRUE(inView(window.activeFocusItem()));
 }
 
 // An unfolded task far down stays unfolded after its row was scrolled away
