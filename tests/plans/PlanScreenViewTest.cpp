@@ -322,6 +322,29 @@ TEST_F(PlanScreenTasks, TabReachesEveryTaskInOrderAndShiftTabComesBack)
     EXPECT_TRUE(inView(window.activeFocusItem()));
 }
 
+// The narrow layout: the speakers above the three tabs, then the rows.
+TEST_F(PlanScreenTasks, NarrowTabFromTheHeaderReachesTheRows)
+{
+    window.resize(800, 800);
+    screen->setSize(window.size());
+    settle();
+    ASSERT_EQ(shownNamed(QStringLiteral("planRightColumn")), nullptr);
+    window.requestActivate();
+    QQuickItem *remove = shownNamed(QStringLiteral("planDelete"));
+    ASSERT_NE(remove, nullptr);
+    remove->forceActiveFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        ASSERT_NE(window.activeFocusItem(), nullptr) << i;
+        reached << window.activeFocusItem()->objectName();
+        EXPECT_TRUE(inView(window.activeFocusItem())) << i;
+    }
+    EXPECT_EQ(reached, (QStringList{"speakerChip", "speakerChip", "planSegment", "planSegment", "planSegment",
+                                    "planSelectToggle", "stageBell", "planTaskMark"}));
+    EXPECT_EQ(taskOf(window.activeFocusItem()), QStringLiteral("Задача 1.1"));
+}
+
 // An unfolded task far down stays unfolded after its row was scrolled away
 // and made again.
 TEST_F(PlanScreenTasks, AnUnfoldedTaskStaysUnfoldedWhenItsRowIsMadeAgain)
