@@ -212,8 +212,8 @@ FocusScope {
 
     // The scrolling area. Its header is the page's top (header, speakers,
     // segment switch, the wide layout's right column beside what follows);
-    // its rows are the transcript's turns, made only near the view, or the
-    // one page of the plan or the summary.
+    // its rows are the transcript's turns or the plan's rows, made only near
+    // the view, or the one page of the summary.
     ListView {
         id: scroller
         objectName: "planScroller"
