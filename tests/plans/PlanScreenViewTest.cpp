@@ -364,6 +364,19 @@ TEST_F(PlanScreenTasks, AnUnfoldedTaskStaysUnfoldedWhenItsRowIsMadeAgain)
     QQuickItem *remove = shownNamed(QStringLiteral("planTaskRemove"));
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(taskOf(remove), title);
+
+    // Its "Убрать из плана" is its last control: Tab goes on to the next
+    // task's mark, Shift+Tab comes back to it.
+    window.requestActivate();
+    remove->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_NE(window.activeFocusItem(), nullptr);
+    EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("planTaskMark"));
+    const QStringList titles = allTitles();
+    ASSERT_LT(titles.indexOf(title) + 1, titles.size());
+    EXPECT_EQ(taskOf(window.activeFocusItem()), titles[titles.indexOf(title) + 1]);
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    EXPECT_EQ(window.activeFocusItem(), remove);
 }
 
 } // namespace
