@@ -1,7 +1,7 @@
 // The plan screen of a three-hour meeting (3 000 turns, 80 tasks) as the
 // window draws it offscreen: opened to its first frame on the plan and on the
-// transcript tab, the frame after a tick, and the transcript scrolled a few
-// turns a frame. Goals: open under 100 ms, frames under 16 ms ("worst_ms").
+// transcript tab, the frame after a tick, and the transcript and the plan
+// scrolled. Goals: open under 100 ms, frames under 16 ms ("worst_ms").
 #include "app/kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "model/AppModel.h"
@@ -152,12 +152,13 @@ void tickRedrawn(benchmark::State &state)
 }
 BENCHMARK(tickRedrawn)->UseManualTime()->Iterations(100)->Unit(benchmark::kMillisecond);
 
-// Goal: no frame over 16 ms while the transcript scrolls about three turns a
-// frame, down to the end and back up.
-void transcriptScrolled(benchmark::State &state)
+// Goal: no frame over 16 ms while the view scrolls 240 px a frame, down to
+// the end and back up: about three turns of the transcript, or four task rows
+// of the plan, made as they come into view.
+void scrollTab(benchmark::State &state, PlanTab::Value tab)
 {
     ScreenBench &b = bench();
-    b.setTab(PlanTab::Value::Text);
+    b.setTab(tab);
     if (!b.open()) {
         state.SkipWithError(b.error().toUtf8().constData());
         return;
@@ -177,6 +178,17 @@ void transcriptScrolled(benchmark::State &state)
     });
     b.close();
 }
+
+void transcriptScrolled(benchmark::State &state)
+{
+    scrollTab(state, PlanTab::Value::Text);
+}
 BENCHMARK(transcriptScrolled)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void planScrolled(benchmark::State &state)
+{
+    scrollTab(state, PlanTab::Value::Plan);
+}
+BENCHMARK(planScrolled)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
 } // namespace

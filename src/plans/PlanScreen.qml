@@ -212,8 +212,8 @@ FocusScope {
 
     // The scrolling area. Its header is the page's top (header, speakers,
     // segment switch, the wide layout's right column beside what follows);
-    // its rows are the transcript's turns, made only near the view, or the
-    // one page of the plan or the summary.
+    // its rows are the transcript's turns or the plan's rows, made only near
+    // the view, or the one page of the summary.
     ListView {
         id: scroller
         objectName: "planScroller"
@@ -225,13 +225,100 @@ FocusScope {
         visible: plan.found
         topMargin: 6
         bottomMargin: 40
-        spacing: 14
+        readonly property bool planShown: plan.analysed && plan.content === "plan"
+        spacing: planShown ? 0 : 14
         currentIndex: -1
         highlightFollowsCurrentItem: false
+        keyNavigationEnabled: false
         reuseItems: true
-        model: plan.analysed && plan.content === "text" ? turns : tabPage
+        model: plan.analysed && plan.content === "text" ? turns : planShown ? planRows : tabPage
         header: pageTop
         footer: pageEnd
+
+        // Gives row i the keyboard, its first control going forward and its
+        // last going back, made first when it was far from the view; rows
+        // without controls are passed over. False when there is no such row.
+        function focusRow(i, forward) {
+            for (; i >= 0 && i < count; i += forward ? 1 : -1) {
+                positionViewAtIndex(i, ListView.Contain)
+                const slot = itemAtIndex(i)
+                if (slot && slot.takeFocus(forward))
+                    return true
+            }
+            return false
+        }
+        // Tab or Shift+Tab on a control of item `within` (a row or the
+        // header): within it the chain goes on; out of it, to the row next
+        // to `index` (the header: -1), else past the rows.
+        function tab(event, forward, within, index) {
+            const from = scroller.Window.activeFocusItem
+            const next = from ? from.nextItemInFocusChain(forward) : null
+            if (next && screen.holds(within, next)) {
+                event.accepted = false
+                return
+            }
+            if (!planShown) {
+                event.accepted = false
+                return
+            }
+            if (focusRow(index + (forward ? 1 : -1), forward)) {
+                event.accepted = true
+            } else if (!forward && index >= 0) {
+                event.accepted = screen.focusHeaderEnd()
+            } else if (forward) {
+                (selectionBar.visible ? delegateButton : backButton).forceActiveFocus(Qt.TabFocusReason)
+                event.accepted = true
+            } else {
+                event.accepted = false
+            }
+        }
+    }
+
+    // Tab on the header's controls: past the last one, to the plan's rows.
+    function tabInHeader(event) {
+        if (scroller.headerItem)
+            scroller.tab(event, true, scroller.headerItem, -1)
+        else
+            event.accepted = false
+    }
+    function holds(within, item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === within)
+                return true
+        }
+        return false
+    }
+    // The header's last control takes the keyboard (Shift+Tab from the first row).
+    function focusHeaderEnd() {
+        const head = scroller.headerItem
+        if (!head)
+            return false
+        let last = null
+        for (let item = head.nextItemInFocusChain(true), n = 0; item && holds(head, item) && n < 500; ++n) {
+            last = item
+            item = item.nextItemInFocusChain(true)
+            if (item === last)
+                break
+        }
+        if (!last)
+            return false
+        // Scrolled into view first.
+        const top = last.mapToItem(scroller.contentItem, 0, 0).y - 12
+        const bottom = top + last.height + 24
+        if (top < scroller.contentY)
+            scroller.contentY = top
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = bottom - scroller.height
+        last.forceActiveFocus(Qt.BacktabFocusReason)
+        return true
+    }
+
+    // The plan's rows: the selection toggle, each stage and its tasks, the
+    // whole-plan button; made only near the view.
+    DelegateModel {
+        id: planRows
+        model: plan.planRows
+        delegate: planRow
     }
 
     // The turns through a model of their own: a delegate set on the view
@@ -353,7 +440,7 @@ FocusScope {
         }
     }
 
-    // The plan or the summary, the one row below the switch on those tabs.
+    // The summary, the one row below the switch on its tab.
     ObjectModel {
         id: tabPage
         Item {
@@ -363,8 +450,8 @@ FocusScope {
                 id: tabContent
                 x: 32
                 width: screen.mainWidth
-                active: plan.analysed && plan.content !== "text"
-                sourceComponent: plan.content === "summary" ? summaryView : planView
+                active: plan.analysed && plan.content === "summary"
+                sourceComponent: summaryView
             }
         }
     }
@@ -402,6 +489,7 @@ FocusScope {
                     onClicked: plan.chooseTab(modelData.tab)
                     Keys.onReturnPressed: plan.chooseTab(modelData.tab)
                     Keys.onSpacePressed: plan.chooseTab(modelData.tab)
+                    Keys.onTabPressed: event => screen.tabInHeader(event)
                     contentItem: Rectangle {
                         radius: 9
                         color: segment.modelData.selected ? Theme.deepSurface : "transparent"
@@ -437,6 +525,7 @@ FocusScope {
                     Accessible.name: modelData.name + " " + modelData.percent
                     onClicked: screen.startRenaming(modelData.id, modelData.name)
                     Keys.onReturnPressed: screen.startRenaming(modelData.id, modelData.name)
+                    Keys.onTabPressed: event => screen.tabInHeader(event)
                     contentItem: Rectangle {
                         implicitWidth: chipRow.implicitWidth + 22
                         implicitHeight: chipRow.implicitHeight + 12
@@ -478,80 +567,187 @@ FocusScope {
         }
     }
 
+    // One row of the plan: its piece by kind, at the content column.
     Component {
-        id: planView
-        Column {
-            spacing: 0
-            Text {
-                visible: plan.view.hasStages !== true
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: plan.view.noStagesText || ""
-                textFormat: Text.PlainText
-                font: Theme.font(14.5)
-                color: Theme.secondaryText
+        id: planRow
+        FocusScope {
+            id: slot
+            required property var row
+            required property string key
+            required property int index
+            width: scroller.width
+            height: piece.height
+
+            function takeFocus(forward) { return piece.item ? piece.item.takeFocus(forward) : false }
+            function tabbed(event, forward) { scroller.tab(event, forward, slot, slot.index) }
+            // A delegate set aside for reuse leaves the screen, the keyboard's
+            // chain and the accessible tree until it shows a row again.
+            ListView.onPooled: {
+                if (piece.item && piece.item.park)
+                    piece.item.park()
+                visible = false
             }
-            Item {
-                visible: plan.view.hasStages === true
-                width: parent.width
-                height: 42
-                FlatButton {
-                    id: selectToggle
-                    objectName: "planSelectToggle"
-                    anchors.right: parent.right
-                    height: 32
-                    focusPolicy: Qt.StrongFocus
-                    Accessible.role: Accessible.Button
-                    Accessible.name: plan.selecting ? qsTranslate("Dunmar", "Отмена") : qsTranslate("Dunmar", "Выбрать")
-                    onClicked: plan.toggleSelectionMode()
-                    Keys.onReturnPressed: plan.toggleSelectionMode()
-                    contentItem: Rectangle {
-                        implicitWidth: toggleRow.implicitWidth + 24
-                        radius: 16
-                        color: Theme.deepSurface
-                        border.width: selectToggle.activeFocus ? 2 : 0
-                        border.color: Theme.accent
-                        Row {
-                            id: toggleRow
-                            anchors.centerIn: parent
-                            spacing: 4
-                            Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.selecting ? "xmark" : "checklist"; size: 12; color: Theme.accent }
-                            Text { text: selectToggle.Accessible.name; textFormat: Text.PlainText; font: Theme.font(13.5, Font.Medium); color: Theme.accent }
+            ListView.onReused: {
+                visible = true
+                if (piece.item && piece.item.unpark)
+                    piece.item.unpark()
+            }
+
+            Loader {
+                id: piece
+                x: 32
+                width: screen.mainWidth
+                sourceComponent: slot.row.kind === "task" ? taskPiece
+                    : slot.row.kind === "stage" ? stagePiece
+                    : slot.row.kind === "top" ? topPiece : endPiece
+            }
+
+            Component {
+                id: stagePiece
+                StageView {
+                    stage: slot.row
+                    screenModel: plan
+                    onTabbed: (event, forward) => slot.tabbed(event, forward)
+                }
+            }
+
+            // A task on its piece of the stage's card, swiping to "Поручить"
+            // or "Удалить"; the rail runs past it to the next stage.
+            Component {
+                id: taskPiece
+                Item {
+                    id: taskPlace
+                    readonly property var task: slot.row
+                    height: card.height + (task.last ? 22 : 0)
+                    function takeFocus(forward) { return taskContent.takeFocus(forward) }
+                    // Its swipe shut, and no tick animated while it takes another task.
+                    function park() {
+                        taskSwipe.close()
+                        taskContent.animated = false
+                    }
+                    function unpark() { Qt.callLater(() => taskContent.animated = true) }
+                    Rectangle {
+                        visible: taskPlace.task.stageLast !== true
+                        x: 14.25
+                        width: 1.5
+                        height: parent.height - (taskPlace.task.last ? 2 : 0)
+                        color: taskPlace.task.stageDone ? Theme.accent : Theme.line
+                    }
+                    Item {
+                        id: card
+                        x: 44
+                        width: parent.width - 44
+                        height: taskSwipe.implicitHeight
+                        clip: true
+                        Rectangle {
+                            y: taskPlace.task.first ? 0 : -16
+                            width: parent.width
+                            height: parent.height + (taskPlace.task.first ? 0 : 16) + (taskPlace.task.last ? 0 : 16)
+                            radius: 14
+                            color: Theme.controlSurface
+                        }
+                        SwipeRow {
+                            id: taskSwipe
+                            width: parent.width
+                            leadingIcon: "person.crop.circle.badge.plus"
+                            leadingTitle: qsTranslate("Dunmar", "Поручить")
+                            surface: "transparent"
+                            onPin: plan.assign(taskPlace.task.id)
+                            onRemove: plan.deleteTask(taskPlace.task.id)
+                            PlanTaskRow {
+                                id: taskContent
+                                x: 12
+                                width: card.width - 24
+                                task: taskPlace.task
+                                screenModel: plan
+                                onTabbed: (event, forward) => slot.tabbed(event, forward)
+                            }
                         }
                     }
                 }
             }
-            Repeater {
-                model: plan.view.hasStages === true ? plan.stages : null
-                delegate: StageView {
-                    required property var row
-                    width: parent.width
-                    stage: row
-                    screenModel: plan
+
+            // The selection toggle above the stages, or the no-stages text.
+            Component {
+                id: topPiece
+                Item {
+                    height: plan.view.hasStages === true ? 42 : noStages.implicitHeight
+                    function takeFocus(forward) {
+                        if (!selectToggle.visible)
+                            return false
+                        selectToggle.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                        return true
+                    }
+                    Text {
+                        id: noStages
+                        visible: plan.view.hasStages !== true
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: plan.view.noStagesText || ""
+                        textFormat: Text.PlainText
+                        font: Theme.font(14.5)
+                        color: Theme.secondaryText
+                    }
+                    FlatButton {
+                        id: selectToggle
+                        objectName: "planSelectToggle"
+                        visible: plan.view.hasStages === true
+                        anchors.right: parent.right
+                        height: 32
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: plan.selecting ? qsTranslate("Dunmar", "Отмена") : qsTranslate("Dunmar", "Выбрать")
+                        onClicked: plan.toggleSelectionMode()
+                        Keys.onReturnPressed: plan.toggleSelectionMode()
+                        Keys.onTabPressed: event => slot.tabbed(event, true)
+                        Keys.onBacktabPressed: event => slot.tabbed(event, false)
+                        contentItem: Rectangle {
+                            implicitWidth: toggleRow.implicitWidth + 24
+                            radius: 16
+                            color: Theme.deepSurface
+                            border.width: selectToggle.activeFocus ? 2 : 0
+                            border.color: Theme.accent
+                            Row {
+                                id: toggleRow
+                                anchors.centerIn: parent
+                                spacing: 4
+                                Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.selecting ? "xmark" : "checklist"; size: 12; color: Theme.accent }
+                                Text { text: selectToggle.Accessible.name; textFormat: Text.PlainText; font: Theme.font(13.5, Font.Medium); color: Theme.accent }
+                            }
+                        }
+                    }
                 }
             }
-            PressButton {
-                id: wholePlan
-                objectName: "planWholePlan"
-                visible: plan.view.hasStages === true
-                width: parent.width
-                scale_: 0.97
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: plan.view.wholePlanLabel || ""
-                onClicked: plan.toggleWholePlan()
-                Keys.onReturnPressed: plan.toggleWholePlan()
-                contentItem: Rectangle {
-                    implicitHeight: 48
-                    radius: 14
-                    color: "transparent"
-                    border.width: wholePlan.activeFocus ? 2 : 1
-                    border.color: Theme.accent
-                    Row {
-                        anchors.centerIn: parent
-                        spacing: 6
-                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.wholePlanIcon || ""; size: 14; color: Theme.accent }
-                        Text { text: wholePlan.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14.5, Font.Medium); color: Theme.accent }
+
+            Component {
+                id: endPiece
+                PressButton {
+                    id: wholePlan
+                    objectName: "planWholePlan"
+                    scale_: 0.97
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: plan.view.wholePlanLabel || ""
+                    onClicked: plan.toggleWholePlan()
+                    Keys.onReturnPressed: plan.toggleWholePlan()
+                    Keys.onTabPressed: event => slot.tabbed(event, true)
+                    Keys.onBacktabPressed: event => slot.tabbed(event, false)
+                    function takeFocus(forward) {
+                        forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                        return true
+                    }
+                    contentItem: Rectangle {
+                        implicitHeight: 48
+                        radius: 14
+                        color: "transparent"
+                        border.width: wholePlan.activeFocus ? 2 : 1
+                        border.color: Theme.accent
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Symbol { anchors.verticalCenter: parent.verticalCenter; name: plan.view.wholePlanIcon || ""; size: 14; color: Theme.accent }
+                            Text { text: wholePlan.Accessible.name; textFormat: Text.PlainText; font: Theme.font(14.5, Font.Medium); color: Theme.accent }
+                        }
                     }
                 }
             }

@@ -41,7 +41,8 @@ QString audioPath(const MeetingStore &store, const QUuid &id)
 } // namespace
 
 PlanScreenModel::PlanScreenModel(QObject *parent)
-    : QObject(parent), m_stages(new KeyedListModel(this)), m_transcript(new KeyedListModel(this))
+    : QObject(parent), m_stages(new KeyedListModel(this)), m_transcript(new KeyedListModel(this)),
+      m_planRows(new KeyedListModel(this))
 {
 }
 
@@ -156,6 +157,7 @@ void PlanScreenModel::setMeetingId(const QString &id)
     m_id = parsed;
     m_leaving = false;
     m_selection.reset();
+    m_unfolded.clear();
     m_confirmDelete = false;
     share({}, {});
     rebuild();
@@ -312,6 +314,8 @@ void PlanScreenModel::rebuild()
     QVariantMap view;
     QList<QVariantMap> stageRows;
     QHash<QString, KeyedListModel *> stageTasks;
+    QList<QVariantMap> planRows;
+    QStringList planKeys;
     if (m) {
         const std::optional<QUuid> flowMeeting = m_voice ? m_voice->meetingID() : std::nullopt;
         const bool busy = m_voice && m_voice->isBusy();
@@ -359,6 +363,10 @@ void PlanScreenModel::rebuild()
         view.insert(QStringLiteral("listenIcon"), playing ? QStringLiteral("stop.fill") : QStringLiteral("play.fill"));
 
         const std::optional<int> current = md::currentStage(*m);
+        planKeys << QStringLiteral("top");
+        planRows << QVariantMap{{QStringLiteral("id"), planKeys.last()}, {QStringLiteral("kind"), QStringLiteral("top")}};
+        const qsizetype stagesAt = planRows.size();
+        QList<QList<QVariantMap>> flatTasks;
         for (int i = 0; i < m->stages.size(); ++i) {
             const PlanStage &s = m->stages[i];
             const QString id = idText(s.id);
@@ -366,11 +374,21 @@ void PlanScreenModel::rebuild()
             QStringList keys;
             tasks.reserve(s.tasks.size());
             keys.reserve(s.tasks.size());
+            QList<QVariantMap> &flat = flatTasks.emplace_back();
+            const bool stageDone = planLines::stageDone(s);
+            const bool stageLast = i + 1 == m->stages.size();
             for (int j = 0; j < s.tasks.size(); ++j) {
                 QVariantMap row = taskRow(s.tasks[j], *m);
                 row.insert(QStringLiteral("last"), j + 1 == s.tasks.size());
                 keys << row.value(QStringLiteral("id")).toString();
                 tasks << row;
+                row.insert(QStringLiteral("kind"), QStringLiteral("task"));
+                row.insert(QStringLiteral("stage"), id);
+                row.insert(QStringLiteral("first"), j == 0);
+                row.insert(QStringLiteral("stageDone"), stageDone);
+                row.insert(QStringLiteral("stageLast"), stageLast);
+                row.insert(QStringLiteral("open"), m_unfolded.contains(s.tasks[j].id));
+                flat << row;
             }
             KeyedListModel *model = m_stageTasks.take(id);
             if (!model)
@@ -398,6 +416,22 @@ void PlanScreenModel::rebuild()
                                      {QStringLiteral("bellLabel"),
                                       inReminders ? uiText("Убрать этап из Напоминаний") : uiText("Этап в Напоминания")}};
         }
+        // The flat list: each stage's row, then its tasks'.
+        for (qsizetype i = 0; i < stageRows.size(); ++i) {
+            QVariantMap stage = stageRows[i];
+            stage.insert(QStringLiteral("kind"), QStringLiteral("stage"));
+            stage.insert(QStringLiteral("tasks"), flatTasks[i].size());
+            planKeys << QStringLiteral("s:") + stage.value(QStringLiteral("id")).toString();
+            planRows << stage;
+            for (const QVariantMap &task : std::as_const(flatTasks[i])) {
+                planKeys << QStringLiteral("t:") + task.value(QStringLiteral("id")).toString();
+                planRows << task;
+            }
+        }
+        if (planRows.size() > stagesAt) {
+            planKeys << QStringLiteral("end");
+            planRows << QVariantMap{{QStringLiteral("id"), planKeys.last()}, {QStringLiteral("kind"), QStringLiteral("end")}};
+        }
     } else {
         m_transcriptOf.reset();
         m_transcript->setRows({});
@@ -406,6 +440,7 @@ void PlanScreenModel::rebuild()
     // The models of stages gone outlive their delegates.
     const QHash<QString, KeyedListModel *> gone = std::exchange(m_stageTasks, stageTasks);
     m_stages->setRows(std::move(stageRows));
+    m_planRows->setRows(std::move(planRows), std::move(planKeys));
     for (KeyedListModel *model : gone)
         model->deleteLater();
     Q_EMIT meetingChanged();
@@ -546,6 +581,14 @@ void PlanScreenModel::toggleSelectionMode()
         m_selection.reset();
     else
         m_selection = QSet<QUuid>();
+    rebuild();
+}
+
+void PlanScreenModel::toggleUnfolded(const QString &taskId)
+{
+    const QUuid id(taskId);
+    if (!m_unfolded.remove(id))
+        m_unfolded.insert(id);
     rebuild();
 }
 

@@ -64,6 +64,13 @@ class PlanScreenModel : public QObject
     // "urgent", "current", "last", "inReminders", "bellLabel"; their tasks
     // are in tasksOf.
     Q_PROPERTY(dunmar::KeyedListModel *stages READ stages CONSTANT)
+    // The plan tab's rows, one list for the screen's view: "top" (the
+    // selection toggle or the no-stages text), per stage "s:<id>" (the stage's
+    // row with "kind" "stage" and "tasks", its count of tasks) and its tasks
+    // "t:<id>" (taskRow with "kind" "task", "stage", "first", "last",
+    // "stageDone", "stageLast", "open"), then "end" (the whole-plan button)
+    // while there are stages.
+    Q_PROPERTY(dunmar::KeyedListModel *planRows READ planRows CONSTANT)
     // Turns keyed by id: "name", "color", "time", "text", "marked".
     Q_PROPERTY(dunmar::KeyedListModel *transcript READ transcript CONSTANT)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
@@ -110,6 +117,7 @@ public:
     QVariantMap view() const { return m_view; }
     KeyedListModel *stages() const { return m_stages; }
     KeyedListModel *transcript() const { return m_transcript; }
+    KeyedListModel *planRows() const { return m_planRows; }
     bool selecting() const { return m_selection.has_value(); }
     // The ids of this meeting's tasks, in plan order, that are ticked.
     QList<QUuid> selectedIds() const;
@@ -144,6 +152,9 @@ public:
     Q_INVOKABLE void deleteTask(const QString &taskId);
     Q_INVOKABLE void renameSpeaker(qint64 speaker, const QString &name);
     Q_INVOKABLE void toggleSelectionMode();
+    // A task row's unfolding (its source and "Убрать из плана"), kept here so
+    // that it outlives the row's delegate.
+    Q_INVOKABLE void toggleUnfolded(const QString &taskId);
     Q_INVOKABLE void toggleSelected(const QString &taskId);
     Q_INVOKABLE void delegateSelection();
     Q_INVOKABLE void assign(const QString &taskId);
@@ -205,6 +216,7 @@ private:
     QVariantMap m_view;
     KeyedListModel *m_stages;
     KeyedListModel *m_transcript;
+    KeyedListModel *m_planRows;
     QHash<QString, KeyedListModel *> m_stageTasks; // by stage id; children of this
     // What the transcript's rows and the speakers' shares were made of, and the shares.
     struct TranscriptOf {
@@ -214,6 +226,7 @@ private:
     };
     std::optional<TranscriptOf> m_transcriptOf;
     std::optional<QSet<QUuid>> m_selection;
+    QSet<QUuid> m_unfolded;
     QVariantMap m_assignTarget;
     bool m_leaving = false;
     QVariantList m_shareItems;

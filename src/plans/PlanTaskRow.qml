@@ -4,13 +4,25 @@ import Dunmar.Plans.Models
 
 // One task of a stage: the done mark (a selection mark while choosing), the
 // title with its owner or assignment line, "срочно", the assign and bell
-// buttons, and, unfolded, the task's source and "Убрать из плана".
+// buttons, and, unfolded (the model keeps it), the task's source and
+// "Убрать из плана".
 Item {
     id: taskRow
     property var task: ({})
     property PlanScreenModel screenModel
-    property bool open: false
+    readonly property bool open: task.open === true
+    // Off while the row's delegate is reused for another task.
+    property bool animated: true
     implicitHeight: column.implicitHeight
+    // Tab or Shift+Tab that may leave the row; the row's owner decides.
+    signal tabbed(var event, bool forward)
+
+    // The row's first (forward) or last control takes the keyboard.
+    function takeFocus(forward) {
+        const last = open ? loader.item.removeControl : taskRow.task.done !== true ? bellButton : textButton
+        ;(forward ? mark : last).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
 
     Column {
         id: column
@@ -29,10 +41,12 @@ Item {
                 Accessible.checked: taskRow.screenModel && taskRow.screenModel.selecting ? taskRow.task.selected === true : taskRow.task.done === true
                 onClicked: taskRow.markPressed()
                 Keys.onSpacePressed: taskRow.markPressed()
+                Keys.onBacktabPressed: event => taskRow.tabbed(event, false)
                 contentItem: Item {
                     implicitWidth: 22; implicitHeight: 22
                     CheckCircle {
                         anchors.centerIn: parent
+                        animated: taskRow.animated
                         visible: !(taskRow.screenModel && taskRow.screenModel.selecting)
                         done: taskRow.task.done === true
                         size: 20
@@ -61,6 +75,7 @@ Item {
                 Accessible.name: (taskRow.task.title || "") + ", " + (taskRow.task.line || "")
                 onClicked: taskRow.tapText()
                 Keys.onReturnPressed: taskRow.tapText()
+                Keys.onTabPressed: event => taskRow.tabbed(event, true)
                 contentItem: Column {
                     id: textBlock
                     spacing: 2
@@ -151,6 +166,7 @@ Item {
                     Accessible.name: taskRow.task.bellLabel || ""
                     onClicked: taskRow.screenModel.toggleTaskReminder(taskRow.task.id)
                     Keys.onReturnPressed: taskRow.screenModel.toggleTaskReminder(taskRow.task.id)
+                    Keys.onTabPressed: event => taskRow.tabbed(event, true)
                     contentItem: Item {
                         implicitWidth: 30; implicitHeight: 30
                         Symbol { anchors.centerIn: parent; name: taskRow.task.sent ? "bell.fill" : "bell"; size: 13; color: taskRow.task.sent ? Theme.accent : Theme.mutedText }
@@ -160,11 +176,13 @@ Item {
             }
         }
         Loader {
+            id: loader
             x: 31
             width: parent.width - 31
             active: taskRow.open
             visible: active
             sourceComponent: Column {
+                readonly property Item removeControl: removeButton
                 spacing: 10
                 bottomPadding: 12
                 TaskSource {
@@ -180,6 +198,7 @@ Item {
                     Accessible.name: qsTranslate("Dunmar", "Убрать из плана")
                     onClicked: taskRow.screenModel.deleteTask(taskRow.task.id)
                     Keys.onReturnPressed: taskRow.screenModel.deleteTask(taskRow.task.id)
+                    Keys.onTabPressed: event => taskRow.tabbed(event, true)
                     contentItem: Row {
                         spacing: 4
                         Symbol { anchors.verticalCenter: parent.verticalCenter; name: "trash"; size: 12.5; color: Theme.overdueText }
@@ -207,6 +226,6 @@ Item {
         if (screenModel.selecting)
             screenModel.toggleSelected(task.id)
         else
-            open = !open
+            screenModel.toggleUnfolded(task.id)
     }
 }

@@ -2,21 +2,31 @@ import QtQuick
 import Dunmar.Kit
 import Dunmar.Plans.Models
 
-// One stage of the plan: the numbered badge on the rail, the header line,
-// the title and goal, the bell for the stage's open tasks and its task rows,
-// each swiping to "Поручить" or "Удалить".
+// One stage's row of the plan: the numbered badge on the rail, the header
+// line, the title and goal and the bell for the stage's open tasks. Its task
+// rows follow it in the screen's list, on a card that this row leaves room for.
 Item {
     id: stageView
     property var stage: ({})
     property PlanScreenModel screenModel
-    implicitHeight: content.implicitHeight + 26
+    // Tab or Shift+Tab leaving the row.
+    signal tabbed(var event, bool forward)
+    readonly property bool hasTasks: (stageView.stage.tasks || 0) > 0
+    // The badge's line, then 9 above the stage's card, or 22 below a stage without tasks.
+    implicitHeight: 4 + content.implicitHeight + (hasTasks ? 9 : 22)
+
+    // The stage's one control, for the keyboard coming from a neighbour row.
+    function takeFocus(forward) {
+        bell.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
 
     Rectangle {
         visible: stageView.stage.last !== true
         x: 14.25
         y: 34
         width: 1.5
-        height: stageView.height - 36
+        height: stageView.height - 34 - (stageView.hasTasks ? 0 : 2)
         color: stageView.stage.done ? Theme.accent : Theme.line
     }
 
@@ -44,7 +54,6 @@ Item {
         x: 44
         y: 4
         width: stageView.width - 44
-        spacing: 9
 
         Item {
             width: parent.width
@@ -92,43 +101,14 @@ Item {
                 Accessible.name: stageView.stage.bellLabel || ""
                 onClicked: stageView.screenModel.toggleStageReminders(stageView.stage.id)
                 Keys.onReturnPressed: stageView.screenModel.toggleStageReminders(stageView.stage.id)
+                Keys.onTabPressed: event => stageView.tabbed(event, true)
+                Keys.onBacktabPressed: event => stageView.tabbed(event, false)
                 contentItem: Rectangle {
                     implicitWidth: 32; implicitHeight: 32; radius: 16
                     color: stageView.stage.inReminders ? Theme.accent : Theme.deepSurface
                     border.width: bell.activeFocus ? 2 : 1
                     border.color: bell.activeFocus ? Theme.accent : Theme.border
                     Symbol { anchors.centerIn: parent; name: "bell.fill"; size: 13; color: stageView.stage.inReminders ? Theme.accentText : Theme.mutedText }
-                }
-            }
-        }
-
-        Rectangle {
-            width: parent.width
-            height: rows.implicitHeight
-            radius: 14
-            color: Theme.controlSurface
-            clip: true
-            Column {
-                id: rows
-                width: parent.width
-                Repeater {
-                    model: stageView.screenModel ? stageView.screenModel.tasksOf(stageView.stage.id || "") : null
-                    delegate: SwipeRow {
-                        id: taskSwipe
-                        required property var row
-                        width: rows.width
-                        leadingIcon: "person.crop.circle.badge.plus"
-                        leadingTitle: qsTranslate("Dunmar", "Поручить")
-                        surface: "transparent"
-                        onPin: stageView.screenModel.assign(taskSwipe.row.id)
-                        onRemove: stageView.screenModel.deleteTask(taskSwipe.row.id)
-                        PlanTaskRow {
-                            x: 12
-                            width: rows.width - 24
-                            task: taskSwipe.row
-                            screenModel: stageView.screenModel
-                        }
-                    }
                 }
             }
         }

@@ -181,6 +181,7 @@ TEST(PlanCacheRandom, KeptAnswersEqualThoseMadeAfresh)
         }
         ASSERT_EQ(kept.view(), fresh.view()) << "step " << step;
         ASSERT_EQ(kept.stages()->rows(), fresh.stages()->rows()) << "step " << step;
+        ASSERT_EQ(kept.planRows()->rows(), fresh.planRows()->rows()) << "step " << step;
         ASSERT_EQ(kept.transcript()->rows(), fresh.transcript()->rows()) << "step " << step;
 
         const std::shared_ptr<const TurnKeywordIndex> index = meetings.turnIndex(*m);

@@ -322,6 +322,94 @@ TEST_F(PlansFixture, StageTaskModelsChangeRowByRow)
     EXPECT_TRUE(first.isNull());
 }
 
+// The plan tab's one list: the top row, each stage's row followed by its
+// tasks', the end row; a tick changes its task's row and its stage's header,
+// and an unfolded task stays unfolded through it.
+TEST_F(PlansFixture, PlanRowsFlattenTheStagesAndKeepTheUnfolding)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setMeetingId(key(c.id));
+    const KeyedListModel *rows = screen.planRows();
+    const QString s1 = key(c.stages[0].id), s2 = key(c.stages[1].id);
+    const QString sent = key(c.stages[0].tasks[0].id), budget = key(c.stages[1].tasks[0].id),
+                  lawyer = key(c.stages[1].tasks[1].id);
+    // {key, kind, first, last, stageDone, stageLast} of each task row.
+    struct Expected {
+        QString key, kind;
+        bool first = false, last = false, stageDone = false, stageLast = false;
+    };
+    const QList<Expected> expected{
+        {"top", "top"},
+        {"s:" + s1, "stage"},
+        {"t:" + sent, "task", true, true, true, false},
+        {"s:" + s2, "stage"},
+        {"t:" + budget, "task", true, false, false, true},
+        {"t:" + lawyer, "task", false, true, false, true},
+        {"end", "end"},
+    };
+    ASSERT_EQ(rows->count(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        const QVariantMap row = rows->get(i);
+        const Expected &e = expected[i];
+        EXPECT_EQ(rows->indexOf(e.key), i) << i;
+        EXPECT_EQ(row.value("kind"), e.kind) << i;
+        if (e.kind != "task")
+            continue;
+        EXPECT_EQ(row.value("first").toBool(), e.first) << i;
+        EXPECT_EQ(row.value("last").toBool(), e.last) << i;
+        EXPECT_EQ(row.value("stageDone").toBool(), e.stageDone) << i;
+        EXPECT_EQ(row.value("stageLast").toBool(), e.stageLast) << i;
+        EXPECT_FALSE(row.value("open").toBool()) << i;
+    }
+    EXPECT_EQ(rows->get(1).value("tasks"), 1);
+    EXPECT_EQ(rows->get(3).value("tasks"), 2);
+    EXPECT_EQ(rows->get(3).value("header"), "ЭТАП 2 · 0 ИЗ 2 · СРОЧНО");
+    EXPECT_EQ(rows->get(4).value("stage"), s2);
+    EXPECT_EQ(rows->get(4).value("title"), "Согласовать бюджет");
+
+    QStringList log;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, [&log](const QModelIndex &a, const QModelIndex &b) {
+        log << QStringLiteral("changed %1").arg(a.row()) + (a == b ? QString() : QStringLiteral("-%1").arg(b.row()));
+    });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        QObject::connect(rows, signal, [&log] { log << QStringLiteral("inserted or removed"); });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved, [&log] { log << QStringLiteral("moved"); });
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&log] { log << QStringLiteral("reset"); });
+
+    screen.toggleUnfolded(lawyer);
+    EXPECT_EQ(std::exchange(log, {}), QStringList{"changed 5"});
+    EXPECT_TRUE(rows->get(5).value("open").toBool());
+
+    screen.toggleDone(lawyer);
+    EXPECT_EQ(std::exchange(log, {}), (QStringList{"changed 3", "changed 5"}));
+    EXPECT_TRUE(rows->get(5).value("done").toBool());
+    EXPECT_TRUE(rows->get(5).value("open").toBool());
+    EXPECT_EQ(rows->get(3).value("header"), "ЭТАП 2 · 1 ИЗ 2 · СРОЧНО");
+
+    // The stage's last open task ticked: the stage is done, its rail with it.
+    screen.toggleDone(budget);
+    EXPECT_EQ(std::exchange(log, {}), (QStringList{"changed 3", "changed 4", "changed 5"}));
+    EXPECT_TRUE(rows->get(4).value("stageDone").toBool());
+    EXPECT_TRUE(rows->get(5).value("stageDone").toBool());
+
+    screen.toggleUnfolded(lawyer);
+    EXPECT_EQ(std::exchange(log, {}), QStringList{"changed 5"});
+    EXPECT_FALSE(rows->get(5).value("open").toBool());
+
+    // Without stages: the top row alone, which says so.
+    Meeting bare = c;
+    bare.id = QUuid::createUuid();
+    bare.stages.clear();
+    meetings->put(bare);
+    screen.setMeetingId(key(bare.id));
+    ASSERT_EQ(rows->count(), 1);
+    EXPECT_EQ(rows->get(0).value("kind"), "top");
+}
+
 TEST_F(PlansFixture, SelectionInPlanOrderAndTheAssignTarget)
 {
     const Meeting c = call();

@@ -8,6 +8,8 @@ Item {
     property real size: 22
     property color ring: Theme.border
     property color fill: Theme.accent
+    // Off: a change of `done` shows at once (a list's reused row taking another task).
+    property bool animated: true
     implicitWidth: size
     implicitHeight: size
 
@@ -17,14 +19,14 @@ Item {
         color: "transparent"
         border.width: 1.5
         border.color: check.done ? Theme.accent : check.ring
-        Behavior on border.color { MotionColorAnimation { motion: Curves.spring(0.35, 0.55) } }
+        Behavior on border.color { enabled: check.animated; MotionColorAnimation { motion: Curves.spring(0.35, 0.55) } }
     }
     Rectangle {
         anchors.fill: parent
         radius: width / 2
         color: check.fill
         scale: check.done ? 1 : 0.001
-        Behavior on scale { MotionAnimation { motion: Curves.spring(0.35, 0.55) } }
+        Behavior on scale { enabled: check.animated; MotionAnimation { motion: Curves.spring(0.35, 0.55) } }
     }
     Symbol {
         anchors.centerIn: parent
@@ -35,7 +37,7 @@ Item {
         color: Theme.plain ? "white" : Qt.rgba(22 / 255, 24 / 255, 38 / 255, 1)
         scale: check.done ? 1 : 0.001
         opacity: check.done ? 1 : 0
-        Behavior on scale { SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
-        Behavior on opacity { SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
+        Behavior on scale { enabled: check.animated; SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
+        Behavior on opacity { enabled: check.animated; SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
     }
 }
