@@ -13,7 +13,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -240,13 +239,17 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     EXPECT_EQ(s2.value("header"), "ЭТАП 2 · 0 ИЗ 2 · СРОЧНО");
     EXPECT_TRUE(s2.value("current").toBool());
     EXPECT_TRUE(s2.value("last").toBool());
-    const KeyedListModel *tasks = screen.tasksOf(key(c.stages[1].id));
-    ASSERT_TRUE(tasks);
-    ASSERT_EQ(tasks->count(), 2);
-    EXPECT_EQ(tasks->get(0).value("line"), "Голос 2 · без срока");
-    EXPECT_TRUE(tasks->get(0).value("badge").toBool());
-    EXPECT_EQ(tasks->get(1).value("line"), "Не назначено · без срока");
-    EXPECT_TRUE(tasks->get(1).value("last").toBool());
+    // Stage 2's tasks follow its row in the plan's rows.
+    const KeyedListModel *rows = screen.planRows();
+    const int stage2 = rows->indexOf("s:" + key(c.stages[1].id));
+    ASSERT_GE(stage2, 0);
+    EXPECT_EQ(rows->get(stage2).value("tasks"), 2);
+    EXPECT_EQ(rows->indexOf("t:" + key(c.stages[1].tasks[0].id)), stage2 + 1);
+    EXPECT_EQ(rows->indexOf("t:" + key(c.stages[1].tasks[1].id)), stage2 + 2);
+    EXPECT_EQ(rows->get(stage2 + 1).value("line"), "Голос 2 · без срока");
+    EXPECT_TRUE(rows->get(stage2 + 1).value("badge").toBool());
+    EXPECT_EQ(rows->get(stage2 + 2).value("line"), "Не назначено · без срока");
+    EXPECT_TRUE(rows->get(stage2 + 2).value("last").toBool());
 
     ASSERT_EQ(screen.transcript()->count(), 2);
     EXPECT_EQ(screen.transcript()->get(1).value("time"), "0:30");
@@ -256,12 +259,13 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     screen.renameSpeaker(1, "  Марина\n");
     EXPECT_EQ(meetings->find(c.id)->speakers[1].name, "Марина");
     EXPECT_EQ(screen.transcript()->get(1).value("name"), "Марина");
-    EXPECT_EQ(tasks->get(0).value("line"), "Марина · без срока");
+    EXPECT_EQ(rows->get(stage2 + 1).value("line"), "Марина · без срока");
 }
 
-// Each stage's rows live in a model of their own that stays while the stage
-// does: a tick is one changed row there, nothing elsewhere.
-TEST_F(PlansFixture, StageTaskModelsChangeRowByRow)
+// The plan's rows follow the plan row by row: a tick is one changed task row
+// and its stage's, a task or a stage gone takes its rows away, and the rows
+// of the other stage stay where they are, never made again.
+TEST_F(PlansFixture, PlanRowsChangeRowByRow)
 {
     const Meeting c = call();
     meetings->put(c);
@@ -269,57 +273,73 @@ TEST_F(PlansFixture, StageTaskModelsChangeRowByRow)
     screen.setNav(&nav);
     screen.setMeetings(meetings.get());
     screen.setMeetingId(key(c.id));
-    QPointer<KeyedListModel> first = screen.tasksOf(key(c.stages[0].id));
-    KeyedListModel *second = screen.tasksOf(key(c.stages[1].id));
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(screen.tasksOf(key(QUuid::createUuid())), nullptr);
-    // Each model's signals as "changed 0", "inserted 1", "removed 1", "moved", "reset".
-    QStringList log[2];
-    const auto record = [&](KeyedListModel *model, QStringList &into) {
-        QObject::connect(model, &QAbstractItemModel::dataChanged, [&into](const QModelIndex &a, const QModelIndex &b) {
-            into << QStringLiteral("changed %1").arg(a.row()) + (a == b ? QString() : QStringLiteral("-%1").arg(b.row()));
-        });
-        QObject::connect(model, &QAbstractItemModel::rowsInserted,
-                         [&into](const QModelIndex &, int a, int b) { into << QStringLiteral("inserted %1-%2").arg(a).arg(b); });
-        QObject::connect(model, &QAbstractItemModel::rowsRemoved,
-                         [&into](const QModelIndex &, int a, int b) { into << QStringLiteral("removed %1-%2").arg(a).arg(b); });
-        QObject::connect(model, &QAbstractItemModel::rowsMoved, [&into] { into << QStringLiteral("moved"); });
-        QObject::connect(model, &QAbstractItemModel::modelReset, [&into] { into << QStringLiteral("reset"); });
+    const KeyedListModel *rows = screen.planRows();
+    const QString s1 = key(c.stages[0].id), s2 = key(c.stages[1].id);
+    const QString sent = key(c.stages[0].tasks[0].id), budget = key(c.stages[1].tasks[0].id),
+                  lawyer = key(c.stages[1].tasks[1].id);
+    // The rows hold these keys, in this order.
+    const auto keysAre = [&](const QStringList &want) {
+        if (rows->count() != want.size())
+            return false;
+        for (int i = 0; i < want.size(); ++i)
+            if (rows->indexOf(want[i]) != i)
+                return false;
+        return true;
     };
-    record(first, log[0]);
-    record(second, log[1]);
-    const auto take = [&](int i) { return std::exchange(log[i], {}); };
+    ASSERT_TRUE(keysAre({"top", "s:" + s1, "t:" + sent, "s:" + s2, "t:" + budget, "t:" + lawyer, "end"}));
+    EXPECT_EQ(rows->indexOf("s:" + key(QUuid::createUuid())), -1);
+    // The signals as "changed 0", "inserted 1-1", "removed 1-1", "moved", "reset".
+    QStringList log;
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, [&log](const QModelIndex &a, const QModelIndex &b) {
+        log << QStringLiteral("changed %1").arg(a.row()) + (a == b ? QString() : QStringLiteral("-%1").arg(b.row()));
+    });
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted,
+                     [&log](const QModelIndex &, int a, int b) { log << QStringLiteral("inserted %1-%2").arg(a).arg(b); });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved,
+                     [&log](const QModelIndex &, int a, int b) { log << QStringLiteral("removed %1-%2").arg(a).arg(b); });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved, [&log] { log << QStringLiteral("moved"); });
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&log] { log << QStringLiteral("reset"); });
+    const auto take = [&] { return std::exchange(log, {}); };
 
-    screen.toggleDone(key(c.stages[1].tasks[0].id));
-    EXPECT_EQ(take(0), QStringList{});
-    EXPECT_EQ(take(1), QStringList{"changed 0"});
-    EXPECT_TRUE(second->get(0).value("done").toBool());
+    // The budget ticked: its row, and its stage's header ("1 ИЗ 2", no longer urgent).
+    screen.toggleDone(budget);
+    EXPECT_EQ(take(), (QStringList{"changed 3", "changed 4"}));
+    EXPECT_TRUE(rows->get(4).value("done").toBool());
+    EXPECT_EQ(rows->get(3).value("header"), "ЭТАП 2 · 1 ИЗ 2");
 
-    // The last task goes: the one before it becomes the last.
+    // The last task goes: the one before it becomes the last, and its stage is done.
     Meeting less = *meetings->find(c.id);
     less.stages[1].tasks.removeLast();
     meetings->put(less);
-    EXPECT_EQ(take(0), QStringList{});
-    EXPECT_EQ(take(1), (QStringList{"removed 1-1", "changed 0"}));
-    EXPECT_TRUE(second->get(0).value("last").toBool());
+    EXPECT_EQ(take(), (QStringList{"removed 5-5", "changed 3", "changed 4"}));
+    EXPECT_TRUE(rows->get(4).value("last").toBool());
+    EXPECT_TRUE(rows->get(4).value("stageDone").toBool());
+    EXPECT_EQ(rows->get(3).value("header"), "ЭТАП 2 · ГОТОВ");
+    EXPECT_EQ(rows->get(3).value("tasks"), 1);
 
+    // A new open task in front of stage 1: one row put in, the task after it
+    // no longer first and its stage open again, stage 2's rows untouched.
     Meeting more = *meetings->find(c.id);
     more.stages[0].tasks.prepend(test::planTask("Подписать акт"));
     meetings->put(more);
-    EXPECT_EQ(take(0), QStringList{"inserted 0-0"});
-    EXPECT_EQ(take(1), QStringList{});
-    EXPECT_EQ(first->get(0).value("title"), "Подписать акт");
+    const QString act = key(more.stages[0].tasks[0].id);
+    EXPECT_EQ(take(), (QStringList{"changed 1", "inserted 2-2", "changed 3"}));
+    EXPECT_TRUE(keysAre({"top", "s:" + s1, "t:" + act, "t:" + sent, "s:" + s2, "t:" + budget, "end"}));
+    EXPECT_EQ(rows->get(2).value("title"), "Подписать акт");
+    EXPECT_TRUE(rows->get(1).value("current").toBool());
+    EXPECT_EQ(rows->get(1).value("header"), "ЭТАП 1 · 1 ИЗ 2");
+    EXPECT_FALSE(rows->get(3).value("first").toBool());
+    EXPECT_FALSE(rows->get(3).value("stageDone").toBool());
 
-    // A stage gone takes its model along; the other stage's stays untouched.
+    // A stage gone takes its rows along; the other stage's task row stays as
+    // it was, only its stage's row is renumbered.
     Meeting fewer = *meetings->find(c.id);
     fewer.stages.removeFirst();
     meetings->put(fewer);
     EXPECT_EQ(screen.stages()->count(), 1);
-    EXPECT_EQ(screen.tasksOf(key(c.stages[0].id)), nullptr);
-    EXPECT_EQ(screen.tasksOf(key(c.stages[1].id)), second);
-    EXPECT_EQ(take(1), QStringList{});
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(take(), (QStringList{"removed 3-3", "removed 2-2", "removed 1-1", "changed 1"}));
+    EXPECT_TRUE(keysAre({"top", "s:" + s2, "t:" + budget, "end"}));
+    EXPECT_EQ(rows->get(1).value("header"), "ЭТАП 1 · ГОТОВ");
 }
 
 // The plan tab's one list: the top row, each stage's row followed by its
@@ -458,7 +478,9 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.setMeetings(meetings.get());
     screen.setTeam(team.get());
     screen.setMeetingId(key(c.id));
-    QVariantMap row = screen.tasksOf(key(c.stages[1].id))->get(0);
+    const KeyedListModel *rows = screen.planRows();
+    const QString budgetRow = "t:" + key(budget.id);
+    QVariantMap row = rows->get(rows->indexOf(budgetRow));
     EXPECT_EQ(row.value("line"), "Поручено: Олег · в работе");
     EXPECT_EQ(row.value("assignLetter"), "О");
     EXPECT_EQ(row.value("assignLabel"), "Поручено: Олег");
@@ -466,7 +488,7 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.toggleDone(key(budget.id));
     EXPECT_TRUE(meetings->find(c.id)->stages[1].tasks[0].done);
     EXPECT_TRUE(team->find(d.id)->done);
-    row = screen.tasksOf(key(c.stages[1].id))->get(0);
+    row = rows->get(rows->indexOf(budgetRow));
     EXPECT_EQ(row.value("line"), "Поручено: Олег · сделано");
     screen.toggleDone(key(budget.id));
     EXPECT_FALSE(team->find(d.id)->done);
