@@ -17,7 +17,6 @@
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQmlEngine>
 
 #include <cmath>
 #include <utility>
@@ -313,7 +312,6 @@ void PlanScreenModel::rebuild()
     m_shown = m ? std::optional<Meeting>(*m) : std::nullopt;
     QVariantMap view;
     QList<QVariantMap> stageRows;
-    QHash<QString, KeyedListModel *> stageTasks;
     QList<QVariantMap> planRows;
     QStringList planKeys;
     if (m) {
@@ -370,18 +368,13 @@ void PlanScreenModel::rebuild()
         for (int i = 0; i < m->stages.size(); ++i) {
             const PlanStage &s = m->stages[i];
             const QString id = idText(s.id);
-            QList<QVariantMap> tasks;
-            QStringList keys;
-            tasks.reserve(s.tasks.size());
-            keys.reserve(s.tasks.size());
             QList<QVariantMap> &flat = flatTasks.emplace_back();
+            flat.reserve(s.tasks.size());
             const bool stageDone = planLines::stageDone(s);
             const bool stageLast = i + 1 == m->stages.size();
             for (int j = 0; j < s.tasks.size(); ++j) {
                 QVariantMap row = taskRow(s.tasks[j], *m);
                 row.insert(QStringLiteral("last"), j + 1 == s.tasks.size());
-                keys << row.value(QStringLiteral("id")).toString();
-                tasks << row;
                 row.insert(QStringLiteral("kind"), QStringLiteral("task"));
                 row.insert(QStringLiteral("stage"), id);
                 row.insert(QStringLiteral("first"), j == 0);
@@ -390,17 +383,6 @@ void PlanScreenModel::rebuild()
                 row.insert(QStringLiteral("open"), m_unfolded.contains(s.tasks[j].id));
                 flat << row;
             }
-            KeyedListModel *model = m_stageTasks.take(id);
-            if (!model)
-                model = stageTasks.value(id); // a stage id twice keeps its first rows
-            if (!model) {
-                model = new KeyedListModel(this);
-                QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-                model->setRows(std::move(tasks), std::move(keys));
-            } else if (!stageTasks.contains(id)) {
-                model->setRows(std::move(tasks), std::move(keys));
-            }
-            stageTasks.insert(id, model);
             const bool inReminders = planLines::stageInReminders(s);
             stageRows << QVariantMap{{QStringLiteral("id"), idText(s.id)},
                                      {QStringLiteral("index"), i},
@@ -437,12 +419,8 @@ void PlanScreenModel::rebuild()
         m_transcript->setRows({});
     }
     m_view = view;
-    // The models of stages gone outlive their delegates.
-    const QHash<QString, KeyedListModel *> gone = std::exchange(m_stageTasks, stageTasks);
     m_stages->setRows(std::move(stageRows));
     m_planRows->setRows(std::move(planRows), std::move(planKeys));
-    for (KeyedListModel *model : gone)
-        model->deleteLater();
     Q_EMIT meetingChanged();
     Q_EMIT selectionChanged();
     if (!m && !m_id.isNull() && m_meetings && m_meetings->isLoaded() && m_nav && !m_leaving

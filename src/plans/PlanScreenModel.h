@@ -9,7 +9,6 @@
 #include "team/TeamStore.h"
 #include "voiceflow/VoiceFlow.h"
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -61,8 +60,7 @@ class PlanScreenModel : public QObject
     // "recordedSubtitle", "busyNote", "listenLabel", "listenIcon".
     Q_PROPERTY(QVariantMap view READ view NOTIFY meetingChanged)
     // Stages keyed by id: "index", "header", "title", "goal", "done",
-    // "urgent", "current", "last", "inReminders", "bellLabel"; their tasks
-    // are in tasksOf.
+    // "urgent", "current", "last", "inReminders", "bellLabel".
     Q_PROPERTY(dunmar::KeyedListModel *stages READ stages CONSTANT)
     // The plan tab's rows, one list for the screen's view: "top" (the
     // selection toggle or the no-stages text), per stage "s:<id>" (the stage's
@@ -140,9 +138,6 @@ public:
     static QStringList nextMeetingPeople(const QList<Speaker> &speakers);
     static QString nextMeetingTitle(const QString &title);
 
-    // A stage's task rows keyed by id (see taskRow, and "last"); the same
-    // model for as long as the stage is shown, null for a stage not shown.
-    Q_INVOKABLE dunmar::KeyedListModel *tasksOf(const QString &stageId) const { return m_stageTasks.value(stageId); }
     Q_INVOKABLE void chooseTab(const QString &tab);
     Q_INVOKABLE void back();
     Q_INVOKABLE void toggleDone(const QString &taskId);
@@ -217,7 +212,6 @@ private:
     KeyedListModel *m_stages;
     KeyedListModel *m_transcript;
     KeyedListModel *m_planRows;
-    QHash<QString, KeyedListModel *> m_stageTasks; // by stage id; children of this
     // What the transcript's rows and the speakers' shares were made of, and the shares.
     struct TranscriptOf {
         QList<Turn> turns;
