@@ -480,23 +480,30 @@ void TeamTabModel::refresh()
     ++m_generation;
     QStringList keys, archiveKeys, stale;
     qsizetype met = 0;
-    // Each record's entry, the one at its place in the store first; an id met
-    // before in this refresh keeps its first row only.
+    // Each record's entry: first the one at its last place shifted as the
+    // last record found elsewhere was (records come and go at one end or
+    // one place), else by id. An id met before in this refresh keeps its
+    // first row only.
+    const std::vector<Kept *> before = std::move(m_slots);
+    qsizetype shift = 0;
     auto add = [&](QStringList &out, const QString &heading, const QString &kind, const QList<qsizetype> &items) {
         const QList<Delegation> &all = m_team->items();
         for (qsizetype n = 0; n < items.size(); ++n) {
             const qsizetype i = items[n];
             const Delegation &d = all[i];
-            Kept *kept = m_slots[size_t(i)];
+            const qsizetype was = i + shift;
+            Kept *kept = was >= 0 && was < qsizetype(before.size()) ? before[size_t(was)] : nullptr;
             if (!kept || kept->id != d.id) {
                 const auto [it, added] = m_kept.try_emplace(d.id);
                 kept = &it->second;
                 if (added) {
                     kept->id = d.id;
                     kept->key = d.id.toString(QUuid::WithoutBraces);
+                } else if (kept->generation != m_generation) {
+                    shift = kept->at - i;
                 }
-                m_slots[size_t(i)] = kept;
             }
+            m_slots[size_t(i)] = kept;
             if (kept->generation == m_generation)
                 continue;
             const SectionPlace place{heading, kind, n == 0, n == items.size() - 1, n == 0 ? int(items.size()) : 0};
@@ -512,7 +519,7 @@ void TeamTabModel::refresh()
         }
     };
     if (m_team) {
-        m_slots.resize(size_t(m_team->count()), nullptr);
+        m_slots.assign(size_t(m_team->count()), nullptr);
         keys.reserve(m_team->count());
         for (const TeamSectionRows &s : m_team->sectionRows())
             add(keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.rows);
