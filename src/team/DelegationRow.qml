@@ -111,29 +111,34 @@ Item {
         }
     }
 
-    TeamButton {
+    // The send button, drawn plainly: rows are many, and the row's keyboard
+    // (Return) sends too. A click also gives the row the keyboard.
+    Item {
         id: sendButton
         objectName: "delegationSend"
         visible: rowView.row.done !== true
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         width: 34; height: 34
-        ringRadius: 17
-        scale_: 0.94
-        text: rowView.row.sendLabel
-        onClicked: rowView.send()
-        contentItem: Item {
-            Rectangle {
-                anchors.fill: parent
-                radius: width / 2
-                color: rowView.row.sent ? "transparent" : rowView.look.accentTint
-            }
+        Accessible.role: Accessible.Button
+        Accessible.name: rowView.row.sendLabel ?? ""
+        Accessible.onPressAction: rowView.send()
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: rowView.row.sent ? "transparent" : rowView.look.accentTint
+            scale: sendArea.pressed ? 0.94 : 1
             Symbol {
                 anchors.centerIn: parent
                 name: rowView.row.sent ? "paperplane" : "paperplane.fill"
                 size: 14
                 color: rowView.row.sent ? rowView.look.quietMark : rowView.look.lightAccent
             }
+        }
+        MouseArea {
+            id: sendArea
+            anchors.fill: parent
+            onClicked: { rowView.tapped(); rowView.send() }
         }
     }
 

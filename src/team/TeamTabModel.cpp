@@ -43,7 +43,8 @@ QString statusSymbol(TaskStatus s)
 } // namespace
 
 TeamTabModel::TeamTabModel(QObject *parent)
-    : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
+    : QObject(parent),
+      m_rows(new LazyKeyedListModel([this](const QString &key) { return makeRow(key); }, {QStringLiteral("section")}, this)),
       m_watch(new MomentWatch(this))
 {
     connect(m_watch, &MomentWatch::reached, this, &TeamTabModel::refresh);
@@ -53,6 +54,17 @@ TeamTabModel::TeamTabModel(QObject *parent)
 
 TeamTabModel::~TeamTabModel() = default;
 
+void TeamTabModel::classBegin()
+{
+    m_building = true;
+}
+
+void TeamTabModel::componentComplete()
+{
+    m_building = false;
+    refresh();
+}
+
 void TeamTabModel::setTeam(TeamStore *team)
 {
     if (m_team == team)
@@ -60,7 +72,9 @@ void TeamTabModel::setTeam(TeamStore *team)
     if (m_team)
         disconnect(m_team, nullptr, this, nullptr);
     m_team = team;
-    m_cache.clear();
+    // Another store: its revisions say nothing of the rows made.
+    m_kept.clear();
+    m_slots.clear();
     if (m_team)
         connect(m_team, &TeamStore::itemsChanged, this, &TeamTabModel::refresh);
     Q_EMIT wiringChanged();
@@ -208,7 +222,7 @@ bool TeamTabModel::empty() const
 
 int TeamTabModel::archiveCount() const
 {
-    return int(m_archive.size());
+    return int(m_archiveKeys.size());
 }
 
 void TeamTabModel::setArchiveOpen(bool open)
@@ -220,25 +234,44 @@ void TeamTabModel::setArchiveOpen(bool open)
     Q_EMIT archiveOpenChanged();
 }
 
-void TeamTabModel::publish()
+void TeamTabModel::publish(QStringList stale)
 {
-    QList<QVariantMap> rows = m_openRows;
     QStringList keys = m_openKeys;
-    if (!m_archive.isEmpty()) {
+    if (!m_archiveKeys.isEmpty()) {
         const QString toggle = QString::fromLatin1(archiveToggle);
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), toggle},
-            {QStringLiteral("kind"), toggle},
-            {QStringLiteral("label"), uiText("Архив · ") + QString::number(m_archive.size())},
-            {QStringLiteral("open"), m_archiveOpen},
-        });
         keys.append(toggle);
-        if (m_archiveOpen) {
-            rows += m_archive;
+        if (m_archiveOpen)
             keys += m_archiveKeys;
+        const std::pair<qsizetype, bool> shown{m_archiveKeys.size(), m_archiveOpen};
+        if (shown != m_toggleShown) {
+            m_toggleShown = shown;
+            stale.append(toggle);
         }
     }
-    m_rows->setUniqueRows(rows, keys);
+    m_rows->setKeys(keys, stale);
+}
+
+QVariantMap TeamTabModel::makeRow(const QString &key) const
+{
+    if (key == QLatin1String(archiveToggle)) {
+        return QVariantMap{
+            {QStringLiteral("id"), key},
+            {QStringLiteral("kind"), key},
+            {QStringLiteral("label"), uiText("Архив · ") + QString::number(m_archiveKeys.size())},
+            {QStringLiteral("open"), m_archiveOpen},
+        };
+    }
+    const auto it = m_kept.find(QUuid::fromString(key));
+    if (!m_team || it == m_kept.end())
+        return {};
+    const Kept &kept = it->second;
+    const QList<Delegation> &items = m_team->items();
+    if (kept.at >= items.size() || items[kept.at].id != kept.id)
+        return {};
+    // The place sets "showPerson".
+    QVariantMap row = describe(items[kept.at], true, m_today, m_zone);
+    kept.place.apply(row);
+    return row;
 }
 
 void TeamTabModel::appeared()
@@ -431,40 +464,79 @@ void TeamTabModel::SectionPlace::apply(QVariantMap &row) const
 
 void TeamTabModel::refresh()
 {
+    if (m_building)
+        return; // once, when the view's bindings are all set
     const QDateTime now = Clock::instance().localNow();
-    const QDate today = now.date();
     const QTimeZone zone = Clock::instance().timeZone();
     // Rows word due dates relative to today in the language: either anew describes them anew.
-    m_cache.begin(today.toString(Qt::ISODate) + QString::fromUtf8(zone.id())
-                  + (appLanguageIsEnglish() ? QStringLiteral("|en") : QStringLiteral("|ru")));
-    QList<QVariantMap> rows, archive;
-    QStringList keys, archiveKeys;
-    // The place sets "showPerson".
-    const auto describeRow = [&](const Delegation &d) { return describe(d, true, today, zone); };
-    auto add = [&](QList<QVariantMap> &out, QStringList &outKeys, const QString &heading, const QString &kind,
-                   const QList<qsizetype> &items) {
-        for (qsizetype i = 0; i < items.size(); ++i)
-            m_cache.add(m_team->items()[items[i]], m_team->revisionAt(items[i]),
-                        SectionPlace{heading, kind, i == 0, i == items.size() - 1, i == 0 ? int(items.size()) : 0}, describeRow, out,
-                        outKeys);
+    const QString stamp = now.date().toString(Qt::ISODate) + QString::fromUtf8(zone.id())
+                          + (appLanguageIsEnglish() ? QStringLiteral("|en") : QStringLiteral("|ru"));
+    const bool allStale = stamp != m_stamp;
+    if (allStale)
+        m_toggleShown = {-1, false};
+    m_stamp = stamp;
+    m_today = now.date();
+    m_zone = zone;
+    ++m_generation;
+    QStringList keys, archiveKeys, stale;
+    qsizetype met = 0;
+    // Each record's entry: first the one at its last place shifted as the
+    // last record found elsewhere was (records come and go at one end or
+    // one place), else by id. An id met before in this refresh keeps its
+    // first row only.
+    const std::vector<Kept *> before = std::move(m_slots);
+    qsizetype shift = 0;
+    auto add = [&](QStringList &out, const QString &heading, const QString &kind, const QList<qsizetype> &items) {
+        const QList<Delegation> &all = m_team->items();
+        for (qsizetype n = 0; n < items.size(); ++n) {
+            const qsizetype i = items[n];
+            const Delegation &d = all[i];
+            const qsizetype was = i + shift;
+            Kept *kept = was >= 0 && was < qsizetype(before.size()) ? before[size_t(was)] : nullptr;
+            if (!kept || kept->id != d.id) {
+                const auto [it, added] = m_kept.try_emplace(d.id);
+                kept = &it->second;
+                if (added) {
+                    kept->id = d.id;
+                    kept->key = d.id.toString(QUuid::WithoutBraces);
+                } else if (kept->generation != m_generation) {
+                    shift = kept->at - i;
+                }
+            }
+            m_slots[size_t(i)] = kept;
+            if (kept->generation == m_generation)
+                continue;
+            const SectionPlace place{heading, kind, n == 0, n == items.size() - 1, n == 0 ? int(items.size()) : 0};
+            const quint64 revision = m_team->revisionAt(i);
+            if (kept->generation != 0 && (allStale || kept->revision != revision || !(kept->place == place)))
+                stale.append(kept->key);
+            kept->at = i;
+            kept->revision = revision;
+            kept->place = place;
+            kept->generation = m_generation;
+            out.append(kept->key);
+            ++met;
+        }
     };
     if (m_team) {
-        rows.reserve(m_team->count());
+        m_slots.assign(size_t(m_team->count()), nullptr);
         keys.reserve(m_team->count());
         for (const TeamSectionRows &s : m_team->sectionRows())
-            add(rows, keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.rows);
-        add(archive, archiveKeys, uiText("Архив · сделано"), QStringLiteral("archive"), m_team->doneRows());
+            add(keys, s.heading, s.pinned ? QStringLiteral("pinned") : QStringLiteral("person"), s.rows);
+        add(archiveKeys, uiText("Архив · сделано"), QStringLiteral("archive"), m_team->doneRows());
     }
-    m_cache.end();
+    // Records gone from the store leave.
+    if (qsizetype(m_kept.size()) != met) {
+        std::erase_if(m_kept, [this](const auto &it) { return it.second.generation != m_generation; });
+        m_slots.clear();
+    }
     m_frequentNames = m_team ? m_team->frequentNames() : QStringList();
-    m_openRows = std::move(rows);
     m_openKeys = std::move(keys);
-    m_archive = std::move(archive);
     m_archiveKeys = std::move(archiveKeys);
-    const bool folded = m_archiveOpen && m_archive.isEmpty();
+    const bool folded = m_archiveOpen && m_archiveKeys.isEmpty();
     if (folded)
         m_archiveOpen = false;
-    publish();
+    publish(std::move(stale));
     if (folded)
         Q_EMIT archiveOpenChanged();
 
@@ -522,7 +594,7 @@ DunmarCloud *TeamTabModel::cloud() const
     return m_cloud;
 }
 
-KeyedListModel *TeamTabModel::rows() const
+LazyKeyedListModel *TeamTabModel::rows() const
 {
     return m_rows;
 }

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
+#include "app/kit/LazyKeyedListModel.h"
 #include "team/Delegation.h"
 #include "team/Recipient.h"
-#include "team/DelegationRowCache.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
+#include <QTimeZone>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <unordered_map>
+#include <vector>
 
 namespace dunmar {
 
@@ -25,10 +29,13 @@ class TeamStore;
 // from meetings, the sections of open assignments and the archive. `rows` is
 // the tab's one list: the open rows, then the archive's toggle row (key
 // "archiveToggle") while there is an archive, then the archive's rows while
-// it is open.
-class TeamTabModel : public QObject
+// it is open. Its order is worked out from the store's sections alone; a
+// row is described when a view reads it and kept while its record (by the
+// store's revision), its place in its section and the day stay the same.
+class TeamTabModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_MOC_INCLUDE("app/kit/Navigation.h")
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
@@ -55,7 +62,7 @@ class TeamTabModel : public QObject
     Q_PROPERTY(bool whoFocused READ whoFocused WRITE setWhoFocused NOTIFY picksChanged)
     Q_PROPERTY(bool picksShown READ picksShown NOTIFY picksChanged)
     // The lists.
-    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(dunmar::LazyKeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY listsChanged)
     Q_PROPERTY(bool empty READ empty NOTIFY listsChanged)
     Q_PROPERTY(int archiveCount READ archiveCount NOTIFY listsChanged)
@@ -63,6 +70,10 @@ class TeamTabModel : public QObject
 public:
     explicit TeamTabModel(QObject *parent = nullptr);
     ~TeamTabModel() override;
+
+    // Made by a view: the lists are worked out once its bindings are set.
+    void classBegin() override;
+    void componentComplete() override;
 
     TeamStore *team() const;
     void setTeam(TeamStore *team);
@@ -100,7 +111,7 @@ public:
     // The key and "kind" of the archive's toggle row.
     static constexpr auto archiveToggle = "archiveToggle";
 
-    KeyedListModel *rows() const;
+    LazyKeyedListModel *rows() const;
     // The first five open plan tasks owned by a named speaker.
     QVariantList suggestions() const { return m_suggestions; }
     bool empty() const;
@@ -154,9 +165,24 @@ private:
         void apply(QVariantMap &row) const;
     };
 
+    // A record as last met by refresh: its key, place in the store and in the list.
+    struct Kept {
+        QUuid id;
+        QString key;
+        qsizetype at = 0;
+        quint64 revision = 0;
+        SectionPlace place;
+        quint64 generation = 0; // the refresh that last met it
+    };
+    struct UuidHash {
+        size_t operator()(const QUuid &id) const { return qHash(id); }
+    };
+
     void refresh();
-    // The list from the last refresh's rows and the archive's state.
-    void publish();
+    // The list from the last refresh's order and the archive's state; the
+    // rows of `stale` are described anew.
+    void publish(QStringList stale = {});
+    QVariantMap makeRow(const QString &key) const;
     std::optional<Delegation> record(const QString &id) const;
 
     QPointer<TeamStore> m_team;
@@ -166,16 +192,24 @@ private:
     QPointer<Navigation> m_nav;
     QPointer<TeamMembers> m_members;
     QPointer<DunmarCloud> m_cloud;
-    KeyedListModel *m_rows; // child
+    LazyKeyedListModel *m_rows; // child
     MomentWatch *m_watch;          // child: midnight turns due days overdue
     QVariantList m_suggestions;
     QString m_what;
     Recipient m_recipient;
     bool m_whoFocused = false;
     bool m_archiveOpen = false;
-    DelegationRowCache<SectionPlace> m_cache; // the sections' and the archive's rows
-    QList<QVariantMap> m_openRows, m_archive;  // as of the last refresh
-    QStringList m_openKeys, m_archiveKeys;
+    bool m_building = false; // between classBegin and componentComplete
+    // Node-based, so an entry's address stays while others come and go.
+    std::unordered_map<QUuid, Kept, UuidHash> m_kept;
+    std::vector<Kept *> m_slots; // by the store's order, as last met
+    quint64 m_generation = 0;
+    // What rows are worded against: they are all described anew when it changes.
+    QString m_stamp;
+    QDate m_today;
+    QTimeZone m_zone;
+    QStringList m_openKeys, m_archiveKeys; // as of the last refresh
+    std::pair<qsizetype, bool> m_toggleShown{-1, false}; // the toggle row's count and state as published
     QStringList m_frequentNames;              // the store's, as of the last refresh
 };
 

@@ -152,7 +152,8 @@ TEST(TeamRandomTest, ListsKeptUpEqualAFreshBuild)
         DelegationBoardModel freshBoard;
         freshBoard.setTeam(&store);
         freshBoard.setListed(true);
-        ASSERT_EQ(tab.rows()->rows(), freshTab.rows()->rows()) << "step " << step;
+        // Reading every row keeps them all made, so each change has to mark its rows stale.
+        ASSERT_EQ(test::allRows(*tab.rows()), test::allRows(*freshTab.rows())) << "step " << step;
         ASSERT_EQ(board.rows()->rows(), freshBoard.rows()->rows()) << "step " << step;
         ASSERT_EQ(board.topRows(), freshBoard.topRows()) << "step " << step;
         ASSERT_EQ(board.counters(), freshBoard.counters()) << "step " << step;

@@ -46,10 +46,10 @@ struct TabFixture : ::testing::Test {
         return d;
     }
     // The list as the tab shows it: each row's title, the archive's toggle as "[its label]".
-    QStringList rowTitles(KeyedListModel *list) const
+    QStringList rowTitles(LazyKeyedListModel *list) const
     {
         QStringList out;
-        for (const QVariantMap &r : list->rows())
+        for (const QVariantMap &r : test::allRows(*list))
             out << (r.value("kind") == QLatin1String(TeamTabModel::archiveToggle) ? "[" + r.value("label").toString() + "]"
                                                                                    : r.value("title").toString());
         return out;
@@ -81,7 +81,7 @@ TEST_F(TabFixture, ComposerRecordsTheTaskWithItsDueDay)
     EXPECT_TRUE(tab.what().isEmpty());
     EXPECT_EQ(tab.who(), QStringLiteral("Dazi"));
     EXPECT_EQ(rowTitles(tab.rows()), QStringList{"Отчёт по продажам"});
-    EXPECT_EQ(tab.rows()->rows().front().value("section").toString(), QStringLiteral("Dazi"));
+    EXPECT_EQ(tab.rows()->get(0).value("section").toString(), QStringLiteral("Dazi"));
 }
 
 // Blank recipients and tasks send nothing; spaces and tabs count as blank.
@@ -200,9 +200,9 @@ TEST_F(TabFixture, PinAndDoneMoveRowsBetweenSections)
     const QString id = a.id.toString(QUuid::WithoutBraces);
     tab.togglePin(id);
     ASSERT_TRUE(team->find(a.id)->pinned.has_value());
-    EXPECT_EQ(tab.rows()->rows().front().value("section").toString(), QStringLiteral("Закреплено"));
-    EXPECT_EQ(tab.rows()->rows().front().value("sectionKind").toString(), QStringLiteral("pinned"));
-    EXPECT_TRUE(tab.rows()->rows().front().value("showPerson").toBool());
+    EXPECT_EQ(tab.rows()->get(0).value("section").toString(), QStringLiteral("Закреплено"));
+    EXPECT_EQ(tab.rows()->get(0).value("sectionKind").toString(), QStringLiteral("pinned"));
+    EXPECT_TRUE(tab.rows()->get(0).value("showPerson").toBool());
     tab.togglePin(id);
     EXPECT_FALSE(team->find(a.id)->pinned.has_value()); // cleared, not false
 
@@ -262,6 +262,63 @@ TEST_F(TabFixture, ArchiveRowsFollowTheToggleWhileOpen)
     EXPECT_EQ(removed.size(), 2);
     EXPECT_TRUE(afterToggle(removed));
     EXPECT_EQ(reset.size(), 0);
+}
+
+// Rows are described only when read, and kept until their record, their
+// place in the section or the day changes; each step below changes only the
+// rows it touches.
+TEST_F(TabFixture, RowsAreDescribedWhenReadAndKeptUntilTheyChange)
+{
+    Delegation a = test::delegation("Отчёт", "Dazi");
+    a.due = test::moscow(14, 18);
+    team->insertFront(a);
+    Delegation b = add("Счёт", "Dazi");
+    Delegation c = add("Звонок", "Dazi");
+    const Delegation d = add("Письмо", "Лена");
+    LazyKeyedListModel &list = *tab.rows();
+    const auto key = [](const Delegation &x) { return x.id.toString(QUuid::WithoutBraces); };
+    // Dazi's section: the due one first, then the store's order (newest first); Лена's after.
+    ASSERT_EQ(list.keys(), (QStringList{key(a), key(c), key(b), key(d)}));
+    for (const QString &k : list.keys())
+        EXPECT_FALSE(list.isMade(k)) << "nothing is described before it is read";
+
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&list, &QAbstractItemModel::rowsMoved);
+    const auto madeNow = [&] {
+        QStringList out;
+        for (const QString &k : list.keys())
+            out << (list.isMade(k) ? "made" : "-");
+        return out;
+    };
+
+    test::allRows(list);
+    b.title = QStringLiteral("Счёт!");
+    team->update(b); // b alone
+    EXPECT_EQ(madeNow(), (QStringList{"made", "made", "-", "made"}));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].toModelIndex().row(), 2);
+    EXPECT_EQ(inserted.size() + removed.size() + moved.size(), 0);
+
+    test::allRows(list);
+    changed.clear();
+    c.done = true;
+    c.doneAt = clock->now();
+    team->update(c); // c leaves for the archive: a's section count changes, b stays last
+    ASSERT_EQ(list.keys(), (QStringList{key(a), key(b), key(d), "archiveToggle"}));
+    EXPECT_EQ(madeNow(), (QStringList{"-", "made", "made", "-"}));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1); // the toggle
+    EXPECT_EQ(moved.size(), 0);
+    EXPECT_EQ(list.get(0).value("count").toInt(), 2);
+    EXPECT_FALSE(list.get(0).value("overdue").toBool());
+
+    test::allRows(list);
+    clock->advance(24 * 3600 * 1000); // Tuesday: every row is worded anew
+    EXPECT_EQ(madeNow(), (QStringList{"-", "-", "-", "-"}));
+    EXPECT_TRUE(list.get(0).value("overdue").toBool());
 }
 
 // What a row tells: due, status or sent mark, reminder.

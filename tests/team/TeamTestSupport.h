@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/LazyKeyedListModel.h"
 #include "team/Delegation.h"
 
 #include <QTimeZone>
@@ -20,6 +21,15 @@ inline Delegation delegation(const QString &title, const QString &person)
     d.person = person;
     d.createdAt = moscow(10);
     return d;
+}
+
+// Every row of a lazy list, each made as a view reading it would.
+inline QList<QVariantMap> allRows(const LazyKeyedListModel &list)
+{
+    QList<QVariantMap> out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.get(i);
+    return out;
 }
 
 } // namespace dunmar::test
