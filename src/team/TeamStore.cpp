@@ -129,12 +129,13 @@ void TeamStore::insertFront(const Delegation &d)
     changed();
 }
 
-bool TeamStore::update(const Delegation &d)
+bool TeamStore::update(const Delegation &record)
 {
+    const Delegation d = record; // it may be one of ours, freed by the detach below
     const auto i = indexOf(d.id);
     if (!i)
         return false;
-    if (m_items[*i] == d)
+    if (m_items.at(*i) == d)
         return true;
     m_items[*i] = d;
     m_revisions[*i] = ++m_lastRevision;
@@ -142,7 +143,9 @@ bool TeamStore::update(const Delegation &d)
     return true;
 }
 
-void TeamStore::remove(const QUuid &id)
+// By value: a caller's id may live in the list, which a removal or a detach
+// from the writer's snapshot frees.
+void TeamStore::remove(QUuid id)
 {
     for (qsizetype i = m_items.size() - 1; i >= 0; --i) {
         if (m_items[i].id == id) {

@@ -56,7 +56,7 @@ public:
     // Replaces the stored record with the same id; false when there is none.
     bool update(const Delegation &d);
     // Removes every record with the id, then saves (also when none matched).
-    void remove(const QUuid &id);
+    void remove(QUuid id);
     // The profile wipe: no records, saved, then the file removed.
     Q_INVOKABLE void clear();
     void save();
