@@ -220,7 +220,7 @@ void openThreeHourMeeting(benchmark::State &state)
         screen.setMeetings(&store);
         screen.setWidth(1200);
         screen.setMeetingId(json::fromUuid(m.id));
-        benchmark::DoNotOptimize(screen.stages()->count());
+        benchmark::DoNotOptimize(screen.planRows()->count());
     }
     store.flush();
 }

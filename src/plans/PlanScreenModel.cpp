@@ -40,7 +40,7 @@ QString audioPath(const MeetingStore &store, const QUuid &id)
 } // namespace
 
 PlanScreenModel::PlanScreenModel(QObject *parent)
-    : QObject(parent), m_stages(new KeyedListModel(this)), m_transcript(new KeyedListModel(this)),
+    : QObject(parent), m_transcript(new KeyedListModel(this)),
       m_planRows(new KeyedListModel(this))
 {
 }
@@ -419,7 +419,6 @@ void PlanScreenModel::rebuild()
         m_transcript->setRows({});
     }
     m_view = view;
-    m_stages->setRows(std::move(stageRows));
     m_planRows->setRows(std::move(planRows), std::move(planKeys));
     Q_EMIT meetingChanged();
     Q_EMIT selectionChanged();

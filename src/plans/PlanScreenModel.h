@@ -59,12 +59,11 @@ class PlanScreenModel : public QObject
     // the recorded-only card's "audioExists", "recordedTitle",
     // "recordedSubtitle", "busyNote", "listenLabel", "listenIcon".
     Q_PROPERTY(QVariantMap view READ view NOTIFY meetingChanged)
-    // Stages keyed by id: "index", "header", "title", "goal", "done",
-    // "urgent", "current", "last", "inReminders", "bellLabel".
-    Q_PROPERTY(dunmar::KeyedListModel *stages READ stages CONSTANT)
     // The plan tab's rows, one list for the screen's view: "top" (the
     // selection toggle or the no-stages text), per stage "s:<id>" (the stage's
-    // row with "kind" "stage" and "tasks", its count of tasks) and its tasks
+    // row with "kind" "stage", "index", "number", "header", "title", "goal",
+    // "done", "urgent", "current", "last", "inReminders", "bellLabel" and
+    // "tasks", its count of tasks) and its tasks
     // "t:<id>" (taskRow with "kind" "task", "stage", "first", "last",
     // "stageDone", "stageLast", "open"), then "end" (the whole-plan button)
     // while there are stages.
@@ -113,7 +112,6 @@ public:
     bool found() const;
     bool analysed() const;
     QVariantMap view() const { return m_view; }
-    KeyedListModel *stages() const { return m_stages; }
     KeyedListModel *transcript() const { return m_transcript; }
     KeyedListModel *planRows() const { return m_planRows; }
     bool selecting() const { return m_selection.has_value(); }
@@ -209,7 +207,6 @@ private:
     std::optional<Meeting> m_shown; // the meeting as last drawn
     double m_width = 0;
     QVariantMap m_view;
-    KeyedListModel *m_stages;
     KeyedListModel *m_transcript;
     KeyedListModel *m_planRows;
     // What the transcript's rows and the speakers' shares were made of, and the shares.

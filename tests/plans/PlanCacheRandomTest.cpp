@@ -180,7 +180,6 @@ TEST(PlanCacheRandom, KeptAnswersEqualThoseMadeAfresh)
                 fresh.toggleSelected(key(t));
         }
         ASSERT_EQ(kept.view(), fresh.view()) << "step " << step;
-        ASSERT_EQ(kept.stages()->rows(), fresh.stages()->rows()) << "step " << step;
         ASSERT_EQ(kept.planRows()->rows(), fresh.planRows()->rows()) << "step " << step;
         ASSERT_EQ(kept.transcript()->rows(), fresh.transcript()->rows()) << "step " << step;
 

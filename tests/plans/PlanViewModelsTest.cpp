@@ -230,8 +230,12 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     EXPECT_EQ(speakers[1].toMap().value("percent"), "25%");
     EXPECT_EQ(v.value("wholePlanLabel"), "Весь план в Напоминания");
 
-    ASSERT_EQ(screen.stages()->count(), 2);
-    const QVariantMap s1 = screen.stages()->get(0), s2 = screen.stages()->get(1);
+    const KeyedListModel *rows = screen.planRows();
+    const int stage1 = rows->indexOf("s:" + key(c.stages[0].id));
+    const int stage2 = rows->indexOf("s:" + key(c.stages[1].id));
+    ASSERT_GE(stage1, 0);
+    ASSERT_GT(stage2, stage1);
+    const QVariantMap s1 = rows->get(stage1), s2 = rows->get(stage2);
     EXPECT_EQ(s1.value("header"), "ЭТАП 1 · ГОТОВ");
     EXPECT_FALSE(s1.value("current").toBool());
     EXPECT_TRUE(s1.value("inReminders").toBool());
@@ -240,9 +244,6 @@ TEST_F(PlansFixture, HeaderSpeakersStagesAndTranscript)
     EXPECT_TRUE(s2.value("current").toBool());
     EXPECT_TRUE(s2.value("last").toBool());
     // Stage 2's tasks follow its row in the plan's rows.
-    const KeyedListModel *rows = screen.planRows();
-    const int stage2 = rows->indexOf("s:" + key(c.stages[1].id));
-    ASSERT_GE(stage2, 0);
     EXPECT_EQ(rows->get(stage2).value("tasks"), 2);
     EXPECT_EQ(rows->indexOf("t:" + key(c.stages[1].tasks[0].id)), stage2 + 1);
     EXPECT_EQ(rows->indexOf("t:" + key(c.stages[1].tasks[1].id)), stage2 + 2);
@@ -336,7 +337,6 @@ TEST_F(PlansFixture, PlanRowsChangeRowByRow)
     Meeting fewer = *meetings->find(c.id);
     fewer.stages.removeFirst();
     meetings->put(fewer);
-    EXPECT_EQ(screen.stages()->count(), 1);
     EXPECT_EQ(take(), (QStringList{"removed 3-3", "removed 2-2", "removed 1-1", "changed 1"}));
     EXPECT_TRUE(keysAre({"top", "s:" + s2, "t:" + budget, "end"}));
     EXPECT_EQ(rows->get(1).value("header"), "ЭТАП 1 · ГОТОВ");
