@@ -15,10 +15,18 @@
 
 namespace dunmar::bench {
 
+// What a threaded render loop tells after each frame: "frameSwapped",
+// handled by the event loop before the next frame.
+inline void tellFrameSwapped(QQuickWindow &window)
+{
+    QMetaObject::invokeMethod(&window, &QQuickWindow::frameSwapped, Qt::QueuedConnection);
+}
+
 template<typename Step>
 void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
 {
     window.grabWindow(); // the first frame builds the scene
+    tellFrameSwapped(window);
     qint64 frame = 0;
     double worst = 0;
     std::vector<double> frames;
@@ -32,6 +40,7 @@ void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
         // scrolled away) are deleted.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         benchmark::DoNotOptimize(window.grabWindow());
+        tellFrameSwapped(window);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         worst = std::max(worst, seconds);
         frames.push_back(seconds);

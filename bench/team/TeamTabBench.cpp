@@ -10,15 +10,18 @@
 #include "FrameLoop.h"
 #include "ManyAssignments.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace dunmar;
@@ -83,26 +86,96 @@ Flickable {
     QObject *tabModel() const { return page->property("tab").value<QObject *>()->property("model").value<QObject *>(); }
 };
 
+// The tab opened as the shell's slot opens a tab, and drawn frame by frame
+// until the rows in view are made. The first opening in the engine, which
+// also reads the tab's types, is told apart ("first_worst_ms"); each
+// iteration opens the tab again. Its time is the whole opening, "worst_ms"
+// the longest frame of all of them.
 void teamTabOpening(benchmark::State &state)
 {
     if (!filled()) {
         state.SkipWithError("the store did not fill");
         return;
     }
+    QQuickWindow window;
+    window.resize(800, 760);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setIncubationController(window.incubationController());
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+Loader {
+    width: 800; height: 760
+    active: false
+    source: "qrc:/qt/qml/Dunmar/Team/TeamTab.qml"
+}
+)", QUrl());
+    std::unique_ptr<QObject> page(component.create());
+    auto *loader = qobject_cast<QQuickItem *>(page.get());
+    if (!loader) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    loader->setParentItem(window.contentItem());
+
+    // One frame: `change`, what the event loop runs, then the drawing; its time in ms.
+    auto frame = [&](auto &&change) {
+        QElapsedTimer one;
+        one.start();
+        change();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grabWindow());
+        bench::tellFrameSwapped(window);
+        return double(one.nsecsElapsed()) / 1e6;
+    };
+    // The rows in view are made once the list holds more items than its header.
+    auto rowsMade = [&] {
+        auto *tab = loader->property("item").value<QQuickItem *>();
+        auto *list = tab ? tab->findChild<QQuickItem *>(QStringLiteral("teamList")) : nullptr;
+        return list && list->property("contentItem").value<QQuickItem *>()->childItems().size() > 8;
+    };
+    // Opens the tab; the longest frame, or a negative number when the rows never came.
+    int frames = 0;
+    // Rows beyond the view are made between frames: the opening ends with them.
+    auto whole = [&] { return rowsMade() && engine.incubationController()->incubatingObjectCount() == 0; };
+    auto open = [&] {
+        double longest = frame([&] { loader->setProperty("active", true); });
+        for (int n = 0; n < 1000 && !whole(); ++n, ++frames)
+            longest = std::max(longest, frame([] {}));
+        return whole() ? longest : -1.0;
+    };
+    // Closed, and the frame after it is over, as before a click on the sidebar.
+    auto close = [&] {
+        loader->setProperty("active", false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    };
+
+    const double first = open();
+    close();
+    if (first < 0) {
+        state.SkipWithError("the tab's rows did not come");
+        return;
+    }
+    double worst = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        QString error;
-        TabScene scene(&error);
-        if (!error.isEmpty()) {
-            state.SkipWithError(error.toUtf8().constData());
+        const double longest = open();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        close();
+        if (longest < 0) {
+            state.SkipWithError("the tab's rows did not come");
             return;
         }
-        benchmark::DoNotOptimize(scene.window.grabWindow());
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        worst = std::max(worst, longest);
     }
+    state.counters["first_worst_ms"] = first;
+    state.counters["worst_ms"] = worst;
+    state.counters["frames"] = double(frames) / double(state.iterations() + 1);
 }
-BENCHMARK(teamTabOpening)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(teamTabOpening)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void teamTabScrolling(benchmark::State &state)
 {
@@ -115,6 +188,12 @@ void teamTabScrolling(benchmark::State &state)
     if (!error.isEmpty()) {
         state.SkipWithError(error.toUtf8().constData());
         return;
+    }
+    // The tab opens in steps, a frame each: scrolling starts once it is whole.
+    for (int n = 0; n < 10; ++n) {
+        QCoreApplication::processEvents();
+        scene.window.grabWindow();
+        bench::tellFrameSwapped(scene.window);
     }
     scene.tabModel()->setProperty("archiveOpen", true);
     QQuickItem *list = scene.scroller;

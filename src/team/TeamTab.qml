@@ -32,16 +32,25 @@ FocusScope {
         nav: AppModel.nav
         members: AppModel.members
         cloud: AppModel.cloud
+        listed: tab.openStep >= 2
     }
 
     Component.onCompleted: tabModel.appeared()
+
+    // The tab opens in steps, one a frame: the composer, then the board and
+    // the people, then the list worked out, then its rows made.
+    property int openStep: 0
+    Connections {
+        target: tab.openStep < 3 ? tab.Window.window : null
+        function onFrameSwapped() { tab.openStep += 1 }
+    }
 
     ListView {
         id: list
         objectName: "teamList"
         anchors.fill: parent
         clip: true
-        model: tabModel.rows
+        model: tab.openStep >= 3 ? tabModel.rows : null
         currentIndex: -1
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
@@ -440,7 +449,11 @@ FocusScope {
                     }
                 }
 
-                DelegationBoard { width: parent.width }
+                Loader {
+                    active: tab.openStep >= 1
+                    width: parent.width
+                    sourceComponent: DelegationBoard {}
+                }
 
                 // How the user signs the messages, asked once.
                 Rectangle {
@@ -500,7 +513,11 @@ FocusScope {
                     }
                 }
 
-                PeopleStrip { width: parent.width }
+                Loader {
+                    active: tab.openStep >= 1
+                    width: parent.width
+                    sourceComponent: PeopleStrip {}
+                }
             }
         }
 

@@ -234,6 +234,15 @@ void TeamTabModel::setArchiveOpen(bool open)
     Q_EMIT archiveOpenChanged();
 }
 
+void TeamTabModel::setListed(bool listed)
+{
+    if (m_listed == listed)
+        return;
+    m_listed = listed;
+    Q_EMIT listedChanged();
+    refresh();
+}
+
 void TeamTabModel::publish(QStringList stale)
 {
     QStringList keys = m_openKeys;
@@ -518,7 +527,7 @@ void TeamTabModel::refresh()
             ++met;
         }
     };
-    if (m_team) {
+    if (m_team && m_listed) {
         m_slots.assign(size_t(m_team->count()), nullptr);
         keys.reserve(m_team->count());
         for (const TeamSectionRows &s : m_team->sectionRows())
@@ -533,7 +542,7 @@ void TeamTabModel::refresh()
     m_frequentNames = m_team ? m_team->frequentNames() : QStringList();
     m_openKeys = std::move(keys);
     m_archiveKeys = std::move(archiveKeys);
-    const bool folded = m_archiveOpen && m_archiveKeys.isEmpty();
+    const bool folded = m_listed && m_archiveOpen && m_archiveKeys.isEmpty();
     if (folded)
         m_archiveOpen = false;
     publish(std::move(stale));

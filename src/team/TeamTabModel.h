@@ -32,6 +32,8 @@ class TeamStore;
 // it is open. Its order is worked out from the store's sections alone; a
 // row is described when a view reads it and kept while its record (by the
 // store's revision), its place in its section and the day stay the same.
+// While not `listed` the list is left empty and not worked out (a view
+// that opens in steps lists the rows a frame after the composer).
 class TeamTabModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -67,6 +69,7 @@ class TeamTabModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool empty READ empty NOTIFY listsChanged)
     Q_PROPERTY(int archiveCount READ archiveCount NOTIFY listsChanged)
     Q_PROPERTY(bool archiveOpen READ archiveOpen WRITE setArchiveOpen NOTIFY archiveOpenChanged)
+    Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY listedChanged)
 public:
     explicit TeamTabModel(QObject *parent = nullptr);
     ~TeamTabModel() override;
@@ -118,6 +121,8 @@ public:
     int archiveCount() const;
     bool archiveOpen() const { return m_archiveOpen; }
     void setArchiveOpen(bool open);
+    bool listed() const { return m_listed; }
+    void setListed(bool listed);
 
     // The tab came into view: the statuses are read again.
     Q_INVOKABLE void appeared();
@@ -154,6 +159,7 @@ Q_SIGNALS:
     void listsChanged();
     void picksChanged();
     void archiveOpenChanged();
+    void listedChanged();
 
 private:
     // A row's place in its section.
@@ -199,6 +205,7 @@ private:
     Recipient m_recipient;
     bool m_whoFocused = false;
     bool m_archiveOpen = false;
+    bool m_listed = true;
     bool m_building = false; // between classBegin and componentComplete
     // Node-based, so an entry's address stays while others come and go.
     std::unordered_map<QUuid, Kept, UuidHash> m_kept;

@@ -264,6 +264,25 @@ TEST_F(TabFixture, ArchiveRowsFollowTheToggleWhileOpen)
     EXPECT_EQ(reset.size(), 0);
 }
 
+// A tab that is not listed yet shows no rows and keeps the archive's state;
+// listed, it shows what the store holds, changes made meanwhile included.
+TEST_F(TabFixture, RowsComeOnceListed)
+{
+    const Delegation a = add("Отчёт", "Dazi");
+    tab.toggleDone(a.id.toString(QUuid::WithoutBraces));
+    tab.setArchiveOpen(true);
+    tab.setListed(false);
+    EXPECT_EQ(tab.rows()->count(), 0);
+    EXPECT_EQ(tab.archiveCount(), 0);
+    EXPECT_TRUE(tab.archiveOpen());
+    EXPECT_TRUE(tab.nameSuggestions().contains("Dazi"));
+
+    add("Звонок", "Лена");
+    EXPECT_EQ(tab.rows()->count(), 0);
+    tab.setListed(true);
+    EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Звонок", "[Архив · 1]", "Отчёт"}));
+}
+
 // Rows are described only when read, and kept until their record, their
 // place in the section or the day changes; each step below changes only the
 // rows it touches.
