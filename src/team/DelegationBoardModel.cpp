@@ -42,7 +42,8 @@ void DelegationBoardModel::BoardPlace::apply(QVariantMap &row) const
 }
 
 DelegationBoardModel::DelegationBoardModel(QObject *parent)
-    : QObject(parent), m_rows(new KeyedListModel(this)), m_watch(new MomentWatch(this))
+    : QObject(parent), m_rows(new LazyKeyedListModel([this](const QString &key) { return makeRow(key); }, {}, this)),
+      m_watch(new MomentWatch(this))
 {
     connect(m_watch, &MomentWatch::reached, this, &DelegationBoardModel::refresh);
     refresh();
@@ -91,26 +92,34 @@ void DelegationBoardModel::refresh()
         m_topRows.append(describe(d, today, zone));
 
     // Rows tell overdue by the day and word it in the language: either anew describes them anew.
+    m_today = today;
+    m_zone = zone;
     m_cache.begin(today.toString(Qt::ISODate) + QString::fromUtf8(zone.id())
                   + (appLanguageIsEnglish() ? QStringLiteral("|en") : QStringLiteral("|ru")));
-    QList<QVariantMap> rows;
-    QStringList keys;
-    rows.reserve(m_listed ? items.size() : 0);
+    QStringList keys, stale;
     keys.reserve(m_listed ? items.size() : 0);
-    const auto describeRow = [&](const Delegation &d) { return describe(d, today, zone); };
     for (const BoardGroupRows &g : m_listed ? boardGroupRows(items, today, zone) : QList<BoardGroupRows>()) {
         const QString summary = boardSummary(g.open, g.done);
         for (qsizetype i = 0; i < g.rows.size(); ++i) {
             const qsizetype at = g.rows[i];
-            m_cache.add(items[at], m_team->revisionAt(at),
-                        BoardPlace{g.person, i == 0 ? summary : QString(), i == 0, i == g.rows.size() - 1}, describeRow,
-                        rows, keys);
+            m_cache.add(items[at], at, m_team->revisionAt(at),
+                        BoardPlace{g.person, i == 0 ? summary : QString(), i == 0, i == g.rows.size() - 1}, keys, stale);
         }
     }
     m_cache.end();
-    m_rows->setUniqueRows(rows, keys);
+    m_rows->setKeys(keys, stale);
     m_watch->watch({});
     Q_EMIT changed();
+}
+
+QVariantMap DelegationBoardModel::makeRow(const QString &key) const
+{
+    const auto *entry = m_cache.find(QUuid::fromString(key));
+    if (!m_team || !entry || entry->at >= m_team->count() || m_team->items()[entry->at].id != entry->id)
+        return {};
+    QVariantMap row = describe(m_team->items()[entry->at], m_today, m_zone);
+    entry->place.apply(row);
+    return row;
 }
 
 } // namespace dunmar

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
+#include "app/kit/LazyKeyedListModel.h"
 #include "team/DelegationRowCache.h"
 
 #include <QObject>
+#include <QDate>
 #include <QPointer>
+#include <QTimeZone>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,8 +30,10 @@ class DelegationBoardModel : public QObject
     Q_PROPERTY(QVariantList counters READ counters NOTIFY changed)
     Q_PROPERTY(QVariantList topRows READ topRows NOTIFY changed)
     // Every assignment by group; each row carries "person", a group's first
-    // row "summary" with "groupFirst", its last "groupLast".
-    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    // row "summary" with "groupFirst", its last "groupLast". A row is
+    // described when a view reads it, and again only once its record, its
+    // place or the day changed.
+    Q_PROPERTY(dunmar::LazyKeyedListModel *rows READ rows CONSTANT)
     // Only the full board lists every row; the card needs the counters and top rows.
     Q_PROPERTY(bool listed READ listed WRITE setListed NOTIFY changed)
 public:
@@ -40,7 +44,7 @@ public:
     bool shown() const { return m_shown; }
     QVariantList counters() const { return m_counters; }
     QVariantList topRows() const { return m_topRows; }
-    KeyedListModel *rows() const { return m_rows; }
+    LazyKeyedListModel *rows() const { return m_rows; }
     bool listed() const { return m_listed; }
     void setListed(bool listed);
 
@@ -58,15 +62,18 @@ private:
     };
 
     void refresh();
+    QVariantMap makeRow(const QString &key) const;
 
     QPointer<TeamStore> m_team;
-    KeyedListModel *m_rows; // child
+    LazyKeyedListModel *m_rows; // child
     MomentWatch *m_watch;   // child: midnight turns due days overdue
     bool m_shown = false;
     bool m_listed = false;
     QVariantList m_counters;
     QVariantList m_topRows;
     DelegationRowCache<BoardPlace> m_cache;
+    QDate m_today; // of the last refresh: rows are described as of then
+    QTimeZone m_zone;
 };
 
 } // namespace dunmar

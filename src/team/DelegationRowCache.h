@@ -3,73 +3,79 @@
 #include "team/Delegation.h"
 
 #include <QHash>
-#include <QList>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace dunmar {
 
-// The list rows of assignments as last described, kept while the record (by
-// the store's revision of it) and its place in the list (Place: compared with ==, adds its keys to a row with
-// apply) stay the same. A kept row is shared, so KeyedListModel compares it at
-// no cost; a row whose place alone changed keeps the record's description.
+// Where each assignment of a lazily made list stood at the last refresh: its
+// index in the store, the store's revision of it and its place in the list
+// (Place: compared with ==). A refresh meets the records in list order; a
+// row whose record or place changed since, or every row when the stamp (the
+// day, the zone, the language) changed, is named stale so that the list
+// describes it anew.
 template <class Place>
 class DelegationRowCache
 {
 public:
-    // Starts a refresh; a new stamp (the day, the zone, the language) describes every row anew.
+    struct Entry {
+        QUuid id;
+        QString key; // the row's key: the id without braces
+        qsizetype at = 0;
+        quint64 revision = 0;
+        Place place;
+        quint64 pass = 0;
+    };
+
+    // Starts a refresh.
     void begin(const QString &stamp)
     {
         ++m_pass;
-        if (stamp != m_stamp) {
-            m_entries.clear();
-            m_stamp = stamp;
-        }
+        m_allStale = stamp != m_stamp;
+        m_stamp = stamp;
     }
 
     // Another store: its revisions say nothing of these rows.
     void clear() { m_entries.clear(); }
 
-    // Appends the row of `d` (at `revision`) at `place`; describe(d) gives the
-    // record's own keys. An id met before in this refresh keeps its first row only.
-    template <class Describe>
-    void add(const Delegation &d, quint64 revision, const Place &place, Describe describe, QList<QVariantMap> &rows,
-             QStringList &keys)
+    // Meets `d`, at index `at` of the store with `revision`, at `place`: its
+    // key goes to `keys`, and to `stale` when its row has to be made anew. An
+    // id met before in this refresh keeps its first row only.
+    void add(const Delegation &d, qsizetype at, quint64 revision, const Place &place, QStringList &keys, QStringList &stale)
     {
         auto it = m_entries.find(d.id);
-        if (it != m_entries.end() && it->pass == m_pass)
-            return;
-        if (it == m_entries.end() || it->revision != revision) {
-            QVariantMap row = describe(d);
-            place.apply(row);
-            Entry e{revision, place, std::move(row), d.id.toString(QUuid::WithoutBraces), 0};
-            it = m_entries.insert(d.id, std::move(e));
-        } else if (!(it->place == place)) {
+        if (it == m_entries.end()) {
+            it = m_entries.insert(d.id, Entry{d.id, d.id.toString(QUuid::WithoutBraces), at, revision, place, m_pass});
+        } else {
+            if (it->pass == m_pass)
+                return;
+            if (m_allStale || it->revision != revision || !(it->place == place))
+                stale.append(it->key);
+            it->at = at;
+            it->revision = revision;
             it->place = place;
-            place.apply(it->row);
+            it->pass = m_pass;
         }
-        it->pass = m_pass;
-        rows.append(it->row);
         keys.append(it->key);
     }
 
-    // Ends a refresh: the rows not met are dropped.
+    // Ends a refresh: the records not met are dropped.
     void end()
     {
         m_entries.removeIf([pass = m_pass](const auto &entry) { return entry.value().pass != pass; });
     }
 
+    // The entry of a record met in the last refresh, or null.
+    const Entry *find(const QUuid &id) const
+    {
+        const auto it = m_entries.constFind(id);
+        return it == m_entries.cend() ? nullptr : &it.value();
+    }
+
 private:
-    struct Entry {
-        quint64 revision = 0;
-        Place place;
-        QVariantMap row;
-        QString key; // the row's "id"
-        quint64 pass = 0;
-    };
     QHash<QUuid, Entry> m_entries;
     quint64 m_pass = 0;
     QString m_stamp;
+    bool m_allStale = false;
 };
 
 } // namespace dunmar

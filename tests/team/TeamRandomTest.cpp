@@ -154,7 +154,7 @@ TEST(TeamRandomTest, ListsKeptUpEqualAFreshBuild)
         freshBoard.setListed(true);
         // Reading every row keeps them all made, so each change has to mark its rows stale.
         ASSERT_EQ(test::allRows(*tab.rows()), test::allRows(*freshTab.rows())) << "step " << step;
-        ASSERT_EQ(board.rows()->rows(), freshBoard.rows()->rows()) << "step " << step;
+        ASSERT_EQ(test::allRows(*board.rows()), test::allRows(*freshBoard.rows())) << "step " << step;
         ASSERT_EQ(board.topRows(), freshBoard.topRows()) << "step " << step;
         ASSERT_EQ(board.counters(), freshBoard.counters()) << "step " << step;
         ++checked;
