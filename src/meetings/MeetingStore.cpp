@@ -288,7 +288,7 @@ void MeetingStore::togglePinned(const QUuid &meetingId)
     });
 }
 
-void MeetingStore::remove(const QUuid &meetingId)
+void MeetingStore::remove(QUuid meetingId)
 {
     const auto before = m_meetings.size();
     m_meetings.removeIf([&](const Meeting &m) { return m.id == meetingId; });

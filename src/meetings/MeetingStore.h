@@ -71,7 +71,8 @@ public:
     void setReminderIDs(const QHash<QUuid, std::optional<QString>> &ids, const QUuid &meetingId);
     void renameSpeaker(qint64 speaker, const QUuid &meetingId, const QString &name);
     void togglePinned(const QUuid &meetingId);
-    void remove(const QUuid &meetingId);
+    // By value: a caller's id may live in the list the removal changes.
+    void remove(QUuid meetingId);
 
     // The meeting as Markdown: title, date, summary, decisions, plan,
     // questions and transcript.

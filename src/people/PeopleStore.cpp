@@ -243,7 +243,7 @@ void PeopleStore::update(const Person &person)
     save();
 }
 
-void PeopleStore::remove(const QUuid &id)
+void PeopleStore::remove(QUuid id)
 {
     bool removed = false;
     for (int i = int(m_people.size()) - 1; i >= 0; --i) {

@@ -68,7 +68,8 @@ public:
     // A new dossier at the front of the list.
     void insertFront(const Person &person);
     void update(const Person &person);
-    void remove(const QUuid &id);
+    // By value: a caller's id may live in the list the removal changes.
+    void remove(QUuid id);
     void linkAccount(const QUuid &id, const std::optional<QString> &account, const std::optional<QString> &nick = std::nullopt);
     QList<Person> dueFollowUps() const;
 

@@ -270,7 +270,7 @@ void ProjectStore::archive(const QUuid &projectId)
     updateBoard(projectId, [](Project &p) { p.archived = true; });
 }
 
-void ProjectStore::remove(const QUuid &projectId)
+void ProjectStore::remove(QUuid projectId)
 {
     m_projects.removeIf([&](const Project &p) { return p.id == projectId; });
     Q_EMIT projectsChanged();

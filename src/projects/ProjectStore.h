@@ -58,7 +58,8 @@ public:
     void updateBoard(const QUuid &projectId, const Change &change);
     void addCard(const QUuid &projectId, const QString &title, qint64 column);
     void archive(const QUuid &projectId);
-    void remove(const QUuid &projectId);
+    // By value: a caller's id may live in the list the removal changes.
+    void remove(QUuid projectId);
     // The sync engine's list replaces the whole list (no stamps, no report).
     void replaceAll(QList<Project> projects);
     // The sync engine's batch (no stamps, no report): each changed board

@@ -180,6 +180,26 @@ TEST_F(StoreFixture, DeleteClearsSelectionAndFiles)
     EXPECT_FALSE(store->meeting(std::nullopt));
 }
 
+// An id handed over from the store's own list names the meeting it named
+// when the call began: its neighbour, which moves into its place, keeps its files.
+TEST_F(StoreFixture, RemovingByAnIdOfTheListLeavesTheNeighbourAlone)
+{
+    auto store = loadedStore();
+    const Meeting a = at(1, "A"), b = at(2, "B");
+    store->put(a);
+    store->put(b);
+    store->flush();
+    const Meeting first = store->meetings().front();
+    const Meeting other = store->meetings().back();
+    store->remove(store->meetings().front().id);
+    store->flush();
+    ASSERT_EQ(store->count(), 1);
+    EXPECT_EQ(store->meetings().front().id, other.id);
+    EXPECT_FALSE(QFile::exists(store->jsonURL(first.id)));
+    EXPECT_TRUE(QFile::exists(store->jsonURL(other.id)));
+    EXPECT_EQ(loadedStore()->count(), 1);
+}
+
 TEST_F(StoreFixture, TheTurnIndexIsKeptUntilTheTranscriptChanges)
 {
     auto store = loadedStore();
