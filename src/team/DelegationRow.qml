@@ -7,8 +7,12 @@ import Dunmar.Tasks
 // colours from the list's TeamLook (one for all rows).
 Item {
     id: rowView
+    // A reused delegate may hold another kind of row for a moment: every
+    // text falls back to empty.
     property var row: ({})
     required property TeamLook look
+    // Off: a change of the tick shows at once (a reused row taking another assignment).
+    property bool animated: true
     signal toggle()
     signal send()
     signal tapped()
@@ -20,12 +24,13 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         done: rowView.row.done === true
         size: 22
+        animated: rowView.animated
         ring: rowView.row.overdue ? rowView.look.overdueMark : rowView.look.quietMark
         fill: rowView.look.accent
         scale: checkArea.pressed ? 0.85 : 1
         Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.OutBack } }
         Accessible.role: Accessible.CheckBox
-        Accessible.name: rowView.row.checkLabel
+        Accessible.name: rowView.row.checkLabel ?? ""
         Accessible.onPressAction: rowView.toggle()
         MouseArea { id: checkArea; anchors.fill: parent; anchors.margins: -6; onClicked: rowView.toggle() }
     }
@@ -45,7 +50,7 @@ Item {
 
         Text {
             width: parent.width
-            text: rowView.row.title
+            text: rowView.row.title ?? ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
@@ -59,7 +64,7 @@ Item {
             lineSpacing: 3
             Text {
                 visible: rowView.row.showPerson === true
-                text: rowView.row.person
+                text: rowView.row.person ?? ""
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -71,7 +76,7 @@ Item {
                 Symbol { name: "calendar"; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     objectName: "delegationDue"
-                    text: rowView.row.dueText
+                    text: rowView.row.dueText ?? ""
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
@@ -85,9 +90,9 @@ Item {
                 spacing: 4
                 readonly property color tint: rowView.row.statusTone === "attention" ? rowView.look.attention
                                             : rowView.row.statusTone === "accent" ? rowView.look.paleAccent : rowView.look.tertiaryText
-                Symbol { name: rowView.row.statusSymbol; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
+                Symbol { name: rowView.row.statusSymbol ?? ""; size: 11.5; color: parent.tint; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: rowView.row.statusText
+                    text: rowView.row.statusText ?? ""
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12

@@ -55,6 +55,7 @@ FocusScope {
         highlightFollowsCurrentItem: false
         keyNavigationEnabled: false
         cacheBuffer: 400
+        reuseItems: true
 
         // Row i in view, as the current one.
         function show(i) {
@@ -531,6 +532,19 @@ FocusScope {
             readonly property Item content: loader.item
             width: list.width
             height: loader.height
+            // Delegates are reused: one set aside shuts its swipe and leaves the
+            // screen, the keyboard's chain and the accessible tree until it
+            // shows a row again, whose tick then shows without animating.
+            ListView.onPooled: {
+                if (loader.item && loader.item.park)
+                    loader.item.park()
+                visible = false
+            }
+            ListView.onReused: {
+                visible = true
+                if (loader.item && loader.item.unpark)
+                    loader.item.unpark()
+            }
 
             Loader {
                 id: loader
@@ -549,7 +563,7 @@ FocusScope {
                         objectName: "teamArchiveToggle"
                         y: 14
                         width: parent.width
-                        text: slot.row.label
+                        text: slot.row.label ?? ""
                         onClicked: tabModel.archiveOpen = !tabModel.archiveOpen
                         onActiveFocusChanged: if (activeFocus) list.show(slot.index)
                         Keys.onTabPressed: (event) => { event.accepted = list.focusRow(slot.index + 1) }
@@ -603,6 +617,11 @@ FocusScope {
                         if (event.key === Qt.Key_P) { tabModel.togglePin(frame.key); event.accepted = true }
                     }
                     Keys.onMenuPressed: actions.openFor(frame, frame, 24, frame.height / 2)
+                    function park() {
+                        swipe.close()
+                        delegationRow.animated = false
+                    }
+                    function unpark() { Qt.callLater(() => delegationRow.animated = true) }
 
                     Column {
                         id: column
@@ -698,7 +717,7 @@ FocusScope {
                                 height: delegationRow.implicitHeight
                                 pinned: frame.row.pinned === true
                                 surface: "transparent"
-                                Accessible.name: frame.row.title
+                                Accessible.name: frame.row.title ?? ""
                                 onPin: tabModel.togglePin(frame.key)
                                 onRemove: tabModel.remove(frame.key)
                                 DelegationRow {

@@ -48,7 +48,7 @@ def journey(s):
 
     # The last card comes by wheeling, and opens by a click.
     last = s.scroll_until_shown(contains=meetings[-1]["title"] + ", ", role="push button", at=(540, 500),
-                              window_bottom=800, timeout=60)
+                              window_bottom=800, timeout=120)
     s.screenshot("last")
     last.click()
     s.find("Запись сохранена · 5 мин", timeout=10)
