@@ -7,24 +7,40 @@
 
 namespace dunmar {
 
-// Where each assignment of a lazily made list stood at the last refresh: its
-// index in the store, the store's revision of it and its place in the list
-// (Place: compared with ==). A refresh meets the records in list order; a
-// row whose record or place changed since, or every row when the stamp (the
-// day, the zone, the language) changed, is named stale so that the list
-// describes it anew.
+// One assignment of a lazily made list as the last refresh met it: its key,
+// its index in the store, the store's revision of it and its place in the
+// list (Place: compared with ==).
+template <class Place>
+struct KeptRow {
+    QUuid id;
+    QString key; // the row's key: the id without braces
+    qsizetype at = 0;
+    quint64 revision = 0;
+    Place place;
+    quint64 pass = 0; // the refresh that last met it; 0 for none yet
+
+    // Met by refresh `thisPass`; true when its row has to be made anew: it was
+    // met before and its record or place changed since, or every row is stale.
+    bool meet(quint64 thisPass, qsizetype index, quint64 newRevision, const Place &newPlace, bool allStale)
+    {
+        const bool stale = pass != 0 && (allStale || revision != newRevision || !(place == newPlace));
+        at = index;
+        revision = newRevision;
+        place = newPlace;
+        pass = thisPass;
+        return stale;
+    }
+};
+
+// Where each assignment of a lazily made list stood at the last refresh. A
+// refresh meets the records in list order; a row whose record or place
+// changed since, or every row when the stamp (the day, the zone, the
+// language) changed, is named stale so that the list describes it anew.
 template <class Place>
 class DelegationRowCache
 {
 public:
-    struct Entry {
-        QUuid id;
-        QString key; // the row's key: the id without braces
-        qsizetype at = 0;
-        quint64 revision = 0;
-        Place place;
-        quint64 pass = 0;
-    };
+    using Entry = KeptRow<Place>;
 
     // Starts a refresh.
     void begin(const QString &stamp)
@@ -43,18 +59,12 @@ public:
     void add(const Delegation &d, qsizetype at, quint64 revision, const Place &place, QStringList &keys, QStringList &stale)
     {
         auto it = m_entries.find(d.id);
-        if (it == m_entries.end()) {
-            it = m_entries.insert(d.id, Entry{d.id, d.id.toString(QUuid::WithoutBraces), at, revision, place, m_pass});
-        } else {
-            if (it->pass == m_pass)
-                return;
-            if (m_allStale || it->revision != revision || !(it->place == place))
-                stale.append(it->key);
-            it->at = at;
-            it->revision = revision;
-            it->place = place;
-            it->pass = m_pass;
-        }
+        if (it == m_entries.end())
+            it = m_entries.insert(d.id, Entry{d.id, d.id.toString(QUuid::WithoutBraces)});
+        else if (it->pass == m_pass)
+            return;
+        if (it->meet(m_pass, at, revision, place, m_allStale))
+            stale.append(it->key);
         keys.append(it->key);
     }
 

@@ -508,21 +508,16 @@ void TeamTabModel::refresh()
                 if (added) {
                     kept->id = d.id;
                     kept->key = d.id.toString(QUuid::WithoutBraces);
-                } else if (kept->generation != m_generation) {
+                } else if (kept->pass != m_generation) {
                     shift = kept->at - i;
                 }
             }
             m_slots[size_t(i)] = kept;
-            if (kept->generation == m_generation)
+            if (kept->pass == m_generation)
                 continue;
             const SectionPlace place{heading, kind, n == 0, n == items.size() - 1, n == 0 ? int(items.size()) : 0};
-            const quint64 revision = m_team->revisionAt(i);
-            if (kept->generation != 0 && (allStale || kept->revision != revision || !(kept->place == place)))
+            if (kept->meet(m_generation, i, m_team->revisionAt(i), place, allStale))
                 stale.append(kept->key);
-            kept->at = i;
-            kept->revision = revision;
-            kept->place = place;
-            kept->generation = m_generation;
             out.append(kept->key);
             ++met;
         }
@@ -536,7 +531,7 @@ void TeamTabModel::refresh()
     }
     // Records gone from the store leave.
     if (qsizetype(m_kept.size()) != met) {
-        std::erase_if(m_kept, [this](const auto &it) { return it.second.generation != m_generation; });
+        std::erase_if(m_kept, [this](const auto &it) { return it.second.pass != m_generation; });
         m_slots.clear();
     }
     m_frequentNames = m_team ? m_team->frequentNames() : QStringList();

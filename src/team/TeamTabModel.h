@@ -2,6 +2,7 @@
 
 #include "app/kit/LazyKeyedListModel.h"
 #include "team/Delegation.h"
+#include "team/DelegationRowCache.h"
 #include "team/Recipient.h"
 
 #include <QObject>
@@ -171,15 +172,8 @@ private:
         void apply(QVariantMap &row) const;
     };
 
-    // A record as last met by refresh: its key, place in the store and in the list.
-    struct Kept {
-        QUuid id;
-        QString key;
-        qsizetype at = 0;
-        quint64 revision = 0;
-        SectionPlace place;
-        quint64 generation = 0; // the refresh that last met it
-    };
+    // A record as last met by refresh (its pass is the refresh's generation).
+    using Kept = KeptRow<SectionPlace>;
     struct UuidHash {
         size_t operator()(const QUuid &id) const { return qHash(id); }
     };
