@@ -2,7 +2,7 @@
 // window draws it offscreen: opened to its first frame on the plan and on the
 // transcript tab, the frame after a tick, and the transcript and the plan
 // scrolled. Goals: open under 100 ms, frames under 16 ms ("worst_ms").
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "model/AppModel.h"
 #include "platform/JsonCoding.h"

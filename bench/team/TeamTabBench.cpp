@@ -3,7 +3,7 @@
 // list scrolled about three rows a frame through the sections, the archive's
 // toggle and the open archive, back and forth. The goal is no frame over
 // 16 ms ("worst_ms").
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "model/AppModel.h"
 #include "team/TeamStore.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppIntents.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 namespace dunmar {
 

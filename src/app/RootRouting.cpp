@@ -1,8 +1,8 @@
 #include "app/RootRouting.h"
 
-#include "app/kit/ShellPages.h"
-#include "app/kit/Theme.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/ShellPages.h"
+#include "kit/Theme.h"
+#include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
 
 #include <QMetaObject>

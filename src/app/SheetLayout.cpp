@@ -1,7 +1,7 @@
 #include "app/SheetLayout.h"
 
-#include "app/kit/MarkStage.h"
-#include "app/kit/Theme.h"
+#include "kit/MarkStage.h"
+#include "kit/Theme.h"
 
 namespace dunmar {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/Motion.h"
-#include "app/kit/AppTypes.h"
+#include "kit/Motion.h"
+#include "kit/AppTypes.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>

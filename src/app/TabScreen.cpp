@@ -1,9 +1,9 @@
 #include "app/TabScreen.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/ShellPages.h"
-#include "app/kit/UiText.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/Formatters.h"
+#include "kit/ShellPages.h"
+#include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
 
 namespace dunmar {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/AppTypes.h"
+#include "kit/AppTypes.h"
 
 #include <QDate>
 #include <QObject>

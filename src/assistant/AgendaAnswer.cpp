@@ -1,7 +1,7 @@
 #include "assistant/AgendaAnswer.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "tasks/DueLabels.h"
 
 namespace dunmar {

@@ -1,6 +1,6 @@
 #include "assistant/AppHelp.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "assistant/PhraseTools.h"
 #include "assistant/Search.h"
 #include "assistant/VoiceCommand.h"

@@ -1,6 +1,6 @@
 #include "assistant/AskBoxModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 namespace dunmar::assistant {
 

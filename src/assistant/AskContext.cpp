@@ -1,7 +1,7 @@
 #include "assistant/AskContext.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingPlan.h"
 #include "tasks/DueLabels.h"
 #include "team/TaskStatus.h"

@@ -1,7 +1,7 @@
 #include "assistant/AssistantEngine.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "assistant/ActionReader.h"
 #include "assistant/AppHelp.h"
 #include "assistant/PhraseTools.h"

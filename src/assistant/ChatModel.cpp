@@ -1,7 +1,7 @@
 #include "assistant/ChatModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "assistant/AssistantEngine.h"
 #include "platform/SettingsSuite.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/CommandListener.h"
-#include "app/kit/Navigation.h"
+#include "kit/CommandListener.h"
+#include "kit/Navigation.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/AssistantReply.h"
 

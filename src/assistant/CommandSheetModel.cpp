@@ -1,9 +1,9 @@
 #include "assistant/CommandSheetModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/Haptics.h"
-#include "app/kit/MarkStage.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/Haptics.h"
+#include "kit/MarkStage.h"
+#include "kit/UiText.h"
 #include "assistant/AssistantEngine.h"
 #include "people/Person.h"
 #include "people/PeopleStore.h"

@@ -1,6 +1,6 @@
 #include "assistant/ComputerCommand.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "assistant/Executors.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 namespace dunmar::assistant {
 

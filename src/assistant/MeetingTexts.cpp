@@ -1,7 +1,7 @@
 #include "assistant/MeetingTexts.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "llm/TextModel.h"
 #include "meetings/MeetingPlan.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "assistant/OwnDataQuestion.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "llm/TextModel.h"
 
 namespace dunmar::OwnDataQuestion {

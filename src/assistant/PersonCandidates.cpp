@@ -1,6 +1,6 @@
 #include "assistant/PersonCandidates.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 #include <QSet>
 

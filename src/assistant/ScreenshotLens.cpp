@@ -1,6 +1,6 @@
 #include "assistant/ScreenshotLens.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "meetings/Prompts.h"
 
 namespace dunmar {

@@ -1,7 +1,7 @@
 #include "assistant/ScreenshotSheetModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "platform/Timer.h"
 #include "tasks/DueLabels.h"
 

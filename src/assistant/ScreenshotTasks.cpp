@@ -1,7 +1,7 @@
 #include "assistant/ScreenshotTasks.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "assistant/ScreenshotLens.h"
 #include "assistant/ScreenshotText.h"
 #include "llm/OwnModel.h"

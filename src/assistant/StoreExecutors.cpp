@@ -1,8 +1,8 @@
 #include "assistant/StoreExecutors.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "assistant/PersonCandidates.h"
 #include "assistant/Search.h"
 #include "platform/Clock.h"

@@ -2,7 +2,7 @@
 // shared tasks, team and support, chat and nicknames, and profile cards.
 #include "cloud/DunmarCloud.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
 #include <QSet>

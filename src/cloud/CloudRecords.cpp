@@ -1,6 +1,6 @@
 #include "cloud/CloudRecords.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 
 #include <QLocale>

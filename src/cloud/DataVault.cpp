@@ -1,6 +1,6 @@
 #include "cloud/DataVault.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsSuite.h"

@@ -1,7 +1,7 @@
 #include "cloud/DunmarCloud.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"

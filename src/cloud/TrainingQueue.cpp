@@ -1,6 +1,6 @@
 #include "cloud/TrainingQueue.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "cloud/DunmarCloud.h"
 #include "llm/Training.h"
 #include "platform/Graphemes.h"

@@ -1,6 +1,6 @@
 #include "desktop/InspectorModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "desktop/TodayPanes.h"
 #include "platform/Clock.h"
 

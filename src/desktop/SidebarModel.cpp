@@ -1,7 +1,7 @@
 #include "desktop/SidebarModel.h"
 
-#include "app/kit/UiText.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "desktop/DeskMascot.h"
 #include "platform/SettingsSuite.h"
 

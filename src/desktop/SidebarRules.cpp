@@ -1,6 +1,6 @@
 #include "desktop/SidebarRules.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 namespace dunmar {
 

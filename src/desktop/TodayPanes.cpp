@@ -1,6 +1,6 @@
 #include "desktop/TodayPanes.h"
 
-#include "app/kit/DateFormat.h"
+#include "kit/DateFormat.h"
 
 #include <QTimeZone>
 

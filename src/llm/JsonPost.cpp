@@ -1,6 +1,6 @@
 #include "llm/JsonPost.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "llm/Pending.h"
 #include "platform/Timer.h"
 

@@ -1,6 +1,6 @@
 #include "llm/LiteCatalogue.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Paths.h"
 #include "platform/hub/ModelHub.h"
 #include "platform/SettingsSuite.h"

@@ -1,6 +1,6 @@
 #include "llm/LiteDownloader.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
 #include "platform/Log.h"

@@ -1,8 +1,8 @@
 #include "llm/LitePanelState.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "llm/PhoneLLM.h"
 #include "platform/SettingsSuite.h"
 

@@ -1,7 +1,7 @@
 #include "llm/OwnModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "llm/JsonPost.h"
 #include "llm/KeychainItems.h"
 #include "platform/Log.h"

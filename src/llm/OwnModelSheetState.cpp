@@ -1,6 +1,6 @@
 #include "llm/OwnModelSheetState.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "llm/OwnModel.h"
 #include "platform/SettingsSuite.h"
 

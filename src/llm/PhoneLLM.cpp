@@ -1,6 +1,6 @@
 #include "llm/PhoneLLM.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "llm/LiteDownloader.h"
 #include "llm/Pending.h"
 #include "platform/Log.h"

@@ -1,7 +1,7 @@
 #include "llm/TrainingOptIn.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "llm/Training.h"
 #include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"

@@ -1,6 +1,6 @@
 #include "mascot/Mascot.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotStage.h"
 #include "mascot/PetMotion.h"

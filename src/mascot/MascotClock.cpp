@@ -1,6 +1,6 @@
 #include "mascot/MascotClock.h"
 
-#include "app/kit/ViewEnvironment.h"
+#include "kit/ViewEnvironment.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/CoverLayer.h"
+#include "kit/CoverLayer.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "mascot/MascotLook.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "mascot/PetBuilderModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
 #include <QVariantMap>

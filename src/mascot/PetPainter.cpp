@@ -1,6 +1,6 @@
 #include "mascot/PetPainter.h"
 
-#include "app/kit/Motion.h"
+#include "kit/Motion.h"
 #include "mascot/MascotShapes.h"
 #include "mascot/PetBody.h"
 #include "mascot/PetMotion.h"

@@ -1,6 +1,6 @@
 #include "mascot/PetPreviewModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"
 

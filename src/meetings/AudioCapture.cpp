@@ -1,6 +1,6 @@
 #include "meetings/AudioCapture.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"

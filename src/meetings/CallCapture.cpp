@@ -1,6 +1,6 @@
 #include "meetings/CallCapture.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/CallMix.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #include "meetings/CallMix.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/WavFile.h"
 
 #include <QFile>

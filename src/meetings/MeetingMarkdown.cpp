@@ -1,6 +1,6 @@
 #include "meetings/MeetingStore.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "tasks/DueLabels.h"
 
 namespace dunmar {

@@ -1,7 +1,7 @@
 #include "meetings/MeetingNotices.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/UiText.h"
 #include "platform/Notifications.h"
 
 namespace dunmar {

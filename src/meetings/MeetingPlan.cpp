@@ -2,8 +2,8 @@
 
 #include "meetings/TurnKeywordIndex.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "tasks/DueLabels.h"
 #include "tasks/DuePhrase.h"
 #include "tasks/TaskRules.h"

@@ -1,8 +1,8 @@
 #include "meetings/PlanReminders.h"
 
-#include "app/kit/Haptics.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Haptics.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/TurnKeywordIndex.h"

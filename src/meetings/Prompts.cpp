@@ -1,7 +1,7 @@
 #include "meetings/Prompts.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
 
 namespace dunmar {
 

@@ -74,7 +74,7 @@ class BlockDialogModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_PROPERTY(bool open READ isOpen NOTIFY askChanged)
     Q_PROPERTY(QString account READ account NOTIFY askChanged)
     Q_PROPERTY(QString name READ name NOTIFY askChanged)

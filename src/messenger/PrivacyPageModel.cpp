@@ -1,7 +1,7 @@
 #include "messenger/PrivacyPageModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/BlockList.h"
 #include "platform/Clock.h"

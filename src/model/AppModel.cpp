@@ -7,8 +7,8 @@
 #include "cloud/TrainingQueue.h"
 #include "platform/hub/ModelHub.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/ShellPages.h"
+#include "kit/Formatters.h"
+#include "kit/ShellPages.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"

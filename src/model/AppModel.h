@@ -2,8 +2,8 @@
 
 #include "llm/ModelChoice.h"
 #include "llm/OwnModel.h"
-#include "app/kit/AppTypes.h"
-#include "app/kit/Navigation.h"
+#include "kit/AppTypes.h"
+#include "kit/Navigation.h"
 #include "assistant/AssistantReply.h"
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"

@@ -1,6 +1,6 @@
 #include "model/AppModel.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/MeetingTexts.h"
 #include "assistant/OwnDataQuestion.h"

@@ -9,9 +9,9 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
-#include "app/kit/ShellPages.h"
-#include "app/kit/UiText.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/ShellPages.h"
+#include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "cloud/DunmarCloud.h"
 #include "people/ContactImport.h"
 #include "platform/Log.h"

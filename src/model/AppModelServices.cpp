@@ -2,7 +2,7 @@
 // when the window becomes active again, and the due-reminder alert.
 #include "model/AppModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "llm/Training.h"
 #include "llm/TrainingOptIn.h"

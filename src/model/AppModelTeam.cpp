@@ -1,6 +1,6 @@
 #include "model/AppModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "model/PhoneSettings.h"
 #include "team/DelegationFlow.h"

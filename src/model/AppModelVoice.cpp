@@ -2,9 +2,9 @@
 // reaches of the rest through its hooks.
 #include "model/AppModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/MomentWatch.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/MomentWatch.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "llm/CloudConsent.h"

@@ -1,9 +1,9 @@
 // The widget snapshot: the user's day condensed for the home-screen widget.
 #include "model/AppModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "model/Streak.h"
 #include "model/WidgetSnapshot.h"
 #include "platform/Clock.h"

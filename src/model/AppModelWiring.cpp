@@ -5,7 +5,7 @@
 
 #include "meetings/PlanMirror.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "people/PeopleStore.h"
 #include "projects/ProjectStore.h"

@@ -1,6 +1,6 @@
 #include "onboarding/OnboardingFlow.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 #include <QVariant>
 

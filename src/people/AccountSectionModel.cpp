@@ -1,7 +1,7 @@
 #include "people/AccountSectionModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "meetings/MeetingStore.h"

@@ -24,7 +24,7 @@ class AccountSectionModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("tasks/TaskStore.h")
     Q_MOC_INCLUDE("meetings/MeetingStore.h")
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)

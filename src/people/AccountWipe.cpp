@@ -1,6 +1,6 @@
 #include "people/AccountWipe.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DataVault.h"
 #include "meetings/MeetingStore.h"
 #include "messenger/ChatKeyPins.h"

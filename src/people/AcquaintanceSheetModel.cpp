@@ -1,7 +1,7 @@
 #include "people/AcquaintanceSheetModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "people/DossierLook.h"
 #include "people/NameRules.h"
 #include "people/PeopleStore.h"

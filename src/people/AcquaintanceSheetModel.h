@@ -21,7 +21,7 @@ class AcquaintanceSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_PROPERTY(dunmar::PeopleStore *store READ store WRITE setStore NOTIFY appChanged)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)

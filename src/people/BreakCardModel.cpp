@@ -1,6 +1,6 @@
 #include "people/BreakCardModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"

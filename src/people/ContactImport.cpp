@@ -1,7 +1,7 @@
 #include "people/ContactImport.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "people/ContactBook.h"
 #include "platform/Log.h"
 

@@ -1,6 +1,6 @@
 #include "people/ContactPickerModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "people/ContactBook.h"
 #include "people/Phone.h"
 

@@ -1,7 +1,7 @@
 #include "people/ContactReminder.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "people/PeopleStore.h"
 #include "people/PersonCardRules.h"
 #include "platform/Clock.h"

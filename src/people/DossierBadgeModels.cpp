@@ -1,6 +1,6 @@
 #include "people/DossierBadgeModels.h"
 
-#include "app/kit/MomentWatch.h"
+#include "kit/MomentWatch.h"
 #include "people/PeopleStore.h"
 
 #include <QUuid>

@@ -1,6 +1,6 @@
 #include "people/DossierLook.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "people/Phone.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "people/KnownAccountsModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "people/NickRules.h"
 #include "people/PeopleStore.h"

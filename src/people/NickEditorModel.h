@@ -24,7 +24,7 @@ class NickEditorModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)

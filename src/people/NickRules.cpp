@@ -1,6 +1,6 @@
 #include "people/NickRules.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "people/Person.h"
 
 #include <QCollator>

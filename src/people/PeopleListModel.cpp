@@ -1,6 +1,6 @@
 #include "people/PeopleListModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 #include <QHash>
 

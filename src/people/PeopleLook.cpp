@@ -1,6 +1,6 @@
 #include "people/PeopleLook.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QQmlEngine>
 

@@ -1,7 +1,7 @@
 #include "people/PeopleStripModel.h"
 
-#include "app/kit/MomentWatch.h"
-#include "app/kit/Navigation.h"
+#include "kit/MomentWatch.h"
+#include "kit/Navigation.h"
 #include "cloud/DunmarCloud.h"
 #include "people/NickRules.h"
 #include "people/PeopleListModel.h"

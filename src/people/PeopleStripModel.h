@@ -19,7 +19,7 @@ class PeopleStripModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
     Q_PROPERTY(dunmar::PeopleStore *store READ store WRITE setStore NOTIFY appChanged)

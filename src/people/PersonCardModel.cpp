@@ -1,8 +1,8 @@
 #include "people/PersonCardModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/SettingsSuite.h"
 #include "meetings/MeetingStore.h"

@@ -31,7 +31,7 @@ class PersonCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("people/PeopleStore.h")
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("reminders/RemindersStore.h")
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_MOC_INCLUDE("meetings/MeetingStore.h")

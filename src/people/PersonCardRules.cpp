@@ -1,7 +1,7 @@
 #include "people/PersonCardRules.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/UiText.h"
 #include "meetings/Meeting.h"
 #include "people/NameRules.h"
 #include "people/PeopleListModel.h"

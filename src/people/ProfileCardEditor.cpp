@@ -1,7 +1,7 @@
 #include "people/ProfileCardEditor.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "people/ProfileCache.h"
 #include "platform/Timer.h"

@@ -1,8 +1,8 @@
 #include "people/ProfileLook.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/Theme.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/Theme.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "tasks/WorkSchedule.h"
 

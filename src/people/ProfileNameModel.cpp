@@ -1,7 +1,7 @@
 #include "people/ProfileNameModel.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "people/NameRules.h"
 #include "people/ProfileCache.h"

@@ -22,7 +22,7 @@ class ProfileNameModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)

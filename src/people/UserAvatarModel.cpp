@@ -1,6 +1,6 @@
 #include "people/UserAvatarModel.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "people/ProfileCache.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"

@@ -1,9 +1,9 @@
 #include "people/UserCardModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/DateFormat.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/BlockList.h"

@@ -35,7 +35,7 @@ class UserCardModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("messenger/BlockList.h")
     Q_MOC_INCLUDE("reminders/CalendarStore.h")
     Q_MOC_INCLUDE("meetings/MeetingStore.h")

@@ -1,6 +1,6 @@
 #include "plans/PlanLines.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "plans/MeetingDisplay.h"
 #include "tasks/DueLabels.h"
 #include "team/TaskStatus.h"

@@ -1,6 +1,6 @@
 #include "plans/PlanScreenModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/ClipPlayer.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/MinutesPdf.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
-#include "app/kit/Navigation.h"
+#include "kit/KeyedListModel.h"
+#include "kit/Navigation.h"
 #include "plans/PlanHost.h"
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"

@@ -1,6 +1,6 @@
 #include "plans/PlansListModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "plans/MeetingDisplay.h"
 #include "plans/PlanLines.h"

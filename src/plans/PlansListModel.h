@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/LazyKeyedListModel.h"
-#include "app/kit/Navigation.h"
+#include "kit/LazyKeyedListModel.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "plans/MeetingDisplay.h"
 #include "voiceflow/VoiceFlow.h"

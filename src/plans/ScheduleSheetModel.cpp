@@ -1,7 +1,7 @@
 #include "plans/ScheduleSheetModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingPlan.h"
 #include "platform/Clock.h"
 #include "platform/WallTime.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "reminders/CalendarStore.h"
 
 #include <QDateTime>

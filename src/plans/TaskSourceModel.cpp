@@ -1,6 +1,6 @@
 #include "plans/TaskSourceModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/ClipPlayer.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"

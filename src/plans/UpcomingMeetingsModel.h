@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
-#include "app/kit/MomentWatch.h"
-#include "app/kit/Navigation.h"
+#include "kit/KeyedListModel.h"
+#include "kit/MomentWatch.h"
+#include "kit/Navigation.h"
 #include "reminders/CalendarStore.h"
 
 #include <QDateTime>

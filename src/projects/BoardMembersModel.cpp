@@ -1,6 +1,6 @@
 #include "projects/BoardMembersModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/JsonCoding.h"
 #include "platform/Timer.h"
 #include "cloud/DunmarCloud.h"

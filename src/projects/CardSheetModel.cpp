@@ -2,9 +2,9 @@
 
 #include "projects/BoardSync.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/ProcessRunner.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/ProcessRunner.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #include "projects/ProjectTemplate.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 namespace dunmar {
 

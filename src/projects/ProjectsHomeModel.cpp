@@ -1,6 +1,6 @@
 #include "projects/ProjectsHomeModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/JsonCoding.h"
 #include "projects/ProjectStore.h"
 #include "platform/Retarget.h"

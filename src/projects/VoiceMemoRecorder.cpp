@@ -1,7 +1,7 @@
 #include "projects/VoiceMemoRecorder.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "meetings/AudioCapture.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"

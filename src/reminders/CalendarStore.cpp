@@ -1,7 +1,7 @@
 #include "reminders/CalendarStore.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"

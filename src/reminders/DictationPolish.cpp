@@ -1,6 +1,6 @@
 #include "reminders/DictationPolish.h"
 
-#include "app/kit/DateFormat.h"
+#include "kit/DateFormat.h"
 
 namespace dunmar::DictationPolish {
 

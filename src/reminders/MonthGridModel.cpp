@@ -1,7 +1,7 @@
 #include "reminders/MonthGridModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 
 #include <QVariantMap>

@@ -1,8 +1,8 @@
 #include "reminders/ReminderEditorModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "reminders/ReminderRow.h"
 #include "reminders/RemindersStore.h"

@@ -1,7 +1,7 @@
 #include "reminders/ReminderItem.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
 #include "platform/Clock.h"
 #include "platform/WallTime.h"
 

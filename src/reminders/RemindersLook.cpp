@@ -1,6 +1,6 @@
 #include "reminders/RemindersLook.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QQmlEngine>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QColor>
 #include <QObject>

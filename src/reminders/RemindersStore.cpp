@@ -1,6 +1,6 @@
 #include "reminders/RemindersStore.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"

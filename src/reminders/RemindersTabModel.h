@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
-#include "app/kit/Navigation.h"
+#include "kit/KeyedListModel.h"
+#include "kit/Navigation.h"
 #include "reminders/ReminderPhrase.h"
 
 #include <QObject>

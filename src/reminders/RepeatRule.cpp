@@ -1,6 +1,6 @@
 #include "reminders/RepeatRule.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "reminders/PhraseRegex.h"
 #include "reminders/RussianNumbers.h"
 

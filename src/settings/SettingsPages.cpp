@@ -2,7 +2,7 @@
 
 #include "vocabulary/VocabularyWords.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"

@@ -1,7 +1,7 @@
 #include "settings/SettingsScreenModel.h"
 
-#include "app/kit/UiText.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "desktop/DeskMascot.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"

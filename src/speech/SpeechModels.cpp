@@ -1,6 +1,6 @@
 #include "speech/SpeechModels.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/NetStatus.h"
 #include "llm/Pending.h"
 #include "meetings/WavFile.h"

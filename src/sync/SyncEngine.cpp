@@ -1,6 +1,6 @@
 #include "sync/SyncEngine.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"

@@ -1,6 +1,6 @@
 #include "tasks/DeadlineNudges.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/DateFormat.h"
+#include "kit/DateFormat.h"
 
 #include <QDateTime>
 #include <QHash>

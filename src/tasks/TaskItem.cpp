@@ -1,6 +1,6 @@
 #include "tasks/TaskItem.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 

@@ -1,7 +1,7 @@
 #include "tasks/TaskRules.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "speech/SentenceSplit.h"
 #include "tasks/DueLabels.h"

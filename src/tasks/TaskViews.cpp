@@ -1,9 +1,9 @@
 #include "tasks/TaskViews.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
-#include "app/kit/MomentWatch.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
+#include "kit/MomentWatch.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"

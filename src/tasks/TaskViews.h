@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/KeyedListModel.h"
+#include "kit/KeyedListModel.h"
 #include "cloud/DunmarCloud.h"
 #include "tasks/TaskItem.h"
 

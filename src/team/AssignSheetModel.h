@@ -36,7 +36,7 @@ class AssignSheetModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("meetings/MeetingStore.h")
     Q_MOC_INCLUDE("tasks/TaskStore.h")
     Q_MOC_INCLUDE("team/DelegationFlow.h")

@@ -1,6 +1,6 @@
 #include "team/DelegationBoard.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "team/TaskStatus.h"
 
 #include <QHash>

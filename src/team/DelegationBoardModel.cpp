@@ -1,7 +1,7 @@
 #include "team/DelegationBoardModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/MomentWatch.h"
+#include "kit/Formatters.h"
+#include "kit/MomentWatch.h"
 #include "platform/Clock.h"
 #include "platform/Retarget.h"
 #include "team/DelegationBoard.h"

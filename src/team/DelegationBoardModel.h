@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/LazyKeyedListModel.h"
+#include "kit/LazyKeyedListModel.h"
 #include "team/DelegationRowCache.h"
 
 #include <QObject>

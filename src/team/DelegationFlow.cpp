@@ -1,9 +1,9 @@
 #include "team/DelegationFlow.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Formatters.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/DateFormat.h"
+#include "kit/Formatters.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"

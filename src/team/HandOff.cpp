@@ -1,6 +1,6 @@
 #include "team/HandOff.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "people/Phone.h"
 
 namespace dunmar {

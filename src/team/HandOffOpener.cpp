@@ -1,6 +1,6 @@
 #include "team/HandOffOpener.h"
 
-#include "app/kit/ProcessRunner.h"
+#include "kit/ProcessRunner.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
 

@@ -1,7 +1,7 @@
 #include "team/IncomingTasks.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 
 #include <QString>
 

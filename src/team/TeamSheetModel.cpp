@@ -1,6 +1,6 @@
 #include "team/TeamSheetModel.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/Retarget.h"

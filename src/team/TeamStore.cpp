@@ -1,6 +1,6 @@
 #include "team/TeamStore.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonFile.h"
 #include "platform/JsonFileWriter.h"

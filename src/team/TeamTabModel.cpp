@@ -1,9 +1,9 @@
 #include "team/TeamTabModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/MomentWatch.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/MomentWatch.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "meetings/MeetingStore.h"
 #include "people/NameRules.h"

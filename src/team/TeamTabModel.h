@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/LazyKeyedListModel.h"
+#include "kit/LazyKeyedListModel.h"
 #include "team/Delegation.h"
 #include "team/DelegationRowCache.h"
 #include "team/Recipient.h"
@@ -40,7 +40,7 @@ class TeamTabModel : public QObject, public QQmlParserStatus
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_MOC_INCLUDE("app/kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_MOC_INCLUDE("cloud/DunmarCloud.h")
     Q_MOC_INCLUDE("meetings/MeetingStore.h")
     Q_MOC_INCLUDE("people/PeopleStore.h")

@@ -1,6 +1,6 @@
 #include "vocabulary/VocabularyEar.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/AudioCapture.h"
 #include "meetings/InputLevel.h"
 #include "vocabulary/VocabularyWords.h"

@@ -1,6 +1,6 @@
 #include "voiceflow/LiveSpeech.h"
 
-#include "app/kit/UiText.h"
+#include "kit/UiText.h"
 #include "meetings/WavFile.h"
 #include "speech/SpeechModels.h"
 #include "speech/WhisperLive.h"

@@ -1,6 +1,6 @@
 #include "voiceflow/SpeechHooks.h"
 
-#include "app/kit/Formatters.h"
+#include "kit/Formatters.h"
 #include "llm/Pending.h"
 #include "speech/SpeechModels.h"
 #include "voiceflow/VoiceFlow.h"

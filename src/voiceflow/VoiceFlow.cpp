@@ -1,7 +1,7 @@
 #include "voiceflow/VoiceFlow.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/RecordingFiles.h"
 #include "meetings/WavFile.h"

@@ -1,7 +1,7 @@
 #include "voiceflow/VoiceResult.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "tasks/WorkSchedule.h"
 #include "voiceflow/VoiceFlow.h"
 

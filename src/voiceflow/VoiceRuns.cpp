@@ -2,8 +2,8 @@
 // note pipeline and the meeting and call pipeline.
 #include "voiceflow/VoiceFlow.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/NoteDigest.h"
 #include "platform/Clock.h"

@@ -1,8 +1,8 @@
 #include "voiceflow/VoiceSheetModel.h"
 
-#include "app/kit/Formatters.h"
-#include "app/kit/Navigation.h"
-#include "app/kit/UiText.h"
+#include "kit/Formatters.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "tasks/TaskStore.h"

@@ -3,7 +3,7 @@
 #include "app/AppIntents.h"
 #include "app/AppLifecycle.h"
 #include "app/ApplicationBus.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/ViewRegistry.h"
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
 #include "platform/Clock.h"

@@ -1,10 +1,10 @@
 # Fails when a file below the app layer includes the app model's header:
-# only src/model and src/app (but not the kit, src/app/kit) may include it.
+# only src/model and src/app (but not the kit, src/kit) may include it.
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}"
     "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(offenders "")
 foreach(path IN LISTS sources)
-    if(path MATCHES "^src/model/" OR (path MATCHES "^src/app/" AND NOT path MATCHES "^src/app/kit/"))
+    if(path MATCHES "^src/model/" OR (path MATCHES "^src/app/" AND NOT path MATCHES "^src/kit/"))
         continue()
     endif()
     file(STRINGS "${SOURCE_DIR}/${path}" hits REGEX "[\"<]model/AppModel\\.h[\">]")

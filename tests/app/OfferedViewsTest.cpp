@@ -1,5 +1,5 @@
 // Every view an area offers to the shell loads without a QML warning.
-#include "app/kit/ViewRegistry.h"
+#include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
 
 #include <QQmlComponent>

@@ -1,6 +1,6 @@
 #include "app/TabScreen.h"
-#include "app/kit/Theme.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/Theme.h"
+#include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
 #include "team/DelegationFlow.h"
 #include "team/HandOffOpener.h"

@@ -1,6 +1,6 @@
 #include "assistant/ChatModel.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "llm/Pending.h"
 #include "support/TestSupport.h"
 

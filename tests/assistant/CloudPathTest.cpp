@@ -4,7 +4,7 @@
 #include "assistant/AssistantEngine.h"
 #include "assistant/StoreExecutors.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "backend/TestBackend.h"
 #include "cloud/DunmarCloud.h"
 #include "llm/TextModel.h"

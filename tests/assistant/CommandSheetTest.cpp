@@ -1,7 +1,7 @@
 #include "assistant/CommandSheetModel.h"
 
-#include "app/kit/MarkStage.h"
-#include "app/kit/Navigation.h"
+#include "kit/MarkStage.h"
+#include "kit/Navigation.h"
 #include "llm/Pending.h"
 #include "platform/Clock.h"
 #include "support/ScriptedRecogniser.h"

@@ -1,7 +1,7 @@
 #include "assistant/AssistantEngine.h"
 #include "assistant/StoreExecutors.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "llm/FakeService.h"
 #include "llm/OwnModel.h"
 #include "llm/Pending.h"

@@ -1,5 +1,5 @@
-#include "app/kit/Theme.h"
-#include "app/kit/ViewRegistry.h"
+#include "kit/Theme.h"
+#include "kit/ViewRegistry.h"
 #include "desktop/InspectorModel.h"
 #include "desktop/NavigationPort.h"
 #include "desktop/SidebarModel.h"

@@ -1,5 +1,5 @@
 // The views of the language models, drawn offscreen.
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"

@@ -1,6 +1,6 @@
 #include "meetings/PlanReminders.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"

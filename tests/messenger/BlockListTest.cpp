@@ -1,6 +1,6 @@
 #include "messenger/BlockList.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "cloud/CloudTestSupport.h"
 #include "cloud/SecondClient.h"
 

@@ -1,6 +1,6 @@
 #include "model/AppModel.h"
 
-#include "app/kit/ViewRegistry.h"
+#include "kit/ViewRegistry.h"
 
 #include "llm/Pending.h"
 #include "mascot/MascotLook.h"

@@ -1,6 +1,6 @@
 #include "model/AppModel.h"
 
-#include "app/kit/ViewRegistry.h"
+#include "kit/ViewRegistry.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Notifications.h"

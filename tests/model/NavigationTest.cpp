@@ -1,4 +1,4 @@
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "model/AppModel.h"
 
 #include "platform/Clock.h"

@@ -1,7 +1,7 @@
 #include "people/AccountSectionModel.h"
 
 #include "CloudTestSupport.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "cloud/DataVault.h"
 #include "tasks/TaskStore.h"
 

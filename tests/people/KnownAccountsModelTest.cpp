@@ -3,7 +3,7 @@
 #include "PeopleTestSupport.h"
 
 #include "CloudTestSupport.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
 

@@ -4,7 +4,7 @@
 
 #include "CloudTestSupport.h"
 #include "SecondClient.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "PeopleTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
 #include "people/PersonCardModel.h"

@@ -1,7 +1,7 @@
 #include "PeopleTestSupport.h"
 
 #include "CloudTestSupport.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
 #include "platform/JsonCoding.h"

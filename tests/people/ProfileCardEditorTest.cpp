@@ -1,6 +1,6 @@
 #include "people/ProfileCardEditor.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "cloud/CloudTestSupport.h"
 #include "people/ProfileCache.h"
 

@@ -1,6 +1,6 @@
 #include "people/ProfileLook.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 
 #include <QTimeZone>
 

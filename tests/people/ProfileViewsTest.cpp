@@ -1,6 +1,6 @@
 #include "PeopleTestSupport.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "model/AppModel.h"
 
 #include "support/QuickItems.h"

@@ -1,6 +1,6 @@
 #include "people/UserCardModel.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "cloud/CloudTestSupport.h"
 #include "cloud/DataVault.h"
 #include "meetings/MeetingStore.h"

@@ -6,7 +6,7 @@
 #include "plans/QuoteLocator.h"
 #include "plans/TaskSourceModel.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
 #include "support/RandomInput.h"

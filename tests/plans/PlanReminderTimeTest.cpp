@@ -2,7 +2,7 @@
 #include "plans/PlanScreenModel.h"
 #include "plans/PlansTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"

@@ -1,6 +1,6 @@
 // The plan screen over the shared app model: a long transcript makes only
 // the turns near the view, and scrolling brings the others.
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "model/AppModel.h"
 #include "platform/JsonCoding.h"

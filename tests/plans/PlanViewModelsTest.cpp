@@ -3,7 +3,7 @@
 #include "plans/PlansListModel.h"
 #include "plans/PlansTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"

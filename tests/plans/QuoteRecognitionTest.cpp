@@ -2,7 +2,7 @@
 #include "plans/PlansTestSupport.h"
 
 #include "FixtureWhisper.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Paths.h"
 #include "platform/nn/whisper/WhisperEngine.h"

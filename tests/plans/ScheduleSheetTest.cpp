@@ -1,7 +1,7 @@
 #include "plans/ScheduleSheetModel.h"
 
-#include "app/kit/DateFormat.h"
-#include "app/kit/Navigation.h"
+#include "kit/DateFormat.h"
+#include "kit/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"

@@ -1,7 +1,7 @@
 #include "plans/TaskSourceModel.h"
 #include "plans/PlansTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"

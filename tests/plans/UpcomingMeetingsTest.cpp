@@ -1,6 +1,6 @@
 #include "plans/UpcomingMeetingsModel.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"

@@ -1,7 +1,7 @@
 #include "ProjectsTestSupport.h"
 
-#include "app/kit/Navigation.h"
-#include "app/kit/ProcessRunner.h"
+#include "kit/Navigation.h"
+#include "kit/ProcessRunner.h"
 #include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "projects/BoardModel.h"

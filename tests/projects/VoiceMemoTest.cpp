@@ -1,6 +1,6 @@
 #include "ProjectsTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/AudioCapture.h"
 #include "platform/Log.h"
 #include "projects/ProjectStore.h"

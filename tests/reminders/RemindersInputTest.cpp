@@ -1,4 +1,4 @@
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "model/AppModel.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/RemindersTabModel.h"

@@ -5,7 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
-#include "app/kit/CommandListener.h"
+#include "kit/CommandListener.h"
 #include "reminders/RemindersStore.h"
 
 #include "StoreFixture.h"

@@ -1,4 +1,4 @@
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "model/AppModel.h"
 #include "platform/Clock.h"
 #include "reminders/RemindersStore.h"

@@ -1,4 +1,4 @@
-#include "app/kit/ViewRegistry.h"
+#include "kit/ViewRegistry.h"
 #include "llm/KeychainItems.h"
 #include "llm/PhoneLLM.h"
 #include "platform/hub/ModelHub.h"

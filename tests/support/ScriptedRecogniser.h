@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/CommandRecogniser.h"
+#include "kit/CommandRecogniser.h"
 
 #include <QCoreApplication>
 #include <QList>

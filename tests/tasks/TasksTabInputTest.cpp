@@ -1,6 +1,6 @@
 #include "TaskTestSupport.h"
 
-#include "app/kit/Theme.h"
+#include "kit/Theme.h"
 #include "model/AppModel.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"

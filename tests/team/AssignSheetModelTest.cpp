@@ -1,6 +1,6 @@
 #include "TeamTestSupport.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 #include "TeamTestSupport.h"
 
 #include "CloudTestSupport.h"
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"
 #include "tasks/TaskStore.h"

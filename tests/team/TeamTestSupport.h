@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/kit/LazyKeyedListModel.h"
+#include "kit/LazyKeyedListModel.h"
 #include "team/Delegation.h"
 
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 // scripted microphone and recogniser.
 #include "vocabulary/VocabularySheetModel.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "llm/Pending.h"
 #include "model/PhoneSettings.h"
 #include "platform/SettingsSuite.h"

@@ -3,7 +3,7 @@
 #include "FixtureWhisper.h"
 #include "SoundServer.h"
 
-#include "app/kit/CommandListener.h"
+#include "kit/CommandListener.h"
 #include "meetings/WavFile.h"
 #include "platform/SettingsSuite.h"
 #include "speech/SpeechModels.h"

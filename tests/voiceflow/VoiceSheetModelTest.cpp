@@ -1,6 +1,6 @@
 #include "VoiceFlowFixture.h"
 
-#include "app/kit/Navigation.h"
+#include "kit/Navigation.h"
 #include "voiceflow/VoiceResult.h"
 #include "voiceflow/VoiceSheetModel.h"
 #include "tasks/WorkSchedule.h"

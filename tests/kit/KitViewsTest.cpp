@@ -1,0 +1,302 @@
+#include "kit/CoverLayer.h"
+#include "kit/Theme.h"
+#include "kit/ViewEnvironment.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace dunmar;
+
+namespace {
+
+std::unique_ptr<QObject> make(QQmlEngine &engine, const QByteArray &qml)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+
+} // namespace
+
+class KitViews : public ::testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(KitViews, EveryComponentLoads)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, GetParam());
+    ASSERT_TRUE(object);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
+                         ::testing::Values("MotionAnimation {}", "MotionColorAnimation {}", "Symbol { name: \"xmark\" }",
+                                           "FlatButton {}", "PressButton {}", "SectionLabel { label: \"группа\" }",
+                                           "Chip { label: \"Все\"; on: true; hasDot: true; symbol: \"star.fill\" }",
+                                           "OSwitch {}", "CheckCircle { done: true }",
+                                           "PriorityBadge { priority: \"urgent\" }", "StatChip { text: \"12 мин\" }",
+                                           "DesktopSheetFrame {}", "Item { LayeredCover {} }",
+                                           "ProgressBar { width: 100; value: 0.5; glow: true }", "FadeUp { delay: 0.3 }",
+                                           "ClockText {}", "RingPulse { width: 60; height: 60; radius: 30 }",
+                                           "DunmarSwitch { label: \"Звук\"; width: 300 }",
+                                           "Shimmer { content: Component { Text { text: \"…\" } } }",
+                                           "Spinner {}", "PulseDot { glow: true }", "Wave { active: true; level: 0.5 }",
+                                           "IslandMark { width: 196; height: 128; active: true }",
+                                           "IslandMarkGlow { active: true }", "IconPicker { width: 400; height: 600 }",
+                                           "SwipeRow { width: 360; height: 60; Text { text: \"Строка\" } }",
+                                           "EdgeSwipeBack { width: 400; height: 300 }",
+                                           "Item { HorizontalPan {} LeftEdgePan {} }",
+                                           "ShareSheet { items: [\"текст\"]; subject: \"Тема\" }",
+                                           "PopupMenu { PopupMenuItem { text: \"Удалить\"; symbol: \"trash.fill\"; destructive: true } }",
+                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
+
+TEST(KitGallery, LooksAsDrawn)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 900; height: 620; visible: true; color: Theme.sheetBackground
+    Row {
+        x: 20; y: 20; spacing: 24
+        Column {
+            spacing: 18
+            IslandMark { objectName: "markIdle"; width: 196; height: 128; active: false }
+            Item {
+                width: 196; height: 128
+                IslandMarkGlow { anchors.centerIn: parent; active: true; level: 0.5 }
+                IslandMark { objectName: "markActive"; anchors.fill: parent; active: true; level: 0.6 }
+            }
+            Wave { active: true; level: 0.6; bars: 24; barHeight: 36; barWidth: 3; spacing: 3 }
+            Row { spacing: 16; Spinner {} PulseDot { glow: true } ClockText { color: Theme.primaryText; font.pixelSize: 18 } }
+            ProgressBar { width: 196; height: 8; value: 0.6; glow: true }
+            Shimmer { content: Component { Text { text: "Расшифровка идёт…"; font.pixelSize: 15 } } }
+        }
+        Column {
+            spacing: 12
+            width: 320
+            SwipeRow { id: r1; objectName: "row"; width: 320; height: 56; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Открыть справа"; color: Theme.primaryText } }
+            SwipeRow { id: r2; width: 320; height: 72; cardRadius: 20; Text { x: 16; anchors.verticalCenter: parent.verticalCenter; text: "Карточка"; color: Theme.primaryText } }
+            DunmarSwitch { width: 320; label: "Звук при записи"; checked: true }
+            Item { width: 320; height: 60; RingPulse { anchors.centerIn: parent; width: 60; height: 60; size: 60; radius: 30; progress: 0.3 } }
+        }
+        IconPicker { width: 320; height: 560 }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_NE(window, nullptr);
+    // Open the rows by hand as a drag would.
+    const auto rows = window->findChildren<QObject *>();
+    int opened = 0;
+    for (QObject *o : rows)
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState")) {
+            QMetaObject::invokeMethod(o, "reveal", Q_ARG(int, opened == 0 ? 2 : 1));
+            ++opened;
+        }
+    EXPECT_EQ(opened, 2);
+    test::waitFor([] { return false; }, 900);
+    const QString dir = QDir::current().absoluteFilePath("screenshots");
+    QDir().mkpath(dir);
+    window->grabWindow().save(dir + "/kit-gallery.png");
+    auto *active = window->findChild<QQuickItem *>("markActive");
+    ASSERT_NE(active, nullptr);
+    EXPECT_NEAR(active->property("presence").toDouble(), 1, 1e-9);
+}
+
+namespace {
+
+void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
+{
+    QTest::mousePress(window, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= steps; ++i)
+        QTest::mouseMove(window, from + by * i / steps, 16);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, from + by, 16);
+}
+
+} // namespace
+
+TEST(LayeredCoverView, CountsOneOpenCoverWhilePresented)
+{
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 300; height: 300; visible: true
+    property alias presented: cover.presented
+    Item { anchors.fill: parent; LayeredCover { id: cover; objectName: "cover" } }
+})");
+    ASSERT_TRUE(object);
+    ViewEnvironment *env = ViewEnvironment::shared();
+    const int before = env->openCovers();
+    auto *cover = object->findChild<QQuickItem *>("cover");
+    ASSERT_NE(cover, nullptr);
+    CoverLayer *layer = cover->findChild<CoverLayer *>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth(), 0);
+
+    object->setProperty("presented", true);
+    EXPECT_EQ(env->openCovers(), before + 1);
+    object->setProperty("presented", false); // counted off at once, before the fade ends
+    EXPECT_EQ(env->openCovers(), before);
+    object->setProperty("presented", true);
+    object.reset();
+    EXPECT_EQ(env->openCovers(), before);
+}
+
+TEST(SwipeRowView, ASidewaysDragOpensTheRowAndAnUpwardOneDoesNot)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 200; visible: true
+    SwipeRow { objectName: "row"; y: 40; width: 360; height: 60 }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    QObject *state = nullptr;
+    for (QObject *o : window->findChildren<QObject *>())
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
+            state = o;
+    ASSERT_NE(state, nullptr);
+    test::waitFor([] { return false; }, 100);
+
+    drag(window, QPoint(200, 70), QPoint(10, -80), 8); // mostly vertical
+    EXPECT_EQ(state->property("open").toInt(), 0);
+    drag(window, QPoint(250, 70), QPoint(-70, 2), 8);
+    EXPECT_EQ(state->property("open").toInt(), 2);
+}
+
+TEST(EdgeSwipeBackView, ADragFromTheLeftEdgeGoesBack)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 300; visible: true
+    property int backs: 0
+    EdgeSwipeBack {
+        anchors.fill: parent
+        below: Component { Rectangle { color: "navy" } }
+        onBack: backs++
+        Rectangle { anchors.fill: parent; color: "teal" }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    test::waitFor([] { return false; }, 100);
+    drag(window, QPoint(200, 150), QPoint(200, 0), 10); // not from the edge
+    test::waitFor([] { return false; }, 400);
+    EXPECT_EQ(window->property("backs").toInt(), 0);
+    drag(window, QPoint(4, 150), QPoint(180, 0), 10);
+    EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
+}
+
+namespace {
+
+QObject *swipeStateIn(QObject *root)
+{
+    for (QObject *o : root->findChildren<QObject *>())
+        if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+// A press over tappable content that does not move past the drag threshold is
+// the content's tap, under both pans; a drag still belongs to the pan.
+TEST(PanOverContent, APressThatStaysIsATapOnTheContent)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property int rowTaps: 0
+    property int edgeTaps: 0
+    property int removes: 0
+    property int pins: 0
+    SwipeRow {
+        y: 20; width: 360; height: 60
+        onRemove: removes++
+        onPin: pins++
+        FlatButton { x: 100; width: 160; height: 60; onClicked: rowTaps++ }
+    }
+    EdgeSwipeBack {
+        y: 200; width: 400; height: 200
+        FlatButton { x: 0; width: 400; height: 200; onClicked: edgeTaps++ }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(180, 50));
+    EXPECT_EQ(window->property("rowTaps").toInt(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(10, 300)); // at the left edge too
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(200, 300));
+    EXPECT_EQ(window->property("edgeTaps").toInt(), 2);
+
+    // A short drag opens the row; the revealed buttons take clicks.
+    QObject *state = swipeStateIn(window);
+    ASSERT_NE(state, nullptr);
+    drag(window, QPoint(250, 50), QPoint(-70, 0), 8);
+    EXPECT_EQ(window->property("rowTaps").toInt(), 1); // the drag was not a tap
+    ASSERT_EQ(state->property("open").toInt(), 2);
+    test::waitFor([] { return false; }, 500); // the settle spring
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(330, 50));
+    EXPECT_EQ(window->property("removes").toInt(), 1);
+
+    QMetaObject::invokeMethod(state, "reveal", Q_ARG(int, 1));
+    test::waitFor([] { return false; }, 500);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 50));
+    EXPECT_TRUE(test::waitFor([&] { return window->property("pins").toInt() == 1; }, 1500));
+}
+
+TEST(ShareSheetView, AClickOnCopyFinishesCompleted)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property string result: ""
+    ShareSheet { x: 20; y: 20; width: 340; items: ["Позвонить Ивану"]; onFinished: (action, done) => result = action + ":" + done }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *copy = nullptr;
+    std::function<void(QQuickItem *)> find = [&](QQuickItem *i) {
+        for (QQuickItem *c : i->childItems()) {
+            if (c->objectName() == "share.copy")
+                copy = c;
+            find(c);
+        }
+    };
+    find(window->contentItem());
+    ASSERT_NE(copy, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, {}, copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
+    EXPECT_EQ(window->property("result").toString(), "copy:true");
+}

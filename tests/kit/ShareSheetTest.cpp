@@ -1,0 +1,188 @@
+#include "kit/ProcessRunner.h"
+#include "kit/ShareSheetModel.h"
+#include "platform/Paths.h"
+
+#include "support/TestSupport.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+
+namespace {
+
+// Records each run and answers with a set exit status.
+class FakeRunner final : public ProcessRunner
+{
+public:
+    void run(const QString &program, const QStringList &arguments, std::function<void(int)> done) override
+    {
+        runs << QStringList{program} + arguments;
+        done(status);
+    }
+    int status = 0;
+    QList<QStringList> runs;
+};
+
+class ShareSheet : public ::testing::Test
+{
+protected:
+    void SetUp() override { model.setRunner(&runner); }
+    QStringList actionIds() const
+    {
+        QStringList out;
+        for (const QVariant &a : model.actions())
+            out << a.toMap().value("action").toString();
+        return out;
+    }
+    QString fileWith(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = QDir(home.path()).filePath(name);
+        test::writeFile(path, bytes);
+        return path;
+    }
+
+    test::ScopedHome home;
+    FakeRunner runner;
+    ShareSheetModel model;
+    QSignalSpy completed{&model, &ShareSheetModel::completed};
+    QSignalSpy failed{&model, &ShareSheetModel::failed};
+};
+
+} // namespace
+
+TEST_F(ShareSheet, OffersWhatFitsTheItems)
+{
+    const QString a = fileWith("a.pdf", "%PDF");
+    const QString b = fileWith("b.txt", "b");
+    struct Case {
+        QVariantList items;
+        QStringList actions;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{QStringLiteral("Протокол встречи"), QUrl(QStringLiteral("https://example.org/x"))}, {"copy", "email", "save", "open"}},
+        {{QUrl::fromLocalFile(a)}, {"email", "save", "open"}},
+        {{a, b}, {"email"}},
+        {{QStringLiteral("текст"), a}, {"copy", "email"}},
+    };
+    for (const Case &c : cases) {
+        model.setItems(c.items);
+        EXPECT_EQ(actionIds(), c.actions) << c.items.size();
+    }
+    model.setItems({QStringLiteral("Протокол"), QUrl(QStringLiteral("https://example.org/x")), a});
+    EXPECT_EQ(model.text(), "Протокол\nhttps://example.org/x");
+    EXPECT_EQ(model.files(), QStringList{a});
+}
+
+TEST_F(ShareSheet, CopyCompletesOnlyWithTheTextOnTheClipboard)
+{
+    model.setItems({QStringLiteral("Позвонить Ивану")});
+    model.copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Позвонить Ивану");
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0][0].toString(), "copy");
+    model.setItems({});
+    model.copy();
+    EXPECT_EQ(completed.size(), 1);
+    EXPECT_EQ(failed.size(), 1);
+}
+
+// Every item is one argument, whatever it holds: nothing goes through a shell.
+TEST_F(ShareSheet, EmailRunsXdgEmailWithAnArgumentListAndReadsItsStatus)
+{
+    const QString a = fileWith("отчёт.pdf", "%PDF");
+    model.setSubject(QStringLiteral("Итоги; rm -rf ~"));
+    model.setItems({QStringLiteral("--body $(reboot) `id`"), a});
+    EXPECT_EQ(model.emailArguments(), (QStringList{"--utf8", "--subject", "Итоги; rm -rf ~", "--body", "--body $(reboot) `id`", "--attach", a}));
+
+    struct Case {
+        int status;
+        bool completes;
+    };
+    for (const Case c : {Case{0, true}, Case{3, false}, Case{-1, false}}) {
+        runner.status = c.status;
+        completed.clear();
+        failed.clear();
+        model.email();
+        EXPECT_EQ(runner.runs.last().first(), "xdg-email");
+        EXPECT_EQ(completed.size(), c.completes ? 1 : 0) << c.status;
+        EXPECT_EQ(failed.size(), c.completes ? 0 : 1) << c.status;
+        EXPECT_FALSE(model.busy());
+    }
+}
+
+TEST_F(ShareSheet, SaveAsWritesUnderTheChosenFolderOnly)
+{
+    model.setItems({QStringLiteral("строка один"), QStringLiteral("строка два")});
+    model.setSubject(QStringLiteral("План/неделя"));
+    EXPECT_EQ(model.saveName(), "План-неделя.txt");
+    model.setSaveFolder(home.path());
+
+    struct Case {
+        const char *name;
+        bool saves;
+    };
+    test::writeFile(QDir(home.path()).filePath("есть.txt"), "old");
+    for (const Case c : {Case{"../вне.txt", false}, Case{"", false}, Case{"..", false}, Case{"есть.txt", false},
+                         Case{"план.txt", true}}) {
+        completed.clear();
+        failed.clear();
+        model.setSaveName(QString::fromUtf8(c.name));
+        EXPECT_EQ(model.saveProblem().isEmpty(), c.saves) << c.name;
+        model.save();
+        EXPECT_EQ(completed.size(), c.saves ? 1 : 0) << c.name;
+        EXPECT_EQ(failed.size(), c.saves ? 0 : 1) << c.name;
+    }
+    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("план.txt")), QByteArray("строка один\nстрока два\n"));
+    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("есть.txt")), QByteArray("old")); // never overwritten
+    EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath("../вне.txt")));
+
+    // One file is copied as it is.
+    const QString pdf = fileWith("src.pdf", "%PDF-1.4 bytes");
+    model.setItems({pdf});
+    model.setSaveName(QStringLiteral("копия.pdf"));
+    model.save();
+    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("копия.pdf")), QByteArray("%PDF-1.4 bytes"));
+}
+
+TEST_F(ShareSheet, OpenWithOpensASavedCopyAndReadsTheExitStatus)
+{
+    model.setItems({QStringLiteral("текст заметки")});
+    runner.status = 0;
+    model.openWith();
+    ASSERT_EQ(runner.runs.size(), 1);
+    ASSERT_EQ(runner.runs[0].size(), 2);
+    EXPECT_EQ(runner.runs[0][0], "xdg-open");
+    const QString copy = runner.runs[0][1];
+    EXPECT_TRUE(copy.startsWith(Paths::scratchDir())) << copy.toStdString();
+    EXPECT_TRUE(copy.endsWith(".txt"));
+    EXPECT_EQ(test::readFile(copy), QByteArray("текст заметки\n"));
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed[0][0].toString(), "open");
+
+    runner.status = 4; // xdg-open: no program for the file
+    model.openWith();
+    EXPECT_EQ(completed.size(), 1);
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), "open");
+}
+
+// The real runner: an argument list reaches the program as it is; a missing program is -1.
+TEST(SystemProcessRunner, RunsWithArgumentsAndReadsTheStatus)
+{
+    SystemProcessRunner runner;
+    int status = 99;
+    runner.run(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("test \"$1\" = 'a b;c' && exit 7"), QStringLiteral("x"), QStringLiteral("a b;c")},
+               [&](int s) { status = s; });
+    ASSERT_TRUE(test::waitFor([&] { return status != 99; }));
+    EXPECT_EQ(status, 7);
+    status = 99;
+    runner.run(QStringLiteral("no-such-program-here"), {}, [&](int s) { status = s; });
+    EXPECT_EQ(status, -1);
+}
