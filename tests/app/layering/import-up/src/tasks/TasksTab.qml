@@ -1,0 +1,5 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Model
+
+Item {}
