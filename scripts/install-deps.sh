@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages listed in packages.txt that are missing.
 # Idempotent and quiet when everything is present. Runs as root or via sudo.
+# A line "<package> <command>" wants the package only where the command is
+# not on PATH already (npm, which another Node.js build may bring).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')
 missing=()
-for pkg in "${wanted[@]}"; do
+for line in "${wanted[@]}"; do
+    read -r pkg command _ <<< "$line"
+    if [ -n "${command:-}" ] && command -v "$command" >/dev/null; then
+        continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$pkg")
     fi

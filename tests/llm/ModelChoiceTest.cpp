@@ -265,8 +265,7 @@ TEST_F(ModelChoiceTest, TheOnDeviceModelIsOfferedOnlyWhileItCanAnswer)
     test::writeFile(folder + "/config.json", R"({"model_type":"gpt2"})");
     settings()->setValue(lite::filesKey(variant), QVariantMap{{"config.json", 21}});
     settings()->setValue(lite::completeKey(variant), true);
-    if (!lite::fits(variant, lite::physicalMemoryGiB()))
-        GTEST_SKIP() << "this machine has too little memory for the default variant";
+    ASSERT_TRUE(lite::fits(variant, lite::physicalMemoryGiB())) << "this machine has too little memory for the default variant";
 
     TextModel *chosen = choose();
     ASSERT_EQ(chosen, phone);

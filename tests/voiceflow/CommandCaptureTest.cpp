@@ -47,8 +47,7 @@ protected:
     static void SetUpTestSuite() { server = &test::SoundServer::shared(); }
     void SetUp() override
     {
-        if (!server->isRunning())
-            GTEST_SKIP() << "pulseaudio did not start";
+        ASSERT_TRUE(server->isRunning()) << "pulseaudio did not start";
         listener.onFinish = [this](const QString &) { ++finished; };
     }
 

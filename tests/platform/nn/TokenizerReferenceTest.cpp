@@ -40,7 +40,7 @@ TEST(TokenizerReference, QwenVocabularyAgreesWithTheOutsideTokeniser)
     const std::string folder = referenceFolder();
     QFile file(QString::fromStdString(folder + "/expected.json"));
     if (!file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "no reference in " << folder << ": run scripts/nn-tokenizer-reference.sh (needs npm and python3-jinja2)";
+        FAIL() << "no reference in " << folder << ": run scripts/nn-tokenizer-reference.sh (needs npm and python3-jinja2)";
     const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
     auto tokenizer = Tokenizer::fromFile(folder + "/tokenizer.json");
     const QJsonArray lines = expected.value("lines").toArray();
