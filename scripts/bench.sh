@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks optimised (Release, in
+# build-bench/ or $DUNMAR_BENCH_BUILD_DIR), runs every benchmark program of
+# bench/ or those named, and writes their figures beside their goals
+# (bench/goals.txt) into docs/BENCHMARKS.md. A program not run keeps its
+# section as it was.
+#   scripts/bench.sh                     every benchmark program
+#   scripts/bench.sh tasks_bench nn_bench
+# Arguments after "--" go to every program (--benchmark_filter=…, say).
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${DUNMAR_BENCH_BUILD_DIR:-$root/build-bench}"
+"$root/scripts/install-deps.sh"
+
+names=()
+extra=()
+while [ $# -gt 0 ]; do
+    if [ "$1" = "--" ]; then shift; extra=("$@"); break; fi
+    names+=("$1"); shift
+done
+
+launcher=()
+if command -v ccache >/dev/null && [ "${CI:-}" != "true" ]; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUNMAR_TESTS=OFF -DDUNMAR_BENCH=ON \
+        "${launcher[@]}" >/dev/null
+fi
+if [ ${#names[@]} -eq 0 ]; then
+    mapfile -t names < <(sed -n 's/^[ \t]*add_executable(\([a-z_]*_bench\)\b.*/\1/p' "$root"/bench/*/CMakeLists.txt | sort)
+fi
+cmake --build "$build" --parallel "$(nproc)" --target "${names[@]}"
+
+results="$build/results"
+mkdir -p "$results"
+ran=()
+for name in "${names[@]}"; do
+    program=$(find "$build/bench" -type f -name "$name" -perm -u+x | head -n 1)
+    [ -n "$program" ] || { echo "bench.sh: no program $name" >&2; exit 1; }
+    echo "bench.sh: $name"
+    rm -f "$results/$name.json" "$results/$name.txt"
+    # Benchmarks that draw use the software renderer, as the program does here.
+    QT_QUICK_BACKEND=software "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+        "${extra[@]}" | tee "$results/$name.txt"
+    ran+=("$name")
+done
+python3 "$root/scripts/bench_report.py" --goals "$root/bench/goals.txt" --results "$results" \
+    --report "$root/docs/BENCHMARKS.md" "${ran[@]}"
+echo "bench.sh: wrote docs/BENCHMARKS.md"
