@@ -17,6 +17,10 @@
 #     area has not landed is never registered, and the shell leaves it out.
 
 include(GoogleTest)
+
+# Every test's time limit is multiplied by this factor: scripts/test.sh sets it
+# from the machine's cores, its load and the sanitizers.
+set(DUNMAR_TIMEOUT_SCALE 1 CACHE STRING "Factor of every test's time limit")
 find_package(GTest REQUIRED)
 
 define_property(GLOBAL PROPERTY DUNMAR_QML_PLUGINS
@@ -29,6 +33,10 @@ function(dunmar_add_view name uri file)
     set_property(GLOBAL APPEND PROPERTY DUNMAR_VIEWS "${name}" "qrc:/qt/qml/${uri_path}/${file}")
 endfunction()
 
+# The QML compiler turns each view into C++ ahead of time, which costs a third
+# of a build; the test builds leave the views to the engine at run time.
+option(DUNMAR_QML_CACHEGEN "Compile the QML views ahead of time" ON)
+
 function(dunmar_add_library target)
     cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
     qt_add_library(${target} STATIC)
@@ -38,9 +46,14 @@ function(dunmar_add_library target)
     if(ARG_URI)
         string(REPLACE "." "_" plugin_class "${ARG_URI}")
         string(REPLACE "." "/" uri_path "${ARG_URI}")
+        set(cachegen "")
+        if(NOT DUNMAR_QML_CACHEGEN)
+            set(cachegen NO_CACHEGEN)
+        endif()
         qt_add_qml_module(${target}
             URI ${ARG_URI}
             VERSION 1.0
+            ${cachegen}
             RESOURCE_PREFIX /qt/qml
             OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
             QML_FILES ${ARG_QML_FILES}
@@ -99,6 +112,7 @@ function(dunmar_add_test name)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
     endif()
+    math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * ${DUNMAR_TIMEOUT_SCALE}")
     if(ARG_DBUS)
         add_test(NAME ${name} COMMAND dbus-run-session -- $<TARGET_FILE:${name}>)
     else()

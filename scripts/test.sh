@@ -2,43 +2,73 @@
 # Installs what is missing, builds and runs every test (offscreen; tests that
 # need a D-Bus session start their own; journeys start their own X display).
 # Arguments go to ctest: scripts/test.sh -L journey runs the journeys only.
-# With CI=true or DUNMAR_SANITIZE=1 the tree is also built with AddressSanitizer
-# and UndefinedBehaviorSanitizer in build-asan/ and every test but the journeys
-# and the package runs there.
+#
+# Day to day the tree is built as Debug in build/ ($DUNMAR_BUILD_DIR). With
+# CI=true or DUNMAR_SANITIZE=1 it is built once with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ ($DUNMAR_ASAN_BUILD_DIR), and every
+# test, the journeys included, runs on that build.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+started=$(date +%s)
 "$root/scripts/install-deps.sh"
-if [ "${CI:-}" = "true" ]; then
-    # A CI machine builds once on a small disk: line tables only (enough for
-    # sanitizer reports and backtraces) and no compiler cache.
-    export CCACHE_DISABLE=1
-    export DUNMAR_CONFIGURE_ARGS="${DUNMAR_CONFIGURE_ARGS:--DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1}"
-fi
-"$root/scripts/build.sh"
-"$root/scripts/nn-tokenizer-reference.sh"
-export QT_QPA_PLATFORM=offscreen
-(cd "${DUNMAR_BUILD_DIR:-$root/build}" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600 "$@")
 
+cores=$(nproc)
+sanitize=0
 if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
-    asan="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
-    launcher=()
-    if command -v ccache >/dev/null; then
-        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    fi
-    if [ ! -f "$asan/build.ninja" ]; then
-        # -g1: line tables are what the reports need; full debug info in every
-        # statically linked test would take many gigabytes.
-        cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUNMAR_BENCH=OFF "${launcher[@]}" \
-            -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-            -DCMAKE_C_FLAGS="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-            -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-            -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-            -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-    fi
-    cmake --build "$asan" --parallel "$(nproc)"
+    sanitize=1
+fi
+
+# Line tables only (enough for sanitizer reports and backtraces); the views are
+# compiled by the QML engine at run time, not ahead of time.
+configure=(-DDUNMAR_BENCH=OFF -DDUNMAR_QML_CACHEGEN=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+if [ "${CI:-}" = "true" ]; then
+    # A CI machine builds once from a clean clone: no compiler cache to fill.
+    export CCACHE_DISABLE=1
+elif command -v ccache >/dev/null; then
+    configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+if [ "$sanitize" = 1 ]; then
+    build="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+    flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+    configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")
     # Leaks are not checked: the only ones reported are in Qt's QML engine
-    # (view tests). UBSan findings in libraries we do not build go in scripts/ubsan.supp.
+    # (view tests). Findings in libraries we do not build go in the suppressions.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-    (cd "$asan" && ctest --output-on-failure --parallel "$(nproc)" --timeout 1200 -LE "journey|package")
+else
+    build="${DUNMAR_BUILD_DIR:-$root/build}"
 fi
+
+# Journeys each run an X server, a software renderer and the program: at most
+# one per four cores at once (ctest's resource groups), and their deadlines
+# scale with the load they meet and with the sanitizers' slowdown.
+journeys=$(( cores / 4 ))
+[ "$journeys" -lt 1 ] && journeys=1
+load=$(cut -d' ' -f1 /proc/loadavg)
+scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
+    'BEGIN { s = 1 + load / cores; if (san) s *= 2; printf "%.1f", s }')
+export DUNMAR_JOURNEY_SCALE="${DUNMAR_JOURNEY_SCALE:-$scale}"
+timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
+configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
+
+# Configured once; again only when the time limits' factor changes.
+cached=$(sed -n 's/^DUNMAR_TIMEOUT_SCALE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ ! -f "$build/build.ninja" ] || [ "$cached" != "$timeout_scale" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${configure[@]}" >/dev/null
+fi
+cmake --build "$build" --parallel "$cores"
+built=$(date +%s)
+DUNMAR_BUILD_DIR="$build" "$root/scripts/nn-tokenizer-reference.sh"
+
+spec="$build/ctest-resources.json"
+printf '{"version":{"major":1,"minor":0},"local":[{"journey":[{"id":"0","slots":%d}]}]}\n' "$journeys" > "$spec"
+export QT_QPA_PLATFORM=offscreen
+echo "test.sh: $cores cores, load $load, $journeys journeys at once, deadlines x$DUNMAR_JOURNEY_SCALE"
+status=0
+(cd "$build" && ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" "$@") || status=$?
+finished=$(date +%s)
+echo "test.sh: build $((built - started)) s, tests $((finished - built)) s, all $((finished - started)) s"
+"$root/scripts/slowest-tests.sh" "$build" 10 || true
+exit "$status"

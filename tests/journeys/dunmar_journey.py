@@ -46,12 +46,23 @@ SPEECH_MODEL_FOLDER = ("whisper", "models", "openai", "whisper-large-v3-turbo",
                        "openai_whisper-large-v3-v20240930_turbo_632MB")
 
 
+# Every deadline of a journey is multiplied by this factor, which scripts/test.sh
+# sets from the machine's cores and load (and the sanitizers' slowdown).
+DEADLINE_SCALE = max(1.0, float(os.environ.get("DUNMAR_JOURNEY_SCALE", "1") or 1))
+
+
+def deadline(seconds):
+    """A journey's time limit in seconds, scaled for the machine it runs on."""
+    return seconds * DEADLINE_SCALE
+
+
 class JourneyError(AssertionError):
     pass
 
 
 def wait_until(what, check, timeout=10.0, step=0.05):
     """Polls check() until it returns something true; returns that value."""
+    timeout = deadline(timeout)
     end = time.monotonic() + timeout
     while True:
         value = check()
@@ -170,7 +181,7 @@ class Display:
             w.convert_selection(self.d.intern_atom("CLIPBOARD"), self.d.intern_atom("UTF8_STRING"), prop,
                                 X.CurrentTime)
             self.d.flush()
-            end = time.monotonic() + timeout
+            end = time.monotonic() + deadline(timeout)
             while time.monotonic() < end:
                 while self.d.pending_events():
                     e = self.d.next_event()
@@ -419,7 +430,7 @@ def ocr_words(png_path, languages="rus+eng", rect=None):
     prepared = png_path + ".ocr.png"
     img.save(prepared)
     out = subprocess.run(["tesseract", prepared, "-", "-l", languages, "tsv"], capture_output=True, text=True,
-                         timeout=60, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+                         timeout=deadline(60), env=dict(os.environ, OMP_THREAD_LIMIT="1"))
     lines = {}
     for row in out.stdout.splitlines()[1:]:
         cols = row.split("\t")
@@ -669,7 +680,7 @@ class Session:
         except ProcessLookupError:
             return
         try:
-            p.wait(timeout)
+            p.wait(deadline(timeout))
         except subprocess.TimeoutExpired:
             os.killpg(p.pid, signal.SIGKILL)
             p.wait()
@@ -756,7 +767,7 @@ class Session:
     def run(self, *args, timeout=15, env=None):
         """Runs the program to its end (e.g. a second start that forwards); returns (code, output)."""
         p = subprocess.run([self.program_path, *args], env=self.program_env(env), capture_output=True,
-                           timeout=timeout)
+                           timeout=deadline(timeout))
         return p.returncode, (p.stdout + p.stderr).decode("utf-8", "replace")
 
     def wait_window(self, prog=None, timeout=10):
@@ -787,6 +798,7 @@ class Session:
         """Asks the program to quit (SIGTERM) and waits; returns its exit code."""
         prog = prog or self.program
         prog.process.send_signal(signal.SIGTERM)
+        timeout = deadline(timeout)
         try:
             return prog.process.wait(timeout)
         except subprocess.TimeoutExpired:

@@ -334,8 +334,7 @@ TEST_F(PhoneLLMTest, TheDeadlineEndsALongGenerationWithItsPartialText)
     ASSERT_TRUE(ask(*phone, 1).has_value()); // loaded
     const qint64 maxTokens = 3000;
     const auto [full, chunks] = reference(maxTokens);
-    if (chunks < 2000)
-        GTEST_SKIP() << "the generated model ends early";
+    ASSERT_GE(chunks, 2000) << "the generated model ends early";
     auto task = phone->complete("Будь краток.", "the", maxTokens, 0);
     clock->advance(30000 + 150 * maxTokens); // the deadline: 30 s + 0.15 s per token
     const auto partial = QCoro::waitFor(std::move(task));
