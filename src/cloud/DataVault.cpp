@@ -225,17 +225,17 @@ std::optional<QString> DataVault::keyText() const
     return keyTextPrefix + QString::fromLatin1(m_key->toBase64());
 }
 
-std::optional<QByteArray> DataVault::seal(const QByteArray &data) const
+std::optional<QByteArray> DataVault::seal(const QByteArray &data, QByteArrayView associatedData) const
 {
     if (!m_key)
         return std::nullopt;
-    const auto box = crypto::gcm::seal(*m_key, data);
+    const auto box = crypto::gcm::seal(*m_key, data, {}, associatedData);
     if (!box)
         return std::nullopt;
     return sealedMagic + *box;
 }
 
-DataVault::OpenResult DataVault::open(const QByteArray &data) const
+DataVault::OpenResult DataVault::open(const QByteArray &data, QByteArrayView associatedData) const
 {
     if (!data.startsWith(sealedMagic))
         return {OpenResult::Kind::Plain, data};
@@ -244,7 +244,7 @@ DataVault::OpenResult DataVault::open(const QByteArray &data) const
     const QByteArrayView box = QByteArrayView(data).sliced(sealedMagic.size());
     if (box.size() < crypto::gcm::nonceSize + crypto::gcm::tagSize)
         return {};
-    const auto plain = crypto::gcm::open(*m_key, box);
+    const auto plain = crypto::gcm::open(*m_key, box, associatedData);
     if (!plain)
         return {};
     return {OpenResult::Kind::Opened, *plain};

@@ -56,8 +56,10 @@ public:
     static QString keyId(const QByteArray &key);
     std::optional<QString> keyText() const;
 
-    std::optional<QByteArray> seal(const QByteArray &data) const;
-    OpenResult open(const QByteArray &data) const;
+    // "DVS1" and the AES-GCM box; associated data, when given, is bound in
+    // and must be given again, byte for byte, to open it.
+    std::optional<QByteArray> seal(const QByteArray &data, QByteArrayView associatedData = {}) const;
+    OpenResult open(const QByteArray &data, QByteArrayView associatedData = {}) const;
     QString sealText(const QString &text) const;
     QString openText(const QString &text) const;
 

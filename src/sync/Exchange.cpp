@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 #include "sync/CanonicalJson.h"
+#include "sync/SealedPayload.h"
 
 #include <QFile>
 #include <QFuture>
@@ -65,16 +66,17 @@ QCoro::Task<Base> SyncEngine::loadBase(const QString &name) const
     co_return reading.result();
 }
 
-QCoro::Task<bool> SyncEngine::saveBase(const QString &name, qint64 version, ItemMap items)
+QCoro::Task<bool> SyncEngine::saveBase(const QString &name, qint64 version, std::optional<qint64> sealedVersion,
+                                       ItemMap items)
 {
     const std::optional<QString> account = m_cloud.account();
     const QString path = basePath(m_folder, name, account);
     if (path.isEmpty())
         co_return false;
     QPointer<SyncEngine> self(this);
-    QFuture<bool> writing = QtConcurrent::run([folder = m_folder, path, version, account, items] {
+    QFuture<bool> writing = QtConcurrent::run([folder = m_folder, path, version, account, items, sealedVersion] {
         Paths::ensureDir(folder, true);
-        return JsonFile::writeBytes(path, snapshotBytes(version, account, items));
+        return JsonFile::writeBytes(path, snapshotBytes(version, account, items, sealedVersion));
     });
     co_await writing;
     if (!self || !writing.result())
@@ -99,7 +101,8 @@ KeptItems &SyncEngine::kept(const QString &name)
     return *slot;
 }
 
-QCoro::Task<std::optional<SyncEngine::Remote>> SyncEngine::fetchRemote(const QString &name)
+QCoro::Task<std::optional<SyncEngine::Remote>> SyncEngine::fetchRemote(const QString &name,
+                                                                       std::optional<qint64> baseSealed)
 {
     QPointer<SyncEngine> self(this);
     const QString op = QStringLiteral("syncGet");
@@ -118,18 +121,28 @@ QCoro::Task<std::optional<SyncEngine::Remote>> SyncEngine::fetchRemote(const QSt
     const std::optional<QByteArray> body = co_await m_transfers->get(*url);
     if (!self || !body)
         co_return std::nullopt;
-    const DataVault::OpenResult opened = m_vault.open(*body);
-    if (opened.kind == DataVault::OpenResult::Kind::Unreadable)
+    OpenedPayload opened = openPayload(m_vault, m_cloud.accountText(), name, *body);
+    using Kind = OpenedPayload::Kind;
+    if (opened.kind == Kind::Unreadable)
         co_return std::nullopt;
-    const bool plain = opened.kind == DataVault::OpenResult::Kind::Plain;
+    // Refused: nothing of it is merged, and the base stays as it is.
+    if (opened.kind == Kind::Foreign) {
+        diag(QStringLiteral("синхронизация: %1 — копия с сервера не открывается для этой коллекции, не принята").arg(name));
+        co_return std::nullopt;
+    }
+    const bool plain = opened.kind == Kind::Plain;
     if (plain && (sealedFlag(name) || (m_vault.account() && m_vault.hasRemoteKey(*m_vault.account()))))
         co_return std::nullopt;
-    std::optional<ItemMap> items = readPayload(opened.data);
-    if (!items)
+    if (!newerThanBase(opened.version, baseSealed)) {
+        diag(QStringLiteral("синхронизация: %1 — копия с сервера не новее здешней (%2, здесь %3), не принята")
+                 .arg(name)
+                 .arg(opened.version)
+                 .arg(*baseSealed));
         co_return std::nullopt;
+    }
     if (!plain)
         setSealedFlag(name);
-    co_return Remote{std::move(*items), plain};
+    co_return Remote{std::move(opened.items), plain, opened.version};
 }
 
 QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bool retry, bool full)
@@ -144,6 +157,10 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
     Base base = co_await loadBase(name);
     if (!self)
         co_return;
+    // The sealed version both sides agreed on: a download must be above it,
+    // also when the base is set aside below.
+    const std::optional<qint64> baseSealed = base.sealedVersion;
+    std::optional<qint64> remoteSealed = baseSealed;
     bool forced = remote >= 1 && !sealed;
     ItemMap remoteItems;
     const bool hasBase = base.version != 0 || !base.items.isEmpty();
@@ -157,7 +174,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
     if (remote == base.version) {
         remoteItems = base.items;
     } else if (remote >= 1) {
-        const std::optional<Remote> fetched = co_await fetchRemote(name);
+        const std::optional<Remote> fetched = co_await fetchRemote(name, baseSealed);
         if (!self)
             co_return;
         if (!fetched) {
@@ -165,6 +182,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
             co_return;
         }
         remoteItems = fetched->items;
+        remoteSealed = fetched->sealedVersion;
         // A sealed payload just seen needs no second upload of the same.
         forced = fetched->plain || (forced && !sealedFlag(name));
     }
@@ -230,7 +248,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         m_appliedWhole.insert(name, true);
     }
     if (!result.differsThere && !forced) {
-        co_await saveBase(name, remote, merged);
+        co_await saveBase(name, remote, remoteSealed, merged);
         co_return;
     }
     const bool mayUpload = co_await collection.beforeUpload(merged, remoteItems);
@@ -272,11 +290,13 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         co_return;
     }
     const qint64 next = qint64(version.toDouble());
-    QFuture<QByteArray> writing = QtConcurrent::run([merged] { return payload(merged); });
+    // One above what the merge stood on, whatever the back end numbers it.
+    const PayloadLabel label{m_cloud.accountText(), name, remoteSealed.value_or(0) + 1};
+    QFuture<QByteArray> writing = QtConcurrent::run([label, merged] { return labelledPayload(label, merged); });
     co_await writing;
     if (!self)
         co_return;
-    const std::optional<QByteArray> box = m_vault.seal(writing.result());
+    const std::optional<QByteArray> box = sealPayload(m_vault, label, writing.result());
     if (!box) {
         diag(QStringLiteral("синхронизация: %1 не отправился").arg(name));
         m_localDirty = true;
@@ -290,7 +310,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         m_localDirty = true;
         co_return;
     }
-    const bool saved = co_await saveBase(name, next, merged);
+    const bool saved = co_await saveBase(name, next, label.version, merged);
     if (!self)
         co_return;
     if (!saved)

@@ -9,10 +9,13 @@
 
 namespace dunmar::sync {
 
-namespace {
-
-void appendItems(QByteArray &out, const ItemMap &items)
+QByteArray withItems(QByteArray head, const ItemMap &items)
 {
+    qsizetype size = head.size() + 16;
+    for (auto it = items.constBegin(); it != items.constEnd(); ++it)
+        size += it.key().size() + it.value().size() + 4;
+    QByteArray out = std::move(head);
+    out.reserve(size);
     out.append("\"items\":{");
     bool first = true;
     for (auto it = items.constBegin(); it != items.constEnd(); ++it) {
@@ -24,20 +27,12 @@ void appendItems(QByteArray &out, const ItemMap &items)
         out.append(it.value());
     }
     out.append("}}");
+    return out;
 }
-
-} // namespace
 
 QByteArray payload(const ItemMap &items)
 {
-    QByteArray out;
-    qsizetype size = 16;
-    for (auto it = items.constBegin(); it != items.constEnd(); ++it)
-        size += it.key().size() + it.value().size() + 4;
-    out.reserve(size);
-    out.append('{');
-    appendItems(out, items);
-    return out;
+    return withItems(QByteArrayLiteral("{"), items);
 }
 
 ItemMap canonicalItems(const QJsonObject &items)
@@ -59,12 +54,14 @@ std::optional<ItemMap> readPayload(const QByteArray &bytes)
     return canonicalItems(items.toObject());
 }
 
-QByteArray snapshotBytes(qint64 version, const std::optional<QString> &account, const ItemMap &items)
+QByteArray snapshotBytes(qint64 version, const std::optional<QString> &account, const ItemMap &items,
+                         std::optional<qint64> sealedVersion)
 {
-    QByteArray out = "{\"version\":" + QByteArray::number(version) + ",\"account\":" +
-                     jsonString(account.value_or(QString())) + ',';
-    appendItems(out, items);
-    return out;
+    QByteArray head = "{\"version\":" + QByteArray::number(version) + ",\"account\":" +
+                      jsonString(account.value_or(QString())) + ',';
+    if (sealedVersion)
+        head += "\"sealedVersion\":" + QByteArray::number(*sealedVersion) + ',';
+    return withItems(std::move(head), items);
 }
 
 Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account)
@@ -86,6 +83,10 @@ Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account
     base.items = canonicalItems(items.toObject());
     const QJsonValue version = o.value(QLatin1String("version"));
     base.version = version.isDouble() ? qint64(version.toDouble()) : 0;
+    const QJsonValue sealed = o.value(QLatin1String("sealedVersion"));
+    if (sealed.isDouble() && sealed.toDouble() >= 0 && sealed.toDouble() <= maxSealedVersion &&
+        sealed.toDouble() == double(qint64(sealed.toDouble())))
+        base.sealedVersion = qint64(sealed.toDouble());
     return base;
 }
 

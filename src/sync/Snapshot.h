@@ -12,18 +12,26 @@ namespace dunmar::sync {
 
 // The payload: {"items":{<id>:<item>,…}}, ids ascending, no whitespace.
 QByteArray payload(const ItemMap &items);
+// `head` (an object's opening and the members before "items", each with its
+// comma), then "items" as in the payload and the closing brace.
+QByteArray withItems(QByteArray head, const ItemMap &items);
 // The items of a payload (any object with an "items" object), canonical;
 // none when the bytes are no such object.
 std::optional<ItemMap> readPayload(const QByteArray &bytes);
 // Every value of an "items" object in canonical form.
 ItemMap canonicalItems(const QJsonObject &items);
 
-// The base snapshot: {"version":V,"account":"…","items":{…}}.
+// The base snapshot: {"version":V,"account":"…","sealedVersion":S,"items":{…}}.
+// S, the version sealed inside the payload both sides agreed on, is left
+// out when none is known (older snapshots, nothing sealed yet).
+inline constexpr qint64 maxSealedVersion = qint64(1) << 53; // exact as a JSON number
 struct Base {
     qint64 version = 0;
     ItemMap items;
+    std::optional<qint64> sealedVersion;
 };
-QByteArray snapshotBytes(qint64 version, const std::optional<QString> &account, const ItemMap &items);
+QByteArray snapshotBytes(qint64 version, const std::optional<QString> &account, const ItemMap &items,
+                         std::optional<qint64> sealedVersion = std::nullopt);
 // The snapshot's base, or (0, empty) when it is not one or names another account.
 Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account);
 

@@ -104,10 +104,14 @@ private:
     struct Remote {
         ItemMap items;
         bool plain = false;
+        qint64 sealedVersion = 0;
     };
-    QCoro::Task<std::optional<Remote>> fetchRemote(const QString &name);
+    // The back end's payload, refused (with a line in the log) when it is
+    // not this collection's or its sealed version is not above `baseSealed`.
+    QCoro::Task<std::optional<Remote>> fetchRemote(const QString &name, std::optional<qint64> baseSealed);
     QCoro::Task<Base> loadBase(const QString &name) const;
-    QCoro::Task<bool> saveBase(const QString &name, qint64 version, ItemMap items);
+    QCoro::Task<bool> saveBase(const QString &name, qint64 version, std::optional<qint64> sealedVersion,
+                               ItemMap items);
     // The export as the merge takes it: kept items in place, and the base's
     // items for ids a store that did not load whole lacks.
     ItemMap localItems(SyncCollection &collection, const ItemMap &exported, const Base &base);

@@ -45,6 +45,14 @@ TEST_F(Vault, FirstDeviceMakesStoresAndRegistersTheKey)
     const auto opened = vault->open(*sealed);
     EXPECT_EQ(opened.kind, DataVault::OpenResult::Kind::Opened);
     EXPECT_EQ(opened.data, plain);
+    // Associated data is bound in: it opens only with the same bytes again.
+    const auto bound = vault->seal(plain, "label-1");
+    ASSERT_TRUE(bound);
+    EXPECT_TRUE(bound->startsWith("DVS1"));
+    EXPECT_EQ(vault->open(*bound, "label-1").data, plain);
+    for (const QByteArray &other : {QByteArray("label-2"), QByteArray("label-"), QByteArray()})
+        EXPECT_EQ(vault->open(*bound, other).kind, DataVault::OpenResult::Kind::Unreadable) << other.constData();
+    EXPECT_EQ(vault->open(*sealed, "label-1").kind, DataVault::OpenResult::Kind::Unreadable);
     const QString e2e = vault->sealText(QStringLiteral("привет"));
     EXPECT_TRUE(e2e.startsWith(QStringLiteral("e2e:")));
     EXPECT_EQ(vault->openText(e2e), QStringLiteral("привет"));

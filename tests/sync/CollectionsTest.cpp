@@ -405,7 +405,7 @@ TEST_F(MeetingBlobs, MissingOrForeignBlobDeletesNothing)
     pass(b); // a full pass: the summary is carried, nothing deleted
     pass(a);
     EXPECT_TRUE(sa.store->meeting(m.id));
-    ASSERT_TRUE(sync::readPayload(a.vault->open(storage->payload(account(), QStringLiteral("meetings"))).data)->contains(sync::itemId(m.id)));
+    ASSERT_TRUE(served(a, QStringLiteral("meetings")).items.contains(sync::itemId(m.id)));
     // The blob comes back: it arrives.
     backend.files.insert(key, good);
     clock->advance(700'000);

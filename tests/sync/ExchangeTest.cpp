@@ -14,16 +14,7 @@ using sync::ItemMap;
 class Exchange : public SyncFixture
 {
 protected:
-    QByteArray serverPayload(Device &d, const QString &name = QStringLiteral("tasks"))
-    {
-        const QByteArray box = storage->payload(account(), name);
-        const auto opened = d.vault->open(box);
-        return opened.data;
-    }
-    ItemMap serverItems(Device &d, const QString &name = QStringLiteral("tasks"))
-    {
-        return sync::readPayload(serverPayload(d, name)).value_or(ItemMap{});
-    }
+    ItemMap serverItems(Device &d, const QString &name = QStringLiteral("tasks")) { return served(d, name).items; }
     qint64 version(const QString &name = QStringLiteral("tasks")) { return storage->collection(account(), name).version; }
     QString basePath(Device &d, const QString &name = QStringLiteral("tasks"))
     {
@@ -38,14 +29,15 @@ TEST_F(Exchange, FirstUploadSealedThenAnotherDeviceReceives)
     ta.items = {{"A", R"({"t":"один"})"}, {"B", R"({"t":"два"})"}};
     pass(a);
     EXPECT_EQ(version(), 1);
-    EXPECT_TRUE(storage->payload(account(), QStringLiteral("tasks")).startsWith("DVS1"));
+    EXPECT_EQ(served(a).kind, sync::OpenedPayload::Kind::Sealed);
+    EXPECT_EQ(served(a).version, 1);
     EXPECT_EQ(serverItems(a), ta.items);
     EXPECT_EQ(a.settings.boolValue(QStringLiteral("vaultSealed.tasks")), true);
     EXPECT_TRUE(logged(QStringLiteral("синхронизация: tasks v1, записей 2 · зашифровано")));
     QFile base(basePath(a));
     ASSERT_TRUE(base.open(QIODevice::ReadOnly));
     EXPECT_EQ(base.readAll(), "{\"version\":1,\"account\":\"" + account().toUtf8() +
-                                  R"(","items":{"A":{"t":"один"},"B":{"t":"два"}}})");
+                                  R"(","sealedVersion":1,"items":{"A":{"t":"один"},"B":{"t":"два"}}})");
 
     Device &b = device();
     MemoryCollection &tb = b.add(QStringLiteral("tasks"));
@@ -134,9 +126,11 @@ TEST_F(Exchange, RolledBackVersionDeletesNothing)
     ASSERT_EQ(version(), 3);
     storage->rollBack(account(), QStringLiteral("tasks"), 1); // holds only A
     pass(a);
+    // The older copy is refused: nothing of it is merged, nothing goes up over it.
     EXPECT_EQ(ta.items, (ItemMap{{"A", "1"}, {"B", "1"}, {"C", "1"}}));
-    EXPECT_EQ(version(), 4); // the back end never hands out a version twice
-    EXPECT_EQ(serverItems(a), ta.items);
+    EXPECT_EQ(ta.applies, 0);
+    EXPECT_EQ(version(), 1);
+    EXPECT_TRUE(logged(QStringLiteral("синхронизация: tasks — копия с сервера не новее здешней (1, здесь 3), не принята")));
 }
 
 TEST_F(Exchange, UndecodableItemKeepsTheRecordHereAndTravelsOn)
@@ -238,11 +232,7 @@ TEST_F(Exchange, ConflictRepeatsOnceAtOnceThenWaits)
     tb.onUpload = [&] {
         if (racing-- <= 0)
             return;
-        const auto box = a.vault->seal(sync::payload({{"A", "1"}, {"X", "1"}}));
-        SyncStorage::Collection &c = storage->collection(account(), QStringLiteral("tasks"));
-        backend.files.insert(QStringLiteral("race-%1").arg(c.version + 1), *box);
-        c.version = c.issued = std::max(c.version, c.issued) + 1;
-        c.history.insert(c.version, QStringLiteral("race-%1").arg(c.version));
+        storage->land(account(), QStringLiteral("tasks"), sealedNext(a, QStringLiteral("tasks"), {{"A", "1"}, {"X", "1"}}));
     };
     tb.edit("B", "1");
     pass(b);
@@ -270,7 +260,7 @@ TEST_F(Exchange, PlainAndTamperedPayloads)
     pass(a);
     EXPECT_EQ(ta.items, (ItemMap{{"P", R"({"t":"x\/y"})"}}));
     EXPECT_EQ(version(), 2);
-    EXPECT_TRUE(storage->payload(account(), QStringLiteral("tasks")).startsWith("DVS1"));
+    EXPECT_EQ(served(a).kind, sync::OpenedPayload::Kind::Sealed);
 
     // Once sealed, a plain payload is refused; so is a box that does not open.
     for (const QByteArray &bad : {QByteArray(R"({"items":{"Q":1}})"), QByteArray("DVS1") + QByteArray(40, 'x')}) {

@@ -10,6 +10,7 @@
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "support/TestSupport.h"
+#include "sync/SealedPayload.h"
 #include "sync/Snapshot.h"
 #include "sync/SyncEngine.h"
 
@@ -215,6 +216,17 @@ protected:
     void pass(Device &d) { settle(d.engine->runPass()); }
 
     QString account() { return devices.front()->cloud->accountText(); }
+    // The back end's current payload, opened as the device opens it.
+    sync::OpenedPayload served(Device &d, const QString &name = QStringLiteral("tasks"))
+    {
+        return sync::openPayload(*d.vault, account(), name, storage->payload(account(), name));
+    }
+    // `items` sealed as the upload that follows the back end's current payload.
+    QByteArray sealedNext(Device &d, const QString &name, const sync::ItemMap &items)
+    {
+        const sync::PayloadLabel label{account(), name, served(d, name).version + 1};
+        return sync::sealPayload(*d.vault, label, sync::labelledPayload(label, items)).value_or(QByteArray());
+    }
     int count(const QString &op) const { return backend.count(op); }
     bool logged(const QString &part) const
     {

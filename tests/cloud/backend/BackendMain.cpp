@@ -3,7 +3,7 @@
 //
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
-//                       [--team <code>:<seats>:<name>]
+//                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -13,7 +13,8 @@
 // user's devices. --slot-lifetime is how long an unused sync upload slot
 // holds the collection (120 s). --signed-in makes every new account a signed-in one rather
 // than a device account. --team makes a team with no owner yet: the first
-// account that joins it by its code owns it.
+// account that joins it by its code owns it. --hostile shows the devices
+// other sync payloads than the ones it holds (SyncStorage::Hostile).
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -64,7 +65,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption slotLifetime(QStringLiteral("slot-lifetime"),
                                           QStringLiteral("Seconds before an unused upload slot lapses."),
                                           QStringLiteral("seconds"), QStringLiteral("120"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team});
+    const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Shows devices other sync payloads."),
+                                     QStringLiteral("replay|swap|rollback"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -74,6 +77,11 @@ int main(int argc, char *argv[])
     const int seconds = parser.value(lifetime).toInt(&ok);
     if (!ok || seconds <= 0) {
         std::fputs("dunmar-test-backend: --lifetime takes a positive number\n", stderr);
+        return 2;
+    }
+    const auto hostileMode = dunmar::test::SyncStorage::hostileNamed(parser.value(hostile));
+    if (parser.isSet(hostile) && !hostileMode) {
+        std::fputs("dunmar-test-backend: --hostile takes replay, swap or rollback\n", stderr);
         return 2;
     }
     const int slotSeconds = parser.value(slotLifetime).toInt(&ok);
@@ -98,6 +106,7 @@ int main(int argc, char *argv[])
     const auto sync = dunmar::test::installSyncOperations(backend);
     sync->oneAccount = parser.isSet(oneAccount);
     sync->slotLifetimeMs = qint64(slotSeconds) * 1000;
+    sync->hostile = hostileMode.value_or(dunmar::test::SyncStorage::Hostile::None);
     backend.signInAccounts = parser.isSet(signedIn);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);

@@ -67,6 +67,14 @@ void SyncStorage::setPayload(const QString &account, const QString &name, const 
     m_backend.files.insert(c.history.value(c.version), bytes);
 }
 
+void SyncStorage::land(const QString &account, const QString &name, const QByteArray &bytes)
+{
+    Collection &c = collection(account, name);
+    c.version = c.issued = std::max(c.version, c.issued) + 1;
+    c.history.insert(c.version, QStringLiteral("sync/%1/%2/%3-landed").arg(account, name).arg(c.version));
+    m_backend.files.insert(c.history.value(c.version), bytes);
+}
+
 void SyncStorage::lose(const QString &account, const QString &name)
 {
     Collection &c = m_accounts[account][name];
@@ -80,6 +88,49 @@ void SyncStorage::rollBack(const QString &account, const QString &name, qint64 v
     c.pending.reset();
     while (!c.history.isEmpty() && c.history.lastKey() > version)
         c.history.remove(c.history.lastKey());
+}
+
+std::optional<SyncStorage::Hostile> SyncStorage::hostileNamed(const QString &name)
+{
+    if (name == QLatin1String("replay"))
+        return Hostile::Replay;
+    if (name == QLatin1String("swap"))
+        return Hostile::Swap;
+    if (name == QLatin1String("rollback"))
+        return Hostile::RollBack;
+    return std::nullopt;
+}
+
+std::pair<qint64, QString> SyncStorage::shown(const QString &account, const QString &name)
+{
+    const Collection &c = collection(account, name);
+    const qint64 unused = std::max(c.version, c.issued) + 1;
+    const bool held = c.version > 0 && c.history.contains(c.version);
+    switch (hostile) {
+    case Hostile::None:
+        break;
+    case Hostile::Replay:
+        if (c.history.size() >= 2)
+            return {unused, c.history.first()};
+        break;
+    case Hostile::RollBack:
+        if (c.history.size() >= 2)
+            return {c.history.firstKey(), c.history.first()};
+        break;
+    case Hostile::Swap: {
+        if (!held)
+            break;
+        const QStringList names = m_accounts.value(account).keys(); // in name order
+        const qsizetype at = names.indexOf(name);
+        for (qsizetype step = 1; step < names.size(); ++step) {
+            const Collection &other = collection(account, names.at((at + step) % names.size()));
+            if (other.version > 0 && other.history.contains(other.version))
+                return {unused, other.history.value(other.version)};
+        }
+        break;
+    }
+    }
+    return {c.version, held ? c.history.value(c.version) : QString()};
 }
 
 QString SyncStorage::blobKey(const QString &account, const QString &blob) const
@@ -120,9 +171,9 @@ void installSyncOperations(TestBackend &backend, const std::shared_ptr<SyncStora
     backend.handle(QStringLiteral("syncState"), A::Account, [storage](const BackendCall &c) {
         QJsonObject versions;
         for (const QString &name : storage->m_accounts.value(c.account).keys()) {
-            const SyncStorage::Collection &col = storage->collection(c.account, name);
-            if (col.version > 0)
-                versions.insert(name, col.version);
+            const qint64 version = storage->shown(c.account, name).first;
+            if (version > 0)
+                versions.insert(name, version);
         }
         return BackendReply::ok(QJsonObject{{QStringLiteral("versions"), versions}});
     });
@@ -132,9 +183,9 @@ void installSyncOperations(TestBackend &backend, const std::shared_ptr<SyncStora
             const QString name = v.toString();
             if (!plainName(name))
                 continue;
-            const SyncStorage::Collection &col = storage->collection(c.account, name);
-            if (col.version > 0 && col.history.contains(col.version))
-                urls.insert(name, b->storageUrl(hexPath("get", col.history.value(col.version))));
+            const QString key = storage->shown(c.account, name).second;
+            if (!key.isEmpty())
+                urls.insert(name, b->storageUrl(hexPath("get", key)));
         }
         return BackendReply::ok(QJsonObject{{QStringLiteral("urls"), urls}});
     });

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace dunmar::test {
 
@@ -34,6 +35,17 @@ public:
 
     explicit SyncStorage(TestBackend &backend) : m_backend(backend) {}
 
+    // A back end that works against its devices: "syncState" and "syncGet"
+    // show what it does not hold; uploads land as usual.
+    enum class Hostile {
+        None,
+        Replay,   // a collection of two versions or more: its first payload as a version never handed out
+        Swap,     // a collection with a payload: the next one's (in name order, round) as a new version
+        RollBack, // a collection of two versions or more: its first version and payload
+    };
+    Hostile hostile = Hostile::None;
+    static std::optional<Hostile> hostileNamed(const QString &name); // "replay", "swap", "rollback"
+
     // Every new device key joins the first account (one user, several devices).
     bool oneAccount = false;
     qint64 slotLifetimeMs = 120'000;
@@ -43,6 +55,8 @@ public:
     // The payload bytes of the current version; empty when none.
     QByteArray payload(const QString &account, const QString &name);
     void setPayload(const QString &account, const QString &name, const QByteArray &bytes);
+    // Another device's upload, landed as the next version.
+    void land(const QString &account, const QString &name, const QByteArray &bytes);
     // Faults: the collection gone, or back at an older version.
     void lose(const QString &account, const QString &name);
     void rollBack(const QString &account, const QString &name, qint64 version);
@@ -51,6 +65,9 @@ public:
 private:
     friend void installSyncOperations(TestBackend &backend, const std::shared_ptr<SyncStorage> &storage);
     void settle(Collection &c);
+    // What the devices are shown of a collection: its version and the storage
+    // key of its payload (empty when it has none).
+    std::pair<qint64, QString> shown(const QString &account, const QString &name);
 
     TestBackend &m_backend;
     QMap<QString, QMap<QString, Collection>> m_accounts;
