@@ -193,6 +193,7 @@ Item {
                     }
                 }
                 FlatButton {
+                    id: confirmButton
                     objectName: "inspectorConfirm"
                     visible: !askBox.thinking && askBox.confirm.length > 0
                     enabled: askBox.canConfirm
@@ -203,15 +204,16 @@ Item {
                     Accessible.onPressAction: clicked()
                     onClicked: askBox.applyChoices()
                     contentItem: Text {
-                        text: parent.text
+                        text: confirmButton.text
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.weight: Font.Medium
-                        color: parent.enabled ? Theme.accentText : Theme.mutedText
+                        color: confirmButton.enabled ? Theme.accentText : Theme.mutedText
                     }
                 }
                 FlatButton {
+                    id: undoButton
                     objectName: "inspectorUndo"
                     visible: !askBox.thinking && askBox.hasUndo
                     focusPolicy: Qt.StrongFocus
@@ -221,10 +223,10 @@ Item {
                     Accessible.onPressAction: clicked()
                     onClicked: askBox.undo()
                     contentItem: Text {
-                        text: parent.text
+                        text: undoButton.text
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         color: Theme.accentText
                     }
                 }
