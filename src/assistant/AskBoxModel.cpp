@@ -2,7 +2,14 @@
 
 #include "kit/UiText.h"
 
+#include <QVariantMap>
+
+#include <algorithm>
+#include <utility>
+
 namespace dunmar::assistant {
+
+using K = AssistantReply::Kind;
 
 AskBoxModel::AskBoxModel(QObject *parent) : QObject(parent) {}
 
@@ -33,6 +40,31 @@ QString AskBoxModel::shown(const AssistantReply &reply)
     return reply.detail.isEmpty() ? reply.title : reply.title + u'\n' + reply.detail;
 }
 
+QVariantList AskBoxModel::choices() const
+{
+    QVariantList rows;
+    if (m_choice) {
+        for (const AssistantReply::Choice &c : m_choice->choices)
+            rows.append(QVariantMap{{"id", c.id}, {"title", c.title}, {"detail", c.detail}, {"picked", m_picked.contains(c.id)}});
+    }
+    return rows;
+}
+
+void AskBoxModel::show(const AssistantReply &reply)
+{
+    m_answer = shown(reply);
+    m_undo = reply.kind == K::Done ? reply.undo : nullptr;
+    m_choice.reset();
+    m_picked.clear();
+    if (reply.kind == K::Choose && reply.apply && !reply.choices.isEmpty()) {
+        m_choice = reply;
+        for (const auto &c : reply.choices) {
+            if (c.preselected)
+                m_picked.insert(c.id);
+        }
+    }
+}
+
 void AskBoxModel::submitAsk()
 {
     const QString text = m_ask.trimmed();
@@ -46,10 +78,42 @@ void AskBoxModel::submitAsk()
     QCoro::connect(m_runner(text), this, [self](AssistantReply reply) {
         if (!self)
             return;
-        self->m_answer = shown(reply);
+        self->show(reply);
         self->m_thinking = false;
         Q_EMIT self->changed();
     });
+}
+
+void AskBoxModel::undo()
+{
+    const auto action = std::exchange(m_undo, nullptr);
+    if (!action)
+        return;
+    // An undo that could not undo says so instead of "Отменил".
+    m_answer = action() ? uiText("Отменил") : uiText("Не получилось отменить");
+    Q_EMIT changed();
+}
+
+void AskBoxModel::toggleChoice(const QString &id)
+{
+    if (!m_choice || std::none_of(m_choice->choices.cbegin(), m_choice->choices.cend(),
+                                  [&](const AssistantReply::Choice &c) { return c.id == id; }))
+        return;
+    if (!m_picked.remove(id))
+        m_picked.insert(id);
+    Q_EMIT changed();
+}
+
+void AskBoxModel::applyChoices()
+{
+    if (!canConfirm())
+        return;
+    const auto apply = m_choice->apply;
+    const QStringList ticked(m_picked.cbegin(), m_picked.cend());
+    m_choice.reset();
+    m_picked.clear();
+    m_answer = apply(ticked);
+    Q_EMIT changed();
 }
 
 } // namespace dunmar::assistant

@@ -8,6 +8,7 @@
 #include "llm/Pending.h"
 #include "llm/TextModel.h"
 #include "platform/Clock.h"
+#include "reminders/RepeatRule.h"
 
 #include <qcorotask.h>
 
@@ -199,6 +200,8 @@ QCoro::Task<AssistantReply> Engine::performCommand(VoiceCommand c)
         co_return m_executors.meetings ? m_executors.meetings->createMeeting(c) : missing();
     case C::CancelMeeting:
         co_return m_executors.meetings ? m_executors.meetings->cancelMeeting(c.people, c.day) : missing();
+    case C::MoveMeeting:
+        co_return m_executors.meetings ? m_executors.meetings->moveMeeting(c) : missing();
     case C::RemindBeforeMeeting:
         co_return m_executors.meetings ? m_executors.meetings->remindBeforeMeeting(c.people, c.minutes) : missing();
     case C::Reminder:
@@ -265,7 +268,14 @@ QCoro::Task<AssistantReply> Engine::runCommand(QString text, QList<Exchange> ear
 
     QList<VoiceCommand> commands;
     bool decided = false;
-    if (!online) {
+    // The model's actions carry no repeat: a repeating reminder the rules read is theirs.
+    const bool repeats = usable && std::all_of(rules.cbegin(), rules.cend(), [](const VoiceCommand &c) {
+        return c.kind == VoiceCommand::Case::Reminder && RepeatRule::parse(c.text);
+    });
+    if (repeats) {
+        commands = rules;
+        decided = true;
+    } else if (!online) {
         if (const auto help = AppHelp::answer(request, false)) {
             commands = {VoiceCommand::withText(VoiceCommand::Case::Chat, *help)};
             decided = true;

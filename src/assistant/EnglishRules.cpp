@@ -25,6 +25,9 @@ std::optional<VoiceCommand> english(const QString &request, const QStringList &n
                                            cancelDay(r, sl, now, {s("today's"), s("todays")},
                                                      {s("tomorrow's"), s("tomorrows")}));
     }
+    // Move a meeting.
+    if (isEnglish && movesEnglishMeeting(sl))
+        return englishMove(r, names, now);
     // 2. Remind before a meeting.
     if (isEnglish && test(sl, "before (the |my |our |this )?(meeting|call|appointment)")) {
         if (const auto lead = VoiceCommand::englishLeadMinutes(sl))

@@ -43,6 +43,9 @@ public:
     virtual ~MeetingActions() = default;
     virtual AssistantReply createMeeting(const VoiceCommand &meeting) = 0;
     virtual AssistantReply cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day) = 0;
+    // The meeting found goes to the move's day and time: cancelled, then made
+    // again there with its title, people, length and alarm; one undo.
+    virtual AssistantReply moveMeeting(const VoiceCommand &move) = 0;
     virtual AssistantReply remindBeforeMeeting(const QStringList &people, qint64 minutes) = 0;
     virtual bool calendarAccess() = 0;
     virtual QList<AgendaData::Event> events(const QDateTime &from, const QDateTime &to) = 0;

@@ -2,6 +2,7 @@
 #include "assistant/Rules.h"
 #include "platform/WallTime.h"
 #include "reminders/ReminderPhrase.h"
+#include "reminders/SpokenWeekday.h"
 
 #include <QCoreApplication>
 
@@ -75,7 +76,103 @@ VoiceCommand finish(const Pieces &p, const QDateTime &now)
     return VoiceCommand::meeting(title, p.people, start, p.minutes, p.remindBefore);
 }
 
+// The new day and time a move's words name, or none when they name neither.
+struct MoveTarget {
+    QDateTime day;
+    std::optional<VoiceCommand::ClockTime> at;
+};
+
+std::optional<MoveTarget> moveTarget(const QString &said, const QDateTime &now)
+{
+    const QTimeZone zone = now.timeZone();
+    const auto reading = ReminderPhrase::parse(said, now);
+    MoveTarget out;
+    if (const auto day = VoiceCommand::explicitDay(said, now))
+        out.day = *day;
+    else if (reading.hasDay && reading.due)
+        out.day = reading.due->toTimeZone(zone).date().startOfDay(zone);
+    if (reading.hasTime && reading.due) {
+        const QTime time = reading.due->toTimeZone(zone).time();
+        out.at = VoiceCommand::ClockTime{time.hour(), time.minute()};
+    }
+    if (!out.day.isValid() && !out.at)
+        return std::nullopt;
+    return out;
+}
+
+// The text with its weekdays blanked, so that "с пятницы" is no participant.
+QString withoutWeekdays(QString text)
+{
+    const auto found = SpokenWeekday::hits(text);
+    for (auto it = found.crbegin(); it != found.crend(); ++it)
+        text.replace(it->start, it->length, QString(it->length, u' '));
+    return text;
+}
+
+// A bare clock after "на" is the new time ("на 15", "на 9:30 утра"); a date stays.
+QString russianTargetClock(const QString &text)
+{
+    return replaceAll(text, "(?i)\\sна\\s+(?=\\d{1,2}(?:[:.]\\d{2})?(?:\\s*(?:ч|час|часа|часов))?(?:\\s+(?:утра|дня|вечера|ночи))?(?:\\s|$))"
+                            "(?!\\d{1,2}\\s+(?:январ|феврал|март|апрел|ма[яйе]|июн|июл|август|сентябр|октябр|ноябр|декабр|числ))",
+                      " в ");
+}
+
+// Splits a move at the first preposition after the verb whose words name a
+// day or a time: the meeting is said before it, where it goes from it on.
+template <typename Reader>
+std::optional<std::pair<QString, MoveTarget>> splitMove(const QString &text, const char *verb, const char *preposition,
+                                                        const QDateTime &now, Reader read)
+{
+    const QString padded = u' ' + text + u' ';
+    const auto v = compiled(verb, true).match(padded);
+    if (!v.hasMatch())
+        return std::nullopt;
+    for (auto it = compiled(preposition, true).globalMatch(padded, v.capturedEnd()); it.hasNext();) {
+        const auto m = it.next();
+        if (const auto target = moveTarget(read(padded.mid(m.capturedStart())), now))
+            return std::pair{padded.left(m.capturedStart()) + u' ', *target};
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+bool movesRussianMeeting(const QString &w)
+{
+    return test(w, "перенес|передвин|сдвин") && test(w, "встреч|созвон") && !test(w, "напоминани|задач");
+}
+
+bool movesEnglishMeeting(const QString &w)
+{
+    return test(w, "\\b(move|reschedule|push|shift|postpone)\\b") && test(w, "\\b(meetings?|calls?|appointments?)\\b")
+           && !test(w, "\\b(reminders?|tasks?)\\b");
+}
+
+VoiceCommand russianMove(const QString &t, const QStringList &names, const QDateTime &now)
+{
+    const auto split = splitMove(t, "\\s(?:перенес|передвин|сдвин)\\w*", "\\sна\\s", now, [](const QString &said) {
+        return VoiceCommand::normalizeRussianTime(russianTargetClock(said));
+    });
+    if (!split)
+        return VoiceCommand::withText(VoiceCommand::Case::Ask, t);
+    const QString &source = split->first;
+    return VoiceCommand::moveMeeting(VoiceCommand::russianParticipants(withoutWeekdays(source), names).names,
+                                     cancelDay(source, source.toLower(), now, {s("сегодняшн")}, {s("завтрашн")}),
+                                     split->second.day, split->second.at);
+}
+
+VoiceCommand englishMove(const QString &r, const QStringList &names, const QDateTime &now)
+{
+    const auto split = splitMove(r, "\\s(?:move|reschedule|push|shift|postpone)\\b", "\\s(?:to|until|till|for)\\s", now,
+                                 [](const QString &said) { return said; });
+    if (!split)
+        return VoiceCommand::withText(VoiceCommand::Case::Ask, r);
+    const QString &source = split->first;
+    return VoiceCommand::moveMeeting(VoiceCommand::englishParticipants(withoutWeekdays(source), names).names,
+                                     cancelDay(source, source.toLower(), now, {s("today's"), s("todays")},
+                                               {s("tomorrow's"), s("tomorrows")}),
+                                     split->second.day, split->second.at);
+}
 
 VoiceCommand russianMeeting(const QString &t, const QStringList &names, const QDateTime &now)
 {

@@ -12,6 +12,14 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
 VoiceCommand russianMeeting(const QString &t, const QStringList &names, const QDateTime &now);
 VoiceCommand englishMeeting(const QString &r, const QStringList &names, const QDateTime &now);
 
+// Whether a lower-cased phrase asks to move a meeting to another day or time.
+bool movesRussianMeeting(const QString &lowered);
+bool movesEnglishMeeting(const QString &lowered);
+// The move a phrase asks for: the people and the day of the meeting as
+// said before the new day and time; a question when it names neither.
+VoiceCommand russianMove(const QString &t, const QStringList &names, const QDateTime &now);
+VoiceCommand englishMove(const QString &r, const QStringList &names, const QDateTime &now);
+
 // The day of a cancel: the explicit day, else the reminder reading of the
 // rest, then the "today's"/"tomorrow's" words; the start of that day.
 std::optional<QDateTime> cancelDay(const QString &text, const QString &lowered, const QDateTime &now,

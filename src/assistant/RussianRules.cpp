@@ -58,6 +58,9 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
         return VoiceCommand::cancelMeeting(VoiceCommand::russianParticipants(t, names).names,
                                            cancelDay(t, w, now, {s("сегодняшн")}, {s("завтрашн")}));
     }
+    // Move a meeting: the one found goes to the new day or time.
+    if (movesRussianMeeting(w))
+        return russianMove(t, names, now);
     // 2. Remind before a meeting.
     if (w.contains(s("до встреч"))) {
         if (const auto lead = VoiceCommand::russianLeadMinutes(w))
@@ -139,7 +142,8 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
     const auto read = ReminderPhrase::parse(t, now);
     if (!read.due || read.title.size() < 3)
         return VoiceCommand::withText(C::Ask, t);
-    if (read.hasTime)
+    // A repeat is a reminder's, read again as the reminders field reads it.
+    if (read.hasTime || read.repeatRule)
         return VoiceCommand::withText(C::Reminder, t);
     return VoiceCommand::task(read.title, read.due);
 }

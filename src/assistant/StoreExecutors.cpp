@@ -6,6 +6,7 @@
 #include "assistant/PersonCandidates.h"
 #include "assistant/Search.h"
 #include "platform/Clock.h"
+#include "platform/WallTime.h"
 #include "people/PeopleStore.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
@@ -522,16 +523,19 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
     return r;
 }
 
-AssistantReply CalendarMeetings::cancelOne(const QString &eventId)
+std::optional<CalendarEvent> CalendarMeetings::eventById(const QString &eventId) const
 {
-    std::optional<CalendarEvent> event;
     const QDateTime now = Clock::instance().now();
     for (const auto &e : m_calendar->events(now.addDays(-1), now.addDays(400))) {
-        if (e.id == eventId) {
-            event = e;
-            break;
-        }
+        if (e.id == eventId)
+            return e;
     }
+    return std::nullopt;
+}
+
+AssistantReply CalendarMeetings::cancelOne(const QString &eventId)
+{
+    const std::optional<CalendarEvent> event = eventById(eventId);
     const auto snapshot = m_events ? m_events->snapshot(eventId) : std::nullopt;
     if (!event || !snapshot)
         return AssistantReply::failed(uiText("Не нашёл такую встречу на ближайшую неделю"));
@@ -578,6 +582,107 @@ AssistantReply CalendarMeetings::cancelMeeting(const QStringList &people, const 
         for (const QString &id : ids)
             cancelled += cancelOne(id).kind == AssistantReply::Kind::Done ? 1 : 0;
         return uiText("Отменено встреч: %1").arg(cancelled);
+    };
+    return r;
+}
+
+namespace {
+
+// The lines of an event's notes the calendar did not write itself.
+std::optional<QString> ownNotes(const std::optional<QString> &notes)
+{
+    if (!notes)
+        return std::nullopt;
+    QStringList kept;
+    for (const QString &line : notes->split(u'\n')) {
+        if (line.startsWith(s("Участники:")) || line.startsWith(s("Participants:")) || line == s("Назначено в Дунмаре")
+            || line == uiText("Назначено в Дунмаре"))
+            continue;
+        kept.append(line);
+    }
+    const QString text = kept.join(u'\n').trimmed();
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+} // namespace
+
+AssistantReply CalendarMeetings::moveOne(const QString &eventId, const VoiceCommand &move)
+{
+    const std::optional<CalendarEvent> event = eventById(eventId);
+    if (!event)
+        return AssistantReply::failed(uiText("Не нашёл такую встречу"));
+    const QTimeZone zone = Clock::instance().timeZone();
+    const QDateTime was = event->start.toTimeZone(zone);
+    const QDate day = move.start.isValid() ? move.start.toTimeZone(zone).date() : was.date();
+    const QTime time = move.at ? QTime(move.at->hour, move.at->minute) : QTime(was.time().hour(), was.time().minute());
+    QDateTime start = wallTime(day, time, zone);
+    if (!start.isValid())
+        start = day.startOfDay(zone);
+    const qint64 minutes = event->start.secsTo(event->end) / 60;
+    // The alarm it had beside the fixed one, which the calendar adds again.
+    std::optional<qint64> lead;
+    if (const auto full = m_events ? m_events->event(eventId) : std::nullopt) {
+        for (const events::Alarm &alarm : full->alarms) {
+            if (!alarm.absolute && alarm.offsetSeconds < 0 && alarm.offsetSeconds != -15 * 60) {
+                lead = -alarm.offsetSeconds / 60;
+                break;
+            }
+        }
+    }
+
+    // The two steps of a move: the match cancelled, then made again at the new time.
+    const AssistantReply cancelled = cancelOne(eventId);
+    if (cancelled.kind != AssistantReply::Kind::Done)
+        return cancelled;
+    const auto saved = m_calendar->addEvent(event->title, start, minutes, event->people, event->location,
+                                            ownNotes(event->notes), lead);
+    if (!saved) {
+        if (cancelled.undo)
+            cancelled.undo();
+        return AssistantReply::failed(uiText("Встреча не сохранилась — нет доступа к Календарю"));
+    }
+    auto r = reply(AssistantReply::Kind::Done, "calendar.badge.clock", uiText("Перенесена: %1").arg(event->title),
+                   longMoment(saved->start) + s(" · ") + lengthText(minutes) + uiText(" · в Календаре"));
+    std::weak_ptr<bool> alive = m_alive;
+    std::weak_ptr<events::EventStore> store = m_events;
+    QPointer<CalendarStore> calendar = m_calendar;
+    const QString movedId = saved->id;
+    const auto bringBack = cancelled.undo;
+    r.undo = [alive, store, calendar, movedId, bringBack] {
+        const auto events = store.lock();
+        if (alive.expired() || !calendar || !events || !events->snapshot(movedId))
+            return false;
+        calendar->removeEvent(movedId);
+        if (events->snapshot(movedId))
+            return false;
+        return bringBack && bringBack();
+    };
+    return r;
+}
+
+AssistantReply CalendarMeetings::moveMeeting(const VoiceCommand &move)
+{
+    if (!calendarAccess())
+        return AssistantReply::failed(uiText("Разрешите Календарь — и скажите ещё раз"));
+    m_calendar->refresh();
+    const auto found = m_calendar->findEvents(move.people, move.day);
+    if (found.isEmpty())
+        return AssistantReply::failed(uiText("Не нашёл такую встречу"));
+    if (found.size() == 1)
+        return moveOne(found.first().id, move);
+    // Several match: the user says which, none ticked.
+    auto r = reply(AssistantReply::Kind::Choose, "calendar.badge.clock", uiText("Какую встречу перенести?"));
+    r.confirm = uiText("Перенести");
+    for (const auto &e : found.mid(0, 6))
+        r.choices.append({e.id, e.title, longMoment(e.start), false});
+    std::weak_ptr<bool> alive = m_alive;
+    r.apply = [this, alive, move](const QStringList &ids) -> QString {
+        if (alive.expired())
+            return {};
+        int moved = 0;
+        for (const QString &id : ids)
+            moved += moveOne(id, move).kind == AssistantReply::Kind::Done ? 1 : 0;
+        return uiText("Перенесено встреч: %1").arg(moved);
     };
     return r;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 namespace dunmar {
+struct CalendarEvent;
 class CalendarStore;
 class Navigation;
 class PeopleStore;
@@ -75,6 +76,7 @@ public:
                      std::shared_ptr<DossierActions> dossier = nullptr);
     AssistantReply createMeeting(const VoiceCommand &meeting) override;
     AssistantReply cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day) override;
+    AssistantReply moveMeeting(const VoiceCommand &move) override;
     AssistantReply remindBeforeMeeting(const QStringList &people, qint64 minutes) override;
     bool calendarAccess() override;
     QList<AgendaData::Event> events(const QDateTime &from, const QDateTime &to) override;
@@ -88,7 +90,9 @@ private:
     AssistantReply create(const VoiceCommand &meeting, const QMap<QString, QString> &picks,
                           const QList<DossierActions::Resolved> &inherited = {},
                           QList<DossierActions::Resolved> *addedOut = nullptr);
+    std::optional<CalendarEvent> eventById(const QString &eventId) const;
     AssistantReply cancelOne(const QString &eventId);
+    AssistantReply moveOne(const QString &eventId, const VoiceCommand &move);
 
     QPointer<CalendarStore> m_calendar;
     std::shared_ptr<events::EventStore> m_events;

@@ -18,10 +18,10 @@ namespace {
 
 QString s(const char *text) { return QString::fromUtf8(text); }
 
-constexpr std::array<const char *, 18> caseNames = {
+constexpr std::array<const char *, 19> caseNames = {
     "meeting", "cancelMeeting", "remindBeforeMeeting", "reminder", "task", "delegate", "agenda",
     "computer", "ask", "chat", "cancelReminder", "deleteTask", "complete", "list", "open",
-    "projectCard", "note", "record"};
+    "projectCard", "note", "record", "moveMeeting"};
 
 QString isoDate(const QDateTime &moment) { return moment.toString(Qt::ISODate); }
 
@@ -33,6 +33,11 @@ std::optional<QDateTime> readDate(const QJsonValue &value)
     if (!moment.isValid())
         return std::nullopt;
     return moment;
+}
+
+QString clockText(const VoiceCommand::ClockTime &time)
+{
+    return QStringLiteral("%1:%2").arg(time.hour, 2, 10, QLatin1Char('0')).arg(time.minute, 2, 10, QLatin1Char('0'));
 }
 
 QJsonArray toArray(const QStringList &list)
@@ -64,6 +69,18 @@ VoiceCommand VoiceCommand::cancelMeeting(QStringList people, std::optional<QDate
     c.kind = Case::CancelMeeting;
     c.people = std::move(people);
     c.day = std::move(day);
+    return c;
+}
+
+VoiceCommand VoiceCommand::moveMeeting(QStringList people, std::optional<QDateTime> day, QDateTime toDay,
+                                       std::optional<ClockTime> at)
+{
+    VoiceCommand c;
+    c.kind = Case::MoveMeeting;
+    c.people = std::move(people);
+    c.day = std::move(day);
+    c.start = std::move(toDay);
+    c.at = at;
     return c;
 }
 
@@ -167,6 +184,15 @@ QJsonObject VoiceCommand::toJson() const
     case Case::RemindBeforeMeeting:
         payload = {{"people", toArray(people)}, {"minutes", minutes}};
         break;
+    case Case::MoveMeeting:
+        payload = {{"people", toArray(people)}};
+        if (day)
+            payload.insert("day", isoDate(*day));
+        if (start.isValid())
+            payload.insert("to", isoDate(start));
+        if (at)
+            payload.insert("at", clockText(*at));
+        break;
     case Case::Task:
         payload = {{"title", title}};
         if (day)
@@ -234,6 +260,18 @@ std::optional<VoiceCommand> VoiceCommand::fromJson(const QJsonObject &object)
         if (!who)
             return std::nullopt;
         return cancelMeeting(*who, readDate(p.value("day")));
+    }
+    case Case::MoveMeeting: {
+        const auto who = people();
+        if (!who)
+            return std::nullopt;
+        std::optional<ClockTime> time;
+        if (p.contains("at")) {
+            time = parseClockTime(p.value("at").toString());
+            if (!time)
+                return std::nullopt;
+        }
+        return moveMeeting(*who, readDate(p.value("day")), readDate(p.value("to")).value_or(QDateTime()), time);
     }
     case Case::RemindBeforeMeeting: {
         const auto who = people();
@@ -308,7 +346,8 @@ std::optional<QString> VoiceCommand::limitBroken(const QDateTime &now) const
                        || kind == Case::Open || kind == Case::List;
     if (text.size() > (query ? nameLimit : textLimit) || what.size() > textLimit)
         return query ? tr("Слишком длинное название") : tr("Слишком длинный текст");
-    if ((kind == Case::Meeting && !dayInRange(start)) || (day && !dayInRange(*day)))
+    if ((kind == Case::Meeting && !dayInRange(start)) || (kind == Case::MoveMeeting && start.isValid() && !dayInRange(start))
+        || (day && !dayInRange(*day)))
         return tr("Дата должна быть не раньше чем год назад и не позже чем через пять лет");
     if (kind == Case::Agenda) {
         if (!dayInRange(from) || !dayInRange(to))
@@ -380,7 +419,7 @@ std::optional<QList<VoiceCommand>> VoiceCommand::splitEnglishMeetings(const QStr
     const QString d = normalizeEnglishTime(normalizeRussianTime(text));
     const QString e = d.toLower();
     if (!looksEnglish(e) || !test(e, "\\b(meetings?|calls?|appointments?)\\b")
-        || test(e, "^(cancel|what|which|do i|are there|is there|show)"))
+        || test(e, "^(cancel|what|which|do i|are there|is there|show)") || rules::movesEnglishMeeting(e))
         return std::nullopt;
     const QString day = s(englishDay), clock = s(englishClock);
     const QString pattern = day + s("\\s+") + clock + u'|' + clock + s("\\s+") + day;
@@ -397,7 +436,7 @@ QList<VoiceCommand> VoiceCommand::parse(const QString &text, const QStringList &
         return *english;
     const QString t = normalizeRussianTime(text);
     const QString w = t.toLower();
-    if (test(w, "встреч|созвон") && !test(w, "^(отмен|какие|что|есть ли)")) {
+    if (test(w, "встреч|созвон") && !test(w, "^(отмен|какие|что|есть ли)") && !rules::movesRussianMeeting(w)) {
         const QString pattern = s(russianDay) + s("\\s+(?:в|к)\\s+\\d{1,2}(?::\\d{2})?(?:\\s+(?:утра|дня|вечера))?");
         if (auto out = splitMeetings(t, pattern, s("(?i)\\s(на\\s+)?") + s(russianDay) + s("(?=\\s)"),
                                      s("(?i)\\s(и|все|обе|оба|на)(?=\\s)"), "встреч|созвон", "встреча ", names, now))

@@ -18,16 +18,24 @@ struct VoiceCommand {
     enum class Case {
         Meeting, CancelMeeting, RemindBeforeMeeting, Reminder, Task, Delegate, Agenda,
         Computer, Ask, Chat, CancelReminder, DeleteTask, Complete, List, Open, ProjectCard,
-        Note, Record,
+        Note, Record, MoveMeeting,
+    };
+
+    struct ClockTime {
+        int hour = 0;
+        int minute = 0;
+        friend bool operator==(const ClockTime &, const ClockTime &) = default;
     };
 
     Case kind = Case::Ask;
     QString title;                      // meeting, task, projectCard
-    QStringList people;                 // meeting, cancelMeeting, remindBeforeMeeting
-    QDateTime start;                    // meeting
+    QStringList people;                 // meeting, cancelMeeting, remindBeforeMeeting, moveMeeting
+    // meeting; moveMeeting: the start of the new day, invalid when the day stays
+    QDateTime start;
     qint64 minutes = 0;                 // meeting, remindBeforeMeeting
     std::optional<qint64> remindBefore; // meeting
-    std::optional<QDateTime> day;       // cancelMeeting (start of day), task (due)
+    std::optional<QDateTime> day;       // cancelMeeting, moveMeeting (start of day), task (due)
+    std::optional<ClockTime> at;        // moveMeeting: the new time of day; none keeps the meeting's
     QString person;                     // delegate
     QString what;                       // delegate
     QDateTime from, to;                 // agenda, to exclusive
@@ -40,6 +48,9 @@ struct VoiceCommand {
     static VoiceCommand meeting(QString title, QStringList people, QDateTime start, qint64 minutes,
                                 std::optional<qint64> remindBefore = std::nullopt);
     static VoiceCommand cancelMeeting(QStringList people, std::optional<QDateTime> day);
+    // The meeting with those people (on that day) to another day, another time or both.
+    static VoiceCommand moveMeeting(QStringList people, std::optional<QDateTime> day, QDateTime toDay,
+                                    std::optional<ClockTime> at);
     static VoiceCommand remindBeforeMeeting(QStringList people, qint64 minutes);
     static VoiceCommand task(QString title, std::optional<QDateTime> due);
     static VoiceCommand delegate(QString person, QString what);
@@ -78,11 +89,6 @@ struct VoiceCommand {
     static QString reorderReminderText(const QString &text);
     static bool asksAboutMeetingsOnly(const QString &text);
     static bool mentionsMeeting(const QString &text);
-    struct ClockTime {
-        int hour = 0;
-        int minute = 0;
-        friend bool operator==(const ClockTime &, const ClockTime &) = default;
-    };
     static std::optional<ClockTime> parseClockTime(const QString &text);
     static QString describeWhen(const QString &title, std::optional<QDate> date, std::optional<ClockTime> time);
 

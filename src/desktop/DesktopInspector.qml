@@ -158,6 +158,78 @@ Item {
                         Accessible.name: text
                     }
                 }
+                // The choice the reply asks for: a tick per row, then its confirm button.
+                Repeater {
+                    model: askBox.thinking ? [] : askBox.choices
+                    delegate: FlatButton {
+                        id: choiceRow
+                        required property var modelData
+                        width: column.width
+                        checkable: true
+                        checked: modelData.picked
+                        focusPolicy: Qt.StrongFocus
+                        text: modelData.title
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: modelData.title
+                        Accessible.onPressAction: clicked()
+                        onClicked: askBox.toggleChoice(modelData.id)
+                        contentItem: Row {
+                            spacing: 8
+                            CheckCircle {
+                                size: 16
+                                done: choiceRow.modelData.picked
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Text {
+                                width: column.width - 24
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                text: choiceRow.modelData.title + (choiceRow.modelData.detail ? " — " + choiceRow.modelData.detail : "")
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 13
+                                color: choiceRow.activeFocus ? Theme.primaryText : Theme.secondaryText
+                            }
+                        }
+                    }
+                }
+                FlatButton {
+                    id: confirmButton
+                    objectName: "inspectorConfirm"
+                    visible: !askBox.thinking && askBox.confirm.length > 0
+                    enabled: askBox.canConfirm
+                    focusPolicy: Qt.StrongFocus
+                    text: askBox.confirm
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
+                    onClicked: askBox.applyChoices()
+                    contentItem: Text {
+                        text: confirmButton.text
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: confirmButton.enabled ? Theme.accentText : Theme.mutedText
+                    }
+                }
+                FlatButton {
+                    id: undoButton
+                    objectName: "inspectorUndo"
+                    visible: !askBox.thinking && askBox.hasUndo
+                    focusPolicy: Qt.StrongFocus
+                    text: qsTranslate("Dunmar", "Отменить")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: clicked()
+                    onClicked: askBox.undo()
+                    contentItem: Text {
+                        text: undoButton.text
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.accentText
+                    }
+                }
             }
 
             Repeater {

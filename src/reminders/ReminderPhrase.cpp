@@ -260,6 +260,8 @@ Parsed parse(const QString &input, const QDateTime &now)
         }
     }
 
+    const bool daySaid = day.has_value() || weekday.has_value();
+
     // 8. The day of a named weekday.
     if (weekday)
         day = SpokenWeekday::dayOf(*weekday, clock, now);
@@ -308,6 +310,7 @@ Parsed parse(const QString &input, const QDateTime &now)
         out.due = today.startOfDay(zone);
 
     out.hasTime = clock.has_value() || relative.has_value();
+    out.hasDay = daySaid;
     out.repeatRule = rule;
     return out;
 }

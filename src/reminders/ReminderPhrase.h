@@ -15,6 +15,7 @@ struct Parsed {
     QString title;                // never empty for a non-empty phrase
     std::optional<QDateTime> due; // the start of a day when no time was said
     bool hasTime = false;         // a clock time or a relative moment was said
+    bool hasDay = false;          // a day was said: a date, a day word, a weekday, a count of days
     std::optional<RepeatRule> repeatRule;
     friend bool operator==(const Parsed &, const Parsed &) = default;
 };

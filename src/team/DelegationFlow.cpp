@@ -7,6 +7,7 @@
 #include "cloud/DunmarCloud.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
+#include "people/NameForms.h"
 #include "people/NameRules.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
@@ -80,7 +81,8 @@ std::optional<QString> DelegationFlow::checkBackReminder(const QString &person, 
     RemindersStore::Schedule schedule;
     schedule.day = due->toTimeZone(zone).date().startOfDay(zone);
     schedule.minutes = m_hooks.checkBackMinutes ? m_hooks.checkBackMinutes() : 600;
-    return m_reminders->add(uiText("Проверить у %1: %2").arg(person, title), schedule, uiText("Поручение из Дунмара"));
+    return m_reminders->add(phraseWithGenitive("Проверить у %1: %2", "Проверить: %1 — %2", person, title), schedule,
+                            uiText("Поручение из Дунмара"));
 }
 
 Delegation DelegationFlow::delegate(const QString &title, const QString &person, const std::optional<QString> &phone,

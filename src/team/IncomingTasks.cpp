@@ -3,6 +3,7 @@
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
+#include "people/NameForms.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "tasks/DeadlineNudges.h"
@@ -22,7 +23,7 @@ TaskItem IncomingTasks::taskFrom(const cloud::SharedTask &shared)
     TaskItem t;
     t.title = shared.title;
     t.source = TaskItem::Source::Delegated;
-    t.sourceLabel = shared.from.isEmpty() ? uiText("Поручение") : uiText("от %1").arg(shared.from);
+    t.sourceLabel = shared.from.isEmpty() ? uiText("Поручение") : phraseWithGenitive("от %1", "Отправитель: %1", shared.from);
     t.due = shared.due ? dueLabel(*shared.due) : uiText("Без срока");
     t.priority = TaskItem::Priority::Important;
     t.createdAt = Clock::instance().now();
@@ -90,7 +91,7 @@ QCoro::Task<> IncomingTasks::openShared(QString code)
     add(*shared);
     notice(QStringLiteral("tray.and.arrow.down.fill"), shared->from.isEmpty()
                ? uiText("Новая задача в «Задачах»")
-               : uiText("Задача от %1 — в «Задачах»").arg(shared->from));
+               : phraseWithGenitive("Задача от %1 — в «Задачах»", "Задача в «Задачах» — отправитель: %1", shared->from));
     if (cloud)
         co_await cloud->setTaskState(code, taskStatusRaw(TaskStatus::Accepted));
 }
@@ -110,7 +111,7 @@ QCoro::Task<> IncomingTasks::fetchInbox()
         add(shared);
         notice(QStringLiteral("tray.and.arrow.down.fill"), shared.from.isEmpty()
                    ? uiText("Поручение: %1").arg(shared.title)
-                   : uiText("Поручение от %1: %2").arg(shared.from, shared.title));
+                   : phraseWithGenitive("Поручение от %1: %2", "Поручение: %2 — отправитель: %1", shared.from, shared.title));
         co_await cloud->setTaskState(shared.code, taskStatusRaw(TaskStatus::Accepted));
     }
 }
@@ -143,7 +144,7 @@ QCoro::Task<> IncomingTasks::checkClosed()
         m_tasks->toggle(t.id);
         notice(QStringLiteral("checkmark.circle.fill"), shared->from.isEmpty()
                    ? uiText("Закрыто: %1").arg(title)
-                   : uiText("Закрыто у %1: %2").arg(shared->from, title));
+                   : phraseWithGenitive("Закрыто у %1: %2", "Закрыто: %2 — %1", shared->from, title));
     }
 }
 

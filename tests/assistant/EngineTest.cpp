@@ -1,4 +1,6 @@
+#include "assistant/AskBoxModel.h"
 #include "assistant/AssistantEngine.h"
+#include "assistant/ChatModel.h"
 #include "assistant/StoreExecutors.h"
 
 #include "kit/Navigation.h"
@@ -283,6 +285,221 @@ TEST_F(EngineTest, SeveralMatchesAsk)
     EXPECT_EQ(icsFiles().size(), 2);
     EXPECT_EQ(r.apply({r.choices[1].id}), u("Отменено встреч: 1"));
     EXPECT_EQ(icsFiles().size(), 1);
+}
+
+// --- moving a meeting ------------------------------------------------------------
+
+// What a meeting in the calendar is made of, for comparing before and after a move.
+struct Kept {
+    QString title;
+    QDateTime start;
+    qint64 minutes;
+    QStringList people;
+    QList<qint64> alarmMinutes;
+};
+
+class MoveTest : public EngineTest
+{
+protected:
+    // The events of the coming month as the store keeps them.
+    QList<Kept> meetings() const
+    {
+        QList<Kept> out;
+        for (const events::Event &e : events->events(at(3, 1), at(4, 30))) {
+            Kept k{e.title.value_or(QString()), e.start, e.start.secsTo(e.end) / 60, {}, {}};
+            for (const auto &a : e.attendees)
+                k.people.append(a.name);
+            if (k.people.isEmpty() && e.notes)
+                k.people = CalendarStore::peopleFromNotes(*e.notes);
+            for (const auto &alarm : e.alarms)
+                k.alarmMinutes.append(-alarm.offsetSeconds / 60);
+            std::sort(k.alarmMinutes.begin(), k.alarmMinutes.end());
+            out.append(k);
+        }
+        std::sort(out.begin(), out.end(), [](const Kept &a, const Kept &b) { return a.start < b.start; });
+        return out;
+    }
+    void seedOleg(const QDateTime &start)
+    {
+        const auto made = perform(*engine, VoiceCommand::meeting(u("Встреча с Олегом про бюджет"), {u("Олег")}, start, 45, 30));
+        ASSERT_EQ(made.kind, K::Done) << made.title.toStdString();
+    }
+};
+
+// One match: the meeting goes whole to its new day or time and nothing else is
+// made; the one undo brings the very file of the old one back.
+TEST_F(MoveTest, OneMatchMovesTheMeetingWithItsFields)
+{
+    struct Case {
+        const char *request;
+        QDateTime start;
+    };
+    // Seeded Thursday 12 March at 15:00 (UTC, the clock's zone); it is Wednesday.
+    const Case cases[] = {
+        {"перенеси встречу с Олегом на пятницу", at(3, 13, 15)},
+        {"встречу с Олегом перенеси на 17", at(3, 12, 17)},
+        {"перенеси встречу с Олегом на понедельник в 10:30", at(3, 16, 10, 30)},
+    };
+    for (const Case &c : cases) {
+        seedOleg(at(3, 12, 15));
+        ASSERT_EQ(icsFiles().size(), 1);
+        const QString oldFile = icsFiles().first();
+        const QByteArray oldBytes = bytesOf(oldFile);
+        const auto r = run(c.request);
+        ASSERT_EQ(r.kind, K::Done) << c.request << " " << r.title.toStdString();
+        EXPECT_EQ(r.title, u("Перенесена: Встреча с Олегом про бюджет")) << c.request;
+        EXPECT_TRUE(diag.contains(u("команда: moveMeeting"))) << c.request;
+        const auto now = meetings();
+        ASSERT_EQ(now.size(), 1) << c.request;
+        EXPECT_EQ(now[0].title, u("Встреча с Олегом про бюджет")) << c.request;
+        EXPECT_EQ(now[0].start, c.start) << c.request;
+        EXPECT_EQ(now[0].minutes, 45) << c.request;
+        EXPECT_EQ(now[0].people, (QStringList{u("Олег")})) << c.request;
+        EXPECT_EQ(now[0].alarmMinutes, (QList<qint64>{15, 30})) << c.request;
+        ASSERT_EQ(icsFiles().size(), 1) << c.request;
+        EXPECT_NE(icsFiles().first(), oldFile) << c.request;
+
+        ASSERT_TRUE(r.undo) << c.request;
+        EXPECT_TRUE(r.undo()) << c.request;
+        ASSERT_EQ(icsFiles(), (QStringList{oldFile})) << c.request;
+        EXPECT_EQ(bytesOf(oldFile), oldBytes) << c.request;
+        EXPECT_FALSE(r.undo()) << c.request;
+        // The next case starts from an empty calendar.
+        calendar->removeEvent(events->events(at(3, 1), at(4, 30)).first().id);
+        ASSERT_TRUE(icsFiles().isEmpty()) << c.request;
+    }
+}
+
+// Several matches: the user picks which, nothing moves before; the picked one moves.
+TEST_F(MoveTest, SeveralMatchesAskWhich)
+{
+    seedOleg(at(3, 12, 15));
+    seedOleg(at(3, 17, 11));
+    const auto r = run("перенеси встречу с Олегом на пятницу");
+    ASSERT_EQ(r.kind, K::Choose) << r.title.toStdString();
+    EXPECT_EQ(r.title, u("Какую встречу перенести?"));
+    EXPECT_EQ(r.confirm, u("Перенести"));
+    ASSERT_EQ(r.choices.size(), 2);
+    EXPECT_FALSE(r.choices[0].preselected || r.choices[1].preselected);
+    ASSERT_EQ(meetings().size(), 2);
+    EXPECT_EQ(meetings()[0].start, at(3, 12, 15));
+    EXPECT_EQ(meetings()[1].start, at(3, 17, 11));
+    // The choices come in start order: the second is Tuesday's.
+    EXPECT_EQ(r.apply({r.choices[1].id}), u("Перенесено встреч: 1"));
+    const auto after = meetings();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0].start, at(3, 12, 15));
+    EXPECT_EQ(after[1].start, at(3, 13, 11));
+    EXPECT_EQ(icsFiles().size(), 2);
+}
+
+// No match: nothing is made and the answer says so.
+TEST_F(MoveTest, NoMatchMakesNothing)
+{
+    seedOleg(at(3, 12, 15));
+    const QString file = icsFiles().first();
+    const QByteArray bytes = bytesOf(file);
+    for (const char *request : {"перенеси встречу с Анной на пятницу", "перенеси встречу с Олегом с понедельника на пятницу"}) {
+        const auto r = run(request);
+        EXPECT_EQ(r.kind, K::Failed) << request;
+        EXPECT_EQ(r.title, u("Не нашёл такую встречу")) << request;
+        EXPECT_EQ(icsFiles(), (QStringList{file})) << request;
+        EXPECT_EQ(bytesOf(file), bytes) << request;
+    }
+}
+
+// The chat and the ask box move the same way, and their undo brings the old meeting back.
+TEST_F(MoveTest, TheChatAndTheAskBoxMoveAndUndo)
+{
+    const auto wait = [&](const std::function<bool()> &done) { return settle(done); };
+    {
+        seedOleg(at(3, 12, 15));
+        const QString oldFile = icsFiles().first();
+        ChatModel chat;
+        chat.setEngine(engine.get());
+        chat.send(u("перенеси встречу с Олегом на пятницу"));
+        ASSERT_TRUE(wait([&] { return chat.count() == 2 && !chat.thinking(); }));
+        ASSERT_EQ(meetings().size(), 1);
+        EXPECT_EQ(meetings()[0].start, at(3, 13, 15));
+        EXPECT_EQ(chat.data(chat.index(1), ChatModel::TextRole).toString(), u("Перенесена: Встреча с Олегом про бюджет"));
+        ASSERT_TRUE(chat.data(chat.index(1), ChatModel::UndoRole).toBool());
+        chat.undo(chat.data(chat.index(1), ChatModel::IdRole).toString());
+        EXPECT_EQ(chat.data(chat.index(2), ChatModel::TextRole).toString(), u("Отменил"));
+        EXPECT_EQ(icsFiles(), (QStringList{oldFile}));
+        EXPECT_EQ(meetings()[0].start, at(3, 12, 15));
+        calendar->removeEvent(events->events(at(3, 1), at(4, 30)).first().id);
+    }
+    {
+        seedOleg(at(3, 12, 15));
+        const QString oldFile = icsFiles().first();
+        AskBoxModel box;
+        box.setEngine(engine.get());
+        box.setAsk(u("перенеси встречу с Олегом на пятницу"));
+        box.submitAsk();
+        ASSERT_TRUE(wait([&] { return box.hasAnswer() && !box.thinking(); }));
+        ASSERT_EQ(meetings().size(), 1);
+        EXPECT_EQ(meetings()[0].start, at(3, 13, 15));
+        EXPECT_TRUE(box.answerText().startsWith(u("Перенесена: Встреча с Олегом про бюджет\n"))) << box.answerText().toStdString();
+        ASSERT_TRUE(box.hasUndo());
+        box.undo();
+        EXPECT_EQ(box.answerText(), u("Отменил"));
+        EXPECT_FALSE(box.hasUndo());
+        EXPECT_EQ(icsFiles(), (QStringList{oldFile}));
+        EXPECT_EQ(meetings()[0].start, at(3, 12, 15));
+
+        // Two matches: the box offers the choice and moves the ticked one.
+        seedOleg(at(3, 17, 11));
+        box.setAsk(u("перенеси встречу с Олегом на пятницу"));
+        box.submitAsk();
+        ASSERT_TRUE(wait([&] { return !box.thinking() && box.choices().size() == 2; }));
+        EXPECT_EQ(box.answerText(), u("Какую встречу перенести?"));
+        EXPECT_EQ(box.confirm(), u("Перенести"));
+        EXPECT_FALSE(box.canConfirm());
+        box.toggleChoice(box.choices()[0].toMap().value("id").toString());
+        EXPECT_TRUE(box.canConfirm());
+        box.applyChoices();
+        EXPECT_EQ(box.answerText(), u("Перенесено встреч: 1"));
+        EXPECT_TRUE(box.choices().isEmpty());
+        const auto after = meetings();
+        ASSERT_EQ(after.size(), 2);
+        EXPECT_EQ(after[0].start, at(3, 13, 15));
+        EXPECT_EQ(after[1].start, at(3, 17, 11));
+    }
+}
+
+// The ask box reads a repeat as the reminders field does: one weekly reminder on Monday.
+TEST_F(EngineTest, ARepeatInTheAskBoxIsAWeeklyReminder)
+{
+    AskBoxModel box;
+    box.setEngine(engine.get());
+    box.setAsk(u("каждый понедельник отчёт"));
+    box.submitAsk();
+    ASSERT_TRUE(settle([&] { return box.hasAnswer() && !box.thinking(); }));
+    EXPECT_TRUE(tasks->tasks().isEmpty());
+    ASSERT_EQ(reminders->openItems().size(), 1);
+    const ReminderItem item = reminders->openItems().first();
+    EXPECT_EQ(item.title, u("Отчёт"));
+    ASSERT_TRUE(item.due);
+    EXPECT_EQ(item.due->date(), QDate(2026, 3, 16));
+    ASSERT_TRUE(item.repeatRule);
+    EXPECT_EQ(*item.repeatRule, (RepeatRule{RepeatRule::Unit::Week, 1, 2}));
+    ASSERT_EQ(icsFiles().size(), 1);
+    EXPECT_TRUE(bytesOf(icsFiles().first()).contains("RRULE:FREQ=WEEKLY;BYDAY=MO")) << bytesOf(icsFiles().first()).toStdString();
+    // The same words in the reminders field give the same reminder.
+    reminders->addPhrase(u("каждый понедельник отчёт"));
+    ASSERT_EQ(reminders->openItems().size(), 2);
+    EXPECT_EQ(reminders->openItems()[0].repeatRule, item.repeatRule);
+    EXPECT_EQ(reminders->openItems()[0].due, item.due);
+
+    // Online the model's answer cannot carry the repeat: the rules' reading stands.
+    online = true;
+    hasModel = true;
+    model.answer = u(R"({"actions":[{"action":"task","title":"Отчёт","date":"2026-03-16"}]})");
+    const auto r = run("каждый понедельник отчёт");
+    EXPECT_EQ(r.kind, K::Done);
+    EXPECT_TRUE(tasks->tasks().isEmpty());
+    EXPECT_EQ(reminders->openItems().size(), 3);
+    EXPECT_TRUE(model.users.isEmpty());
 }
 
 TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)

@@ -165,6 +165,47 @@ TEST(Rules, English)
         check(row);
 }
 
+// A move names the meeting (its people, its day) before "на"/"to" and where it
+// goes after; a day or a time left unsaid stays the meeting's.
+TEST(Rules, MovesKeepTheMeetingAndNameWhereItGoes)
+{
+    using T = VoiceCommand::ClockTime;
+    const auto move = [](QStringList people, std::optional<QDateTime> day, QDateTime to, std::optional<T> time) {
+        return VoiceCommand::moveMeeting(std::move(people), std::move(day), std::move(to), time);
+    };
+    const Row rows[] = {
+        {"перенеси встречу с Олегом на пятницу", {move(us({"Олег"}), std::nullopt, at(3, 13), std::nullopt)}},
+        {"встречу с Машей перенеси на завтра", {move(us({"Маша"}), std::nullopt, at(3, 12), std::nullopt)}},
+        {"перенеси встречу с Олегом на 15:00", {move(us({"Олег"}), std::nullopt, QDateTime(), T{15, 0})}},
+        {"перенеси встречу с Олегом на 20 марта", {move(us({"Олег"}), std::nullopt, at(3, 20), std::nullopt)}},
+        {"перенеси созвон с Олегом с пятницы на понедельник в 12", {move(us({"Олег"}), at(3, 13), at(3, 16), T{12, 0})}},
+        {"перенеси завтрашнюю встречу на 16", {move({}, at(3, 12), QDateTime(), T{16, 0})}},
+        // Two days with times are one move, not two meetings.
+        {"перенеси встречу с Иваном завтра в 10 на послезавтра в 12", {move(us({"Иван"}), at(3, 12), at(3, 13), T{12, 0})}},
+        // Nowhere to go: a question, never a second meeting.
+        {"перенеси встречу с Олегом", {text(C::Ask, "перенеси встречу с Олегом")}},
+        {"move my meeting with Mary to tomorrow", {move(us({"Mary"}), std::nullopt, at(3, 12), std::nullopt)}},
+        {"reschedule the call with John to Friday at 3pm", {move(us({"John"}), std::nullopt, at(3, 13), T{15, 0})}},
+        {"move my meeting with Anna from tomorrow at 10 to friday at 3 pm", {move(us({"Anna"}), at(3, 12), at(3, 13), T{15, 0})}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
+// A repeat is read as the reminders field reads it: a repeating reminder, never a one-off task.
+TEST(Rules, ARepeatMakesAReminder)
+{
+    const Row rows[] = {
+        {"каждый понедельник отчёт", {text(C::Reminder, "каждый понедельник отчёт")}},
+        {"every monday report", {text(C::Reminder, "every monday report")}},
+        {"отчёт каждую неделю", {text(C::Reminder, "отчёт каждую неделю")}},
+        // Without a repeat a day alone still gives a task.
+        {"отчёт в понедельник", {VoiceCommand::task(u("Отчёт"), at(3, 16))}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 // Phrases that look like tasks but name no rule keep one command.
 TEST(Rules, OnlyMeetingsSplit)
 {

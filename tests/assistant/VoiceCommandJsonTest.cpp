@@ -34,6 +34,9 @@ TEST(VoiceCommandJson, EveryCaseRoundTrips)
         VoiceCommand::projectCard("сайт", "Меню"),
         VoiceCommand::bare(C::Note),
         VoiceCommand::bare(C::Record),
+        VoiceCommand::moveMeeting({"Олег"}, start, start.addDays(2), VoiceCommand::ClockTime{9, 5}),
+        VoiceCommand::moveMeeting({}, std::nullopt, QDateTime(), VoiceCommand::ClockTime{15, 0}),
+        VoiceCommand::moveMeeting({"Анна"}, std::nullopt, start, std::nullopt),
     };
     for (const auto &command : all) {
         const QJsonObject json = command.toJson();
@@ -41,6 +44,10 @@ TEST(VoiceCommandJson, EveryCaseRoundTrips)
     }
     EXPECT_EQ(all.first().toJson().value("payload").toObject().value("start").toString(), "2026-03-29T10:30:00+02:00");
     EXPECT_EQ(all.first().toJson().value("case").toString(), "meeting");
+    const QJsonObject move = all[all.size() - 3].toJson();
+    EXPECT_EQ(move.value("case").toString(), "moveMeeting");
+    EXPECT_EQ(move.value("payload").toObject().value("to").toString(), "2026-03-31T10:30:00+02:00");
+    EXPECT_EQ(move.value("payload").toObject().value("at").toString(), "09:05");
 }
 
 TEST(VoiceCommandJson, DamagedFormsAreRefused)
@@ -49,4 +56,5 @@ TEST(VoiceCommandJson, DamagedFormsAreRefused)
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "meeting"}, {"payload", QJsonObject{{"title", "x"}}}}));
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "task"}, {"payload", QJsonObject{{"title", 5}}}}));
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "cancelMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{1}}}}}));
+    EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{}}, {"at", "25:00"}}}}));
 }

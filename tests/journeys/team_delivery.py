@@ -1,6 +1,6 @@
 """An assignment delivered inside one team on the test back end: A, back in its window,
 picks the member Борис and hands a task to him with «Поручить» ("Борис получит поручение
-в Дунмар"); B's window, minimised and shown again, fetches its inbox: "Поручение от Анна"
+в Дунмар"); B's window, minimised and shown again, fetches its inbox: "Поручение от Анны"
 and the task in «Задачи», where B answers "В работе"; A's row reads "в работе" once the
 tab reads the statuses again; B ticks the task off by keyboard and it is done at A."""
 
@@ -58,9 +58,9 @@ def journey(a):
 
     # B comes back to its window: the activation fetches the inbox.
     come_back(b)
-    dj.check(b.notice("Поручение от Анна: " + TASK, timeout=20), "no notice of the incoming task")
+    dj.check(b.notice("Поручение от Анны: " + TASK, timeout=20), "no notice of the incoming task")
     task = dj.wait_until("the task in B's tasks.json", lambda: incoming(b), 10)
-    dj.check(task.get("shareCode") == sent["shareCode"] and task.get("sourceLabel") == "от Анна",
+    dj.check(task.get("shareCode") == sent["shareCode"] and task.get("sourceLabel") == "от Анны",
              "the incoming task: %r" % task)
     dj.wait_until("B's acceptance on the back end", lambda: state_sent(backend, "accepted"), 10)
     b.find("Задачи", role="push button", timeout=5).click()

@@ -3,6 +3,8 @@
 #include "CloudTestSupport.h"
 #include "kit/Navigation.h"
 #include "platform/Log.h"
+#include "platform/events/EventStore.h"
+#include "reminders/RemindersStore.h"
 #include "team/DelegationFlow.h"
 #include "team/HandOffOpener.h"
 #include "team/TeamStore.h"
@@ -265,5 +267,34 @@ TEST_F(DelegationFlowTest, ReopeningTellsTheBackEndWhatItWas)
         until([&] { return backend.sharedTasks.value(c.code).value("state").toString() == c.reopened; });
         EXPECT_EQ(backend.sharedTasks.value(c.code).value("state").toString(), c.reopened);
         EXPECT_FALSE(team->find(c.id)->doneAt);
+    }
+}
+
+// The check-back reminder names the person in the genitive "у" takes, or,
+// where that form is not known, stands the name alone.
+TEST_F(DelegationFlowTest, CheckBackReminderPutsTheNameInItsCase)
+{
+    auto events = std::make_shared<events::EventStore>(QDir(home.path()).filePath("calendars"));
+    RemindersStore reminders(events, settings());
+    reminders.requestAccess();
+    until([&] { return reminders.loaded(); });
+    ASSERT_TRUE(reminders.access());
+    flow->setReminders(&reminders);
+    const struct {
+        const char *person;
+        const char *title;
+    } cases[] = {
+        {"Марина", "Проверить у Марины: Сдать отчёт"},
+        {"Олег Петров", "Проверить у Олега Петрова: Сдать отчёт"},
+        {"Игорь", "Проверить: Игорь — Сдать отчёт"},
+        {"Dazi", "Проверить: Dazi — Сдать отчёт"},
+    };
+    for (const auto &c : cases) {
+        const Delegation d = flow->delegate(QStringLiteral("сдать отчёт"), QString::fromUtf8(c.person), std::nullopt,
+                                            std::nullopt, test::moscow(19), std::nullopt, std::nullopt, std::nullopt, false);
+        ASSERT_TRUE(d.checkReminderID) << c.person;
+        const auto item = reminders.item(*d.checkReminderID);
+        ASSERT_TRUE(item) << c.person;
+        EXPECT_EQ(item->title, QString::fromUtf8(c.title)) << c.person;
     }
 }

@@ -61,10 +61,10 @@ TEST_F(IncomingTasksTest, LinkTwiceGivesOneTask)
     settle(incoming->openShared("AAAAAAAAAAAA"));
     EXPECT_EQ(nav.tab(), AppTab::Value::Tasks);
     EXPECT_EQ(withCode("AAAAAAAAAAAA"), 1);
-    EXPECT_EQ(lastNotice(), "Задача от Мария — в «Задачах»");
+    EXPECT_EQ(lastNotice(), "Задача от Марии — в «Задачах»");
     EXPECT_EQ(backend.sharedTasks.value("AAAAAAAAAAAA").value("state").toString(), "accepted");
     const TaskItem &t = tasks->tasks().first();
-    EXPECT_EQ(t.sourceLabel, "от Мария");
+    EXPECT_EQ(t.sourceLabel, "от Марии");
     EXPECT_EQ(t.due, "Без срока");
     EXPECT_EQ(t.source, TaskItem::Source::Delegated);
 
@@ -107,4 +107,39 @@ TEST_F(IncomingTasksTest, InboxImportsOnceAndSkipsDone)
     const int shown = int(notices.size());
     settle(incoming->checkClosed());
     EXPECT_EQ(notices.size(), shown);
+}
+
+// The sender's name after "от" and "у" takes the genitive where its form is
+// known; elsewhere the text stands the name alone.
+TEST_F(IncomingTasksTest, SenderNamesTakeTheirCase)
+{
+    const QString me = registered();
+    backend.teams.insert("TEAM00000001", QJsonObject{{"name", "Отдел"}, {"owner", "someone"}});
+    backend.accounts[me].team = "TEAM00000001";
+    settle(cloud->refreshAccount());
+    ASSERT_TRUE(cloud->team());
+    const struct {
+        const char *code;
+        const char *from;
+        const char *label;
+        const char *arrived;
+        const char *closed;
+    } cases[] = {
+        {"EEEEEEEEEEEE", "Марина", "от Марины", "Поручение от Марины: Отчёт E", "Закрыто у Марины: Отчёт E"},
+        {"FFFFFFFFFFFF", "John", "Отправитель: John", "Поручение: Отчёт F — отправитель: John", "Закрыто: Отчёт F — John"},
+    };
+    for (const auto &c : cases) {
+        put(c.code, QString::fromUtf8(c.from), "sent", me);
+        settle(incoming->fetchInbox());
+        ASSERT_EQ(withCode(c.code), 1) << c.from;
+        EXPECT_EQ(tasks->tasks().first().sourceLabel, QString::fromUtf8(c.label));
+        EXPECT_EQ(lastNotice(), QString::fromUtf8(c.arrived));
+        backend.sharedTasks[c.code].insert("state", "done");
+        settle(incoming->checkClosed());
+        EXPECT_EQ(lastNotice(), QString::fromUtf8(c.closed));
+    }
+    // A link from someone whose form is not known.
+    put("GGGGGGGGGGGG", "Нелли", "sent");
+    settle(incoming->openShared("GGGGGGGGGGGG"));
+    EXPECT_EQ(lastNotice(), QString::fromUtf8("Задача в «Задачах» — отправитель: Нелли"));
 }

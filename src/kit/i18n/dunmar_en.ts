@@ -2265,6 +2265,46 @@
         <translation>Meetings cancelled: %1</translation>
     </message>
     <message>
+        <source>Перенесена: %1</source>
+        <translation>Moved: %1</translation>
+    </message>
+    <message>
+        <source>Какую встречу перенести?</source>
+        <translation>Which meeting should I move?</translation>
+    </message>
+    <message>
+        <source>Перенести</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>Перенесено встреч: %1</source>
+        <translation>Meetings moved: %1</translation>
+    </message>
+    <message>
+        <source>Не нашёл такую встречу</source>
+        <translation>I couldn't find that meeting</translation>
+    </message>
+    <message>
+        <source>Проверить: %1 — %2</source>
+        <translation>Check: %1 — %2</translation>
+    </message>
+    <message>
+        <source>Отправитель: %1</source>
+        <translation>Sender: %1</translation>
+    </message>
+    <message>
+        <source>Задача в «Задачах» — отправитель: %1</source>
+        <translation>Task in “Tasks” — sender: %1</translation>
+    </message>
+    <message>
+        <source>Поручение: %2 — отправитель: %1</source>
+        <translation>Task: %2 — sender: %1</translation>
+    </message>
+    <message>
+        <source>Закрыто: %2 — %1</source>
+        <translation>Closed: %2 — %1</translation>
+    </message>
+    <message>
         <source>Напомню за %1 — %2</source>
         <translation>I'll remind you %1 before — %2</translation>
     </message>
