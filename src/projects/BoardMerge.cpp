@@ -85,7 +85,10 @@ void joinFiles(std::optional<QList<Project::Attachment>> &to, const QList<Projec
         held.insert(a.id);
         list << a;
     }
-    to = list.isEmpty() ? std::nullopt : std::optional(list);
+    if (list.isEmpty())
+        to.reset();
+    else
+        to = std::move(list);
 }
 
 } // namespace
@@ -143,10 +146,13 @@ BoardMerge mergeBoard(Project p, const QJsonObject &reply, const QDateTime &now)
         card->attachments = mine ? mine->attachments : std::nullopt;
         QList<Project::Attachment> files;
         const QJsonValue filesValue = element.toObject().value("files"_L1);
-        if (filesValue.isArray())
-            for (const QJsonValue &f : filesValue.toArray())
+        if (filesValue.isArray()) {
+            const QJsonArray list = filesValue.toArray();
+            files.reserve(list.size());
+            for (const QJsonValue &f : list)
                 if (auto file = readBoardFile(f.toObject(), now))
-                    files << *file;
+                    files << std::move(*file);
+        }
         joinFiles(card->attachments, files);
         const auto seen = at.constFind(card->id);
         if (seen == at.cend()) {
