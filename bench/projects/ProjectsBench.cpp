@@ -1,11 +1,14 @@
 // Project store operations at 10 000 cards over 100 boards, as the main
 // thread sees them (the file is written on the store writer's thread).
 #include "platform/Clock.h"
+#include "projects/BoardFormat.h"
+#include "projects/BoardMerge.h"
 #include "projects/BoardModel.h"
 #include "projects/ProjectStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -251,3 +254,28 @@ static void BM_SharedBoardTakeMerge10k(benchmark::State &state)
         benchmark::DoNotOptimize(f.store.applyBoardMerge(reply, p.id, merged, f.store.revision()));
 }
 BENCHMARK(BM_SharedBoardTakeMerge10k)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The merge of a reply whose one card holds 40 000 files the local card has not seen.
+static void BM_ReplyWith40000FilesOnOneCard(benchmark::State &state)
+{
+    const QDateTime now = Clock::instance().now();
+    Project local = bigSharedBoard(1);
+    local.deleted.reset();
+    local.cards[0].attachments.reset();
+    QJsonArray files;
+    for (int i = 0; i < 40'000; ++i) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        files.append(QJsonObject{{"id", id}, {"key", QStringLiteral("board/CODE/") + id}, {"kind", "file"},
+                                 {"name", QStringLiteral("Смета %1.pdf").arg(i)}, {"duration", 0}});
+    }
+    QJsonObject card = boardCardObject(local.cards[0]);
+    card["files"] = files;
+    QJsonObject board = boardObject(local);
+    board["cards"] = QJsonArray{card};
+    const QJsonObject reply{{"board", board}, {"version", 2}};
+    for (auto _ : state) {
+        const BoardMerge merged = mergeBoard(local, reply, now);
+        benchmark::DoNotOptimize(merged.project.cards[0].attachments->size());
+    }
+}
+BENCHMARK(BM_ReplyWith40000FilesOnOneCard)->Iterations(10)->Unit(benchmark::kMillisecond);

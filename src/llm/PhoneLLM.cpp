@@ -215,7 +215,7 @@ QCoro::Task<std::optional<QString>> PhoneLLM::complete(QString system, QString u
     const auto alive = m_alive;
     const auto cancel = std::make_shared<std::atomic<bool>>(false);
 
-    // The deadline runs on the clock and stops the generation between tokens.
+    // The deadline runs on the clock and stops the prompt's tokenising or the generation between tokens.
     Timer deadline;
     deadline.setSingleShot(true);
     connect(&deadline, &Timer::timeout, &deadline, [cancel] { cancel->store(true); });
@@ -233,7 +233,7 @@ QCoro::Task<std::optional<QString>> PhoneLLM::complete(QString system, QString u
             std::string text;
             int chunks = 0;
             const auto stop = [&] { return cancel->load() || !alive->load(); };
-            const std::vector<int> prompt = model->prompt(messages, false);
+            const std::vector<int> prompt = model->prompt(messages, false, cancel.get());
             model->generate(
                 prompt, options,
                 [&](std::string_view chunk) {

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dunmar {
@@ -195,6 +196,16 @@ QDateTime latestStamp(const Project &p)
         for (const QDateTime &d : *p.deleted)
             latest = std::max(latest, d);
     return latest;
+}
+
+QDateTime peerStamp(const QDateTime &stamp, const QDateTime &now)
+{
+    return std::min(stamp, now.addMSecs(boardStampLeadMs));
+}
+
+QDateTime editStamp(const Project &project, const QDateTime &now)
+{
+    return std::min(std::max(now, latestStamp(project).addMSecs(1)), now.addMSecs(boardStampLeadMs));
 }
 
 } // namespace dunmar

@@ -38,4 +38,13 @@ inline QDateTime cardStamp(const Project::Card &card) { return card.updatedAt.va
 // The latest of a board's stamps: `metaAt`, every card stamp and tombstone.
 QDateTime latestStamp(const Project &project);
 
+// How far past this device's clock a board stamp may lie: a peer's later
+// stamp is taken as `now` plus this, and a local edit is never stamped later.
+constexpr qint64 boardStampLeadMs = 60'000;
+// A stamp from a peer, no later than `now` + 60 s.
+QDateTime peerStamp(const QDateTime &stamp, const QDateTime &now);
+// The stamp of a local edit of `project`: 1 ms past its latest stamp, or
+// `now` when that is later, but never past `now` + 60 s.
+QDateTime editStamp(const Project &project, const QDateTime &now);
+
 } // namespace dunmar

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 #include <algorithm>
 
@@ -55,7 +56,7 @@ void applyHeader(Project &p, const QJsonObject &board, const QDateTime &remote)
 }
 
 // The reply's tombstones, only when every value is a number.
-QMap<QString, QDateTime> tombstones(const QJsonValue &value)
+QMap<QString, QDateTime> tombstones(const QJsonValue &value, const QDateTime &now)
 {
     QMap<QString, QDateTime> out;
     if (!value.isObject())
@@ -65,19 +66,29 @@ QMap<QString, QDateTime> tombstones(const QJsonValue &value)
         const auto date = boardDate(it.value());
         if (!date)
             return {};
-        out.insert(it.key(), *date);
+        out.insert(it.key(), peerStamp(*date, now));
     }
     return out;
 }
 
-// Appends every file of `from` whose id `to` lacks.
+// Appends every file of `from` whose id `to` lacks (the first of a repeated id).
 void joinFiles(std::optional<QList<Project::Attachment>> &to, const QList<Project::Attachment> &from)
 {
     QList<Project::Attachment> list = to.value_or(QList<Project::Attachment>());
-    for (const Project::Attachment &a : from)
-        if (std::none_of(list.cbegin(), list.cend(), [&](const Project::Attachment &b) { return b.id == a.id; }))
-            list << a;
-    to = list.isEmpty() ? std::nullopt : std::optional(list);
+    QSet<QUuid> held;
+    held.reserve(list.size() + from.size());
+    for (const Project::Attachment &a : std::as_const(list))
+        held.insert(a.id);
+    for (const Project::Attachment &a : from) {
+        if (held.contains(a.id))
+            continue;
+        held.insert(a.id);
+        list << a;
+    }
+    if (list.isEmpty())
+        to.reset();
+    else
+        to = std::move(list);
 }
 
 } // namespace
@@ -90,7 +101,7 @@ BoardMerge mergeBoard(Project p, const QJsonObject &reply, const QDateTime &now)
         return {std::move(p), false};
     const QJsonObject board = boardValue.toObject();
 
-    const QDateTime remote = boardDate(board.value("metaAt"_L1)).value_or(boardDistantPast());
+    const QDateTime remote = peerStamp(boardDate(board.value("metaAt"_L1)).value_or(boardDistantPast()), now);
     const QDateTime local = p.metaAt.value_or(boardDistantPast());
     bool localNewer = false;
     if (remote >= local)
@@ -99,7 +110,7 @@ BoardMerge mergeBoard(Project p, const QJsonObject &reply, const QDateTime &now)
         localNewer = true;
 
     QMap<QString, QDateTime> merged = p.deleted.value_or(QMap<QString, QDateTime>());
-    const QMap<QString, QDateTime> remoteDeleted = tombstones(board.value("deleted"_L1));
+    const QMap<QString, QDateTime> remoteDeleted = tombstones(board.value("deleted"_L1), now);
     for (auto it = remoteDeleted.cbegin(); it != remoteDeleted.cend(); ++it) {
         auto at = merged.find(it.key());
         if (at == merged.end())
@@ -126,16 +137,22 @@ BoardMerge mergeBoard(Project p, const QJsonObject &reply, const QDateTime &now)
         auto card = readBoardCard(element.toObject(), now);
         if (!card)
             continue;
+        card->createdAt = peerStamp(card->createdAt, now);
+        if (card->updatedAt)
+            card->updatedAt = peerStamp(*card->updatedAt, now);
         const auto l = localIndex.constFind(card->id);
         const Project::Card *mine = l == localIndex.cend() ? nullptr : &p.cards[l.value()];
         card->delegationID = mine ? mine->delegationID : std::nullopt;
         card->attachments = mine ? mine->attachments : std::nullopt;
         QList<Project::Attachment> files;
         const QJsonValue filesValue = element.toObject().value("files"_L1);
-        if (filesValue.isArray())
-            for (const QJsonValue &f : filesValue.toArray())
+        if (filesValue.isArray()) {
+            const QJsonArray list = filesValue.toArray();
+            files.reserve(list.size());
+            for (const QJsonValue &f : list)
                 if (auto file = readBoardFile(f.toObject(), now))
-                    files << *file;
+                    files << std::move(*file);
+        }
         joinFiles(card->attachments, files);
         const auto seen = at.constFind(card->id);
         if (seen == at.cend()) {

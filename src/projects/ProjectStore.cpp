@@ -218,7 +218,7 @@ void ProjectStore::updateBoard(const QUuid &projectId, const Change &change)
     const Project before = m_projects[i];
     Project &after = m_projects[i];
     change(after);
-    stampChanges(before, after, std::max(Clock::instance().now(), latestStamp(before).addMSecs(1)));
+    stampChanges(before, after, editStamp(before, Clock::instance().now()));
     Q_EMIT projectsChanged();
     save();
     const int j = indexOf(projectId); // a hook or observer may not have run yet; the list is unchanged here

@@ -97,7 +97,7 @@ public:
     // Stamps `after` against `before` with one time (see updateBoard). A
     // change is stamped no earlier than 1 ms after the board's latest stamp,
     // so an edit made after seeing another member's wins even on a clock
-    // that runs behind.
+    // that runs behind, and no later than the clock plus a minute (editStamp).
     static void stampChanges(const Project &before, Project &after, const QDateTime &now);
 
     std::function<void(const QUuid &projectId)> onChange;

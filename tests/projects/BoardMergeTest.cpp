@@ -174,6 +174,17 @@ TEST(BoardMerge, CasesOfTheMergeTable)
          }()}),
          reply(boardWith({cardObject(2, "a", T0, T0, 0, {file(10), QJsonObject{{"id", uuidText(12)}}})})), false,
          [](const Project &p) { EXPECT_EQ(fileIds(p.cards[0]), QList<QUuid>{uuid(10)}); }},
+        {"reply files join once each, after the held ones, in the reply's order",
+         local({[] {
+             auto c = stamped(2, "a", T0, T0);
+             c.attachments = QList<Project::Attachment>{attachment(10, "board/K"), attachment(11)};
+             return c;
+         }()}),
+         reply(boardWith({cardObject(2, "a", T0, T0, 0, {file(13), file(10), file(12), file(13), file(12)})})), false,
+         [](const Project &p) {
+             EXPECT_EQ(fileIds(p.cards[0]), (QList<QUuid>{uuid(10), uuid(11), uuid(13), uuid(12)}));
+             EXPECT_EQ(p.cards[0].attachments->at(1).remoteKey, std::nullopt); // the local one, not yet sent
+         }},
         {"the later of two reply cards with one id is used", local(),
          reply(boardWith({cardObject(2, "first", T0, T0), cardObject(2, "second", T0, T0)})), false,
          [](const Project &p) { EXPECT_EQ(titles(p), QStringList{"second"}); }},
@@ -234,7 +245,7 @@ TEST(BoardMerge, ItsOwnEchoChangesNothingAndAsksForNoPush)
     EXPECT_EQ(m.project, p);
 }
 
-// A clock 4 minutes behind: an edit made after receiving another member's
+// A clock 40 s behind: an edit made after receiving another member's
 // newer stamp must still win.
 TEST(BoardMerge, AnEditOnAClockBehindStampsAfterTheBoardsLatest)
 {
@@ -242,21 +253,85 @@ TEST(BoardMerge, AnEditOnAClockBehindStampsAfterTheBoardsLatest)
     ScopedVirtualClock clock;
     clock->setNow(ms(T0));
     ProjectStore store(QDir(home.path()).filePath("projects.json"));
-    Project p = local({stamped(2, "from A", T0, T0 + 240000)});
+    Project p = local({stamped(2, "from A", T0, T0 + 40000)});
     p.shareCode = "CODE";
     store.replaceAll({p});
 
     store.updateBoard(p.id, [](Project &b) { b.cards[0].title = "from B"; });
-    EXPECT_EQ(store.find(p.id)->cards[0].updatedAt, ms(T0 + 240001));
-    const QJsonObject before = reply(boardWith({cardObject(2, "from A", T0, T0 + 240000)}));
+    EXPECT_EQ(store.find(p.id)->cards[0].updatedAt, ms(T0 + 40001));
+    const QJsonObject before = reply(boardWith({cardObject(2, "from A", T0, T0 + 40000)}));
     EXPECT_TRUE(store.applyBoard(before, p.id));
     EXPECT_EQ(store.find(p.id)->cards[0].title, "from B");
 
     store.updateBoard(p.id, [](Project &b) { b.name = "Ремонт"; });
-    EXPECT_EQ(store.find(p.id)->metaAt, ms(T0 + 240002));
+    EXPECT_EQ(store.find(p.id)->metaAt, ms(T0 + 40002));
     clock->setNow(ms(T0 + 600000));
     store.updateBoard(p.id, [](Project &b) { b.cards[0].title = "later"; });
     EXPECT_EQ(store.find(p.id)->cards[0].updatedAt, ms(T0 + 600000)); // a clock ahead of the board: its own time
+}
+
+// 9999-12-31T23:59:59.999Z, the last date the board format carries.
+constexpr qint64 lastDate = 253402300799999;
+
+// A peer's stamp later than this device's clock plus a minute counts as the
+// clock plus a minute: the board's, a card's, a card's creation date standing
+// in for its stamp, a tombstone's.
+TEST(BoardMerge, PeerStampsPastAMinuteAheadAreTakenAsAMinuteAhead)
+{
+    const qint64 bound = T0 + 3600000 + 60000; // now + 60 s
+    const std::pair<qint64, qint64> cases[] = {
+        {bound - 1, bound - 1},
+        {bound, bound},
+        {bound + 1, bound},
+        {lastDate, bound},
+    };
+    for (const auto &[sent, taken] : cases) {
+        SCOPED_TRACE(sent);
+        QJsonObject unstamped{{"id", uuidText(3)}, {"title", "b"}, {"createdAt", double(sent)}};
+        const QJsonObject r =
+            reply(boardWith({cardObject(2, "a", T0, sent), unstamped}, double(sent), {{uuidText(4), double(sent)}}));
+        const BoardMerge m = mergeBoard(local(), r, now);
+        const Project &p = m.project;
+        EXPECT_EQ(p.metaAt, ms(taken));
+        EXPECT_EQ(p.deleted->value(uuidText(4)), ms(taken));
+        ASSERT_EQ(p.cards.size(), 2);
+        EXPECT_EQ(p.cards[0].id, uuid(3)); // created at `taken`, after T0
+        EXPECT_EQ(p.cards[0].createdAt, ms(taken));
+        EXPECT_EQ(cardStamp(p.cards[0]), ms(taken));
+        EXPECT_EQ(p.cards[1].updatedAt, ms(taken));
+    }
+}
+
+// An edit is stamped 1 ms past the board's latest stamp, or at the clock when
+// that is later, but never past the clock plus a minute, so every stamp it
+// sends stays a date peers read.
+TEST(BoardMerge, AnEditIsStampedNoLaterThanAMinuteAhead)
+{
+    ScopedHome home;
+    ScopedVirtualClock clock;
+    clock->setNow(ms(T0));
+    ProjectStore store(QDir(home.path()).filePath("projects.json"));
+    const std::pair<qint64, qint64> cases[] = {
+        {T0 - 5000, T0},           // behind the clock: the clock
+        {T0 + 59998, T0 + 59999},  // one past
+        {T0 + 59999, T0 + 60000},  // one past is the bound itself
+        {T0 + 60000, T0 + 60000},  // one past would pass it
+        {lastDate, T0 + 60000},
+    };
+    for (const auto &[held, stamped_] : cases) {
+        SCOPED_TRACE(held);
+        Project p = local({stamped(2, "a", T0 - 9000, held), stamped(3, "b", T0 - 9000, T0 - 9000)}, T0 - 9000);
+        p.shareCode = "CODE";
+        store.replaceAll({p});
+        store.updateBoard(p.id, [](Project &b) {
+            b.cards[0].title = "a, правка";
+            b.cards.removeAt(1);
+        });
+        const Project &after = *store.find(p.id);
+        EXPECT_EQ(after.cards[0].updatedAt, ms(stamped_));
+        EXPECT_EQ(after.deleted->value(uuidText(3)), ms(stamped_));
+        EXPECT_TRUE(boardDate(boardCardObject(after.cards[0]).value("updatedAt")));
+    }
 }
 
 // A pull's merge runs on a worker over a copy; an edit made meanwhile is

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <string>
 
 namespace dunmar::nn {
 
@@ -121,9 +122,20 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::string &folder, Th
     return lm;
 }
 
-std::vector<int> LanguageModel::prompt(const std::vector<ChatMessage> &messages, bool enableThinking) const
+std::vector<int> LanguageModel::prompt(const std::vector<ChatMessage> &messages, bool enableThinking,
+                                       const std::atomic<bool> *cancel) const
 {
-    return m_tokenizer->encode(m_template.render(messages, true, enableThinking));
+    const int positions = m_model->config().maxPositions;
+    Tokenizer::Encoding e = m_tokenizer->encode(m_template.render(messages, true, enableThinking), std::size_t(positions), cancel);
+    switch (e.stop) {
+    case Tokenizer::Encoding::Stop::Done:
+        return std::move(e.ids);
+    case Tokenizer::Encoding::Stop::Cancelled:
+        return {};
+    case Tokenizer::Encoding::Stop::TooLong:
+        break;
+    }
+    throw Error("the prompt takes more than the model's " + std::to_string(positions) + " positions");
 }
 
 GenerateResult LanguageModel::generate(const std::vector<int> &prompt, const GenerateOptions &options,
@@ -131,6 +143,10 @@ GenerateResult LanguageModel::generate(const std::vector<int> &prompt, const Gen
                                        const std::atomic<bool> *cancel)
 {
     GenerateResult result;
+    if (cancel && cancel->load()) {
+        result.stop = GenerateResult::Stop::Cancelled;
+        return result;
+    }
     if (prompt.empty())
         throw Error("empty prompt");
     const int V = m_model->config().vocabSize;

@@ -47,10 +47,14 @@ public:
     const ChatTemplate &chatTemplate() const { return m_template; }
     const std::vector<int> &endTokens() const { return m_endTokens; }
 
-    std::vector<int> prompt(const std::vector<ChatMessage> &messages, bool enableThinking = false) const;
+    // The chat as tokens. Throws Error when they would take more than the
+    // model's positions; gives no tokens when `cancel` is set before they are made.
+    std::vector<int> prompt(const std::vector<ChatMessage> &messages, bool enableThinking = false,
+                            const std::atomic<bool> *cancel = nullptr) const;
 
     // Streams the text as it grows (whole characters only): onChunk returns
-    // false to stop. `cancel` is polled before every token.
+    // false to stop. `cancel` is polled before the prompt is read and before
+    // every token.
     GenerateResult generate(const std::vector<int> &prompt, const GenerateOptions &options,
                             const std::function<bool(std::string_view chunk)> &onChunk = {},
                             const std::atomic<bool> *cancel = nullptr);

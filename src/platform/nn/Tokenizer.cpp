@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <functional>
+#include <limits>
 
 namespace dunmar::nn {
 
@@ -504,12 +504,12 @@ bool Tokenizer::isSpecial(int id) const
     return id >= 0 && id < int(m_special.size()) && m_special[std::size_t(id)];
 }
 
-void Tokenizer::bpe(const std::string &word, std::vector<int> &out) const
+bool Tokenizer::bpe(const std::string &word, std::vector<int> &out, const std::atomic<bool> *cancel) const
 {
     auto cached = m_cache.find(word);
     if (cached != m_cache.end()) {
         out.insert(out.end(), cached->second.begin(), cached->second.end());
-        return;
+        return true;
     }
     std::vector<int> symbols;
     const Impl &im = *m_impl;
@@ -517,7 +517,7 @@ void Tokenizer::bpe(const std::string &word, std::vector<int> &out) const
         const int whole = idOf(word);
         if (whole >= 0) {
             out.push_back(whole);
-            return;
+            return true;
         }
     }
     const std::u32string chars = toUtf32(word);
@@ -534,28 +534,66 @@ void Tokenizer::bpe(const std::string &word, std::vector<int> &out) const
             symbols.push_back(im.unk);
         }
     }
-    // Merge the lowest-ranked neighbouring pair, leftmost first, until none is left.
-    for (;;) {
-        int bestRank = INT_MAX, bestAt = -1, bestId = -1;
-        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
-            auto it = m_merges.find((std::uint64_t(std::uint32_t(symbols[i])) << 32) | std::uint32_t(symbols[i + 1]));
-            if (it != m_merges.end() && it->second.first < bestRank) {
-                bestRank = it->second.first;
-                bestAt = int(i);
-                bestId = it->second.second;
-            }
-        }
-        if (bestAt < 0)
-            break;
-        symbols[std::size_t(bestAt)] = bestId;
-        symbols.erase(symbols.begin() + bestAt + 1);
+    // Merge the lowest-ranked neighbouring pair, leftmost first, until none is
+    // left. The symbols form a linked list (a merge keeps the left one, so the
+    // places stay in text order); the pairs wait in a heap by rank, then place.
+    // A pair whose symbols changed since it was queued is passed over.
+    struct Pair { int rank, left, right, leftId, rightId, merged; };
+    const auto later = [](const Pair &a, const Pair &b) { return a.rank != b.rank ? a.rank > b.rank : a.left > b.left; };
+    std::vector<Pair> heap;
+    const int n = int(symbols.size());
+    std::vector<int> next(symbols.size()), prev(symbols.size());
+    for (int i = 0; i < n; ++i) {
+        next[std::size_t(i)] = i + 1 < n ? i + 1 : -1;
+        prev[std::size_t(i)] = i - 1;
     }
+    const auto offer = [&](int left, int right) {
+        if (left < 0 || right < 0)
+            return;
+        const int a = symbols[std::size_t(left)], b = symbols[std::size_t(right)];
+        const auto it = m_merges.find((std::uint64_t(std::uint32_t(a)) << 32) | std::uint32_t(b));
+        if (it == m_merges.end())
+            return;
+        heap.push_back({it->second.first, left, right, a, b, it->second.second});
+        std::push_heap(heap.begin(), heap.end(), later);
+    };
+    heap.reserve(std::size_t(n));
+    for (int i = 0; i + 1 < n; ++i)
+        offer(i, i + 1);
+    constexpr int kMergesBetweenPolls = 4096;
+    int untilPoll = kMergesBetweenPolls;
+    while (!heap.empty()) {
+        if (--untilPoll == 0) {
+            if (cancel && cancel->load(std::memory_order_relaxed))
+                return false;
+            untilPoll = kMergesBetweenPolls;
+        }
+        std::pop_heap(heap.begin(), heap.end(), later);
+        const Pair p = heap.back();
+        heap.pop_back();
+        if (symbols[std::size_t(p.left)] != p.leftId || next[std::size_t(p.left)] != p.right
+            || symbols[std::size_t(p.right)] != p.rightId)
+            continue;
+        symbols[std::size_t(p.left)] = p.merged;
+        symbols[std::size_t(p.right)] = -1; // gone: no queued pair names it any more
+        const int after = next[std::size_t(p.right)];
+        next[std::size_t(p.left)] = after;
+        if (after >= 0)
+            prev[std::size_t(after)] = p.left;
+        offer(prev[std::size_t(p.left)], p.left);
+        offer(p.left, after);
+    }
+    std::vector<int> merged;
+    for (int i = n > 0 ? 0 : -1; i >= 0; i = next[std::size_t(i)])
+        merged.push_back(symbols[std::size_t(i)]);
     if (m_cache.size() < 100000)
-        m_cache.emplace(word, symbols);
-    out.insert(out.end(), symbols.begin(), symbols.end());
+        m_cache.emplace(word, merged);
+    out.insert(out.end(), merged.begin(), merged.end());
+    return true;
 }
 
-void Tokenizer::encodeChunk(const std::string &input, std::vector<int> &out) const
+Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::vector<int> &out, std::size_t maxTokens,
+                                                  const std::atomic<bool> *cancel) const
 {
     const Impl &im = *m_impl;
     std::string text = input;
@@ -642,14 +680,26 @@ void Tokenizer::encodeChunk(const std::string &input, std::vector<int> &out) con
         }
         words.swap(next);
     }
-    for (const auto &w : words)
-        if (!w.empty())
-            bpe(w, out);
+    for (const auto &w : words) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return Encoding::Stop::Cancelled;
+        if (!w.empty() && !bpe(w, out, cancel))
+            return Encoding::Stop::Cancelled;
+        if (out.size() > maxTokens)
+            return Encoding::Stop::TooLong;
+    }
+    return Encoding::Stop::Done;
 }
 
 std::vector<int> Tokenizer::encode(const std::string &text) const
 {
-    std::vector<int> out;
+    return encode(text, std::numeric_limits<std::size_t>::max()).ids;
+}
+
+Tokenizer::Encoding Tokenizer::encode(const std::string &text, std::size_t maxTokens, const std::atomic<bool> *cancel) const
+{
+    Encoding e;
+    std::vector<int> &out = e.ids;
     std::size_t start = 0, i = 0;
     while (i < text.size()) {
         const Added *hit = nullptr;
@@ -669,17 +719,21 @@ std::vector<int> Tokenizer::encode(const std::string &text) const
         if (hit->lstrip)
             while (before > start && std::isspace(static_cast<unsigned char>(text[before - 1])))
                 --before;
-        if (before > start)
-            encodeChunk(text.substr(start, before - start), out);
+        if (before > start && (e.stop = encodeChunk(text.substr(start, before - start), out, maxTokens, cancel)) != Encoding::Stop::Done)
+            return e;
         out.push_back(hit->id);
+        if (out.size() > maxTokens) {
+            e.stop = Encoding::Stop::TooLong;
+            return e;
+        }
         if (hit->rstrip)
             while (after < text.size() && std::isspace(static_cast<unsigned char>(text[after])))
                 ++after;
         start = i = after;
     }
     if (start < text.size())
-        encodeChunk(text.substr(start), out);
-    return out;
+        e.stop = encodeChunk(text.substr(start), out, maxTokens, cancel);
+    return e;
 }
 
 std::string Tokenizer::tokenBytes(int id) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,8 +20,18 @@ public:
     static std::unique_ptr<Tokenizer> fromJson(const std::string &json, const std::string &label);
     ~Tokenizer();
 
+    struct Encoding
+    {
+        enum class Stop { Done, TooLong, Cancelled };
+        std::vector<int> ids; // all of them when Done, else the ones made so far
+        Stop stop = Stop::Done;
+    };
+
     // Special tokens written in the text (such as <|im_start|>) become their ids.
     std::vector<int> encode(const std::string &text) const;
+    // Stops once the ids pass `maxTokens`, or when `cancel` is set (polled
+    // between words and while a long word is merged).
+    Encoding encode(const std::string &text, std::size_t maxTokens, const std::atomic<bool> *cancel = nullptr) const;
     std::string decode(const std::vector<int> &ids, bool skipSpecial = false) const;
     // The raw bytes of one token (for streaming: join, then cut at whole characters).
     std::string tokenBytes(int id) const;
@@ -35,8 +47,10 @@ public:
 private:
     Tokenizer() = default;
     struct Impl;
-    void encodeChunk(const std::string &text, std::vector<int> &out) const;
-    void bpe(const std::string &word, std::vector<int> &out) const;
+    Encoding::Stop encodeChunk(const std::string &text, std::vector<int> &out, std::size_t maxTokens,
+                               const std::atomic<bool> *cancel) const;
+    // False when cancelled.
+    bool bpe(const std::string &word, std::vector<int> &out, const std::atomic<bool> *cancel) const;
 
     std::vector<std::string> m_pieces;                 // id → token string
     std::unordered_map<std::string, int> m_vocab;

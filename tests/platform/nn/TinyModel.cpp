@@ -89,7 +89,7 @@ std::string configJson(const TinySpec &s)
     add("rms_norm_eps", "1e-06");
     add("rope_theta", std::to_string(s.ropeTheta));
     add("tie_word_embeddings", s.tied ? "true" : "false");
-    add("max_position_embeddings", "40960");
+    add("max_position_embeddings", std::to_string(s.maxPositions));
     add("eos_token_id", "[2, 3]");
     add("bos_token_id", "1");
     if (!s.ropeScaling.empty())

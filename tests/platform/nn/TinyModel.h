@@ -25,6 +25,7 @@ struct TinySpec
     int groupSize = 64;
     int routerBits = 4;        // the MoE router's width (an override in config.json when not 4)
     float ropeTheta = 1000000;
+    int maxPositions = 40960;
     std::string ropeScaling;   // JSON object text, or empty
     bool sharded = false;      // two shards and an index instead of model.safetensors
     std::uint32_t seed = 1;

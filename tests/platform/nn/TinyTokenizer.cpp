@@ -33,19 +33,13 @@ QJsonObject added(int id, const char *content, bool special)
 
 } // namespace
 
-std::string tinyTokenizerJson()
+namespace {
+
+// The published byte-level layout around `vocab` and `merges`: NFC, the Qwen
+// split pattern, the byte-level mapping and decoder, the three added tokens
+// from `firstAdded` on.
+std::string byteLevelJson(const QJsonObject &vocab, const QJsonArray &merges, int firstAdded)
 {
-    QJsonObject vocab;
-    for (int b = 0; b < 256; ++b)
-        vocab.insert(byteChar(b), b);
-    const QString G = byteChar(' ');
-    vocab.insert(G + "t", 256);
-    vocab.insert("he", 257);
-    vocab.insert(G + "the", 258);
-    const QString d0 = byteChar(0xd0), bf = byteChar(0xbf), b8 = byteChar(0xb8);
-    vocab.insert(d0 + bf, 259);
-    vocab.insert(d0 + b8, 260);
-    QJsonArray merges{G + " t", "h e", G + "t he", d0 + " " + bf, QJsonArray{d0, b8}};
     QJsonObject model{{"type", "BPE"}, {"vocab", vocab}, {"merges", merges}, {"byte_fallback", false},
                       {"unk_token", QJsonValue()}, {"ignore_merges", false}};
     const QString pattern = QStringLiteral(
@@ -54,12 +48,47 @@ std::string tinyTokenizerJson()
     QJsonObject pre{{"type", "Sequence"}, {"pretokenizers", QJsonArray{
         QJsonObject{{"type", "Split"}, {"pattern", QJsonObject{{"Regex", pattern}}}, {"behavior", "Isolated"}, {"invert", false}},
         byteLevel}}};
-    QJsonObject root{{"version", "1.0"}, {"added_tokens", QJsonArray{added(kTinyEndOfText, "<|endoftext|>", true),
-                                                                      added(kTinyImStart, "<|im_start|>", true),
-                                                                      added(kTinyImEnd, "<|im_end|>", true)}},
+    QJsonObject root{{"version", "1.0"}, {"added_tokens", QJsonArray{added(firstAdded, "<|endoftext|>", true),
+                                                                      added(firstAdded + 1, "<|im_start|>", true),
+                                                                      added(firstAdded + 2, "<|im_end|>", true)}},
                      {"normalizer", QJsonObject{{"type", "NFC"}}}, {"pre_tokenizer", pre}, {"decoder", byteLevel},
                      {"model", model}};
     return QJsonDocument(root).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QJsonObject byteVocabulary()
+{
+    QJsonObject vocab;
+    for (int b = 0; b < 256; ++b)
+        vocab.insert(byteChar(b), b);
+    return vocab;
+}
+
+} // namespace
+
+std::string tinyTokenizerJson()
+{
+    QJsonObject vocab = byteVocabulary();
+    const QString G = byteChar(' ');
+    vocab.insert(G + "t", 256);
+    vocab.insert("he", 257);
+    vocab.insert(G + "the", 258);
+    const QString d0 = byteChar(0xd0), bf = byteChar(0xbf), b8 = byteChar(0xb8);
+    vocab.insert(d0 + bf, 259);
+    vocab.insert(d0 + b8, 260);
+    return byteLevelJson(vocab, QJsonArray{G + " t", "h e", G + "t he", d0 + " " + bf, QJsonArray{d0, b8}}, kTinyEndOfText);
+}
+
+std::string byteLevelTokenizerJson(const std::vector<std::pair<QString, QString>> &merges)
+{
+    QJsonObject vocab = byteVocabulary();
+    QJsonArray list;
+    for (const auto &[a, b] : merges) {
+        if (!vocab.contains(a + b))
+            vocab.insert(a + b, int(vocab.size()));
+        list.append(QJsonArray{a, b});
+    }
+    return byteLevelJson(vocab, list, int(vocab.size()));
 }
 
 std::string tinyMetaspaceTokenizerJson()

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace dunmar::nn::test {
 
@@ -17,6 +19,11 @@ QString byteChar(int b);
 // "Ð ¿" → 259 ("п" in UTF-8), "Ð ¸" → 260 ("и").
 std::string tinyTokenizerJson();
 constexpr int kTinyEndOfText = 300, kTinyImStart = 301, kTinyImEnd = 302;
+
+// The same layout with other merges, in rank order (a, b and a + b in byte
+// characters): a merged piece not yet in the vocabulary takes the next id from
+// 256 on; the added tokens follow the vocabulary.
+std::string byteLevelTokenizerJson(const std::vector<std::pair<QString, QString>> &merges);
 
 // A sentencepiece-style one: metaspace, byte fallback, merges "▁ a" and "▁a b".
 std::string tinyMetaspaceTokenizerJson();

@@ -9,10 +9,12 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 
@@ -59,6 +61,152 @@ TEST(Tokenizer, ByteLevelBpeEncodesAndDecodes)
     EXPECT_TRUE(t->isSpecial(kTinyImEnd));
     // Half a character decodes to the replacement mark, never to broken UTF-8.
     EXPECT_EQ(t->decode({0xd0}), "\xEF\xBF\xBD");
+}
+
+namespace {
+
+std::vector<std::pair<QString, QString>> letterMerges()
+{
+    // Ranks 0…4; the new pieces take ids 256…260 in this order.
+    return {{"b", "c"}, {"a", "b"}, {"a", "a"}, {"aa", "aa"}, {"a", "bc"}};
+}
+constexpr int kBC = 256, kAB = 257, kAA = 258, kAAAA = 259, kABC = 260;
+
+// [left][right] → (rank, merged) over pieces numbered by the test; rank -1: no merge.
+using MergeTable = std::vector<std::vector<std::pair<int, int>>>;
+
+// The merge rule written plainly: merge the lowest-ranked neighbouring pair,
+// the leftmost of equal ones, until no neighbouring pair has a merge.
+std::vector<int> mergedPlainly(std::vector<int> symbols, const MergeTable &merges)
+{
+    for (;;) {
+        std::size_t at = symbols.size();
+        int rank = 0, into = 0;
+        for (std::size_t i = 0; i + 1 < symbols.size(); ++i) {
+            const auto [r, m] = merges[std::size_t(symbols[i])][std::size_t(symbols[i + 1])];
+            if (r >= 0 && (at == symbols.size() || r < rank)) {
+                at = i;
+                rank = r;
+                into = m;
+            }
+        }
+        if (at == symbols.size())
+            return symbols;
+        symbols[at] = into;
+        symbols.erase(symbols.begin() + std::ptrdiff_t(at) + 1);
+    }
+}
+
+} // namespace
+
+TEST(Tokenizer, MergesTakeTheLowestRankThenTheLeftmostPair)
+{
+    auto t = Tokenizer::fromJson(byteLevelTokenizerJson(letterMerges()), "tokenizer.json");
+    const std::pair<const char *, std::vector<int>> cases[] = {
+        {"abc", {kABC}},           // b c (rank 0) before a b (rank 1), then a bc
+        {"aabc", {kAA, kBC}},      // b c, then a a (rank 2) before a bc (rank 4)
+        {"aaa", {kAA, 'a'}},       // the leftmost of two equal pairs
+        {"aaaa", {kAAAA}},         // aa a a, aa aa, aaaa
+        {"aaaaa", {kAAAA, 'a'}},   // aa a a a, aa aa a, aaaa a
+        {"abab", {kAB, kAB}},
+        {"d", {'d'}},
+    };
+    for (const auto &[text, ids] : cases)
+        EXPECT_EQ(t->encode(text), ids) << text;
+}
+
+// Random words, some thousands of letters long, Latin and Cyrillic, over
+// random merges: the ids are those of the plain rule.
+TEST(Tokenizer, MergesAgreeWithThePlainRuleOnRandomWords)
+{
+    dunmar::test::Mutator random(2718);
+    const QString letters[] = {"a", "b", "c", "d", QStringLiteral("п"), QStringLiteral("р"), QStringLiteral("и")};
+    // The pieces the test knows, numbered by itself: first the byte characters of the letters and of a space.
+    std::vector<QString> pieces;
+    std::map<QString, int> number;
+    const auto known = [&](const QString &piece) {
+        const auto [it, added] = number.emplace(piece, int(pieces.size()));
+        if (added)
+            pieces.push_back(piece);
+        return it->second;
+    };
+    const auto byteChars = [](const QString &text) {
+        std::vector<QString> out;
+        for (unsigned char b : text.toStdString())
+            out.push_back(byteChar(b));
+        return out;
+    };
+    for (const QString &l : letters)
+        for (const QString &c : byteChars(l))
+            known(c);
+    known(byteChar(' '));
+    std::vector<std::pair<QString, QString>> merges;
+    std::map<std::pair<int, int>, std::pair<int, int>> rankOf; // (left, right) → (rank, merged)
+    while (merges.size() < 160) {
+        const int a = random.below(int(pieces.size())), b = random.below(int(pieces.size()));
+        if (rankOf.count({a, b}))
+            continue;
+        const QString left = pieces[std::size_t(a)], right = pieces[std::size_t(b)];
+        rankOf[{a, b}] = {int(merges.size()), known(left + right)};
+        merges.push_back({left, right});
+    }
+    MergeTable table(pieces.size(), std::vector<std::pair<int, int>>(pieces.size(), {-1, 0}));
+    for (const auto &[pair, merge] : rankOf)
+        table[std::size_t(pair.first)][std::size_t(pair.second)] = merge;
+    auto t = Tokenizer::fromJson(byteLevelTokenizerJson(merges), "tokenizer.json");
+
+    dunmar::test::ReachCount reach;
+    int longWords = 0, cyrillic = 0;
+    constexpr int kWords = 400;
+    for (int w = 0; w < kWords; ++w) {
+        const int length = random.chance(10) ? 100 + random.below(1900) : 1 + random.below(16);
+        QString word = random.chance(30) ? QStringLiteral(" ") : QString();
+        while (word.size() < length) {
+            // Runs of one letter make equal neighbouring pairs.
+            const QString &l = letters[random.below(7)];
+            for (int k = random.chance(20) ? 1 + random.below(12) : 1; k > 0; --k)
+                word += l;
+        }
+        std::vector<int> symbols;
+        for (const QString &c : byteChars(word))
+            symbols.push_back(number.at(c));
+        std::vector<int> expected;
+        for (int piece : mergedPlainly(symbols, table))
+            expected.push_back(t->idOf(pieces[std::size_t(piece)].toStdString()));
+        ASSERT_EQ(t->encode(word.toStdString()), expected) << word.toStdString();
+        reach.count(true);
+        longWords += word.size() >= 100;
+        cyrillic += word.contains(QRegularExpression(QStringLiteral("[при]")));
+    }
+    EXPECT_EQ(reach.reached, kWords);
+    EXPECT_GE(longWords, 20);
+    EXPECT_GE(cyrillic, 200);
+}
+
+TEST(Tokenizer, EncodingStopsPastTheLimitOrWhenCancelled)
+{
+    auto t = Tokenizer::fromJson(tinyTokenizerJson(), "tokenizer.json");
+    using Stop = Tokenizer::Encoding::Stop;
+    struct Case { const char *text; std::size_t limit; Stop stop; };
+    const Case cases[] = {
+        {" the the the", 3, Stop::Done},          // three times 258
+        {" the the the", 2, Stop::TooLong},
+        {"<|im_start|><|im_end|>", 2, Stop::Done},
+        {"<|im_start|><|im_end|>", 1, Stop::TooLong},
+        {"", 0, Stop::Done},
+    };
+    for (const Case &c : cases) {
+        const Tokenizer::Encoding e = t->encode(c.text, c.limit);
+        EXPECT_EQ(e.stop, c.stop) << c.text << " within " << c.limit;
+        if (c.stop == Stop::Done)
+            EXPECT_EQ(e.ids, t->encode(c.text)) << c.text;
+        else
+            EXPECT_GT(e.ids.size(), c.limit) << c.text;
+    }
+    const std::atomic<bool> cancel{true};
+    const Tokenizer::Encoding cancelled = t->encode(std::string(80000, 'a'), 100000, &cancel);
+    EXPECT_EQ(cancelled.stop, Stop::Cancelled);
+    EXPECT_TRUE(cancelled.ids.empty());
 }
 
 TEST(Tokenizer, MetaspaceWithByteFallback)
@@ -215,6 +363,45 @@ TEST_F(TinyLanguageModel, GeneratesStreamsAndStops)
     options.topP = 0.9f;
     options.seed = 42;
     EXPECT_EQ(lm->generate(prompt, options).tokens, lm->generate(prompt, options).tokens);
+}
+
+// The prompt of {system "s", user "the"} by hand, 51 tokens: <|im_start|>;
+// "system" "\n" "s" (6 + 1 + 1); <|im_end|>; "\n"; <|im_start|>; "user" "\n"
+// "the" (4 + 1 + 2: t, he); <|im_end|>; "\n"; <|im_start|>; "assistant" "\n"
+// "<think" ">\n\n" "</" "think" ">\n\n" (9 + 1 + 6 + 3 + 2 + 5 + 3).
+TEST_F(TinyLanguageModel, APromptMustFitTheModelsPositions)
+{
+    const std::vector<ChatMessage> chat{{"system", "s"}, {"user", "the"}};
+    for (const int positions : {52, 51, 50}) {
+        SCOPED_TRACE(positions);
+        TinySpec spec;
+        spec.maxPositions = positions;
+        writeTinyModel(root, spec);
+        ThreadPool pool(1);
+        auto lm = LanguageModel::load(root, pool);
+        if (positions >= 51) {
+            EXPECT_EQ(lm->prompt(chat).size(), 51u);
+            continue;
+        }
+        try {
+            lm->prompt(chat);
+            ADD_FAILURE() << "a prompt of 51 tokens was taken";
+        } catch (const Error &e) {
+            EXPECT_STREQ(e.what(), "the prompt takes more than the model's 50 positions");
+        }
+    }
+}
+
+TEST_F(TinyLanguageModel, ACancelledPromptGivesNoTokensAndGeneratesNothing)
+{
+    ThreadPool pool(1);
+    auto lm = LanguageModel::load(root, pool);
+    const std::atomic<bool> cancel{true};
+    const std::vector<int> prompt = lm->prompt({{"user", std::string(80000, 'a')}}, false, &cancel);
+    EXPECT_TRUE(prompt.empty());
+    const GenerateResult r = lm->generate(prompt, GenerateOptions{}, {}, &cancel);
+    EXPECT_EQ(r.stop, GenerateResult::Stop::Cancelled);
+    EXPECT_TRUE(r.tokens.empty());
 }
 
 TEST_F(TinyLanguageModel, MissingTokenizerIsNamed)
