@@ -4518,5 +4518,9 @@ Open questions:</translation>
         <source>Имя файла</source>
         <translation>File name</translation>
     </message>
+    <message>
+        <source>Дунмар уже открыт в другом сеансе</source>
+        <translation>Dunmar is already open in another session</translation>
+    </message>
 </context>
 </TS>
