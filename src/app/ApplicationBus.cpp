@@ -58,10 +58,16 @@ ApplicationBus::ApplicationBus(AppIntents *intents, QObject *parent) : QObject(p
 
 ApplicationBus::~ApplicationBus()
 {
-    if (m_registered) {
-        m_bus.unregisterObject(objectPath);
-        m_bus.unregisterService(serviceName);
-    }
+    release();
+}
+
+void ApplicationBus::release()
+{
+    if (!m_registered)
+        return;
+    m_bus.unregisterObject(objectPath);
+    m_bus.unregisterService(serviceName);
+    m_registered = false;
 }
 
 bool ApplicationBus::registerOn(const QDBusConnection &bus)

@@ -48,6 +48,8 @@ public:
     // Takes the name and exports the object; false when another instance
     // holds the name (or the bus refuses).
     bool registerOn(const QDBusConnection &bus);
+    // Gives the name and the object back, for a start that does not go on.
+    void release();
     // Hands the request to the instance that holds the name.
     static bool forward(const QDBusConnection &bus, const LaunchRequest &request, QString *error);
 

@@ -13,9 +13,11 @@
 #include "desktop/MacHelper.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
+#include "platform/HomeLock.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
+#include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 #include "platform/SystemKeychain.h"
 #include "platform/UnixSignals.h"
@@ -31,6 +33,24 @@
 #include <QTranslator>
 
 using namespace dunmar;
+
+namespace {
+
+// Another program holds the home: a window says so, and the start ends
+// without having written anything there.
+int showHomeTaken()
+{
+    qCritical("dunmar: another program holds the lock of this home (%s)", qPrintable(Paths::homeLockPath()));
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/App/HomeTakenWindow.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    QGuiApplication::exec();
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -60,17 +80,28 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    QTranslator english;
+    if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
+        QCoreApplication::installTranslator(&english);
+
+    // One writer per home, before anything reads or writes there: a program
+    // of another session (another bus) may hold it.
+    const HomeLock homeLock(Paths::homeLockPath());
+    if (homeLock.state() == HomeLock::State::Taken) {
+        appBus.release();
+        return showHomeTaken();
+    }
+
     platform::setLogSink(&diagLog);
     forwardQmlMessagesToDiagLog();
     if (bus.isConnected())
         NotificationCenter::setShared(
             std::make_unique<DesktopNotificationCenter>(bus, DesktopNotificationCenter::defaultStorePath()));
     UnixSignals signals_(&app);
+    if (homeLock.state() == HomeLock::State::Failed)
+        diagLog(QStringLiteral("дом: замок не берётся — второй экземпляр не будет замечен"));
     Keychain::setShared(makeSystemKeychain());
 
-    QTranslator english;
-    if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
-        QCoreApplication::installTranslator(&english);
     registerAppFonts();
     QGuiApplication::setFont(appFont(13));
 

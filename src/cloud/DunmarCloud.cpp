@@ -30,6 +30,11 @@ QString lockedKeyText()
     return uiText("Ключ облака недоступен, пока телефон заблокирован");
 }
 
+QString missingKeyText()
+{
+    return uiText("Ключа этого устройства нет в связке ключей — облако ждёт его");
+}
+
 QString noLinkText()
 {
     return uiText("Нет связи с облаком Дунмара");
@@ -73,6 +78,8 @@ QJsonValue withoutNulls(const QJsonValue &v)
 }
 
 const char *const accountStateKeys[] = {"accountToken", "team", "profile", "features"};
+// Kept in the keychain, not with the rest of the stored state.
+const QString tokenStateKey = QStringLiteral("accountToken");
 
 } // namespace
 
@@ -171,6 +178,7 @@ void DunmarCloud::ensureDeviceKey() const
 
 void DunmarCloud::loadDeviceKey() const
 {
+    const bool tokenStored = loadAccountToken();
     QByteArray stored;
     const Keychain::Status status = keychain().read(keychainService, deviceKeyAccount, &stored);
     if (status == Keychain::Status::Ok) {
@@ -185,10 +193,58 @@ void DunmarCloud::loadDeviceKey() const
         }
     }
     m_key = crypto::ed25519::generate();
-    if (status == Keychain::Status::NotFound)
+    if (status == Keychain::Status::NotFound && !m_account && !tokenStored) {
         storeDeviceKey();
+        return;
+    }
+    // A stand-in the back end does not know; the stored item stays untouched.
+    // With an account stored and no key, a new key would be a new account.
+    m_keyLocked = true;
+    setKeyMissing(status == Keychain::Status::NotFound);
+}
+
+void DunmarCloud::setKeyMissing(bool missing) const
+{
+    if (m_keyMissing == missing)
+        return;
+    m_keyMissing = missing;
+    // Found out by the const readers that load the key; published all the same.
+    Q_EMIT const_cast<DunmarCloud *>(this)->keyStateChanged();
+}
+
+bool DunmarCloud::loadAccountToken() const
+{
+    QVariantMap state = m_settings->mapValue(stateKey).value_or(QVariantMap());
+    if (state.contains(tokenStateKey)) {
+        // Published from the stored state at construction; moves once.
+        const bool moved = !m_accountToken
+                           || keychain().write(keychainService, accountTokenAccount,
+                                               m_accountToken->toString(QUuid::WithoutBraces).toUtf8())
+                                  == Keychain::Status::Ok;
+        if (moved) {
+            state.remove(tokenStateKey);
+            m_settings->setValue(stateKey, state);
+        }
+        return m_accountToken.has_value();
+    }
+    QByteArray stored;
+    const Keychain::Status status = keychain().read(keychainService, accountTokenAccount, &stored);
+    if (status == Keychain::Status::Ok) {
+        const QUuid id(QString::fromUtf8(stored));
+        m_accountToken = id.isNull() ? std::nullopt : std::optional(id);
+    }
+    return status != Keychain::Status::NotFound;
+}
+
+void DunmarCloud::storeAccountToken(const std::optional<QUuid> &token)
+{
+    ensureDeviceKey(); // the stored token first, and the move of an older one
+    if (token == m_accountToken)
+        return;
+    if (token)
+        keychain().write(keychainService, accountTokenAccount, token->toString(QUuid::WithoutBraces).toUtf8());
     else
-        m_keyLocked = true; // the stored item stays untouched
+        keychain().remove(keychainService, accountTokenAccount);
 }
 
 void DunmarCloud::storeDeviceKey() const
@@ -206,6 +262,7 @@ bool DunmarCloud::recoverKey()
         return false;
     m_key = *decoded;
     m_keyLocked = false;
+    setKeyMissing(false);
     storeDeviceKey();
     return true;
 }
@@ -318,7 +375,7 @@ QCoro::Task<std::optional<QJsonObject>> DunmarCloud::request(QJsonObject body, b
         co_return std::nullopt;
     ensureDeviceKey();
     if (m_keyLocked && (withAccount || body.contains(QLatin1String("publicKey"))) && !recoverKey()) {
-        setLastError(lockedKeyText());
+        setLastError(m_keyMissing ? missingKeyText() : lockedKeyText());
         co_return std::nullopt;
     }
     const QByteArray digest = hexDigest(crypto::sha256(bytes)).toLatin1();
@@ -414,7 +471,7 @@ QCoro::Task<> DunmarCloud::registerDevice()
     if (!isConfigured())
         co_return;
     if (keyLocked() && !recoverKey()) {
-        setLastError(lockedKeyText());
+        setLastError(m_keyMissing ? missingKeyText() : lockedKeyText());
         co_return;
     }
     const QJsonObject body{{QStringLiteral("op"), QStringLiteral("register")},
@@ -455,10 +512,16 @@ void DunmarCloud::applyAccountState(const QJsonObject &reply)
         carries = carries || reply.contains(QLatin1String(key));
     if (!carries)
         return;
+    const QJsonValue token = reply.value(tokenStateKey);
+    const QUuid id(token.toString());
+    if (token.isNull())
+        storeAccountToken(std::nullopt);
+    else if (token.isString())
+        storeAccountToken(id.isNull() ? std::nullopt : std::optional(id));
     QJsonObject stored = QJsonObject::fromVariantMap(m_settings->mapValue(stateKey).value_or(QVariantMap()));
     for (const char *key : accountStateKeys) {
         const QString name = QLatin1String(key);
-        if (!reply.contains(name))
+        if (!reply.contains(name) || name == tokenStateKey)
             continue;
         if (reply.value(name).isNull())
             stored.remove(name);
@@ -531,6 +594,7 @@ QCoro::Task<bool> DunmarCloud::deleteAccount()
         co_return false;
     m_settings->remove(accountKey);
     m_settings->remove(stateKey);
+    keychain().remove(keychainService, accountTokenAccount);
     m_keyLoaded = true;
     m_key = crypto::ed25519::generate();
     storeDeviceKey();

@@ -48,6 +48,7 @@ class DunmarCloud : public QObject, public TextModel
     Q_PROPERTY(QString nick READ nick NOTIFY accountStateChanged)
     Q_PROPERTY(QString teamName READ teamName NOTIFY accountStateChanged)
     Q_PROPERTY(bool inTeam READ inTeam NOTIFY accountStateChanged)
+    Q_PROPERTY(bool deviceKeyMissing READ deviceKeyMissing NOTIFY keyStateChanged)
 public:
     using Hours = cloud::Hours;
     using Profile = cloud::Profile;
@@ -71,6 +72,7 @@ public:
     static inline const QString accessFixedKey = QStringLiteral("deviceKeyAccessFixed");
     static inline const QString keychainService = QStringLiteral("ru.talvek.dunmar");
     static inline const QString deviceKeyAccount = QStringLiteral("dunmar-device-key");
+    static inline const QString accountTokenAccount = QStringLiteral("dunmar-account-token");
 
     // Settings and keychain default to the program's own.
     explicit DunmarCloud(SettingsSuite *settings = nullptr, Keychain *keychain = nullptr, QObject *parent = nullptr);
@@ -97,7 +99,12 @@ public:
     // --- State ---
     std::optional<QString> account() const { return m_account; }
     QString accountText() const { return m_account.value_or(QString()); }
-    std::optional<QUuid> accountToken() const { return m_accountToken; }
+    // Kept in the keychain, read with the device key.
+    std::optional<QUuid> accountToken() const
+    {
+        ensureDeviceKey();
+        return m_accountToken;
+    }
     std::optional<Team> team() const { return m_team; }
     QString teamName() const { return m_team ? m_team->name : QString(); }
     bool inTeam() const { return m_team.has_value(); }
@@ -117,6 +124,10 @@ public:
     }
     // The 32 raw bytes of the device key's public half.
     QByteArray publicKey() const;
+    // An account is stored but the keychain has no device key for it. No key
+    // is made then (a new one would be a new account): signed work waits
+    // until the keychain gives the key. Known once the key was first needed.
+    bool deviceKeyMissing() const { return m_keyMissing; }
 
     // --- Envelope ---
     struct CallResult {
@@ -253,6 +264,7 @@ Q_SIGNALS:
     void accountChanged();
     void lastErrorChanged();
     void accountStateChanged();
+    void keyStateChanged();
 
 private:
     struct Outcome;
@@ -264,6 +276,11 @@ private:
     void ensureDeviceKey() const;
     void loadDeviceKey() const;
     void storeDeviceKey() const;
+    // Reads the account token (an older start kept it in the stored state,
+    // from where it moves into the keychain once); whether one is stored.
+    bool loadAccountToken() const;
+    void storeAccountToken(const std::optional<QUuid> &token);
+    void setKeyMissing(bool missing) const;
     void setAccount(const std::optional<QString> &account);
     void setLastError(const std::optional<QString> &text);
     QNetworkRequest jsonRequest() const;
@@ -281,9 +298,10 @@ private:
     mutable QByteArray m_key; // the device key's 32-byte seed; never logged
     mutable bool m_keyLocked = false;
     mutable bool m_keyLoaded = false;
+    mutable bool m_keyMissing = false;
     qint64 m_lastStamp = 0;
     std::optional<QString> m_account;
-    std::optional<QUuid> m_accountToken;
+    mutable std::optional<QUuid> m_accountToken;
     std::optional<Team> m_team;
     QString m_profileName;
     bool m_signedIn = false;

@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -18,6 +19,11 @@ QString FileKeychain::itemPath(const QString &service, const QString &account) c
     hash.addData(QByteArrayView("\0", 1));
     hash.addData(account.toUtf8());
     return m_folder + QLatin1Char('/') + QString::fromLatin1(hash.result().toHex()) + QStringLiteral(".item");
+}
+
+bool FileKeychain::holdsItems() const
+{
+    return !QDir(m_folder).entryList({QStringLiteral("*.item")}, QDir::Files).isEmpty();
 }
 
 Keychain::Status FileKeychain::read(const QString &service, const QString &account, QByteArray *value)

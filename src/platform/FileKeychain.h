@@ -17,8 +17,11 @@ public:
     Status read(const QString &service, const QString &account, QByteArray *value) override;
     Status write(const QString &service, const QString &account, const QByteArray &value) override;
     Status remove(const QString &service, const QString &account) override;
+    bool keepsItemsInFiles() const override { return true; }
 
     QString folder() const { return m_folder; }
+    // Whether any item is kept in the folder.
+    bool holdsItems() const;
     QString itemPath(const QString &service, const QString &account) const;
 
 private:

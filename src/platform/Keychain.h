@@ -22,6 +22,9 @@ public:
     virtual Status write(const QString &service, const QString &account, const QByteArray &value) = 0;
     virtual Status remove(const QString &service, const QString &account) = 0;
 
+    // Whether items are kept in plain files rather than a secret store.
+    virtual bool keepsItemsInFiles() const { return false; }
+
     std::optional<QByteArray> value(const QString &service, const QString &account)
     {
         QByteArray v;

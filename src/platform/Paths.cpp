@@ -60,6 +60,11 @@ QString preferencesDir()
     return QDir(supportDir()).filePath(QStringLiteral("Preferences"));
 }
 
+QString homeLockPath()
+{
+    return QDir(supportDir()).filePath(QStringLiteral("home.lock"));
+}
+
 bool ensureDir(const QString &path, bool privateToUser)
 {
     if (!QDir().mkpath(path))

@@ -19,6 +19,8 @@ QString groupDir();
 QString inboxDir();
 // Where the settings suites are kept, one JSON file each.
 QString preferencesDir();
+// The file whose lock makes one program the home's only writer.
+QString homeLockPath();
 
 // A private 0700 folder under the cache folder for scratch media.
 QString scratchDir();

@@ -2,6 +2,7 @@
 
 #include "platform/FileKeychain.h"
 #include "platform/Log.h"
+#include "platform/MovingKeychain.h"
 #include "platform/Paths.h"
 
 #include <QDBusConnection>
@@ -136,10 +137,16 @@ bool SecretServiceKeychain::serviceAnswers()
 
 std::unique_ptr<Keychain> makeSystemKeychain()
 {
-    if (SecretServiceKeychain::serviceAnswers())
-        return std::make_unique<SecretServiceKeychain>();
-    platform::log(QStringLiteral("связка ключей: служба секретов не отвечает — ключи в файлах"));
-    return std::make_unique<FileKeychain>(QDir(Paths::supportDir()).filePath(QStringLiteral("keychain")));
+    auto files = std::make_unique<FileKeychain>(QDir(Paths::supportDir()).filePath(QStringLiteral("keychain")));
+    if (!SecretServiceKeychain::serviceAnswers()) {
+        platform::log(QStringLiteral("связка ключей: служба секретов не отвечает — ключи в файлах"));
+        return files;
+    }
+    auto service = std::make_unique<SecretServiceKeychain>();
+    if (!files->holdsItems())
+        return service;
+    platform::log(QStringLiteral("связка ключей: ключи из файлов переходят в службу секретов"));
+    return std::make_unique<MovingKeychain>(std::move(service), std::move(files));
 }
 
 } // namespace dunmar

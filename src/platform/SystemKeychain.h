@@ -28,7 +28,9 @@ private:
 };
 
 // The keychain the program installs at start: the Secret Service when one
-// answers, otherwise the file store in "<data>/Dunmar/keychain".
+// answers, otherwise the file store in "<data>/Dunmar/keychain". Items that an
+// earlier session without a Secret Service kept in files move into the service
+// as they are read (MovingKeychain).
 std::unique_ptr<Keychain> makeSystemKeychain();
 
 } // namespace dunmar

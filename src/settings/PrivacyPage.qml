@@ -4,9 +4,11 @@ import Dunmar.Llm
 import Dunmar.Model
 import Dunmar.Messenger.Core
 import Dunmar.People
+import Dunmar.Settings.Models
 
 // The privacy page: the choice whether text may be analysed in the cloud,
-// and the blocked people with a way to unblock each.
+// the blocked people with a way to unblock each, and where the keys are kept
+// when that is not the keychain.
 Item {
     id: page
     objectName: "privacyPage"
@@ -19,10 +21,40 @@ Item {
     }
     Component.onCompleted: privacy.load()
 
+    KeyStorageNote {
+        id: keys
+        cloud: AppModel.cloud
+    }
+
     Column {
         id: content
         width: parent.width
         spacing: 22
+
+        Column {
+            objectName: "keyStorage"
+            visible: keys.lines.length > 0
+            width: parent.width
+            spacing: 8
+            SectionLabel { text: qsTranslate("Dunmar", "Ключи"); color: Theme.dimText }
+            Repeater {
+                model: keys.lines
+                Text {
+                    required property string modelData
+                    width: parent.width
+                    leftPadding: 4
+                    rightPadding: 4
+                    text: modelData
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Math.round(13.5)
+                    color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
 
         CloudConsentCard {
             id: card

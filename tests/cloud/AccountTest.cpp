@@ -168,3 +168,108 @@ TEST_F(Account, DeletionDropsTheAccountAndMakesANewKey)
     EXPECT_FALSE(settle(cloud->deleteAccount()));
     EXPECT_EQ(cloud->account(), next);
 }
+
+namespace {
+const QString storedToken = QStringLiteral("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
+} // namespace
+
+TEST_F(Account, WithAnAccountStoredAMissingDeviceKeyIsNeverReplaced)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> store;
+    };
+    const Case cases[] = {
+        {"the account id in the settings", [this] { settings()->setValue(DunmarCloud::accountKey, QStringLiteral("acc-9")); }},
+        {"the account token in the keychain",
+         [this] { keychain.write(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount, storedToken.toUtf8()); }},
+        {"the account token in an older start's stored state",
+         [this] { settings()->setValue(DunmarCloud::stateKey, QVariantMap{{QStringLiteral("accountToken"), storedToken}}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings()->remove(DunmarCloud::accountKey);
+        settings()->remove(DunmarCloud::stateKey);
+        keychain.remove(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount);
+        c.store();
+        const std::optional<QString> account = settings()->stringValue(DunmarCloud::accountKey);
+        auto client = makeClient();
+        EXPECT_FALSE(client->deviceKeyMissing()) << "not known before the key is first needed";
+        client->publicKey();
+        EXPECT_TRUE(client->deviceKeyMissing());
+        EXPECT_TRUE(client->keyLocked());
+        EXPECT_FALSE(keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount)) << "no key is made";
+
+        settle(client->registerDevice());
+        settle(client->refreshAccount());
+        settle(client->call(QStringLiteral("balance")));
+        EXPECT_TRUE(backend.received.isEmpty()) << "nothing signed with a stand-in key";
+        EXPECT_EQ(client->lastError(), QStringLiteral("Ключа этого устройства нет в связке ключей — облако ждёт его"));
+        EXPECT_EQ(settings()->stringValue(DunmarCloud::accountKey), account);
+        EXPECT_FALSE(keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount));
+    }
+}
+
+TEST_F(Account, AMissingDeviceKeyThatComesBackServesTheSameAccount)
+{
+    const QString account = registered();
+    const QByteArray stored = *keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
+    keychain.remove(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount);
+    auto client = makeClient();
+    int published = 0;
+    QObject::connect(client.get(), &DunmarCloud::keyStateChanged, [&] { ++published; });
+    EXPECT_FALSE(settle(client->request(QJsonObject{{"op", "balance"}})));
+    EXPECT_TRUE(client->deviceKeyMissing());
+    EXPECT_EQ(published, 1);
+
+    keychain.write(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount, stored);
+    EXPECT_TRUE(settle(client->request(QJsonObject{{"op", "balance"}})));
+    EXPECT_FALSE(client->deviceKeyMissing());
+    EXPECT_EQ(published, 2);
+    EXPECT_EQ(client->account(), account);
+    EXPECT_EQ(backend.count(QStringLiteral("register")), 1);
+}
+
+TEST_F(Account, TheAccountTokenIsKeptInTheKeychainNotInTheSettings)
+{
+    const QString account = registered();
+    // The test back end's token of an account: the name-based UUID of its id.
+    const QUuid token = QUuid::createUuidV5(QUuid(), account);
+    EXPECT_EQ(cloud->accountToken(), token);
+    EXPECT_EQ(keychain.value(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount),
+              token.toString(QUuid::WithoutBraces).toUtf8());
+    const auto state = settings()->mapValue(DunmarCloud::stateKey);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->contains(QStringLiteral("profile")));
+    EXPECT_FALSE(state->contains(QStringLiteral("accountToken")));
+
+    // A null token removes it.
+    cloud->applyAccountState(QJsonObject{{"accountToken", QJsonValue::Null}});
+    EXPECT_FALSE(keychain.value(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount));
+    EXPECT_FALSE(makeClient()->accountToken());
+}
+
+TEST_F(Account, AnOlderStartsStoredTokenMovesIntoTheKeychainOnce)
+{
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "the keychain fails" : "the keychain answers");
+        const QVariantMap older{{QStringLiteral("accountToken"), storedToken},
+                                {QStringLiteral("team"), QVariantMap{{QStringLiteral("name"), QStringLiteral("Ромашка")}}}};
+        settings()->setValue(DunmarCloud::stateKey, older);
+        keychain.failing = failing;
+        auto client = makeClient();
+        EXPECT_EQ(client->accountToken(), QUuid(storedToken));
+        EXPECT_EQ(client->teamName(), QStringLiteral("Ромашка"));
+        keychain.failing = false;
+        const QVariantMap state = settings()->mapValue(DunmarCloud::stateKey).value_or(QVariantMap());
+        EXPECT_TRUE(state.contains(QStringLiteral("team")));
+        if (failing) {
+            EXPECT_EQ(state, older) << "kept where it was until the keychain takes it";
+            EXPECT_FALSE(keychain.value(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount));
+        } else {
+            EXPECT_FALSE(state.contains(QStringLiteral("accountToken")));
+            EXPECT_EQ(keychain.value(DunmarCloud::keychainService, DunmarCloud::accountTokenAccount), storedToken.toUtf8());
+            EXPECT_EQ(makeClient()->accountToken(), QUuid(storedToken)) << "the next start reads the keychain";
+        }
+    }
+}

@@ -222,8 +222,11 @@ TEST_F(Envelope, NotConfiguredSendsNothingAndChangesNothing)
 TEST_F(Envelope, BackEndRefusesBadSignaturesStaleStampsAndForeignAccounts)
 {
     const QString account = registered();
-    // A second device naming the first one's account is refused.
+    // A second device naming the first one's account is refused. It has a key
+    // of its own (a client makes none while an account is stored).
     MemoryKeychain otherKeys;
+    otherKeys.write(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount,
+                    crypto::ed25519::generate().toBase64());
     DunmarCloud other(settings(), &otherKeys);
     other.setSslConfiguration(backend.clientConfiguration());
     EXPECT_EQ(other.account(), account); // the settings are shared, the key is not

@@ -23,6 +23,7 @@ journey fails, its screenshots and the program's output are kept under
 """
 
 import argparse
+import base64
 import json
 import os
 import re
@@ -663,6 +664,22 @@ class Session:
             self._helpers = [(n, p) for n, p in self._helpers if p is not daemon]
             wait_until("the first keyring daemon to leave", lambda: not self.bus_has("org.freedesktop.secrets"))
             self._keyring_daemon(unlock=False)
+
+    def keyring_arrives(self):
+        """An unlocked login keyring on a session that had none (mode absent): a later
+        login where the Secret Service runs. Takes effect for the next start()."""
+        check(self.keyring_mode == "absent", "the session has a keyring already")
+        self.keyring_mode = "unlocked"
+        self._start_keyring()
+
+    def secret(self, service, account):
+        """The bytes the Secret Service holds for a program's item, or None (read past the
+        program with secret-tool; the program's keychain stores them base64-coded)."""
+        out = subprocess.run(["secret-tool", "lookup", "server", service, "user", account], env=self.env,
+                             capture_output=True, timeout=15)
+        if out.returncode != 0:
+            return None
+        return base64.b64decode(out.stdout.strip())
 
     def bus_has(self, name):
         out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",

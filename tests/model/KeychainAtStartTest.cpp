@@ -84,11 +84,12 @@ TEST_F(KeychainAtStartTest, TheDeviceKeyIsReadOnceOnFirstNeed)
     AppModel model(&standard, &group);
     const QByteArray key = model.cloud()->publicKey();
     EXPECT_EQ(key.size(), 32);
-    EXPECT_EQ(keychain->reads, 1);
+    EXPECT_EQ(keychain->reads, 2); // the device key, and the account token that says no account is stored
     EXPECT_EQ(keychain->writes, 1); // the new key is stored
     EXPECT_EQ(model.cloud()->publicKey(), key);
     EXPECT_FALSE(model.cloud()->keyLocked());
-    EXPECT_EQ(keychain->reads, 1);
+    EXPECT_FALSE(model.cloud()->accountToken());
+    EXPECT_EQ(keychain->reads, 2);
 }
 
 TEST_F(KeychainAtStartTest, TheOwnModelsKeyIsLookedUpWhenAsked)

@@ -1,5 +1,7 @@
 // Runs against a real Secret Service: an unlocked gnome-keyring-daemon on the
 // test's own session bus, its keyrings in a private folder.
+#include "platform/FileKeychain.h"
+#include "platform/Paths.h"
 #include "platform/SystemKeychain.h"
 
 #include <QDBusConnection>
@@ -115,6 +117,37 @@ TEST_F(SecretService, AnItemOutlivesTheClient)
     EXPECT_EQ(keychain.read("ru.talvek.dunmar", "dunmar-device-key", &value), Status::Ok);
     EXPECT_EQ(value, "a2V5");
     EXPECT_NE(dynamic_cast<SecretServiceKeychain *>(makeSystemKeychain().get()), nullptr);
+}
+
+TEST_F(SecretService, ItemsKeptInFilesMoveIntoTheServiceAsTheyAreRead)
+{
+    test::ScopedHome home;
+    // What a session without a Secret Service left.
+    FileKeychain files(QDir(Paths::supportDir()).filePath("keychain"));
+    const QByteArray vaultKey("\x07\x00\xfevault", 8);
+    ASSERT_EQ(files.write("ru.talvek.dunmar", "dunmar-device-key", "ZmlsZQ=="), Status::Ok);
+    ASSERT_EQ(files.write("ru.talvek.dunmar.vault", "acc-7", vaultKey), Status::Ok);
+
+    std::unique_ptr<Keychain> keychain = makeSystemKeychain();
+    EXPECT_FALSE(keychain->keepsItemsInFiles());
+    QByteArray value;
+    EXPECT_EQ(keychain->read("ru.talvek.dunmar", "dunmar-device-key", &value), Status::Ok);
+    EXPECT_EQ(value, "ZmlsZQ==");
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar", "dunmar-device-key"), QByteArray("ZmlsZQ=="));
+    EXPECT_FALSE(QFile::exists(files.itemPath("ru.talvek.dunmar", "dunmar-device-key")));
+    EXPECT_TRUE(files.holdsItems()) << "an item not read yet waits in its file";
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.vault", "acc-7"), std::nullopt);
+
+    EXPECT_EQ(keychain->read("ru.talvek.dunmar.vault", "acc-7", &value), Status::Ok);
+    EXPECT_EQ(value, vaultKey);
+    EXPECT_EQ(inTheDaemon("ru.talvek.dunmar.vault", "acc-7"), vaultKey);
+    EXPECT_FALSE(files.holdsItems());
+
+    // With no file left, the service alone is the keychain.
+    EXPECT_NE(dynamic_cast<SecretServiceKeychain *>(makeSystemKeychain().get()), nullptr);
+    SecretServiceKeychain service;
+    service.remove("ru.talvek.dunmar", "dunmar-device-key");
+    service.remove("ru.talvek.dunmar.vault", "acc-7");
 }
 
 } // namespace

@@ -19,6 +19,7 @@ TEST(SystemKeychain, WithoutASecretServiceKeysGoToPrivateFiles)
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     auto *files = dynamic_cast<FileKeychain *>(keychain.get());
     ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(keychain->keepsItemsInFiles());
     EXPECT_EQ(files->folder(), QDir(Paths::supportDir()).filePath("keychain"));
     EXPECT_EQ(keychain->write("ru.talvek.dunmar", "ownKey-claude", "k"), Keychain::Status::Ok);
     EXPECT_EQ(test::fileMode(files->folder()), 0700);

@@ -4558,5 +4558,25 @@ Open questions:</translation>
         <source>Имя файла</source>
         <translation>File name</translation>
     </message>
+    <message>
+        <source>Дунмар уже открыт в другом сеансе</source>
+        <translation>Dunmar is already open in another session</translation>
+    </message>
+    <message>
+        <source>Ключи</source>
+        <translation>Keys</translation>
+    </message>
+    <message>
+        <source>Служба секретов не ответила при запуске, поэтому ключи Дунмара хранятся в файлах на этом компьютере, без шифрования</source>
+        <translation>No Secret Service answered at start, so Dunmar's keys are kept in files on this computer, unencrypted</translation>
+    </message>
+    <message>
+        <source>Ключа этого устройства нет в связке ключей. Новый счёт не заводится: облако ждёт, пока ключ найдётся</source>
+        <translation>This device's key is not in the keychain. No new account is made: the cloud waits until the key is found</translation>
+    </message>
+    <message>
+        <source>Ключа этого устройства нет в связке ключей — облако ждёт его</source>
+        <translation>This device's key is not in the keychain; the cloud waits for it</translation>
+    </message>
 </context>
 </TS>
