@@ -2,12 +2,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 
 #include <condition_variable>
 #include <deque>
@@ -101,12 +101,7 @@ void trim(const QString &path)
     const qsizetype lf = kept.indexOf('\n');
     if (lf >= 0)
         kept = kept.mid(lf + 1);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(kept);
-    out.commit();
+    replaceFile(path, kept, privateFile); // when it fails the whole log stays
 }
 
 } // namespace

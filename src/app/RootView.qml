@@ -6,7 +6,8 @@ import Dunmar.Model
 import Dunmar.App
 
 // The window's content, bottom to top: background, the screen the app model
-// asks for, the sheet host, the update banner and the notice.
+// asks for, the sheet host, the update banner, the failing-save line and the
+// notice.
 Item {
     id: root
     objectName: "rootView"
@@ -75,6 +76,13 @@ Item {
         view: "slot.updateBanner"
         anchors { right: parent.right; bottom: parent.bottom }
         z: 4
+    }
+
+    // Above the covers and sheets too: it stays for as long as saves fail.
+    SaveTroubleBanner {
+        parent: root.Window.contentItem
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 16 }
+        z: 59
     }
 
     // Above the covers that areas put over the window (a notice or a link's

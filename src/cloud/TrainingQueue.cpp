@@ -57,12 +57,15 @@ TrainingQueue::TrainingQueue(Training *consent, QString path, QObject *parent)
     if (m_queue.size() > kMaxSamples)
         m_queue.erase(m_queue.begin(), m_queue.end() - kMaxSamples);
     m_writer = std::make_unique<JsonFileWriter>(path);
+    connect(m_writer.get(), &JsonFileWriter::failingChanged, this, &TrainingQueue::saveFailingChanged);
     connect(m_consent, &Training::enabledChanged, this, &TrainingQueue::consentChanged);
 }
 
 TrainingQueue::~TrainingQueue() = default;
 
 bool TrainingQueue::flushFile() { return m_writer->flush(); }
+
+bool TrainingQueue::saveFailing() const { return m_writer->failing(); }
 
 void TrainingQueue::save()
 {

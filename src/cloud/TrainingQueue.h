@@ -49,9 +49,13 @@ public:
     bool flushing() const { return m_flushing; }
     // Waits for the queue file (tests).
     bool flushFile();
+    // Whether its file could not be written: true from a failed write until
+    // one lands (the writer keeps the change and retries on the clock).
+    bool saveFailing() const;
 
 Q_SIGNALS:
     void samplesChanged();
+    void saveFailingChanged();
 
 private:
     void consentChanged();

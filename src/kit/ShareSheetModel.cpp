@@ -3,6 +3,7 @@
 #include "kit/ProcessRunner.h"
 #include "kit/UiText.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -180,11 +180,7 @@ bool ShareSheetModel::writeTo(const QString &path) const
     const QStringList f = files();
     if (f.size() == 1 && text().isEmpty())
         return QFile::copy(f.first(), path);
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(text().toUtf8() + '\n');
-    return out.commit();
+    return replaceFile(path, text().toUtf8() + '\n');
 }
 
 void ShareSheetModel::copy()

@@ -207,8 +207,10 @@ void MeetingStore::write(const Meeting &meeting) const
 {
     const QString path = jsonURL(meeting.id);
     auto &writer = m_writers[path];
-    if (!writer)
+    if (!writer) {
         writer = std::make_unique<JsonFileWriter>(path);
+        connect(writer.get(), &JsonFileWriter::failingChanged, this, &MeetingStore::writerFailingChanged);
+    }
     writer->save([meeting] { return meeting.toFileBytes(); });
 }
 
@@ -216,6 +218,16 @@ void MeetingStore::flush()
 {
     for (auto &[path, writer] : m_writers)
         writer->flush();
+}
+
+void MeetingStore::writerFailingChanged()
+{
+    const bool failing = std::any_of(m_writers.begin(), m_writers.end(),
+                                     [](const auto &entry) { return entry.second->failing(); });
+    if (failing == m_saveFailing)
+        return;
+    m_saveFailing = failing;
+    Q_EMIT saveFailingChanged();
 }
 
 void MeetingStore::updateTask(bool done, const QUuid &taskId, const QUuid &meetingId)
@@ -302,6 +314,7 @@ void MeetingStore::remove(QUuid meetingId)
     m_writers.erase(jsonURL(meetingId));
     QFile::remove(jsonURL(meetingId));
     QFile::remove(audioURL(meetingId));
+    writerFailingChanged(); // its file is no longer to be written
 }
 
 } // namespace dunmar

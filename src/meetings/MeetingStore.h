@@ -80,6 +80,9 @@ public:
 
     // Waits until every meeting file written so far is on disk.
     void flush();
+    // Whether a meeting file could not be written: true from a failed write
+    // until one lands (each writer keeps the change and retries on the clock).
+    bool saveFailing() const { return m_saveFailing; }
 
     // Reads the folder: every record file that decodes, with analyses cut off
     // turned back into recordings, and a stand-by record for each recording
@@ -90,10 +93,12 @@ Q_SIGNALS:
     void meetingsChanged();
     void loadedChanged();
     void selectedChanged();
+    void saveFailingChanged();
 
 private:
     void applyLoaded(Loaded loaded);
     void changed(const QUuid &id) { m_revisions.insert(id, ++m_lastRevision); }
+    void writerFailingChanged();
 
     QString m_folder;
     QList<Meeting> m_meetings;
@@ -102,6 +107,7 @@ private:
     int m_damaged = 0;
     QHash<QUuid, quint64> m_revisions;
     quint64 m_lastRevision = 0;
+    bool m_saveFailing = false;
     // Each index with the turns it was made of (shared with the record's
     // while they stay the same).
     struct KeptIndex {

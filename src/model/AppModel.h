@@ -149,6 +149,7 @@ class AppModel : public QObject
     // The call picker's filter: the name patterns of every audio type.
     Q_PROPERTY(QStringList callFileFilters READ callFileFilters CONSTANT)
     Q_PROPERTY(QUrl callPickFolder READ callPickFolder CONSTANT)
+    Q_PROPERTY(QString saveTrouble READ saveTrouble NOTIFY saveTroubleChanged)
 public:
     // The single shared instance, created on first use.
     static AppModel *shared();
@@ -230,6 +231,11 @@ public:
     Q_INVOKABLE void celebrateDone();
     SpeechModels *speechModels() const { return m_speechModels; }
     QObject *speechModelsObject() const;
+    // "Не удалось сохранить — на диске нет места" while a store's file cannot
+    // be written (its writer keeps the change and retries), empty once every
+    // save lands. The window shows it for as long as it lasts.
+    QString saveTrouble() const;
+
     // The stores kept equal with the user's other devices; set up with the account.
     sync::SyncEngine *syncEngine() const { return m_sync; }
 
@@ -458,6 +464,7 @@ Q_SIGNALS:
     void scheduleDraftChanged();
     void promptChanged();
     void voiceMoodChanged();
+    void saveTroubleChanged();
     // A due activation refresh: the stores refresh their data.
     void activationRefresh();
     // One of the owned objects changed (delivered on a later turn).
@@ -515,6 +522,10 @@ private:
     void forwardChanges(QObject *owned);
     // Rebuilds the widget snapshot 1 s after the last change of the object.
     void watchForWidget(QObject *store);
+    // Follows whether any store's file fails to be written (saveTrouble).
+    void watchSaves();
+    void updateSaveFailing();
+    bool m_saveFailing = false;
     SettingsSuite *standardSuite() const;
     SettingsSuite *groupSuite() const;
 

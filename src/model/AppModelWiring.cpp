@@ -7,18 +7,23 @@
 
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
+#include "cloud/TrainingQueue.h"
 #include "people/PeopleStore.h"
 #include "projects/ProjectStore.h"
 #include "platform/Log.h"
+#include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
+#include "team/TeamStore.h"
 #include "tasks/DeadlineNudges.h"
 
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QSet>
+
+#include <type_traits>
 
 namespace dunmar {
 
@@ -151,6 +156,8 @@ void AppModel::wire()
     watchForWidget(m_reminders);
     watchForWidget(m_meetings);
 
+    watchSaves();
+
     // The mascot's greetings (on tasks added by hand and on recording
     // starts), the sweep of old chat media and its purge on an account
     // change join here with the mascot's day, the sync engine and the
@@ -176,6 +183,40 @@ void AppModel::forwardChanges(QObject *owned)
         if (weak)
             QMetaObject::invokeMethod(weak.data(), &AppModel::changed, Qt::QueuedConnection);
     });
+}
+
+void AppModel::watchSaves()
+{
+    const auto watch = [this](auto *store) {
+        connect(store, &std::remove_pointer_t<decltype(store)>::saveFailingChanged, this, &AppModel::updateSaveFailing);
+    };
+    watch(m_tasks);
+    watch(m_meetings);
+    watch(m_people);
+    watch(m_team);
+    watch(m_projects);
+    watch(m_trainingQueue);
+    watch(standardSuite());
+    watch(groupSuite());
+    watch(&NotificationCenter::shared());
+    updateSaveFailing();
+}
+
+void AppModel::updateSaveFailing()
+{
+    const bool failing = m_tasks->saveFailing() || m_meetings->saveFailing() || m_people->saveFailing()
+                         || m_team->saveFailing() || m_projects->saveFailing() || m_trainingQueue->saveFailing()
+                         || standardSuite()->saveFailing() || groupSuite()->saveFailing()
+                         || NotificationCenter::shared().saveFailing();
+    if (failing == m_saveFailing)
+        return;
+    m_saveFailing = failing;
+    Q_EMIT saveTroubleChanged();
+}
+
+QString AppModel::saveTrouble() const
+{
+    return m_saveFailing ? uiText("Не удалось сохранить — на диске нет места") : QString();
 }
 
 void AppModel::watchForWidget(QObject *store)

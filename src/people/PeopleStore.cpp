@@ -8,7 +8,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/RecordBatch.h"
-#include "platform/Timer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,13 +36,12 @@ QStringView firstSpaceWord(QStringView text)
 } // namespace
 
 PeopleStore::PeopleStore(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path), m_retry(new Timer(this))
+    : QObject(parent), m_path(path)
 {
-    m_retry->setSingleShot(true);
-    connect(m_retry, &Timer::timeout, this, &PeopleStore::save);
     load();
     m_writer = std::make_unique<JsonFileWriter>(m_path);
     m_writer->reportTo(this, m_encoded, &PeopleStore::written);
+    connect(m_writer.get(), &JsonFileWriter::failingChanged, this, &PeopleStore::saveFailingChanged);
 }
 
 PeopleStore::PeopleStore(QObject *parent)
@@ -72,7 +70,6 @@ void PeopleStore::load()
 
 void PeopleStore::save()
 {
-    m_retry->stop();
     const quint64 generation = ++m_generation;
     setSaved(false);
     m_writer->save([people = m_people, generation, encoded = m_encoded] {
@@ -92,15 +89,14 @@ void PeopleStore::written(bool ok, quint64 generation)
 {
     if (generation != m_generation)
         return; // a newer snapshot is on its way
-    if (ok) {
-        m_retryMs = firstRetryMs;
-        setSaved(true);
-        return;
-    }
-    platform::log(QStringLiteral("досье: people.json не сохранён, повтор через %1 с").arg(m_retryMs / 1000));
-    setSaved(false);
-    m_retry->start(m_retryMs);
-    m_retryMs = std::min(m_retryMs * 2, maxRetryMs);
+    if (!ok)
+        platform::log(QStringLiteral("досье: people.json не сохранён"));
+    setSaved(ok);
+}
+
+bool PeopleStore::saveFailing() const
+{
+    return m_writer->failing();
 }
 
 void PeopleStore::setSaved(bool saved)

@@ -13,7 +13,6 @@
 namespace dunmar {
 
 class JsonFileWriter;
-class Timer;
 
 // All dossiers, newest first, saved whole to "people.json" after every change.
 // The list is never re-sorted in place.
@@ -46,6 +45,9 @@ public:
     int rejectedRecords() const { return m_rejected; }
     // The last save reached the disk (a failed one is retried on the clock).
     bool saved() const { return m_saved; }
+    // Whether its file could not be written: true from a failed write until
+    // one lands (the writer keeps the change and retries on the clock).
+    bool saveFailing() const;
 
     // Writes the whole list off the main thread; a failed write is logged,
     // leaves `saved` false and is retried on the clock.
@@ -76,12 +78,10 @@ public:
     // The names in list order, for dictation hints.
     QStringList names() const;
 
-    static constexpr qint64 firstRetryMs = 5000;
-    static constexpr qint64 maxRetryMs = 300000;
-
 Q_SIGNALS:
     void peopleChanged();
     void savedChanged();
+    void saveFailingChanged();
 
 private:
     void load();
@@ -104,8 +104,6 @@ private:
     bool m_saved = true;
     quint64 m_generation = 0; // of the newest save asked for
     std::shared_ptr<std::atomic<quint64>> m_encoded = std::make_shared<std::atomic<quint64>>(0);
-    qint64 m_retryMs = firstRetryMs;
-    Timer *m_retry = nullptr;
     std::unique_ptr<JsonFileWriter> m_writer; // last: its final snapshot is written first
 };
 

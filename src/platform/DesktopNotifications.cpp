@@ -86,12 +86,18 @@ DesktopNotificationCenter::DesktopNotificationCenter(const QDBusConnection &bus,
 
     load();
     m_file = std::make_unique<JsonFileWriter>(m_storePath);
+    connect(m_file.get(), &JsonFileWriter::failingChanged, this, &NotificationCenter::saveFailingChanged);
     // Requests that came due while the program was not running are shown now,
     // on the next turn, once the caller has set its filter and connections.
     Timer::singleShot(0, this, [this] { deliverDue(); });
 }
 
 DesktopNotificationCenter::~DesktopNotificationCenter() = default;
+
+bool DesktopNotificationCenter::saveFailing() const
+{
+    return m_file->failing();
+}
 
 QString DesktopNotificationCenter::defaultStorePath()
 {

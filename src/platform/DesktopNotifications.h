@@ -37,6 +37,8 @@ public:
     void removePendingWithPrefix(const QString &prefix) override;
     void removeDelivered(const QStringList &identifiers) override;
 
+    bool saveFailing() const override;
+
     // The requests now on screen, in the order they were shown.
     QList<NotificationRequest> shown() const;
 

@@ -2,11 +2,11 @@
 
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace dunmar {
 
@@ -47,15 +47,7 @@ Keychain::Status FileKeychain::write(const QString &service, const QString &acco
         platform::log(QStringLiteral("связка ключей: папка не создаётся"));
         return Status::Failed;
     }
-    QSaveFile file(itemPath(service, account));
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::Failed;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(value) != value.size()) {
-        file.cancelWriting();
-        return Status::Failed;
-    }
-    return file.commit() ? Status::Ok : Status::Failed;
+    return replaceFile(itemPath(service, account), value, privateFile) ? Status::Ok : Status::Failed;
 }
 
 Keychain::Status FileKeychain::remove(const QString &service, const QString &account)

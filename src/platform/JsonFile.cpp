@@ -4,11 +4,11 @@
 #include "platform/JsonFileWriter.h"
 #include "platform/JsonListParse.h"
 #include "platform/Log.h"
+#include "platform/ReplaceFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace dunmar {
 
@@ -48,18 +48,10 @@ bool JsonFile::write(const QString &path, const QJsonDocument &document)
     return writeBytes(path, document.toJson(QJsonDocument::Compact));
 }
 
-bool JsonFile::writeBytes(const QString &path, const QByteArray &bytes)
+bool JsonFile::writeBytes(const QString &path, const QByteArray &bytes, QString *error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return replaceFile(path, bytes, privateFile, error);
 }
 
 namespace {

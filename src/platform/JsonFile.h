@@ -24,10 +24,11 @@ public:
     // top-level list is parsed in pieces on a few threads (JsonListParse).
     static Read read(const QString &path);
 
-    // Writes atomically (written aside, then renamed), creating the folder.
-    // Files are private to the user (0600).
+    // Writes atomically through replaceFile, creating the folder: on failure
+    // the old file stays whole and `error` gets the reason. Files are private
+    // to the user (0600).
     static bool write(const QString &path, const QJsonDocument &document);
-    static bool writeBytes(const QString &path, const QByteArray &bytes);
+    static bool writeBytes(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
     // Moves a damaged file aside to "<name>.unreadable-<yyyyMMdd-HHmmss>" and
     // writes a diagnostics line naming the reason. Returns the new path.

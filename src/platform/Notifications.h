@@ -50,7 +50,13 @@ public:
     // delivers it without showing it. Unset: every request is shown.
     std::function<bool(const dunmar::NotificationRequest &)> presentationFilter;
 
+    // Whether the centre's own file of waiting requests could not be
+    // written: true from a failed write until one lands. False for a centre
+    // that keeps no file.
+    virtual bool saveFailing() const { return false; }
+
 Q_SIGNALS:
+    void saveFailingChanged();
     void delivered(const dunmar::NotificationRequest &request);
     void tapped(const QString &identifier, const QVariantMap &userInfo);
     // The same tap with the whole request (title and body included).

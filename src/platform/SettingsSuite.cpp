@@ -51,6 +51,7 @@ SettingsSuite::SettingsSuite(QString name, QString filePath, QObject *parent)
 {
     load();
     m_file = std::make_unique<JsonFileWriter>(m_path);
+    connect(m_file.get(), &JsonFileWriter::failingChanged, this, &SettingsSuite::saveFailingChanged);
 }
 
 SettingsSuite::~SettingsSuite() = default;
@@ -284,6 +285,11 @@ void SettingsSuite::save()
 bool SettingsSuite::flush()
 {
     return m_file->flush();
+}
+
+bool SettingsSuite::saveFailing() const
+{
+    return m_file->failing();
 }
 
 } // namespace dunmar

@@ -42,6 +42,9 @@ public:
     QStringList keys() const { return m_values.keys(); }
     // Returns when the file holds the last change (false when its write failed).
     bool flush();
+    // Whether its file could not be written: true from a failed write until
+    // one lands (the writer keeps the change and retries on the clock).
+    bool saveFailing() const;
 
     // Typed reads: empty when the key is absent or holds another type.
     std::optional<bool> boolValue(const QString &key) const;
@@ -59,6 +62,7 @@ public:
 
 Q_SIGNALS:
     void valueChanged(const QString &key);
+    void saveFailingChanged();
 
 private:
     void load();

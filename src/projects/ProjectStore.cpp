@@ -7,7 +7,6 @@
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/RecordBatch.h"
-#include "platform/Timer.h"
 #include "projects/BoardFormat.h"
 #include "projects/BoardMerge.h"
 
@@ -66,12 +65,11 @@ QString attachmentFileName(const QUuid &id, const QString &name)
 }
 
 ProjectStore::ProjectStore(const QString &path, QObject *parent)
-    : QObject(parent), m_path(path), m_retry(new Timer(this))
+    : QObject(parent), m_path(path)
 {
-    m_retry->setSingleShot(true);
-    connect(m_retry, &Timer::timeout, this, &ProjectStore::save);
     m_writer = std::make_unique<JsonFileWriter>(m_path);
     m_writer->reportTo(this, m_encoded, &ProjectStore::written);
+    connect(m_writer.get(), &JsonFileWriter::failingChanged, this, &ProjectStore::saveFailingChanged);
     load();
 }
 
@@ -439,7 +437,6 @@ QString ProjectStore::localFile(const Project::Attachment &attachment)
 
 void ProjectStore::save()
 {
-    m_retry->stop();
     const quint64 generation = ++m_generation;
     setSaved(false);
     m_writer->save([projects = m_projects, generation, encoded = m_encoded] {
@@ -465,18 +462,20 @@ void ProjectStore::written(bool ok, quint64 generation)
     if (generation != m_generation)
         return; // a newer snapshot is on its way
     if (ok) {
-        m_retryMs = firstRetryMs;
         setSaved(true);
         return;
     }
-    platform::log(u"проекты: projects.json не сохранён, повтор через %1 с"_s.arg(m_retryMs / 1000));
+    platform::log(u"проекты: projects.json не сохранён"_s);
     setSaved(false);
-    m_retry->start(m_retryMs);
-    m_retryMs = std::min(m_retryMs * 2, maxRetryMs);
     if (!m_failureShown) {
         m_failureShown = true;
         Q_EMIT saveFailed();
     }
+}
+
+bool ProjectStore::saveFailing() const
+{
+    return m_writer->failing();
 }
 
 void ProjectStore::setSaved(bool saved)

@@ -16,7 +16,6 @@
 namespace dunmar {
 
 class JsonFileWriter;
-class Timer;
 
 // Every board of this device, in stored order, saved whole to "projects.json"
 // after every change (off the main thread). Changes go through `updateBoard`,
@@ -110,13 +109,14 @@ public:
     // Returns at once; the future ends when the last write is on disk.
     QFuture<bool> whenSaved();
     bool saved() const { return m_saved; }
-
-    static constexpr qint64 firstRetryMs = 5000;
-    static constexpr qint64 maxRetryMs = 300000;
+    // Whether its file could not be written: true from a failed write until
+    // one lands (the writer keeps the change and retries on the clock).
+    bool saveFailing() const;
 
 Q_SIGNALS:
     void projectsChanged();
     void savedChanged();
+    void saveFailingChanged();
     // The first failed save of a run (the app shows it once).
     void saveFailed();
 
@@ -134,8 +134,6 @@ private:
     bool m_failureShown = false;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_encoded = std::make_shared<std::atomic<quint64>>(0);
-    qint64 m_retryMs = firstRetryMs;
-    Timer *m_retry = nullptr;
     std::unique_ptr<JsonFileWriter> m_writer; // last: its final snapshot is written first
 };
 

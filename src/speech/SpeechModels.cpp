@@ -7,12 +7,12 @@
 #include "platform/Log.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsSuite.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThreadPool>
 
 #include <atomic>
@@ -95,12 +95,12 @@ void SpeechModels::excludeFromBackup(const QString &path)
     const QString tag = path + QLatin1String("/CACHEDIR.TAG");
     if (QFileInfo::exists(tag))
         return;
-    QSaveFile file(tag);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write("Signature: 8a477f597d28d172789f06886806bc55\n"
-                      "# Downloaded speech models: fetched again when needed.\n") < 0
-        || !file.commit())
-        platform::log(QStringLiteral("модели: не исключены из копии — ") + file.errorString());
+    QString error;
+    if (!replaceFile(tag,
+                     "Signature: 8a477f597d28d172789f06886806bc55\n"
+                     "# Downloaded speech models: fetched again when needed.\n",
+                     std::nullopt, &error))
+        platform::log(QStringLiteral("модели: не исключены из копии — ") + error);
 }
 
 void SpeechModels::setState(Model model, const State &state)

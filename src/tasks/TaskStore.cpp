@@ -82,6 +82,8 @@ TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, 
     load();
     m_tasksFile = std::make_unique<JsonFileWriter>(m_tasksPath);
     m_notesFile = std::make_unique<JsonFileWriter>(m_notesPath);
+    connect(m_tasksFile.get(), &JsonFileWriter::failingChanged, this, &TaskStore::writerFailingChanged);
+    connect(m_notesFile.get(), &JsonFileWriter::failingChanged, this, &TaskStore::writerFailingChanged);
 }
 
 TaskStore::TaskStore(QObject *parent) : TaskStore(Paths::supportDir(), {}, parent) {}
@@ -173,6 +175,15 @@ bool TaskStore::flush()
 {
     const bool tasks = m_tasksFile->flush();
     return m_notesFile->flush() && tasks;
+}
+
+void TaskStore::writerFailingChanged()
+{
+    const bool failing = m_tasksFile->failing() || m_notesFile->failing();
+    if (failing == m_saveFailing)
+        return;
+    m_saveFailing = failing;
+    Q_EMIT saveFailingChanged();
 }
 
 QFuture<bool> TaskStore::whenSaved()

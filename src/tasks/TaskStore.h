@@ -74,6 +74,10 @@ public:
     // The same without waiting here: the future ends when both files hold
     // the last change.
     QFuture<bool> whenSaved();
+    // Whether the tasks' or the notes' file could not be written: true from a
+    // failed write until one lands (the writers keep the change and retry on
+    // the clock).
+    bool saveFailing() const { return m_saveFailing; }
     QList<TaskItem> openTasks() const;
     std::optional<TaskItem> task(const QUuid &id) const;
 
@@ -122,12 +126,14 @@ Q_SIGNALS:
     void tasksChanged();
     void notesChanged();
     void remindersAvailableChanged();
+    void saveFailingChanged();
     // A mirror pass ended: applied, or given up because a fetch failed.
     void passFinished(bool applied);
 
 private:
     void load();
     void saveTasks();
+    void writerFailingChanged();
     void saveNotes();
     // Keep the encoded list in step with one change.
     void encodedChanged(int index);
@@ -156,6 +162,7 @@ private:
     QJsonArray m_encoded;
     bool m_encodedValid = false;
     quint64 m_generation = 0;
+    bool m_saveFailing = false;
     // Last, so that they are gone (their last snapshot written) first.
     std::unique_ptr<JsonFileWriter> m_tasksFile;
     std::unique_ptr<JsonFileWriter> m_notesFile;

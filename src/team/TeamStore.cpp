@@ -54,6 +54,7 @@ TeamStore::TeamStore(const QString &path, QObject *parent) : QObject(parent), m_
     load();
     m_writer = std::make_unique<JsonFileWriter>(m_path);
     m_writer->reportTo(this, m_encoded, &TeamStore::written);
+    connect(m_writer.get(), &JsonFileWriter::failingChanged, this, &TeamStore::saveFailingChanged);
 }
 
 TeamStore::TeamStore(QObject *parent) : TeamStore(QDir(Paths::supportDir()).filePath(QStringLiteral("team.json")), parent)
@@ -106,6 +107,11 @@ void TeamStore::written(bool ok, quint64 generation)
     if (generation != m_generation)
         return; // a newer snapshot is on its way
     setSaved(ok);
+}
+
+bool TeamStore::saveFailing() const
+{
+    return m_writer->failing();
 }
 
 void TeamStore::setSaved(bool saved)

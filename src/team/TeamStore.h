@@ -50,6 +50,9 @@ public:
     int rejectedRecords() const { return m_rejected; }
     // The last save reached the disk.
     bool saved() const { return m_saved; }
+    // Whether its file could not be written: true from a failed write until
+    // one lands (the writer keeps the change and retries on the clock).
+    bool saveFailing() const;
 
     // Each change saves the whole list.
     void insertFront(const Delegation &d);
@@ -93,6 +96,7 @@ public:
 Q_SIGNALS:
     void itemsChanged();
     void savedChanged();
+    void saveFailingChanged();
 
 private:
     void load();

@@ -2,6 +2,7 @@
 #include "app/StartupTrace.h"
 
 #include "platform/Clock.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -66,6 +67,31 @@ TEST_F(DiagFileTest, ALineLongerThanTheTailLeavesAnEmptyFile)
     EXPECT_TRUE(test::readFile(path()).isEmpty());
     appendDiagLine(path(), "дальше", at);
     EXPECT_EQ(test::readFile(path()), QByteArray("2026-12-16T18:05:07Z ") + QString("дальше").toUtf8() + "\n");
+}
+
+TEST_F(DiagFileTest, ATrimThatDoesNotFitLeavesTheWholeLog)
+{
+    // Whole lines of 100 bytes, past the threshold.
+    const QByteArray line = QByteArray(99, 'x') + '\n';
+    QByteArray body;
+    while (body.size() <= diagTrimThreshold)
+        body += line;
+    test::writeFile(path(), body);
+    {
+        // Room for less than the kept tail; the line itself cannot be added either.
+        test::FileSizeLimit full(64 * 1024);
+        appendDiagLine(path(), "a", at);
+    }
+    EXPECT_EQ(test::readFile(path()), body);
+    EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList({"diag.log"}));
+
+    // With room again the next line trims as usual.
+    appendDiagLine(path(), "b", at);
+    const QByteArray after = test::readFile(path());
+    EXPECT_LE(after.size(), diagKeptTail);
+    EXPECT_GT(after.size(), diagKeptTail - 100);
+    EXPECT_TRUE(after.startsWith(line));
+    EXPECT_TRUE(after.endsWith("x\n2026-12-16T18:05:07Z b\n"));
 }
 
 TEST(DiagLog, LinesFromManyThreadsStayWhole)

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -129,6 +130,34 @@ TEST_F(RootViewTest, TappingTheNoticeRemovesIt)
     const QPointF centre = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     EXPECT_FALSE(model->notice().shown());
+}
+
+TEST_F(RootViewTest, AFailingSaveShowsALastingLineOverTheSheetsUntilASaveLands)
+{
+    QQuickItem *line = item("saveTrouble");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->isVisible());
+    // Over the window's whole content, sheets and covers included.
+    EXPECT_EQ(line->parentItem(), window->contentItem());
+    EXPECT_GT(line->z(), item("rootView")->z());
+    TaskItem big;
+    big.title = QString(3000, u'ж'); // 6 000 bytes: more than the limit below
+    {
+        test::FileSizeLimit full(4096);
+        model->tasks()->add({big});
+        EXPECT_FALSE(model->tasks()->flush());
+    }
+    ASSERT_TRUE(test::waitFor([&] { return line->isVisible(); }));
+    EXPECT_EQ(line->property("text").toString(), QStringLiteral("Не удалось сохранить — на диске нет места"));
+    model->openSheet(AppSheet::Kind::Reminder);
+    settle(model->nav()->noticeLifetimeMs + 300);
+    EXPECT_TRUE(line->isVisible()) << "it outlives a notice";
+    grab("root-save-trouble");
+
+    model->closeSheet();
+    model->tasks()->remove(model->tasks()->tasks().first()); // room again: this save lands
+    EXPECT_TRUE(model->tasks()->flush());
+    EXPECT_TRUE(test::waitFor([&] { return !line->isVisible(); }));
 }
 
 TEST_F(RootViewTest, SheetRisesAndClosesByEscape)

@@ -2,6 +2,7 @@
 #include "kit/ShareSheetModel.h"
 #include "platform/Paths.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QClipboard>
@@ -149,6 +150,27 @@ TEST_F(ShareSheet, SaveAsWritesUnderTheChosenFolderOnly)
     model.setSaveName(QStringLiteral("копия.pdf"));
     model.save();
     EXPECT_EQ(test::readFile(QDir(home.path()).filePath("копия.pdf")), QByteArray("%PDF-1.4 bytes"));
+}
+
+TEST_F(ShareSheet, ASaveThatDoesNotFitLeavesNoFileAndSaysSo)
+{
+    model.setSaveFolder(home.path());
+    // Texts of 6 000 and 64 000 bytes, within Qt's 16 KiB write buffer and past it.
+    for (const qsizetype letters : {3000, 32000}) {
+        completed.clear();
+        failed.clear();
+        model.setItems({QString(letters, u'я')});
+        model.setSaveName(QStringLiteral("план-%1.txt").arg(letters));
+        {
+            test::FileSizeLimit full(1024);
+            model.save();
+        }
+        EXPECT_EQ(completed.size(), 0) << letters;
+        ASSERT_EQ(failed.size(), 1) << letters;
+        EXPECT_EQ(failed[0][0].toString(), "save");
+        EXPECT_EQ(failed[0][1].toString(), "Файл не записался");
+        EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(model.saveName()))) << letters;
+    }
 }
 
 TEST_F(ShareSheet, OpenWithOpensASavedCopyAndReadsTheExitStatus)

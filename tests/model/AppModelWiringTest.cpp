@@ -1,12 +1,15 @@
 #include "model/AppModel.h"
 
 #include "model/WidgetSnapshot.h"
+#include "people/PeopleStore.h"
 #include "platform/Clock.h"
+#include "platform/JsonFileWriter.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "tasks/DeadlineNudges.h"
 
@@ -232,4 +235,34 @@ TEST_F(AppModelWiringTest, OwnModelChangesAreNotForwarded)
     m->own()->setModelName(QStringLiteral("llama"));
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(spy.count(), 0);
+}
+
+TEST_F(AppModelWiringTest, AStoreThatCannotSaveShowsOneLastingLineUntilASaveLands)
+{
+    const QString trouble = QStringLiteral("Не удалось сохранить — на диске нет места");
+    const QString longText(3000, u'ж'); // 6 000 bytes: more than the limit below
+    const struct {
+        const char *store;
+        std::function<void()> change;
+    } cases[] = {
+        {"tasks", [&] { m->tasks()->add({task(longText)}); }},
+        {"people", [&] { m->people()->findOrAdd(longText); }},
+        {"settings", [&] { standard.setValue("note", longText); }},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(m->saveTrouble().isEmpty()) << c.store;
+        QSignalSpy changed(m.get(), &AppModel::saveTroubleChanged);
+        {
+            test::FileSizeLimit full(4096);
+            c.change();
+            ASSERT_TRUE(test::waitFor([&] { return !m->saveTrouble().isEmpty(); })) << c.store;
+            EXPECT_EQ(m->saveTrouble(), trouble) << c.store;
+            // It lasts: no notice lifetime takes it away.
+            clock->advance(Navigation::noticeLifetimeMs * 2);
+            EXPECT_EQ(m->saveTrouble(), trouble) << c.store;
+        }
+        clock->advance(JsonFileWriter::maxRetryMs);
+        ASSERT_TRUE(test::waitFor([&] { return m->saveTrouble().isEmpty(); })) << c.store;
+        EXPECT_EQ(changed.count(), 2) << c.store;
+    }
 }

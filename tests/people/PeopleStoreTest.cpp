@@ -239,12 +239,12 @@ TEST_F(PeopleStoreTest, AFailedSaveIsLoggedReportedAndRetried)
     EXPECT_FALSE(s.saved());
     EXPECT_TRUE(lines.join('\n').contains("не сохранён"));
 
-    clock->advance(PeopleStore::firstRetryMs); // tried again, still blocked
+    clock->advance(JsonFileWriter::firstRetryMs); // tried again, still blocked
     EXPECT_FALSE(s.flush());
     EXPECT_FALSE(s.saved());
     QFile::remove(folder);
     QDir().mkpath(folder);
-    clock->advance(PeopleStore::firstRetryMs * 2);
+    clock->advance(JsonFileWriter::firstRetryMs * 2);
     EXPECT_TRUE(s.flush());
     EXPECT_TRUE(s.saved());
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath("people.json")));

@@ -1,20 +1,24 @@
+#include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "platform/JsonFile.h"
 #include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <csignal>
 #include <future>
-#include <sys/resource.h>
 
 using namespace dunmar;
 
@@ -94,50 +98,95 @@ TEST_F(JsonFileTest, UnreadableFileIsMovedAsideWithALine)
     EXPECT_EQ(test::readFile(read.setAsidePath), QByteArray("{\"tasks\": [1, 2"));
 }
 
-namespace {
-
-// Files may grow to `bytes` at most while it lives: a longer write fails with
-// EFBIG, as on a full disk (this works for root too, unlike a read-only folder).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
-} // namespace
+using test::FileSizeLimit;
 
 TEST_F(JsonFileTest, AFailedWriteLeavesTheOldFileWhole)
 {
-    const QString path = QDir(home.path()).filePath("store/x.json");
-    const QByteArray old = R"([{"k":1}])";
-    ASSERT_TRUE(JsonFile::writeBytes(path, old));
-    const QByteArray big(64 * 1024, 'x');
-    {
-        FileSizeLimit limit(4096);
-        EXPECT_FALSE(JsonFile::writeBytes(path, big));
+    // One size within Qt's 16 KiB write buffer, one past it.
+    for (const qsizetype size : {8 * 1024, 64 * 1024}) {
+        const QString path = QDir(home.path()).filePath("store/x.json");
+        const QByteArray old = R"([{"k":1}])";
+        ASSERT_TRUE(JsonFile::writeBytes(path, old));
+        const QByteArray big(size, 'x');
+        {
+            FileSizeLimit limit(4096);
+            QString error;
+            EXPECT_FALSE(JsonFile::writeBytes(path, big, &error)) << size;
+            EXPECT_FALSE(error.isEmpty()) << size;
+            JsonFileWriter writer(path);
+            writer.save([big] { return big; });
+            EXPECT_FALSE(writer.flush()) << size;
+        }
+        EXPECT_EQ(test::readFile(path), old) << size;
+        EXPECT_EQ(test::fileMode(path), 0600) << size;
+        EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({"x.json"}))
+            << "no temporary left";
+    }
+}
+
+TEST_F(JsonFileTest, AFailedSaveStaysPendingAndTheClockRetriesTheNewestOne)
+{
+    for (const qsizetype size : {8 * 1024, 64 * 1024}) {
+        ScopedVirtualClock clock;
+        const QString path = QDir(home.path()).filePath("retried.json");
+        const QByteArray old = "[0]";
+        ASSERT_TRUE(JsonFile::writeBytes(path, old));
+        const QByteArray first = QByteArray(size, 'a');
+        const QByteArray newest = QByteArray(size, 'b');
         JsonFileWriter writer(path);
-        writer.save([big] { return big; });
+        QSignalSpy failingChanged(&writer, &JsonFileWriter::failingChanged);
+        EXPECT_FALSE(writer.failing());
+        {
+            FileSizeLimit full(4096);
+            writer.save([first] { return first; });
+            EXPECT_FALSE(writer.flush()) << size;
+            EXPECT_TRUE(writer.failing()) << size;
+            EXPECT_FALSE(writer.lastError().isEmpty()) << size;
+            writer.save([newest] { return newest; }); // fails too
+            EXPECT_FALSE(writer.flush()) << size;
+            clock->advance(JsonFileWriter::firstRetryMs); // the retry fails as well
+            EXPECT_FALSE(writer.flush()) << size;
+            EXPECT_TRUE(writer.failing()) << size;
+        }
+        EXPECT_EQ(test::readFile(path), old) << size;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(failingChanged.count(), 1) << size;
+
+        // Room again: the next retry, twice as late, writes the newest snapshot.
+        clock->advance(JsonFileWriter::firstRetryMs * 2);
+        ASSERT_TRUE(test::waitFor([&] { return test::readFile(path) == newest; })) << size;
+        ASSERT_TRUE(test::waitFor([&] { return failingChanged.count() == 2; })) << size;
+        EXPECT_FALSE(writer.failing()) << size;
+        EXPECT_TRUE(writer.lastError().isEmpty()) << size;
+        EXPECT_TRUE(writer.flush()) << size;
+        EXPECT_EQ(test::readFile(path), newest) << size;
+    }
+}
+
+TEST_F(JsonFileTest, ASaveWithRoomAgainLandsAndEndsTheFailure)
+{
+    ScopedVirtualClock clock;
+    const QString path = QDir(home.path()).filePath("later.json");
+    JsonFileWriter writer(path);
+    QSignalSpy failingChanged(&writer, &JsonFileWriter::failingChanged);
+    {
+        FileSizeLimit full(4096);
+        writer.save(QJsonDocument(QJsonArray{QString(8 * 1024, 'a')}));
         EXPECT_FALSE(writer.flush());
     }
-    EXPECT_EQ(test::readFile(path), old);
-    EXPECT_EQ(test::fileMode(path), 0600);
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), QStringList({"x.json"})) << "no temporary left";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(writer.failing());
+    writer.save(QJsonDocument(QJsonArray{"b"}));
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(test::readFile(path), QByteArray(R"(["b"])"));
+    EXPECT_FALSE(writer.failing());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(failingChanged.count(), 2);
+    // Nothing is left to retry: the clock writes nothing over it.
+    test::writeFile(path, "[\"mine\"]");
+    clock->advance(JsonFileWriter::maxRetryMs);
+    EXPECT_TRUE(writer.flush());
+    EXPECT_EQ(test::readFile(path), QByteArray(R"(["mine"])"));
 }
 
 TEST_F(JsonFileTest, WriterCoalescesQuickSavesAndWritesTheLastOneBeforeItGoes)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -50,4 +51,23 @@ TEST(FileKeychain, KeepsItemsInPrivateFilesNamedByHash)
     EXPECT_EQ(test::fileMode(path), 0600);
     EXPECT_EQ(test::fileMode(folder), 0700);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2); // "empty" and this one
+}
+
+TEST(FileKeychain, AnItemThatDoesNotFitKeepsItsOldValue)
+{
+    // One value within Qt's 16 KiB write buffer, one past it.
+    for (const qsizetype size : {1000, 64 * 1024}) {
+        QTemporaryDir dir;
+        const QString folder = QDir(dir.path()).filePath("keychain");
+        FileKeychain keychain(folder);
+        ASSERT_EQ(keychain.write("ru.talvek.dunmar", "ownKey-openai", "old-secret"), Status::Ok);
+        {
+            test::FileSizeLimit full(64);
+            EXPECT_EQ(keychain.write("ru.talvek.dunmar", "ownKey-openai", QByteArray(size, 'k')), Status::Failed) << size;
+        }
+        QByteArray value;
+        EXPECT_EQ(keychain.read("ru.talvek.dunmar", "ownKey-openai", &value), Status::Ok) << size;
+        EXPECT_EQ(value, "old-secret") << size;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary left";
+    }
 }

@@ -377,7 +377,7 @@ TEST_F(ProjectStoreTest, AFailedSaveIsLoggedKeptAndRetried)
 
     QFile::remove(folder);
     QDir().mkpath(folder);
-    clock->advance(ProjectStore::maxRetryMs);
+    clock->advance(JsonFileWriter::maxRetryMs);
     s.flush();
     ASSERT_TRUE(waitFor([&] { return s.saved(); }));
     const QJsonArray disk = QJsonDocument::fromJson(readFile(QDir(folder).filePath("projects.json"))).array();

@@ -5,6 +5,7 @@
 #include "meetings/WavFile.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include "TwoVoices.h"
@@ -100,6 +101,20 @@ TEST_F(SpeechModelsTest, DownloadsThePublishedFilesIntoTheModelFolderAndMarksThe
     EXPECT_TRUE(QFile::exists(SpeechModels::folder("whisper") + "/CACHEDIR.TAG"));
     // The next start finds it installed.
     EXPECT_EQ(make()->whisper().kind, Kind::Ready);
+}
+
+TEST(SpeechModelsBackup, ATagThatDoesNotFitIsNotLeftHalfWritten)
+{
+    QTemporaryDir dir;
+    const QString tag = dir.path() + "/CACHEDIR.TAG";
+    {
+        test::FileSizeLimit full(16);
+        SpeechModels::excludeFromBackup(dir.path());
+    }
+    EXPECT_FALSE(QFile::exists(tag));
+    SpeechModels::excludeFromBackup(dir.path()); // room again: written whole
+    EXPECT_TRUE(test::readFile(tag).startsWith("Signature: 8a477f597d28d172789f06886806bc55\n"));
+    EXPECT_TRUE(test::readFile(tag).endsWith("when needed.\n"));
 }
 
 TEST_F(SpeechModelsTest, AMarkerWithAPartMissingIsNotInstalled)

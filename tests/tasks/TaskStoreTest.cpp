@@ -1,13 +1,16 @@
 #include "TaskTestSupport.h"
 
 #include "platform/JsonFile.h"
+#include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -317,4 +320,38 @@ TEST_F(TaskStoreTest, LayoutCountsOpenTasksAndLimits)
     laid = TaskStore::spreadOverDays({makeTask("i", P::Important), makeTask("l", P::Later)}, {}, clock->now(), 0);
     EXPECT_EQ(laid[0].dueDate->date(), QDate(2026, 12, 14).addDays(61));
     EXPECT_EQ(laid[1].dueDate->date(), QDate(2026, 12, 14).addDays(62));
+}
+
+TEST_F(TaskStoreTest, AFullDiskKeepsTheOldFileAndTheStoreSaysSoUntilASaveLands)
+{
+    // About 6 KB and 60 KB of tasks: within Qt's 16 KiB write buffer and past it.
+    for (const int added : {20, 200}) {
+        QFile::remove(QDir(home.path()).filePath("tasks.json"));
+        auto store = open();
+        store->add({makeTask("Старая 1"), makeTask("Старая 2")});
+        ASSERT_TRUE(store->flush());
+        const QByteArray old = test::readFile(store->tasksPath());
+        QSignalSpy failingChanged(store.get(), &TaskStore::saveFailingChanged);
+        QList<TaskItem> batch;
+        for (int i = 0; i < added; ++i)
+            batch << makeTask(QStringLiteral("Новая задача с длинным названием, номер %1").arg(i));
+        {
+            test::FileSizeLimit full(4096);
+            store->add(batch);
+            EXPECT_FALSE(store->flush()) << added;
+            EXPECT_TRUE(store->saveFailing()) << added;
+            EXPECT_EQ(failingChanged.count(), 1) << added;
+            EXPECT_EQ(test::readFile(store->tasksPath()), old) << added;
+        }
+        EXPECT_EQ(QJsonDocument::fromJson(old).array().size(), 2);
+
+        // Room again: the writer's retry writes the whole list.
+        clock->advance(JsonFileWriter::firstRetryMs);
+        ASSERT_TRUE(test::waitFor([&] { return !store->saveFailing(); })) << added;
+        EXPECT_EQ(failingChanged.count(), 2) << added;
+        EXPECT_TRUE(store->flush());
+        EXPECT_EQ(QJsonDocument::fromJson(test::readFile(store->tasksPath())).array().size(), added + 2) << added;
+        store.reset();
+        EXPECT_EQ(open()->count(), added + 2) << added;
+    }
 }

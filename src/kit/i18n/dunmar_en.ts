@@ -1686,6 +1686,10 @@
         <translation>Could not save the projects</translation>
     </message>
     <message>
+        <source>Не удалось сохранить — на диске нет места</source>
+        <translation>Could not save: the disk is full</translation>
+    </message>
+    <message>
         <source>Бэклог</source>
         <translation>Backlog</translation>
     </message>
