@@ -15,6 +15,7 @@
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace dunmar::nn;
@@ -502,4 +503,22 @@ TEST_P(TinyFamily, PromptsEitherSideOfAChunkAndOfTheCacheGrowthGiveTheStepwiseLo
     for (std::size_t t : {0u, 127u, 128u, 255u, 256u})
         for (int v = 0; v < V; ++v)
             ASSERT_FLOAT_EQ(rows[t * std::size_t(V) + std::size_t(v)], stepwise[t][std::size_t(v)]) << "position " << t;
+}
+
+TEST(Sampling, TopPThatTheMassMeetsExactlyKeepsNoMore)
+{
+    // Four equal logits: each token weighs a quarter, exactly. A cut of k/4 is
+    // reached by k tokens, so k of them can come; a cut a little above needs one more.
+    const std::vector<float> logits(4, 0.f);
+    struct Case { float topP; std::size_t kept; };
+    const Case cases[] = {{0.25f, 1}, {0.26f, 2}, {0.5f, 2}, {0.51f, 3}, {0.75f, 3}, {0.76f, 4}, {1.0f, 4}};
+    std::mt19937_64 rng(23);
+    for (const Case &c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            auto l = logits;
+            seen.insert(sampleToken(l, 1.f, c.topP, rng));
+        }
+        EXPECT_EQ(seen.size(), c.kept) << "top-p " << c.topP;
+    }
 }

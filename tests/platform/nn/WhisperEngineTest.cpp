@@ -272,6 +272,7 @@ TEST(WhisperDecoding, NoSegmentStartsInTheClippedEndOfAFullWindow)
     const std::vector<Case> cases{
         {"full window, clip 0.98", 16000, 0.98, 0.02, false},
         {"full window, clip 0.9", 16000, 0.9, 0.1, false},
+        {"full window, clip 0.999: only the first time", 16000, 0.999, 0.0, false},
         {"0.99 s, clip 0.98: not a full window", 15840, 0.98, 0.99, true},
         {"full window, clip 1.0: not under the audio", 16000, 1.0, 1.0, true},
     };
