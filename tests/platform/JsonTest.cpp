@@ -2,6 +2,7 @@
 #include "platform/JsonCoding.h"
 #include "platform/JsonFile.h"
 #include "platform/JsonFileWriter.h"
+#include "platform/JsonRecords.h"
 #include "platform/Log.h"
 
 #include "support/FileSizeLimit.h"
@@ -19,6 +20,8 @@
 
 #include <atomic>
 #include <future>
+#include <set>
+#include <sys/resource.h>
 
 using namespace dunmar;
 
@@ -213,4 +216,115 @@ TEST_F(JsonFileTest, WriterCoalescesQuickSavesAndWritesTheLastOneBeforeItGoes)
     EXPECT_EQ(test::readFile(path), QByteArray("99"));
     EXPECT_LE(encoded.load(), 2) << "at most the first and the last; the 98 between are never encoded";
     EXPECT_EQ(test::fileMode(path), 0600);
+}
+
+namespace {
+
+struct Numbered {
+    int n = 0;
+};
+
+std::optional<Numbered> decodeNumbered(const QJsonObject &o, QString *why)
+{
+    if (o.value(QLatin1StringView("bad")).toBool()) {
+        *why = QStringLiteral("помечена");
+        return std::nullopt;
+    }
+    return Numbered{o.value(QLatin1StringView("n")).toInt()};
+}
+
+// Records {"n": i}; those in `bad` are numbers instead of objects.
+QByteArray numberedList(int count, const std::set<int> &bad)
+{
+    QJsonArray list;
+    for (int i = 0; i < count; ++i)
+        list.append(bad.count(i) ? QJsonValue(i) : QJsonValue(QJsonObject{{"n", i}}));
+    return QJsonDocument(list).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+TEST_F(JsonFileTest, RejectedRecordsGetALineEachUpToTwentyThenOneCount)
+{
+    for (int rejected : {19, 20, 21}) {
+        lines.clear();
+        const QString path = QDir(home.path()).filePath(QStringLiteral("records-%1.json").arg(rejected));
+        std::set<int> bad;
+        for (int i = 0; i < rejected; ++i)
+            bad.insert(2 * i);
+        const QByteArray original = numberedList(50, bad);
+        test::writeFile(path, original);
+        const auto read = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+        EXPECT_EQ(read.report.status, JsonFile::Status::Loaded);
+        EXPECT_EQ(read.report.total, 50);
+        ASSERT_EQ(read.report.rejected.size(), rejected);
+        ASSERT_EQ(read.records.size(), 50 - rejected);
+        EXPECT_EQ(read.records.front().n, 1);
+        EXPECT_EQ(read.records.back().n, 49);
+        const auto recordLines = std::count_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains(" не читается — "); });
+        const auto countLines = std::count_if(lines.begin(), lines.end(), [](const QString &l) { return l.contains("не читаются ещё"); });
+        EXPECT_EQ(recordLines, std::min(rejected, 20)) << rejected << " rejected";
+        EXPECT_EQ(countLines, rejected > 20 ? 1 : 0) << rejected << " rejected";
+        if (rejected > 20)
+            EXPECT_TRUE(lines.filter("не читаются ещё").front().endsWith(QStringLiteral("ещё %1 записей").arg(rejected - 20)));
+        // The original is copied aside and the file keeps the records that decoded.
+        EXPECT_EQ(test::readFile(read.report.setAsidePath), original);
+        const auto again = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+        EXPECT_TRUE(again.report.rejected.isEmpty());
+        EXPECT_EQ(again.records.size(), 50 - rejected);
+    }
+}
+
+TEST_F(JsonFileTest, LongListsDecodeInOrderEitherSideOfTheirSplit)
+{
+    // Long lists are decoded in pieces of 500 on several threads from 2000
+    // records on: the records around each edge keep their places and indices.
+    for (int count : {499, 500, 501, 1999, 2000, 2001, 2501}) {
+        std::set<int> bad;
+        for (int i : {0, 499, 500, 1999, 2000, 2500, count - 1})
+            if (i < count)
+                bad.insert(i);
+        const QString path = QDir(home.path()).filePath(QStringLiteral("long-%1.json").arg(count));
+        test::writeFile(path, numberedList(count, bad));
+        const auto read = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+        EXPECT_EQ(read.report.total, count);
+        ASSERT_EQ(read.records.size(), count - qsizetype(bad.size())) << count;
+        ASSERT_EQ(read.json.size(), read.records.size());
+        int expected = 0;
+        for (const Numbered &r : read.records) {
+            while (bad.count(expected))
+                ++expected;
+            ASSERT_EQ(r.n, expected) << count << " records";
+            ++expected;
+        }
+        std::vector<int> rejected;
+        for (const auto &r : read.report.rejected) {
+            rejected.push_back(r.index);
+            EXPECT_EQ(r.reason, QStringLiteral("не объект"));
+        }
+        EXPECT_EQ(rejected, std::vector<int>(bad.begin(), bad.end())) << count << " records";
+    }
+}
+
+TEST_F(JsonFileTest, RecordsFileStaysAsItIsWhenItsCopyCannotBeMade)
+{
+    // The copy aside is larger than files may grow, the records that decoded
+    // would fit: without the copy nothing is rewritten.
+    const QString path = QDir(home.path()).filePath("guarded.json");
+    QJsonArray list{QJsonObject{{"n", 1}}, QJsonObject{{"bad", true}, {"pad", QString(400, u'x')}}, QJsonObject{{"n", 3}}};
+    const QByteArray original = QJsonDocument(list).toJson(QJsonDocument::Compact);
+    test::writeFile(path, original);
+    JsonRecords::Records<Numbered> read;
+    {
+        const FileSizeLimit limit(200);
+        read = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+    }
+    ASSERT_EQ(read.records.size(), 2);
+    EXPECT_EQ(read.records[1].n, 3);
+    ASSERT_EQ(read.report.rejected.size(), 1);
+    EXPECT_EQ(read.report.rejected[0].reason, QStringLiteral("помечена"));
+    EXPECT_TRUE(read.report.setAsidePath.isEmpty());
+    EXPECT_EQ(test::readFile(path), original);
+    EXPECT_FALSE(lines.filter("копию отложить не удалось").isEmpty());
+    EXPECT_EQ(QDir(home.path()).entryList({"guarded.json*"}, QDir::Files), QStringList({"guarded.json"}));
 }

@@ -77,3 +77,31 @@ TEST(NameTagger, RangesNeverOverlapAndStayInside)
     }
     EXPECT_EQ(tagNames(text).size(), 3);
 }
+
+TEST(NameTagger, AQuotedNameReachesItsClosingQuoteWithinTheSameHundredAndTwentyCharacters)
+{
+    // The closing quote may stand at most 119 characters after the opening one
+    // (118 inside), for a name after the legal form and before the suffix alike;
+    // an empty pair of quotes names nothing.
+    const auto inner = [](int n) { return QString(n, u'а'); };
+    struct Case { QString text; QString org; };
+    const Case cases[] = {
+        {"договор с ООО «" + inner(1) + "» подписан", "«" + inner(1) + "»"},
+        {"договор с ООО «" + inner(118) + "» подписан", "«" + inner(118) + "»"},
+        {"договор с ООО «" + inner(119) + "» подписан", QString()},
+        {"договор с ООО «» подписан", QString()},
+        {"a call with \"" + inner(118) + "\" LLC about it", "\"" + inner(118) + "\""},
+        {"a call with \"" + inner(119) + "\" LLC about it", QString()},
+        {"a call with \"\" LLC about it", QString()},
+    };
+    for (const Case &c : cases) {
+        const auto found = tag(c.text);
+        if (c.org.isEmpty()) {
+            EXPECT_TRUE(found.empty()) << c.text.size() << " characters: " << c.text.toStdString();
+        } else {
+            ASSERT_EQ(found.size(), 1u) << c.text.toStdString();
+            EXPECT_EQ(found[0].kind, K::Organization);
+            EXPECT_EQ(found[0].text, c.org) << c.text.toStdString();
+        }
+    }
+}

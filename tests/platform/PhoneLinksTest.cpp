@@ -134,3 +134,27 @@ TEST(PhoneLinks, SystemOpenerReachesTheNamedHandlerWithTheLinkAsItsArgument)
     if (display.isEmpty())
         qunsetenv("DISPLAY");
 }
+
+TEST(PhoneLinks, DigitsAreExactlyZeroToNine)
+{
+    // '/' sits just below '0' and ':' just above '9'; the digits at both ends
+    // pass, the neighbours do not, wherever they stand. The same rule holds
+    // for sms: links.
+    struct Case { const char *phone; bool link; };
+    const Case cases[] = {
+        {"0000000", true}, {"9999999", true}, {"0123456789", true},
+        {"/123456", false}, {"123456/", false}, {":123456", false}, {"123:456", false},
+        {"12345678901234/", false}, {"1234567890123:", false},
+    };
+    for (const Case &c : cases) {
+        const QString phone = QString::fromUtf8(c.phone);
+        EXPECT_EQ(phoneLinkDigits(phone).has_value(), c.link) << c.phone;
+        EXPECT_EQ(telURL(phone).has_value(), c.link) << c.phone;
+        EXPECT_EQ(smsURL(phone, QStringLiteral("Привет")).has_value(), c.link) << c.phone;
+    }
+    // The length limits hold for sms: too.
+    EXPECT_FALSE(smsURL(QStringLiteral("123456")).has_value());
+    EXPECT_EQ(smsURL(QStringLiteral("1234567"))->toString(QUrl::FullyEncoded), QStringLiteral("sms:+1234567"));
+    EXPECT_EQ(smsURL(QStringLiteral("123456789012345"))->toString(QUrl::FullyEncoded), QStringLiteral("sms:+123456789012345"));
+    EXPECT_FALSE(smsURL(QStringLiteral("1234567890123456")).has_value());
+}

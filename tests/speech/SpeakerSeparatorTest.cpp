@@ -118,3 +118,74 @@ TEST(SpeakerSeparator, ACancelledRunGivesNothing)
 
 } // namespace
 } // namespace dunmar
+
+namespace dunmar {
+namespace {
+
+// Noise from sample `from` to `to` (exclusive) of a silent recording. Frame t
+// covers samples [160t − 200, 160t + 200): with `from` ≡ 40 and `to` ≡ 120
+// (mod 160) the first loud frame is (from − 40)/160, the last (to + 40)/160,
+// and every frame between two bursts that touches neither is silent.
+void noiseBurst(std::vector<float> &samples, std::size_t from, std::size_t to)
+{
+    quint32 x = quint32(from) * 2654435761u + 1;
+    for (std::size_t i = from; i < to; ++i) {
+        x = x * 1664525u + 1013904223u;
+        samples[i] = (float(x >> 8) / float(1 << 24) - 0.5f) * 0.6f;
+    }
+}
+
+// Frame t's stretch starts at 0.01 t − 0.0125 s and a stretch whose last frame is t ends at 0.01 t + 0.0125 s.
+float startOf(std::size_t frame) { return float(double(frame) * 0.01 - 0.0125); }
+float endOf(std::size_t lastFrame) { return float(double(lastFrame) * 0.01 + 0.0125); }
+
+TEST(SpeakerSeparator, APauseOfTwentyQuietFramesStaysInsideTheStretchAndOneMoreSplitsIt)
+{
+    // Burst A: samples 16040–23960, frames 100–150. Burst B starts `gap` samples
+    // after A ends: (gap − 400)/160 + 1 silent frames lie between them.
+    struct Case { std::size_t gap; std::size_t quietFrames; std::vector<std::pair<float, float>> spans; };
+    const std::vector<Case> cases{
+        {3280, 19, {{startOf(100), endOf(220)}}},
+        {3440, 20, {{startOf(100), endOf(221)}}},
+        {3600, 21, {{startOf(100), endOf(150)}, {startOf(172), endOf(222)}}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ((c.gap - 400) / 160 + 1, c.quietFrames);
+        std::vector<float> samples(16000 * 3, 0.f);
+        const std::size_t aFrom = 16040, aTo = 23960, bFrom = aTo + c.gap, bTo = bFrom + (aTo - aFrom);
+        noiseBurst(samples, aFrom, aTo);
+        noiseBurst(samples, bFrom, bTo);
+        const auto segments = SpeakerSeparator::separate(samples.data(), samples.size());
+        ASSERT_EQ(segments.size(), qsizetype(c.spans.size())) << c.quietFrames << " quiet frames";
+        for (qsizetype i = 0; i < segments.size(); ++i) {
+            EXPECT_NEAR(segments[i].start, c.spans[std::size_t(i)].first, 1e-4) << c.quietFrames << " quiet frames";
+            EXPECT_NEAR(segments[i].end, c.spans[std::size_t(i)].second, 1e-4) << c.quietFrames << " quiet frames";
+        }
+    }
+}
+
+TEST(SpeakerSeparator, SpeechOfExactlyTheShortestLengthIsKept)
+{
+    // 30 loud frames (samples 16040–20600, frames 100–129) last 0.30 s; 29
+    // frames (to 20440) 0.29 s. A stretch is kept when it lasts at least the minimum.
+    struct Case { std::size_t to; double minActive; bool kept; std::size_t lastFrame; };
+    const Case cases[] = {
+        {20600, 0.29, true, 129}, {20600, 0.30, true, 129}, {20600, 0.31, false, 129},
+        {20440, 0.30, false, 128}, {20440, 0.29, true, 128},
+    };
+    for (const Case &c : cases) {
+        std::vector<float> samples(16000 * 2, 0.f);
+        noiseBurst(samples, 16040, c.to);
+        SeparationOptions options;
+        options.minActiveOffset = c.minActive;
+        const auto segments = SpeakerSeparator::separate(samples.data(), samples.size(), options);
+        ASSERT_EQ(segments.size(), qsizetype(c.kept ? 1 : 0)) << "to " << c.to << ", minimum " << c.minActive;
+        if (c.kept) {
+            EXPECT_NEAR(segments[0].start, startOf(100), 1e-4);
+            EXPECT_NEAR(segments[0].end, endOf(c.lastFrame), 1e-4);
+        }
+    }
+}
+
+} // namespace
+} // namespace dunmar

@@ -321,3 +321,91 @@ TEST(ModelHubRandom, MutatedListingsDecodeSafelyOrAreRefused)
     }
     EXPECT_TRUE(reach.atLeast(40)) << reach.reached << " of " << reach.tried;
 }
+
+TEST_F(ModelHubTest, APartEitherSideOfTheListedSizeResumesOrStartsAgain)
+{
+    // A part up to the listed size is resumed from its end; one byte longer is
+    // not this file and starts again without a range.
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    const QByteArray content = hub.file(kRepo, path);
+    ASSERT_EQ(content.size(), 5000);
+    struct Case { int part; QByteArray range; };
+    const Case cases[] = {{1, "bytes=1-"}, {4999, "bytes=4999-"}, {5000, "bytes=5000-"}, {5001, ""}};
+    for (const Case &c : cases) {
+        QDir(folder).removeRecursively();
+        const QByteArray part = c.part <= content.size() ? content.left(c.part) : content + QByteArray(c.part - content.size(), 'x');
+        test::writeFile(folder + "/" + path + ".part", part);
+        const Outcome outcome = download({{path, 5000}});
+        ASSERT_TRUE(outcome.finished) << c.part << ": " << outcome.failure.toStdString();
+        ASSERT_NE(hub.last("/resolve/main/" + path), nullptr);
+        EXPECT_EQ(hub.last("/resolve/main/" + path)->range, c.range) << "a part of " << c.part;
+        EXPECT_EQ(onDisk(path), content) << "a part of " << c.part;
+        EXPECT_FALSE(QFile::exists(folder + "/" + path + ".part"));
+    }
+}
+
+TEST_F(ModelHubTest, OnlyAFileOfExactlyTheListedSizeCountsAsInPlace)
+{
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    const QByteArray content = hub.file(kRepo, path);
+    struct Case { int size; bool fetched; };
+    const Case cases[] = {{4999, true}, {5000, false}, {5001, true}};
+    for (const Case &c : cases) {
+        const QByteArray mine(c.size, 'm');
+        test::writeFile(folder + "/" + path, mine);
+        const int before = hub.count("/resolve/main/" + path);
+        const Outcome outcome = download({{path, 5000}});
+        ASSERT_TRUE(outcome.finished) << c.size << ": " << outcome.failure.toStdString();
+        EXPECT_EQ(hub.count("/resolve/main/" + path), before + (c.fetched ? 1 : 0)) << "a file of " << c.size;
+        EXPECT_EQ(onDisk(path), c.fetched ? content : mine) << "a file of " << c.size;
+    }
+}
+
+TEST_F(ModelHubTest, ServedBytesEitherSideOfTheListedSize)
+{
+    // The server sends 5000 bytes. Listed 4999: one byte too many fails and
+    // leaves no part; listed 5000: the file; listed 5001: one short fails and
+    // keeps the part for a resume.
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    const QByteArray content = hub.file(kRepo, path);
+    struct Case { qint64 listed; const char *failure; qint64 partLeft; };
+    const Case cases[] = {{4999, "больше", -1}, {5000, nullptr, -1}, {5001, "не полностью", 5000}};
+    for (const Case &c : cases) {
+        QDir(folder).removeRecursively();
+        const Outcome outcome = download({{path, c.listed}});
+        if (c.failure) {
+            EXPECT_FALSE(outcome.finished) << "listed " << c.listed;
+            EXPECT_TRUE(outcome.failure.contains(QString::fromUtf8(c.failure))) << "listed " << c.listed << ": " << outcome.failure.toStdString();
+            EXPECT_FALSE(QFile::exists(folder + "/" + path)) << "listed " << c.listed;
+        } else {
+            EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+            EXPECT_EQ(onDisk(path), content);
+        }
+        const QFileInfo part(folder + "/" + path + ".part");
+        EXPECT_EQ(part.exists() ? part.size() : -1, c.partLeft) << "listed " << c.listed;
+    }
+}
+
+TEST_F(ModelHubTest, AResumeTakesOnlyTheOffsetItAskedFor)
+{
+    // The part holds 4000 bytes: the answer must name 4000 as its start. One
+    // byte either side fails before anything is written, and the part stays.
+    const QString path = QStringLiteral("sub/tokenizer.json");
+    const QByteArray content = hub.file(kRepo, path);
+    for (qint64 shift : {-1, 0, 1}) {
+        QDir(folder).removeRecursively();
+        test::writeFile(folder + "/" + path + ".part", content.left(4000));
+        hub.rangeShift[kRepo + "/" + path] = shift;
+        const Outcome outcome = download({{path, 5000}});
+        EXPECT_EQ(hub.last("/resolve/main/" + path)->range, "bytes=4000-");
+        if (shift == 0) {
+            EXPECT_TRUE(outcome.finished) << outcome.failure.toStdString();
+            EXPECT_EQ(onDisk(path), content);
+        } else {
+            EXPECT_FALSE(outcome.finished) << "shift " << shift;
+            EXPECT_TRUE(outcome.failure.contains("не ту часть")) << "shift " << shift << ": " << outcome.failure.toStdString();
+            EXPECT_EQ(test::readFile(folder + "/" + path + ".part"), content.left(4000)) << "shift " << shift;
+            EXPECT_FALSE(QFile::exists(folder + "/" + path));
+        }
+    }
+}

@@ -139,7 +139,7 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
     responder.writeHeader("Content-Type", "application/octet-stream");
     responder.writeHeader("Content-Length", QByteArray::number(body.size()));
     if (start > 0)
-        responder.writeHeader("Content-Range", "bytes " + QByteArray::number(start) + '-'
+        responder.writeHeader("Content-Range", "bytes " + QByteArray::number(start + rangeShift.value(key)) + '-'
                                                    + QByteArray::number(content.size() - 1) + '/'
                                                    + QByteArray::number(content.size()));
     if (cutAt.contains(key)) {

@@ -49,6 +49,7 @@ public:
     QMap<QString, QByteArray> extra;      // bytes served after the file
     QMap<QString, QString> redirectTo;    // a 302 to this address
     QMap<QString, QByteArray> rawListing; // by repository: this listing body instead
+    QMap<QString, qint64> rangeShift;     // a partial answer names its start moved by this
     qint64 bytesPerSecond = 0;            // files trickle out at this rate (real time); 0: at once
     // Called after each request is logged.
     std::function<void(const Request &)> onRequest;

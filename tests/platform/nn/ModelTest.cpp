@@ -3,6 +3,7 @@
 #include "TinyModel.h"
 
 #include "platform/nn/Error.h"
+#include "platform/nn/LanguageModel.h"
 #include "platform/nn/Model.h"
 
 #include <QTemporaryDir>
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 using namespace dunmar::nn;
@@ -320,4 +323,202 @@ TEST(ThreadPool, EveryIndexOnceAndCallersOnTwoThreadsTakeTurns)
     pool.parallelFor(10, [&](int i) { c[std::size_t(i)] += i; });
     EXPECT_EQ(c[9], 9);
     EXPECT_EQ(pool.threads(), 2);
+}
+
+TEST(Kernels, DotAndAxpyAtEveryBlockEdge)
+{
+    // a = 1..n, b = 1: the dot is n(n+1)/2; y = 100 + i gains 2·(i + 1). Whole
+    // numbers this small are exact in float, so every kernel must hit them.
+    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
+        if (!k)
+            continue;
+        for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 63, 64, 65}) {
+            std::vector<float> a(std::size_t(n) + 16), ones(std::size_t(n) + 16, 1.f);
+            for (std::size_t i = 0; i < a.size(); ++i)
+                a[i] = float(i + 1);
+            EXPECT_EQ(k->dot(a.data(), ones.data(), n), float(n * (n + 1) / 2)) << k->name << " n " << n;
+            std::vector<float> y(std::size_t(n) + 16);
+            for (std::size_t i = 0; i < y.size(); ++i)
+                y[i] = float(100 + i);
+            k->axpy(2.f, a.data(), y.data(), n);
+            for (std::size_t i = 0; i < y.size(); ++i) {
+                const float expected = i < std::size_t(n) ? float(100 + i + 2 * (i + 1)) : float(100 + i);
+                ASSERT_EQ(y[i], expected) << k->name << " n " << n << " at " << i; // nothing past n moves
+            }
+        }
+    }
+}
+
+TEST(Kernels, BatchRowsMatchSingleRowsAtTileEdges)
+{
+    // Rows go in tiles of 32 and fours, tokens in fours: ranges that start and
+    // end just either side of those edges give, row by row, what one row at a
+    // time gives, and write nothing outside their rows.
+    std::mt19937 rng(9);
+    const int rows = 70, cols = 128, gs = 64;
+    std::vector<std::uint8_t> wb(std::size_t(rows) * cols / 2);
+    for (auto &b : wb)
+        b = std::uint8_t(rng());
+    std::vector<std::uint16_t> sc(std::size_t(rows) * cols / gs), bi(sc.size());
+    for (std::size_t i = 0; i < sc.size(); ++i) {
+        sc[i] = floatToBf16(0.01f + float(rng() % 100) / 5000.f);
+        bi[i] = floatToBf16(-float(rng() % 100) / 1000.f);
+    }
+    const Q4View v{rows, cols, gs, wb.data(), sc.data(), bi.data()};
+    const int maxTokens = 9, blocks = cols / kBlock;
+    std::vector<float> x(std::size_t(maxTokens) * cols);
+    for (auto &e : x)
+        e = std::normal_distribution<float>()(rng);
+    std::vector<std::int8_t> q(x.size());
+    std::vector<float> d(std::size_t(maxTokens) * blocks), s(d.size());
+    for (int t = 0; t < maxTokens; ++t)
+        portableKernels().quantizeRow(&x[std::size_t(t) * cols], cols, &q[std::size_t(t) * cols],
+                                      &d[std::size_t(t) * blocks], &s[std::size_t(t) * blocks]);
+    struct Case { int begin, end, tokens; };
+    const Case cases[] = {{0, 31, 3}, {0, 32, 4}, {0, 33, 5}, {1, 65, 8}, {3, 8, 1}, {30, 34, 9}, {0, 70, 7}, {64, 70, 4}};
+    int compared = 0;
+    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
+        if (!k)
+            continue;
+        for (const Case &c : cases) {
+            const float sentinel = -12345.f;
+            std::vector<float> batch(std::size_t(c.tokens) * rows, sentinel);
+            k->q4RowsBatch(v, c.begin, c.end, c.tokens, q.data(), d.data(), s.data(), batch.data(), rows);
+            for (int t = 0; t < c.tokens; ++t) {
+                std::vector<float> one(std::size_t(c.end - c.begin));
+                k->q4Rows(v, c.begin, c.end, {&q[std::size_t(t) * cols], &d[std::size_t(t) * blocks], &s[std::size_t(t) * blocks]},
+                          one.data());
+                for (int r = 0; r < rows; ++r) {
+                    const float got = batch[std::size_t(t) * rows + std::size_t(r)];
+                    if (r < c.begin || r >= c.end) {
+                        EXPECT_EQ(got, sentinel) << k->name << " rows " << c.begin << "–" << c.end << " wrote row " << r;
+                    } else {
+                        EXPECT_NEAR(got, one[std::size_t(r - c.begin)], 1e-5f * (1 + std::fabs(got)))
+                            << k->name << " rows " << c.begin << "–" << c.end << " token " << t << " row " << r;
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(compared, 1000);
+}
+
+TEST(Sampling, FrequenciesFollowTheSoftmaxAtTheTemperature)
+{
+    // Logits −2, 0, −3, −1. At T = 1 the weights e^(l − 0) are e^−2, 1, e^−3, e^−1
+    // over a total of 1.5530: 0.0871, 0.6439, 0.0321, 0.2369. At T = 0.5 they are
+    // e^−4, 1, e^−6, e^−2 over 1.1561: 0.0158, 0.8650, 0.0021, 0.1171.
+    const std::vector<float> logits{-2.f, 0.f, -3.f, -1.f};
+    struct Case { float temperature; std::array<double, 4> p; };
+    const Case cases[] = {
+        {1.0f, {0.0871, 0.6439, 0.0321, 0.2369}},
+        {0.5f, {0.0158, 0.8650, 0.0021, 0.1171}},
+    };
+    constexpr int kDraws = 20000;
+    std::mt19937_64 rng(21);
+    for (const Case &c : cases) {
+        std::array<int, 4> seen{};
+        for (int i = 0; i < kDraws; ++i) {
+            auto l = logits;
+            ++seen[std::size_t(sampleToken(l, c.temperature, 1.f, rng))];
+        }
+        for (std::size_t t = 0; t < 4; ++t)
+            EXPECT_NEAR(double(seen[t]) / kDraws, c.p[t], 0.012) << "T " << c.temperature << " token " << t;
+    }
+}
+
+TEST(Sampling, TopPKeepsTheSmallestSetThatReachesTheMass)
+{
+    // The same logits: by weight the order is tokens 1, 3, 0, 2; at T = 1 their
+    // running mass is 0.6439, 0.8808, 0.9679, 1; at T = 0.5 it is 0.8650, 0.9820,
+    // 0.9979, 1. A cut just under a running mass keeps that many tokens, just
+    // over it one more; the kept ones share the draw by their weights.
+    const std::vector<float> logits{-2.f, 0.f, -3.f, -1.f};
+    struct Case { float temperature; float topP; std::array<double, 4> p; };
+    const Case cases[] = {
+        {1.0f, 0.64f, {0, 1, 0, 0}},
+        {1.0f, 0.65f, {0, 0.7311, 0, 0.2689}},          // 1 and e^−1 over 1.3679
+        {1.0f, 0.88f, {0, 0.7311, 0, 0.2689}},
+        {1.0f, 0.89f, {0.0900, 0.6652, 0, 0.2447}},     // over 1.5032
+        {1.0f, 0.96f, {0.0900, 0.6652, 0, 0.2447}},
+        {1.0f, 0.97f, {0.0871, 0.6439, 0.0321, 0.2369}},
+        {0.5f, 0.86f, {0, 1, 0, 0}},
+        {0.5f, 0.87f, {0, 0.8808, 0, 0.1192}},          // 1 and e^−2 over 1.1353
+        {0.5f, 0.98f, {0, 0.8808, 0, 0.1192}},
+        {0.5f, 0.99f, {0.0159, 0.8668, 0, 0.1173}},     // over 1.1537
+    };
+    constexpr int kDraws = 20000;
+    std::mt19937_64 rng(22);
+    for (const Case &c : cases) {
+        std::array<int, 4> seen{};
+        for (int i = 0; i < kDraws; ++i) {
+            auto l = logits;
+            ++seen[std::size_t(sampleToken(l, c.temperature, c.topP, rng))];
+        }
+        for (std::size_t t = 0; t < 4; ++t) {
+            if (c.p[t] == 0)
+                EXPECT_EQ(seen[t], 0) << "T " << c.temperature << " top-p " << c.topP << " token " << t << " is cut";
+            else
+                EXPECT_NEAR(double(seen[t]) / kDraws, c.p[t], 0.012) << "T " << c.temperature << " top-p " << c.topP << " token " << t;
+        }
+    }
+}
+
+TEST_P(TinyFamily, PromptsEitherSideOfAChunkAndOfTheCacheGrowthGiveTheStepwiseLogits)
+{
+    // Prompts go through the network 128 tokens at a time and the cache first
+    // holds 256 positions, then doubles: lengths just either side of those edges
+    // give, at their last position, the logits of feeding the tokens one by one.
+    ThreadPool pool(2);
+    auto model = Model::load(folder(), pool);
+    const int V = model->config().vocabSize;
+    const auto tokens = promptTokens(258, V, 17);
+    std::vector<std::vector<float>> stepwise;
+    KvCache one;
+    for (int t : tokens) {
+        std::vector<float> logits(static_cast<std::size_t>(V));
+        model->forward(&t, 1, one, logits.data());
+        stepwise.push_back(std::move(logits));
+    }
+    for (int n : {127, 128, 129, 255, 256, 257}) {
+        KvCache cache;
+        std::vector<float> logits(static_cast<std::size_t>(V));
+        model->forward(tokens.data(), n, cache, logits.data());
+        EXPECT_EQ(cache.length(), n);
+        for (int v = 0; v < V; ++v)
+            ASSERT_FLOAT_EQ(logits[std::size_t(v)], stepwise[std::size_t(n - 1)][std::size_t(v)]) << "prompt of " << n << ", logit " << v;
+        // One more token through this cache: at 256 it has to grow, keeping what it holds.
+        const std::size_t before = cache.bytes();
+        model->forward(&tokens[std::size_t(n)], 1, cache, logits.data());
+        EXPECT_EQ(cache.length(), n + 1);
+        EXPECT_EQ(cache.bytes(), n + 1 > 256 && n <= 256 ? 2 * before : before) << "after a prompt of " << n;
+        for (int v = 0; v < V; ++v)
+            ASSERT_FLOAT_EQ(logits[std::size_t(v)], stepwise[std::size_t(n)][std::size_t(v)]) << "token after " << n << ", logit " << v;
+    }
+    // Every position's logits at once, across two chunk edges.
+    KvCache all;
+    std::vector<float> rows(std::size_t(257) * std::size_t(V));
+    model->forward(tokens.data(), 257, all, rows.data(), true);
+    for (std::size_t t : {0u, 127u, 128u, 255u, 256u})
+        for (int v = 0; v < V; ++v)
+            ASSERT_FLOAT_EQ(rows[t * std::size_t(V) + std::size_t(v)], stepwise[t][std::size_t(v)]) << "position " << t;
+}
+
+TEST(Sampling, TopPThatTheMassMeetsExactlyKeepsNoMore)
+{
+    // Four equal logits: each token weighs a quarter, exactly. A cut of k/4 is
+    // reached by k tokens, so k of them can come; a cut a little above needs one more.
+    const std::vector<float> logits(4, 0.f);
+    struct Case { float topP; std::size_t kept; };
+    const Case cases[] = {{0.25f, 1}, {0.26f, 2}, {0.5f, 2}, {0.51f, 3}, {0.75f, 3}, {0.76f, 4}, {1.0f, 4}};
+    std::mt19937_64 rng(23);
+    for (const Case &c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 2000; ++i) {
+            auto l = logits;
+            seen.insert(sampleToken(l, 1.f, c.topP, rng));
+        }
+        EXPECT_EQ(seen.size(), c.kept) << "top-p " << c.topP;
+    }
 }

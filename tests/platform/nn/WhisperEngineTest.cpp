@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -196,4 +197,110 @@ TEST(WhisperDecoding, DamagedTokenizersFailCleanly)
         reach.count(ok);
     }
     EXPECT_GE(reach.reached, 30);
+}
+
+TEST(WhisperDecoding, EachFallbackThresholdDecidesAtItsValue)
+{
+    // One text token per pass (no times, no blank start): its average
+    // log-probability is half its own (the end of text counts in the average),
+    // so the first token's log-probability is twice the segment's average.
+    // A pass is rejected when its ratio is above, or its log-probabilities are
+    // below, a threshold; at the threshold itself it stands. One fallback: a
+    // rejected first pass ends at 0 + 0.2.
+    TinyEngine tiny;
+    const auto samples = noise(16000, 5);
+    WhisperOptions base;
+    base.sampleLength = 1;
+    base.timestamps = false;
+    base.suppressBlank = true;
+    base.temperatureFallbacks = 1;
+    base.compressionRatioThreshold.reset();
+    base.logProbThreshold.reset();
+    base.firstTokenLogProbThreshold.reset();
+    base.noSpeechThreshold.reset();
+    const WhisperResult plain = tiny.engine->decodeWindow(samples.data(), samples.size(), base);
+    ASSERT_EQ(plain.segments.size(), 1u);
+    const WhisperSegment &measured = plain.segments.front();
+    ASSERT_EQ(measured.temperature, 0.0f);
+    const float ratio = measured.compressionRatio;
+    const float average = measured.avgLogProb;
+    const float first = 2 * average;
+    const float noSpeech = measured.noSpeechProb;
+    ASSERT_LT(average, 0.0f);
+    ASSERT_GT(noSpeech, 0.0f);
+    const auto below = [](float v) { return std::nextafter(v, -std::numeric_limits<float>::infinity()); };
+    const auto above = [](float v) { return std::nextafter(v, std::numeric_limits<float>::infinity()); };
+
+    struct Case {
+        const char *name;
+        std::optional<float> ratio, logProb, firstLogProb, noSpeech;
+        float temperature;
+    };
+    const std::vector<Case> cases{
+        {"ratio at its threshold", ratio, {}, {}, {}, 0.0f},
+        {"ratio just above its threshold", below(ratio), {}, {}, {}, 0.2f},
+        {"average at its threshold", {}, average, {}, {}, 0.0f},
+        {"average just below its threshold", {}, above(average), {}, {}, 0.2f},
+        {"first token at its threshold", {}, {}, first, {}, 0.0f},
+        {"first token just below its threshold", {}, {}, above(first), {}, 0.2f},
+        // A low average with a no-speech probability above its threshold is silence:
+        // no fallback. At the threshold it is not silence.
+        {"silent: no-speech just above", {}, above(average), {}, below(noSpeech), 0.0f},
+        {"no-speech at its threshold", {}, above(average), {}, noSpeech, 0.2f},
+        // Silence needs the low average too: a repetitive pass still falls back.
+        {"no-speech above but the average stands", below(ratio), average, {}, below(noSpeech), 0.2f},
+    };
+    for (const Case &c : cases) {
+        WhisperOptions options = base;
+        options.compressionRatioThreshold = c.ratio;
+        options.logProbThreshold = c.logProb;
+        options.firstTokenLogProbThreshold = c.firstLogProb;
+        options.noSpeechThreshold = c.noSpeech;
+        const WhisperResult r = tiny.engine->decodeWindow(samples.data(), samples.size(), options);
+        ASSERT_FALSE(r.segments.empty()) << c.name;
+        EXPECT_FLOAT_EQ(r.segments.front().temperature, c.temperature) << c.name;
+    }
+}
+
+TEST(WhisperDecoding, NoSegmentStartsInTheClippedEndOfAFullWindow)
+{
+    // The tiny model's window is 1 s. In a full window the first time may be at
+    // most the window less the clip time; a shorter window, or a clip time not
+    // under the audio, leaves the times as they are without a clip (clip 0).
+    TinyEngine tiny;
+    struct Case { const char *name; std::size_t samples; double clip; double latestStart; bool asUnclipped; };
+    const std::vector<Case> cases{
+        {"full window, clip 0.98", 16000, 0.98, 0.02, false},
+        {"full window, clip 0.9", 16000, 0.9, 0.1, false},
+        {"full window, clip 0.999: only the first time", 16000, 0.999, 0.0, false},
+        {"0.99 s, clip 0.98: not a full window", 15840, 0.98, 0.99, true},
+        {"full window, clip 1.0: not under the audio", 16000, 1.0, 1.0, true},
+    };
+    std::size_t segments = 0, clippedAway = 0;
+    for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        const auto audio = noise(16000, seed);
+        for (const Case &c : cases) {
+            WhisperOptions options;
+            options.sampleLength = 20;
+            options.language = "ru";
+            options.wordTimestamps = false;
+            options.temperatureFallbacks = 0;
+            options.windowClipTime = c.clip;
+            const WhisperResult r = tiny.engine->decodeWindow(audio.data(), c.samples, options);
+            options.windowClipTime = 0;
+            const WhisperResult unclipped = tiny.engine->decodeWindow(audio.data(), c.samples, options);
+            ASSERT_FALSE(r.segments.empty()) << c.name << " seed " << seed;
+            EXPECT_LE(r.segments.front().start, c.latestStart + 1e-4) << c.name << " seed " << seed;
+            segments += r.segments.size();
+            if (!unclipped.segments.empty() && unclipped.segments.front().start > c.latestStart + 1e-4)
+                ++clippedAway;
+            if (c.asUnclipped) {
+                ASSERT_EQ(r.segments.size(), unclipped.segments.size()) << c.name << " seed " << seed;
+                for (std::size_t i = 0; i < r.segments.size(); ++i)
+                    EXPECT_EQ(r.segments[i].tokens, unclipped.segments[i].tokens) << c.name << " seed " << seed;
+            }
+        }
+    }
+    EXPECT_GT(segments, 0u);
+    EXPECT_GT(clippedAway, 0u) << "some unclipped pass starts late, so the clip had work to do";
 }
