@@ -161,17 +161,18 @@ struct Reader {
             ok = false;
         return v.number();
     }
-    static bool isInteger(const V &v)
+    // Whole numbers below 9e15 in magnitude; anything else fails the record.
+    static std::optional<qint64> wholeNumber(const V &v)
     {
-        const double d = v.number();
-        return v.isNumber() && std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15;
+        constexpr qint64 limit = 8999999999999999;
+        return v.isNumber() ? json::toInteger(v.number(), -limit, limit) : std::nullopt;
     }
     qint64 integer(const char *key)
     {
-        const V v = required(key);
-        if (!isInteger(v))
+        const auto n = wholeNumber(required(key));
+        if (!n)
             ok = false;
-        return qint64(v.number());
+        return n.value_or(0);
     }
     bool flag(const char *key)
     {
@@ -219,18 +220,28 @@ struct Reader {
         const V v = o.field(key);
         if (v.isNull())
             return std::nullopt;
-        if (!isInteger(v))
+        const auto n = wholeNumber(v);
+        if (!n)
             ok = false;
-        return qint64(v.number());
+        return n;
     }
     std::optional<QDateTime> optDate(const char *key)
     {
         const V v = o.field(key);
         if (v.isNull())
             return std::nullopt;
-        if (!v.isNumber() || !std::isfinite(v.number()))
+        const QDateTime d = v.isNumber() ? json::toDate(v.number()) : QDateTime();
+        if (!d.isValid())
             ok = false;
-        return json::toDate(v.number());
+        return d;
+    }
+    QDateTime date(const char *key)
+    {
+        const V v = required(key);
+        const QDateTime d = v.isNumber() ? json::toDate(v.number()) : QDateTime();
+        if (!d.isValid())
+            ok = false;
+        return d;
     }
     // Only true is kept; false reads as absent.
     std::optional<bool> optTrue(const char *key)
@@ -258,6 +269,13 @@ struct Reader {
         return out;
     }
 };
+
+// Whole seconds for the texts: none below zero, at most about 30 000 years.
+qint64 wholeSeconds(double seconds)
+{
+    constexpr double most = 1e12;
+    return seconds > 0 ? *json::toInteger(std::floor(std::min(seconds, most)), 0, qint64(most)) : 0;
+}
 
 void putOpt(QJsonObject &o, const char *key, const std::optional<QString> &v)
 {
@@ -353,7 +371,7 @@ std::optional<Turn> decodeTurn(const V &v)
 
 QString Turn::timeText() const
 {
-    const qint64 s = start > 0 ? qint64(start) : 0;
+    const qint64 s = wholeSeconds(start);
     if (s < 3600)
         return QString::asprintf("%d:%02d", int(s / 60), int(s % 60));
     return QString::asprintf("%d:%02d:%02d", int(s / 3600), int((s / 60) % 60), int(s % 60));
@@ -500,7 +518,7 @@ std::optional<Meeting> decodeMeeting(const V &v)
     Meeting m;
     m.id = r.uuid("id");
     m.title = r.string("title");
-    m.createdAt = json::toDate(r.number("createdAt"));
+    m.createdAt = r.date("createdAt");
     m.duration = r.number("duration");
     if (m.duration < 0)
         return std::nullopt;
@@ -579,7 +597,7 @@ QString Meeting::dateText() const
 
 QString Meeting::durationText() const
 {
-    const qint64 s = duration > 0 ? qint64(duration) : 0;
+    const qint64 s = wholeSeconds(duration);
     if (s < 60)
         return uiText("%lld с").replace(QStringLiteral("%lld"), QString::number(s));
     if (s < 3600)

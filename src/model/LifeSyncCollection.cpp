@@ -1,6 +1,7 @@
 #include "model/LifeSyncCollection.h"
 
 #include "model/PhoneSettings.h"
+#include "platform/JsonNumber.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "sync/CanonicalJson.h"
@@ -38,8 +39,8 @@ std::optional<QVariant> variantOf(const QJsonValue &v)
         return QVariant(v.toString());
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (std::floor(d) == d && std::abs(d) < 9.007199254740992e15)
-            return QVariant(qint64(d));
+        if (const auto n = json::toInteger(d, -json::maxExactInteger, json::maxExactInteger))
+            return QVariant(*n);
         return QVariant(d);
     }
     case QJsonValue::Array: {

@@ -1,5 +1,6 @@
 #include "sync/Snapshot.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/Paths.h"
 #include "platform/crypto/Crypto.h"
 #include "sync/CanonicalJson.h"
@@ -27,6 +28,11 @@ void appendItems(QByteArray &out, const ItemMap &items)
 }
 
 } // namespace
+
+std::optional<qint64> versionOf(const QJsonValue &value)
+{
+    return value.isDouble() ? json::toInteger(value.toDouble(), 0, json::maxExactInteger) : std::nullopt;
+}
 
 QByteArray payload(const ItemMap &items)
 {
@@ -85,7 +91,7 @@ Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account
     Base base;
     base.items = canonicalItems(items.toObject());
     const QJsonValue version = o.value(QLatin1String("version"));
-    base.version = version.isDouble() ? qint64(version.toDouble()) : 0;
+    base.version = versionOf(version).value_or(0);
     return base;
 }
 

@@ -108,3 +108,4 @@ TEST(MeetingFileReader, TextsOfEveryWidth)
         EXPECT_EQ(back->turns[0].text, text + text);
     }
 }
+
