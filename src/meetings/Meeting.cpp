@@ -5,11 +5,13 @@
 #include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
+#include "platform/StrictJson.h"
 
 #include <QJsonArray>
 #include <simdjson.h>
 #include <QJsonDocument>
 
+#include <cfloat>
 #include <cmath>
 
 namespace dunmar {
@@ -543,12 +545,53 @@ std::optional<Meeting> decodeMeeting(const V &v)
 
 std::optional<Meeting> Meeting::fromJson(const QJsonValue &v) { return decodeMeeting(QtValue{v}); }
 
+namespace {
+
+// simdjson refuses all that the strict rule refuses (platform/StrictJson.h)
+// but deep nesting and numbers that underflow, which it reads as 0 or as
+// subnormal doubles. Those are looked for here, in the parsed tree: a
+// subnormal fails the file; a zero with a fraction or an exponent ("0.0" or
+// "1e-400") leaves the answer to the text (`zeroSeen`).
+bool keepsLimits(simdjson::dom::element e, int level, bool &zeroSeen)
+{
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY:
+        if (level + 1 > json::maxDepth)
+            return false;
+        for (simdjson::dom::element item : simdjson::dom::array(e))
+            if (!keepsLimits(item, level + 1, zeroSeen))
+                return false;
+        return true;
+    case simdjson::dom::element_type::OBJECT:
+        if (level + 1 > json::maxDepth)
+            return false;
+        for (simdjson::dom::key_value_pair field : simdjson::dom::object(e))
+            if (!keepsLimits(field.value, level + 1, zeroSeen))
+                return false;
+        return true;
+    case simdjson::dom::element_type::DOUBLE: {
+        const double d = double(e);
+        if (d != 0 && std::fabs(d) < DBL_MIN)
+            return false;
+        zeroSeen = zeroSeen || d == 0;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 std::optional<Meeting> Meeting::fromFileBytes(QByteArrayView bytes)
 {
     // One parser per thread: it keeps its buffers from file to file.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element doc;
     if (parser.parse(bytes.data(), size_t(bytes.size())).get(doc))
+        return std::nullopt;
+    bool zeroSeen = false;
+    if (!keepsLimits(doc, 0, zeroSeen) || (zeroSeen && json::strictTextError(bytes)))
         return std::nullopt;
     return decodeMeeting(SimdValue{doc, true});
 }
