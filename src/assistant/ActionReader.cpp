@@ -1,6 +1,7 @@
 #include "assistant/ActionReader.h"
 
 #include "assistant/PhraseTools.h"
+#include "platform/JsonCoding.h"
 #include "platform/WallTime.h"
 #include "reminders/SpokenWeekday.h"
 
@@ -52,10 +53,12 @@ std::optional<qint64> readNumber(const QJsonObject &o, const QString &key)
         return v.toBool() ? 1 : 0;
     if (!v.isDouble())
         return std::nullopt;
+    // Truncated; past ±9e18 it stays at the edge, so the bounds refuse it.
     const double d = std::trunc(v.toDouble());
-    if (!std::isfinite(d) || std::abs(d) > 9.0e18)
-        return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
-    return qint64(d);
+    constexpr qint64 edge = 9000000000000000000;
+    if (const auto n = json::toInteger(d, -edge, edge))
+        return *n;
+    return d < 0 ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
 }
 
 std::optional<QDate> readDay(const QJsonObject &o, const QString &key)

@@ -2,6 +2,7 @@
 
 #include "assistant/PhraseTools.h"
 #include "assistant/Rules.h"
+#include "platform/JsonCoding.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -241,9 +242,10 @@ std::optional<VoiceCommand> VoiceCommand::fromJson(const QJsonObject &object)
         const QJsonValue v = p.value(QLatin1String(key));
         return v.isString() ? std::optional(v.toString()) : std::nullopt;
     };
+    // Whole numbers only; the bounds of each count are limitBroken's.
     auto count = [&](const char *key) -> std::optional<qint64> {
         const QJsonValue v = p.value(QLatin1String(key));
-        return v.isDouble() ? std::optional(qint64(v.toDouble())) : std::nullopt;
+        return v.isDouble() ? json::toInteger(v.toDouble(), -json::maxExactInteger, json::maxExactInteger) : std::nullopt;
     };
     switch (*kind) {
     case Case::Meeting: {

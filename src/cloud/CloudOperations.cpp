@@ -3,6 +3,7 @@
 #include "cloud/DunmarCloud.h"
 
 #include "kit/UiText.h"
+#include "platform/JsonNumber.h"
 #include "platform/SettingsSuite.h"
 
 #include <QSet>
@@ -30,12 +31,8 @@ std::optional<QString> textOf(const QJsonObject &o, const char *key)
 std::optional<qint64> integerOf(const QJsonObject &o, const char *key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18)
-        return std::nullopt;
-    return qint64(d);
+    constexpr qint64 limit = 9200000000000000000; // as the records take them
+    return v.isDouble() ? json::toInteger(v.toDouble(), -limit, limit) : std::nullopt;
 }
 
 // An object of text values; entries of other types are left out.

@@ -2,6 +2,7 @@
 
 #include "kit/UiText.h"
 #include "platform/Clock.h"
+#include "platform/JsonNumber.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -30,15 +31,13 @@ std::optional<bool> flag(const QJsonObject &o, QLatin1StringView key)
     return v.isBool() ? std::optional(v.toBool()) : std::nullopt;
 }
 
+// Whole numbers the back end gives: at most 9.2e18 in magnitude.
+constexpr qint64 wholeLimit = 9200000000000000000;
+
 // A JSON number with a whole value that fits a 64-bit integer.
 std::optional<qint64> integer(const QJsonValue &v)
 {
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18)
-        return std::nullopt;
-    return v.toInteger(qint64(d));
+    return v.isDouble() ? json::toInteger(v.toDouble(), -wholeLimit, wholeLimit) : std::nullopt;
 }
 
 std::optional<double> real(const QJsonValue &v)
@@ -51,10 +50,7 @@ qint64 count(const QJsonValue &v)
 {
     if (!v.isDouble())
         return 0;
-    const double d = std::trunc(v.toDouble());
-    if (d < -9.2e18 || d > 9.2e18)
-        return 0;
-    return qint64(d);
+    return json::toInteger(std::trunc(v.toDouble()), -wholeLimit, wholeLimit).value_or(0);
 }
 
 std::optional<QDateTime> epochMs(const QJsonValue &v)

@@ -54,6 +54,9 @@ struct Profile {
 };
 
 struct Team {
+    // The most seats, and members, a team is taken to have.
+    static constexpr qint64 maxSeats = 100000;
+
     QString name;
     qint64 seats = 0; // the team's capacity; 0 when the back end gives none
     bool owner = false;

@@ -3,6 +3,7 @@
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "platform/Clock.h"
+#include "platform/JsonNumber.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
@@ -80,6 +81,58 @@ QJsonValue withoutNulls(const QJsonValue &v)
 const char *const accountStateKeys[] = {"accountToken", "team", "profile", "features"};
 // Kept in the keychain, not with the rest of the stored state.
 const QString tokenStateKey = QStringLiteral("accountToken");
+
+// What of one part of the account state is stored, each part by its own
+// rule: the token a UUID, the features flags only, the team's seats and
+// members (when numbers) whole from 0 to Team::maxSeats, of the profile
+// only the name, nick and signed-in flag, each of its type. None, with the
+// reason, for a part that breaks its rule.
+std::optional<QJsonValue> storedPart(const QString &name, const QJsonValue &value, QString &why)
+{
+    if (name == QLatin1String("accountToken")) {
+        if (value.isString() && !QUuid(value.toString()).isNull())
+            return value;
+        why = QStringLiteral("не UUID");
+        return std::nullopt;
+    }
+    if (name == QLatin1String("features")) {
+        if (!value.isObject()) {
+            why = QStringLiteral("не объект");
+            return std::nullopt;
+        }
+        const QJsonObject o = value.toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (!it.value().isBool()) {
+                why = QStringLiteral("«%1» не флаг").arg(it.key());
+                return std::nullopt;
+            }
+        return value;
+    }
+    if (name == QLatin1String("team")) {
+        const QJsonObject o = value.toObject();
+        for (const char *key : {"seats", "members"}) {
+            const QJsonValue n = o.value(QLatin1String(key));
+            if (n.isDouble() && !json::toInteger(n.toDouble(), 0, cloud::Team::maxSeats)) {
+                why = QStringLiteral("«%1» не от 0 до %2").arg(QLatin1String(key)).arg(cloud::Team::maxSeats);
+                return std::nullopt;
+            }
+        }
+        return withoutNulls(value); // a team without a text name stands for none
+    }
+    // "profile"
+    if (!value.isObject()) {
+        why = QStringLiteral("не объект");
+        return std::nullopt;
+    }
+    const QJsonObject o = value.toObject();
+    QJsonObject kept;
+    for (const char *key : {"name", "nick"})
+        if (o.value(QLatin1String(key)).isString())
+            kept.insert(QLatin1String(key), o.value(QLatin1String(key)));
+    if (o.value(QLatin1String("signedIn")).isBool())
+        kept.insert(QLatin1String("signedIn"), o.value(QLatin1String("signedIn")));
+    return kept;
+}
 
 } // namespace
 
@@ -512,24 +565,43 @@ void DunmarCloud::applyAccountState(const QJsonObject &reply)
         carries = carries || reply.contains(QLatin1String(key));
     if (!carries)
         return;
-    const QJsonValue token = reply.value(tokenStateKey);
-    const QUuid id(token.toString());
-    if (token.isNull())
-        storeAccountToken(std::nullopt);
-    else if (token.isString())
-        storeAccountToken(id.isNull() ? std::nullopt : std::optional(id));
+    // A part that breaks its rule is neither stored nor published: the last
+    // good one stays. The token goes to the keychain, the rest to the settings.
+    QJsonObject accepted;
+    if (reply.contains(tokenStateKey)) {
+        const QJsonValue token = reply.value(tokenStateKey);
+        const QUuid id(token.toString());
+        if (token.isNull()) {
+            storeAccountToken(std::nullopt);
+            accepted.insert(tokenStateKey, QJsonValue::Null);
+        } else if (token.isString() && !id.isNull()) {
+            storeAccountToken(id);
+            accepted.insert(tokenStateKey, token);
+        } else {
+            platform::log(QStringLiteral("облако: «%1» из состояния учётной записи не принят — не UUID").arg(tokenStateKey));
+        }
+    }
     QJsonObject stored = QJsonObject::fromVariantMap(m_settings->mapValue(stateKey).value_or(QVariantMap()));
     for (const char *key : accountStateKeys) {
         const QString name = QLatin1String(key);
         if (!reply.contains(name) || name == tokenStateKey)
             continue;
-        if (reply.value(name).isNull())
+        if (reply.value(name).isNull()) {
             stored.remove(name);
-        else
-            stored.insert(name, withoutNulls(reply.value(name)));
+            accepted.insert(name, QJsonValue::Null);
+            continue;
+        }
+        QString why;
+        const std::optional<QJsonValue> part = storedPart(name, reply.value(name), why);
+        if (!part) {
+            platform::log(QStringLiteral("облако: «%1» из состояния учётной записи не принят — %2").arg(name, why));
+            continue;
+        }
+        stored.insert(name, *part);
+        accepted.insert(name, *part);
     }
     m_settings->setValue(stateKey, stored.toVariantMap());
-    publishAccountState(reply);
+    publishAccountState(accepted);
 }
 
 void DunmarCloud::publishAccountState(const QJsonObject &state)

@@ -137,6 +137,11 @@ QCoro::Task<> TrainingQueue::flush()
     }
     m_queue.erase(m_queue.begin(), m_queue.begin() + std::min(count, m_queue.size()));
     save();
+    // The back end takes at most what was sent; another count is not added up.
+    if (outcome->accepted < 0 || outcome->accepted > count) {
+        platform::log(QStringLiteral("обучение: принято по ответу %1 из %2, не учтено").arg(outcome->accepted).arg(count));
+        co_return;
+    }
     m_consent->addSent(outcome->accepted);
 }
 

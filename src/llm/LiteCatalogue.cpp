@@ -1,6 +1,7 @@
 #include "llm/LiteCatalogue.h"
 
 #include "kit/UiText.h"
+#include "platform/JsonNumber.h"
 #include "platform/Paths.h"
 #include "platform/hub/ModelHub.h"
 #include "platform/SettingsSuite.h"
@@ -159,13 +160,17 @@ bool filesComplete(LiteVariant variant, const SettingsSuite &settings)
         return false;
     for (auto it = files->begin(); it != files->end(); ++it) {
         const QVariant &size = it.value();
-        if (size.typeId() != QMetaType::LongLong && size.typeId() != QMetaType::Int && size.typeId() != QMetaType::Double)
+        const std::optional<qint64> bytes = size.typeId() == QMetaType::LongLong || size.typeId() == QMetaType::Int
+            ? std::optional(size.toLongLong())
+            : size.typeId() == QMetaType::Double ? json::toInteger(size.toDouble(), 0, json::maxExactInteger)
+                                                 : std::nullopt;
+        if (!bytes)
             return false;
         const QString path = hub::destinationPath(folder(variant), it.key());
         if (path.isEmpty())
             return false;
         const QFileInfo file(path);
-        if (!file.isFile() || file.size() != size.toLongLong())
+        if (!file.isFile() || file.size() != *bytes)
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "mascot/MascotLook.h"
 
 #include "kit/UiText.h"
+#include "platform/JsonNumber.h"
 #include "platform/SettingsSuite.h"
 
 #include <QJsonDocument>
@@ -78,12 +79,8 @@ constexpr std::array<const char *, 15> emotionTitles{
 // An unsigned 32-bit number; anything else (text, fraction, out of range) is absent.
 std::optional<quint32> readHex(const QJsonValue &v)
 {
-    if (!v.isDouble())
-        return std::nullopt;
-    const double d = v.toDouble();
-    if (d < 0 || d > 4294967295.0 || d != std::floor(d))
-        return std::nullopt;
-    return quint32(d);
+    const auto n = v.isDouble() ? json::toInteger(v.toDouble(), 0, 4294967295) : std::nullopt;
+    return n ? std::optional(quint32(*n)) : std::nullopt;
 }
 
 template <typename E, size_t N>
@@ -208,8 +205,8 @@ PetConfig PetConfig::fromJson(const QJsonObject &o)
         c.glowHex = *hex;
     } else {
         const QJsonValue legacy = o.value(QLatin1String("glow"));
-        const double d = legacy.isDouble() ? legacy.toDouble() : -1;
-        c.glowHex = d >= 0 && d <= 6 && d == std::floor(d) ? legacyGlowPalette[size_t(d)] : 0x9184D9;
+        const auto index = legacy.isDouble() ? json::toInteger(legacy.toDouble(), 0, 6) : std::nullopt;
+        c.glowHex = index ? legacyGlowPalette[size_t(*index)] : 0x9184D9;
     }
     c.eyeHex = readHex(o.value(QLatin1String("eyeHex")));
     const QJsonValue level = o.value(QLatin1String("glowLevel"));

@@ -5,11 +5,13 @@
 #include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
+#include "platform/StrictJson.h"
 
 #include <QJsonArray>
 #include <simdjson.h>
 #include <QJsonDocument>
 
+#include <cfloat>
 #include <cmath>
 
 namespace dunmar {
@@ -161,17 +163,18 @@ struct Reader {
             ok = false;
         return v.number();
     }
-    static bool isInteger(const V &v)
+    // Whole numbers below 9e15 in magnitude; anything else fails the record.
+    static std::optional<qint64> wholeNumber(const V &v)
     {
-        const double d = v.number();
-        return v.isNumber() && std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 9.0e15;
+        constexpr qint64 limit = 8999999999999999;
+        return v.isNumber() ? json::toInteger(v.number(), -limit, limit) : std::nullopt;
     }
     qint64 integer(const char *key)
     {
-        const V v = required(key);
-        if (!isInteger(v))
+        const auto n = wholeNumber(required(key));
+        if (!n)
             ok = false;
-        return qint64(v.number());
+        return n.value_or(0);
     }
     bool flag(const char *key)
     {
@@ -219,18 +222,28 @@ struct Reader {
         const V v = o.field(key);
         if (v.isNull())
             return std::nullopt;
-        if (!isInteger(v))
+        const auto n = wholeNumber(v);
+        if (!n)
             ok = false;
-        return qint64(v.number());
+        return n;
     }
     std::optional<QDateTime> optDate(const char *key)
     {
         const V v = o.field(key);
         if (v.isNull())
             return std::nullopt;
-        if (!v.isNumber() || !std::isfinite(v.number()))
+        const QDateTime d = v.isNumber() ? json::toDate(v.number()) : QDateTime();
+        if (!d.isValid())
             ok = false;
-        return json::toDate(v.number());
+        return d;
+    }
+    QDateTime date(const char *key)
+    {
+        const V v = required(key);
+        const QDateTime d = v.isNumber() ? json::toDate(v.number()) : QDateTime();
+        if (!d.isValid())
+            ok = false;
+        return d;
     }
     // Only true is kept; false reads as absent.
     std::optional<bool> optTrue(const char *key)
@@ -258,6 +271,13 @@ struct Reader {
         return out;
     }
 };
+
+// Whole seconds for the texts: none below zero, at most about 30 000 years.
+qint64 wholeSeconds(double seconds)
+{
+    constexpr double most = 1e12;
+    return seconds > 0 ? *json::toInteger(std::floor(std::min(seconds, most)), 0, qint64(most)) : 0;
+}
 
 void putOpt(QJsonObject &o, const char *key, const std::optional<QString> &v)
 {
@@ -353,7 +373,7 @@ std::optional<Turn> decodeTurn(const V &v)
 
 QString Turn::timeText() const
 {
-    const qint64 s = start > 0 ? qint64(start) : 0;
+    const qint64 s = wholeSeconds(start);
     if (s < 3600)
         return QString::asprintf("%d:%02d", int(s / 60), int(s % 60));
     return QString::asprintf("%d:%02d:%02d", int(s / 3600), int((s / 60) % 60), int(s % 60));
@@ -500,7 +520,7 @@ std::optional<Meeting> decodeMeeting(const V &v)
     Meeting m;
     m.id = r.uuid("id");
     m.title = r.string("title");
-    m.createdAt = json::toDate(r.number("createdAt"));
+    m.createdAt = r.date("createdAt");
     m.duration = r.number("duration");
     if (m.duration < 0)
         return std::nullopt;
@@ -525,12 +545,53 @@ std::optional<Meeting> decodeMeeting(const V &v)
 
 std::optional<Meeting> Meeting::fromJson(const QJsonValue &v) { return decodeMeeting(QtValue{v}); }
 
+namespace {
+
+// simdjson refuses all that the strict rule refuses (platform/StrictJson.h)
+// but deep nesting and numbers that underflow, which it reads as 0 or as
+// subnormal doubles. Those are looked for here, in the parsed tree: a
+// subnormal fails the file; a zero with a fraction or an exponent ("0.0" or
+// "1e-400") leaves the answer to the text (`zeroSeen`).
+bool keepsLimits(simdjson::dom::element e, int level, bool &zeroSeen)
+{
+    switch (e.type()) {
+    case simdjson::dom::element_type::ARRAY:
+        if (level + 1 > json::maxDepth)
+            return false;
+        for (simdjson::dom::element item : simdjson::dom::array(e))
+            if (!keepsLimits(item, level + 1, zeroSeen))
+                return false;
+        return true;
+    case simdjson::dom::element_type::OBJECT:
+        if (level + 1 > json::maxDepth)
+            return false;
+        for (simdjson::dom::key_value_pair field : simdjson::dom::object(e))
+            if (!keepsLimits(field.value, level + 1, zeroSeen))
+                return false;
+        return true;
+    case simdjson::dom::element_type::DOUBLE: {
+        const double d = double(e);
+        if (d != 0 && std::fabs(d) < DBL_MIN)
+            return false;
+        zeroSeen = zeroSeen || d == 0;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
 std::optional<Meeting> Meeting::fromFileBytes(QByteArrayView bytes)
 {
     // One parser per thread: it keeps its buffers from file to file.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element doc;
     if (parser.parse(bytes.data(), size_t(bytes.size())).get(doc))
+        return std::nullopt;
+    bool zeroSeen = false;
+    if (!keepsLimits(doc, 0, zeroSeen) || (zeroSeen && json::strictTextError(bytes)))
         return std::nullopt;
     return decodeMeeting(SimdValue{doc, true});
 }
@@ -579,7 +640,7 @@ QString Meeting::dateText() const
 
 QString Meeting::durationText() const
 {
-    const qint64 s = duration > 0 ? qint64(duration) : 0;
+    const qint64 s = wholeSeconds(duration);
     if (s < 60)
         return uiText("%lld с").replace(QStringLiteral("%lld"), QString::number(s));
     if (s < 3600)

@@ -107,6 +107,7 @@ struct Meeting {
     static std::optional<Meeting> fromJson(const QJsonValue &v);
     // The same strict reading straight from the bytes of a meeting file, as
     // the store loads it (several times faster than through QJsonDocument).
+    // It takes what json::parseStrict followed by fromJson takes, and no more.
     static std::optional<Meeting> fromFileBytes(QByteArrayView bytes);
     QByteArray toFileBytes() const;
 

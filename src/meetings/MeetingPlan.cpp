@@ -4,6 +4,7 @@
 
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
+#include "platform/JsonNumber.h"
 #include "tasks/DueLabels.h"
 #include "tasks/DuePhrase.h"
 #include "tasks/TaskRules.h"
@@ -46,12 +47,11 @@ struct Strict {
         if (!has(key))
             return std::nullopt;
         const QJsonValue v = at(key);
-        const double d = v.toDouble();
-        if (!v.isDouble() || !std::isfinite(d) || std::floor(d) != d || std::fabs(d) > 1e15) {
+        constexpr qint64 limit = 1000000000000000;
+        const auto n = v.isDouble() ? json::toInteger(v.toDouble(), -limit, limit) : std::nullopt;
+        if (!n)
             ok = false;
-            return std::nullopt;
-        }
-        return qint64(d);
+        return n;
     }
     std::optional<QStringList> optTexts(const char *key)
     {
@@ -279,10 +279,10 @@ std::optional<Stages> Stages::fromJson(const QJsonObject &o)
         stage.title = s.text("title");
         stage.goal = s.optText("goal");
         for (const QJsonValue &n : s.array("tasks")) {
-            const double d = n.toDouble();
-            if (!n.isDouble() || std::floor(d) != d || std::fabs(d) > 1e9)
+            const auto task = n.isDouble() ? json::toInteger(n.toDouble(), -1000000000, 1000000000) : std::nullopt;
+            if (!task)
                 return std::nullopt;
-            stage.tasks << qint64(d);
+            stage.tasks << *task;
         }
         if (!s.ok)
             return std::nullopt;

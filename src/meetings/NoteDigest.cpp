@@ -6,6 +6,7 @@
 #include "meetings/MeetingPlan.h"
 #include "meetings/Prompts.h"
 #include "platform/Clock.h"
+#include "platform/JsonNumber.h"
 #include "reminders/RepeatRule.h"
 #include "tasks/DueLabels.h"
 #include "tasks/DuePhrase.h"
@@ -28,10 +29,11 @@ qsizetype wordCount(const QString &line)
     return line.split(u' ', Qt::SkipEmptyParts).size();
 }
 
-bool isInteger(const QJsonValue &v)
+// Whole numbers below 1e15 in magnitude.
+std::optional<qint64> wholeNumber(const QJsonValue &v)
 {
-    const double d = v.toDouble();
-    return v.isDouble() && std::isfinite(d) && std::floor(d) == d && std::fabs(d) < 1e15;
+    constexpr qint64 limit = 999999999999999;
+    return v.isDouble() ? json::toInteger(v.toDouble(), -limit, limit) : std::nullopt;
 }
 
 std::optional<Row> rowFrom(const QJsonValue &v)
@@ -52,18 +54,19 @@ std::optional<Row> rowFrom(const QJsonValue &v)
         *field = o.value(QLatin1StringView(key)).toString();
     }
     if (present("priority")) {
-        if (!isInteger(o.value("priority")))
+        r.priority = wholeNumber(o.value("priority"));
+        if (!r.priority)
             return std::nullopt;
-        r.priority = qint64(o.value("priority").toDouble());
     }
     if (present("lines")) {
         if (!o.value("lines").isArray())
             return std::nullopt;
         QList<qint64> numbers;
         for (const QJsonValue &n : o.value("lines").toArray()) {
-            if (!isInteger(n))
+            const auto line = wholeNumber(n);
+            if (!line)
                 return std::nullopt;
-            numbers << qint64(n.toDouble());
+            numbers << *line;
         }
         r.lines = numbers;
     }

@@ -1,6 +1,7 @@
 #include "model/LifeSyncCollection.h"
 
 #include "model/PhoneSettings.h"
+#include "platform/JsonNumber.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "sync/CanonicalJson.h"
@@ -38,8 +39,8 @@ std::optional<QVariant> variantOf(const QJsonValue &v)
         return QVariant(v.toString());
     case QJsonValue::Double: {
         const double d = v.toDouble();
-        if (std::floor(d) == d && std::abs(d) < 9.007199254740992e15)
-            return QVariant(qint64(d));
+        if (const auto n = json::toInteger(d, -json::maxExactInteger, json::maxExactInteger))
+            return QVariant(*n);
         return QVariant(d);
     }
     case QJsonValue::Array: {
@@ -68,6 +69,12 @@ std::optional<QVariant> variantOf(const QJsonValue &v)
     }
 }
 
+// The hours the preference stores: 0 (off), 9, 10 and 12.
+bool isRemindHour(const QVariant &value)
+{
+    return PhoneSettings::remindHourFromRaw(value.toLongLong()).has_value();
+}
+
 } // namespace
 
 const QList<LifeSyncCollection::Preference> &LifeSyncCollection::preferences()
@@ -75,7 +82,8 @@ const QList<LifeSyncCollection::Preference> &LifeSyncCollection::preferences()
     static const QList<Preference> list{
         {QStringLiteral("myName"), Kind::Text},          {QStringLiteral("removeFillers"), Kind::Flag},
         {QStringLiteral("punctuation"), Kind::Flag},     {QStringLiteral("callAuto"), Kind::Flag},
-        {QStringLiteral("remindHour"), Kind::Integer},   {QStringLiteral("morningBrief"), Kind::Flag},
+        {QStringLiteral("remindHour"), Kind::Integer, &isRemindHour},
+        {QStringLiteral("morningBrief"), Kind::Flag},
         {QStringLiteral("briefSlots"), Kind::TextList},  {QStringLiteral("briefDays"), Kind::Text},
         {QStringLiteral("nudges"), Kind::Flag},          {QStringLiteral("meetingAlerts"), Kind::Flag},
         {QStringLiteral("deadlineNudges"), Kind::Flag},  {QStringLiteral("mascotStyle"), Kind::Text},
@@ -228,6 +236,10 @@ QCoro::Task<sync::ApplyOutcome> LifeSyncCollection::apply(ItemMap merged)
         const std::optional<QVariant> value = parsed ? fromJson(*parsed, p.kind) : std::nullopt;
         if (!value) {
             platform::log(QStringLiteral("синхронизация: life — значение «%1» не того вида, пропущено").arg(p.key));
+            continue;
+        }
+        if (p.inRange && !p.inRange(*value)) {
+            platform::log(QStringLiteral("синхронизация: life — значение «%1» вне допустимого, пропущено").arg(p.key));
             continue;
         }
         if (m_suite.contains(p.key)) {

@@ -14,8 +14,8 @@ class WorkScheduleStore;
 // The "life" collection: the done days ("day.<yyyy-MM-dd>" → 1), the
 // vocabulary ("word.<lower case>" → the word), and a fixed set of
 // preferences ("pref.<key>" → the stored value). A value from elsewhere of
-// the wrong type, a day that is no date or a schedule that does not read
-// stays out, with a diagnostics line.
+// the wrong type or outside its preference's range, a day that is no date or
+// a schedule that does not read stays out, with a diagnostics line.
 class LifeSyncCollection final : public sync::SyncCollection
 {
 public:
@@ -23,6 +23,7 @@ public:
     struct Preference {
         QString key;
         Kind kind;
+        bool (*inRange)(const QVariant &value) = nullptr; // none: every value of its kind
     };
     static const QList<Preference> &preferences();
     static inline const QString doneDaysKey = QStringLiteral("doneDays");

@@ -1,5 +1,6 @@
 #include "model/WidgetSnapshot.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonDocument>
 
 #include <cmath>
+#include <limits>
 
 namespace dunmar {
 
@@ -29,14 +31,14 @@ struct Reader {
         ok = ok && v.isBool();
         return v.toBool();
     }
-    qint64 whole(const char *key, double min, double max)
+    qint64 whole(const char *key, qint64 min, qint64 max)
     {
         const QJsonValue v = o.value(QLatin1String(key));
-        const double d = v.toDouble();
-        ok = ok && v.isDouble() && std::floor(d) == d && d >= min && d <= max;
-        return ok ? qint64(d) : 0;
+        const auto n = v.isDouble() ? json::toInteger(v.toDouble(), min, max) : std::nullopt;
+        ok = ok && n.has_value();
+        return ok ? *n : 0;
     }
-    int integer(const char *key) { return int(whole(key, -2147483648.0, 2147483647.0)); }
+    int integer(const char *key) { return int(whole(key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())); }
     QJsonArray list(const char *key)
     {
         const QJsonValue v = o.value(QLatin1String(key));
@@ -129,7 +131,7 @@ std::optional<WidgetSnapshot> WidgetSnapshot::fromJson(const QJsonObject &o)
     s.done = r.integer("done");
     s.total = r.integer("total");
     s.today = decodeList<Row>(r.list("today"), r.ok, [](Reader &e) {
-        return Row{e.flag("isReminder"), e.text("lead"), quint32(e.whole("color", 0, 4294967295.0)), e.text("title")};
+        return Row{e.flag("isReminder"), e.text("lead"), quint32(e.whole("color", 0, 4294967295)), e.text("title")};
     });
     s.planTitle = r.text("planTitle");
     s.planNext = r.text("planNext");

@@ -34,14 +34,15 @@ ContactBook::Imported ContactBook::importFile(const QString &path) const
 
 ContactBook::Imported ContactBook::importBytes(const QByteArray &bytes) const
 {
-    const int cards = int(readVCards(bytes).size());
+    QStringList refused;
+    const int cards = int(readVCards(bytes, &refused).size());
     if (cards == 0)
-        return {0, QStringLiteral("В файле нет контактов"), {}};
+        return {0, QStringLiteral("В файле нет контактов"), {}, refused};
     // Our own name: nothing of the outside file name reaches the path.
     const QString stored = QDir(m_folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".vcf"));
     if (!JsonFile::writeBytes(stored, bytes))
-        return {0, QStringLiteral("Не удалось сохранить контакты"), {}};
-    return {cards, {}, stored};
+        return {0, QStringLiteral("Не удалось сохранить контакты"), {}, refused};
+    return {cards, {}, stored, refused};
 }
 
 void ContactBook::importInBackground(const QString &path, QObject *context, std::function<void(Imported)> done) const

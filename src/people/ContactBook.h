@@ -19,9 +19,10 @@ public:
     static QString standardFolder();
 
     struct Imported {
-        int cards = 0;  // cards read from the file
-        QString error;  // why nothing was imported
-        QString stored; // the copy in the book
+        int cards = 0;       // cards read from the file
+        QString error;       // why nothing was imported
+        QString stored;      // the copy in the book
+        QStringList refused; // the cards left out, with their reasons
     };
     // Reads the file; when it holds at least one card, keeps a copy in the book.
     Imported importFile(const QString &path) const;

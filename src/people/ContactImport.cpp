@@ -22,6 +22,8 @@ bool isContactFile(const QString &path)
 void importOpenedContacts(const QString &path, Navigation *nav)
 {
     ContactBook(ContactBook::standardFolder()).importInBackground(path, nav, [nav](ContactBook::Imported result) {
+        for (const QString &card : std::as_const(result.refused))
+            platform::log(QStringLiteral("контакты: не принята ") + card);
         if (result.cards == 0) {
             platform::log(QStringLiteral("контакты: не добавлены — ") + result.error);
             nav->showNotice(QStringLiteral("exclamationmark.triangle.fill"), uiText(result.error.toUtf8().constData()));

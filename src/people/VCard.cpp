@@ -20,11 +20,16 @@ QString text(const char *s)
     return s ? QString::fromUtf8(s).trimmed() : QString();
 }
 
-QStringList values(EVCardAttribute *attr)
+// The attribute's values; `utf8` turns false when one is not UTF-8 (a
+// quoted-printable value decodes to any bytes).
+QStringList values(EVCardAttribute *attr, bool &utf8)
 {
     QStringList out;
-    for (GList *v = e_vcard_attribute_get_values(attr); v; v = v->next)
-        out << text(static_cast<const char *>(v->data));
+    for (GList *v = e_vcard_attribute_get_values(attr); v; v = v->next) {
+        const char *value = static_cast<const char *>(v->data);
+        utf8 = utf8 && (!value || g_utf8_validate(value, -1, nullptr));
+        out << text(value);
+    }
     return out;
 }
 
@@ -122,22 +127,32 @@ QList<QByteArray> splitVCards(const QByteArray &bytes)
     return cards;
 }
 
-std::optional<VCardContact> parseVCard(const QByteArray &card)
+std::optional<VCardContact> parseVCard(const QByteArray &card, QString *why)
 {
-    if (card.contains('\0'))
+    auto refuse = [why](const char *reason) -> std::optional<VCardContact> {
+        if (why)
+            *why = QString::fromUtf8(reason);
         return std::nullopt;
+    };
+    if (card.contains('\0'))
+        return refuse("в карточке нулевой байт");
+    // The parser is handed UTF-8 only: on broken sequences it loses memory.
     const QByteArray text = recodeEightBitLines(card);
+    if (!g_utf8_validate(text.constData(), text.size(), nullptr))
+        return refuse("карточка не в UTF-8");
+    // The card is ours to release; what its accessors return belongs to it.
     std::unique_ptr<EVCard, CardDeleter> vcard(e_vcard_new_from_string(text.constData()));
     if (!vcard)
-        return std::nullopt;
+        return refuse("карточка не разбирается");
 
     VCardContact c;
+    bool utf8 = true;
     QString fromN, fromFN, fromORG;
     std::optional<QString> mobile, first;
     for (GList *a = e_vcard_get_attributes(vcard.get()); a; a = a->next) {
         auto *attr = static_cast<EVCardAttribute *>(a->data);
         if (named(attr, "N") && fromN.isEmpty()) {
-            const QStringList parts = values(attr); // family;given;…
+            const QStringList parts = values(attr, utf8); // family;given;…
             QStringList name;
             if (parts.size() > 1 && !parts[1].isEmpty())
                 name << parts[1];
@@ -145,12 +160,12 @@ std::optional<VCardContact> parseVCard(const QByteArray &card)
                 name << parts[0];
             fromN = name.join(QLatin1Char(' '));
         } else if (named(attr, "FN") && fromFN.isEmpty()) {
-            fromFN = values(attr).join(QLatin1Char(' ')).trimmed();
+            fromFN = values(attr, utf8).join(QLatin1Char(' ')).trimmed();
         } else if (named(attr, "ORG") && fromORG.isEmpty()) {
-            const QStringList parts = values(attr);
+            const QStringList parts = values(attr, utf8);
             fromORG = parts.isEmpty() ? QString() : parts.first();
         } else if (named(attr, "TEL")) {
-            const QString number = values(attr).join(QString());
+            const QString number = values(attr, utf8).join(QString());
             if (number.isEmpty())
                 continue;
             c.phones << number;
@@ -159,25 +174,32 @@ std::optional<VCardContact> parseVCard(const QByteArray &card)
             if (!mobile && isMobile(attr))
                 mobile = number;
         } else if (named(attr, "EMAIL") && !c.email) {
-            const QString email = values(attr).join(QString());
+            const QString email = values(attr, utf8).join(QString());
             if (!email.isEmpty())
                 c.email = email;
         }
     }
+    if (!utf8)
+        return refuse("значение в карточке не в UTF-8");
     c.name = !fromN.isEmpty() ? fromN : !fromFN.isEmpty() ? fromFN : fromORG;
     if (const auto chosen = mobile ? mobile : first)
         c.phone = normalizePhone(*chosen);
     if (c.name.isEmpty() && c.phones.isEmpty() && !c.email)
-        return std::nullopt;
+        return refuse("в карточке нет ни имени, ни телефона, ни почты");
     return c;
 }
 
-QList<VCardContact> readVCards(const QByteArray &bytes)
+QList<VCardContact> readVCards(const QByteArray &bytes, QStringList *refused)
 {
     QList<VCardContact> out;
-    for (const QByteArray &card : splitVCards(bytes))
-        if (auto c = parseVCard(card))
+    const QList<QByteArray> cards = splitVCards(bytes);
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        QString why;
+        if (auto c = parseVCard(cards[i], &why))
             out << *c;
+        else if (refused)
+            refused->append(QStringLiteral("карточка %1: %2").arg(i + 1).arg(why));
+    }
     return out;
 }
 

@@ -23,7 +23,12 @@ struct VCardContact
 // The cards of a file, split at BEGIN:VCARD / END:VCARD. Cards that do not
 // parse are skipped; text outside the cards is ignored.
 QList<QByteArray> splitVCards(const QByteArray &bytes);
-std::optional<VCardContact> parseVCard(const QByteArray &card);
-QList<VCardContact> readVCards(const QByteArray &bytes);
+// One card; none, with the reason in `why`, for a card with a NUL byte, one
+// that is not UTF-8 once its 8-bit CHARSET lines are converted (it never
+// reaches the parser), one the parser refuses, one whose name, phone or
+// e-mail decodes to bytes that are not UTF-8, or one without all three.
+std::optional<VCardContact> parseVCard(const QByteArray &card, QString *why = nullptr);
+// Every card that parses; `refused` gets "карточка <n>: <reason>" for the others.
+QList<VCardContact> readVCards(const QByteArray &bytes, QStringList *refused = nullptr);
 
 } // namespace dunmar

@@ -14,6 +14,8 @@ double fromDate(const QDateTime &date)
 QDateTime toDate(double s)
 {
     static const QTimeZone utc = QTimeZone::utc(); // making one per date is slow
+    if (!std::isfinite(s) || std::fabs(s) > maxDateSeconds)
+        return {};
     return QDateTime::fromMSecsSinceEpoch(referenceEpochSecs * 1000 + qint64(std::llround(s * 1000.0)), utc);
 }
 
@@ -45,7 +47,7 @@ bool boolean(const QJsonObject &o, QLatin1StringView key, bool fallback)
 qint64 integer(const QJsonObject &o, QLatin1StringView key, qint64 fallback)
 {
     const QJsonValue v = o.value(key);
-    return v.isDouble() ? qint64(v.toDouble()) : fallback;
+    return v.isDouble() ? toInteger(v.toDouble(), -maxExactInteger, maxExactInteger).value_or(fallback) : fallback;
 }
 
 double number(const QJsonObject &o, QLatin1StringView key, double fallback)
@@ -57,7 +59,8 @@ double number(const QJsonObject &o, QLatin1StringView key, double fallback)
 QDateTime date(const QJsonObject &o, QLatin1StringView key, const QDateTime &fallback)
 {
     const QJsonValue v = o.value(key);
-    return v.isDouble() && std::isfinite(v.toDouble()) ? toDate(v.toDouble()) : fallback;
+    const QDateTime d = v.isDouble() ? toDate(v.toDouble()) : QDateTime();
+    return d.isValid() ? d : fallback;
 }
 
 QUuid uuid(const QJsonObject &o, QLatin1StringView key, const QUuid &fallback)
@@ -89,9 +92,10 @@ std::optional<QString> optString(const QJsonObject &o, QLatin1StringView key)
 std::optional<QDateTime> optDate(const QJsonObject &o, QLatin1StringView key)
 {
     const QJsonValue v = o.value(key);
-    if (!v.isDouble() || !std::isfinite(v.toDouble()))
+    const QDateTime d = v.isDouble() ? toDate(v.toDouble()) : QDateTime();
+    if (!d.isValid())
         return std::nullopt;
-    return toDate(v.toDouble());
+    return d;
 }
 
 std::optional<qint64> optInteger(const QJsonObject &o, QLatin1StringView key)
@@ -99,7 +103,7 @@ std::optional<qint64> optInteger(const QJsonObject &o, QLatin1StringView key)
     const QJsonValue v = o.value(key);
     if (!v.isDouble())
         return std::nullopt;
-    return qint64(v.toDouble());
+    return toInteger(v.toDouble(), -maxExactInteger, maxExactInteger);
 }
 
 std::optional<QUuid> optUuid(const QJsonObject &o, QLatin1StringView key)

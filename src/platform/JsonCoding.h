@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/JsonNumber.h"
+
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -19,14 +21,18 @@
 namespace dunmar::json {
 
 inline constexpr qint64 referenceEpochSecs = 978307200; // 2001-01-01T00:00:00Z
+// Dates further than this from the reference (about 3000 years) are not read.
+inline constexpr double maxDateSeconds = 1e11;
 
 double fromDate(const QDateTime &date);
+// Invalid when the seconds are not finite or beyond ±maxDateSeconds.
 QDateTime toDate(double secondsSinceReference);
 
 QString fromUuid(const QUuid &id);
 QUuid toUuid(const QString &text); // null when the text is not a UUID
 
-// Readers with defaults.
+// Readers with defaults; `integer` and `optInteger` take whole numbers of
+// ±maxExactInteger only.
 QString string(const QJsonObject &o, QLatin1StringView key, const QString &fallback = {});
 bool boolean(const QJsonObject &o, QLatin1StringView key, bool fallback = false);
 qint64 integer(const QJsonObject &o, QLatin1StringView key, qint64 fallback = 0);

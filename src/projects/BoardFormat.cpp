@@ -14,8 +14,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double maxWhole = 9007199254740992.0; // 2^53
 // 0001-01-01T00:00:00Z and 9999-12-31T23:59:59.999Z in milliseconds since 1970.
+constexpr qint64 maxWhole = qint64(1) << 53;
 constexpr double earliestMs = -62135596800000.0;
 constexpr double latestMs = 253402300799999.0;
 
@@ -78,15 +78,8 @@ std::optional<qint64> boardWhole(const QJsonValue &value, bool truncate)
 {
     if (!value.isDouble())
         return std::nullopt;
-    double d = value.toDouble();
-    if (!std::isfinite(d) || std::fabs(d) > maxWhole)
-        return std::nullopt;
-    if (d != std::trunc(d)) {
-        if (!truncate)
-            return std::nullopt;
-        d = std::trunc(d);
-    }
-    return qint64(d);
+    const double d = value.toDouble();
+    return json::toInteger(truncate ? std::trunc(d) : d, -maxWhole, maxWhole);
 }
 
 QJsonObject boardCardObject(const Project::Card &card)

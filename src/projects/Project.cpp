@@ -14,7 +14,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 constexpr double maxDateSeconds = 1e11;      // about ±3000 years
-constexpr double maxWholeNumber = 9007199254740992.0; // 2^53: whole numbers a double holds exactly
+constexpr qint64 maxWholeNumber = qint64(1) << 53; // whole numbers a double holds exactly
 
 bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
 
@@ -61,14 +61,12 @@ bool readId(const QJsonObject &o, QLatin1StringView key, QUuid &out, QString *wh
     return true;
 }
 
-bool readWhole(const QJsonValue &v, double lo, double hi, qint64 &out)
+bool readWhole(const QJsonValue &v, qint64 lo, qint64 hi, qint64 &out)
 {
-    if (!v.isDouble())
+    const auto n = v.isDouble() ? json::toInteger(v.toDouble(), lo, hi) : std::nullopt;
+    if (!n)
         return false;
-    const double d = v.toDouble();
-    if (!std::isfinite(d) || d != std::floor(d) || d < lo || d > hi)
-        return false;
-    out = qint64(d);
+    out = *n;
     return true;
 }
 
@@ -345,7 +343,7 @@ std::optional<Project> decodeProject(const QJsonObject &o, QString *why, Project
     qint64 color = 0;
     if (!readId(o, "id"_L1, p.id, why) || !readString(o, "name"_L1, p.name, why))
         return std::nullopt;
-    if (!readWhole(o.value("color"_L1), 0, 4294967295.0, color)) {
+    if (!readWhole(o.value("color"_L1), 0, 4294967295, color)) {
         fail(why, u"«color» не цвет"_s);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "reminders/RepeatRule.h"
 
 #include "kit/UiText.h"
+#include "platform/JsonCoding.h"
 #include "reminders/PhraseRegex.h"
 #include "reminders/RussianNumbers.h"
 
@@ -298,15 +299,15 @@ std::optional<RepeatRule> RepeatRule::fromJson(const QJsonObject &o)
     if (!unitValue.isString() || !intervalValue.isDouble())
         return std::nullopt;
     const auto unit = unitFromName(unitValue.toString());
-    const double d = intervalValue.toDouble();
-    if (!unit || d != double(qint64(d)))
+    const auto interval = json::toInteger(intervalValue.toDouble(), -json::maxExactInteger, json::maxExactInteger);
+    if (!unit || !interval)
         return std::nullopt;
-    RepeatRule rule{*unit, qint64(d)};
+    RepeatRule rule{*unit, *interval};
     if (const QJsonValue w = o.value(QLatin1StringView("weekday")); !w.isUndefined()) {
-        const double n = w.toDouble(0);
-        if (!w.isDouble() || n != double(int(n)) || n < 1 || n > 7)
+        const auto day = w.isDouble() ? json::toInteger(w.toDouble(), 1, 7) : std::nullopt;
+        if (!day)
             return std::nullopt;
-        rule.weekday = int(n);
+        rule.weekday = int(*day);
     }
     return rule;
 }

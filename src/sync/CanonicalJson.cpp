@@ -1,5 +1,7 @@
 #include "sync/CanonicalJson.h"
 
+#include "platform/StrictJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,23 +121,20 @@ QByteArray jsonString(const QString &text)
 
 std::optional<QJsonValue> parseJson(const QByteArray &bytes, bool fragments)
 {
-    QJsonParseError error;
     if (!fragments) {
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError)
-            return std::nullopt;
-        if (doc.isObject())
-            return QJsonValue(doc.object());
-        if (doc.isArray())
-            return QJsonValue(doc.array());
+        const auto doc = json::parseStrict(bytes);
+        if (doc && doc->isObject())
+            return QJsonValue(doc->object());
+        if (doc && doc->isArray())
+            return QJsonValue(doc->array());
         return std::nullopt;
     }
     // Qt reads only objects and arrays: a fragment is read as the one
     // element of an array around it.
-    const QJsonDocument doc = QJsonDocument::fromJson('[' + bytes + ']', &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+    const auto doc = json::parseStrict('[' + bytes + ']');
+    if (!doc || !doc->isArray() || doc->array().size() != 1)
         return std::nullopt;
-    return doc.array().at(0);
+    return doc->array().at(0);
 }
 
 std::optional<QByteArray> canonicalBytes(const QByteArray &bytes)

@@ -15,8 +15,9 @@ QByteArray canonical(const QJsonValue &value);
 // A string as a JSON string literal.
 QByteArray jsonString(const QString &text);
 
-// Parses one JSON value; a top-level fragment (a string, number, true, false,
-// null) is allowed when `fragments` is set.
+// Parses one JSON value under the strict rule of json::parseStrict; a
+// top-level fragment (a string, number, true, false, null) is allowed when
+// `fragments` is set.
 std::optional<QJsonValue> parseJson(const QByteArray &bytes, bool fragments = true);
 
 // The canonical form of JSON bytes, or none when they do not parse.

@@ -275,7 +275,7 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
             const QJsonValue v =
                 state.reply ? state.reply->value(QLatin1String("versions")).toObject().value(name) : QJsonValue();
             if (state.reply) {
-                const qint64 now = v.isDouble() ? qint64(v.toDouble()) : 0;
+                const qint64 now = versionOf(v).value_or(0);
                 co_await exchange(collection, now, false, true);
                 co_return;
             }
@@ -285,11 +285,11 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
     }
     const std::optional<QUrl> url = Transfers::address(put.reply->value(QLatin1String("put")).toString());
     const QJsonValue version = put.reply->value(QLatin1String("version"));
-    if (!url || !version.isDouble() || version.toDouble() != double(qint64(version.toDouble()))) {
+    const std::optional<qint64> next = versionOf(version);
+    if (!url || !next) {
         m_localDirty = true;
         co_return;
     }
-    const qint64 next = qint64(version.toDouble());
     // One above what the merge stood on, whatever the back end numbers it.
     const PayloadLabel label{m_cloud.accountText(), name, remoteSealed.value_or(0) + 1};
     QFuture<QByteArray> writing = QtConcurrent::run([label, merged] { return labelledPayload(label, merged); });
@@ -310,13 +310,13 @@ QCoro::Task<> SyncEngine::exchange(SyncCollection &collection, qint64 remote, bo
         m_localDirty = true;
         co_return;
     }
-    const bool saved = co_await saveBase(name, next, label.version, merged);
+    const bool saved = co_await saveBase(name, *next, label.version, merged);
     if (!self)
         co_return;
     if (!saved)
         m_localDirty = true;
     setSealedFlag(name);
-    diag(QStringLiteral("синхронизация: %1 v%2, записей %3 · зашифровано").arg(name).arg(next).arg(merged.size()));
+    diag(QStringLiteral("синхронизация: %1 v%2, записей %3 · зашифровано").arg(name).arg(*next).arg(merged.size()));
 }
 
 } // namespace dunmar::sync

@@ -1,5 +1,6 @@
 #include "sync/Snapshot.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/Paths.h"
 #include "platform/crypto/Crypto.h"
 #include "sync/CanonicalJson.h"
@@ -28,6 +29,11 @@ QByteArray withItems(QByteArray head, const ItemMap &items)
     }
     out.append("}}");
     return out;
+}
+
+std::optional<qint64> versionOf(const QJsonValue &value)
+{
+    return value.isDouble() ? json::toInteger(value.toDouble(), 0, json::maxExactInteger) : std::nullopt;
 }
 
 QByteArray payload(const ItemMap &items)
@@ -82,11 +88,10 @@ Base readSnapshot(const QByteArray &bytes, const std::optional<QString> &account
     Base base;
     base.items = canonicalItems(items.toObject());
     const QJsonValue version = o.value(QLatin1String("version"));
-    base.version = version.isDouble() ? qint64(version.toDouble()) : 0;
+    base.version = versionOf(version).value_or(0);
     const QJsonValue sealed = o.value(QLatin1String("sealedVersion"));
-    if (sealed.isDouble() && sealed.toDouble() >= 0 && sealed.toDouble() <= maxSealedVersion &&
-        sealed.toDouble() == double(qint64(sealed.toDouble())))
-        base.sealedVersion = qint64(sealed.toDouble());
+    if (sealed.isDouble())
+        base.sealedVersion = json::toInteger(sealed.toDouble(), 0, maxSealedVersion);
     return base;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,10 @@ QByteArray withItems(QByteArray head, const ItemMap &items);
 std::optional<ItemMap> readPayload(const QByteArray &bytes);
 // Every value of an "items" object in canonical form.
 ItemMap canonicalItems(const QJsonObject &items);
+
+// A collection's version as the back end and the snapshots give it: a whole
+// number from 0 to 2^53 - 1; none for anything else.
+std::optional<qint64> versionOf(const QJsonValue &value);
 
 // The base snapshot: {"version":V,"account":"…","sealedVersion":S,"items":{…}}.
 // S, the version sealed inside the payload both sides agreed on, is left

@@ -211,7 +211,7 @@ QCoro::Task<> SyncEngine::runPass()
     for (std::size_t i = 0; i < m_collections.size(); ++i) {
         SyncCollection &c = *m_collections[i];
         const QJsonValue v = versions.value(c.name());
-        const qint64 remote = v.isDouble() ? qint64(v.toDouble()) : 0;
+        const qint64 remote = versionOf(v).value_or(0);
         co_await exchange(c, remote, true, full);
         if (!self)
             co_return;

@@ -53,10 +53,17 @@ struct Reader {
     }
     qint64 integer(L key)
     {
-        const double d = number(key);
-        if (d != double(qint64(d)))
+        const auto n = json::toInteger(number(key), -json::maxExactInteger, json::maxExactInteger);
+        if (!n)
             fail(key, "не целое");
-        return qint64(d);
+        return n.value_or(0);
+    }
+    QDateTime date(L key)
+    {
+        const QDateTime d = json::toDate(number(key));
+        if (!d.isValid())
+            fail(key, "не дата");
+        return d;
     }
     QUuid uuid(L key)
     {
@@ -86,7 +93,7 @@ struct Reader {
     {
         if (absent(key))
             return std::nullopt;
-        return json::toDate(number(key));
+        return date(key);
     }
     std::optional<QUuid> optUuid(L key)
     {
@@ -229,7 +236,7 @@ std::optional<TaskItem> TaskItem::fromJson(const QJsonObject &o, QString *why)
     t.due = r.string(L("due"));
     const qint64 priority = r.integer(L("priority"));
     t.done = r.boolean(L("done"));
-    t.createdAt = json::toDate(r.number(L("createdAt")));
+    t.createdAt = r.date(L("createdAt"));
     t.isFresh = r.boolean(L("isFresh"));
     t.dueSuggested = r.boolean(L("dueSuggested"));
     t.doneAt = r.optDate(L("doneAt"));
@@ -278,7 +285,7 @@ std::optional<VoiceNote> VoiceNote::fromJson(const QJsonObject &o, QString *why)
     VoiceNote n;
     n.id = r.uuid(L("id"));
     n.title = r.string(L("title"));
-    n.createdAt = json::toDate(r.number(L("createdAt")));
+    n.createdAt = r.date(L("createdAt"));
     n.duration = r.number(L("duration"));
     n.rawText = r.string(L("rawText"));
     n.cleanText = r.string(L("cleanText"));

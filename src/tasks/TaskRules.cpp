@@ -3,6 +3,7 @@
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "platform/Clock.h"
+#include "platform/JsonCoding.h"
 #include "speech/SentenceSplit.h"
 #include "tasks/DueLabels.h"
 #include "tasks/DuePhrase.h"
@@ -14,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace dunmar {
 
@@ -295,9 +297,12 @@ QList<QList<int>> parseDuplicateGroups(const QString &reply, int taskCount)
             return {};
         QList<int> group;
         for (const QJsonValue &n : g.toArray()) {
-            if (!n.isDouble() || n.toDouble() != double(qint64(n.toDouble())))
+            const auto number = n.isDouble() ? json::toInteger(n.toDouble(), std::numeric_limits<qint64>::min(),
+                                                                std::numeric_limits<qint64>::max())
+                                             : std::nullopt;
+            if (!number)
                 return {};
-            group << int(n.toDouble());
+            group << (*number >= 1 && *number <= taskCount ? int(*number) : 0); // 0 names no task
         }
         decoded << group;
     }

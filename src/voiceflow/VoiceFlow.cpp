@@ -6,6 +6,7 @@
 #include "meetings/RecordingFiles.h"
 #include "meetings/WavFile.h"
 #include "platform/Clock.h"
+#include "platform/JsonCoding.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QThreadPool>
+
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -644,9 +647,11 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
         return std::nullopt;
     QDateTime start = Clock::instance().now();
     const QVariant startValue = marker->value(QStringLiteral("start"));
+    constexpr qint64 latestMs = qint64(json::maxDateSeconds) * 1000;
     if (startValue.typeId() == QMetaType::Double || startValue.typeId() == QMetaType::Int
         || startValue.typeId() == QMetaType::LongLong)
-        start = QDateTime::fromMSecsSinceEpoch(qint64(startValue.toDouble() * 1000.0), QTimeZone::utc());
+        if (const auto ms = json::toInteger(std::trunc(startValue.toDouble() * 1000.0), -latestMs, latestMs))
+            start = QDateTime::fromMSecsSinceEpoch(*ms, QTimeZone::utc());
 
     QString file = *kind == VoiceKind::Note ? recordingFileURL(*id) : m_meetings->audioURL(*id);
     const auto length = repairWavHeader(file);

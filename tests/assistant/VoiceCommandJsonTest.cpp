@@ -50,6 +50,44 @@ TEST(VoiceCommandJson, EveryCaseRoundTrips)
     EXPECT_EQ(move.value("payload").toObject().value("at").toString(), "09:05");
 }
 
+// Counts are read only when they are whole numbers a JSON number carries
+// exactly; their bounds are limitBroken's.
+TEST(VoiceCommandJson, CountsAreWholeNumbers)
+{
+    const QJsonObject meeting = VoiceCommand::meeting("Встреча", {"Анна"}, QDateTime(QDate(2026, 3, 29), QTime(10, 30), QTimeZone::utc()), 45, 15).toJson();
+    auto with = [&](const char *key, double value) {
+        QJsonObject o = meeting;
+        QJsonObject payload = o["payload"].toObject();
+        payload[QLatin1StringView(key)] = value;
+        o["payload"] = payload;
+        return VoiceCommand::fromJson(o);
+    };
+    // The required minutes: a meeting without them is refused.
+    const std::pair<double, std::optional<qint64>> minutes[] = {
+        {45, 45},
+        {200000, 200000}, // kept here, refused by limitBroken
+        {9007199254740991.0, 9007199254740991},
+        {9007199254740992.0, std::nullopt},
+        {1e19, std::nullopt},
+        {-1e19, std::nullopt},
+        {30.5, std::nullopt},
+    };
+    for (const auto &[value, read] : minutes) {
+        const auto command = with("minutes", value);
+        ASSERT_EQ(command.has_value(), read.has_value()) << value;
+        if (command)
+            EXPECT_EQ(command->minutes, *read) << value;
+    }
+    EXPECT_TRUE(with("minutes", 200000)->limitBroken(QDateTime(QDate(2026, 3, 1), QTime(9, 0), QTimeZone::utc())));
+    // The optional lead time: one that is no whole number is left out, as one of another type is.
+    const std::pair<double, std::optional<qint64>> leads[] = {{15, 15}, {1e300, std::nullopt}, {0.25, std::nullopt}};
+    for (const auto &[value, read] : leads) {
+        const auto command = with("remindBefore", value);
+        ASSERT_TRUE(command) << value;
+        EXPECT_EQ(command->remindBefore, read) << value;
+    }
+}
+
 TEST(VoiceCommandJson, DamagedFormsAreRefused)
 {
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "Meeting"}}));

@@ -1,6 +1,7 @@
 // Device key, registration, account refresh and account state.
 #include "CloudTestSupport.h"
 
+#include "platform/Log.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QJsonDocument>
@@ -144,6 +145,77 @@ TEST_F(Account, ApplyingStateMergesStoresAndPublishes)
     EXPECT_TRUE(again->nick().isEmpty());
     EXPECT_FALSE(again->team());
     EXPECT_FALSE(again->featureOff(QStringLiteral("push")));
+}
+
+// Each part of the account state is checked by its own rule before it is
+// stored; a part that breaks it is neither stored nor published, with a line.
+TEST_F(Account, EachPartOfTheStateIsCheckedBeforeItIsStored)
+{
+    QStringList lines;
+    platform::setLogSink([&](const QString &line) { lines << line; });
+    const QString token = QStringLiteral("6F1C2B8E-0D3A-4C5B-9E7F-A1B2C3D4E5F6");
+    cloud->applyAccountState(QJsonObject{{"team", QJsonObject{{"name", "Ромашка"}, {"seats", 5}, {"members", 3}}},
+                                         {"features", QJsonObject{{"push", true}}},
+                                         {"accountToken", token}});
+    ASSERT_TRUE(cloud->team());
+    ASSERT_TRUE(lines.isEmpty());
+    auto stored = [&](const char *key) {
+        return QJsonValue::fromVariant(settings()->mapValue(DunmarCloud::stateKey)->value(QLatin1String(key)));
+    };
+    auto team = [](const QJsonValue &seats, const QJsonValue &members) {
+        return QJsonObject{{"name", "Ромашка"}, {"seats", seats}, {"members", members}};
+    };
+    struct Case {
+        const char *name;
+        const char *key;
+        QJsonValue value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"seats at the bound", "team", team(100000, 3), true},
+        {"seats past the bound", "team", team(100001, 3), false},
+        {"seats 1e308", "team", team(1e308, 3), false},
+        {"seats below 0", "team", team(-1, 3), false},
+        {"seats 2.5", "team", team(2.5, 3), false},
+        {"members at the bound", "team", team(7, 100000), true},
+        {"members 1e19", "team", team(7, 1e19), false},
+        {"seats as text: none", "team", team("9", 4), true},
+        {"token not a UUID", "accountToken", "not-a-uuid", false},
+        {"token a number", "accountToken", 1e308, false},
+        {"token a UUID", "accountToken", "3F2504E0-4F89-11D3-9A0C-0305E82C3301", true},
+        {"a feature that is no flag", "features", QJsonObject{{"push", 1e308}}, false},
+        {"features no object", "features", 5, false},
+        {"features flags", "features", QJsonObject{{"push", false}}, true},
+        {"profile no object", "profile", "Анна", false},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        const QJsonValue before = stored(c.key);
+        const std::optional<cloud::Team> teamBefore = cloud->team();
+        const std::optional<QUuid> tokenBefore = cloud->accountToken();
+        cloud->applyAccountState(QJsonObject{{QLatin1String(c.key), c.value}});
+        if (c.kept) {
+            EXPECT_EQ(stored(c.key), c.value) << c.name;
+            EXPECT_TRUE(lines.isEmpty()) << c.name;
+            continue;
+        }
+        EXPECT_EQ(stored(c.key), before) << c.name;
+        EXPECT_EQ(cloud->team(), teamBefore) << c.name;
+        EXPECT_EQ(cloud->accountToken(), tokenBefore) << c.name;
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("«%1»").arg(QLatin1String(c.key)))) << lines[0].toStdString();
+    }
+    EXPECT_EQ(cloud->team()->seats, 0); // the last team taken gave its seats as text
+    EXPECT_EQ(cloud->accountToken(), QUuid(QStringLiteral("3F2504E0-4F89-11D3-9A0C-0305E82C3301")));
+    EXPECT_TRUE(cloud->featureOff(QStringLiteral("push")));
+
+    // Of the profile only what the client reads is kept, each of its type.
+    cloud->applyAccountState(QJsonObject{
+        {"profile", QJsonObject{{"name", "Анна"}, {"signedIn", "yes"}, {"nick", "anna"}, {"lastSeen", 1e308}}}});
+    EXPECT_EQ(stored("profile"), (QJsonObject{{"name", "Анна"}, {"nick", "anna"}}));
+    EXPECT_EQ(cloud->profileName(), QStringLiteral("Анна"));
+    EXPECT_FALSE(cloud->signedIn());
+    platform::setLogSink({});
 }
 
 TEST_F(Account, DeletionDropsTheAccountAndMakesANewKey)

@@ -4,6 +4,7 @@
 #include "cloud/TrainingQueue.h"
 #include "llm/Training.h"
 #include "platform/JsonFile.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/Timer.h"
 #include "support/RandomInput.h"
@@ -128,6 +129,43 @@ TEST_F(TrainingQueueTest, TheFifthSampleSendsFiveAndTheCapHolds)
     ASSERT_EQ(queue->samples().size(), 200);
     EXPECT_EQ(queue->samples().front().input, input(101));
     EXPECT_EQ(fileItems().size(), 200);
+}
+
+// The count the back end says it took goes into the "trainSent" setting only
+// when it lies between 0 and what was sent.
+TEST_F(TrainingQueueTest, ACountPastTheBatchIsNotAddedUp)
+{
+    QStringList lines;
+    platform::setLogSink([&](const QString &line) { lines << line; });
+    registered();
+    consent->setEnabled(true);
+    struct Case {
+        const char *accepted;
+        qint64 added;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"5", 5, false},
+        {"0", 0, false},
+        {"6", 0, true},
+        {"-1", 0, true},
+        {"1000000000000000", 0, true},
+        {"1e308", 0, false}, // no whole number a JSON number carries: read as 0
+        {"4", 4, false},
+    };
+    qint64 sent = 0;
+    int round = 0;
+    for (const Case &c : cases) {
+        lines.clear();
+        backend.rawNext(200, QByteArray(R"({"accepted":)") + c.accepted + "}");
+        recordMany(5, 5 * round++);
+        settleFlush();
+        sent += c.added;
+        EXPECT_EQ(consent->sent(), sent) << c.accepted;
+        EXPECT_EQ(settings()->intValue(QString::fromLatin1(Training::kSentKey)).value_or(0), sent) << c.accepted;
+        EXPECT_EQ(lines.filter(QStringLiteral("обучение: принято по ответу")).size(), c.logged ? 1 : 0) << c.accepted;
+    }
+    platform::setLogSink({});
 }
 
 TEST_F(TrainingQueueTest, TwentyFiveWaitingSendTwentyAndKeepFive)

@@ -7,6 +7,9 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <variant>
+
 using namespace dunmar;
 
 TEST(MeetingRecord, RoundTripsAndLeavesAbsentOptionalsOut)
@@ -64,6 +67,76 @@ TEST(MeetingRecord, RejectsWhatTheFormatDoesNotAllow)
         EXPECT_FALSE(Meeting::fromJson(o)) << name;
 }
 
+// Each number is checked against its field's range before it becomes an
+// integer or a date, by the record reader and the file reader alike.
+TEST(MeetingRecord, NumbersOutsideTheirFieldsFailTheRecordInBothReaders)
+{
+    const QJsonObject valid = test::sampleMeeting().toJson();
+    using Path = QList<std::variant<const char *, int>>;
+    // Sets one value deep in the record: keys and array indices.
+    std::function<QJsonValue(const QJsonValue &, const Path &, const QJsonValue &)> put =
+        [&](const QJsonValue &at, const Path &path, const QJsonValue &value) -> QJsonValue {
+        if (path.isEmpty())
+            return value;
+        const Path rest = path.mid(1);
+        if (const auto *key = std::get_if<const char *>(&path[0])) {
+            QJsonObject o = at.toObject();
+            o[QLatin1StringView(*key)] = put(o[QLatin1StringView(*key)], rest, value);
+            return o;
+        }
+        QJsonArray a = at.toArray();
+        const int i = std::get<int>(path[0]);
+        a[i] = put(a[i], rest, value);
+        return a;
+    };
+    const Path priority{"stages", 0, "tasks", 0, "priority"};
+    const Path owner{"stages", 0, "tasks", 1, "owner"};
+    const Path due{"stages", 0, "tasks", 1, "due"};
+    const Path speakerId{"speakers", 1, "id"};
+    const Path turnSpeaker{"turns", 0, "speaker"};
+    const Path createdAt{"createdAt"};
+    struct Case {
+        const char *name;
+        Path path;
+        double value;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"priority 1", priority, 1, true},
+        {"priority 3", priority, 3, true},
+        {"priority 0", priority, 0, false},
+        {"priority 4", priority, 4, false},
+        {"priority 2.5", priority, 2.5, false},
+        {"priority 1e19", priority, 1e19, false},
+        {"priority -1e19", priority, -1e19, false},
+        {"priority 2^63", priority, 9223372036854775808.0, false},
+        {"priority 1e300", priority, 1e300, false},
+        {"speaker id just under 9e15", speakerId, 8999999999999999.0, true},
+        {"speaker id -(9e15 - 1)", speakerId, -8999999999999999.0, true},
+        {"speaker id 9e15", speakerId, 9e15, false},
+        {"turn speaker 1e19", turnSpeaker, 1e19, false},
+        {"owner 5", owner, 5, true},
+        {"owner 1e19", owner, 1e19, false},
+        {"owner 0.5", owner, 0.5, false},
+        {"created 1e11 s after 2001", createdAt, 1e11, true},
+        {"created 1e11 + 1 s after 2001", createdAt, 1e11 + 1, false},
+        {"created 1e300", createdAt, 1e300, false},
+        {"due at the reference moment", due, 0, true},
+        {"due -1e11 - 1", due, -1e11 - 1, false},
+        {"due 1e300", due, 1e300, false},
+    };
+    for (const Case &c : cases) {
+        const QJsonObject o = put(valid, c.path, c.value).toObject();
+        const auto record = Meeting::fromJson(o);
+        const auto file = Meeting::fromFileBytes(QJsonDocument(o).toJson());
+        EXPECT_EQ(record.has_value(), c.kept) << c.name;
+        EXPECT_EQ(file, record) << c.name;
+    }
+    const auto kept = Meeting::fromJson(put(valid, speakerId, 8999999999999999.0).toObject());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->speakers[1].id, 8999999999999999);
+}
+
 TEST(MeetingRecord, ReadsOptionalsAndExtraKeys)
 {
     QJsonObject o = test::sampleMeeting().toJson();
@@ -91,15 +164,18 @@ TEST(MeetingRecord, IdsFromOutsideMustBeUuids)
 
 TEST(MeetingRecord, DurationAndTimeTexts)
 {
+    // Past 1e12 s the texts stay at 1e12 s: 277 777 777 h 46 min 40 s.
     const QList<std::pair<double, const char *>> durations = {
-        {59.9, "59 с"}, {60, "1 мин"}, {3599, "59 мин"}, {3600, "1 ч 0 мин"}, {5400, "1 ч 30 мин"}};
+        {59.9, "59 с"}, {60, "1 мин"}, {3599, "59 мин"}, {3600, "1 ч 0 мин"}, {5400, "1 ч 30 мин"},
+        {-5, "0 с"}, {1e12, "277777777 ч 46 мин"}, {1e300, "277777777 ч 46 мин"}};
     for (const auto &[seconds, text] : durations) {
         Meeting m;
         m.duration = seconds;
         EXPECT_EQ(m.durationText(), QString::fromUtf8(text)) << seconds;
     }
     const QList<std::pair<double, const char *>> times = {
-        {7, "0:07"}, {765, "12:45"}, {3599.9, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}};
+        {7, "0:07"}, {765, "12:45"}, {3599.9, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"},
+        {-3, "0:00"}, {1e300, "277777777:46:40"}};
     for (const auto &[start, text] : times) {
         Turn t;
         t.start = start;

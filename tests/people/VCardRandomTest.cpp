@@ -11,7 +11,9 @@
 using namespace dunmar;
 
 // Damaged vCard files: the reader never crashes, every contact it gives is
-// bounded by its input, and its phone is in stored form.
+// bounded by its input, and its phone is in stored form. A card refused as
+// not UTF-8 really is not; the share that reaches the parser is counted over
+// the files whose cards are all UTF-8.
 TEST(VCardRandomTest, MutatedCardsReadSafely)
 {
     QList<QByteArray> valid;
@@ -19,14 +21,27 @@ TEST(VCardRandomTest, MutatedCardsReadSafely)
         valid << test::readFile(QDir(QStringLiteral(PEOPLE_FIXTURES)).filePath(QString::fromUtf8(f)));
     test::Mutator mutator(170326);
     test::ReachCount reach;
+    int brokenTexts = 0;
     for (int round = 0; round < 600; ++round) {
         QByteArray bytes = valid[mutator.below(int(valid.size()))];
         for (int n = 1 + mutator.below(2); n > 0; --n)
             bytes = mutator.mutateBytes(bytes);
         if (mutator.chance(20))
             bytes.insert(mutator.below(int(bytes.size())), mutator.hostileString().toUtf8());
-        const QList<VCardContact> cards = readVCards(bytes);
-        EXPECT_LE(cards.size(), splitVCards(bytes).size());
+        QStringList refused;
+        const QList<VCardContact> cards = readVCards(bytes, &refused);
+        const QList<QByteArray> split = splitVCards(bytes);
+        EXPECT_LE(cards.size(), split.size());
+        bool brokenText = false;
+        for (const QString &reason : std::as_const(refused)) {
+            if (!reason.endsWith(QStringLiteral(": карточка не в UTF-8")))
+                continue;
+            brokenText = true;
+            const qsizetype n = reason.section(QLatin1Char(' '), 1, 1).chopped(1).toLongLong();
+            ASSERT_TRUE(n >= 1 && n <= split.size()) << reason.toStdString();
+            EXPECT_FALSE(QUtf8StringView(split[n - 1]).isValidUtf8()) << reason.toStdString();
+        }
+        brokenTexts += brokenText ? 1 : 0;
         for (const VCardContact &c : cards) {
             EXPECT_LE(c.name.toUtf8().size(), bytes.size() * 3);
             if (c.phone) {
@@ -35,7 +50,9 @@ TEST(VCardRandomTest, MutatedCardsReadSafely)
                     EXPECT_TRUE(ch >= QLatin1Char('0') && ch <= QLatin1Char('9'));
             }
         }
-        reach.count(!cards.isEmpty());
+        if (!brokenText)
+            reach.count(!cards.isEmpty());
     }
-    EXPECT_TRUE(reach.atLeast(50)) << reach.reached << " of " << reach.tried;
+    EXPECT_GE(brokenTexts, 50);
+    EXPECT_TRUE(reach.atLeast(40)) << reach.reached << " of " << reach.tried;
 }

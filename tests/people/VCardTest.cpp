@@ -63,6 +63,36 @@ TEST(VCardTest, SplitsMultiCardFiles)
     EXPECT_EQ(cards[1].email, QStringLiteral("maria@example.org"));
 }
 
+// A card that is not UTF-8 (after its 8-bit CHARSET lines are converted)
+// never reaches the parser, one whose values decode to other bytes is
+// refused after it; the cards around them are kept.
+TEST(VCardTest, ACardThatIsNotUtf8IsRefusedAndTheOthersKept)
+{
+    const QByteArray bytes = fixture("broken-utf8.vcf");
+    ASSERT_EQ(splitVCards(bytes).size(), 5);
+    QStringList refused;
+    const QList<VCardContact> cards = readVCards(bytes, &refused);
+    QStringList names;
+    for (const VCardContact &c : cards)
+        names << c.name;
+    EXPECT_EQ(names, QStringList({"Пётр Кузнецов", "Olga Lee"}));
+    EXPECT_EQ(cards.value(1).email, QStringLiteral("olga@example.org"));
+    // The fifth is ASCII, but its quoted-printable name decodes to bytes that are not UTF-8.
+    EXPECT_EQ(refused, QStringList({"карточка 2: карточка не в UTF-8", "карточка 3: карточка не в UTF-8",
+                                    "карточка 5: значение в карточке не в UTF-8"}));
+
+    QString why;
+    EXPECT_FALSE(parseVCard(QByteArray("BEGIN:VCARD\nFN:A\0B\nEND:VCARD\n", 29), &why));
+    EXPECT_EQ(why, "в карточке нулевой байт");
+    EXPECT_FALSE(parseVCard("BEGIN:VCARD\nVERSION:3.0\nNOTE:x\nEND:VCARD\n", &why));
+    EXPECT_EQ(why, "в карточке нет ни имени, ни телефона, ни почты");
+
+    test::ScopedHome home;
+    const auto imported = ContactBook(QDir(home.path()).filePath("contacts")).importBytes(bytes);
+    EXPECT_EQ(imported.cards, 2);
+    EXPECT_EQ(imported.refused, refused);
+}
+
 TEST(VCardTest, BookImportsUnderItsOwnNamesAndSearches)
 {
     test::ScopedHome home;

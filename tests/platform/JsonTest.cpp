@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <limits>
 #include <future>
 #include <set>
 #include <sys/resource.h>
@@ -32,6 +34,59 @@ TEST(JsonCoding, DatesAreSecondsSince2001)
     EXPECT_DOUBLE_EQ(json::fromDate(ref.addSecs(86400).addMSecs(500)), 86400.5);
     EXPECT_DOUBLE_EQ(json::fromDate(QDateTime(QDate(1970, 1, 1), QTime(0, 0), QTimeZone::utc())), -978307200.0);
     EXPECT_EQ(json::toDate(86400.5), ref.addSecs(86400).addMSecs(500));
+}
+
+TEST(JsonCoding, NumbersBecomeIntegersOnlyWithinTheirRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    constexpr qint64 low = std::numeric_limits<qint64>::min(), high = std::numeric_limits<qint64>::max();
+    struct Case {
+        double value;
+        qint64 min, max;
+        std::optional<qint64> expected;
+    };
+    const Case cases[] = {
+        {3, 0, 10, 3},
+        {0, 0, 10, 0},
+        {-0.0, 0, 10, 0},
+        {10, 0, 10, 10},   // the bounds belong to the range
+        {11, 0, 10, {}},
+        {-1, 0, 10, {}},
+        {2.5, 0, 10, {}},  // fractions are no integers
+        {-0.5, -1, 1, {}},
+        {nan, low, high, {}},
+        {inf, low, high, {}},
+        {-inf, low, high, {}},
+        {1e19, low, high, {}},
+        {1e300, low, high, {}},
+        {9223372036854775808.0, low, high, {}},          // 2^63
+        {-9223372036854775808.0, low, high, low},        // -2^63
+        {9223372036854774784.0, low, high, 9223372036854774784}, // the largest double below 2^63
+        {9007199254740991.0, -json::maxExactInteger, json::maxExactInteger, 9007199254740991},
+        {9007199254740992.0, -json::maxExactInteger, json::maxExactInteger, {}},
+        {-9007199254740992.0, -json::maxExactInteger, json::maxExactInteger, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(json::toInteger(c.value, c.min, c.max), c.expected) << c.value << " in " << c.min << "…" << c.max;
+}
+
+TEST(JsonCoding, DatesFurtherThanThreeThousandYearsAreInvalid)
+{
+    const QDateTime ref(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    EXPECT_EQ(json::toDate(1e11), ref.addSecs(qint64(100000000000)));
+    EXPECT_EQ(json::toDate(-1e11), ref.addSecs(-qint64(100000000000)));
+    for (double s : {1e11 + 1, -1e11 - 1, 1e19, 1e300, std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(json::toDate(s).isValid()) << s;
+    const QJsonObject read{{"far", 1e300}, {"near", 86400}, {"whole", 1e19}, {"fraction", 2.5}};
+    EXPECT_EQ(json::date(read, QLatin1StringView("far"), ref), ref);
+    EXPECT_FALSE(json::optDate(read, QLatin1StringView("far")));
+    EXPECT_EQ(json::optDate(read, QLatin1StringView("near")), ref.addSecs(86400));
+    EXPECT_EQ(json::integer(read, QLatin1StringView("whole"), 7), 7);
+    EXPECT_EQ(json::integer(read, QLatin1StringView("fraction"), 7), 7);
+    EXPECT_FALSE(json::optInteger(read, QLatin1StringView("whole")));
+    EXPECT_EQ(json::optInteger(read, QLatin1StringView("near")), 86400);
 }
 
 TEST(JsonCoding, UuidsAreUpperCaseWithoutBraces)

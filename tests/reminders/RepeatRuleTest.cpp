@@ -125,6 +125,10 @@ TEST(RepeatRuleJson, RoundTripAndStrictReading)
         R"({"interval":2})",
         R"({"unit":"week","interval":1.5})",
         R"({"unit":"week","interval":"2"})",
+        R"({"unit":"week","interval":1e19})",
+        R"({"unit":"week","interval":9007199254740992})",
+        R"({"unit":"week","interval":1,"weekday":1e10})",
+        R"({"unit":"week","interval":1,"weekday":1e300})",
     };
     for (const char *text : bad)
         EXPECT_FALSE(RepeatRule::fromJson(QJsonDocument::fromJson(text).object())) << text;

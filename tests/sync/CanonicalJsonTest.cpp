@@ -60,6 +60,12 @@ TEST(CanonicalJson, PayloadAndSnapshotBytes)
     EXPECT_TRUE(readSnapshot(snapshotBytes(3, QStringLiteral("x"), items), std::nullopt).items.isEmpty());
     EXPECT_EQ(readSnapshot(R"({"version":2,"account":"x"})", QStringLiteral("x")).version, 0);
     EXPECT_EQ(readSnapshot(R"({"version":"2","account":"x","items":{}})", QStringLiteral("x")).version, 0);
+    // A version is a whole number from 0 to 2^53 - 1; anything else reads as 0.
+    const std::pair<const char *, qint64> versions[] = {
+        {"9007199254740991", 9007199254740991}, {"9007199254740992", 0}, {"1e19", 0}, {"-1", 0}, {"2.5", 0}};
+    for (const auto &[text, version] : versions)
+        EXPECT_EQ(readSnapshot(QByteArray(R"({"version":)") + text + R"(,"account":"x","items":{}})", QStringLiteral("x")).version,
+                  version) << text;
 }
 
 TEST(CanonicalJson, FileNamesOfHostileAccounts)

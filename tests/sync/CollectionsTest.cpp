@@ -16,6 +16,7 @@
 #include "tasks/WorkSchedule.h"
 #include "team/TeamStore.h"
 #include "team/TeamSyncCollection.h"
+#include "platform/Log.h"
 #include "platform/events/EventStore.h"
 
 #include <QDir>
@@ -306,6 +307,50 @@ TEST_F(Collections, LifeExportAndApply)
     EXPECT_EQ(suite.stringListValue(QStringLiteral("doneDays")), QStringList{});
     EXPECT_TRUE(settings.vocabulary().isEmpty());
     EXPECT_EQ(settings.myName(), QStringLiteral("Ира"));
+}
+
+// A preference from another device is stored only within its own range:
+// the reminder hour is one of the hours the preference has (0 for off).
+TEST_F(Collections, LifePreferencesOutsideTheirRangeStayOut)
+{
+    SettingsSuite suite(QStringLiteral("life"), home.path() + QStringLiteral("/life.json"));
+    PhoneSettings settings(&suite);
+    WorkScheduleStore schedule(&suite);
+    LifeSyncCollection life(suite, settings, schedule);
+    QStringList lines;
+    platform::setLogSink([&](const QString &line) { lines << line; });
+    suite.setValue(QStringLiteral("remindHour"), qint64(10));
+    struct Case {
+        QByteArray item;
+        qint64 stored;
+        const char *line; // nullptr: none
+    };
+    const Case cases[] = {
+        {"0", 0, nullptr},
+        {"9", 9, nullptr},
+        {"12", 12, nullptr},
+        {"11", 12, "вне допустимого"},
+        {"13", 12, "вне допустимого"},
+        {"-1", 12, "вне допустимого"},
+        {"9007199254740991", 12, "вне допустимого"},
+        {"1e308", 12, "не того вида"},
+        {"9.5", 12, "не того вида"},
+        {"10", 10, nullptr},
+    };
+    for (const Case &c : cases) {
+        lines.clear();
+        run(life.apply({{QStringLiteral("pref.remindHour"), c.item}}));
+        EXPECT_EQ(suite.intValue(QStringLiteral("remindHour")), c.stored) << c.item.toStdString();
+        const QStringList about = lines.filter(QStringLiteral("«remindHour»"));
+        if (c.line) {
+            ASSERT_EQ(about.size(), 1) << c.item.toStdString();
+            EXPECT_TRUE(about[0].contains(QString::fromUtf8(c.line))) << about[0].toStdString();
+        } else {
+            EXPECT_TRUE(about.isEmpty()) << c.item.toStdString();
+        }
+    }
+    EXPECT_EQ(settings.remindHour(), PhoneSettings::RemindHour::Ten);
+    platform::setLogSink({});
 }
 
 // Meetings: summaries in the payload, records as sealed blobs.

@@ -69,6 +69,11 @@ TEST(TaskItem, UndecodableObjects)
         {"done as number", [](QJsonObject &o) { o["done"] = 1; }},
         {"note of another type", [](QJsonObject &o) { o["note"] = 5; }},
         {"repeat rule without interval", [](QJsonObject &o) { o["repeatRule"] = QJsonObject{{"unit", "day"}}; }},
+        {"priority 1e19", [](QJsonObject &o) { o["priority"] = 1e19; }},
+        {"priority 2.5", [](QJsonObject &o) { o["priority"] = 2.5; }},
+        {"created 1e300 s after 2001", [](QJsonObject &o) { o["createdAt"] = 1e300; }},
+        {"created 1e11 + 1 s after 2001", [](QJsonObject &o) { o["createdAt"] = 1e11 + 1; }},
+        {"due date 1e19", [](QJsonObject &o) { o["dueDate"] = 1e19; }},
     };
     for (const Case &c : cases) {
         QJsonObject o = minimalTask();
@@ -95,6 +100,12 @@ TEST(TaskItem, VoiceNoteRequiresEveryKey)
     n.taskCount = 2;
     QJsonObject o = n.toJson();
     EXPECT_EQ(VoiceNote::fromJson(o), n);
+    for (const double count : {1e19, 0.5, 9007199254740992.0}) {
+        o["taskCount"] = count;
+        EXPECT_FALSE(VoiceNote::fromJson(o)) << count;
+    }
+    o["taskCount"] = 9007199254740991.0;
+    EXPECT_EQ(VoiceNote::fromJson(o)->taskCount, 9007199254740991);
     o.remove("taskCount");
     EXPECT_FALSE(VoiceNote::fromJson(o));
 }

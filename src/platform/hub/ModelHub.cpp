@@ -1,6 +1,7 @@
 #include "platform/hub/ModelHub.h"
 
 #include "platform/Clock.h"
+#include "platform/JsonNumber.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
 
@@ -16,7 +17,9 @@
 
 #include <qcorosignal.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace dunmar {
 
@@ -30,6 +33,13 @@ bool keptSuffix(const QString &path)
 {
     return path.endsWith(QLatin1String(".safetensors")) || path.endsWith(QLatin1String(".json"))
         || path.endsWith(QLatin1String(".model")) || path.endsWith(QLatin1String(".txt"));
+}
+
+// Byte counts add up without overflow: the sum stops at the largest qint64.
+qint64 addBytes(qint64 total, qint64 bytes)
+{
+    bytes = std::max<qint64>(bytes, 0);
+    return bytes > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max() : total + bytes;
 }
 
 bool isLoopback(const QUrl &url)
@@ -93,9 +103,8 @@ HubListing parseListing(const QByteArray &body)
             return result;
         }
         const QJsonValue size = entry.value(QLatin1String("size"));
-        const double number = size.toDouble(-1);
-        const bool integer = size.isDouble() && number >= 0 && number <= 9.0e15 && number == double(qint64(number));
-        result.files.append({path, integer ? qint64(number) : 0});
+        const auto bytes = size.isDouble() ? json::toInteger(size.toDouble(), 0, maxFileBytes) : std::nullopt;
+        result.files.append({path, bytes.value_or(0)});
     }
     result.outcome = HubListing::Outcome::Listed;
     return result;
@@ -229,7 +238,7 @@ HubDownload::HubDownload(ModelHub *hub, QUrl base, QString repository, QString f
       m_folder(std::move(folder)), m_files(std::move(files)), m_stall(new Timer(this))
 {
     for (const HubEntry &entry : m_files)
-        m_total += entry.size;
+        m_total = addBytes(m_total, entry.size);
     m_stall->setSingleShot(true);
     connect(m_stall, &Timer::timeout, this, [this] {
         m_stalled = true;
@@ -245,7 +254,7 @@ HubDownload::~HubDownload()
 
 qint64 HubDownload::done() const
 {
-    return m_doneBytes + (m_reply ? m_partBytes : 0);
+    return addBytes(m_doneBytes, m_reply ? m_partBytes : 0);
 }
 
 double HubDownload::fraction() const
@@ -308,7 +317,7 @@ void HubDownload::next()
             return;
         }
         if (info.isFile() && info.size() == entry.size) {
-            m_doneBytes += entry.size;
+            m_doneBytes = addBytes(m_doneBytes, entry.size);
             ++m_index;
             continue;
         }
@@ -453,7 +462,7 @@ void HubDownload::onFinished()
         Q_EMIT failed(QStringLiteral("Не удалось сохранить файл модели: %1").arg(entry.path));
         return;
     }
-    m_doneBytes += entry.size;
+    m_doneBytes = addBytes(m_doneBytes, entry.size);
     m_partBytes = 0;
     ++m_index;
     Q_EMIT fileFinished(entry.path);

@@ -42,6 +42,10 @@ namespace hub {
 // control characters.
 bool isSafeRelativePath(const QString &path);
 
+// The largest size a listing may give one file (1 TiB); a size past it, or
+// one that is no whole number, is taken as none (0).
+inline constexpr qint64 maxFileBytes = qint64(1) << 40;
+
 // Reads the answer of "/api/models/<repository>/tree/main": kept are entries
 // of type "file" whose path ends in .safetensors, .json, .model or .txt.
 // Unanswered when the body is not a JSON array of objects; Refused when a
@@ -108,7 +112,7 @@ public:
     void pause();   // stops the transfer, keeps the ".part" file
     bool isRunning() const { return m_reply != nullptr; }
 
-    qint64 total() const { return m_total; }
+    qint64 total() const { return m_total; } // the listed sizes; it stops at the largest qint64
     qint64 done() const; // complete files plus the bytes of the current part
     double fraction() const;
 

@@ -1,5 +1,6 @@
 #include "platform/nn/LanguageModel.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
 #include <QFile>
@@ -33,13 +34,12 @@ QJsonObject readObject(const std::string &path, bool required)
     return doc.object();
 }
 
+// Ids that are not whole numbers of the vocabulary's range are left out.
 void addIds(const QJsonValue &v, std::vector<int> &out)
 {
-    if (v.isDouble())
-        out.push_back(v.toInt());
-    for (const QJsonValue &x : v.toArray())
-        if (x.isDouble())
-            out.push_back(x.toInt());
+    for (const QJsonValue &x : v.isArray() ? v.toArray() : QJsonArray{v})
+        if (const auto id = x.isDouble() ? json::toInteger(x.toDouble(), 0, 1 << 24) : std::nullopt)
+            out.push_back(int(*id));
 }
 
 // Length of the longest prefix of `s` that ends on a whole UTF-8 character.

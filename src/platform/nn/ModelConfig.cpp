@@ -1,5 +1,6 @@
 #include "platform/nn/ModelConfig.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
 #include <QFile>
@@ -28,10 +29,16 @@ int readInt(const QJsonObject &o, const char *key, int fallback, const std::stri
             return fallback;
         fail(label, std::string("\"") + key + "\" is missing");
     }
-    const double d = v.toDouble(-1e300);
-    if (!v.isDouble() || std::floor(d) != d || d < low || d > high)
+    const auto n = v.isDouble() ? json::toInteger(v.toDouble(), low, high) : std::nullopt;
+    if (!n)
         fail(label, std::string("\"") + key + "\" is not a whole number in range");
-    return int(d);
+    return int(*n);
+}
+
+std::optional<int> tokenId(const QJsonValue &v)
+{
+    const auto id = v.isDouble() ? json::toInteger(v.toDouble(), 0, 1 << 24) : std::nullopt;
+    return id ? std::optional(int(*id)) : std::nullopt;
 }
 
 float readFloat(const QJsonObject &o, const char *key, float fallback, const std::string &label)
@@ -142,7 +149,8 @@ ModelConfig ModelConfig::fromJson(const std::string &text, const std::string &la
         c.normTopKProb = o.value(QLatin1String("norm_topk_prob")).toBool(true);
         c.sparseStep = readInt(o, "decoder_sparse_step", 1, label);
         for (const QJsonValue &v : o.value(QLatin1String("mlp_only_layers")).toArray())
-            c.mlpOnlyLayers.push_back(v.toInt(-1));
+            if (const auto layer = json::toInteger(v.toDouble(-1), 0, 1 << 24))
+                c.mlpOnlyLayers.push_back(int(*layer));
         if (c.expertsPerToken > c.experts)
             fail(label, "num_experts_per_tok exceeds num_experts");
         if (c.intermediateSize == 0 && c.mlpOnlyLayers.size() > 0)
@@ -159,16 +167,13 @@ ModelConfig ModelConfig::fromJson(const std::string &text, const std::string &la
                 c.quantizedAs[it.key().toStdString()] = Quantization{};
         }
     }
+    // Token ids that are not whole numbers of the vocabulary's range are left out.
     const QJsonValue eos = o.value(QLatin1String("eos_token_id"));
-    if (eos.isArray()) {
-        for (const QJsonValue &v : eos.toArray())
-            if (v.isDouble())
-                c.eosTokenIds.push_back(v.toInt());
-    } else if (eos.isDouble()) {
-        c.eosTokenIds.push_back(eos.toInt());
-    }
-    if (o.value(QLatin1String("bos_token_id")).isDouble())
-        c.bosTokenId = o.value(QLatin1String("bos_token_id")).toInt();
+    for (const QJsonValue &v : eos.isArray() ? eos.toArray() : QJsonArray{eos})
+        if (const auto id = tokenId(v))
+            c.eosTokenIds.push_back(*id);
+    if (const auto bos = tokenId(o.value(QLatin1String("bos_token_id"))))
+        c.bosTokenId = *bos;
     return c;
 }
 

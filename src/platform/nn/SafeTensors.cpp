@@ -1,5 +1,6 @@
 #include "platform/nn/SafeTensors.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
 #include <QByteArray>
@@ -31,17 +32,12 @@ constexpr DTypeName kDTypes[] = {
     {"U64", DType::U64, 8},
 };
 
-// The largest integer a JSON number keeps exactly.
-constexpr double kMaxExact = 9007199254740992.0;
-
 bool readCount(const QJsonValue &value, std::uint64_t &out)
 {
-    if (!value.isDouble())
+    const auto n = value.isDouble() ? json::toInteger(value.toDouble(), 0, qint64(1) << 53) : std::nullopt;
+    if (!n)
         return false;
-    const double d = value.toDouble();
-    if (!(d >= 0) || d > kMaxExact || std::floor(d) != d)
-        return false;
-    out = std::uint64_t(d);
+    out = std::uint64_t(*n);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/nn/Tokenizer.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
 #include <QChar>
@@ -22,6 +23,13 @@ namespace {
 [[noreturn]] void fail(const std::string &label, const std::string &why)
 {
     throw Error(label + ": " + why);
+}
+
+// A token id: a whole number from 0 to 2^24.
+std::optional<int> tokenId(const QJsonValue &v)
+{
+    const auto id = v.isDouble() ? json::toInteger(v.toDouble(), 0, 1 << 24) : std::nullopt;
+    return id ? std::optional(int(*id)) : std::nullopt;
 }
 
 // ---- UTF-8 -----------------------------------------------------------------
@@ -324,14 +332,14 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
         fail(label, "the BPE vocabulary is empty");
     int maxId = -1;
     for (auto it = vocab.begin(); it != vocab.end(); ++it) {
-        const double id = it.value().toDouble(-1);
-        if (id < 0 || id > (1 << 24) || int(id) != id)
+        const auto id = tokenId(it.value());
+        if (!id)
             fail(label, "vocabulary id of \"" + it.key().toStdString() + "\" is not valid");
-        maxId = std::max(maxId, int(id));
+        maxId = std::max(maxId, *id);
     }
     const QJsonArray added = root.value(QLatin1String("added_tokens")).toArray();
     for (const QJsonValue &a : added)
-        maxId = std::max(maxId, a.toObject().value(QLatin1String("id")).toInt(-1));
+        maxId = std::max(maxId, tokenId(a.toObject().value(QLatin1String("id"))).value_or(-1));
     // Ids are dense in every real vocabulary; a far-off one is damage, not a reason to allocate.
     if (maxId >= 2 * int(vocab.size() + added.size()) + 1024)
         fail(label, "token id " + std::to_string(maxId) + " lies far beyond the vocabulary");
@@ -339,7 +347,7 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
     t->m_special.assign(std::size_t(maxId + 1), false);
     for (auto it = vocab.begin(); it != vocab.end(); ++it) {
         const std::string piece = it.key().toStdString();
-        const int id = it.value().toInt();
+        const int id = *tokenId(it.value());
         t->m_pieces[std::size_t(id)] = piece;
         t->m_vocab[piece] = id;
     }
@@ -347,7 +355,7 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
         const QJsonObject a = v.toObject();
         Added x;
         x.content = a.value(QLatin1String("content")).toString().toStdString();
-        x.id = a.value(QLatin1String("id")).toInt(-1);
+        x.id = tokenId(a.value(QLatin1String("id"))).value_or(-1);
         if (x.id < 0 || x.content.empty())
             fail(label, "an added token has no id or content");
         x.special = a.value(QLatin1String("special")).toBool();
@@ -480,8 +488,8 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
                                o.value(QLatin1String("content")).toString().toStdString()});
         } else if (type == QLatin1String("Strip")) {
             Impl::DecStep d{Impl::Dec::Strip, o.value(QLatin1String("content")).toString().toStdString(), {}};
-            d.start = o.value(QLatin1String("start")).toInt();
-            d.stop = o.value(QLatin1String("stop")).toInt();
+            d.start = int(json::toInteger(o.value(QLatin1String("start")).toDouble(), 0, 1 << 16).value_or(0));
+            d.stop = int(json::toInteger(o.value(QLatin1String("stop")).toDouble(), 0, 1 << 16).value_or(0));
             im.decs.push_back(d);
         } else if (type == QLatin1String("Metaspace")) {
             im.decs.push_back({Impl::Dec::Metaspace, o.value(QLatin1String("replacement")).toString().toStdString(), {}});

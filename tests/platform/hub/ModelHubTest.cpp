@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <qcorotask.h>
 
 using namespace dunmar;
@@ -272,6 +274,44 @@ TEST_F(ModelHubTest, ALinkInTheFolderIsNotFollowed)
     const Outcome outcome = download(list().files);
     EXPECT_FALSE(outcome.finished);
     EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A size is taken when it is a whole number from 0 to 1 TiB; any other is
+// none (0), as a missing one is.
+TEST(ModelHubSizes, ListedSizesAreWholeNumbersUpToATebibyte)
+{
+    const std::pair<const char *, qint64> cases[] = {
+        {"0", 0},
+        {"7", 7},
+        {"1099511627776", qint64(1) << 40},
+        {"1099511627777", 0},
+        {"9000000000000000", 0},
+        {"1e19", 0},
+        {"1e308", 0},
+        {"-1", 0},
+        {"2.5", 0},
+        {"\"7\"", 0},
+    };
+    for (const auto &[size, expected] : cases) {
+        const QByteArray body = QByteArray(R"([{"type":"file","path":"model.safetensors","size":)") + size + "}]";
+        const HubListing listing = hub::parseListing(body);
+        ASSERT_EQ(listing.outcome, HubListing::Outcome::Listed) << size;
+        ASSERT_EQ(listing.files.size(), 1) << size;
+        EXPECT_EQ(listing.files[0].size, expected) << size;
+    }
+}
+
+TEST(ModelHubSizes, TheTotalOfAListStopsAtTheLargestCount)
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const HubDownload big(nullptr, QUrl(), kRepo, QStringLiteral("/var/empty/lite"),
+                          {{"a.safetensors", most - 5}, {"b.safetensors", 10}, {"c.safetensors", most}});
+    EXPECT_EQ(big.total(), most);
+    EXPECT_EQ(big.done(), 0);
+    EXPECT_EQ(big.fraction(), 0.0);
+    const HubDownload small(nullptr, QUrl(), kRepo, QStringLiteral("/var/empty/lite"),
+                            {{"a.safetensors", most - 10}, {"b.safetensors", 10}});
+    EXPECT_EQ(small.total(), most);
 }
 
 TEST(ModelHubPaths, SafeRelativePaths)

@@ -1,5 +1,6 @@
 #include "platform/nn/whisper/WhisperConfig.h"
 
+#include "platform/JsonNumber.h"
 #include "platform/nn/Error.h"
 
 #include <QFile>
@@ -24,10 +25,10 @@ int readInt(const QJsonObject &o, const char *key, int lo, int hi, const std::st
             return fallback;
         fail(label, std::string("\"") + key + "\" is missing");
     }
-    const double d = v.toDouble(-1e300);
-    if (!v.isDouble() || d != double(int(d)) || d < lo || d > hi)
+    const auto n = v.isDouble() ? json::toInteger(v.toDouble(), lo, hi) : std::nullopt;
+    if (!n)
         fail(label, std::string("\"") + key + "\" is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
-    return int(d);
+    return int(*n);
 }
 
 std::string readText(const std::string &path, bool required)
@@ -86,10 +87,11 @@ WhisperConfig WhisperConfig::fromJson(const std::string &config, const std::stri
         const QJsonArray pair = h.toArray();
         if (pair.size() != 2 || !pair[0].isDouble() || !pair[1].isDouble())
             fail(label, "an alignment head is not a [layer, head] pair");
-        const int layer = pair[0].toInt(-1), head = pair[1].toInt(-1);
-        if (layer < 0 || layer >= c.decoderLayers || head < 0 || head >= c.decoderHeads)
+        const auto layer = json::toInteger(pair[0].toDouble(), 0, c.decoderLayers - 1);
+        const auto head = json::toInteger(pair[1].toDouble(), 0, c.decoderHeads - 1);
+        if (!layer || !head)
             fail(label, "an alignment head lies outside the decoder");
-        c.alignmentHeads.emplace_back(layer, head);
+        c.alignmentHeads.emplace_back(int(*layer), int(*head));
     }
     if (c.alignmentHeads.empty())
         for (int l = c.decoderLayers / 2; l < c.decoderLayers; ++l)
