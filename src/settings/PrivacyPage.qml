@@ -1,7 +1,6 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Llm
-import Dunmar.Model
 import Dunmar.Messenger.Core
 import Dunmar.People
 
@@ -9,13 +8,14 @@ import Dunmar.People
 // and the blocked people with a way to unblock each.
 Item {
     id: page
+    required property QtObject app
     objectName: "privacyPage"
     implicitHeight: content.implicitHeight
 
     PrivacyPageModel {
         id: privacy
-        cloud: AppModel.cloud
-        nav: AppModel.nav
+        cloud: app.cloud
+        nav: app.nav
     }
     Component.onCompleted: privacy.load()
 
