@@ -65,7 +65,7 @@ public:
     bool open()
     {
         m_screen.reset(qobject_cast<QQuickItem *>(m_component->createWithInitialProperties(
-            {{QStringLiteral("meetingId"), json::fromUuid(m_meeting.id)}})));
+            {{QStringLiteral("app"), QVariant::fromValue<QObject *>(m_app)}, {QStringLiteral("meetingId"), json::fromUuid(m_meeting.id)}})));
         if (!m_screen)
             return false;
         m_screen->setParentItem(m_window->contentItem());

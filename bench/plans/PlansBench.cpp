@@ -190,7 +190,7 @@ void scrollTabOfTenThousand(benchmark::State &state)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import Dunmar.Plans\nPlansTab { width: 436; height: 720 }", QUrl());
+    component.setData("import Dunmar.Plans\nimport Dunmar.Model\nPlansTab { app: AppModel; width: 436; height: 720 }", QUrl());
     std::unique_ptr<QObject> tab(component.create());
     auto *item = qobject_cast<QQuickItem *>(tab.get());
     auto *list = tab ? tab->findChild<PlansListModel *>() : nullptr;

@@ -64,12 +64,13 @@ struct TabScene {
         component.setData(R"(
 import QtQuick
 import Dunmar.Team
+import Dunmar.Model
 Flickable {
     id: page
     width: 800; height: 760
     property Item tab: tab
     contentHeight: tab.height
-    TeamTab { id: tab; width: page.width; height: tab.scrollsItself === true ? page.height : implicitHeight }
+    TeamTab { id: tab; app: AppModel; width: page.width; height: tab.scrollsItself === true ? page.height : implicitHeight }
 }
 )", QUrl());
         page.reset(component.create());
@@ -105,10 +106,11 @@ void teamTabOpening(benchmark::State &state)
     QQmlComponent component(&engine);
     component.setData(R"(
 import QtQuick
+import Dunmar.Model
 Loader {
     width: 800; height: 760
     active: false
-    source: "qrc:/qt/qml/Dunmar/Team/TeamTab.qml"
+    Component.onCompleted: setSource("qrc:/qt/qml/Dunmar/Team/TeamTab.qml", { app: AppModel })
 }
 )", QUrl());
     std::unique_ptr<QObject> page(component.create());

@@ -4,7 +4,7 @@ import Dunmar.Model
 import Dunmar.App
 
 // The application-wide covers of the root view. A cover whose view no area
-// offers never comes up.
+// offers never comes up. Each view is handed the app model as `app`.
 Item {
     id: covers
     objectName: "rootCovers"
@@ -16,6 +16,7 @@ Item {
         source: (ViewRegistry.names, ViewRegistry.url(view)) // follows the registry
         presented: want && source.toString() !== ""
         property bool want: false
+        properties: ({ app: AppModel })
     }
 
     Cover {
@@ -34,7 +35,7 @@ Item {
         objectName: "cover.trainAsk"
         view: "cover.trainAsk"
         want: AppModel.trainAskOpen
-        properties: ({ inTour: false })
+        properties: ({ app: AppModel, inTour: false })
         onDismissed: AppModel.trainAskOpen = false
     }
     Cover {
@@ -50,14 +51,14 @@ Item {
         objectName: "cover.person"
         view: "cover.person"
         want: routing.personOpen
-        properties: ({ personId: routing.personId })
+        properties: ({ app: AppModel, personId: routing.personId })
         onDismissed: routing.closePerson()
     }
     Cover {
         objectName: "cover.nickFind"
         view: "cover.nickFind"
         want: AppModel.nickFind.id !== undefined
-        properties: ({ nick: AppModel.nickFind.nick || "", person: AppModel.nickFind.person || "" })
+        properties: ({ app: AppModel, nick: AppModel.nickFind.nick || "", person: AppModel.nickFind.person || "" })
         onDismissed: AppModel.closeNickFind()
     }
     Cover {

@@ -168,6 +168,7 @@ Item {
                     if (source_.toString() === "") { source = ""; return }
                     const props = host.contentKind === host.reminder ? { reminderId: AppModel.sheet.reminder }
                                 : host.contentKind === host.pick ? { active: true } : {}
+                    props.app = AppModel
                     setSource(source_, props)
                 }
             }

@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Dunmar.Model
 import Dunmar.Assistant.Models
 import Dunmar.Mascot
 
 // The assistant chat: the conversation, the suggestions and the input.
 Item {
     id: chat
+    required property QtObject app
     property alias chatModel: chatModel
     implicitWidth: 520
     implicitHeight: 640
 
     ChatModel {
         id: chatModel
-        engine: AppModel.assistant
-        nav: AppModel.nav
+        engine: app.assistant
+        nav: app.nav
     }
 
     ColumnLayout {

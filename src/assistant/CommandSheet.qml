@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People
 import Dunmar.Assistant.Models
 
@@ -9,6 +8,7 @@ import Dunmar.Assistant.Models
 // quick actions. Every decision is CommandSheetModel's.
 FocusScope {
     id: sheet
+    required property QtObject app
     objectName: "commandSheet"
     property bool active: true
     implicitWidth: 560
@@ -22,12 +22,12 @@ FocusScope {
     CommandSheetModel {
         id: decide
         active: sheet.active
-        nav: AppModel.nav
-        engine: AppModel.assistant
-        voice: AppModel.voice
-        people: AppModel.people
-        team: AppModel.team
-        members: AppModel.members
+        nav: app.nav
+        engine: app.assistant
+        voice: app.voice
+        people: app.people
+        team: app.team
+        members: app.members
     }
 
     Component.onCompleted: forceActiveFocus()

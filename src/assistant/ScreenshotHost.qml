@@ -1,14 +1,14 @@
 import QtQuick
 import QtQuick.Dialogs
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Assistant.Models
 
 // Over the tasks tab: pictures dropped on it, the file chooser and the
 // picture-to-tasks cover. Takes no clicks itself.
 Item {
     id: host
-    readonly property var flow: AppModel.screenshots
+    required property QtObject app
+    readonly property var flow: app.screenshots
     property bool dropping: false
 
     DropArea {
@@ -76,6 +76,7 @@ Item {
         sourceComponent: LayeredCover {
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("ScreenshotSheet.qml")
+            properties: ({ flow: host.flow })
             onDismissed: host.flow.close()
         }
     }

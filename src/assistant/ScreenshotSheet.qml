@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Assistant
 import Dunmar.Assistant.Models
 
@@ -9,7 +8,7 @@ import Dunmar.Assistant.Models
 // the tasks to keep, or why the picture gave nothing.
 Item {
     id: sheet
-    readonly property var flow: AppModel.screenshots
+    required property var flow // the screenshots flow
 
     ScreenshotSheetModel { id: decide; flow: sheet.flow }
 

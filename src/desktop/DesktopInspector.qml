@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Desktop.Models
 import Dunmar.Assistant.Models
 
@@ -10,6 +9,7 @@ import Dunmar.Assistant.Models
 // is burning, today's reminders, the assignments waiting for the user).
 Item {
     id: inspector
+    required property QtObject app
     objectName: "desktopInspector"
     readonly property alias model: decide
     width: 330
@@ -17,15 +17,15 @@ Item {
 
     InspectorModel {
         id: decide
-        calendar: AppModel.calendar
-        tasks: AppModel.tasks
-        reminders: AppModel.reminders
-        team: AppModel.team
+        calendar: app.calendar
+        tasks: app.tasks
+        reminders: app.reminders
+        team: app.team
     }
 
     AskBoxModel {
         id: askBox
-        engine: AppModel.assistant
+        engine: app.assistant
     }
 
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.14 }
@@ -109,7 +109,7 @@ Item {
                         Accessible.name: qsTranslate("Dunmar", "Сказать команду")
                         Keys.onReturnPressed: clicked()
                         Keys.onSpacePressed: clicked()
-                        onClicked: AppModel.openSheet(AppSheet.Pick)
+                        onClicked: app.openSheet(AppSheet.Pick)
                         contentItem: Rectangle {
                             implicitWidth: 26
                             implicitHeight: 26
@@ -240,7 +240,7 @@ Item {
                     width: column.width
                     onConnectCalendar: decide.connectCalendar()
                     onRemoveMeeting: id => decide.removeMeeting(id)
-                    onRecordMeeting: id => AppModel.recordCalendarMeeting(id)
+                    onRecordMeeting: id => app.recordCalendarMeeting(id)
                     onTickTask: id => decide.tickTask(id)
                     onTickReminder: id => decide.tickReminder(id)
                 }

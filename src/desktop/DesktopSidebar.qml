@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Mascot
 import Dunmar.Desktop.Models
 
@@ -8,6 +7,7 @@ import Dunmar.Desktop.Models
 // pages, the voice button and the settings entry at the foot.
 Item {
     id: sidebar
+    required property QtObject app
     objectName: "desktopSidebar"
     readonly property alias model: decide
     width: 230
@@ -15,8 +15,8 @@ Item {
 
     SidebarModel {
         id: decide
-        navigation: AppModel.nav
-        recording: AppModel.voice ? AppModel.voice.recording : false
+        navigation: app.nav
+        recording: app.voice ? app.voice.recording : false
     }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
@@ -46,7 +46,7 @@ Item {
                 width: 96
                 height: 96
                 size: 96
-                mood: AppModel.voiceMood
+                mood: app.voiceMood
                 interactive: false
                 style: decide.mascotStyle
             }

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Llm
 
 // The pill over the tab screen while the on-device model downloads; a tap
@@ -8,8 +7,9 @@ import Dunmar.Llm
 // in; it takes no room otherwise.
 Item {
     id: pill
+    required property QtObject app
     objectName: "liteProgressPill"
-    LitePanelState { id: decide; lite: AppModel.lite; unmetered: AppModel.wifi.unmetered; navigation: AppModel.nav }
+    LitePanelState { id: decide; lite: app.lite; unmetered: app.wifi.unmetered; navigation: app.nav }
     LitePalette { id: colours }
     readonly property bool shown: decide.pillShown
     implicitHeight: shown ? button.implicitHeight + 6 : 0

@@ -1,7 +1,6 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Mascot
-import Dunmar.Model
 import Dunmar.Llm
 
 // The one-time question whether to help train the model. In the tour it
@@ -9,9 +8,10 @@ import Dunmar.Llm
 // the thanks has shown for 0.9 s). TrainingAskState decides.
 Flickable {
     id: ask
+    required property QtObject app
     objectName: "trainingAsk"
     property bool inTour: false
-    property Training training: AppModel.training
+    property Training training: app.training
     signal dismiss()
     contentWidth: width
     contentHeight: column.implicitHeight + (inTour ? 0 : 24)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Desktop
 import Dunmar.Onboarding.Models
 
@@ -9,10 +8,11 @@ import Dunmar.Onboarding.Models
 // page, and the buttons that move between steps.
 Item {
     id: screen
+    required property QtObject app
     objectName: "onboardingScreen"
     readonly property alias flow: flow
 
-    OnboardingFlow { id: flow; navigation: AppModel.nav; preferences: AppModel.settings; services: AppModel }
+    OnboardingFlow { id: flow; navigation: app.nav; preferences: app.settings; services: app }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 

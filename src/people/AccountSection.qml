@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The account part of the profile: the facts, and deleting or erasing the
 // account with its confirmation.
 Column {
     id: section
+    required property QtObject app
     objectName: "accountSection"
     spacing: 18
     // Where the confirmation opens (the window's content).
@@ -16,12 +16,12 @@ Column {
 
     AccountSectionModel {
         id: account
-        cloud: AppModel.cloud
-        nav: AppModel.nav
-        tasks: AppModel.tasks
-        meetings: AppModel.meetings
-        team: AppModel.team
-        onRemoved: (deleted) => { if (deleted) AppModel.settings.reload() }
+        cloud: app.cloud
+        nav: app.nav
+        tasks: app.tasks
+        meetings: app.meetings
+        team: app.team
+        onRemoved: (deleted) => { if (deleted) app.settings.reload() }
     }
 
     component FactRow: CardButton {

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Mascot
 import Dunmar.People.Models
 
@@ -9,15 +8,16 @@ import Dunmar.People.Models
 // stored until "Сохранить".
 FocusScope {
     id: sheet
+    required property QtObject app
     objectName: "acquaintanceSheet"
     signal dismiss()
     focus: true
 
     AcquaintanceSheetModel {
         id: form
-        store: AppModel.people
-        nav: AppModel.nav
-        scheduler: AppModel
+        store: app.people
+        nav: app.nav
+        scheduler: app
         onSaved: sheet.dismiss()
     }
     readonly property alias form: form

@@ -1,12 +1,12 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The break and work-hours card of the profile: a coffee break with the
 // mascot, and the entry to the work schedule.
 Rectangle {
     id: card
+    required property QtObject app
     objectName: "breakCard"
     property bool showPresence: true
     signal openSchedule()
@@ -17,7 +17,7 @@ Rectangle {
 
     BreakCardModel {
         id: breakModel
-        cloud: AppModel.cloud
+        cloud: app.cloud
         showPresence: card.showPresence
     }
 

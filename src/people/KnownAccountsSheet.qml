@@ -1,11 +1,11 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // "Кто это в Дунмаре?": the accounts the user knows, to link one to a dossier.
 Flickable {
     id: sheet
+    required property QtObject app
     objectName: "knownAccountsSheet"
     property string personId: ""
     signal dismiss()
@@ -16,14 +16,14 @@ Flickable {
 
     KnownAccountsModel {
         id: picker
-        cloud: AppModel.cloud
-        store: AppModel.people
-        nav: AppModel.nav
+        cloud: app.cloud
+        store: app.people
+        nav: app.nav
         personId: sheet.personId
-        members: AppModel.members ? AppModel.members.list : []
+        members: app.members ? app.members.list : []
         onDismiss: sheet.dismiss()
     }
-    Component.onCompleted: AppModel.refreshTeamMembers()
+    Component.onCompleted: app.refreshTeamMembers()
 
     Column {
         id: column
@@ -130,7 +130,7 @@ Flickable {
             }
             background: Rectangle { radius: 14; color: Theme.selectedFill }
             // The search for this dossier comes up over the card.
-            onClicked: { AppModel.openNickFind("", sheet.personId); sheet.dismiss() }
+            onClicked: { app.openNickFind("", sheet.personId); sheet.dismiss() }
         }
 
         CardButton {

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The nickname card of the profile: the nickname with copy, share and edit,
 // or the field that checks a new one with the back end.
 Column {
     id: card
+    required property QtObject app
     objectName: "nickEditor"
     spacing: 8
     visible: editor.available
@@ -16,8 +16,8 @@ Column {
 
     NickEditorModel {
         id: editor
-        cloud: AppModel.cloud
-        nav: AppModel.nav
+        cloud: app.cloud
+        nav: app.nav
     }
     onVisibleChanged: editor.setShown(visible)
 

@@ -1,12 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // Finding an account by its exact nickname, and recording it in the dossier.
 Flickable {
     id: sheet
+    required property QtObject app
     objectName: "nickFindSheet"
     property string nick: ""
     property string person: ""
@@ -18,9 +18,9 @@ Flickable {
 
     NickFindModel {
         id: find
-        cloud: AppModel.cloud
-        store: AppModel.people
-        nav: AppModel.nav
+        cloud: app.cloud
+        store: app.people
+        nav: app.nav
         personId: sheet.person
         onDismiss: sheet.dismiss()
     }

@@ -1,12 +1,12 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The people block other screens embed: whom to contact again, who is in the
 // dossier, and how to add someone. A tap opens the person's card.
 FocusScope {
     id: strip
+    required property QtObject app
     objectName: "peopleStrip"
     property bool adding: false
     implicitWidth: 420
@@ -14,9 +14,9 @@ FocusScope {
 
     PeopleStripModel {
         id: stripModel
-        store: AppModel.people
-        nav: AppModel.nav
-        cloud: AppModel.cloud
+        store: app.people
+        nav: app.nav
+        cloud: app.cloud
     }
     readonly property alias model: stripModel
 
@@ -44,7 +44,7 @@ FocusScope {
                 anchors { right: addButton.left; rightMargin: 10; verticalCenter: parent.verticalCenter }
                 text: qsTranslate("Dunmar", "По нику")
                 symbol: "at"
-                onClicked: AppModel.openNickFind("")
+                onClicked: app.openNickFind("")
             }
             LabelButton {
                 id: addButton
@@ -80,7 +80,7 @@ FocusScope {
                         spacing: 12
                         DossierAvatar {
                             size: 36
-                            store: AppModel.people
+                            store: app.people
                             personId: dueRow.personId
                             anchors.verticalCenter: parent.verticalCenter
                         }
@@ -109,7 +109,7 @@ FocusScope {
                                 color: PeopleLook.secondaryText
                             }
                             DunmarStatus {
-                                store: AppModel.people
+                                store: app.people
                                 personId: dueRow.personId
                                 compact: true
                             }
@@ -174,7 +174,7 @@ FocusScope {
                             spacing: 5
                             DossierAvatar {
                                 size: 48
-                                store: AppModel.people
+                                store: app.people
                                 personId: item.personId
                                 anchors.horizontalCenter: parent.horizontalCenter
                             }
@@ -253,6 +253,7 @@ FocusScope {
         parent: strip.Window.window ? strip.Window.window.contentItem : strip
         presented: strip.adding
         source: Qt.resolvedUrl("AcquaintanceSheet.qml")
+        properties: ({ app: strip.app })
         onDismissed: {
             strip.adding = false
             addButton.forceActiveFocus(Qt.OtherFocusReason)

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The person card: one dossier, full screen. Every decision is the model's;
 // this file lays it out. Closes itself by dismiss() when the dossier is gone.
 Item {
     id: view
+    required property QtObject app
     objectName: "personCard"
     property string personId
     property bool picking: false // the contact picker is up
@@ -17,13 +17,13 @@ Item {
 
     PersonCardModel {
         id: card
-        store: AppModel.people
-        nav: AppModel.nav
-        reminders: AppModel.reminders
-        calendar: AppModel.calendar
-        meetings: AppModel.meetings
-        cloud: AppModel.cloud
-        remindHour: AppModel.settings.remindHour
+        store: app.people
+        nav: app.nav
+        reminders: app.reminders
+        calendar: app.calendar
+        meetings: app.meetings
+        cloud: app.cloud
+        remindHour: app.settings.remindHour
         personId: view.personId
         onDismiss: view.dismiss()
         onShareInvite: (text, code) => { share.code = code; share.items = [text]; share.visible = true }
@@ -149,7 +149,7 @@ Item {
                     id: avatar
                     visible: !card.hasAccount
                     size: 60
-                    store: AppModel.people
+                    store: app.people
                     personId: card.shownPersonId
                 }
                 // With an account: its avatar, opening the user card.
@@ -205,7 +205,7 @@ Item {
                         onClicked: card.statusTapped()
                         contentItem: DunmarStatus {
                             id: status
-                            store: AppModel.people
+                            store: app.people
                             personId: card.shownPersonId
                             compact: false
                         }
@@ -734,7 +734,7 @@ Item {
         parent: view.Window.window ? view.Window.window.contentItem : view
         presented: false
         source: Qt.resolvedUrl("KnownAccountsSheet.qml")
-        properties: ({ personId: card.shownPersonId })
+        properties: ({ app: view.app, personId: card.shownPersonId })
         onDismissed: presented = false
     }
 
@@ -747,7 +747,7 @@ Item {
         parent: view.Window.window ? view.Window.window.contentItem : view
         presented: false
         source: Qt.resolvedUrl("UserCard.qml")
-        properties: ({ account: userCard.account, name: userCard.name })
+        properties: ({ app: view.app, account: userCard.account, name: userCard.name })
         onDismissed: presented = false
     }
     // The user card handed over to another screen: this card goes too.

@@ -1,21 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The profile's "Имя": the field and, while it differs from the saved name,
 // the save button; Return saves too.
 Column {
     id: row
+    required property QtObject app
     objectName: "profileName"
     spacing: 8
 
     ProfileNameModel {
         id: nameModel
-        cloud: AppModel.cloud
-        nav: AppModel.nav
-        onNameSaved: AppModel.settings.reload()
+        cloud: app.cloud
+        nav: app.nav
+        onNameSaved: app.settings.reload()
     }
     Component.onCompleted: nameModel.load()
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People.Models
 
 // The card of another account, full screen: header, actions, about, shared
@@ -9,6 +8,7 @@ import Dunmar.People.Models
 // this file lays it out.
 Item {
     id: view
+    required property QtObject app
     objectName: "userCard"
     property string account
     property string name
@@ -27,10 +27,10 @@ Item {
         roomId: view.roomId
         roomKind: view.roomKind
         inChat: view.inChat
-        cloud: AppModel.cloud
-        nav: AppModel.nav
-        calendar: AppModel.calendar
-        meetings: AppModel.meetings
+        cloud: app.cloud
+        nav: app.nav
+        calendar: app.calendar
+        meetings: app.meetings
         onDismiss: view.dismiss()
         onHandedOver: view.handedOver()
     }

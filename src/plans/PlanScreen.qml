@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQml.Models
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Plans.Models
 
 // One meeting's plan screen: the top bar, the header, the speakers, the
@@ -11,6 +10,7 @@ import Dunmar.Plans.Models
 // dialog first, then goes back to the plans.
 FocusScope {
     id: screen
+    required property QtObject app
     property string meetingId
     signal dismiss()
     focus: true
@@ -32,13 +32,13 @@ FocusScope {
 
     PlanScreenModel {
         id: plan
-        host: AppModel.planHost
-        nav: AppModel.nav
-        meetings: AppModel.meetings
-        team: AppModel.team
-        reminders: AppModel.reminders
-        tasks: AppModel.tasks
-        voice: AppModel.voice
+        host: app.planHost
+        nav: app.nav
+        meetings: app.meetings
+        team: app.team
+        reminders: app.reminders
+        tasks: app.tasks
+        voice: app.voice
         meetingId: screen.meetingId
         width: scroller.width
     }
@@ -660,6 +660,7 @@ FocusScope {
                                 width: card.width - 24
                                 task: taskPlace.task
                                 screenModel: plan
+                                app: screen.app
                                 onTabbed: (event, forward) => slot.tabbed(event, forward)
                             }
                         }
@@ -938,7 +939,7 @@ FocusScope {
         anchors.fill: parent
         presented: Object.keys(plan.assignTarget).length > 0 && viewUrl.toString() !== ""
         source: viewUrl
-        properties: plan.assignTarget
+        properties: Object.assign({ app: screen.app }, plan.assignTarget)
         onDismissed: plan.closeAssign()
         Connections {
             target: assignCover.item

@@ -1,16 +1,16 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 
 // A share that outlived its plan screen (a letter written after the screen
 // closed), over whatever is on top.
 FocusScope {
     id: cover
+    required property QtObject app
     signal dismiss()
     focus: true
 
     function finish() {
-        AppModel.planHost.finishShare()
+        app.planHost.finishShare()
         cover.dismiss()
     }
     Keys.onEscapePressed: finish()
@@ -24,8 +24,8 @@ FocusScope {
         objectName: "planHostShareSheet"
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 360)
-        items: AppModel.planHost.shareItems
-        subject: AppModel.planHost.shareSubject
+        items: app.planHost.shareItems
+        subject: app.planHost.shareSubject
         Component.onCompleted: forceActiveFocus()
         onFinished: (action, completed) => cover.finish()
     }

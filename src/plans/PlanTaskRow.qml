@@ -8,6 +8,7 @@ import Dunmar.Plans.Models
 // "Убрать из плана".
 Item {
     id: taskRow
+    required property QtObject app
     property var task: ({})
     property PlanScreenModel screenModel
     readonly property bool open: task.open === true
@@ -186,6 +187,7 @@ Item {
                 spacing: 10
                 bottomPadding: 12
                 TaskSource {
+                    app: taskRow.app
                     width: parent.width
                     meetingId: taskRow.screenModel ? taskRow.screenModel.meetingId : ""
                     taskId: taskRow.task.id || ""

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Tasks
 import Dunmar.Plans.Models
 
@@ -10,6 +9,7 @@ import Dunmar.Plans.Models
 // A card opens its plan screen; a swipe, its menu or a key pins or deletes it.
 ListView {
     id: tab
+    required property QtObject app
     // The tab scrolls itself: the page gives it its height.
     readonly property bool scrollsItself: true
     implicitWidth: 420
@@ -24,9 +24,9 @@ ListView {
 
     PlansListModel {
         id: plans
-        nav: AppModel.nav
-        meetings: AppModel.meetings
-        voice: AppModel.voice
+        nav: app.nav
+        meetings: app.meetings
+        voice: app.voice
     }
 
     // The freshness highlight of a new plan lasts ten minutes.
@@ -108,7 +108,7 @@ ListView {
 
         CallCard { width: parent.width }
 
-        UpcomingMeetings { width: parent.width }
+        UpcomingMeetings { width: parent.width; app: tab.app }
 
         EmptyCard {
             objectName: "plansEmptyCard"
@@ -157,7 +157,7 @@ ListView {
         confirmAction: plans.deleteAction
         Accessible.name: row.title
         onPin: plans.togglePin(key)
-        onRemove: AppModel.deleteMeeting(key)
+        onRemove: app.deleteMeeting(key)
         // Delegates are reused: one set aside shuts its actions and leaves
         // the accessible tree until it shows a card again.
         property bool pooled: false

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Plans.Models
 
 // The new-meeting sheet: the phrase, the participants, the start and the
@@ -9,6 +8,7 @@ import Dunmar.Plans.Models
 // the invitation in the share sheet.
 FocusScope {
     id: sheet
+    required property QtObject app
     signal dismiss()
     focus: true
     // The day and time picker is unfolded.
@@ -16,12 +16,12 @@ FocusScope {
 
     ScheduleSheetModel {
         id: schedule
-        nav: AppModel.nav
-        calendar: AppModel.calendar
-        signature: AppModel.settings.myName
+        nav: app.nav
+        calendar: app.calendar
+        signature: app.settings.myName
     }
     Component.onCompleted: {
-        schedule.applyDraft(AppModel.scheduleDraft.people, AppModel.scheduleDraft.title)
+        schedule.applyDraft(app.scheduleDraft.people, app.scheduleDraft.title)
         if (schedule.focusPhrase)
             phraseField.forceActiveFocus()
         else

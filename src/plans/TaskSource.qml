@@ -1,20 +1,20 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Plans.Models
 
 // Where a task was said: its detail, the remark from the transcript and the
 // button that plays that place of the recording.
 Column {
     id: block
+    required property QtObject app
     property alias meetingId: source.meetingId
     property alias taskId: source.taskId
     spacing: 10
 
     TaskSourceModel {
         id: source
-        nav: AppModel.nav
-        meetings: AppModel.meetings
+        nav: app.nav
+        meetings: app.meetings
     }
 
     Text {

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Plans.Models
 
 // The coming calendar meetings on the plans tab: "Встречи" with
@@ -8,12 +7,13 @@ import Dunmar.Plans.Models
 // or the first four timed meetings of the week.
 Column {
     id: block
+    required property QtObject app
     spacing: 8
 
     UpcomingMeetingsModel {
         id: upcoming
-        nav: AppModel.nav
-        calendar: AppModel.calendar
+        nav: app.nav
+        calendar: app.calendar
     }
     Component.onCompleted: upcoming.shown()
     onVisibleChanged: if (visible) upcoming.shown()

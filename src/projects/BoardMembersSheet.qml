@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Projects.Models
 
 // The team of one board: the invitation while it is local; the link, the
 // seats, the members and leaving or closing once it is shared.
 FocusScope {
     id: sheet
+    required property QtObject app
     property string projectId
     // The link's share sheet is up (its layer's own flag: a child's
     // visibility cannot open the layer it sits in).
@@ -18,8 +18,8 @@ FocusScope {
 
     BoardMembersModel {
         id: team
-        store: AppModel.projects
-        sync: AppModel.boards
+        store: app.projects
+        sync: app.boards
         projectId: sheet.projectId
         onLeft: sheet.dismiss()
     }

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Projects.Models
 
 // The card editor: title, column, due date, note with its links, files and
@@ -10,15 +9,16 @@ import Dunmar.Projects.Models
 // says where the card stands and closes.
 FocusScope {
     id: sheet
+    required property QtObject app
     property string projectId
     property string cardId
     signal dismiss()
 
     CardSheetModel {
         id: card
-        nav: AppModel.nav
-        store: AppModel.projects
-        sync: AppModel.boards
+        nav: app.nav
+        store: app.projects
+        sync: app.boards
         projectId: sheet.projectId
         cardId: sheet.cardId
     }
@@ -27,8 +27,8 @@ FocusScope {
 
     VoiceMemoRecorder {
         id: recorder
-        nav: AppModel.nav
-        store: AppModel.projects
+        nav: app.nav
+        store: app.projects
         projectId: sheet.projectId
         cardId: sheet.cardId
     }

@@ -1,19 +1,19 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Projects.Models
 
 // A new board from a name and a template. Escape and "Закрыть" close it
 // (the frame), "Создать" makes the board and opens it.
 Item {
     id: sheet
+    required property QtObject app
     signal dismiss()
 
     NewProjectSheetModel {
         id: sheetModel
-        nav: AppModel.nav
-        store: AppModel.projects
+        nav: app.nav
+        store: app.projects
     }
 
     Component.onCompleted: nameField.forceActiveFocus()

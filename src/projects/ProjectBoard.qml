@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Projects.Models
 
 // One board: the back entry, the header, the add-card field and the strip of
@@ -9,6 +8,7 @@ import Dunmar.Projects.Models
 // (right click or the menu key) and by Ctrl+Left / Ctrl+Right.
 FocusScope {
     id: boardPage
+    required property QtObject app
     property string projectId
     // The tile that takes the focus once it shows again (a moved card).
     property string followKey: ""
@@ -18,16 +18,16 @@ FocusScope {
 
     BoardModel {
         id: board
-        nav: AppModel.nav
-        store: AppModel.projects
+        nav: app.nav
+        store: app.projects
         projectId: boardPage.projectId
     }
 
     // The members button and the pulls of a shared board while it is shown.
     BoardMembersModel {
         id: team
-        store: AppModel.projects
-        sync: AppModel.boards
+        store: app.projects
+        sync: app.boards
         projectId: boardPage.projectId
         watching: boardPage.visible && team.shared
     }
@@ -369,7 +369,7 @@ FocusScope {
         sourceComponent: LayeredCover {
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("CardSheet.qml")
-            properties: ({ projectId: board.projectId, cardId: boardPage.openKey })
+            properties: ({ app: boardPage.app, projectId: board.projectId, cardId: boardPage.openKey })
             onDismissed: {
                 boardPage.openKey = ""
                 addField.forceActiveFocus()
@@ -385,7 +385,7 @@ FocusScope {
         sourceComponent: LayeredCover {
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("BoardMembersSheet.qml")
-            properties: ({ projectId: board.projectId })
+            properties: ({ app: boardPage.app, projectId: board.projectId })
             onDismissed: {
                 boardPage.membersOpen = false
                 membersButton.forceActiveFocus()

@@ -1,19 +1,19 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Projects.Models
 
 // The list of boards inside the tasks page: "Новый проект", the empty card,
 // one row per active board with its column chips.
 Item {
     id: home
+    required property QtObject app
     implicitWidth: 420
     implicitHeight: stack.implicitHeight
 
     ProjectsHomeModel {
         id: homeModel
-        nav: AppModel.nav
-        store: AppModel.projects
+        nav: app.nav
+        store: app.projects
     }
 
     Column {
@@ -243,6 +243,7 @@ Item {
         sourceComponent: LayeredCover {
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("NewProjectSheet.qml")
+            properties: ({ app: home.app })
             onDismissed: homeModel.creating = false
         }
     }

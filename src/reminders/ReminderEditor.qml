@@ -2,11 +2,11 @@ import QtQuick
 import Dunmar.Reminders.Models
 import QtQuick.Layouts
 import Dunmar.Kit
-import Dunmar.Model
 
 // The sheet that edits one reminder; every choice is written at once.
 Rectangle {
     id: sheet
+    required property QtObject app
     property alias reminderId: editor.reminderId
     property alias model: editor
     color: Theme.sheetBackground
@@ -15,8 +15,8 @@ Rectangle {
 
     ReminderEditorModel {
         id: editor
-        nav: AppModel.nav
-        store: AppModel.reminders
+        nav: app.nav
+        store: app.reminders
         // A reminder gone from the loaded store closes the sheet; checked on a later
         // turn, once the store is bound (the id may come before it).
         onChanged: Qt.callLater(sheet.closeIfGone)

@@ -2,12 +2,12 @@ import QtQuick
 import Dunmar.Reminders.Models
 import QtQuick.Layouts
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Tasks
 
 // The reminders tab: the quick input, the sections, the archive of the day.
 Item {
     id: tab
+    required property QtObject app
     property alias model: tabModel
     // The row that is to take the focus back once it shows again (a ticked row moves).
     property string followKey: ""
@@ -16,9 +16,9 @@ Item {
 
     RemindersTabModel {
         id: tabModel
-        nav: AppModel.nav
-        store: AppModel.reminders
-        tasks: AppModel.tasks
+        nav: app.nav
+        store: app.reminders
+        tasks: app.tasks
     }
 
     // The rows on screen in order, sections first, then the archive.

@@ -3,5 +3,6 @@ import Dunmar.Mascot
 
 // The mascot page: the picker of the mascot area.
 MascotPicker {
+    property QtObject app // handed to every settings page
     objectName: "mascotPage"
 }

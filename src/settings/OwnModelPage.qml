@@ -1,9 +1,9 @@
 import QtQuick
-import Dunmar.Model
 import Dunmar.Llm
 
 // The own model page: the sheet of the language-model area over the app's own model.
 OwnModelSheet {
+    required property QtObject app
     objectName: "ownModelPage"
-    own: AppModel.own
+    own: app.own
 }

@@ -1,7 +1,6 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Llm
-import Dunmar.Model
 import Dunmar.Messenger.Core
 import Dunmar.People
 import Dunmar.Settings.Models
@@ -11,13 +10,14 @@ import Dunmar.Settings.Models
 // when that is not the keychain.
 Item {
     id: page
+    required property QtObject app
     objectName: "privacyPage"
     implicitHeight: content.implicitHeight
 
     PrivacyPageModel {
         id: privacy
-        cloud: AppModel.cloud
-        nav: AppModel.nav
+        cloud: app.cloud
+        nav: app.nav
     }
     Component.onCompleted: privacy.load()
 

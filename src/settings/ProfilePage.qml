@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People
 import Dunmar.People.Models
 
@@ -10,6 +9,7 @@ import Dunmar.People.Models
 // last change) and the account.
 Flickable {
     id: view
+    required property QtObject app
     objectName: "profilePage"
     contentHeight: page.implicitHeight + 54
     clip: true
@@ -23,11 +23,12 @@ Flickable {
     width: view.width - 40
     spacing: 18
 
-    ProfileNameRow { width: page.width }
+    ProfileNameRow { width: page.width; app: view.app }
 
-    NickEditor { width: page.width }
+    NickEditor { width: page.width; app: view.app }
 
     BreakCard {
+        app: view.app
         width: page.width
         showPresence: editor.showPresence
         onOpenSchedule: scheduleCover.presented = true
@@ -49,8 +50,8 @@ Flickable {
 
     ProfileCardEditor {
         id: editor
-        cloud: AppModel.cloud
-        nav: AppModel.nav
+        cloud: app.cloud
+        nav: app.nav
     }
     Component.onCompleted: editor.load()
 
@@ -111,7 +112,7 @@ Flickable {
                     spacing: 12
                     UserAvatar {
                         account: editor.account
-                        name: AppModel.cloud.profileName
+                        name: app.cloud.profileName
                         size: 52
                         showsPresence: true
                         previewColor: editor.color
@@ -123,7 +124,7 @@ Flickable {
                             spacing: 5
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: AppModel.cloud.profileName.trim() !== "" ? AppModel.cloud.profileName : qsTranslate("Dunmar", "Вы")
+                                text: app.cloud.profileName.trim() !== "" ? app.cloud.profileName : qsTranslate("Dunmar", "Вы")
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 17
@@ -278,6 +279,6 @@ Flickable {
     }
 }
 
-    AccountSection { width: page.width }
+    AccountSection { width: page.width; app: view.app }
   }
 }

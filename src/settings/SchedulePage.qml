@@ -4,6 +4,7 @@ import Dunmar.Tasks
 
 // The work schedule page: the editor on its card, and the note under it.
 Column {
+    property QtObject app // handed to every settings page
     objectName: "schedulePage"
     spacing: 18
     Rectangle {

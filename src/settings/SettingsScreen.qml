@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Desktop
 import Dunmar.Mascot
 import Dunmar.Settings.Models
@@ -10,12 +9,13 @@ import Dunmar.Settings.Models
 // open page. Escape goes back to the app screen.
 Item {
     id: screen
+    required property QtObject app
     objectName: "settingsScreen"
     readonly property alias model: decide
 
     SettingsScreenModel {
-        id: decide; navigation: AppModel.nav; own: AppModel.own; lite: AppModel.lite; vocabulary: AppModel.settings.vocabulary
-        inTeam: AppModel.cloud.inTeam; teamName: AppModel.cloud.teamName
+        id: decide; navigation: app.nav; own: app.own; lite: app.lite; vocabulary: app.settings.vocabulary
+        inTeam: app.cloud.inTeam; teamName: app.cloud.teamName
     }
 
     Keys.onEscapePressed: decide.back()
@@ -25,6 +25,12 @@ Item {
         onActivated: decide.back()
     }
     Component.onCompleted: back.forceActiveFocus()
+
+    // Every page is handed the app model.
+    function show(loader, page) {
+        if (loader.source.toString() !== page.toString())
+            loader.setSource(page, { app: screen.app })
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
@@ -213,7 +219,9 @@ Item {
                 Loader {
                     id: columnContent
                     width: parent.width
-                    source: decide.pageIsColumn ? decide.pageSource : ""
+                    readonly property url page: decide.pageIsColumn ? decide.pageSource : ""
+                    onPageChanged: screen.show(columnContent, page)
+                    Component.onCompleted: screen.show(columnContent, page)
                 }
             }
         }
@@ -223,7 +231,9 @@ Item {
             id: fullPage
             objectName: "settingsFullPage"
             anchors.fill: parent
-            source: decide.page !== "" && !decide.pageIsColumn ? decide.pageSource : ""
+            readonly property url page: decide.page !== "" && !decide.pageIsColumn ? decide.pageSource : ""
+            onPageChanged: screen.show(fullPage, page)
+            Component.onCompleted: screen.show(fullPage, page)
             opacity: 1
             onLoaded: if (decide.pageAnimated) appear.restart()
             NumberAnimation { id: appear; target: fullPage; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }

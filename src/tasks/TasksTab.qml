@@ -1,17 +1,17 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Tasks
-import Dunmar.Model
 
 // The tasks tab: the sections of the task list, the archive and the empty card.
 // Rows take the keyboard: Tab reaches them, the arrows move between them,
 // Space ticks, Return opens the details, Delete deletes, the menu key opens the row menu.
 Item {
     id: tab
+    required property QtObject app
     property alias model: tabModel
     // The row that is to take the focus back once it shows again (a ticked row moves).
     property string followKey: ""
-    implicitHeight: AppModel.nav.showProjects ? projectsPage.implicitHeight : stack.implicitHeight
+    implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : stack.implicitHeight
 
     // The project boards' home, while the page lists the boards (offered by their area).
     Loader {
@@ -19,17 +19,19 @@ Item {
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
-        active: AppModel.nav.showProjects && viewUrl.toString() !== ""
+        active: app.nav.showProjects && viewUrl.toString() !== ""
         visible: active
-        source: viewUrl
+        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+        onViewUrlChanged: reload()
+        Component.onCompleted: reload()
         onLoaded: item.width = Qt.binding(() => projectsPage.width)
     }
 
     TasksTabModel {
         id: tabModel
-        store: AppModel.tasks
-        cloud: AppModel.cloud
-        onStatusReported: (code, raw, notice) => AppModel.nav.showNotice("arrowshape.turn.up.left", notice)
+        store: app.tasks
+        cloud: app.cloud
+        onStatusReported: (code, raw, notice) => app.nav.showNotice("arrowshape.turn.up.left", notice)
     }
 
     // The rows on screen in order, open sections first, then the archive.
@@ -56,7 +58,7 @@ Item {
         id: stack
         width: tab.width
         spacing: 14
-        visible: !AppModel.nav.showProjects
+        visible: !app.nav.showProjects
 
         EmptyCard {
             objectName: "tasksEmptyCard"
@@ -136,9 +138,9 @@ Item {
             width: parent.width
             focusPolicy: Qt.StrongFocus
             Accessible.name: qsTranslate("Dunmar", "Из скриншота")
-            onClicked: AppModel.screenshots.chooseFile()
-            Keys.onSpacePressed: AppModel.screenshots.chooseFile()
-            Keys.onReturnPressed: AppModel.screenshots.chooseFile()
+            onClicked: app.screenshots.chooseFile()
+            Keys.onSpacePressed: app.screenshots.chooseFile()
+            Keys.onReturnPressed: app.screenshots.chooseFile()
             contentItem: Rectangle {
                 implicitHeight: 56
                 radius: 16
@@ -167,8 +169,10 @@ Item {
         objectName: "screenshotHost"
         anchors.fill: parent
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("host.screenshots"))
-        active: !AppModel.nav.showProjects && viewUrl.toString() !== ""
-        source: viewUrl
+        active: !app.nav.showProjects && viewUrl.toString() !== ""
+        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+        onViewUrlChanged: reload()
+        Component.onCompleted: reload()
     }
 
     Component {

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.People
 import Dunmar.Reminders
 import Dunmar.Team.Models
@@ -12,6 +11,7 @@ import Dunmar.Team.Models
 // multiple selection.
 FocusScope {
     id: sheet
+    required property QtObject app
     property string meetingId
     property string taskId
     property var more: []
@@ -28,12 +28,12 @@ FocusScope {
 
     AssignSheetModel {
         id: sheetModel
-        meetings: AppModel.meetings
-        team: AppModel.team
-        tasks: AppModel.tasks
-        flow: AppModel.delegations
-        nav: AppModel.nav
-        members: AppModel.members
+        meetings: app.meetings
+        team: app.team
+        tasks: app.tasks
+        flow: app.delegations
+        nav: app.nav
+        members: app.members
         onClosed: sheet.dismiss()
         onSelectionEnded: sheet.selectionEnded()
     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Mascot
 import Dunmar.Team.Models
 
@@ -9,11 +8,12 @@ import Dunmar.Team.Models
 // member of a team the way on to the team screen.
 FocusScope {
     id: sheet
+    required property QtObject app
     signal dismiss()
     signal openTeam()
 
     TeamLook { id: look }
-    DelegationBoardModel { id: board; team: AppModel.team; listed: true }
+    DelegationBoardModel { id: board; team: app.team; listed: true }
 
     Rectangle { anchors.fill: parent; color: look.sheetBackground }
 
@@ -67,7 +67,7 @@ FocusScope {
             TeamButton {
                 id: teamButton
                 objectName: "boardTeamButton"
-                visible: AppModel.cloud.inTeam
+                visible: app.cloud.inTeam
                 width: parent.width
                 height: 44
                 ringRadius: 14

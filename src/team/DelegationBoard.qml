@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Team.Models
 
 // The board card of the assignments tab: four counters and the assignments
@@ -8,13 +7,14 @@ import Dunmar.Team.Models
 // the team screen. Absent while nothing was handed out.
 Item {
     id: card
+    required property QtObject app
     property bool full: false
     property bool teamOpen: false
     visible: board.shown
     implicitHeight: visible ? surface.height : 0
 
     TeamLook { id: look }
-    DelegationBoardModel { id: board; team: AppModel.team }
+    DelegationBoardModel { id: board; team: app.team }
 
     Rectangle {
         id: surface
@@ -106,6 +106,7 @@ Item {
             id: boardCover
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("BoardSheet.qml")
+            properties: ({ app: card.app })
             onDismissed: { card.full = false; allButton.forceActiveFocus() }
             Connections {
                 target: boardCover.item
@@ -126,6 +127,7 @@ Item {
         sourceComponent: LayeredCover {
             Component.onCompleted: presented = true
             source: Qt.resolvedUrl("TeamSheet.qml")
+            properties: ({ app: card.app })
             onDismissed: { card.teamOpen = false; allButton.forceActiveFocus() }
         }
     }

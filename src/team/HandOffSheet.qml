@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Team.Models
 
 // How an assignment leaves for someone outside the team ("cover.handOff"):
@@ -8,8 +7,9 @@ import Dunmar.Team.Models
 // share sheet with the message. Escape or a tap beside the card cancels.
 FocusScope {
     id: cover
+    required property QtObject app
     signal dismiss()
-    readonly property var flow: AppModel.delegations
+    readonly property var flow: app.delegations
     readonly property var handOff: flow ? flow.handOff : ({})
     readonly property bool choosing: flow !== null && flow.handOffPending
     readonly property bool sharing: flow !== null && flow.sharePending && !choosing

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Tasks
 import Dunmar.Team.Models
 
@@ -8,14 +7,15 @@ import Dunmar.Team.Models
 // invitation and the removal, and the team board. Loads when shown.
 FocusScope {
     id: sheet
+    required property QtObject app
     signal dismiss()
     property bool sharing: false
 
     TeamLook { id: look }
     TeamSheetModel {
         id: team
-        cloud: AppModel.cloud
-        members: AppModel.members
+        cloud: app.cloud
+        members: app.members
     }
     Component.onCompleted: team.load()
 

@@ -1,6 +1,5 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Tasks
 import Dunmar.People
 import Dunmar.Team.Models
@@ -13,6 +12,7 @@ import Dunmar.Team.Models
 // Return sends, P pins, Delete withdraws, the menu key opens the row menu.
 FocusScope {
     id: tab
+    required property QtObject app
     property alias model: tabModel
     property bool picking: false
     // The tab scrolls its own list: the shell gives it the viewport's height.
@@ -25,13 +25,13 @@ FocusScope {
 
     TeamTabModel {
         id: tabModel
-        team: AppModel.team
-        flow: AppModel.delegations
-        meetings: AppModel.meetings
-        people: AppModel.people
-        nav: AppModel.nav
-        members: AppModel.members
-        cloud: AppModel.cloud
+        team: app.team
+        flow: app.delegations
+        meetings: app.meetings
+        people: app.people
+        nav: app.nav
+        members: app.members
+        cloud: app.cloud
         listed: tab.openStep >= 2
     }
 
@@ -96,14 +96,14 @@ FocusScope {
             function storeName() {
                 const name = tabModel.saveName(nameEdit.text)
                 if (name !== "")
-                    AppModel.settings.myName = name
+                    app.settings.myName = name
             }
             // The recipient the model now holds, into the field.
             function showWho() { whoEdit.text = tabModel.who }
 
             Component.onCompleted: takeRequest()
             Connections {
-                target: AppModel.nav
+                target: app.nav
                 function onComposeForChanged() { head.takeRequest() }
             }
 
@@ -453,13 +453,13 @@ FocusScope {
                 Loader {
                     active: tab.openStep >= 1
                     width: parent.width
-                    sourceComponent: DelegationBoard {}
+                    sourceComponent: DelegationBoard { app: tab.app }
                 }
 
                 // How the user signs the messages, asked once.
                 Rectangle {
                     objectName: "teamSignature"
-                    visible: AppModel.settings.myName === ""
+                    visible: app.settings.myName === ""
                     width: parent.width
                     height: signatureRow.implicitHeight + 24
                     radius: 18
@@ -517,7 +517,7 @@ FocusScope {
                 Loader {
                     active: tab.openStep >= 1
                     width: parent.width
-                    sourceComponent: PeopleStrip {}
+                    sourceComponent: PeopleStrip { app: tab.app }
                 }
             }
         }

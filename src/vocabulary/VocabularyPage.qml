@@ -2,24 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Vocabulary.Models
 
 // The vocabulary: the voice card, the heard and noticed words, the paste
 // field with the file import, and the list with its export.
 Item {
     id: page
+    required property QtObject app
     objectName: "vocabularyPage"
 
     VocabularySheetModel {
         id: words
-        settings: AppModel.settings
-        nav: AppModel.nav
-        voice: AppModel.voice
-        meetings: AppModel.meetings
-        tasks: AppModel.tasks
-        people: AppModel.people
-        speechModels: AppModel.speechModels
+        settings: app.settings
+        nav: app.nav
+        voice: app.voice
+        meetings: app.meetings
+        tasks: app.tasks
+        people: app.people
+        speechModels: app.speechModels
     }
     Component.onDestruction: words.cancel()
 

@@ -1,20 +1,20 @@
 import QtQuick
 import Dunmar.Kit
-import Dunmar.Model
 import Dunmar.Voiceflow.Models
 
 // The recording sheet: one pane for the flow's phase. What it shows and does
 // is decided by VoiceSheetModel.
 Item {
     id: sheet
+    required property QtObject app
     implicitHeight: 560
 
     VoiceSheetModel {
         id: voice
-        flow: AppModel.voice
-        nav: AppModel.nav
+        flow: app.voice
+        nav: app.nav
     }
-    readonly property var flow: AppModel.voice
+    readonly property var flow: app.voice
     readonly property VoiceSheetModel sheetModel: voice
     property bool confirmStop: false
 
@@ -246,7 +246,7 @@ Item {
             objectName: "voiceResultAdd"
             filled: true
             label: voice.addLabel
-            onClicked: AppModel.acceptVoiceResult()
+            onClicked: app.acceptVoiceResult()
         }
     }
 
@@ -273,7 +273,7 @@ Item {
                 anchors.right: parent.right
                 label: "✕"
                 Accessible.name: qsTranslate("Dunmar", "Закрыть")
-                onClicked: AppModel.acceptVoiceResult()
+                onClicked: app.acceptVoiceResult()
             }
         }
         Flickable {
@@ -424,7 +424,7 @@ Item {
                 objectName: "voiceOpenPlan"
                 filled: true
                 label: qsTranslate("Dunmar", "Открыть план")
-                onClicked: AppModel.acceptVoiceResult()
+                onClicked: app.acceptVoiceResult()
             }
         }
     }

@@ -1,4 +1,5 @@
-// Every view an area offers to the shell loads without a QML warning.
+// Every view an area offers to the shell loads, handed the app model as the
+// shell hands it, without a QML warning.
 #include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
 
@@ -34,7 +35,7 @@ TEST(OfferedViews, EveryOfferedViewLoadsWithoutAWarning)
     // The tasks tab, the reminders tab and the reminder editor at least.
     ASSERT_GE(names.size(), 3) << names.join(", ").toStdString();
 
-    AppModel::shared(); // the state the views read
+    const QVariantMap app{{"app", QVariant::fromValue<QObject *>(AppModel::shared())}}; // the state the views read
     QQuickWindow window;
     window.resize(1200, 800);
     window.show();
@@ -51,7 +52,7 @@ TEST(OfferedViews, EveryOfferedViewLoadsWithoutAWarning)
         });
         QQmlComponent component(&engine, ViewRegistry::shared()->url(name));
         ASSERT_TRUE(test::waitFor([&] { return !component.isLoading(); })) << name.toStdString();
-        std::unique_ptr<QObject> view(component.create());
+        std::unique_ptr<QObject> view(component.createWithInitialProperties(app));
         EXPECT_NE(view, nullptr) << name.toStdString() << ": " << component.errorString().toStdString();
         if (auto *item = qobject_cast<QQuickItem *>(view.get())) {
             item->setParentItem(window.contentItem());

@@ -11,6 +11,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
@@ -191,6 +193,39 @@ TEST_F(RootViewTest, OnboardingShowsNoAppScreen)
     model->setScreen(AppScreen::of(AppScreen::Kind::App));
     EXPECT_TRUE(test::waitFor([&] { return item("appScreen") != nullptr; }));
     ViewRegistry::shared()->add("screen.onboarding", offered);
+}
+
+// Each host hands the view it shows the app model: the tab column, the sheet,
+// a cover and the first-run screen.
+TEST_F(RootViewTest, HostsHandTheirViewsTheAppModel)
+{
+    const QUrl onboarding = ViewRegistry::shared()->url("screen.onboarding");
+    ViewRegistry::shared()->add("cover.support", QUrl("qrc:/testviews/TestSheet.qml"));
+    const struct {
+        const char *host;
+        std::function<void()> raise;
+    } cases[] = {
+        {"tabContent", [] {}},
+        {"sheetContent", [&] { model->setSheet(AppSheet::editReminder("R5")); }},
+        {"cover.support", [&] { model->setSupportOpen(true); }},
+        {"onboardingSlot", [&] {
+             ViewRegistry::shared()->add("screen.onboarding", QUrl("qrc:/testviews/TestSheet.qml"));
+             model->setScreen(AppScreen::of(AppScreen::Kind::Onboarding));
+         }},
+    };
+    for (const auto &c : cases) {
+        c.raise();
+        const auto handed = [&]() -> QObject * {
+            QQuickItem *host = item(c.host);
+            QObject *view = host ? host->property("item").value<QObject *>() : nullptr;
+            return view ? view->property("app").value<QObject *>() : nullptr;
+        };
+        EXPECT_TRUE(test::waitFor([&] { return handed() != nullptr; })) << c.host;
+        EXPECT_EQ(handed(), model) << c.host;
+    }
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_TRUE(test::waitFor([&] { return item("appScreen") != nullptr; }));
+    ViewRegistry::shared()->add("screen.onboarding", onboarding);
 }
 
 namespace {

@@ -21,11 +21,12 @@ namespace {
 const char *windowQml = R"(
 import QtQuick
 import Dunmar.Assistant
+import Dunmar.Model
 Window {
     width: 560; height: 720; visible: true
     color: "#0d0e14"
     property alias chat: chat
-    AssistantChat { id: chat; anchors.fill: parent }
+    AssistantChat { id: chat; anchors.fill: parent; app: AppModel }
 }
 )";
 

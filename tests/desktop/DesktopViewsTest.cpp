@@ -71,16 +71,18 @@ TEST(DesktopViews, EveryOfferedViewLoadsWithoutWarnings)
     QStringList pages{"Settings/SchedulePage.qml", "Settings/OwnModelPage.qml", "Settings/MascotPage.qml",
                       "Settings/PrivacyPage.qml", "Onboarding/ScheduleStep.qml", "Onboarding/MascotStep.qml",
                       "Onboarding/ConsentStep.qml"};
-    QList<QUrl> urls;
+    // The views and the settings pages are handed the app model; the first-run steps take nothing.
+    const QVariantMap app{{"app", QVariant::fromValue<QObject *>(AppModel::shared())}};
+    QList<std::pair<QUrl, QVariantMap>> urls;
     for (const QString &view : views) {
         ASSERT_TRUE(ViewRegistry::shared()->has(view)) << view.toStdString();
-        urls << ViewRegistry::shared()->url(view);
+        urls.append({ViewRegistry::shared()->url(view), app});
     }
     for (const QString &page : pages)
-        urls << QUrl("qrc:/qt/qml/Dunmar/" + page);
-    for (const QUrl &url : urls) {
+        urls.append({QUrl("qrc:/qt/qml/Dunmar/" + page), page.startsWith("Settings/") ? app : QVariantMap()});
+    for (const auto &[url, properties] : urls) {
         QQmlComponent component(&engine, url);
-        std::unique_ptr<QObject> object(component.create());
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
         EXPECT_TRUE(object) << url.toString().toStdString() << " " << component.errorString().toStdString();
     }
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();

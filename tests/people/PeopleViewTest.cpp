@@ -97,11 +97,12 @@ TEST(PeopleView, CardDrawsTheDossierAndClosesWhenItIsDeleted)
     const QString qml = QStringLiteral(R"(
 import QtQuick
 import Dunmar.People
+import Dunmar.Model
 Window {
     width: 600; height: 900; visible: true
     property alias card: card
     property int dismissed: 0
-    PersonCard { id: card; anchors.fill: parent; personId: "%1"; onDismiss: dismissed += 1 }
+    PersonCard { id: card; anchors.fill: parent; app: AppModel; personId: "%1"; onDismiss: dismissed += 1 }
 }
 )").arg(p.id.toString(QUuid::WithoutBraces).toUpper());
     const QByteArray data = qml.toUtf8();

@@ -43,13 +43,14 @@ TEST(ProfileViews, DrawSignedOutInBothLooks)
         auto root = loadWindow(engine, R"(
 import QtQuick
 import Dunmar.People
+import Dunmar.Model
 Window {
     width: 600; height: 1400; visible: true
-    NickFindSheet { x: 0; y: 0; width: 600; height: 500; nick: "x" }
-    KnownAccountsSheet { x: 0; y: 500; width: 600; height: 400 }
-    BreakCard { x: 0; y: 900; width: 600 }
-    NickEditor { x: 0; y: 1150; width: 600 }
-    AccountSection { x: 0; y: 1250; width: 600 }
+    NickFindSheet { app: AppModel; x: 0; y: 0; width: 600; height: 500; nick: "x" }
+    KnownAccountsSheet { app: AppModel; x: 0; y: 500; width: 600; height: 400 }
+    BreakCard { app: AppModel; x: 0; y: 900; width: 600 }
+    NickEditor { app: AppModel; x: 0; y: 1150; width: 600 }
+    AccountSection { app: AppModel; x: 0; y: 1250; width: 600 }
 }
 )");
         auto *window = qobject_cast<QQuickWindow *>(root.get());

@@ -32,10 +32,11 @@ TEST(StripView, EmptyCardThenPeopleAndTheCoverSaves)
     component.setData(R"(
 import QtQuick
 import Dunmar.People
+import Dunmar.Model
 Window {
     width: 900; height: 700; visible: true
     property alias strip: strip
-    PeopleStrip { id: strip; x: 16; y: 16; width: 500 }
+    PeopleStrip { id: strip; app: AppModel; x: 16; y: 16; width: 500 }
 }
 )", QUrl(QStringLiteral("qrc:/test/Window.qml")));
     std::unique_ptr<QObject> root(component.create());

@@ -56,9 +56,10 @@ TEST(UserCardView, DrawsTheCachedCardInBothLooks)
         auto root = load(engine, R"(
 import QtQuick
 import Dunmar.People
+import Dunmar.Model
 Window {
     width: 600; height: 900; visible: true
-    UserCard { anchors.fill: parent; account: "acc-view"; name: "В." }
+    UserCard { anchors.fill: parent; app: AppModel; account: "acc-view"; name: "В." }
     UserAvatar { objectName: "avatar"; x: 10; y: 800; size: 60; account: "acc-view"; name: "В."; showsPresence: true }
 }
 )");

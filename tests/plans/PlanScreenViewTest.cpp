@@ -77,7 +77,8 @@ protected:
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Plans/PlanScreen.qml")));
         screen.reset(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({{QStringLiteral("meetingId"), json::fromUuid(meeting.id)}})));
+            component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject *>(app)},
+                                                    {QStringLiteral("meetingId"), json::fromUuid(meeting.id)}})));
         ASSERT_NE(screen, nullptr) << component.errorString().toStdString();
         screen->setParentItem(window.contentItem());
         screen->setSize(window.size());

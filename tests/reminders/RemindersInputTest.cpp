@@ -43,10 +43,11 @@ protected:
         component.setData(R"(
 import QtQuick
 import Dunmar.Reminders
+import Dunmar.Model
 Window {
     width: 440; height: 800; visible: true; color: "#0d0e14"
     property alias tab: tab
-    RemindersTab { id: tab; x: 16; y: 16; width: 408 }
+    RemindersTab { id: tab; app: AppModel; x: 16; y: 16; width: 408 }
 })",
                           QUrl(QStringLiteral("qrc:/test/RemindersWindow.qml")));
         root.reset(component.create());
@@ -180,7 +181,7 @@ TEST_F(RemindersInput, TheEditorOpenedWithAnIdStaysForAReminderThatExists)
 {
     app->setSheet(AppSheet::editReminder(second));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Reminders/ReminderEditor.qml")));
-    std::unique_ptr<QObject> editor(component.createWithInitialProperties({{"reminderId", second}}));
+    std::unique_ptr<QObject> editor(component.createWithInitialProperties({{"app", QVariant::fromValue<QObject *>(app)}, {"reminderId", second}}));
     ASSERT_TRUE(editor) << component.errorString().toStdString();
     test::waitFor([] { return false; }, 100);
     EXPECT_EQ(app->sheet(), AppSheet::editReminder(second));

@@ -22,13 +22,14 @@ namespace {
 const char *windowQml = R"(
 import QtQuick
 import Dunmar.Reminders
+import Dunmar.Model
 Window {
     width: 440; height: 900; visible: true
     color: "#0d0e14"
     property alias tab: tab
     property alias editor: editor
-    RemindersTab { id: tab; x: 16; y: 16; width: 408 }
-    ReminderEditor { id: editor; visible: false; width: 440 }
+    RemindersTab { id: tab; app: AppModel; x: 16; y: 16; width: 408 }
+    ReminderEditor { id: editor; app: AppModel; visible: false; width: 440 }
 }
 )";
 

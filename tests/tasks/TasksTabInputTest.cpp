@@ -41,10 +41,11 @@ protected:
 import QtQuick
 import QtQuick.Window
 import Dunmar.Tasks
+import Dunmar.Model
 Window {
     width: 520; height: 700; visible: true; color: "#16182a"
     property alias tab: tab
-    TasksTab { id: tab; x: 10; y: 10; width: 500 }
+    TasksTab { id: tab; app: AppModel; x: 10; y: 10; width: 500 }
 })",
                           QUrl(QStringLiteral("qrc:/test/TasksWindow.qml")));
         root.reset(component.create());
@@ -223,8 +224,8 @@ TEST(TasksEmptyCard, ShowsTheSleepingMascot)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Window\nimport Dunmar.Tasks\n"
-                      "Window { width: 520; height: 500; visible: true; TasksTab { x: 10; y: 10; width: 500 } }",
+    component.setData("import QtQuick\nimport QtQuick.Window\nimport Dunmar.Tasks\nimport Dunmar.Model\n"
+                      "Window { width: 520; height: 500; visible: true; TasksTab { app: AppModel; x: 10; y: 10; width: 500 } }",
                       QUrl(QStringLiteral("qrc:/test/EmptyWindow.qml")));
     std::unique_ptr<QObject> root(component.create());
     ASSERT_TRUE(root) << component.errorString().toStdString();

@@ -208,10 +208,16 @@ TEST(TasksViews, QmlViewsLoad)
     });
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the kit's QML types, as the program sees them
-    for (const char *file : {"TasksTab.qml", "WorkScheduleEditor.qml", "EmptyCard.qml"}) {
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/") + QLatin1String(file)));
-        std::unique_ptr<QObject> object(component.create());
-        EXPECT_TRUE(object) << file << " " << component.errorString().toStdString();
+    // The tab is handed the app model, as the shell hands it.
+    const QVariantMap app{{"app", QVariant::fromValue<QObject *>(AppModel::shared())}};
+    const struct {
+        const char *file;
+        QVariantMap properties;
+    } views[] = {{"TasksTab.qml", app}, {"WorkScheduleEditor.qml", {}}, {"EmptyCard.qml", {}}};
+    for (const auto &v : views) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/") + QLatin1String(v.file)));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(v.properties));
+        EXPECT_TRUE(object) << v.file << " " << component.errorString().toStdString();
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
@@ -233,6 +239,7 @@ TEST(TasksViews, TabWithTasksLaysOutInAWindow)
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.resize(820, 600);
+    view.setInitialProperties({{"app", QVariant::fromValue<QObject *>(AppModel::shared())}});
     view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/TasksTab.qml")));
     ASSERT_EQ(view.status(), QQuickView::Ready);
     view.show();

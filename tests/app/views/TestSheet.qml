@@ -4,6 +4,7 @@ import Dunmar.Kit
 // A stand-in sheet content for the sheet host's tests.
 Item {
     objectName: "testSheet"
+    required property QtObject app // handed by the host
     property string reminderId
     Text {
         anchors.centerIn: parent

@@ -4,6 +4,7 @@ import Dunmar.Kit
 // A stand-in tab view for the root view's tests.
 Column {
     objectName: "testTab"
+    required property QtObject app // handed by the host
     spacing: 12
     SectionLabel { label: "сегодня" }
     Row {
