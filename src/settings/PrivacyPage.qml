@@ -23,7 +23,7 @@ Item {
 
     KeyStorageNote {
         id: keys
-        cloud: AppModel.cloud
+        cloud: app.cloud
     }
 
     Column {
