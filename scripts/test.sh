@@ -3,72 +3,91 @@
 # need a D-Bus session start their own; journeys start their own X display).
 # Arguments go to ctest: scripts/test.sh -L journey runs the journeys only.
 #
-# Day to day the tree is built as Debug in build/ ($DUNMAR_BUILD_DIR). With
-# CI=true or DUNMAR_SANITIZE=1 it is built once with AddressSanitizer and
-# UndefinedBehaviorSanitizer in build-asan/ ($DUNMAR_ASAN_BUILD_DIR), and every
-# test, the journeys included, runs on that build.
+# The tree is built as Debug in build/ ($DUNMAR_BUILD_DIR) and every test runs
+# there. With CI=true or DUNMAR_SANITIZE=1 it is then built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
+# ($DUNMAR_ASAN_BUILD_DIR), where every test but the journeys and the package
+# runs again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 started=$(date +%s)
 "$root/scripts/install-deps.sh"
 
 cores=$(nproc)
-sanitize=0
-if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
-    sanitize=1
-fi
-
+user_scale="${DUNMAR_JOURNEY_SCALE:-}"
 # Line tables only (enough for sanitizer reports and backtraces); the views are
 # compiled by the QML engine at run time, not ahead of time.
-configure=(-DDUNMAR_BENCH=OFF -DDUNMAR_QML_CACHEGEN=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+common=(-DDUNMAR_BENCH=OFF -DDUNMAR_QML_CACHEGEN=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 if [ "${CI:-}" = "true" ]; then
-    # A CI machine builds once from a clean clone: no compiler cache to fill.
+    # A CI machine builds from a clean clone: no compiler cache to fill.
     export CCACHE_DISABLE=1
 elif command -v ccache >/dev/null; then
-    configure+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+    common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-if [ "$sanitize" = 1 ]; then
-    build="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
-    flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
-    configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")
+
+# Journeys each run an X server, a software renderer and the program: at most
+# one per four cores at once (ctest's resource groups), and the deadlines
+# scale with the load the run meets and with the sanitizers' slowdown.
+journeys=$(( cores / 4 ))
+[ "$journeys" -lt 1 ] && journeys=1
+
+# build <folder> <sanitize 0|1>: configures (again only when the time limits'
+# factor changes) and builds.
+build() {
+    local folder="$1" sanitize="$2" load scale timeout_scale cached
+    local configure=("${common[@]}")
+    load=$(cut -d' ' -f1 /proc/loadavg)
+    scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
+        'BEGIN { s = 1 + load / cores; if (san) s *= 2; printf "%.1f", s }')
+    export DUNMAR_JOURNEY_SCALE="${user_scale:-$scale}"
+    timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
+    configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
+    if [ "$sanitize" = 1 ]; then
+        local flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+        configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
+            -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+            -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")
+    fi
+    cached=$(sed -n 's/^DUNMAR_TIMEOUT_SCALE:[A-Z]*=//p' "$folder/CMakeCache.txt" 2>/dev/null || true)
+    if [ ! -f "$folder/build.ninja" ] || [ "$cached" != "$timeout_scale" ]; then
+        cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${configure[@]}" >/dev/null
+    fi
+    cmake --build "$folder" --parallel "$cores"
+    echo "test.sh: $folder: $cores cores, load $load, $journeys journeys at once, deadlines x$DUNMAR_JOURNEY_SCALE"
+}
+
+# run <folder> [ctest arguments]
+run() {
+    local folder="$1"; shift
+    local spec="$folder/ctest-resources.json"
+    printf '{"version":{"major":1,"minor":0},"local":[{"journey":[{"id":"0","slots":%d}]}]}\n' "$journeys" > "$spec"
+    DUNMAR_BUILD_DIR="$folder" "$root/scripts/nn-tokenizer-reference.sh"
+    (cd "$folder" && QT_QPA_PLATFORM=offscreen \
+        ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" "$@")
+}
+
+status=0
+debug="${DUNMAR_BUILD_DIR:-$root/build}"
+build "$debug" 0
+built=$(date +%s)
+run "$debug" "$@" || status=$?
+finished=$(date +%s)
+echo "test.sh: Debug build $((built - started)) s, its tests $((finished - built)) s"
+"$root/scripts/slowest-tests.sh" "$debug" 10 || true
+
+if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
+    asan="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
     # Leaks are not checked: the only ones reported are in Qt's QML engine
     # (view tests). Findings in libraries we do not build go in the suppressions.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-else
-    build="${DUNMAR_BUILD_DIR:-$root/build}"
+    sanitized=$(date +%s)
+    build "$asan" 1
+    asan_built=$(date +%s)
+    run "$asan" -LE "journey|package" || status=$?
+    asan_finished=$(date +%s)
+    echo "test.sh: sanitizer build $((asan_built - sanitized)) s, its tests $((asan_finished - asan_built)) s"
+    "$root/scripts/slowest-tests.sh" "$asan" 10 || true
 fi
-
-# Journeys each run an X server, a software renderer and the program: at most
-# one per four cores at once (ctest's resource groups), and their deadlines
-# scale with the load they meet and with the sanitizers' slowdown.
-journeys=$(( cores / 4 ))
-[ "$journeys" -lt 1 ] && journeys=1
-load=$(cut -d' ' -f1 /proc/loadavg)
-scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
-    'BEGIN { s = 1 + load / cores; if (san) s *= 2; printf "%.1f", s }')
-export DUNMAR_JOURNEY_SCALE="${DUNMAR_JOURNEY_SCALE:-$scale}"
-timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
-configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
-
-# Configured once; again only when the time limits' factor changes.
-cached=$(sed -n 's/^DUNMAR_TIMEOUT_SCALE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-if [ ! -f "$build/build.ninja" ] || [ "$cached" != "$timeout_scale" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${configure[@]}" >/dev/null
-fi
-cmake --build "$build" --parallel "$cores"
-built=$(date +%s)
-DUNMAR_BUILD_DIR="$build" "$root/scripts/nn-tokenizer-reference.sh"
-
-spec="$build/ctest-resources.json"
-printf '{"version":{"major":1,"minor":0},"local":[{"journey":[{"id":"0","slots":%d}]}]}\n' "$journeys" > "$spec"
-export QT_QPA_PLATFORM=offscreen
-echo "test.sh: $cores cores, load $load, $journeys journeys at once, deadlines x$DUNMAR_JOURNEY_SCALE"
-status=0
-(cd "$build" && ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" "$@") || status=$?
-finished=$(date +%s)
-echo "test.sh: build $((built - started)) s, tests $((finished - built)) s, all $((finished - started)) s"
-"$root/scripts/slowest-tests.sh" "$build" 10 || true
+echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"
