@@ -195,7 +195,13 @@ TEST_F(Account, EachPartOfTheStateIsCheckedBeforeItIsStored)
         const std::optional<QUuid> tokenBefore = cloud->accountToken();
         cloud->applyAccountState(QJsonObject{{QLatin1String(c.key), c.value}});
         if (c.kept) {
-            EXPECT_EQ(stored(c.key), c.value) << c.name;
+            if (QLatin1String(c.key) == QLatin1String("accountToken")) {
+                // The token is kept in the keychain, never in the settings.
+                EXPECT_EQ(cloud->accountToken(), QUuid(c.value.toString())) << c.name;
+                EXPECT_TRUE(stored(c.key).isNull()) << c.name;
+            } else {
+                EXPECT_EQ(stored(c.key), c.value) << c.name;
+            }
             EXPECT_TRUE(lines.isEmpty()) << c.name;
             continue;
         }
