@@ -46,7 +46,7 @@ const QList<Entry> &entries()
          s("Звонки — из переписки или карточки человека: кнопка трубки. Звонок можно записать и разобрать как совещание. Звонкам нужен интернет."),
          s("call calls video phone ring"),
          s("Calls — from a chat or a person's card: the phone button. A call can be recorded and turned into a plan like a meeting. Calls need internet.")},
-        {s("лайт lite модель модели телефоне скачать офлайн оффлайн"),
+        {s("лайт lite модель модели компьютере скачать офлайн оффлайн"),
          s("Дунмар Лайт — модель прямо на этом компьютере: заметки, планы совещаний и вопросы без интернета. Скачать — Настройки → Дунмар Лайт."),
          s("lite model download offline on-device phone"),
          s("Dunmar Lite is a model right on this computer: notes, meeting plans and questions with no internet. Download it in Settings → Dunmar Lite.")},

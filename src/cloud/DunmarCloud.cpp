@@ -28,7 +28,7 @@ const QString placeholder = QStringLiteral("DUNMAR_FUNCTION_ID");
 
 QString lockedKeyText()
 {
-    return uiText("Ключ облака недоступен, пока телефон заблокирован");
+    return uiText("Ключ облака недоступен, пока связка ключей заблокирована");
 }
 
 QString missingKeyText()

@@ -89,7 +89,7 @@ QString SidebarRules::fallbackEntry(const NavState &state, const QList<SidebarEn
 
 QString SidebarRules::voiceTitle(bool recording)
 {
-    return recording ? uiText("Идёт запись") : uiText("Сказать Dudidur");
+    return recording ? uiText("Идёт запись") : uiText("Сказать Дунмару");
 }
 
 } // namespace dunmar

@@ -26,9 +26,9 @@ const std::array<LiteVariantInfo, 5> kTable{{
      "1,7 млрд параметров, работает на любом компьютере", true, 5, 1150000000},
     {LiteVariant::Qwen8, "qwen8", "mlx-community/Qwen3-8B-4bit", "Qwen3 8B", "4,6 ГБ",
      "8 млрд параметров, лучше всего по-английски. Компьютер от 8 ГБ памяти", false, 11, 5313000000},
-    {LiteVariant::Mac14, "mac14", "mlx-community/Qwen3-14B-4bit", "Дунмар Mac · 14B", "8,3 ГБ",
+    {LiteVariant::Mac14, "mac14", "mlx-community/Qwen3-14B-4bit", "Дунмар · 14B", "8,3 ГБ",
      "14 млрд параметров — точнее разбирает совещания и понимает с полуслова. Компьютер от 16 ГБ памяти", true, 15, 9568000000},
-    {LiteVariant::Mac30, "mac30", "mlx-community/Qwen3-30B-A3B-4bit", "Дунмар Mac · 30B", "17,2 ГБ",
+    {LiteVariant::Mac30, "mac30", "mlx-community/Qwen3-30B-A3B-4bit", "Дунмар · 30B", "17,2 ГБ",
      "30 млрд параметров, самая сильная и при этом быстрая. Компьютер от 32 ГБ памяти", true, 31, 19768500000},
 }};
 // clang-format on

@@ -321,7 +321,7 @@ void PhoneLLM::notifyReady(LiteVariant variant)
     NotificationRequest request;
     request.identifier = QStringLiteral("lite-ready");
     request.title = uiText("Дунмар Лайт готова");
-    request.body = lite::title(variant) + uiText(" скачана — Дунмар теперь думает прямо на телефоне, без облака.");
+    request.body = lite::title(variant) + uiText(" скачана — Дунмар теперь думает прямо на компьютере, без облака.");
     NotificationCenter::shared().add(request);
 }
 

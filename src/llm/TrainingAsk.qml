@@ -91,7 +91,7 @@ Flickable {
                 spacing: 8
                 Repeater {
                     model: [
-                        { symbol: "eye.slash", text: qsTranslate("Dunmar", "Без имён, компаний, телефонов, почты и ссылок — убираю их ещё на телефоне") },
+                        { symbol: "eye.slash", text: qsTranslate("Dunmar", "Без имён, компаний, телефонов, почты и ссылок — убираю их ещё на компьютере") },
                         { symbol: "number", text: qsTranslate("Dunmar", "Не привязано к вашему счёту — только случайный номер") },
                         { symbol: "arrow.uturn.backward", text: qsTranslate("Dunmar", "Передумали — выключите в настройках, и всё отправленное удалится") }
                     ]

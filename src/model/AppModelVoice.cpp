@@ -90,6 +90,7 @@ void AppModel::makeVoiceFlow()
     QPointer<AppModel> self(this);
     VoiceHooks &h = m_voice->hooks;
     useSpeechModels(h, m_speechModels);
+    analyzeWaitingWhenReady(m_voice, m_speechModels);
     h.preferences = [self] {
         if (!self)
             return VoicePreferences{};

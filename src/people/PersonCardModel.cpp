@@ -12,8 +12,8 @@
 #include "people/PersonCardRules.h"
 #include "people/PersonInvites.h"
 #include "people/Phone.h"
-#include "people/PhoneLink.h"
 #include "platform/Clock.h"
+#include "platform/PhoneLinks.h"
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
@@ -36,8 +36,9 @@ QString idText(const QUuid &id)
 } // namespace
 
 PersonCardModel::PersonCardModel(QObject *parent)
-    : QObject(parent), openLink(openPhoneLink), m_hintTimer(new Timer(this)), m_pulseTimer(new Timer(this))
+    : QObject(parent), m_hintTimer(new Timer(this)), m_pulseTimer(new Timer(this))
 {
+    checkHandlers();
     m_hintTimer->setSingleShot(true);
     connect(m_hintTimer, &Timer::timeout, this, [this] {
         m_hint.clear();
@@ -163,10 +164,7 @@ void PersonCardModel::reload()
     m_person = (m_store && !id.isNull()) ? m_store->findByID(id) : std::nullopt;
     Q_EMIT personChanged();
     Q_EMIT sharedChanged();
-    if (QVariantList tiles = describeTiles(); tiles != m_tiles) {
-        m_tiles = tiles;
-        Q_EMIT tilesChanged();
-    }
+    refreshTiles();
     // A dossier that was shown and is gone (deleted here, elsewhere or by sync): the card closes.
     if (m_person)
         m_shown = true;
@@ -266,6 +264,40 @@ QString PersonCardModel::account() const
     return m_person ? m_person->account.value_or(QString()) : QString();
 }
 
+void PersonCardModel::refreshTiles()
+{
+    if (QVariantList tiles = describeTiles(); tiles != m_tiles) {
+        m_tiles = tiles;
+        Q_EMIT tilesChanged();
+    }
+}
+
+void PersonCardModel::checkHandlers()
+{
+    QPointer<PersonCardModel> self(this);
+    for (const bool tel : {true, false}) {
+        PhoneLinkOpener::shared()->hasHandler(tel ? QStringLiteral("tel") : QStringLiteral("sms"), [self, tel](bool has) {
+            if (!self)
+                return;
+            bool &flag = tel ? self->m_canCall : self->m_canText;
+            if (flag == has)
+                return;
+            flag = has;
+            Q_EMIT self->personChanged();
+            self->refreshTiles();
+        });
+    }
+}
+
+void PersonCardModel::openLink(const QUrl &url, const QString &failure)
+{
+    QPointer<PersonCardModel> self(this);
+    PhoneLinkOpener::shared()->open(url, [self, failure](bool opened) {
+        if (self && !opened)
+            self->showHint(failure);
+    });
+}
+
 QVariantList PersonCardModel::describeTiles() const
 {
     QVariantList out;
@@ -273,7 +305,8 @@ QVariantList PersonCardModel::describeTiles() const
         return out;
     const bool active = PersonCard::isReachable(*m_person);
     const QString dimHint = active ? QString() : uiText("Объяснит, чего не хватает");
-    if (PersonCard::showsCallTile(*m_person))
+    // Only a link some program takes is offered.
+    if (m_canCall && PersonCard::showsCallTile(*m_person))
         out << QVariantMap{{"key", "call"}, {"title", uiText("Позвонить")}, {"symbol", "phone.fill"},
                            {"active", active}, {"hint", dimHint}};
     if (PersonCard::showsMessageTile(*m_person))
@@ -314,7 +347,7 @@ QString PersonCardModel::linkExplanation() const
 
 bool PersonCardModel::smsButton() const
 {
-    return m_person && m_person->phone.has_value();
+    return m_canText && m_person && m_person->phone.has_value();
 }
 
 bool PersonCardModel::hasContact() const
@@ -417,8 +450,7 @@ void PersonCardModel::tile(const QString &key)
     if (key == QLatin1String("call")) {
         if (person.phone) {
             if (const auto url = PersonCard::telLink(*person.phone)) {
-                if (openLink)
-                    openLink(*url);
+                openLink(*url, uiText("Не позвонить — программа для звонков не открылась"));
                 return;
             }
         }
@@ -474,8 +506,8 @@ void PersonCardModel::sendSms()
         return;
     const QString phone = *m_person->phone;
     const auto stored = m_store ? m_store->findByID(m_person->id) : std::nullopt;
-    if (const auto url = PersonCard::smsLink(phone, PersonCard::smsGreeting(stored)); url && openLink)
-        openLink(*url);
+    if (const auto url = PersonCard::smsLink(phone, PersonCard::smsGreeting(stored)))
+        openLink(*url, uiText("Не написать — программа для SMS не открылась"));
 }
 
 void PersonCardModel::deleteDossier()

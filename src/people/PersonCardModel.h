@@ -174,9 +174,6 @@ public:
     Q_INVOKABLE bool addNote(const QString &typed);
     Q_INVOKABLE void openMeeting(const QString &id);
 
-    // Opens a tel: or sms: link; the phone link layer by default.
-    std::function<void(const QUrl &)> openLink;
-
 Q_SIGNALS:
     void wiringChanged();
     void personChanged();
@@ -204,6 +201,11 @@ private:
     void setInviting(bool on);
     void update(const Person &person);
     void showHintFor(const QString &text, bool scrollAndPulse);
+    // Asks the phone link layer which of tel: and sms: have a program.
+    void checkHandlers();
+    void refreshTiles();
+    // Hands a tel: or sms: link to the phone link layer; a link that does not open explains.
+    void openLink(const QUrl &url, const QString &failure);
 
     QPointer<PeopleStore> m_store;
     QPointer<Navigation> m_nav;
@@ -218,6 +220,8 @@ private:
     int m_remindHour = 10;
     std::optional<Person> m_person;
     QVariantList m_tiles;
+    bool m_canCall = false; // a program takes tel: links
+    bool m_canText = false; // and sms: links
     bool m_closed = false;
     bool m_shown = false; // a dossier was found once
     bool m_editing = false;

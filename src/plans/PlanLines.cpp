@@ -152,6 +152,8 @@ QString assignmentLine(const Delegation &d)
         parts << uiText("сделано");
     else if (const auto status = d.state ? taskStatusFromRaw(*d.state) : std::nullopt)
         parts << taskStatusPhrase(*status);
+    else if (d.deliveryFailed())
+        parts << deliveryFailedPhrase();
     else if (d.sentAt)
         parts << uiText("отправлено");
     if (d.due)

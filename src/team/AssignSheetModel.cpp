@@ -557,6 +557,8 @@ QString AssignSheetModel::statusLine() const
         progress = uiText("сделано");
     else if (status)
         progress = taskStatusPhrase(*status);
+    else if (d->deliveryFailed())
+        progress = deliveryFailedPhrase();
     else if (d->sentAt)
         progress = uiText("отправлено");
     else

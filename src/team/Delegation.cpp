@@ -147,6 +147,8 @@ QJsonObject Delegation::toJson() const
     json::putOptional(o, QLatin1StringView("shareURL"), shareURL);
     if (shareUploaded)
         o.insert(QLatin1StringView("shareUploaded"), *shareUploaded);
+    if (shareFailed)
+        o.insert(QLatin1StringView("shareFailed"), *shareFailed);
     json::putOptional(o, QLatin1StringView("state"), state);
     return o;
 }
@@ -173,6 +175,7 @@ std::optional<Delegation> Delegation::fromJson(const QJsonObject &o, QString *wh
         && r.optional(QLatin1StringView("shareCode"), d.shareCode, &Reader::text)
         && r.optional(QLatin1StringView("shareURL"), d.shareURL, &Reader::text)
         && r.optional(QLatin1StringView("shareUploaded"), d.shareUploaded, &Reader::flag)
+        && r.optional(QLatin1StringView("shareFailed"), d.shareFailed, &Reader::flag)
         && r.optional(QLatin1StringView("state"), d.state, &Reader::text);
     if (!ok) {
         if (why)

@@ -32,6 +32,7 @@ struct Delegation
     std::optional<QString> shareCode;     // the back end's code; the web link ends in "/t/<code>"
     std::optional<QString> shareURL;
     std::optional<bool> shareUploaded;
+    std::optional<bool> shareFailed;      // the last upload reached the back end and failed; retried by the sync
     std::optional<QString> state;         // "sent", then a status's raw value
 
     bool operator==(const Delegation &) const = default;
@@ -41,6 +42,9 @@ struct Delegation
 
     bool isPinned() const { return pinned.value_or(false); }
     bool isUploaded() const { return shareUploaded.value_or(false); }
+    // Open, its upload failed and no later one landed: whatever went out, the
+    // back end does not have it yet.
+    bool deliveryFailed() const { return !done && shareFailed.value_or(false) && !isUploaded(); }
 
     // The message that carries the assignment: up to four lines.
     QString shareText() const;

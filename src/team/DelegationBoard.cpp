@@ -76,6 +76,8 @@ BoardStatus boardStatus(const Delegation &d, const QDate &today, const QTimeZone
     case TaskStatus::Done: // reported done but not ticked, unknown or no state
         break;
     }
+    if (d.deliveryFailed())
+        return {QStringLiteral("exclamationmark.triangle"), deliveryFailedPhrase(), BoardTone::Amber, 0.12};
     return {QStringLiteral("paperplane"), d.sentAt ? uiText("отправлено") : uiText("не отправлено"), BoardTone::Muted,
             0.12};
 }

@@ -153,7 +153,8 @@ QCoro::Task<bool> DelegationFlow::upload(Delegation d)
     if (!d.shareCode || !m_cloud)
         co_return false;
     std::optional<QJsonObject> reply;
-    if (m_cloud->account()) {
+    const bool asked = m_cloud->account().has_value();
+    if (asked) {
         QJsonObject body{{QStringLiteral("op"), QStringLiteral("share")},
                          {QStringLiteral("title"), d.title},
                          {QStringLiteral("person"), d.person},
@@ -173,11 +174,22 @@ QCoro::Task<bool> DelegationFlow::upload(Delegation d)
     if (!ok) {
         const QString why = m_cloud && m_cloud->lastError() ? *m_cloud->lastError() : QStringLiteral("нет ответа");
         platform::log(QStringLiteral("поручение не ушло в облако: ") + why);
+        // Only a request that was made and failed is a failed delivery.
+        if (asked && m_team) {
+            if (auto stored = m_team->find(d.id); stored && !stored->isUploaded() && !stored->shareFailed.value_or(false)) {
+                stored->shareFailed = true;
+                m_team->update(*stored);
+            }
+        }
         co_return false;
     }
     if (m_team) {
         if (auto stored = m_team->find(d.id)) {
             stored->shareUploaded = true;
+            stored->shareFailed.reset();
+            // To a user of the program the back end is the delivery: a retry that lands sends it.
+            if (stored->assignee && !stored->sentAt)
+                stored->sentAt = Clock::instance().now();
             m_team->update(*stored);
         }
     }

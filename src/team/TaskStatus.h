@@ -41,6 +41,12 @@ inline std::optional<TaskStatus> taskStatusFromRaw(const QString &raw)
     return std::nullopt;
 }
 
+// An assignment the back end did not take: the sync tries again.
+inline QString deliveryFailedPhrase()
+{
+    return uiText("не ушло в облако, повторю позже");
+}
+
 // Lower-case wording ("в работе").
 inline QString taskStatusPhrase(TaskStatus s)
 {

@@ -199,7 +199,7 @@ FocusScope {
                                         Text {
                                             visible: whoEdit.text === ""
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: qsTranslate("Dunmar", "Кому: Dazi")
+                                            text: qsTranslate("Dunmar", "Кому: имя")
                                             textFormat: Text.PlainText
                                             font.family: Theme.fontFamily
                                             font.pixelSize: 15

@@ -446,6 +446,10 @@ QVariantMap TeamTabModel::describe(const Delegation &d, bool showPerson, const Q
         text = taskStatusPhrase(*status);
         symbol = statusSymbol(*status);
         tone = taskStatusNeedsAttention(*status) ? QStringLiteral("attention") : QStringLiteral("accent");
+    } else if (d.deliveryFailed()) {
+        text = deliveryFailedPhrase();
+        symbol = QStringLiteral("exclamationmark.triangle");
+        tone = QStringLiteral("attention");
     } else if (d.sentAt) {
         text = uiText("отправлено");
         symbol = QStringLiteral("paperplane");

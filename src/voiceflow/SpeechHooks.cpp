@@ -58,6 +58,16 @@ QCoro::Task<FileTranscript> transcribeWith(QPointer<SpeechModels> models, QStrin
 
 } // namespace
 
+void analyzeWaitingWhenReady(VoiceFlow *flow, SpeechModels *models)
+{
+    QObject::connect(models, &SpeechModels::whisperChanged, flow, [flow, models] {
+        if (models->whisper().kind == SpeechModelState::Kind::Ready)
+            flow->analyzeWaiting();
+    });
+    // A model that was ready from the start: what waited from an earlier session goes once the loop runs.
+    QMetaObject::invokeMethod(flow, [flow] { flow->analyzeWaiting(); }, Qt::QueuedConnection);
+}
+
 void useSpeechModels(VoiceHooks &hooks, QPointer<SpeechModels> models)
 {
     hooks.speechState = [models] { return models ? models->whisper() : SpeechModelState::missing(); };

@@ -36,6 +36,15 @@ QString needsWiFi()
 {
     return uiText("Модель речи скачается по Wi‑Fi — тогда и разберу запись");
 }
+QString speechModelMissing(const QString &reason)
+{
+    const QString kept = uiText("Запись сохранена — разберу её, когда модель будет готова.");
+    // The download's generic failure says no more than the sentence itself.
+    if (reason.isEmpty() || reason == uiText("Не скачалось"))
+        return (reason.isEmpty() ? uiText("Модель речи не скачана.") : uiText("Модель речи не скачалась.")) + u' ' + kept;
+    const QString lowered = reason.left(1).toLower() + reason.mid(1);
+    return uiText("Модель речи не скачалась: %1.").arg(lowered) + u' ' + kept;
+}
 } // namespace voiceFailure
 
 namespace {
@@ -131,10 +140,17 @@ VoiceFlow::~VoiceFlow()
 
 void VoiceFlow::setPhase(const VoicePhase &phase)
 {
+    if (phase.kind != VoicePhase::Kind::Failed)
+        m_needsSpeechModel = false;
     if (m_phase == phase)
         return;
     m_phase = phase;
     Q_EMIT phaseChanged();
+    if (phase.kind == VoicePhase::Kind::Idle && m_settings && !speechWaiting().isEmpty()) {
+        QPointer<VoiceFlow> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] { if (self) self->analyzeWaiting(); }, Qt::QueuedConnection);
+    }
 }
 
 void VoiceFlow::setKind(VoiceKind kind)
@@ -810,6 +826,60 @@ QCoro::Task<> VoiceFlow::joinContinued(QList<LiveSegment> live, bool mixed)
             m.failure.reset();
         });
     processMeeting(target, isCall, {}, std::nullopt, false);
+}
+
+QStringList VoiceFlow::speechWaiting() const
+{
+    return m_settings ? m_settings->stringListValue(QLatin1String(kSpeechWaitingKey)).value_or(QStringList()) : QStringList();
+}
+
+QString VoiceFlow::speechModelFailure(const SpeechModelState &state)
+{
+    m_needsSpeechModel = true;
+    return voiceFailure::speechModelMissing(state.kind == SpeechModelState::Kind::Failed ? state.message : QString());
+}
+
+void VoiceFlow::waitForSpeechModel(const QUuid &id)
+{
+    if (!m_settings)
+        return;
+    QStringList ids = speechWaiting();
+    const QString text = idText(id);
+    if (!ids.contains(text))
+        ids << text;
+    m_settings->setValue(QLatin1String(kSpeechWaitingKey), ids);
+    platform::log(QStringLiteral("запись ждёт модель речи: ") + text);
+}
+
+void VoiceFlow::downloadSpeechModel()
+{
+    if (!hooks.downloadSpeech)
+        return;
+    QPointer<VoiceFlow> self(this);
+    QCoro::connect(hooks.downloadSpeech(), this, [self] {
+        if (self)
+            self->analyzeWaiting();
+    });
+}
+
+void VoiceFlow::analyzeWaiting()
+{
+    if (!m_settings || !m_meetings || m_phase.kind != VoicePhase::Kind::Idle || m_operating)
+        return;
+    const SpeechModelState state = hooks.speechState ? hooks.speechState() : SpeechModelState::missing();
+    if (state.kind != SpeechModelState::Kind::Ready)
+        return;
+    QStringList ids = speechWaiting();
+    while (!ids.isEmpty()) {
+        const auto id = parseMeetingId(ids.takeFirst());
+        m_settings->setValue(QLatin1String(kSpeechWaitingKey), ids);
+        const Meeting *stored = id ? m_meetings->find(*id) : nullptr;
+        if (stored && stored->status != Meeting::Status::Ready && stored->status != Meeting::Status::Processing) {
+            platform::log(QStringLiteral("модель речи готова — разбираю ждавшую запись ") + idText(*id));
+            analyze(*id);
+            return;
+        }
+    }
 }
 
 void VoiceFlow::analyze(const QUuid &id)

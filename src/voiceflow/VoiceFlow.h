@@ -119,6 +119,8 @@ class VoiceFlow : public QObject
     Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
     Q_PROPERTY(bool recording READ isRecording NOTIFY phaseChanged)
     Q_PROPERTY(QString failure READ failureMessage NOTIFY phaseChanged)
+    // The failure is the missing speech model: the view offers its download.
+    Q_PROPERTY(bool failureOffersSpeechModel READ failureOffersSpeechModel NOTIFY phaseChanged)
     Q_PROPERTY(int kind READ kindValue NOTIFY kindChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     Q_PROPERTY(int markers READ markers NOTIFY markersChanged)
@@ -130,6 +132,8 @@ class VoiceFlow : public QObject
     Q_PROPERTY(bool liveAvailable READ liveAvailable NOTIFY liveAvailableChanged)
 public:
     static constexpr const char *kMarkerKey = "activeRecording";
+    // The stored recordings that wait for the speech model, oldest first.
+    static constexpr const char *kSpeechWaitingKey = "speechWaiting";
 
     VoiceFlow(SettingsSuite *settings, TaskStore *tasks, MeetingStore *meetings,
               std::unique_ptr<VoiceRecorder> recorder, QObject *parent = nullptr);
@@ -143,6 +147,7 @@ public:
     VoicePhase phase() const { return m_phase; }
     int phaseKind() const { return int(m_phase.kind); }
     QString failureMessage() const { return m_phase.message; }
+    bool failureOffersSpeechModel() const { return m_phase.kind == VoicePhase::Kind::Failed && m_needsSpeechModel; }
     VoiceKind kind() const { return m_kind; }
     int kindValue() const { return int(m_kind); }
     bool paused() const { return m_paused; }
@@ -214,6 +219,14 @@ public:
     QCoro::Task<ImportOutcome> saveCall(QString file, std::optional<QString> contact);
     QCoro::Task<> continueMeeting(QUuid id);
     void analyze(const QUuid &id);
+    // The ids of the recordings waiting for the speech model.
+    QStringList speechWaiting() const;
+    // Starts the download of the speech model; the waiting recordings are
+    // analysed once it is ready.
+    Q_INVOKABLE void downloadSpeechModel();
+    // While idle and the speech model is ready: analyses the oldest waiting
+    // recording still stored. The flow calls it again each time it is idle.
+    void analyzeWaiting();
 
     // The run.
     void beginBackgroundWork();
@@ -260,6 +273,10 @@ Q_SIGNALS:
 
 private:
     void setPhase(const VoicePhase &phase);
+    // The failure text for a speech model that is not ready; marks the run as
+    // stopped for want of it.
+    QString speechModelFailure(const SpeechModelState &state);
+    void waitForSpeechModel(const QUuid &id);
     void setKind(VoiceKind kind);
     void setSteps(QList<VoiceStep> steps);
     void resetLiveText();
@@ -288,6 +305,7 @@ private:
     Meeting newMeetingRecord(const QUuid &id, bool isCall, Meeting::Status status, const std::optional<QString> &contact);
 
     SettingsSuite *m_settings;
+    bool m_needsSpeechModel = false; // the run stopped because the speech model is missing
     QPointer<TaskStore> m_tasks;
     QPointer<MeetingStore> m_meetings;
     std::unique_ptr<VoiceRecorder> m_recorder;

@@ -390,6 +390,7 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
             if (!mayFetch || !hooks.downloadSpeech) {
                 setStepDetail(0, uiText("модель речи скачается по Wi‑Fi"));
                 fileFailure = voiceFailure::needsWiFi();
+                m_needsSpeechModel = true;
             } else {
                 setStepDetail(0, uiText("скачиваю модель речи"));
                 co_await hooks.downloadSpeech();
@@ -397,8 +398,7 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
                     co_return;
                 state = hooks.speechState ? hooks.speechState() : SpeechModelState::missing();
                 if (state.kind != SpeechModelState::Kind::Ready)
-                    fileFailure = state.kind == SpeechModelState::Kind::Failed && !state.message.isEmpty() ? state.message
-                                                                                                            : voiceFailure::empty();
+                    fileFailure = speechModelFailure(state);
             }
         }
         if (fileFailure.isEmpty() && hooks.transcribe) {
@@ -431,6 +431,8 @@ QCoro::Task<> VoiceFlow::runNote(std::shared_ptr<bool> cancelled)
     }
     if (fromFile && !fileFailure.isEmpty()) {
         keepNoteAsMeeting(fileFailure);
+        if (m_needsSpeechModel)
+            waitForSpeechModel(m_recordingID);
         fail(fileFailure);
         co_return;
     }
@@ -601,15 +603,19 @@ QCoro::Task<> VoiceFlow::runMeeting(QUuid id, QList<LiveSegment> live, bool rean
         if (m_workID != workID)
             co_return;
         const bool wasCancelled = *cancelled || error.isEmpty();
+        // Without the speech model the recording waits, like a call kept for later.
+        const bool waits = !wasCancelled && m_needsSpeechModel;
         if (m_meetings && m_meetings->find(id))
             m_meetings->update(id, [&](Meeting &m) {
                 if (wasCancelled) {
                     m.status = Meeting::Status::Recorded;
                 } else {
-                    m.status = Meeting::Status::Failed;
+                    m.status = waits ? Meeting::Status::Recorded : Meeting::Status::Failed;
                     m.failure = error;
                 }
             });
+        if (waits)
+            waitForSpeechModel(id);
         if (!wasCancelled)
             fail(error);
         else
@@ -698,6 +704,7 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
                 if (!mayFetch) {
                     setStepDetail(0, uiText("модель речи скачается по Wi‑Fi"));
                     *error = voiceFailure::needsWiFi();
+                    m_needsSpeechModel = true;
                     co_return std::nullopt;
                 }
                 setStepDetail(0, uiText("скачиваю модель речи"));
@@ -707,7 +714,7 @@ QCoro::Task<std::optional<Meeting>> VoiceFlow::runMeetingSteps(QUuid id, QList<L
                     co_return std::nullopt;
                 state = hooks.speechState ? hooks.speechState() : SpeechModelState::missing();
                 if (state.kind != SpeechModelState::Kind::Ready || !hooks.transcribe) {
-                    *error = voiceFailure::empty();
+                    *error = speechModelFailure(state);
                     co_return std::nullopt;
                 }
                 FileTranscript read;

@@ -151,9 +151,17 @@ Item {
             Accessible.name: text
         }
         SheetButton {
-            objectName: "voiceFailedClose"
+            objectName: "voiceFailedAction"
+            visible: voice.failureAction !== ""
             width: parent.width
             filled: true
+            label: voice.failureAction
+            onClicked: voice.runFailureAction()
+        }
+        SheetButton {
+            objectName: "voiceFailedClose"
+            width: parent.width
+            filled: voice.failureAction === ""
             label: qsTranslate("Dunmar", "Закрыть")
             onClicked: voice.cancelAndClose()
         }

@@ -314,6 +314,19 @@ void VoiceSheetModel::stopAnalysis()
                       kind == VoiceKind::Note ? uiText("Разбор остановлен") : uiText("Разбор остановлен — запись в «Планах»"));
 }
 
+QString VoiceSheetModel::failureAction() const
+{
+    return m_flow && m_flow->failureOffersSpeechModel() ? uiText("Скачать модель речи") : QString();
+}
+
+void VoiceSheetModel::runFailureAction()
+{
+    if (!m_flow || !m_flow->failureOffersSpeechModel())
+        return;
+    m_flow->downloadSpeechModel();
+    cancelAndClose();
+}
+
 void VoiceSheetModel::cancelAndClose()
 {
     if (m_flow)

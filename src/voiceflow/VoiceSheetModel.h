@@ -33,6 +33,9 @@ class VoiceSheetModel : public QObject
     Q_PROPERTY(QString taskCaption READ taskCaption NOTIFY changed)
     Q_PROPERTY(QString statsLine READ statsLine NOTIFY changed)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
+    // The failure view's action: "Скачать модель речи" when the speech model
+    // is what is missing, else empty.
+    Q_PROPERTY(QString failureAction READ failureAction NOTIFY changed)
     // The plan result's preview of the stored meeting: {"subtitle", "title",
     // "summary", "stagesCaption", "stages": [{"number", "title", "goal",
     // "tasks", "urgent", "connector"}]}; empty when no stored meeting is found.
@@ -57,6 +60,7 @@ public:
     QString taskCaption() const;
     QString statsLine() const;
     QString addLabel() const;
+    QString failureAction() const;
     QVariantMap plan() const;
 
     Q_INVOKABLE QString clockText() const;
@@ -66,6 +70,9 @@ public:
     Q_INVOKABLE void mark();
     Q_INVOKABLE void stopAnalysis();
     Q_INVOKABLE void cancelAndClose();
+    // Starts the speech model's download and closes the sheet; the kept
+    // recording is analysed once the model is ready.
+    Q_INVOKABLE void runFailureAction();
 
     // The rules, open for the tests.
     static QString addLabelFor(int tasks, bool english);

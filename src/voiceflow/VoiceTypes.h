@@ -46,6 +46,9 @@ struct NoteResult
 namespace voiceFailure {
 QString empty();     // "В записи не нашлось речи"
 QString needsWiFi(); // "Модель речи скачается по Wi‑Fi — тогда и разберу запись"
+// The speech model is not on this computer; `reason` is its download's
+// failure text, empty when no download failed.
+QString speechModelMissing(const QString &reason);
 } // namespace voiceFailure
 
 // One finished piece of live recognition.

@@ -85,6 +85,15 @@ TEST(AssistantPrompt, SystemText)
         EXPECT_FALSE(fixedAppDescription(true).contains(u(word))) << word;
 }
 
+// The examples teach the answer the sentence gives: the person named in it.
+TEST(AssistantPrompt, ExamplesNameThePersonOfTheirSentence)
+{
+    const QString schema = fixedSchema(false);
+    EXPECT_TRUE(schema.contains(u("«слушай, закинь мне на пятницу созвон с Олегом часика в три» → "
+                                  "{\"actions\":[{\"action\":\"meeting\",\"title\":\"Созвон с Олегом\",\"people\":[\"Олег\"]")));
+    EXPECT_FALSE(schema.contains(u("Dazi")));
+}
+
 TEST(AssistantPrompt, UserText)
 {
     EXPECT_EQ(userText(u("а на пятницу?"), {}, QString(), false), u("а на пятницу?"));

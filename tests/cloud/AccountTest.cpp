@@ -51,7 +51,7 @@ TEST_F(Account, DamagedStoredKeyGivesATemporaryKeyAndRefusesSignedWork)
         EXPECT_TRUE(client->keyLocked());
         EXPECT_EQ(keychain.value(DunmarCloud::keychainService, DunmarCloud::deviceKeyAccount), bad);
         settle(client->registerDevice());
-        EXPECT_EQ(client->lastError(), QStringLiteral("Ключ облака недоступен, пока телефон заблокирован"));
+        EXPECT_EQ(client->lastError(), QStringLiteral("Ключ облака недоступен, пока связка ключей заблокирована"));
         EXPECT_FALSE(client->account());
     }
     EXPECT_TRUE(backend.received.isEmpty());

@@ -162,7 +162,7 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     sidebar.startVoice();
     EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Voice));
     sidebar.setRecording(false);
-    EXPECT_EQ(sidebar.voiceTitle(), "Сказать Dudidur");
+    EXPECT_EQ(sidebar.voiceTitle(), "Сказать Дунмару");
     sidebar.startVoice();
     EXPECT_EQ(m->sheet(), AppSheet::of(AppSheet::Kind::Pick));
     resetNavigation(m);

@@ -147,7 +147,7 @@ TEST(SidebarRules, VoiceButton)
     EXPECT_EQ(SidebarRules::voiceSymbol(true), "waveform");
     // Processing, a result or a failure: not recording.
     EXPECT_EQ(SidebarRules::voiceSheet(false), "pick");
-    EXPECT_EQ(SidebarRules::voiceTitle(false), "Сказать Dudidur");
+    EXPECT_EQ(SidebarRules::voiceTitle(false), "Сказать Дунмару");
     EXPECT_EQ(SidebarRules::voiceSymbol(false), "mic.fill");
 }
 

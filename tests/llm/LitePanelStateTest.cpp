@@ -86,11 +86,11 @@ TEST_F(LitePanelStateTest, DownloadWording)
     EXPECT_EQ(panel->area(), LitePanelState::Area::Download);
     EXPECT_EQ(panel->percentText(), "50%");
     EXPECT_TRUE(panel->detail().startsWith(QStringLiteral("4,2 ГБ из 8,3 ГБ · только по Wi‑Fi"))) << panel->detail().toStdString();
-    EXPECT_EQ(panel->headline(), QStringLiteral("Скачивается Дунмар Mac · 14B"));
+    EXPECT_EQ(panel->headline(), QStringLiteral("Скачивается Дунмар · 14B"));
     EXPECT_TRUE(panel->pillShown());
     EXPECT_EQ(panel->pillHeadline(), QStringLiteral("Дунмар Лайт скачивается"));
     panel->setUnmetered(false);
-    EXPECT_EQ(panel->headline(), QStringLiteral("Дунмар Mac · 14B скачается по Wi‑Fi"));
+    EXPECT_EQ(panel->headline(), QStringLiteral("Дунмар · 14B скачается по Wi‑Fi"));
     EXPECT_EQ(panel->pillHeadline(), QStringLiteral("Дунмар Лайт скачается по Wi‑Fi"));
     phone->applyProgress(0.999);
     EXPECT_EQ(panel->percentText(), "99%");
@@ -145,7 +145,7 @@ TEST_F(LitePanelStateTest, SettingsRowStatus)
     EXPECT_EQ(lite::statusText(*phone), QStringLiteral("Не скачалась — нажмите"));
     markDownloaded(LiteVariant::Mac14);
     phone->unload();
-    EXPECT_EQ(lite::statusText(*phone), QStringLiteral("Дунмар Mac · 14B · на компьютере"));
+    EXPECT_EQ(lite::statusText(*phone), QStringLiteral("Дунмар · 14B · на компьютере"));
 }
 
 TEST_F(LitePanelStateTest, ThePillOpensTheModelPageAndFollowsTheModel)

@@ -316,7 +316,7 @@ TEST_F(PhoneLLMDownloadTest, AReadyNoticeOnlyWhenInTheBackground)
     ASSERT_EQ(recording->pending().size(), 1);
     EXPECT_EQ(recording->pending().first().identifier, "lite-ready");
     EXPECT_EQ(recording->pending().first().title, QStringLiteral("Дунмар Лайт готова"));
-    EXPECT_TRUE(recording->pending().first().body.startsWith(QStringLiteral("Дунмар Mac · 14B скачана — ")));
+    EXPECT_TRUE(recording->pending().first().body.startsWith(QStringLiteral("Дунмар · 14B скачана — ")));
 
     foreground = true;
     phone.remove(kVariant);

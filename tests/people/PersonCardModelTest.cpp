@@ -5,6 +5,7 @@
 #include "people/PeopleStore.h"
 #include "people/PersonCardModel.h"
 #include "people/PersonInvites.h"
+#include "platform/PhoneLinks.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
 #include "reminders/RemindersStore.h"
@@ -20,6 +21,22 @@ using namespace dunmar;
 
 namespace {
 
+// Records the links it is asked to open; names a program for the schemes in
+// `handled` and answers `opens`.
+class RecordingOpener : public PhoneLinkOpener
+{
+public:
+    QStringList handled{"tel", "sms"};
+    bool opens = true;
+    QStringList opened;
+    void hasHandler(const QString &scheme, std::function<void(bool)> done) override { done(handled.contains(scheme)); }
+    void open(const QUrl &url, std::function<void(bool)> done) override
+    {
+        opened << url.toString(QUrl::FullyEncoded);
+        done(opens);
+    }
+};
+
 // A card over a store with one dossier, the reminders store with access, and
 // the virtual clock at Wednesday 10 June 2026, 12:00 UTC.
 class PersonCardTest : public ::testing::Test
@@ -27,6 +44,7 @@ class PersonCardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        PhoneLinkOpener::setShared(&opener);
         events::EventStore::resetShared();
         clock->setNow(QDateTime(QDate(2026, 6, 10), QTime(12, 0), QTimeZone::utc()));
         events = std::make_shared<events::EventStore>(QDir(home.path()).filePath("calendars"));
@@ -45,11 +63,14 @@ protected:
         card->setSettings(settings.get());
         card->setNav(&nav);
         card->setReminders(reminders.get());
-        card->openLink = [this](const QUrl &url) { opened << url.toString(QUrl::FullyEncoded); };
         card->setStore(store.get());
         card->setPersonId(anna.id.toString());
     }
-    void TearDown() override { events::EventStore::resetShared(); }
+    void TearDown() override
+    {
+        events::EventStore::resetShared();
+        PhoneLinkOpener::setShared(nullptr);
+    }
 
     Person stored() const { return store->findByID(anna.id).value_or(Person()); }
 
@@ -61,8 +82,9 @@ protected:
     std::unique_ptr<PeopleStore> store;
     Navigation nav;
     Person anna;
+    RecordingOpener opener;
+    QStringList &opened = opener.opened;
     std::unique_ptr<PersonCardModel> card;
-    QStringList opened;
 };
 
 } // namespace
@@ -123,6 +145,54 @@ TEST_F(PersonCardTest, CallDialsAStoredPhoneElseExplainsForFiveSeconds)
     card->tile("call");
     EXPECT_EQ(opened.size(), 1);
     EXPECT_FALSE(card->hint().isEmpty());
+}
+
+// "Позвонить" and "Написать SMS" are offered only while a program takes their
+// links; a link that does not open says so.
+TEST_F(PersonCardTest, PhoneLinksOnlyWithAProgramForThem)
+{
+    struct Case {
+        const char *name;
+        QStringList handled;
+        bool phone, linked;
+        QStringList tiles;
+        bool sms;
+    };
+    const Case cases[] = {
+        {"both programs, a phone", {"tel", "sms"}, true, false, {"call", "message"}, true},
+        {"no program for calls", {"sms"}, true, false, {"message"}, true},
+        {"no program at all", {}, true, false, {"message"}, false},
+        {"no program at all, linked", {}, true, true, {}, false},
+        {"calls, linked, a phone", {"tel"}, true, true, {"call"}, false},
+        {"calls, no phone, not linked: the tile explains", {"tel"}, false, false, {"call", "message"}, false},
+    };
+    for (const Case &c : cases) {
+        opener.handled = c.handled;
+        Person p = stored();
+        p.phone = c.phone ? std::optional<QString>("79161234567") : std::nullopt;
+        p.account = c.linked ? std::optional<QString>("acc-anna") : std::nullopt;
+        store->update(p);
+        PersonCardModel fresh;
+        fresh.setStore(store.get());
+        fresh.setPersonId(anna.id.toString());
+        QStringList keys;
+        for (const QVariant &t : fresh.tiles())
+            keys << t.toMap().value("key").toString();
+        EXPECT_EQ(keys, c.tiles) << c.name;
+        EXPECT_EQ(fresh.smsButton(), c.sms) << c.name;
+    }
+
+    Person p = stored();
+    p.phone = "79161234567";
+    p.account.reset();
+    store->update(p);
+    opener.handled = {"tel", "sms"};
+    opener.opens = false;
+    card->tile("call");
+    EXPECT_EQ(opened, QStringList({"tel:+79161234567"}));
+    EXPECT_EQ(card->hint(), QString::fromUtf8("Не позвонить — программа для звонков не открылась"));
+    card->sendSms();
+    EXPECT_EQ(card->hint(), QString::fromUtf8("Не написать — программа для SMS не открылась"));
 }
 
 TEST_F(PersonCardTest, SmsGreetsByTheFirstName)

@@ -275,10 +275,12 @@ TEST_F(SheetFixture, AssignThenAssignedStateThenCancel)
 
 TEST_F(SheetFixture, AssignedStatusLine)
 {
-    struct Case { std::optional<QString> state; bool sent; bool done; QString progress; bool highlight; };
+    struct Case { std::optional<QString> state; bool sent; bool done; QString progress; bool highlight; bool failed = false; };
     const Case cases[] = {
         {std::nullopt, false, false, "не отправлено", false},
         {"sent", true, false, "отправлено", false},
+        {std::nullopt, true, false, "не ушло в облако, повторю позже", false, true},
+        {std::nullopt, false, false, "не ушло в облако, повторю позже", false, true},
         {"accepted", true, false, "принял", true},
         {"postpone", true, false, "просит перенести срок", true},
         {"odd", false, false, "не отправлено", true},
@@ -292,6 +294,8 @@ TEST_F(SheetFixture, AssignedStatusLine)
         d.done = c.done;
         if (c.sent)
             d.sentAt = test::moscow(16);
+        if (c.failed)
+            d.shareFailed = true;
         team->insertFront(d);
         sheet.open(single(0));
         EXPECT_EQ(sheet.statusLine(), QStringLiteral("без срока · ") + c.progress);

@@ -155,6 +155,41 @@ TEST_F(DelegationFlowTest, FailedUploadWaitsAndTheSyncRetries)
     }
     EXPECT_TRUE(team->find(made.id)->isUploaded());
     EXPECT_TRUE(backend.sharedTasks.contains(*team->find(made.id)->shareCode));
+    // The retry delivered it: the member's assignment counts as sent from then.
+    EXPECT_FALSE(team->find(made.id)->deliveryFailed());
+    EXPECT_TRUE(team->find(made.id)->sentAt);
+}
+
+// A message handed to a messenger while the back end refused the upload: the
+// link in it leads nowhere yet, so the record keeps the failure until the
+// sync's upload lands.
+TEST_F(DelegationFlowTest, MessengerSendWithAFailedUploadStaysAFailureUntilTheRetry)
+{
+    registered();
+    const Delegation made = flow->delegate("Отчёт", "Лена", QStringLiteral("+7 916 123-45-67"), std::nullopt,
+                                           std::nullopt, std::nullopt, std::nullopt, std::nullopt, false);
+    EXPECT_FALSE(team->find(made.id)->deliveryFailed());
+    backend.failNext(500, 20);
+    settle(flow->share(made));
+    ASSERT_TRUE(flow->pendingHandOff());
+    until([&] { return team->find(made.id)->deliveryFailed(); });
+    flow->pickHandOff(0);
+    Delegation stored = *team->find(made.id);
+    EXPECT_TRUE(stored.sentAt);
+    EXPECT_TRUE(stored.deliveryFailed());
+    EXPECT_FALSE(stored.isUploaded());
+    // The failure survives a restart of the store.
+    team->flush();
+    EXPECT_TRUE(TeamStore(QDir(home.path()).filePath("team.json")).find(made.id)->deliveryFailed());
+
+    for (int i = 0; i < 400 && !team->find(made.id)->isUploaded(); ++i) {
+        settle(flow->sync());
+        clock->advance(1000);
+    }
+    stored = *team->find(made.id);
+    EXPECT_TRUE(stored.isUploaded());
+    EXPECT_FALSE(stored.deliveryFailed());
+    EXPECT_FALSE(stored.shareFailed);
 }
 
 // A meeting batch for a member: only what the back end took is marked sent

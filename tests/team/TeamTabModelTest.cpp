@@ -4,6 +4,7 @@
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "support/TestSupport.h"
+#include "team/DelegationBoard.h"
 #include "team/DelegationFlow.h"
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
@@ -338,6 +339,49 @@ TEST_F(TabFixture, RowsAreDescribedWhenReadAndKeptUntilTheyChange)
     clock->advance(24 * 3600 * 1000); // Tuesday: every row is worded anew
     EXPECT_EQ(madeNow(), (QStringList{"-", "-", "-", "-"}));
     EXPECT_TRUE(list.get(0).value("overdue").toBool());
+}
+
+// A delivery the back end did not take reads as a failure with its retry, on
+// the row and on the board, until an upload lands or the assignee answers.
+TEST(DeliveryWording, FailureUntilAnUploadLands)
+{
+    const QDate today(2026, 12, 14);
+    const QTimeZone zone("Europe/Moscow");
+    const QString failed = QStringLiteral("не ушло в облако, повторю позже");
+    const QString warn = QStringLiteral("exclamationmark.triangle");
+    struct Case {
+        const char *name;
+        bool sent, uploaded, failedUpload, done;
+        std::optional<QString> state;
+        QString text, symbol, tone, boardText;
+    };
+    const Case cases[] = {
+        {"messenger sent, upload failed", true, false, true, false, std::nullopt, failed, warn, "attention", failed},
+        {"back end refused, nothing sent", false, false, true, false, std::nullopt, failed, warn, "attention", failed},
+        {"the retry landed", true, true, false, false, std::nullopt, "отправлено", "paperplane", "", "отправлено"},
+        {"an upload landed after the failure mark", true, true, true, false, "sent", "отправлено", "paperplane", "",
+         "отправлено"},
+        {"the assignee answered", true, false, true, false, "accepted", "принял", "checkmark.circle", "accent", "принял"},
+        {"done", true, false, true, true, std::nullopt, "отправлено", "paperplane", "", "сделал"},
+        {"upload under way", false, false, false, false, std::nullopt, "", "", "", "не отправлено"},
+    };
+    for (const Case &c : cases) {
+        Delegation d = test::delegation("T", "Олег");
+        d.shareCode = QStringLiteral("code");
+        d.state = c.state;
+        d.done = c.done;
+        if (c.sent)
+            d.sentAt = test::moscow(10);
+        if (c.uploaded)
+            d.shareUploaded = true;
+        if (c.failedUpload)
+            d.shareFailed = true;
+        const QVariantMap row = TeamTabModel::describe(d, false, today, zone);
+        EXPECT_EQ(row.value("statusText").toString(), c.text) << c.name;
+        EXPECT_EQ(row.value("statusSymbol").toString(), c.symbol) << c.name;
+        EXPECT_EQ(row.value("statusTone").toString(), c.tone) << c.name;
+        EXPECT_EQ(boardStatus(d, today, zone).word, c.boardText) << c.name;
+    }
 }
 
 // What a row tells: due, status or sent mark, reminder.

@@ -1,7 +1,9 @@
 #include "VoiceFlowFixture.h"
 
 #include "meetings/WavFile.h"
+#include "voiceflow/VoiceSheetModel.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 using namespace dunmar;
@@ -286,4 +288,117 @@ TEST_F(VoiceFlowTest, ImportOfAFileThatIsNoAudioChangesNothing)
     EXPECT_EQ(toasts[0].title, QStringLiteral("Не открылась запись"));
     EXPECT_EQ(toasts[0].detail, QStringLiteral("нужен звук: m4a, mp3, wav"));
     EXPECT_TRUE(QFileInfo::exists(text));
+}
+
+// Without the speech model the result names the cause, offers the download
+// and keeps the recording waiting for it; a recording that really holds no
+// speech still says so.
+TEST_F(VoiceFlowTest, AMissingSpeechModelIsNamedAndTheRecordingWaits)
+{
+    const QString kept = QStringLiteral(" Запись сохранена — разберу её, когда модель будет готова.");
+    struct Case {
+        const char *name;
+        VoiceKind kind;
+        bool unmetered;
+        SpeechModelState before, after; // the model's state before and after the download
+        QString text;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"absent, the download got nowhere", VoiceKind::Note, true, SpeechModelState::missing(),
+         SpeechModelState::missing(), QStringLiteral("Модель речи не скачана.") + kept, true},
+        {"absent, no connection", VoiceKind::Note, true, SpeechModelState::missing(),
+         SpeechModelState::failed(QStringLiteral("Нет интернета")),
+         QStringLiteral("Модель речи не скачалась: нет интернета.") + kept, true},
+        {"absent, the download failed", VoiceKind::Note, true, SpeechModelState::missing(),
+         SpeechModelState::failed(QStringLiteral("Не скачалось")), QStringLiteral("Модель речи не скачалась.") + kept, true},
+        {"half-downloaded", VoiceKind::Note, true, SpeechModelState::missing(),
+         SpeechModelState::failed(QStringLiteral("Модель скачалась не полностью")),
+         QStringLiteral("Модель речи не скачалась: модель скачалась не полностью.") + kept, true},
+        {"absent, a meeting", VoiceKind::Meeting, true, SpeechModelState::missing(), SpeechModelState::missing(),
+         QStringLiteral("Модель речи не скачана.") + kept, true},
+        {"absent, metered network", VoiceKind::Note, false, SpeechModelState::missing(), SpeechModelState::missing(),
+         voiceFailure::needsWiFi(), true},
+        {"present, no speech in the call", VoiceKind::Call, true, SpeechModelState::ready(), SpeechModelState::ready(),
+         QStringLiteral("В записи не нашлось речи"), false},
+    };
+    liveOn = false;
+    for (const Case &c : cases) {
+        SpeechModelState state = c.before;
+        flow.hooks.speechState = [&] { return state; };
+        flow.hooks.unmetered = [&] { return c.unmetered; };
+        flow.hooks.downloadSpeech = [&]() -> QCoro::Task<> {
+            state = c.after;
+            co_return;
+        };
+        flow.hooks.transcribe = [](QString, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+            co_return FileTranscript{};
+        };
+        settings.setValue(QLatin1String(VoiceFlow::kSpeechWaitingKey), QStringList());
+        run(flow.start(c.kind));
+        const QUuid id = flow.recordingID();
+        run(flow.stop());
+        settle();
+        EXPECT_EQ(flow.phase(), VoicePhase::failed(c.text)) << c.name << ": " << flow.failureMessage().toStdString();
+        EXPECT_EQ(flow.failureOffersSpeechModel(), c.waits) << c.name;
+        const Meeting *m = meetings.find(id);
+        ASSERT_TRUE(m) << c.name;
+        EXPECT_EQ(m->failure, c.text) << c.name;
+        EXPECT_EQ(m->status, c.waits ? Meeting::Status::Recorded : Meeting::Status::Failed) << c.name;
+        EXPECT_EQ(flow.speechWaiting(),
+                  c.waits ? QStringList{id.toString(QUuid::WithoutBraces).toUpper()} : QStringList())
+            << c.name;
+        EXPECT_TRUE(QFileInfo::exists(meetings.audioURL(id))) << c.name;
+        flow.hooks.speechState = [] { return SpeechModelState::missing(); }; // nothing analysed on closing
+        flow.cancel();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(flow.phase(), VoicePhase::idle()) << c.name;
+    }
+}
+
+// "Скачать модель речи" starts the download; once the model is ready the
+// waiting note is analysed from its stored recording, and the list empties.
+TEST_F(VoiceFlowTest, TheWaitingRecordingIsAnalysedOnceTheModelIsReady)
+{
+    liveOn = false;
+    SpeechModelState state = SpeechModelState::missing();
+    int downloads = 0;
+    bool modelReady = false; // what the next download gives
+    flow.hooks.speechState = [&] { return state; };
+    flow.hooks.unmetered = [] { return true; };
+    flow.hooks.downloadSpeech = [&]() -> QCoro::Task<> {
+        ++downloads;
+        state = modelReady ? SpeechModelState::ready() : SpeechModelState::failed(QStringLiteral("Нет интернета"));
+        co_return;
+    };
+    QStringList transcribed;
+    flow.hooks.transcribe = [&](QString path, double, QStringList, std::function<void(int)>) -> QCoro::Task<FileTranscript> {
+        transcribed << path;
+        co_return FileTranscript{{{QStringLiteral(" Позвонить"), 0, 1, {}}, {QStringLiteral(" в банк."), 1, 2, {}}},
+                                 std::nullopt};
+    };
+    flow.hooks.cloudAvailable = [] { return false; };
+    run(flow.start(VoiceKind::Note));
+    const QUuid id = flow.recordingID();
+    run(flow.stop());
+    settle();
+    ASSERT_TRUE(flow.failureOffersSpeechModel());
+    EXPECT_EQ(downloads, 1);
+
+    VoiceSheetModel sheet;
+    sheet.setFlowObject(&flow);
+    EXPECT_EQ(sheet.failureAction(), QStringLiteral("Скачать модель речи"));
+    modelReady = true;
+    sheet.runFailureAction();
+    EXPECT_EQ(downloads, 2);
+    ASSERT_TRUE(waitFor([&] { return flow.phase().kind == VoicePhase::Kind::Processing; }));
+    settle();
+    EXPECT_EQ(transcribed, QStringList{meetings.audioURL(id)});
+    const Meeting *m = meetings.find(id);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->status, Meeting::Status::Ready);
+    ASSERT_EQ(m->turns.size(), 1);
+    EXPECT_EQ(m->turns[0].text, QStringLiteral("Позвонить в банк."));
+    EXPECT_TRUE(flow.speechWaiting().isEmpty());
+    EXPECT_EQ(sheet.failureAction(), QString());
 }

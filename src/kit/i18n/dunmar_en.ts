@@ -260,7 +260,7 @@
         <translation>Remove key</translation>
     </message>
     <message>
-        <source>Ключ облака недоступен, пока телефон заблокирован</source>
+        <source>Ключ облака недоступен, пока связка ключей заблокирована</source>
         <translation>The cloud key is unavailable while the keyring is locked</translation>
     </message>
     <message>
@@ -1040,8 +1040,8 @@
         <translation>Recording</translation>
     </message>
     <message>
-        <source>Сказать Dudidur</source>
-        <translation>Say Dudidur</translation>
+        <source>Сказать Дунмару</source>
+        <translation>Talk to Dunmar</translation>
     </message>
     <message>
         <source>Встречи</source>
@@ -2385,7 +2385,7 @@
     <message>
         <source>В Напоминаниях: </source>
         <translation>In Reminders: </translation>
-        <source>Модель, которая думает прямо на телефоне: задачи из заметок, план совещания, ответы на вопросы — без интернета и без оплаты за запросы. Текст никуда не уходит.</source>
+        <source>Модель, которая думает прямо на компьютере: задачи из заметок, план совещания, ответы на вопросы — без интернета и без оплаты за запросы. Текст никуда не уходит.</source>
         <translation>A model that thinks right on your computer: tasks from notes, meeting plans, answers to questions — no internet and no fees per request. Your text goes nowhere.</translation>
     </message>
     <message>
@@ -2533,8 +2533,8 @@
         <translation>Anonymised examples of parsing — tasks from notes, meeting summaries — make Dunmar Lite more accurate. Taking part is voluntary.</translation>
     </message>
     <message>
-        <source>Без имён, компаний, телефонов, почты и ссылок — убираю их ещё на телефоне</source>
-        <translation>No names, companies, phone numbers, e-mail or links — I remove them on your device</translation>
+        <source>Без имён, компаний, телефонов, почты и ссылок — убираю их ещё на компьютере</source>
+        <translation>No names, companies, phone numbers, e-mail or links — I remove them on this computer</translation>
     </message>
     <message>
         <source>Не привязано к вашему счёту — только случайный номер</source>
@@ -2569,11 +2569,11 @@
         <translation>Compact</translation>
     </message>
     <message>
-        <source>Дунмар Mac · 14B</source>
+        <source>Дунмар · 14B</source>
         <translation>Dunmar · 14B</translation>
     </message>
     <message>
-        <source>Дунмар Mac · 30B</source>
+        <source>Дунмар · 30B</source>
         <translation>Dunmar · 30B</translation>
     </message>
     <message>
@@ -2637,7 +2637,7 @@
         <translation>Dunmar Lite is ready</translation>
     </message>
     <message>
-        <source> скачана — Дунмар теперь думает прямо на телефоне, без облака.</source>
+        <source> скачана — Дунмар теперь думает прямо на компьютере, без облака.</source>
         <translation> is downloaded — Dunmar now thinks right on your computer, without the cloud.</translation>
     </message>
     <message>
@@ -3875,8 +3875,8 @@ Open questions:</translation>
         <translation>Also delete the data on this device</translation>
     </message>
     <message>
-        <source>Удалятся счёт, профиль, вход через Apple, переписка, поручения в облаке, общие проекты и команда, которой вы владеете.</source>
-        <translation>Deletes the account, the profile, Sign in with Apple, the chats, the assignments in the cloud, shared projects and the team you own.</translation>
+        <source>Удалятся счёт, профиль, вход с этого компьютера, переписка, поручения в облаке, общие проекты и команда, которой вы владеете.</source>
+        <translation>Deletes the account, the profile, the sign-in on this computer, the chats, the assignments in the cloud, shared projects and the team you own.</translation>
     </message>
     <message>
         <source>Стереть мои данные в облаке</source>
@@ -4331,10 +4331,6 @@ Open questions:</translation>
         <translation>To</translation>
     </message>
     <message>
-        <source>Кому: Dazi</source>
-        <translation>To: Dazi</translation>
-    </message>
-    <message>
         <source>Кому: имя</source>
         <translation>To: name</translation>
     </message>
@@ -4581,6 +4577,38 @@ Open questions:</translation>
     <message>
         <source>Ключа этого устройства нет в связке ключей — облако ждёт его</source>
         <translation>This device's key is not in the keychain; the cloud waits for it</translation>
+    </message>
+    <message>
+        <source>не ушло в облако, повторю позже</source>
+        <translation>did not reach the cloud, will retry later</translation>
+    </message>
+    <message>
+        <source>Не позвонить — программа для звонков не открылась</source>
+        <translation>Can&apos;t call — the calling program did not open</translation>
+    </message>
+    <message>
+        <source>Не написать — программа для SMS не открылась</source>
+        <translation>Can&apos;t text — the SMS program did not open</translation>
+    </message>
+    <message>
+        <source>Запись сохранена — разберу её, когда модель будет готова.</source>
+        <translation>The recording is saved — I&apos;ll analyse it once the model is ready.</translation>
+    </message>
+    <message>
+        <source>Модель речи не скачана.</source>
+        <translation>The speech model is not downloaded.</translation>
+    </message>
+    <message>
+        <source>Модель речи не скачалась.</source>
+        <translation>The speech model did not download.</translation>
+    </message>
+    <message>
+        <source>Модель речи не скачалась: %1.</source>
+        <translation>The speech model did not download: %1.</translation>
+    </message>
+    <message>
+        <source>Скачать модель речи</source>
+        <translation>Download the speech model</translation>
     </message>
 </context>
 </TS>
