@@ -55,7 +55,9 @@ void applyHeader(Project &p, const QJsonObject &board, const QDateTime &remote)
     p.metaAt = remote;
 }
 
-// The reply's tombstones, only when every value is a number.
+// The reply's tombstones, only when every value is a number. A card's id is
+// kept in its usual form (as cards are looked up and the projects file reads
+// it back); two forms of one id keep the later stamp.
 QMap<QString, QDateTime> tombstones(const QJsonValue &value, const QDateTime &now)
 {
     QMap<QString, QDateTime> out;
@@ -66,7 +68,14 @@ QMap<QString, QDateTime> tombstones(const QJsonValue &value, const QDateTime &no
         const auto date = boardDate(it.value());
         if (!date)
             return {};
-        out.insert(it.key(), peerStamp(*date, now));
+        const QUuid id = json::toUuid(it.key());
+        const QString key = id.isNull() ? it.key() : json::fromUuid(id);
+        const QDateTime stamp = peerStamp(*date, now);
+        auto at = out.find(key);
+        if (at == out.end())
+            out.insert(key, stamp);
+        else if (stamp > at.value())
+            at.value() = stamp;
     }
     return out;
 }

@@ -15,6 +15,7 @@
 
 using namespace dunmar;
 using namespace dunmar::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -243,6 +244,29 @@ TEST(BoardMerge, ItsOwnEchoChangesNothingAndAsksForNoPush)
     EXPECT_FALSE(m.localNewer);
     // The attachment read back is the local one (same id): kept as it was.
     EXPECT_EQ(m.project, p);
+}
+
+// A peer that writes ids in lower case: its tombstone still removes the card,
+// and is kept under the id's usual form, as the projects file reads it back;
+// two forms of one id keep the later stamp.
+TEST(BoardMerge, TombstonesNameCardsInAnyCase)
+{
+    Project::Card gone = stamped(5, "a", T0, T0 + 1000), kept = stamped(6, "b", T0, T0 + 1000);
+    gone.id = QUuid::fromString(u"ABCDEF00-0000-4000-8000-00000000000A"_s);
+    kept.id = QUuid::fromString(u"ABCDEF00-0000-4000-8000-00000000000B"_s);
+    const QJsonObject deleted{{"abcdef00-0000-4000-8000-00000000000a", double(T0 + 2000)},
+                              {"abcdef00-0000-4000-8000-00000000000b", double(T0 + 500)},
+                              {"ABCDEF00-0000-4000-8000-00000000000B", double(T0 + 400)},
+                              {"не id", double(T0 + 100)}};
+    const BoardMerge m = mergeBoard(local({gone, kept}), reply(boardWith({}, double(T0), deleted)), now);
+    ASSERT_EQ(m.project.cards.size(), 1);
+    EXPECT_EQ(m.project.cards[0].id, kept.id);
+    const QMap<QString, QDateTime> expected{{"ABCDEF00-0000-4000-8000-00000000000A", ms(T0 + 2000)},
+                                            {"ABCDEF00-0000-4000-8000-00000000000B", ms(T0 + 500)},
+                                            {"не id", ms(T0 + 100)}};
+    EXPECT_EQ(m.project.deleted, expected);
+    QString why;
+    EXPECT_EQ(projectsFile::decodeProject(m.project.toJson(), &why), m.project) << why.toStdString();
 }
 
 // A clock 40 s behind: an edit made after receiving another member's
