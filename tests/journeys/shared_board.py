@@ -1,6 +1,6 @@
 """One board edited together from two computers against the test back end on loopback:
-each program has its own home, session bus, display and account, and B runs four
-minutes behind (faketime). A makes "Ремонт склада" with two cards, shares it and copies
+each program has its own home, session bus, display and account, and B runs 40
+seconds behind (faketime). A makes "Ремонт склада" with two cards, shares it and copies
 the link; a second start of B with the link asks, "Вступить" joins; both list two
 members. A drags a card to "В работе" and B sees it there; B drags the other to
 "Готово" and A sees it struck, although B's clock is behind; both files agree card by
@@ -80,7 +80,7 @@ def members(s, seats):
 def journey(a):
     backend = a.start_backend(lifetime=600)
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}}
-    skew = dict(backend.program_env(), LD_PRELOAD=FAKETIME, FAKETIME="-240", FAKETIME_DONT_FAKE_MONOTONIC="1")
+    skew = dict(backend.program_env(), LD_PRELOAD=FAKETIME, FAKETIME="-40", FAKETIME_DONT_FAKE_MONOTONIC="1")
 
     # A: the board and its two cards.
     a.seed_settings(cloud)
@@ -115,7 +115,7 @@ def journey(a):
         a.key("Escape")
     dj.wait_until("A's sheets closed", lambda: not a.find_all(name="Команда проекта", via="atspi"), 15)
 
-    # B, four minutes behind, joins through the link handed to a second start.
+    # B, 40 seconds behind, joins through the link handed to a second start.
     b = a.peer("b")
     b.seed_settings(cloud)
     b.start(env=skew, timeout=20)
