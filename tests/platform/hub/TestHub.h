@@ -50,6 +50,7 @@ public:
     QMap<QString, QString> redirectTo;    // a 302 to this address
     QMap<QString, QByteArray> rawListing; // by repository: this listing body instead
     qint64 bytesPerSecond = 0;            // files trickle out at this rate (real time); 0: at once
+    QMap<QString, qint64> throttleAfter;  // past this many bytes of an answer, a byte a tick
     // Called after each request is logged.
     std::function<void(const Request &)> onRequest;
 
@@ -59,7 +60,7 @@ public:
 
 private:
     void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void trickle(QHttpServerResponder &&responder, const QByteArray &body);
+    void trickle(QHttpServerResponder &&responder, const QString &key, const QByteArray &body);
 
     TestCertificates m_certificates;
     QHttpServer m_server;
