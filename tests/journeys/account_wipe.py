@@ -72,22 +72,31 @@ def start_signed_up(s, backend, registered_before):
 
 
 def press_below(s, name):
-    """The button of that name, once the page is scrolled to it."""
+    """The button of that name, once the page is scrolled to it (clicked where it comes to rest)."""
     s.scroll_until_shown(name)
-    time.sleep(0.5)
     return s.find(name, role="push button", timeout=10, via="atspi")
 
 
 def check_wiped(s, account, what):
-    left = [k for k in settings(s) if k in ACCOUNT_KEYS or k.startswith("vaultRemoteKey.")]
-    dj.check(not left, "after %s the settings keep %r" % (what, left))
-    dj.check(not os.path.exists(vault_item(s, account)), "after %s the vault key stays" % what)
-    dj.check(not os.path.exists(os.path.join(s.home, "cache", "Dunmar", "dunmar-files")),
-             "after %s the downloaded files stay" % what)
-    dj.check(not os.path.exists(s.support_path("sync")), "after %s the sync folder stays" % what)
-    dj.check(not any("запуск" in t for _, t in s.diag_lines()), "after %s the old diag.log stays" % what)
-    dj.check(not s.find_all("Стереть мои данные в облаке", via="atspi")
-             and not s.find_all("Удалить аккаунт", via="atspi"), "after %s the account section stays" % what)
+    """What the wipe leaves, once the notice is up: the settings and the log reach the
+    disk from the program's writer a moment after it, the page follows its model."""
+    def left():
+        return [k for k in settings(s) if k in ACCOUNT_KEYS or k.startswith("vaultRemoteKey.")]
+    try:
+        dj.wait_until("the account's keys gone from the settings", lambda: not left(), 10)
+    except dj.JourneyError:
+        raise dj.JourneyError("after %s the settings keep %r" % (what, left()))
+    for gone, stays in ((lambda: not os.path.exists(vault_item(s, account)), "the vault key stays"),
+                        (lambda: not os.path.exists(os.path.join(s.home, "cache", "Dunmar", "dunmar-files")),
+                         "the downloaded files stay"),
+                        (lambda: not os.path.exists(s.support_path("sync")), "the sync folder stays"),
+                        (lambda: not any("запуск" in t for _, t in s.diag_lines()), "the old diag.log stays"),
+                        (lambda: not s.find_all("Стереть мои данные в облаке", via="atspi")
+                         and not s.find_all("Удалить аккаунт", via="atspi"), "the account section stays")):
+        try:
+            dj.wait_until("the end of: " + stays, gone, 10)
+        except dj.JourneyError:
+            raise dj.JourneyError("after %s %s" % (what, stays))
     s.scroll_until_shown("Войдите, чтобы ничего не потерять", notches=-3)
 
 
@@ -120,9 +129,8 @@ def journey(s):
     accounts = s.start_backend(lifetime=400, name="accounts", signed_in=True)
     account = start_signed_up(s, accounts, 0)
     s.scroll_until_shown("Удалить аккаунт")
-    time.sleep(0.5)
     switch = s.find("Удалить и данные на этом устройстве", timeout=10, via="atspi")
-    switch.click()  # on by default; the question below tells it is off now
+    switch.click()  # on by default, clicked where it comes to rest; the question below tells it is off now
     s.find("Удалить аккаунт", role="push button", timeout=5).click()
     s.find("Это нельзя отменить. Записи, задачи и планы на этом устройстве останутся.", timeout=5)
     s.find("Удалить аккаунт и данные в облаке", role="push button", timeout=5).click()

@@ -29,7 +29,7 @@ def journey(s):
     field.click()
     s.type_text("   ")
     s.key("Return")
-    dj.check(not s.find_all(contains="Думаю", via="atspi"), "blanks were sent")
+    dj.check(not s.sees("Думаю", timeout=1, via="atspi"), "blanks were sent")
     s.key("ctrl+a")
     s.key("BackSpace")
 

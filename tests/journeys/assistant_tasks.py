@@ -41,11 +41,7 @@ def ask(s, request):
 
 def tab_to(s, name, role):
     """Presses Tab until the control named `name` has the keyboard focus."""
-    for _ in range(40):
-        s.key("Tab")
-        if any(e.focused for e in s.find_all(name, role=role, via="atspi")):
-            return
-    raise dj.JourneyError("Tab did not reach %r" % name)
+    s.tab_to(name, role=role)
 
 
 def tick(s, title):

@@ -50,11 +50,7 @@ def assistant_opens_late(s, pressed):
 
 
 def tab_to(s, name, limit=30):
-    for _ in range(limit):
-        s.key("Tab")
-        if any(e.focused for e in s.find_all(name, role="push button", via="atspi")):
-            return
-    raise dj.JourneyError("Tab did not reach %r" % name)
+    s.tab_to(name, role="push button", limit=limit)
 
 
 def journey(s):

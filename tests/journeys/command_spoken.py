@@ -72,12 +72,8 @@ def sidebar_voice(s):
 
 
 def tab_to_sidebar_voice(s, limit=40):
-    for _ in range(limit):
-        s.key("Tab")
-        if any(e.focused for e in s.find_all(role="push button", via="atspi")
-               if e.name.startswith("Сказать") and e.name != "Сказать команду"):
-            return
-    raise dj.JourneyError("Tab did not reach the sidebar's voice button")
+    s.tab_to(pick=lambda seen: [e for e in seen if e.role == "push button" and e.name.startswith("Сказать")
+                                and e.name != "Сказать команду"], limit=limit)
 
 
 def captures(env):

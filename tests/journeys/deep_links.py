@@ -1,7 +1,7 @@
-"""Links handed over by second starts, in many orders, while the program runs: links to
+"""Links handed over by second starts, in two orders, while the program runs: links to
 parts this version does not have leave the window on a tab (never an empty page) and a
-line in diag.log; after any sequence, dunmar://tasks, dunmar://today and dunmar://reminders
-bring their tab back."""
+line in diag.log; after each sequence, dunmar://tasks, dunmar://today and dunmar://reminders
+bring their tab back. (Many more orders go through the model in AppModelRoutesTest.)"""
 
 import random
 
@@ -34,12 +34,9 @@ def journey(s):
     s.wait_diag(r"^запуск")
     dj.finish_first_run(s)
     s.find("Задачи", timeout=10)  # the first page is the first offered tab
-    orders = [list(LINKS), list(reversed(LINKS))]
-    rng = random.Random(20261217)
-    for _ in range(2):
-        order = list(LINKS)
-        rng.shuffle(order)
-        orders.append(order)
+    shuffled = list(LINKS)
+    random.Random(20261217).shuffle(shuffled)
+    orders = [list(LINKS), shuffled]
     ignored_before = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")])
     for n, order in enumerate(orders):
         for link in order:

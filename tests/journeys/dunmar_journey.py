@@ -61,8 +61,9 @@ class JourneyError(AssertionError):
     pass
 
 
-def wait_until(what, check, timeout=10.0, step=0.05):
-    """Polls check() until it returns something true; returns that value."""
+def wait_until(what, check, timeout=10.0, step=0.05, last=None):
+    """Polls check() until it returns something true; returns that value. When the
+    time is up, last() (a costlier look, if given) has a final say."""
     timeout = deadline(timeout)
     end = time.monotonic() + timeout
     while True:
@@ -70,6 +71,9 @@ def wait_until(what, check, timeout=10.0, step=0.05):
         if value:
             return value
         if time.monotonic() > end:
+            value = last() if last else None
+            if value:
+                return value
             raise JourneyError("timed out after %.1f s waiting for %s" % (timeout, what))
         time.sleep(step)
 
@@ -95,14 +99,53 @@ class Rect:
 class Element:
     """Something seen on screen: from the accessibility tree or from OCR."""
 
-    def __init__(self, session, name, role, rect, text="", source="atspi", focused=False, checked=False):
+    def __init__(self, session, name, role, rect, text="", source="atspi", focused=False, checked=False, ref=None):
         self.session, self.name, self.role, self.rect = session, name, role, rect
         self.text = text or name
         self.source = source
         self.focused = focused
         self.checked = checked
+        self.ref = ref  # (bus name, path) of an element of the accessibility tree
+
+    def at_rest(self, timeout=3):
+        """Waits until the element has stopped moving and changing (a sheet sliding or
+        fading in, a list scrolling to it, a page whose transition would swallow a
+        click): the same place and the same pixels at each look for REST seconds, the
+        program answering each look from the loop that runs its animations. Its
+        rectangle is taken from there; one that never rests is taken where it is when
+        the time is up. An element OCR found is taken as it is."""
+        if self.ref is None:
+            return self
+        a11y, display = self.session.accessibility(), self.session.display
+        end = time.monotonic() + deadline(timeout)
+        pixels = display.pixels(self.rect)
+        since, looks = time.monotonic(), 0
+        while time.monotonic() < end and (looks < 3 or time.monotonic() - since < REST):
+            time.sleep(0.03)
+            rect = a11y.extents([self.ref])[0]
+            if not rect.w or not rect.h:
+                # Gone, as a view replaced by a new one is: follow its namesake there.
+                twin = self._twin()
+                if twin is None:
+                    break  # the last place it was seen is all there is
+                self.ref, rect, since, looks = twin.ref, twin.rect, time.monotonic(), 0
+            now = display.pixels(rect)
+            if vars(rect) == vars(self.rect) and now == pixels:
+                looks += 1
+            else:
+                since, looks = time.monotonic(), 0
+            self.rect, pixels = rect, now
+        return self
+
+    def _twin(self):
+        """The element of the same name and role nearest to this one's last place."""
+        same = [e for e in self.session.elements()
+                if e.name == self.name and e.role == self.role and e.rect.w and e.rect.h]
+        return min(same, key=lambda e: abs(e.rect.x - self.rect.x) + abs(e.rect.y - self.rect.y), default=None)
 
     def click(self, button=1):
+        """Clicks the element's centre once it is at rest."""
+        self.at_rest()
         self.session.click(*self.rect.center, button=button)
         return self
 
@@ -130,6 +173,10 @@ class Display:
         self.d.sync()
         self.spare = [kc for kc in self._spare_keycodes()]
         self.remapped = {}
+        # The Cyrillic letters get keys before any program starts: a key mapped while a
+        # program runs is only safe to type once it has read its new keymap.
+        for char in "ЁАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяё":
+            self._keycode_for(self.keysym_of(char))
 
     def close(self):
         self.d.close()
@@ -198,6 +245,14 @@ class Display:
             self.d.flush()
 
     # screenshots
+    def pixels(self, rect):
+        """The screen's bytes inside rect (cut to the screen), to tell whether it changed."""
+        x, y = max(0, rect.x), max(0, rect.y)
+        w, h = min(rect.x + rect.w, SCREEN[0]) - x, min(rect.y + rect.h, SCREEN[1]) - y
+        if w <= 0 or h <= 0:
+            return b""
+        return bytes(self.root.get_image(x, y, w, h, self.X.ZPixmap, 0xFFFFFFFF).data)
+
     def screenshot(self, path, rect=None):
         from PIL import Image
         r = rect or Rect(0, 0, *SCREEN)
@@ -239,11 +294,17 @@ class Display:
         self.d.sync()
 
     def _spare_keycodes(self):
+        """Keycodes free for other keysyms: those without any and the media keys
+        (XF86…), which no journey presses."""
         first = self.d.display.info.min_keycode
         count = self.d.display.info.max_keycode - first + 1
         mapping = self.d.get_keyboard_mapping(first, count)
+
+        def media(keysyms):
+            return all(0x1008FF00 <= k <= 0x1008FFFF for k in keysyms if k)
         # From the top down: the low codes are real keys.
-        return [first + i for i in reversed(range(count)) if not any(mapping[i])]
+        return [first + i for i in reversed(range(count)) if not any(mapping[i])] + \
+               [first + i for i in reversed(range(count)) if any(mapping[i]) and media(mapping[i])]
 
     @staticmethod
     def keysym_of(char):
@@ -264,7 +325,8 @@ class Display:
         for keycode, index in self.d.keysym_to_keycodes(keysym):
             if index in (0, 1):
                 return keycode, index == 1
-        if not self.spare:
+        reused = not self.spare
+        if reused:
             old = next((k for k in self.remapped if k not in keep), None)
             if old is None:
                 raise JourneyError("no spare keycode left for keysym 0x%x" % keysym)
@@ -273,7 +335,10 @@ class Display:
         self.d.change_keyboard_mapping(keycode, [(keysym, keysym)])
         self.d.sync()
         self.remapped[keysym] = keycode
-        time.sleep(0.15)  # the program reloads its keymap on the mapping notice
+        if reused:
+            # Input pacing: keys typed on the old meaning may still be unread by the
+            # program, which reads its keymap anew on the mapping notice.
+            time.sleep(0.15)
         return keycode, False
 
     def _tap(self, keycode, modifiers=()):
@@ -317,65 +382,141 @@ class Display:
 # ---------------------------------------------------------------- accessibility
 
 class Accessibility:
-    """The program's accessibility tree over AT-SPI (on the session's a11y bus)."""
+    """The program's accessibility tree over AT-SPI, read from the accessibility bus.
+
+    Every question to the program is a D-Bus round trip that a loaded machine makes
+    slow, so a walk sends the questions about one level of the tree all at once and
+    waits for their answers together: a few round trips per level, not per node."""
 
     ROLE_ALIASES = {"text": "label", "static": "label"}
+    ROOT = "/org/a11y/atspi/accessible/root"
+    REGISTRY = "org.a11y.atspi.Registry"
+    ACCESSIBLE = "org.a11y.atspi.Accessible"
+    TEXT = "org.a11y.atspi.Text"
+    COMPONENT = "org.a11y.atspi.Component"
+    IN_FLIGHT = 200  # questions sent before the first answer is awaited
 
     def __init__(self):
-        import pyatspi
-        self.pyatspi = pyatspi
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, Gio, GLib
+        self.Atspi, self.Gio, self.GLib = Atspi, Gio, GLib
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+        self.bus = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            None, None)
+        self.context = GLib.MainContext.default()
+        self.states = {name: int(getattr(Atspi.StateType, name)) for name in ("SHOWING", "VISIBLE", "FOCUSED", "CHECKED")}
+        self.apps = {}  # pid → the program's name on the accessibility bus
+
+    def ask(self, questions):
+        """Sends every (bus name, path, interface, method, GLib.Variant or None) together;
+        returns their answers, unpacked, in order (None for one that failed)."""
+        answers = [None] * len(questions)
+        state = {"sent": 0, "open": 0}
+
+        def answered(bus, result, i):
+            try:
+                answers[i] = bus.call_finish(result).unpack()
+            except self.GLib.Error:
+                answers[i] = None
+            state["open"] -= 1
+
+        while state["sent"] < len(questions) or state["open"]:
+            while state["sent"] < len(questions) and state["open"] < self.IN_FLIGHT:
+                i = state["sent"]
+                name, path, interface, method, args = questions[i]
+                self.bus.call(name, path, interface, method, args, None, self.Gio.DBusCallFlags.NONE, -1, None,
+                              answered, i)
+                state["sent"] += 1
+                state["open"] += 1
+            self.context.iteration(True)
+        return answers
 
     def application(self, pid):
-        desktop = self.pyatspi.Registry.getDesktop(0)
-        for i in range(desktop.childCount):
-            app = desktop.getChildAtIndex(i)
-            try:
-                if app is not None and app.get_process_id() == pid:
-                    return app
-            except Exception:
-                continue
+        """The program's name on the accessibility bus, once it has registered; else None."""
+        name = self.apps.get(pid)
+        if name and self.ask([(name, self.ROOT, self.ACCESSIBLE, "GetRole", None)])[0] is not None:
+            return name
+        self.apps.pop(pid, None)
+        listed = self.ask([(self.REGISTRY, self.ROOT, self.ACCESSIBLE, "GetChildren", None)])[0]
+        names = [str(ref[0]) for ref in listed[0]] if listed else []
+        pids = self.ask([("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                          "GetConnectionUnixProcessID", self.GLib.Variant("(s)", (n,))) for n in names])
+        for n, answer in zip(names, pids):
+            if answer and answer[0] == pid:
+                self.apps[pid] = n
+                return n
         return None
 
+    def _has(self, states, name):
+        bit = self.states[name]
+        return bit // 32 < len(states) and bool(states[bit // 32] & (1 << (bit % 32)))
+
+    def _role_name(self, role):
+        return self.Atspi.role_get_name(role) or ""
+
+    def extents(self, refs):
+        """The screen rectangles of the elements at these (bus name, path) references."""
+        answers = self.ask([(name, path, self.COMPONENT, "GetExtents", self.GLib.Variant("(u)", (0,)))
+                            for name, path in refs])
+        return [Rect(*a[0]) if a else Rect(0, 0, 0, 0) for a in answers]
+
     def elements(self, app, session):
-        """Every showing element of the application, depth first."""
-        out = []
-        P = self.pyatspi
+        """Every showing element of the application that has a name or text, depth first."""
+        V = self.GLib.Variant
+        nodes = {}
+        level, reading = [(app, self.ROOT)], []
+        depth = 0
+        while level or reading:
+            questions = []
+            for name, path in level:
+                questions += [(name, path, self.ACCESSIBLE, "GetState", None),
+                              (name, path, self.ACCESSIBLE, "GetRole", None),
+                              (name, path, "org.freedesktop.DBus.Properties", "Get", V("(ss)", (self.ACCESSIBLE, "Name"))),
+                              (name, path, self.ACCESSIBLE, "GetChildren", None),
+                              (name, path, self.ACCESSIBLE, "GetInterfaces", None)]
+            questions += [(name, path, self.TEXT, "GetText", V("(ii)", (0, -1))) for name, path in reading]
+            answers = self.ask(questions)
+            below = []
+            for i, ref in enumerate(level):
+                states, role, name, children, interfaces = answers[5 * i:5 * i + 5]
+                if states is None:
+                    continue  # gone meanwhile
+                node = {"states": states[0], "role": self._role_name(role[0]) if role else "",
+                        "name": (name[0] if name else "") or "", "text": "",
+                        "children": [(str(c[0]), str(c[1])) for c in children[0]] if children else [],
+                        "has_text": bool(interfaces) and self.TEXT in interfaces[0]}
+                showing = self._has(node["states"], "SHOWING") and self._has(node["states"], "VISIBLE")
+                # Below the application, what does not show is left out with all it holds.
+                node["walked"] = depth == 0 or showing or node["role"] in ("frame", "window")
+                nodes[ref] = node
+                if node["walked"] and depth < 60:
+                    below += [c for c in node["children"] if c not in nodes]
+            for ref, text in zip(reading, answers[5 * len(level):]):
+                nodes[ref]["text"] = (text[0] if text else "") or ""
+            reading = [ref for ref in level if ref in nodes and nodes[ref]["walked"] and nodes[ref]["has_text"]]
+            level = list(dict.fromkeys(below))
+            depth += 1
 
-        def walk(acc, depth):
-            if acc is None or depth > 60:
-                return
-            try:
-                states = acc.getState()
-                showing = states.contains(P.STATE_SHOWING) and states.contains(P.STATE_VISIBLE)
-                role = acc.getRoleName()
-                name = acc.name or ""
-                focused = states.contains(P.STATE_FOCUSED)
-                checked = states.contains(P.STATE_CHECKED)
-            except Exception:
-                return
-            if depth > 0 and not showing and role not in ("frame", "window"):
-                return
-            text = ""
-            try:
-                t = acc.queryText()
-                text = t.getText(0, t.characterCount)
-            except Exception:
-                pass
-            try:
-                ext = acc.queryComponent().getExtents(P.DESKTOP_COORDS)
-                rect = Rect(ext.x, ext.y, ext.width, ext.height)
-            except Exception:
-                rect = Rect(0, 0, 0, 0)
-            if name or text:
-                out.append(Element(session, name or text, role, rect, text or name, focused=focused, checked=checked))
-            for i in range(acc.childCount):
-                try:
-                    walk(acc.getChildAtIndex(i), depth + 1)
-                except Exception:
-                    continue
+        order = []
 
-        walk(app, 0)
-        return out
+        def visit(ref, seen):
+            node = nodes.get(ref)
+            if node is None or not node["walked"] or ref in seen:
+                return
+            seen.add(ref)
+            if node["name"] or node["text"]:
+                order.append((ref, node))
+            for child in node["children"]:
+                visit(child, seen)
+        visit((app, self.ROOT), set())
+        rects = self.extents([ref for ref, _ in order])
+        return [Element(session, n["name"] or n["text"], n["role"], rect, n["text"] or n["name"],
+                        focused=self._has(n["states"], "FOCUSED"), checked=self._has(n["states"], "CHECKED"), ref=ref)
+                for (ref, n), rect in zip(order, rects)]
 
     def alerts(self, app, max_depth=2):
         """The names of the alerts among the window's own children, newest first.
@@ -384,24 +525,17 @@ class Accessibility:
         frame; only the role of each child is asked for, which keeps a poll short
         enough to catch a notice that lives 2 s."""
         names = []
-        level = [app]
-        for depth in range(1, max_depth + 1):
-            below = []
-            for acc in level:
-                try:
-                    below.extend(acc.getChildAtIndex(i) for i in reversed(range(acc.childCount)))
-                except Exception:
-                    continue
-            level = []
-            for acc in below:
-                try:
-                    role = acc.getRoleName() if acc is not None else None
-                    if role == "alert":
-                        names.append(acc.name or "")
-                    elif role in ("frame", "window"):
-                        level.append(acc)
-                except Exception:
-                    continue
+        level = [(app, self.ROOT)]
+        for _ in range(max_depth):
+            listed = self.ask([(n, p, self.ACCESSIBLE, "GetChildren", None) for n, p in level])
+            below = [(str(c[0]), str(c[1])) for answer in listed if answer for c in reversed(answer[0])]
+            roles = self.ask([(n, p, self.ACCESSIBLE, "GetRole", None) for n, p in below])
+            alerts = [ref for ref, role in zip(below, roles) if role and self._role_name(role[0]) == "alert"]
+            titles = self.ask([(n, p, "org.freedesktop.DBus.Properties", "Get",
+                                self.GLib.Variant("(ss)", (self.ACCESSIBLE, "Name"))) for n, p in alerts])
+            names += [(t[0] if t else "") or "" for t in titles]
+            level = [ref for ref, role in zip(below, roles)
+                     if role and self._role_name(role[0]) in ("frame", "window")]
         return names
 
 
@@ -412,6 +546,14 @@ SCALE = 2
 # A find or notice check also takes a notice that appeared this many seconds before it
 # began: the action that raised it returns just before the check starts.
 NOTICE_LOOKBACK = 1.0
+# An element is at rest once it has kept its place and pixels this long (longer than
+# the views' transitions, 0.25 s, which swallow clicks while they run).
+REST = 0.3
+# find(via="auto") reads the tree at every poll; OCR of the window only once the tree
+# has lacked the text this long, then no oftener than every OCR_EVERY s, and once more
+# when the time is up (both scaled as deadlines).
+OCR_AFTER = 1.0
+OCR_EVERY = 2.0
 
 
 def ocr_words(png_path, languages="rus+eng", rect=None):
@@ -841,17 +983,16 @@ class Session:
         return [w for w in self.display.top_levels() if w["pid"] not in mine]
 
     # ---- input
+    # The X server hands input to the program in the order it was sent, so nothing
+    # waits after it: what comes next waits for what the input shows.
     def click(self, x, y, button=1):
         self.display.click(x, y, button)
-        time.sleep(0.1)
 
     def drag(self, start, end):
         self.display.drag(start, end)
-        time.sleep(0.1)
 
     def scroll(self, x, y, clicks):
         self.display.scroll(x, y, clicks)
-        time.sleep(0.1)
 
     def minimise(self):
         """Minimises the program's window; the program writes "в фоне" to diag.log."""
@@ -863,11 +1004,32 @@ class Session:
 
     def type_text(self, text):
         self.display.type_text(text)
-        time.sleep(0.05)
 
     def key(self, combo):
         self.display.key(combo)
-        time.sleep(0.05)
+
+    def tab_to(self, name=None, role=None, contains=None, pick=None, limit=40, key="Tab"):
+        """Presses `key` until a control that matches (or one of pick(elements)) has the
+        keyboard focus, and returns it. After each press it looks again once the focus
+        has moved (or after a moment, for a stop the tree does not name), so no press
+        goes past its target."""
+        pick = pick or (lambda seen: [e for e in seen if self._matches(e, name, role, contains)])
+
+        def focus(seen):
+            return [(e.name, e.role, vars(e.rect)) for e in seen if e.focused]
+        seen = self.elements()
+        for _ in range(limit + 1):
+            found = next((e for e in pick(seen) if e.focused), None)
+            if found is not None:
+                return found
+            before = focus(seen)
+            self.key(key)
+            try:
+                seen = wait_until("the focus to move on %s" % key,
+                                  lambda: (lambda now: now if focus(now) != before else None)(self.elements()), 1)
+            except JourneyError:
+                seen = self.elements()
+        raise JourneyError("%s did not reach %s in %d presses" % (key, name or contains or "the control", limit))
 
     # ---- reading the screen
     def clipboard(self, timeout=5):
@@ -915,11 +1077,15 @@ class Session:
             return False
         return True
 
-    def find_all(self, name=None, role=None, contains=None, via="auto"):
+    def find_all(self, name=None, role=None, contains=None, via="auto", among=None):
         """Elements matching name (whole text), contains (part of it) and role (AT-SPI role name).
 
         via="atspi" reads the accessibility tree, via="ocr" the pixels; "auto" reads the
-        tree and falls back to OCR when nothing in it matches (role is then ignored)."""
+        tree and falls back to OCR when nothing in it matches (role is then ignored).
+        among: a reading of the tree already made (elements()) to look in instead, for
+        several looks at one moment."""
+        if among is not None:
+            return [e for e in among if self._matches(e, name, role, contains)]
         found = []
         if via in ("atspi", "auto"):
             found = [e for e in self.elements() if self._matches(e, name, role, contains)]
@@ -936,12 +1102,19 @@ class Session:
         what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
 
         def shown():
-            e = next((e for e in self.find_all(name, role, contains, via="atspi")
-                      if 0 <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
-            if e is None:
-                self.scroll(at[0], at[1], notches)
-                time.sleep(0.3)
-            return e
+            seen = self.elements()
+            found = [e for e in seen if self._matches(e, name, role, contains) and e.rect.w and e.rect.h]
+            e = next((e for e in found if 0 <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
+            if e is not None:
+                return e
+            # Half in sight: one notch towards it, so a step does not carry it past.
+            part = next((e for e in found if e.rect.h and e.rect.y < window_bottom and e.rect.y + e.rect.h > 0), None)
+            self.scroll(at[0], at[1], notches if part is None else (-1 if part.rect.y < 0 else 1))
+            # The page comes to rest before the next look: the element nearest the wheel.
+            moving = [e for e in seen if e.ref is not None and e.rect.w and e.rect.h]
+            if moving:
+                min(moving, key=lambda e: abs(e.rect.center[0] - at[0]) + abs(e.rect.center[1] - at[1])).at_rest()
+            return None
         return wait_until("%s in the window" % what, shown, timeout)
 
     def find(self, name=None, role=None, contains=None, timeout=10, via="auto"):
@@ -950,19 +1123,37 @@ class Session:
         The element has name, role, text and rect (screen pixels); element.click() clicks
         its centre. With OCR a name matches as part of a line, as OCR joins a line's words."""
         what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
-        step = 0.1 if via == "atspi" else 0.3
-        since = time.monotonic() - NOTICE_LOOKBACK
+        began = time.monotonic()
+        since = began - NOTICE_LOOKBACK
+        read = {"at": None}
+
+        def noticed():
+            # A notice may have come and gone while the tree was walked or read by OCR.
+            if role not in (None, "alert"):
+                return None
+            return next((Element(self, text, "alert", Rect(0, 0, 0, 0), text, source="notice")
+                         for text in self.notices_since(since)
+                         if self._matches(Element(self, text, "alert", Rect(0, 0, 0, 0), text),
+                                          name, None, contains)), None)
+
+        def by_ocr():
+            read["at"] = time.monotonic()
+            return next(iter(self.find_all(name, role, contains, "ocr")), None) or noticed()
 
         def seen():
-            found = next(iter(self.find_all(name, role, contains, via)), None)
-            if found is None and role in (None, "alert"):
-                # A notice may have come and gone while the tree was walked or read by OCR.
-                found = next((Element(self, text, "alert", Rect(0, 0, 0, 0), text, source="notice")
-                              for text in self.notices_since(since)
-                              if self._matches(Element(self, text, "alert", Rect(0, 0, 0, 0), text),
-                                               name, None, contains)), None)
+            if via == "ocr":
+                return by_ocr()
+            # What has no area yet (or any more) is not shown: a view being made or replaced.
+            found = next((e for e in self.find_all(name, role, contains, "atspi") if e.rect.w and e.rect.h),
+                         None) or noticed()
+            now = time.monotonic()
+            # OCR costs seconds: only for what the tree has lacked a while, and not often.
+            if found is None and via == "auto" and now - began >= deadline(OCR_AFTER) and \
+                    (read["at"] is None or now - read["at"] >= deadline(OCR_EVERY)):
+                found = by_ocr()
             return found
-        return wait_until("an element with " + what, seen, timeout, step)
+        return wait_until("an element with " + what, seen, timeout, 0.1 if via == "atspi" else 0.3,
+                          last=by_ocr if via == "auto" else None)
 
     def notice(self, text, timeout=5, since=None):
         """True once a notice (an alert of the accessibility tree) holding `text` shows.
@@ -988,12 +1179,23 @@ class Session:
         """Picks `name` in the file chooser that is open: its entry (found, or the one
         given), then "Open"/"Открыть" by mouse, or Return when the chooser shows none."""
         (entry or self.find(contains=name, timeout=timeout)).click()
-        time.sleep(0.3)
         opened = self.find_all(name="Open", role="push button") or self.find_all(name="Открыть", role="push button")
         if opened:
             opened[0].click()
         else:
             self.key("Return")
+
+    def gone(self, text, timeout=5, via="auto"):
+        """True once `text` no longer shows in the window (as part of a line): the tree
+        lacks it and, with via="auto", OCR finds it no more; False if it stays."""
+        def left():
+            if self.find_all(contains=text, via="atspi"):
+                return False
+            return via == "atspi" or not self.find_all(contains=text, via="ocr")
+        try:
+            return wait_until("%r gone from the window" % text, left, timeout, 0.1)
+        except JourneyError:
+            return False
 
     def sees(self, text, timeout=10, via="auto"):
         """True once `text` shows somewhere in the window (a part of a line will do)."""
@@ -1045,16 +1247,20 @@ class Session:
         """The control once it has stopped moving (a list that scrolls on a change);
         pick() finds it, by default the one control of that name and role."""
         pick = pick or (lambda: self.find(name=name, role=role, timeout=timeout, via="atspi"))
+        return pick().at_rest(timeout)
+
+    def at_rest(self, what, pick, timeout=10):
+        """pick() (a list of elements, one reading of the tree) once two readings in a row
+        agree on every element's name and place: the view has laid out and stopped moving.
+        An empty list never counts."""
         last = [None]
 
         def still():
-            e = pick()
-            here = (e.rect.x, e.rect.y)
-            same, last[0] = here == last[0], here
-            if not same:
-                time.sleep(0.2)
-            return e if same else None
-        return wait_until("%r in place" % name, still, timeout)
+            now = pick()
+            places = [(e.name, e.role, vars(e.rect)) for e in now]
+            same, last[0] = places == last[0], places
+            return (now,) if same and now else None
+        return wait_until(what + " at rest", still, timeout)[0]
 
     def support_path(self, *parts):
         return os.path.join(self.home, "data", "Dunmar", *parts)
@@ -1178,15 +1384,15 @@ def row_of(s, title):
 
 
 def control_in_row(s, title, names):
-    """The centre of the control named one of `names` inside the row showing `title`."""
-    row = row_of(s, title)
+    """The control named one of `names` inside the row showing `title`, at rest; row and
+    control are taken from one reading of the tree."""
+    row_of(s, title)
 
     def inside():
-        for e in s.find_all(via="atspi"):
-            if e.name in names and row.rect.contains(e.rect):
-                return e
-        return None
-    return wait_until("a control %s in the row %s" % ("/".join(names), title), inside, 3).rect.center
+        seen = s.elements()
+        row = next((e for e in seen if s._matches(e, None, "list item", title)), None)
+        return row and next((e for e in seen if e.name in names and row.rect.contains(e.rect)), None)
+    return wait_until("a control %s in the row %s" % ("/".join(names), title), inside, 3).at_rest()
 
 
 def check(condition, message):

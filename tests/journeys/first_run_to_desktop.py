@@ -31,7 +31,7 @@ def journey(s):
     # The window is wide enough for the inspector: today's heading and its panes.
     s.find("Сегодня", role="label")
     s.find("Сроков на сегодня нет")
-    dj.check(not s.sees("Добро пожаловать в Дунмар", timeout=1), "the first-run flow is still on screen")
+    dj.check(s.gone("Добро пожаловать в Дунмар"), "the first-run flow is still on screen")
     s.screenshot("desktop")
 
     dj.check(s.stop() == 0, "the program did not end cleanly on SIGTERM")

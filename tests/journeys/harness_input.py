@@ -4,7 +4,6 @@ they were sent. Runs against xev, so a fault here is the harness's, not the prog
 
 import re
 import subprocess
-import time
 
 import dunmar_journey as dj
 
@@ -23,7 +22,8 @@ def journey(s):
         s.key("ctrl+a")
         s.key("shift+Tab")
         s.key("exclam")
-        time.sleep(0.3)
+        dj.wait_until("xev's report of the last key", lambda: "(keysym 0x21, exclam)" in
+                      open(s.root + "/xev.out", encoding="utf-8", errors="replace").read(), 10)
     finally:
         xev.terminate()
         xev.wait()

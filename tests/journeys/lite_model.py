@@ -2,13 +2,14 @@
 started, paused and resumed on the settings page (by mouse and by keyboard), followed
 from the progress pill, cut by a kill and resumed by the next start, and finally the
 downloaded variant is removed. The hub runs as a program of its own on loopback TLS;
-the program trusts its authority through DUNMAR_HUB_CA."""
+the program trusts its authority through DUNMAR_HUB_CA. Until the last step the hub
+holds the download back (each request gets some way, then a byte at a time), so
+every step sees it under way however slowly the machine goes."""
 
 import json
 import os
 import re
 import signal
-import time
 
 import dunmar_journey as dj
 
@@ -17,13 +18,20 @@ TITLE = "YandexGPT 5 Lite"
 
 
 def start_hub(s):
+    """The hub, holding the download back until release_hub()."""
     folder = os.path.join(s.root, "hub")
     os.makedirs(folder)
-    hub = s._helper("lite-hub", [os.environ["DUNMAR_LITE_HUB"], "--dir", folder, "--seconds", "40"])
+    open(os.path.join(folder, "hold"), "w").close()
+    hub = s._helper("lite-hub", [os.environ["DUNMAR_LITE_HUB"], "--dir", folder, "--seconds", "10",
+                                 "--hold", os.path.join(folder, "hold")])
     dj.wait_until("the test hub's address", lambda: os.path.exists(os.path.join(folder, "hub-url")), 20)
     with open(os.path.join(folder, "hub-url")) as f:
         url = f.read().strip()
     return hub, folder, url
+
+
+def release_hub(folder):
+    os.remove(os.path.join(folder, "hold"))
 
 
 def hub_log(folder):
@@ -61,10 +69,9 @@ def downloading(s, timeout=10):
 
 def open_from_pill(s, timeout=15):
     """Taps the progress pill once it has settled; the model page must come up."""
-    s.find(contains="Дунмар Лайт скач", role="push button", timeout=timeout)
-    time.sleep(0.6)  # the pill slides open
+    pill = s.find(contains="Дунмар Лайт скач", role="push button", timeout=timeout).at_rest()  # it slides open
     s.screenshot("pill")
-    s.find(contains="Дунмар Лайт скач", role="push button").click()
+    pill.click()
     s.find(contains="Модель, которая думает", timeout=20)
 
 
@@ -129,10 +136,12 @@ def journey(s):
     dj.check(resumed.startswith("bytes=") and int(resumed[6:-1]) > 0,
              "the next start fetched from the beginning: %r" % resumed)
     open_from_pill(s)
+    # Held until now, so that each step above saw the download under way.
+    release_hub(folder)
     s.find(contains="Скачана · работает без интернета", timeout=90)
     dj.check(settings_value(s, "liteComplete-yandex") == {"bool": True}, "the variant is not marked complete")
     dj.check(settings_value(s, "litePending") is None, "the finished download is still pending")
-    dj.check(not s.sees("Дунмар Лайт скач", timeout=0.5), "the pill stayed after the download")
+    dj.check(s.gone("Дунмар Лайт скач"), "the pill stayed after the download")
     s.screenshot("downloaded")
 
     # Remove: the variant's files go and the offer returns.

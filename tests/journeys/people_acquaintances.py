@@ -6,7 +6,6 @@ people.json, and the strip still shows them after a restart."""
 import datetime
 import json
 import os
-import time
 
 import dunmar_journey as dj
 
@@ -32,8 +31,8 @@ def sheet_open(s, timeout=10):
 
 
 def sheet_closed(s):
-    time.sleep(0.8)
-    return not s.sees("Новое знакомство", timeout=0.3)
+    """True once the sheet's heading has left the window."""
+    return s.gone("Новое знакомство", via="atspi")
 
 
 def journey(s):
@@ -119,7 +118,7 @@ def journey(s):
     s.find("Вера Смирнова", role="push button", timeout=10)
     s.screenshot("picker")
     s.key("Escape")
-    time.sleep(0.5)
+    dj.wait_until("the picker closed", lambda: not s.find_all("Вера Смирнова", role="push button", via="atspi"), 5)
     dj.check(sheet_open(s, timeout=1), "Escape in the picker closed the sheet too")
     s.find("Из контактов", role="push button", timeout=5).click()
     s.find("Вера Смирнова", role="push button", timeout=10).click()

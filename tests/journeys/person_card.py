@@ -7,7 +7,6 @@ its question. Each step is checked in people.json."""
 import datetime
 import json
 import os
-import time
 import urllib.parse
 import uuid
 
@@ -88,6 +87,11 @@ def pick_contact(s):
     s.find("В контакте другой номер или почта", timeout=5)
 
 
+def question_gone(s, title):
+    """Waits for the card's question to close (its answer is taken by then)."""
+    dj.wait_until("the question %r closed" % title, lambda: not s.find_all(title, role="label", via="atspi"), 5)
+
+
 def open_card(s):
     """The card opens from the strip of the team tab."""
     code, output = s.run("dunmar://team")
@@ -166,7 +170,9 @@ def journey(s):
     pick_contact(s)
     s.screenshot("conflict")
     s.find("Отмена", role="push button", timeout=5).click()
-    time.sleep(0.5)
+    question_gone(s, "В контакте другой номер или почта")
+    # The card shows the model at once; the file follows from the writer.
+    dj.check(not s.find_all("Открепить", role="push button", via="atspi"), "«Отмена» attached the contact")
     anna = people(s)[ANNA]
     dj.check("contact" not in anna and anna.get("phone") == "79160000001", "«Отмена» changed the dossier: %r" % anna)
     pick_contact(s)
@@ -190,7 +196,7 @@ def journey(s):
     s.find("Удалить", timeout=5).click()
     dj.check(s.sees("Удалить Анна Петрова?", timeout=5), "no delete question")
     s.key("Escape")
-    time.sleep(0.5)
+    question_gone(s, "Удалить Анна Петрова?")
     dj.check(ANNA in people(s), "Escape on the question deleted the dossier")
     dj.check(s.sees("Анна Петрова", timeout=3), "Escape on the question closed the card")
     s.find("Ещё", role="push button", timeout=5).click()
@@ -198,7 +204,7 @@ def journey(s):
     s.find("Удалить Анна Петрова?", timeout=5)
     s.key("Return")
     dj.wait_until("the dossier gone from people.json", lambda: ANNA not in people(s) and OLEG in people(s), 5)
-    dj.check(not s.sees("Что важно помнить", timeout=2), "the card stayed open after the deletion")
+    dj.check(s.gone("Что важно помнить"), "the card stayed open after the deletion")
     s.screenshot("deleted")
     dj.check(s.stop() == 0, "the program did not stop cleanly")
 

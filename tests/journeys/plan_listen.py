@@ -14,7 +14,6 @@ import json
 import os
 import struct
 import subprocess
-import time
 import tempfile
 import wave
 
@@ -56,11 +55,34 @@ class Monitor:
                                       "--format=s16le", "--raw", "--latency-msec=20"],
                                      env=dict(os.environ, **env), stdout=self.out)
 
-    def samples(self):
+    def _data(self):
         self.out.flush()
         with open(self.path, "rb") as f:
             data = f.read()
-        return struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 2 * 2])
+        return data[:len(data) // 2 * 2]
+
+    def samples(self):
+        data = self._data()
+        return struct.unpack("<%dh" % (len(data) // 2), data)
+
+    def sounded(self, mark, seconds):
+        """True once `seconds` of sound have come out after sample `mark`."""
+        sound = self._data()[2 * mark:].strip(b"\0")
+        return len(sound) >= 2 * RATE * seconds
+
+    def ended(self, mark, timeout=20, quiet=1.0):
+        """The samples once the sound after sample `mark` has come out and stopped (quiet
+        for `quiet` s since, longer than a stall of a loaded machine's playback): what the
+        sound server played of a clip, whole. What there is when the time is up otherwise."""
+        def done():
+            after = self._data()[2 * mark:]
+            sound = after.rstrip(b"\0")
+            return sound.strip(b"\0") and len(after) - len(sound) >= 2 * RATE * quiet
+        try:
+            dj.wait_until("the sound to end", done, timeout, 0.1)
+        except dj.JourneyError:
+            pass
+        return self.samples()
 
     def close(self):
         self.proc.terminate()
@@ -119,8 +141,7 @@ def journey(s):
         s.find("Остановить", role="push button", timeout=15)
         dj.wait_until("the clip played", lambda: s.find_all(contains="Послушать это место", role="push button",
                                                               via="atspi") or None, 20)
-        time.sleep(0.5)
-        got = heard(monitor.samples(), mark)
+        got = heard(monitor.ended(mark), mark)
         dj.check(got is not None, "the sound server heard nothing")
         start, length = got
         dj.check(abs(start - 19.0) <= 0.05, "the clip starts at %.3f s of the recording" % start)
@@ -131,8 +152,7 @@ def journey(s):
         s.find(contains="Послушать это место", role="push button", timeout=5).click()
         s.find("Остановить", role="push button", timeout=5).click()
         s.find(contains="Послушать это место", role="push button", timeout=5)
-        time.sleep(1)
-        got = heard(monitor.samples(), mark)
+        got = heard(monitor.ended(mark, timeout=10), mark)
         dj.check(got is None or got[1] < 6.0, "the stopped clip went on: %r" % (got,))
 
         # Heard: the excerpt from 28 s to 36 s (the turn from 30 s to 34 s and 2 s on either
@@ -144,8 +164,7 @@ def journey(s):
         listen.click()
         s.find("Остановить", role="push button", timeout=15)
         s.find(contains="Послушать это место · 9 с", role="push button", timeout=25)
-        time.sleep(0.5)
-        got = heard(monitor.samples(), mark)
+        got = heard(monitor.ended(mark), mark)
         dj.check(got is not None, "the sound server heard nothing of the exact place")
         start, length = got
         dj.check(abs(start - 27.0) <= 0.05, "the exact clip starts at %.3f s of the recording" % start)
@@ -156,11 +175,11 @@ def journey(s):
         s.find(contains=recorded["title"] + ", ", role="push button", timeout=10).click()
         mark = len(monitor.samples())
         s.find("Послушать", role="push button", timeout=10).click()
-        time.sleep(2)
+        dj.wait_until("two seconds of the recording heard", lambda: monitor.sounded(mark, 2), 15, 0.1)
         s.key("Escape")
         s.find(contains=m["title"] + ", ", role="push button", timeout=10)
-        time.sleep(2)
-        got = heard(monitor.samples(), mark)
+        # Stopped on leaving, the sound ends; playing on, it would outlast the wait.
+        got = heard(monitor.ended(mark, timeout=20), mark)
         dj.check(got is not None, "the recording was not heard")
         dj.check(abs(got[0]) <= 0.05, "the recording starts at %.3f s" % got[0])
         dj.check(got[1] < 15, "the recording went on after the screen was left: %.1f s" % got[1])

@@ -11,7 +11,6 @@ import glob
 import json
 import os
 import subprocess
-import time
 
 import dunmar_journey as dj
 import plan_store as ps
@@ -91,7 +90,7 @@ def upcoming_block(s, now, review):
     dj.check(later != first, "the day did not move")
     s.screenshot("empty sheet")
     s.key("Escape")
-    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading") or None, 5)
+    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi") or None, 5)
 
 
 def journey(s):
@@ -114,11 +113,12 @@ def journey(s):
     s.screenshot("sheet")
 
     s.find("Назначить", role="push button", timeout=5).click()
-    # A fresh calendar may ask for access first; the second tap saves.
-    time.sleep(1)
-    if not set(event_files(s)) - before:
+    # A fresh calendar may ask for access first, which shows nothing; the second tap saves.
+    try:
+        new = dj.wait_until("the event file", lambda: list(set(event_files(s)) - before), 5)
+    except dj.JourneyError:
         s.find("Назначить", role="push button", timeout=5).click()
-    new = dj.wait_until("the event file", lambda: list(set(event_files(s)) - before), 5)
+        new = dj.wait_until("the event file after a second tap", lambda: list(set(event_files(s)) - before), 5)
     ics = unfolded(new[0])
     dj.check("Следующая встреча" in ics, "the event's title:\n" + ics)
     dj.check("Участники: Марина, Олег" in ics, "the participants line:\n" + ics)
@@ -128,7 +128,7 @@ def journey(s):
     invite = dj.wait_until("the invitation on the clipboard", lambda: subprocess.run(
         ["xclip", "-o", "-selection", "clipboard"], capture_output=True, env=s.env, timeout=5).stdout.decode("utf-8"), 5)
     dj.check(invite.startswith("Приглашаю на встречу: Следующая встреча"), "the invitation reads %r" % invite)
-    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading") or None, 5)
+    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi") or None, 5)
     s.screenshot("scheduled")
 
     # The new meeting joins the coming meetings.

@@ -9,7 +9,6 @@ import hashlib
 import json
 import os
 import subprocess
-import time
 
 import dunmar_journey as dj
 from sound_server import Recogniser
@@ -80,7 +79,7 @@ def journey(s):
         s.find(contains=CALL, timeout=10)
         s.key("Escape")
         dj.wait_until("the picker closed", lambda: not s.find_all(contains=CALL, via="atspi"), 5)
-        time.sleep(0.5)
+        dj.check(s.find_all("Планов пока нет", via="atspi"), "a cancelled pick left a plan in the tab")
         dj.check(not records(s), "a cancelled pick stored %r" % records(s))
 
         # A real call recording: a call titled by its file's name.
@@ -107,7 +106,6 @@ def journey(s):
         s.find(contains=TEXT, timeout=10)
         s.choose_file(TEXT)
         dj.check(s.notice("Не открылась запись", timeout=10), "no notice for a text file")
-        time.sleep(0.5)
         dj.check(len(records(s)) == 1, "records after the text file: %r" % [r["title"] for r in records(s)])
         dj.check(len(glob.glob(s.support_path("meetings", "*.wav"))) == 1, "a recording was left for the text file")
         dj.check(os.path.exists(text) and digest(text) == before, "the text file was changed or moved")

@@ -57,14 +57,7 @@ def journey(s):
 
     # Back at the top, Tab from the first card walks the cards in order, each shown whole.
     s.scroll_until_shown(contains=meetings[0]["title"] + ", ", role="push button", at=(540, 500), notches=-10)
-    for _ in range(40):
-        c = focused_card(s)
-        if c and meetings[0]["title"] in c.name:
-            break
-        s.key("Tab")
-        time.sleep(0.15)
-    else:
-        raise dj.JourneyError("the first card never took the keyboard")
+    s.tab_to(contains=meetings[0]["title"] + ", ", role="push button")
     for m in meetings[1:12]:
         s.key("Tab")
         def reached():

@@ -61,6 +61,16 @@ def stored(s, m):
         return json.load(f)
 
 
+def cards_at_rest(s, meetings):
+    """The meetings' cards, from one reading of the tree, once the page has come to rest."""
+    def shown():
+        seen = s.elements()
+        cards = [next(iter(s.find_all(contains=m["title"] + ", ", role="push button", among=seen)), None)
+                 for m in meetings]
+        return cards if all(cards) else []
+    return s.at_rest("the cards of %s" % ", ".join(m["title"] for m in meetings), shown)
+
+
 def journey(s):
     old, call, recorded, failed = seed(s)
     s.start(timeout=10)
@@ -69,12 +79,12 @@ def journey(s):
 
     # The cards: pinned first, then newest first.
     # The last card lies below the coming meetings' block: seen once scrolled to.
+    s.find(contains=old["title"] + ", ", role="push button", timeout=10, via="atspi")
     s.scroll(500, 600, 10)
-    last = [s.find(contains=m["title"] + ", ", role="push button", timeout=10) for m in (recorded, failed)]
+    last = cards_at_rest(s, (recorded, failed))
     dj.check(last[0].rect.y < last[1].rect.y, "cards out of order: %r" % [(c.name, c.rect.y) for c in last])
     s.scroll(500, 400, -20)
-    time.sleep(0.5)
-    cards = [s.find(contains=m["title"] + ", ", role="push button", timeout=10) for m in (old, call, recorded)] + last[1:]
+    cards = cards_at_rest(s, (old, call, recorded)) + last[1:]
     ys = [c.rect.y for c in cards[:3]]
     dj.check(ys == sorted(ys), "cards out of order: %r" % [(c.name, c.rect.y) for c in cards])
     dj.check("Звонок · 12 мин, Сегодня, 1/3" in cards[1].name, "the call's card reads %r" % cards[1].name)

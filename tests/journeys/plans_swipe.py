@@ -64,14 +64,17 @@ def card(s, m):
 
 
 def first_is(s, m, other):
-    """True once m's card stands above the other's."""
+    """True once m's card stands above the other's (both from one reading of the tree)."""
     def above():
-        return card(s, m).rect.y < card(s, other).rect.y
+        seen = s.elements()
+        mine, theirs = (s.find_all(contains=x["title"] + ", ", role="push button", among=seen) for x in (m, other))
+        return mine and theirs and mine[0].rect.y < theirs[0].rect.y
     return dj.wait_until("%s above %s" % (m["title"], other["title"]), above, 5)
 
 
 def swipe(s, m, right):
-    c = card(s, m)
+    """A drag across the card, once it has come to rest from the last move."""
+    c = card(s, m).at_rest()
     y = c.rect.y + c.rect.h // 2
     start = c.rect.x + (40 if right else c.rect.w - 40)
     s.drag((start, y), (start + (1 if right else -1) * int(c.rect.w * 0.7), y))
@@ -79,12 +82,8 @@ def swipe(s, m, right):
 
 def focus_card(s, m):
     """Tab until the card has the keyboard."""
-    for _ in range(20):
-        if card(s, m).focused:
-            return
-        s.key("Tab")
-        time.sleep(0.15)
-    raise dj.JourneyError("the card %s never took the keyboard" % m["title"])
+    card(s, m)
+    s.tab_to(contains=m["title"] + ", ", role="push button", limit=20)
 
 
 def journey(s):
@@ -101,13 +100,11 @@ def journey(s):
     dj.wait_until("pinned by a drag", lambda: (stored(s, older) or {}).get("pinned") is True, 5)
     first_is(s, older, newer)
     s.screenshot("pinned")
-    time.sleep(0.6)
     swipe(s, older, right=True)
     dj.wait_until("unpinned by a drag", lambda: "pinned" not in (stored(s, older) or {"pinned": 0}), 5)
     first_is(s, newer, older)
 
     # The same by the keyboard.
-    time.sleep(0.6)
     focus_card(s, older)
     s.key("p")
     dj.wait_until("pinned by the keyboard", lambda: (stored(s, older) or {}).get("pinned") is True, 5)
@@ -117,12 +114,10 @@ def journey(s):
     first_is(s, newer, older)
 
     # And by the card's menu (a right click).
-    c = card(s, newer)
-    s.click(c.rect.x + c.rect.w // 2, c.rect.y + c.rect.h // 2, button=3)
+    card(s, newer).click(button=3)
     s.find("Закрепить", timeout=5, via="atspi").click()
     dj.wait_until("pinned by the menu", lambda: (stored(s, newer) or {}).get("pinned") is True, 5)
-    c = card(s, newer)
-    s.click(c.rect.x + c.rect.w // 2, c.rect.y + c.rect.h // 2, button=3)
+    card(s, newer).click(button=3)
     s.find("Открепить", timeout=5, via="atspi").click()
     dj.wait_until("unpinned by the menu", lambda: "pinned" not in (stored(s, newer) or {"pinned": 0}), 5)
     first_is(s, newer, older)
@@ -142,12 +137,10 @@ def journey(s):
     s.screenshot("asked")
     s.find("Отмена", role="push button", timeout=5, via="atspi").click()
     dj.wait_until("the question gone", lambda: not s.find_all("Удалить «Планёрка»?", via="atspi"), 5)
-    time.sleep(0.5)
-    dj.check(files(s, newer) == [True, True], "«Отмена» took files: %r" % files(s, newer))
     card(s, newer)
+    dj.check(files(s, newer) == [True, True], "«Отмена» took files: %r" % files(s, newer))
 
     # Confirmed: both files go, the other card stays.
-    time.sleep(0.5)
     swipe(s, newer, right=False)
     s.find("Удалить запись и план", role="push button", timeout=5, via="atspi").click()
     dj.wait_until("the record and the recording gone", lambda: files(s, newer) == [False, False], 5)
@@ -156,7 +149,6 @@ def journey(s):
     dj.check(not s.find_all(contains="Планов пока нет", via="atspi"), "the empty card with one card left")
 
     # The last one: the empty card.
-    time.sleep(0.5)
     swipe(s, older, right=False)
     s.find("Удалить запись и план", role="push button", timeout=5, via="atspi").click()
     dj.wait_until("the last meeting gone", lambda: files(s, older) == [False, False], 5)

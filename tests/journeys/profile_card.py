@@ -3,7 +3,6 @@ a colour chosen and presence switched off each go out as one "profileSet" a seco
 after the last change ("Сохраню через секунду", then "Сохранено"); after a restart the
 page shows the stored card again."""
 
-import time
 
 import dunmar_journey as dj
 
@@ -32,10 +31,10 @@ def nothing_sent_yet(backend, before, what):
 
 
 def saved_once_more(s, backend, before, what):
-    """One save lands after the change and the row says so; no second one follows."""
+    """One save lands after the change and the row says so. A second one for the same
+    change would come before the next change's save, whose count shows it."""
     got = dj.wait_until("the save of " + what, lambda: card_saves(backend)[before:] or None, 15)
     s.find("Сохранено", timeout=10, via="atspi")
-    time.sleep(1.5)
     dj.check(len(card_saves(backend)) == before + 1, "%s went out more than once: %r"
              % (what, card_saves(backend)[before:]))
     return got[0]["body"]
@@ -52,7 +51,6 @@ def journey(s):
     # The status: typed, then nothing until a second after the last key.
     # The save row and the switch into the window: the wheel over the caption.
     s.scroll_until_shown("Показывать, когда я в сети", at=(field.rect.center[0], field.rect.y - 30), timeout=30)
-    time.sleep(0.5)
     status_field(s).click()
     s.type_text(STATUS + "   ")
     nothing_sent_yet(backend, 0, "the status")
@@ -86,9 +84,9 @@ def journey(s):
     field = open_profile(s)
     dj.wait_until("the stored status in its field",
                   lambda: status_field(s, 5).text == STATUS, 20)
-    # A field loaded other than stored would count as an edit and go out again.
+    # A field loaded other than stored would count as an edit: the row would offer its save.
     s.scroll_until_shown("Показывать, когда я в сети", at=(field.rect.center[0], field.rect.y - 30), timeout=30)
-    time.sleep(1.5)
+    dj.check(not s.find_all(name="Сохраню через секунду", via="atspi"), "the restart made an edit of the card")
     dj.check(len(card_saves(backend)) == 3, "the restart sent the card again: %r" % card_saves(backend)[3:])
     s.screenshot("after-restart")
     dj.check(s.stop() == 0, "the program did not end cleanly")

@@ -41,11 +41,22 @@ def press_and_move(s, start, end, steps=30):
         time.sleep(0.03)
 
 
-def hold_near(s, point, moves=60):
-    """Small moves around a point (a drag held near the strip's edge scrolls it)."""
-    for i in range(moves):
-        s.display.move(point[0] + (i % 2) * 2, point[1])
-        time.sleep(0.03)
+def hold_near(s, point, strip, name, timeout=15):
+    """Small moves around a point (a drag held near the strip's edge scrolls it) until the
+    column `name` shows in the strip; returns it, or None if it never does."""
+    moves = [0]
+
+    def in_strip():
+        for _ in range(5):
+            s.display.move(point[0] + (moves[0] % 2) * 2, point[1])
+            moves[0] += 1
+            time.sleep(0.03)
+        target = next(iter(s.find_all(name, via="atspi")), None)
+        return target if target and strip.rect.x < target.rect.center[0] < strip.rect.x + strip.rect.w else None
+    try:
+        return dj.wait_until("the column %r in the strip" % name, in_strip, timeout)
+    except dj.JourneyError:
+        return None
 
 
 def release(s):
@@ -53,7 +64,6 @@ def release(s):
     time.sleep(0.2)
     d.xtest.fake_input(d.d, d.X.ButtonRelease, 1)
     d.d.sync()
-    time.sleep(0.5)
 
 
 def journey(s):
@@ -89,13 +99,12 @@ def journey(s):
 
     # A drag with the mouse past the right edge of the strip, which scrolls to
     # the last column, and a drop on "Оплачено": the card is done there.
-    tile = s.find("Позвонить клиенту", role="push button", timeout=5)
+    tile = s.find("Позвонить клиенту", role="push button", timeout=5).at_rest()
     strip = s.find("Колонки", timeout=5, via="atspi")
     edge = (strip.rect.x + strip.rect.w - 30, tile.rect.center[1] + 60)
     press_and_move(s, tile.rect.center, edge)
-    hold_near(s, edge)
-    target = s.find("Оплачено", timeout=5, via="atspi")
-    if strip.rect.x < target.rect.center[0] < strip.rect.x + strip.rect.w:
+    target = hold_near(s, edge, strip, "Оплачено")
+    if target is not None:
         press_point = (target.rect.center[0], edge[1])
         for i in range(1, 11):
             s.display.move(edge[0] + (press_point[0] - edge[0]) * i / 10, edge[1])

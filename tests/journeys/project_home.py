@@ -93,8 +93,9 @@ def journey(s):
     s.find("Заказать стеллажи", role="push button", timeout=5).click()
 
     # The editor: the title and the note reach the file keystroke by keystroke.
-    s.find("Удалить карточку", role="push button", timeout=15, via="atspi")  # the editor is up, its title field focused
-    time.sleep(0.3)
+    s.find("Удалить карточку", role="push button", timeout=15, via="atspi")  # the editor is up
+    dj.wait_until("the title field focused", lambda: [e for e in s.find_all(contains="Заказать стеллажи", via="atspi")
+                                                      if e.focused and e.role == "text"], 5)
     s.key("End")
     s.type_text(" 2")
     dj.wait_until("the title on disk", lambda: card(s, KEEP)["title"] == "Заказать стеллажи 2", 5)
@@ -107,7 +108,7 @@ def journey(s):
     dj.wait_until("the link opened", lambda: opened(s) == ["https://example.org/x"], 5)
     s.screenshot("editor")
     s.key("Escape")
-    time.sleep(0.5)
+    dj.wait_until("the editor closed", lambda: not s.find_all("Удалить карточку", role="push button", via="atspi"), 5)
 
     # Deleting a card removes it and its file and leaves a tombstone.
     s.find("Проверить накладные, готово", role="push button", timeout=5).click()
@@ -119,8 +120,7 @@ def journey(s):
 
     # Back to the home with the back entry; the row menu archives the board.
     s.find("Проекты", role="push button", timeout=5).click()
-    row = s.find(contains="1 открыто · 0 готово", timeout=5)
-    s.click(row.rect.center[0], row.rect.center[1], button=3)
+    s.find(contains="1 открыто · 0 готово", timeout=5).click(button=3)
     s.find("В архив", timeout=5).click()
     s.find("Доски проектов", timeout=5)
     dj.check(board_on_disk(s).get("archived") is True, "the board is not archived on disk")

@@ -4,7 +4,6 @@ by Escape, by a click on the backdrop and by a drag. Each step is checked in the
 reminder's calendar file."""
 
 import glob
-import time
 
 import dunmar_journey as dj
 
@@ -25,12 +24,12 @@ def one_file(s, what, check, timeout=5):
 
 
 def check_of(s, title):
-    """The centre of the check circle in the row showing `title`."""
+    """The check circle in the row showing `title`."""
     return dj.control_in_row(s, title, ("Отметить", "Снять отметку"))
 
 
 def click_row(s, title, button=1):
-    row = dj.row_of(s, title)
+    row = dj.row_of(s, title).at_rest()
     s.click(row.rect.x + 300, row.rect.y + row.rect.h - 30, button=button)
 
 
@@ -39,8 +38,8 @@ def editor_open(s, timeout=10):
 
 
 def editor_closed(s):
-    time.sleep(0.8)
-    return not s.sees("Не повторять", timeout=0.3)
+    """True once the editor's "Не повторять" has left the window."""
+    return s.gone("Не повторять")
 
 
 def journey(s):
@@ -59,14 +58,13 @@ def journey(s):
     s.screenshot("added")
 
     # Complete with the mouse: the check circle.
-    s.click(*check_of(s, "Купить хлеб"))
+    check_of(s, "Купить хлеб").click()
     one_file(s, "the reminder completed", lambda t: "STATUS:COMPLETED" in t)
     s.screenshot("completed")
 
     # Reopen from the archive.
     s.find(contains="Архив", role="push button", timeout=5, via="atspi").click()
-    time.sleep(0.5)
-    s.click(*check_of(s, "Купить хлеб"))
+    check_of(s, "Купить хлеб").click()
     one_file(s, "the reminder reopened", lambda t: "STATUS:COMPLETED" not in t)
     s.screenshot("reopened")
 
@@ -107,7 +105,7 @@ def journey(s):
     s.find(contains="Архив", role="push button", timeout=5, via="atspi")
     s.screenshot("keyboard-completed")
     # Reopen from the archive with the mouse, then delete from the keyboard.
-    s.click(*check_of(s, "Купить молоко"))
+    check_of(s, "Купить молоко").click()
     one_file(s, "reopened again", lambda t: "STATUS:COMPLETED" not in t)
     s.find(contains="позвонить в", timeout=5).click()  # the field's prompt; OCR may drop the capitals
     s.key("Tab")

@@ -28,7 +28,6 @@ def pick(s, name, by_keys):
     """Picks `name` in the open file chooser: its entry by the mouse, then Return or "Open"."""
     entry = s.find(contains=name, timeout=10)
     entry.click()
-    time.sleep(0.3)
     if by_keys:
         s.key("Return")
         return
@@ -69,7 +68,7 @@ def journey(s):
     dj.check("Ивану" in titles and "презентац" in titles and "подарок" not in titles, "added: %s" % titles)
     dj.check(all(t["source"] == "manual" for t in added), "added tasks are not manual: %r" % added)
     dj.check(s.notice("Добавил 2 задачи", since=clicked), "no notice after adding")
-    dj.check(not s.sees("Скриншот → задачи", timeout=1), "the cover stayed open")
+    dj.check(s.gone("Скриншот → задачи"), "the cover stayed open")
     dj.row_of(s, "Ивану")
     s.screenshot("added")
 
@@ -82,6 +81,7 @@ def journey(s):
     s.find("Другая картинка", role="push button", timeout=5).click()
     s.find(contains="Пусто.png", timeout=20)
     s.key("Escape")
+    dj.check(s.gone("Пусто.png"), "Escape did not close the chooser")
     dj.check(not s.sees("Скриншот → задачи", timeout=1), "the cover came back after the chooser closed")
     dj.check(len(s.tasks_json() or []) == 2, "the failed picture changed the task list")
 

@@ -24,18 +24,18 @@ def journey(s):
     for row, shows in ROWS.items():
         s.find(row, role="push button").click()
         s.find(contains=shows, timeout=5)
-        dj.check(not s.sees("Выберите раздел слева", timeout=0.5), "the placeholder stays after " + row)
+        dj.check(s.gone("Выберите раздел слева"), "the placeholder stays after " + row)
         s.screenshot("settings-" + row)
 
     s.find("Дунмар", role="push button").click()
     s.find("Настройки", role="push button", timeout=5)
-    dj.check(not s.sees("Выберите раздел слева", timeout=0.5), "the settings screen stayed after its back control")
+    dj.check(s.gone("Выберите раздел слева"), "the settings screen stayed after its back control")
 
     s.find("Настройки", role="push button").click()
     s.find("Выберите раздел слева", timeout=5)
     s.key("Escape")
     s.find("Задачи", role="push button", timeout=5)
-    dj.check(not s.sees("Выберите раздел слева", timeout=0.5), "Escape did not leave the settings screen")
+    dj.check(s.gone("Выберите раздел слева"), "Escape did not leave the settings screen")
 
 
 dj.main(journey)

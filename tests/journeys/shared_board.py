@@ -8,7 +8,6 @@ card. A removes B from the members sheet: B is told and keeps its copy, no longe
 shared. Both programs start again and keep everything."""
 
 import json
-import os
 import time
 
 import dunmar_journey as dj
@@ -64,7 +63,6 @@ def drag_card(s, title, to):
     time.sleep(0.2)
     d.xtest.fake_input(d.d, d.X.ButtonRelease, 1)
     d.d.sync()
-    time.sleep(0.5)
 
 
 def members(s, seats):

@@ -50,10 +50,6 @@ def journey(s):
 
 def tab_to(s, title, limit=40):
     """Presses Tab until the sidebar entry has the keyboard focus."""
-    for _ in range(limit):
-        s.key("Tab")
-        if any(e.focused for e in s.find_all(title, role="push button")):
-            return
-    raise dj.JourneyError("Tab did not reach %r" % title)
+    s.tab_to(title, role="push button", limit=limit)
 
 dj.main(journey)

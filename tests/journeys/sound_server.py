@@ -1,8 +1,10 @@
-"""A sound server of the journey's own whose default source is a virtual one, and a
-scripted recognition server on 127.0.0.1 that answers every recording with one text."""
+"""A sound server of the journey's own whose default source is a virtual one, a
+scripted recognition server on 127.0.0.1 that answers every recording with one text,
+and the recording sheet's clock, which tells how much a recording has taken in."""
 
 import http.server
 import os
+import re
 import subprocess
 import tempfile
 import threading
@@ -86,3 +88,18 @@ class Recogniser:
     def close(self):
         self._open.set()
         self.httpd.shutdown()
+
+
+def clock(s):
+    """The recording sheet's clock ("0:07") in seconds, or None when none shows."""
+    for e in s.find_all(via="atspi"):
+        found = re.fullmatch(r"(\d+):(\d\d)", e.name or "")
+        if found:
+            return int(found.group(1)) * 60 + int(found.group(2))
+    return None
+
+
+def recorded(s, seconds, timeout=20):
+    """Waits until the recording's clock reads `seconds` or more; returns its reading."""
+    return dj.wait_until("%d s on the recording's clock" % seconds,
+                         lambda: (lambda now: now if now is not None and now >= seconds else None)(clock(s)), timeout)

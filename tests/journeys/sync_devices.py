@@ -132,10 +132,11 @@ def journey(a):
     # On A: the milk ticked, the call deleted from its row's menu.
     code, output = a.run("dunmar://tasks")
     dj.check(code == 0, "opening A's tasks ended with %d:\n%s" % (code, output))
-    a.click(*dj.control_in_row(a, "Купить молоко", ("Отметить сделанным",)))
+    dj.control_in_row(a, "Купить молоко", ("Отметить сделанным",)).click()
     dj.wait_until("the milk done on A", lambda: task(a, "Купить молоко")["done"], 10)
-    time.sleep(1)  # the ticked task leaves the open rows
-    row = dj.row_of(a, "Позвонить Ивану")
+    dj.wait_until("the ticked task gone from the open rows",
+                  lambda: not a.find_all(contains="Купить молоко", role="list item", via="atspi"), 10)
+    row = dj.row_of(a, "Позвонить Ивану").at_rest()
     a.click(row.rect.x + 300, row.rect.y + row.rect.h - 30, button=3)
     a.find(contains="Удалить", timeout=5).click()
     dj.wait_until("the call deleted on A", lambda: task(a, "Позвонить Ивану") is None, 10)

@@ -37,7 +37,7 @@ def wait_task(s, what, title, check):
 
 
 def check_of(s, title):
-    """The centre of the check circle in the row showing `title`."""
+    """The check circle in the row showing `title`."""
     return dj.control_in_row(s, title, ("Отметить сделанным", "Снять отметку"))
 
 
@@ -52,18 +52,18 @@ def journey(s):
     s.screenshot("tasks")
 
     # Tick with the mouse, reopen from the archive.
-    s.click(*check_of(s, "Позвонить Ивану"))
+    check_of(s, "Позвонить Ивану").click()
     wait_task(s, "the task ticked", "Позвонить Ивану", lambda t: t and t["done"])
     s.find(contains="Архив", role="push button", timeout=5, via="atspi").click()
-    time.sleep(0.5)
+    dj.row_of(s, "Позвонить Ивану")
     s.screenshot("archive")
-    s.click(*check_of(s, "Позвонить Ивану"))
+    check_of(s, "Позвонить Ивану").click()
     wait_task(s, "the task unticked", "Позвонить Ивану", lambda t: t and not t["done"])
 
     # The keyboard: a click on the title opens the details and takes the focus;
     # Space ticks and the focus follows the task into the archive and back;
     # Return opens and folds the details, Delete deletes.
-    time.sleep(1)  # the reopened task has moved back among the open ones
+    s.at_rest("the rows", lambda: s.find_all(role="list item", via="atspi"))  # the reopened task moved back
     s.find(contains="Купить кофе", timeout=5, via="ocr").click()
     s.screenshot("details")
     dj.check(s.sees("Подробностей нет", timeout=3), "the row did not open its details")
@@ -74,13 +74,12 @@ def journey(s):
     s.key("Return")
     dj.check(s.sees("Подробностей нет", timeout=3), "Return did not open the details")
     s.key("Return")
-    time.sleep(0.5)
-    dj.check(not s.sees("Подробностей нет", timeout=0.5), "Return did not fold the details")
+    dj.check(s.gone("Подробностей нет"), "Return did not fold the details")
     s.key("Delete")
     dj.wait_until("the task deleted", lambda: task(s, "Купить кофе") is None and task(s, "Позвонить Ивану"), 5)
 
     # The row menu deletes with the mouse.
-    row = dj.row_of(s, "Позвонить Ивану")
+    row = dj.row_of(s, "Позвонить Ивану").at_rest()
     s.click(row.rect.x + 300, row.rect.y + row.rect.h - 30, button=3)
     s.find(contains="Удалить", timeout=3).click()
     dj.wait_until("the last task deleted", lambda: s.tasks_json() == [], 5)

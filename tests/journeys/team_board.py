@@ -4,7 +4,6 @@ opens the team from the settings, hands a task to B, sees it on the board card, 
 "Вся доска" and, through "Доска всей команды", on the team board; renames the team,
 shares the invitation while seats are free and removes B after the confirmation."""
 
-import time
 
 import dunmar_journey as dj
 import team_world as tw
@@ -80,7 +79,7 @@ def journey(a):
     a.screenshot("invited")
 
     # Removing B asks first; after it the seat is free again.
-    time.sleep(0.5)
+    dj.wait_until("the share sheet closed", lambda: not a.find_all("Скопировать", role="push button", via="atspi"), 10)
     # Escape closes the question and keeps the member; asked again, confirmed.
     a.find("Убрать из команды: Борис", role="push button", timeout=10).click()
     a.find("Убрать из команды?", timeout=5)

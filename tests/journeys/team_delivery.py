@@ -68,7 +68,7 @@ def journey(a):
     b.screenshot("incoming")
 
     # B answers "В работе".
-    b.click(*dj.control_in_row(b, TASK, ("Ответить отправителю",)))
+    dj.control_in_row(b, TASK, ("Ответить отправителю",)).click()
     b.find("В работе", role="menu item", timeout=5).click()
     dj.check(b.notice("Отправителю: «В работе»", timeout=10), "no notice after «В работе»")
     dj.wait_until("the answer in B's tasks.json", lambda: (incoming(b) or {}).get("shareState") == "working", 5)

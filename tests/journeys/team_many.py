@@ -35,16 +35,29 @@ ORDER = [title(i) for p in range(4) for i in range(COUNT - 4 + p, -1, -4)]
 
 
 def shown_rows(s):
+    """The rows whole in the window, top down."""
     rows = [e for e in s.find_all(contains="Поручение ", role="list item", via="atspi")
             if 0 <= e.rect.y and e.rect.y + e.rect.h <= 800]
-    return [e.name for e in sorted(rows, key=lambda e: e.rect.y)]
+    return sorted(rows, key=lambda e: e.rect.y)
+
+
+def rows_at_rest(s, least):
+    """The names of the rows in the window once the list has come to rest with at least
+    `least` of them laid out (a wheel's flick goes on a moment after the row sought
+    shows), or of those it shows when it does not."""
+    def enough():
+        rows = shown_rows(s)
+        return rows if len(rows) >= least else []
+    try:
+        rows = s.at_rest("%d rows in the window" % least, enough)
+    except dj.JourneyError:
+        rows = shown_rows(s)
+    return [e.name for e in rows]
 
 
 def check_in_order(s, what, least=2):
-    """The rows in the window are a run of the tab's order, without gaps or repeats. A
-    wheel's flick goes on a moment after the row sought shows: the list comes to rest first."""
-    time.sleep(1.0)
-    names = shown_rows(s)
+    """The rows in the window are a run of the tab's order, without gaps or repeats."""
+    names = rows_at_rest(s, least)
     dj.check(len(names) >= least, "%s: only %r in the window" % (what, names))
     start = ORDER.index(names[0]) if names[0] in ORDER else -1
     dj.check(start >= 0 and ORDER[start:start + len(names)] == names,
@@ -73,7 +86,7 @@ def journey(s):
     s.screenshot("end")
 
     # The last row ticked by a click: it leaves for the archive.
-    s.click(*dj.control_in_row(s, ORDER[-1], ("Отметить сделанным",)))
+    dj.control_in_row(s, ORDER[-1], ("Отметить сделанным",)).click()
     dj.wait_until("the last one done in team.json", lambda: (record(s, ORDER[-1]) or {}).get("done") is True, 5)
     dj.check(s.find(contains="Архив · 1", role="push button", timeout=5, via="atspi") is not None,
              "no archive after the tick")
@@ -83,7 +96,8 @@ def journey(s):
     # Wheeled back to the top, the first row is as it was.
     s.scroll_until_shown(name=ORDER[0], role="list item", at=(540, 600), notches=-10, timeout=120)
     check_in_order(s, "back at the top", least=1)
-    dj.check(shown_rows(s)[0] == ORDER[0], "back at the top the first row is %r" % shown_rows(s)[:1])
+    first = rows_at_rest(s, 1)[:1]
+    dj.check(first == [ORDER[0]], "back at the top the first row is %r" % first)
     s.screenshot("top")
     dj.check(s.stop() == 0, "the program did not quit cleanly")
 

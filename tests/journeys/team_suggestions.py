@@ -48,12 +48,7 @@ def journey(s):
     # By keyboard: from the recipient field Tab to the other one, Space, and the share
     # sheet's "Скопировать".
     s.find("Кому", timeout=5, via="atspi").click()
-    for _ in range(8):
-        if any(e.focused for e in offered(s, mockup)):
-            break
-        s.key("Tab")
-    else:
-        raise dj.JourneyError("Tab never reached the suggestion's «Поручить»")
+    s.tab_to("Поручить: " + mockup["title"], role="push button", limit=8)
     s.key("space")
     s.find("Скопировать", role="push button", timeout=10, via="atspi").click()
     dj.check(s.notice("Отправлено: Олег"), "no notice after the keyboard's «Поручить»")

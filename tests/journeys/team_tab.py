@@ -53,14 +53,14 @@ def open_tab(s):
 
 
 def swipe_right(s, title):
-    row = dj.row_of(s, title)
+    row = dj.row_of(s, title).at_rest()
     y = row.rect.y + row.rect.h // 2
     s.drag((row.rect.x + 30, y), (row.rect.x + 30 + int(row.rect.w * 0.6), y))
 
 
 def focus_row(s, title):
-    """A tap on the row's text gives the row the keyboard."""
-    row = dj.row_of(s, title)
+    """A tap on the row's text gives the row the keyboard (where the row came to rest)."""
+    row = dj.row_of(s, title).at_rest()
     s.click(row.rect.x + 90, row.rect.y + row.rect.h // 2)
 
 
@@ -107,41 +107,33 @@ def journey(s):
     swipe_right(s, TITLE)
     wait_record(s, "pinned by swipe", lambda d: d.get("pinned") is True)
     dj.check(s.sees("Закреплено", timeout=5), "no «Закреплено» section after the pin")
-    time.sleep(0.8)
     swipe_right(s, TITLE)
     wait_record(s, "unpinned by swipe", lambda d: "pinned" not in d)
 
     # Pin and unpin by keyboard.
-    time.sleep(0.8)
     focus_row(s, TITLE)
     s.key("p")
     wait_record(s, "pinned by keyboard", lambda d: d.get("pinned") is True)
-    time.sleep(0.5)
     focus_row(s, TITLE)
     s.key("p")
     wait_record(s, "unpinned by keyboard", lambda d: "pinned" not in d)
 
     # Done into the archive by mouse, back by keyboard.
-    time.sleep(0.5)
-    s.click(*dj.control_in_row(s, TITLE, ("Отметить сделанным",)))
+    dj.control_in_row(s, TITLE, ("Отметить сделанным",)).click()
     wait_record(s, "ticked", lambda d: d["done"] is True)
     s.find(contains="Архив", role="push button", timeout=5, via="atspi").click()
     dj.row_of(s, TITLE)
     s.screenshot("archive")
-    time.sleep(0.5)
     focus_row(s, TITLE)
     s.key("space")
     wait_record(s, "unticked by keyboard", lambda d: d["done"] is False)
-    time.sleep(0.5)
     focus_row(s, TITLE)
     s.key("space")
     wait_record(s, "ticked by keyboard", lambda d: d["done"] is True)
     # The archive folded when it emptied: open it again.
-    time.sleep(0.5)
     s.find(contains="Архив", role="push button", timeout=5, via="atspi").click()
     dj.row_of(s, TITLE)
-    time.sleep(0.5)
-    s.click(*dj.control_in_row(s, TITLE, ("Снять отметку",)))
+    dj.control_in_row(s, TITLE, ("Снять отметку",)).click()
     wait_record(s, "unticked by mouse", lambda d: d["done"] is False)
 
     # "Поручить" from the keyboard to someone outside the team: the share sheet,
@@ -160,9 +152,7 @@ def journey(s):
     s.screenshot("sent")
 
     # Withdrawn from the row menu.
-    time.sleep(0.5)
-    row = dj.row_of(s, TITLE)
-    s.click(row.rect.x + row.rect.w // 2, row.rect.y + row.rect.h // 2, button=3)
+    dj.row_of(s, TITLE).click(button=3)
     s.find(contains="Удалить", timeout=3).click()
     dj.wait_until("the assignment withdrawn", lambda: record(s) is None, 5)
 

@@ -105,7 +105,8 @@ def journey(s):
         f.write("Росатом, Аэрофлот\n".encode("cp1251"))
     dj.wait_until("the notice gone", lambda: not s.notice("В словаре: +", timeout=0.3) or None, 8)
     pick_file(s, "legacy.csv")
-    time.sleep(1.5)
+    dj.check(s.gone("legacy.csv", timeout=10), "the chooser stayed open")
+    s.find(contains="В словаре · 4", timeout=5)  # the count as it was
     dj.check(vocabulary(s) == ["Тинькофф", "Северсталь", "Лукойл", "Газпром"],
              "the Windows-1251 file changed the list: %r" % vocabulary(s))
     dj.check(not s.notice("В словаре: +", timeout=0.5), "the Windows-1251 file showed a notice")

@@ -8,7 +8,6 @@ import datetime
 import glob
 import json
 import os
-import time
 
 import dunmar_journey as dj
 from sound_server import Recogniser, sound_server
@@ -56,10 +55,9 @@ def journey(s):
         seed_calendar(s)
         s.start(env=env, timeout=15)
         # The today pane's row: the plans tab lists the same meeting among its coming ones.
-        rows = lambda: s.find_all(contains="Планёрка отдела", role="list item", via="atspi")
-        dj.wait_until("the meeting's row", lambda: rows() or None, 15)
-        time.sleep(1)
-        row = max(rows(), key=lambda e: e.rect.x)
+        rows = s.at_rest("the meeting's rows", lambda: s.find_all(contains="Планёрка отдела", role="list item",
+                                                                  via="atspi"), 15)
+        row = max(rows, key=lambda e: e.rect.x)
         s.screenshot("today")
         row.click(button=3)
         # The row's menu item; the plans tab's record button has the same words.
@@ -74,9 +72,7 @@ def journey(s):
         s.find("Свернуть", role="push button", timeout=5, via="atspi").click()
         dj.wait_until("the sheet folded", lambda: not s.find_all("Закончить", role="push button", via="atspi"), 10)
         s.find("Идёт запись", role="push button", timeout=5, via="atspi").click()
-        s.find("Закончить", role="push button", timeout=10, via="atspi")
-        time.sleep(1)  # the sheet slides in: take the button where it came to rest
-        s.find("Закончить", role="push button", timeout=5, via="atspi").click()
+        s.find("Закончить", role="push button", timeout=10, via="atspi").click()  # where the sheet came to rest
         s.find("План готов", timeout=60, via="atspi")
         record = dj.wait_until("the ready meeting", lambda: ready_meeting(s), 10)
         dj.check(record["title"] == "Планёрка отдела", "title %r" % record["title"])

@@ -11,12 +11,11 @@ import glob
 import json
 import os
 import subprocess
-import time
 
 import dunmar_journey as dj
 from notification_server import Notifications
 from scripted_model import ScriptedModel
-from sound_server import Recogniser, sound_server
+from sound_server import Recogniser, clock, recorded, sound_server
 
 SPOKEN = "Позвонить Ивану насчёт договора. Отправить смету клиенту. Собрать команду на планёрку."
 SUMMARY = "Созвонюсь с Иваном, вышлю смету и соберу планёрку. Всё по договору."
@@ -56,7 +55,8 @@ def record(s, env, option, started, count):
     s.find("Закончить", role="push button", timeout=15, via="atspi")
     player = speak(s, env)
     player.wait(30)
-    time.sleep(1)
+    # The sound's last words reach the recording: a second more on its clock.
+    recorded(s, (clock(s) or 0) + 1)
     press(s, "Закончить")
 
 

@@ -9,12 +9,10 @@ nothing heard: the failure and its «Закрыть»."""
 import glob
 import json
 import os
-import re
 import subprocess
-import time
 
 import dunmar_journey as dj
-from sound_server import Recogniser, sound_server
+from sound_server import Recogniser, clock, recorded, sound_server
 
 SPOKEN = "Позвонить Ивану насчёт договора. Отправить смету клиенту. Собрать команду на планёрку."
 
@@ -36,13 +34,6 @@ def press(s, name, timeout=10):
     s.find(name, role="push button", timeout=timeout, via="atspi").click()
 
 
-def clock_text(s):
-    for e in s.find_all(via="atspi"):
-        if re.fullmatch(r"\d+:\d\d", e.name or ""):
-            return e.name
-    return None
-
-
 def start_note(s, env, count):
     s.start("--start-note", env=env, timeout=15)
     s.wait_diag(r"^запись началась: note$", timeout=15, count=count)
@@ -58,17 +49,19 @@ def journey(s):
 
         # 1. A note to its tasks.
         start_note(s, env, 1)
-        player = speak(s, env)
         s.screenshot("recording")
         press(s, "Пауза")
         s.find("Продолжить", role="push button", timeout=5, via="atspi")
-        held = clock_text(s)
-        time.sleep(2.5)
-        dj.check(clock_text(s) == held, "the clock ran while paused: %r then %r" % (held, clock_text(s)))
+        held = clock(s)
+        dj.check(held is not None, "no clock shows while paused")
+        # The sentence plays through the pause, seconds long: the clock holds all along.
+        speak(s, env).wait(30)
+        dj.check(clock(s) == held, "the clock ran while paused: %r s then %r s" % (held, clock(s)))
         press(s, "Продолжить")
         press(s, "Отметка", timeout=5)
-        player.wait(30)
-        time.sleep(1)
+        # And once more into the running recording, whose clock goes on a second past it.
+        speak(s, env).wait(30)
+        recorded(s, (clock(s) or held) + 1)
         press(s, "Закончить")
         s.wait_diag(r"^запись закончена: \d+ с$", timeout=10)
         add = s.find("Добавить 3 задачи", role="push button", timeout=40, via="atspi")
@@ -90,7 +83,7 @@ def journey(s):
         # 2. Stopping the analysis deletes the note.
         recogniser.hold()
         start_note(s, env, 2)
-        time.sleep(2)
+        recorded(s, 2)
         press(s, "Закончить")
         press(s, "Остановить разбор", timeout=15)
         press(s, "Остановить и удалить заметку", timeout=5)
@@ -103,7 +96,7 @@ def journey(s):
         # 3. The server fails and nothing was heard live: the failure and «Закрыть».
         recogniser.status = 500
         start_note(s, env, 3)
-        time.sleep(2)
+        recorded(s, 2)
         press(s, "Закончить")
         s.find("Не получилось разобрать", timeout=20, via="atspi")
         s.screenshot("failed")

@@ -7,10 +7,9 @@ import glob
 import json
 import os
 import signal
-import time
 
 import dunmar_journey as dj
-from sound_server import sound_server
+from sound_server import recorded, sound_server
 
 
 def preferences(s):
@@ -32,7 +31,7 @@ def journey(s):
 
         s.start("--start-note", env=env, timeout=10)
         s.wait_diag(r"^запись началась: note$", timeout=10)
-        time.sleep(5)
+        recorded(s, 5)
         dj.check("activeRecording" in preferences(s), "no recording marker while recording")
         kill(s)
 

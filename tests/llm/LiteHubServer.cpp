@@ -4,7 +4,9 @@
 //   hub-url      the root URL ("liteHost")
 //   hub-ca.pem   the authority that signed its certificate (DUNMAR_HUB_CA)
 //   hub-log.txt  one line per request: path, a tab, the Range header
-// and runs until it is killed.
+// and runs until it is killed. While the file named by --hold exists, each answer
+// for the weights (model.safetensors) trickles 32 KB and then a byte at a time:
+// every request makes headway, none ends the download.
 #include "hub/TestHub.h"
 #include "llm/LiteCatalogue.h"
 #include "TinyModel.h"
@@ -15,7 +17,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QSaveFile>
+#include <QTimer>
 
 using namespace dunmar;
 
@@ -35,6 +39,7 @@ int main(int argc, char **argv)
     QCommandLineParser options;
     options.addOption({"dir", "Where the URL, authority and log go.", "dir"});
     options.addOption({"seconds", "About how long the whole model takes to download.", "seconds", "20"});
+    options.addOption({"hold", "While this file exists, the weights go a byte at a time past 32 KB an answer.", "path"});
     options.process(app);
     const QDir dir(options.value("dir"));
     if (options.value("dir").isEmpty() || !QDir().mkpath(dir.path()))
@@ -67,6 +72,19 @@ int main(int argc, char **argv)
         log.write(request.path.toUtf8() + '\t' + request.range + '\n');
         log.flush();
     };
+    QMap<QString, qint64> held;
+    for (LiteVariant variant : lite::allVariants())
+        held.insert(lite::repository(variant) + QStringLiteral("/model.safetensors"), 32 * 1024);
+    QTimer hold;
+    if (options.isSet("hold")) {
+        const QString holdPath = options.value("hold");
+        const auto follow = [&hub, held, holdPath] {
+            hub.throttleAfter = QFile::exists(holdPath) ? held : QMap<QString, qint64>();
+        };
+        follow();
+        QObject::connect(&hold, &QTimer::timeout, &hub, follow);
+        hold.start(50);
+    }
     if (!hub.start())
         qFatal("lite_test_hub: cannot listen");
     if (!writeAtomically(dir.filePath("hub-ca.pem"), hub.clientConfiguration().caCertificates().first().toPem())

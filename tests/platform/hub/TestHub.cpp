@@ -152,13 +152,13 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
         return;
     }
     if (bytesPerSecond > 0) {
-        trickle(std::move(responder), body);
+        trickle(std::move(responder), key, body);
         return;
     }
     responder.writeBody(body);
 }
 
-void TestHub::trickle(QHttpServerResponder &&responder, const QByteArray &body)
+void TestHub::trickle(QHttpServerResponder &&responder, const QString &key, const QByteArray &body)
 {
     const qint64 step = std::max<qint64>(1, bytesPerSecond / 10);
     QPointer<QTcpSocket> socket = responder.socket();
@@ -167,13 +167,15 @@ void TestHub::trickle(QHttpServerResponder &&responder, const QByteArray &body)
     auto *timer = new QTimer(this);
     timer->setInterval(100);
     auto offset = std::make_shared<qint64>(step);
-    connect(timer, &QTimer::timeout, this, [timer, socket, body, offset, step] {
+    connect(timer, &QTimer::timeout, this, [this, timer, socket, key, body, offset, step] {
         if (!socket || socket->state() != QAbstractSocket::ConnectedState || *offset >= body.size()) {
             timer->deleteLater();
             return;
         }
-        socket->write(body.mid(*offset, step));
-        *offset += step;
+        const qint64 limit = throttleAfter.value(key, -1);
+        const qint64 size = limit >= 0 && *offset >= limit ? 1 : step;
+        socket->write(body.mid(*offset, size));
+        *offset += size;
     });
     timer->start();
 }

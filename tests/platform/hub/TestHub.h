@@ -51,6 +51,7 @@ public:
     QMap<QString, QByteArray> rawListing; // by repository: this listing body instead
     QMap<QString, qint64> rangeShift;     // a partial answer names its start moved by this
     qint64 bytesPerSecond = 0;            // files trickle out at this rate (real time); 0: at once
+    QMap<QString, qint64> throttleAfter;  // past this many bytes of an answer, a byte a tick
     // Called after each request is logged.
     std::function<void(const Request &)> onRequest;
 
@@ -60,7 +61,7 @@ public:
 
 private:
     void route(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void trickle(QHttpServerResponder &&responder, const QByteArray &body);
+    void trickle(QHttpServerResponder &&responder, const QString &key, const QByteArray &body);
 
     TestCertificates m_certificates;
     QHttpServer m_server;
