@@ -5,6 +5,8 @@ import Dunmar.Kit
 Item {
     objectName: "testSheet"
     property string reminderId
+    property bool active
+    property real cornerReserve: 0
     Text {
         anchors.centerIn: parent
         text: "Напоминание " + parent.reminderId
