@@ -6,6 +6,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <memory>
 
 namespace dunmar::events::ical {
@@ -202,6 +204,9 @@ std::optional<QString> optText(icalcomponent *c, icalproperty_kind kind, const c
 Frequency frequencyOf(icalrecurrencetype_frequency f)
 {
     switch (f) {
+    case ICAL_SECONDLY_RECURRENCE: return Frequency::Secondly;
+    case ICAL_MINUTELY_RECURRENCE: return Frequency::Minutely;
+    case ICAL_HOURLY_RECURRENCE: return Frequency::Hourly;
     case ICAL_WEEKLY_RECURRENCE: return Frequency::Weekly;
     case ICAL_MONTHLY_RECURRENCE: return Frequency::Monthly;
     case ICAL_YEARLY_RECURRENCE: return Frequency::Yearly;
@@ -212,6 +217,9 @@ Frequency frequencyOf(icalrecurrencetype_frequency f)
 icalrecurrencetype_frequency icalFrequency(Frequency f)
 {
     switch (f) {
+    case Frequency::Secondly: return ICAL_SECONDLY_RECURRENCE;
+    case Frequency::Minutely: return ICAL_MINUTELY_RECURRENCE;
+    case Frequency::Hourly: return ICAL_HOURLY_RECURRENCE;
     case Frequency::Daily: return ICAL_DAILY_RECURRENCE;
     case Frequency::Weekly: return ICAL_WEEKLY_RECURRENCE;
     case Frequency::Monthly: return ICAL_MONTHLY_RECURRENCE;
@@ -427,7 +435,13 @@ void writeEvent(icalcomponent *c, const Event &e, const QTimeZone &zone)
 
 QString stamp(const QDateTime &utc)
 {
-    return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QDateTime t = utc.toUTC();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", d.year(), d.month(), d.day(), h.hour(), h.minute(),
+                  h.second());
+    return QString::fromLatin1(text);
 }
 
 std::optional<QDateTime> fromStamp(const QString &text)
@@ -573,6 +587,37 @@ QByteArray encode(const EventSeries &series, const QByteArray &previous, const Q
     return serialise(root.get());
 }
 
+namespace {
+
+// Steps looked at per series and query: occurrences, removed or changed ones
+// and those just before the window.
+constexpr int stepLimit = 8 * maxOccurrences;
+
+// The step of a rule that repeats within a day, in seconds; 0 for the others.
+qint64 stepWithinDay(const Recurrence &rule)
+{
+    const qint64 interval = std::max(1, rule.interval);
+    switch (rule.frequency) {
+    case Frequency::Secondly: return interval;
+    case Frequency::Minutely: return 60 * interval;
+    case Frequency::Hourly: return 3600 * interval;
+    default: return 0;
+    }
+}
+
+// A wall time as seconds on a clock without zone, to step through in wall time.
+qint64 wallSeconds(const QDateTime &moment, const QTimeZone &zone)
+{
+    const QDateTime wall = moment.toTimeZone(zone);
+    return QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch();
+}
+
+} // namespace
+
+// Expanded from the window, never from the series' start: rules that repeat
+// within a day step arithmetically in wall time, the others go through
+// libical's iterator started just before the window. Removed and changed
+// occurrences are looked up by their original start.
 QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to)
 {
     const auto overlaps = [&](const Event &e) {
@@ -590,53 +635,93 @@ QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const
     const Recurrence &rule = m.recurrences.first();
     const QTimeZone zone = series.zone.isValid() ? series.zone : QTimeZone::utc();
     const qint64 length = m.start.secsTo(m.end);
-    icalrecurrencetype r;
-    icalrecurrencetype_clear(&r);
-    r.freq = icalFrequency(rule.frequency);
-    r.interval = short(std::max(1, rule.interval));
-    if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
-        r.by_day[0] = short(*rule.weekday);
-    const QDateTime wallStart = m.start.toTimeZone(zone);
-    icaltimetype first = icalWall(wallStart);
-    if (m.allDay)
-        first = icalDate(wallStart.date());
-    icalrecur_iterator *it = icalrecur_iterator_new(r, first);
-    if (!it)
-        return out;
-    for (int n = 0; n < 100000; ++n) {
-        const icaltimetype next = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(next))
-            break;
-        const QDate nextDay(next.year, next.month, next.day);
-        const QDateTime start =
-            (m.allDay ? nextDay.startOfDay(zone) : wallTime(nextDay, QTime(next.hour, next.minute, next.second), zone)).toUTC();
-        if (rule.until && start > *rule.until)
-            break;
-        if (start >= to)
-            break;
-        if (series.exdates.contains(start))
-            continue;
-        const bool changed = std::any_of(series.overrides.begin(), series.overrides.end(),
-                                         [&](const Event &o) { return *o.occurrenceDate == start; });
-        if (changed)
-            continue;
+
+    QSet<qint64> removed;
+    removed.reserve(series.exdates.size());
+    for (const QDateTime &x : series.exdates)
+        removed.insert(x.toMSecsSinceEpoch());
+    QSet<qint64> changed;
+    changed.reserve(series.overrides.size());
+    QList<Event> changedInWindow;
+    for (const Event &o : series.overrides) {
+        const qint64 original = o.occurrenceDate.value_or(o.start).toMSecsSinceEpoch();
+        changed.insert(original);
+        if (!removed.contains(original) && overlaps(o)) {
+            Event e = o;
+            e.recurrences = m.recurrences;
+            changedInWindow << e;
+        }
+    }
+
+    // Each start in order; false once the window, the rule or the bounds end.
+    int produced = 0, steps = 0;
+    const auto take = [&](const QDateTime &start) {
+        if ((rule.until && start > *rule.until) || start >= to || ++steps > stepLimit)
+            return false;
+        const qint64 at = start.toMSecsSinceEpoch();
+        if (removed.contains(at) || changed.contains(at))
+            return true;
         Event e = m;
         e.start = start;
         e.end = start.addSecs(length);
+        if (!overlaps(e))
+            return true;
         e.occurrenceDate = start;
         e.id = m.id + QLatin1Char('/') + stamp(start);
-        if (overlaps(e))
-            out << e;
-    }
-    icalrecur_iterator_free(it);
-    for (const Event &o : series.overrides) {
-        if (!series.exdates.contains(*o.occurrenceDate) && overlaps(o)) {
-            Event e = o;
-            e.recurrences = m.recurrences;
-            out << e;
+        out << e;
+        return ++produced < maxOccurrences;
+    };
+    // The earliest start that can still reach into the window.
+    const QDateTime earliest = from.addSecs(-std::max<qint64>(length, 0));
+    const bool late = earliest > m.start;
+
+    if (const qint64 step = stepWithinDay(rule)) {
+        const qint64 first = wallSeconds(m.start, zone);
+        const bool utc = zone == QTimeZone::utc();
+        qint64 k = 0;
+        if (late) {
+            // The wall times a spring change skipped in the day before stand
+            // for the moment of the change: stepping starts before them.
+            const qint64 skipped = std::max(0, zone.offsetFromUtc(earliest) - zone.offsetFromUtc(earliest.addDays(-1)));
+            k = std::max<qint64>(0, (wallSeconds(earliest, zone) - skipped - first) / step);
         }
+        for (;; ++k) {
+            const QDateTime wall = QDateTime::fromSecsSinceEpoch(first + k * step, QTimeZone::utc());
+            if (!take(utc ? wall : wallTime(wall.date(), wall.time(), zone).toUTC()))
+                break;
+        }
+    } else {
+        icalrecurrencetype r;
+        icalrecurrencetype_clear(&r);
+        r.freq = icalFrequency(rule.frequency);
+        r.interval = short(std::clamp(rule.interval, 1, int(SHRT_MAX)));
+        if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
+            r.by_day[0] = short(*rule.weekday);
+        const QDateTime wallStart = m.start.toTimeZone(zone);
+        icalrecur_iterator *it = icalrecur_iterator_new(r, m.allDay ? icalDate(wallStart.date()) : icalWall(wallStart));
+        if (!it)
+            return changedInWindow;
+        if (late) {
+            // A day early, so that a clock change on the way is the window test's to sort out.
+            const QDateTime wall = earliest.toTimeZone(zone).addDays(-1);
+            icalrecur_iterator_set_start(it, m.allDay ? icalDate(wall.date()) : icalWall(wall));
+        }
+        for (;;) {
+            const icaltimetype next = icalrecur_iterator_next(it);
+            if (icaltime_is_null_time(next))
+                break;
+            const QDate day(next.year, next.month, next.day);
+            const QDateTime start =
+                (m.allDay ? day.startOfDay(zone) : wallTime(day, QTime(next.hour, next.minute, next.second), zone)).toUTC();
+            if (!take(start))
+                break;
+        }
+        icalrecur_iterator_free(it);
     }
+    out << changedInWindow;
     std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+    if (out.size() > maxOccurrences)
+        out.resize(maxOccurrences);
     return out;
 }
 

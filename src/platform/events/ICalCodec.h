@@ -35,8 +35,12 @@ QByteArray encode(const Reminder &reminder, const QByteArray &previous, const QT
 QByteArray encode(const EventSeries &series, const QByteArray &previous, const QTimeZone &localZone,
                   const QDateTime &now);
 
+// The most occurrences of one series a query gives: the first ones of its window.
+constexpr int maxOccurrences = 1000;
+
 // The occurrences of a series that overlap [from, to), changed ones in place
-// of their originals, removed ones left out. Single events give themselves.
+// of their originals, removed ones left out, at most maxOccurrences of them.
+// Single events give themselves.
 QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to);
 
 // "yyyyMMddTHHmmssZ" of a moment, as used in occurrence identifiers.
