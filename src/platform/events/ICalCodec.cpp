@@ -4,10 +4,11 @@
 #include <libical/ical.h>
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace dunmar::events::ical {
@@ -438,10 +439,25 @@ QString stamp(const QDateTime &utc)
     const QDateTime t = utc.toUTC();
     const QDate d = t.date();
     const QTime h = t.time();
-    char text[48];
-    std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", d.year(), d.month(), d.day(), h.hour(), h.minute(),
-                  h.second());
-    return QString::fromLatin1(text);
+    if (d.year() < 0 || d.year() > 9999)
+        return t.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // Written digit by digit: occurrence ids are made by the thousand.
+    QString out(16, Qt::Uninitialized);
+    QChar *c = out.data();
+    const auto put = [&c](int value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10)
+            c[k] = QChar(u'0' + value % 10);
+        c += digits;
+    };
+    put(d.year(), 4);
+    put(d.month(), 2);
+    put(d.day(), 2);
+    *c++ = u'T';
+    put(h.hour(), 2);
+    put(h.minute(), 2);
+    put(h.second(), 2);
+    *c = u'Z';
+    return out;
 }
 
 std::optional<QDateTime> fromStamp(const QString &text)
@@ -606,78 +622,137 @@ qint64 stepWithinDay(const Recurrence &rule)
 }
 
 // A wall time as seconds on a clock without zone, to step through in wall time.
+qint64 wallSeconds(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+}
+
 qint64 wallSeconds(const QDateTime &moment, const QTimeZone &zone)
 {
     const QDateTime wall = moment.toTimeZone(zone);
-    return QDateTime(wall.date(), wall.time(), QTimeZone::utc()).toSecsSinceEpoch();
+    return wallSeconds(wall.date(), wall.time());
+}
+
+// The moments wall times of one zone stand for (as wallTime gives them), the
+// zone's offset kept while no clock change lies between.
+class WallClock
+{
+public:
+    explicit WallClock(const QTimeZone &zone) : m_zone(zone), m_utc(zone == QTimeZone::utc()) {}
+
+    // Milliseconds since the epoch of a wall time given in wall seconds.
+    qint64 moment(qint64 wall)
+    {
+        if (m_utc)
+            return wall * 1000;
+        const qint64 guess = (wall - m_offset) * 1000;
+        if (m_known && guess >= m_from && guess < m_until)
+            return guess;
+        const QDateTime w = QDateTime::fromSecsSinceEpoch(wall, Qt::UTC);
+        const QDateTime at = wallTime(w.date(), w.time(), m_zone);
+        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+        const QTimeZone::OffsetData previous = m_zone.previousTransition(at.addMSecs(1));
+        m_offset = m_zone.offsetFromUtc(at);
+        m_until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        m_from = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        m_known = true;
+        return at.toMSecsSinceEpoch();
+    }
+
+private:
+    QTimeZone m_zone;
+    bool m_utc;
+    bool m_known = false;
+    qint64 m_offset = 0;
+    qint64 m_from = 0;  // the span of moments where m_offset holds
+    qint64 m_until = 0;
+};
+
+QDateTime utcMoment(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+qint64 msOf(const QDateTime &t)
+{
+    return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
 
 } // namespace
 
+SeriesIndex indexOf(const EventSeries &series)
+{
+    SeriesIndex index;
+    index.removed.reserve(series.exdates.size());
+    for (const QDateTime &x : series.exdates)
+        index.removed << msOf(x);
+    std::sort(index.removed.begin(), index.removed.end());
+    index.changed.reserve(series.overrides.size());
+    index.standing.reserve(series.overrides.size());
+    for (qsizetype k = 0; k < series.overrides.size(); ++k) {
+        const Event &o = series.overrides[k];
+        const qint64 original = msOf(o.occurrenceDate.value_or(o.start));
+        index.changed << original;
+        if (std::binary_search(index.removed.cbegin(), index.removed.cend(), original))
+            continue;
+        const qint64 start = msOf(o.start), end = msOf(o.end);
+        index.standing << SeriesIndex::Standing{start, end, k};
+        index.longest = std::max(index.longest, end - start);
+    }
+    std::sort(index.changed.begin(), index.changed.end());
+    std::stable_sort(index.standing.begin(), index.standing.end(),
+                     [](const SeriesIndex::Standing &a, const SeriesIndex::Standing &b) { return a.start < b.start; });
+    return index;
+}
+
+QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to)
+{
+    return occurrences(series, indexOf(series), from, to);
+}
+
 // Expanded from the window, never from the series' start: rules that repeat
 // within a day step arithmetically in wall time, the others go through
 // libical's iterator started just before the window. Removed and changed
-// occurrences are looked up by their original start.
-QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to)
+// occurrences are looked up in the index.
+QList<Event> occurrences(const EventSeries &series, const SeriesIndex &index, const QDateTime &from, const QDateTime &to)
 {
-    const auto overlaps = [&](const Event &e) {
-        if (e.start == e.end)
-            return e.start >= from && e.start < to;
-        return e.start < to && e.end > from;
+    const qint64 fromMs = msOf(from), toMs = msOf(to);
+    const auto overlaps = [&](qint64 start, qint64 end) {
+        return start == end ? start >= fromMs && start < toMs : start < toMs && end > fromMs;
     };
     QList<Event> out;
     const Event &m = series.master;
     if (m.recurrences.isEmpty()) {
-        if (overlaps(m))
+        if (overlaps(msOf(m.start), msOf(m.end)))
             out << m;
         return out;
     }
+    if (!m.start.isValid())
+        return out;
     const Recurrence &rule = m.recurrences.first();
     const QTimeZone zone = series.zone.isValid() ? series.zone : QTimeZone::utc();
-    const qint64 length = m.start.secsTo(m.end);
+    const qint64 lengthMs = m.start.msecsTo(m.end);
+    const qint64 untilMs = rule.until ? msOf(*rule.until) : std::numeric_limits<qint64>::max();
+    const auto listed = [](const QList<qint64> &sorted, qint64 at) {
+        return std::binary_search(sorted.cbegin(), sorted.cend(), at);
+    };
 
-    QSet<qint64> removed;
-    removed.reserve(series.exdates.size());
-    for (const QDateTime &x : series.exdates)
-        removed.insert(x.toMSecsSinceEpoch());
-    QSet<qint64> changed;
-    changed.reserve(series.overrides.size());
-    QList<Event> changedInWindow;
-    for (const Event &o : series.overrides) {
-        const qint64 original = o.occurrenceDate.value_or(o.start).toMSecsSinceEpoch();
-        changed.insert(original);
-        if (!removed.contains(original) && overlaps(o)) {
-            Event e = o;
-            e.recurrences = m.recurrences;
-            changedInWindow << e;
-        }
-    }
-
-    // Each start in order; false once the window, the rule or the bounds end.
-    int produced = 0, steps = 0;
-    const auto take = [&](const QDateTime &start) {
-        if ((rule.until && start > *rule.until) || start >= to || ++steps > stepLimit)
+    // The rule's own starts in the window, in order, up to the limit.
+    QList<qint64> starts;
+    int steps = 0;
+    const auto take = [&](qint64 start) {
+        if (start > untilMs || start >= toMs || ++steps > stepLimit)
             return false;
-        const qint64 at = start.toMSecsSinceEpoch();
-        if (removed.contains(at) || changed.contains(at))
-            return true;
-        Event e = m;
-        e.start = start;
-        e.end = start.addSecs(length);
-        if (!overlaps(e))
-            return true;
-        e.occurrenceDate = start;
-        e.id = m.id + QLatin1Char('/') + stamp(start);
-        out << e;
-        return ++produced < maxOccurrences;
+        if (!listed(index.removed, start) && !listed(index.changed, start) && overlaps(start, start + lengthMs))
+            starts << start;
+        return starts.size() < maxOccurrences;
     };
     // The earliest start that can still reach into the window.
-    const QDateTime earliest = from.addSecs(-std::max<qint64>(length, 0));
+    const QDateTime earliest = from.addMSecs(-std::max<qint64>(lengthMs, 0));
     const bool late = earliest > m.start;
-
+    WallClock clock(zone);
     if (const qint64 step = stepWithinDay(rule)) {
         const qint64 first = wallSeconds(m.start, zone);
-        const bool utc = zone == QTimeZone::utc();
         qint64 k = 0;
         if (late) {
             // The wall times a spring change skipped in the day before stand
@@ -685,11 +760,8 @@ QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const
             const qint64 skipped = std::max(0, zone.offsetFromUtc(earliest) - zone.offsetFromUtc(earliest.addDays(-1)));
             k = std::max<qint64>(0, (wallSeconds(earliest, zone) - skipped - first) / step);
         }
-        for (;; ++k) {
-            const QDateTime wall = QDateTime::fromSecsSinceEpoch(first + k * step, QTimeZone::utc());
-            if (!take(utc ? wall : wallTime(wall.date(), wall.time(), zone).toUTC()))
-                break;
-        }
+        while (take(clock.moment(first + k * step)))
+            ++k;
     } else {
         icalrecurrencetype r;
         icalrecurrencetype_clear(&r);
@@ -698,30 +770,54 @@ QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const
         if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
             r.by_day[0] = short(*rule.weekday);
         const QDateTime wallStart = m.start.toTimeZone(zone);
-        icalrecur_iterator *it = icalrecur_iterator_new(r, m.allDay ? icalDate(wallStart.date()) : icalWall(wallStart));
-        if (!it)
-            return changedInWindow;
-        if (late) {
-            // A day early, so that a clock change on the way is the window test's to sort out.
-            const QDateTime wall = earliest.toTimeZone(zone).addDays(-1);
-            icalrecur_iterator_set_start(it, m.allDay ? icalDate(wall.date()) : icalWall(wall));
+        if (icalrecur_iterator *it = icalrecur_iterator_new(r, m.allDay ? icalDate(wallStart.date()) : icalWall(wallStart))) {
+            if (late) {
+                // A day early, so that a clock change on the way is the window test's to sort out.
+                const QDateTime wall = earliest.toTimeZone(zone).addDays(-1);
+                icalrecur_iterator_set_start(it, m.allDay ? icalDate(wall.date()) : icalWall(wall));
+            }
+            for (;;) {
+                const icaltimetype next = icalrecur_iterator_next(it);
+                if (icaltime_is_null_time(next))
+                    break;
+                const QTime time = m.allDay ? QTime(0, 0) : QTime(next.hour, next.minute, next.second);
+                if (!take(clock.moment(wallSeconds(QDate(next.year, next.month, next.day), time))))
+                    break;
+            }
+            icalrecur_iterator_free(it);
         }
-        for (;;) {
-            const icaltimetype next = icalrecur_iterator_next(it);
-            if (icaltime_is_null_time(next))
-                break;
-            const QDate day(next.year, next.month, next.day);
-            const QDateTime start =
-                (m.allDay ? day.startOfDay(zone) : wallTime(day, QTime(next.hour, next.minute, next.second), zone)).toUTC();
-            if (!take(start))
-                break;
-        }
-        icalrecur_iterator_free(it);
     }
-    out << changedInWindow;
-    std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
-    if (out.size() > maxOccurrences)
-        out.resize(maxOccurrences);
+
+    // The changed occurrences that stand in the window, in order.
+    QList<qsizetype> moved;
+    const qint64 reach = fromMs == std::numeric_limits<qint64>::min() ? fromMs : fromMs - index.longest - 1;
+    const auto firstMoved = std::lower_bound(
+        index.standing.cbegin(), index.standing.cend(), reach,
+        [](const SeriesIndex::Standing &s, qint64 at) { return s.start < at; });
+    for (auto it = firstMoved; it != index.standing.cend() && it->start < toMs; ++it) {
+        if (overlaps(it->start, it->end))
+            moved << it->override;
+    }
+
+    // Both in order of start, the rule's own first at the same moment, up to the limit.
+    out.reserve(std::min<qsizetype>(maxOccurrences, starts.size() + moved.size()));
+    qsizetype i = 0, j = 0;
+    while (out.size() < maxOccurrences && (i < starts.size() || j < moved.size())) {
+        if (j == moved.size() || (i < starts.size() && starts[i] <= msOf(series.overrides[moved[j]].start))) {
+            Event e = m;
+            e.start = utcMoment(starts[i]);
+            e.end = utcMoment(starts[i] + lengthMs);
+            e.occurrenceDate = e.start;
+            e.id = m.id % QLatin1Char('/') % stamp(e.start);
+            out << std::move(e);
+            ++i;
+        } else {
+            Event e = series.overrides[moved[j]];
+            e.recurrences = m.recurrences;
+            out << std::move(e);
+            ++j;
+        }
+    }
     return out;
 }
 

@@ -108,6 +108,16 @@ TEST(RecurrenceWindow, OccurrencesComeFromTheWindowNotFromTheStart)
          seriesFile("DTSTART;TZID=Europe/Moscow:19000101T000000\r\nDTEND;TZID=Europe/Moscow:19000101T000001\r\n"
                     "RRULE:FREQ=SECONDLY\r\n"),
          nine, nine.addSecs(3), {"20261216T090000Z Тик", "20261216T090001Z Тик", "20261216T090002Z Тик"}},
+        // Berlin's clocks go back at 03:00 on 25 October 2026: the wall hours
+        // 00:00, 01:00 and 02:00 are summer time, 03:00 and 04:00 winter time.
+        {"every hour in Berlin across the autumn change",
+         seriesFile("DTSTART;TZID=Europe/Berlin:20261020T000000\r\nDURATION:PT1S\r\nRRULE:FREQ=HOURLY\r\n"),
+         utc(2026, 10, 24, 22), utc(2026, 10, 25, 4),
+         {"20261024T220000Z Тик", "20261024T230000Z Тик", "20261025T000000Z Тик", "20261025T020000Z Тик",
+          "20261025T030000Z Тик"}},
+        {"from inside the repeated hour",
+         seriesFile("DTSTART;TZID=Europe/Berlin:20261020T000000\r\nDURATION:PT1S\r\nRRULE:FREQ=HOURLY\r\n"),
+         utc(2026, 10, 25, 1, 30), utc(2026, 10, 25, 4), {"20261025T020000Z Тик", "20261025T030000Z Тик"}},
         {"a window before the start",
          seriesFile("DTSTART:20261216T090005Z\r\nDURATION:PT1S\r\nRRULE:FREQ=SECONDLY\r\n"), nine, nine.addSecs(8),
          {"20261216T090005Z Тик", "20261216T090006Z Тик", "20261216T090007Z Тик"}},
