@@ -93,6 +93,7 @@ struct TaskStore::NewReminder {
 struct TaskStore::CatchUp {
     QPromise<void> done;
     QSet<QUuid> tried;
+    int inFlight = 0; // batches being written
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -678,12 +679,15 @@ QFuture<void> TaskStore::catchUpReminders()
     m_catchUp = std::make_unique<CatchUp>();
     m_catchUp->done.start();
     QFuture<void> done = m_catchUp->done.future();
+    // Two batches on their way: one is written while the other lands.
+    catchUpStep();
     catchUpStep();
     return done;
 }
 
 // One batch: the next open tasks without a reminder, each tried once per
-// catch-up. Their files are written on a worker; the event loop runs meanwhile.
+// catch-up. Their files are written on workers; the event loop runs meanwhile.
+// The catch-up ends when nothing is left to pick and no batch is on its way.
 void TaskStore::catchUpStep()
 {
     if (!m_catchUp)
@@ -707,10 +711,13 @@ void TaskStore::catchUpStep()
         }
     }
     if (found.isEmpty() && fresh.isEmpty()) {
-        m_catchUp->done.finish();
-        m_catchUp.reset();
+        if (m_catchUp->inFlight == 0) {
+            m_catchUp->done.finish();
+            m_catchUp.reset();
+        }
         return;
     }
+    ++m_catchUp->inFlight;
     QList<events::Reminder> batch;
     batch.reserve(fresh.size());
     for (const NewReminder &made : fresh)
@@ -734,8 +741,10 @@ void TaskStore::catchUpStep()
                                             (failed > 1 ? QStringLiteral(" (и ещё %1)").arg(failed - 1) : QString());
             landCatchUp(made);
             // The next batch after a turn of the event loop, not in the same one.
-            if (m_catchUp)
+            if (m_catchUp) {
+                --m_catchUp->inFlight;
                 QTimer::singleShot(0, this, &TaskStore::catchUpStep);
+            }
         },
         m_catchUp->stop);
 }

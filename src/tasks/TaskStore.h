@@ -129,7 +129,7 @@ public:
     bool syncing() const { return m_syncing; }
 
     static constexpr qint64 freshMs = 4000;
-    static constexpr int reminderBatch = 50;
+    static constexpr int reminderBatch = 25;
     static constexpr qint64 completedWindowSecs = 259200;
     static inline const QString deletedMarker = QStringLiteral("удалено");
 
