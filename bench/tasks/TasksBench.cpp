@@ -1,5 +1,5 @@
 // Task store load, operation latency and background write with 10 000 tasks,
-// and the due-phrase reader.
+// the reminders catch-up of 10 000 tasks, and the due-phrase reader.
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
 #include "tasks/DuePhrase.h"
@@ -8,10 +8,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
+#include <functional>
 #include <optional>
 
 using namespace dunmar;
@@ -141,6 +148,111 @@ void BM_WriteTenThousandInBackground(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WriteTenThousandInBackground)->Unit(benchmark::kMillisecond);
+
+// The longest the event loop went without turning: the largest gap between
+// ticks of a 1 ms timer, less the millisecond; and the most processor time
+// the main thread spent between two ticks, which leaves out the time it
+// waited for a processor on a busy machine.
+class StretchProbe
+{
+public:
+    StretchProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6 - 1.0);
+            m_since.restart();
+            const double cpu = threadCpuMs();
+            m_busiest = std::max(m_busiest, cpu - m_cpuAtTick);
+            m_cpuAtTick = cpu;
+        });
+        m_since.start();
+        m_cpuAtTick = threadCpuMs();
+        m_timer.start();
+    }
+    double longestMs() const { return std::max(0.0, m_longest); }
+    double busiestMs() const { return m_busiest; }
+
+private:
+    static double threadCpuMs()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+    double m_busiest = 0;
+    double m_cpuAtTick = 0;
+};
+
+// Runs the event loop until `done` holds (at most `limitMs`).
+void runUntil(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer since;
+    since.start();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done() || since.elapsed() > limitMs)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+}
+
+// 10 000 open tasks without reminders (as the sync delivers them) get theirs:
+// the wall time until the catch-up ends and the longest stretch the main
+// thread was held meanwhile (on the wall clock, and in the main thread's own
+// processor time); `after_ms` is the longest stretch of the change pass that
+// follows (the folder read again, the mirror's pass).
+void BM_CatchUpTenThousandReminders(benchmark::State &state)
+{
+    double wallMs = 0, longestMs = 0, busiestMs = 0, afterMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Folder folder;
+        {
+            TaskStore prepared(folder.dir.path(), folder.events);
+            prepared.replaceTasks(manyTasks(10000));
+            prepared.flush();
+        }
+        TaskStore store(folder.dir.path(), folder.events);
+        bool changed = false, passed = false;
+        QObject::connect(folder.events.get(), &events::EventStore::changed, &store, [&] { changed = true; });
+        QObject::connect(&store, &TaskStore::passFinished, &store, [&] { passed = changed; });
+        state.ResumeTiming();
+
+        QElapsedTimer wall;
+        wall.start();
+        std::optional<StretchProbe> probe(std::in_place);
+        store.connectReminders();
+        QFutureWatcher<void> caughtUp;
+        caughtUp.setFuture(store.catchUpReminders());
+        runUntil([&] { return caughtUp.isFinished() && !store.catchingUp(); }, 60000);
+        wallMs += wall.nsecsElapsed() / 1e6;
+        longestMs = std::max(longestMs, probe->longestMs());
+        busiestMs = std::max(busiestMs, probe->busiestMs());
+
+        state.PauseTiming();
+        probe.emplace();
+        runUntil([&] { return passed && !store.syncing(); }, 10000);
+        afterMs = std::max(afterMs, probe->longestMs());
+        probe.reset();
+        if (folder.events->reminders({}).size() != 10000)
+            state.SkipWithError("not every task got its reminder");
+        state.ResumeTiming();
+    }
+    state.counters["wall_ms"] = wallMs / double(state.iterations());
+    state.counters["longest_stretch_ms"] = longestMs;
+    state.counters["busiest_stretch_cpu_ms"] = busiestMs;
+    state.counters["after_ms"] = afterMs;
+}
+BENCHMARK(BM_CatchUpTenThousandReminders)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DuePhrases(benchmark::State &state)
 {

@@ -15,11 +15,9 @@ namespace dunmar {
 TabCounts storeCounts(const AppModel &model)
 {
     TabCounts counts;
-    const QList<TaskItem> open = model.tasks()->openTasks();
-    counts.openTasks = int(open.size());
-    counts.urgentTasks = int(std::count_if(open.cbegin(), open.cend(), [](const TaskItem &t) {
-        return t.priority == TaskItem::Priority::Urgent;
-    }));
+    const TaskStore::OpenCounts tasks = model.tasks()->openCounts();
+    counts.openTasks = tasks.open;
+    counts.urgentTasks = tasks.urgent;
     counts.remindersAccess = model.reminders()->access();
     counts.openReminders = model.reminders()->openCount();
     counts.boards = model.projects()->boardCount();

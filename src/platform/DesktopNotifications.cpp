@@ -9,6 +9,7 @@
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -131,6 +132,28 @@ void DesktopNotificationCenter::removePendingWithPrefix(const QString &prefix)
         save();
         arm();
     }
+}
+
+// One save of the scheduler's file for the whole change; due ones are shown at once.
+void DesktopNotificationCenter::replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests)
+{
+    const QList<NotificationRequest> fresh = latestOfEach(requests);
+    QSet<QString> ids;
+    for (const NotificationRequest &r : fresh)
+        ids.insert(r.identifier);
+    m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier.startsWith(prefix) || ids.contains(r.identifier); });
+    const QDateTime now = Clock::instance().now();
+    QList<NotificationRequest> due;
+    for (const NotificationRequest &r : fresh) {
+        if (isDue(r, now))
+            due << r;
+        else
+            m_pending << r;
+    }
+    save();
+    for (const NotificationRequest &r : due)
+        deliver(r);
+    arm();
 }
 
 void DesktopNotificationCenter::removeDelivered(const QStringList &identifiers)

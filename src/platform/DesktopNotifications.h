@@ -35,6 +35,7 @@ public:
     QList<NotificationRequest> pending() const override { return m_pending; }
     void removePending(const QStringList &identifiers) override;
     void removePendingWithPrefix(const QString &prefix) override;
+    void replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests) override;
     void removeDelivered(const QStringList &identifiers) override;
 
     bool saveFailing() const override;

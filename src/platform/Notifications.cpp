@@ -1,5 +1,8 @@
 #include "platform/Notifications.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace dunmar {
 
 namespace {
@@ -20,6 +23,20 @@ void NotificationCenter::setShared(std::unique_ptr<NotificationCenter> center)
     sharedSlot() = center ? std::move(center) : std::make_unique<RecordingNotificationCenter>();
 }
 
+QList<NotificationRequest> NotificationCenter::latestOfEach(const QList<NotificationRequest> &requests)
+{
+    QHash<QString, qsizetype> last;
+    for (qsizetype k = 0; k < requests.size(); ++k)
+        last.insert(requests[k].identifier, k);
+    QList<NotificationRequest> out;
+    out.reserve(last.size());
+    for (qsizetype k = 0; k < requests.size(); ++k) {
+        if (last.value(requests[k].identifier) == k)
+            out << requests[k];
+    }
+    return out;
+}
+
 void RecordingNotificationCenter::add(const NotificationRequest &request)
 {
     removePending({request.identifier});
@@ -34,6 +51,16 @@ void RecordingNotificationCenter::removePending(const QStringList &identifiers)
 void RecordingNotificationCenter::removePendingWithPrefix(const QString &prefix)
 {
     m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier.startsWith(prefix); });
+}
+
+void RecordingNotificationCenter::replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests)
+{
+    const QList<NotificationRequest> fresh = latestOfEach(requests);
+    QSet<QString> ids;
+    for (const NotificationRequest &r : fresh)
+        ids.insert(r.identifier);
+    m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier.startsWith(prefix) || ids.contains(r.identifier); });
+    m_pending << fresh;
 }
 
 void RecordingNotificationCenter::removeDelivered(const QStringList &identifiers)

@@ -39,6 +39,10 @@ public:
     virtual QList<NotificationRequest> pending() const = 0;
     virtual void removePending(const QStringList &identifiers) = 0;
     virtual void removePendingWithPrefix(const QString &prefix) = 0;
+    // The waiting requests whose identifiers start with `prefix` give way to
+    // `requests`, all in one change (a request replaces any earlier one with
+    // its identifier, as add does).
+    virtual void replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests) = 0;
     virtual void removeDelivered(const QStringList &identifiers) = 0;
 
     // The process centre; the program installs the real one at start.
@@ -63,6 +67,8 @@ Q_SIGNALS:
     void tappedRequest(const dunmar::NotificationRequest &request);
 
 protected:
+    // The requests as a run of add calls leaves them: the last of each identifier.
+    static QList<NotificationRequest> latestOfEach(const QList<NotificationRequest> &requests);
     bool presents(const NotificationRequest &request) const { return !presentationFilter || presentationFilter(request); }
     void reportTap(const NotificationRequest &request)
     {
@@ -84,6 +90,7 @@ public:
     QList<NotificationRequest> pending() const override { return m_pending; }
     void removePending(const QStringList &identifiers) override;
     void removePendingWithPrefix(const QString &prefix) override;
+    void replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests) override;
     void removeDelivered(const QStringList &identifiers) override;
 
     // Delivers every pending request due at or before now.

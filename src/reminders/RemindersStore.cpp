@@ -349,6 +349,11 @@ QList<RemindersStore::Item> RemindersStore::openItems() const
     return out;
 }
 
+int RemindersStore::openCount() const
+{
+    return int(std::count_if(m_items.cbegin(), m_items.cend(), [](const Item &i) { return !i.completed; }));
+}
+
 QList<RemindersStore::Item> RemindersStore::doneToday() const
 {
     QList<Item> out;

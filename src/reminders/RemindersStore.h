@@ -54,7 +54,8 @@ public:
     const QList<List> &lists() const { return m_lists; }
     bool access() const { return m_access; }
     bool loaded() const { return m_loaded; }
-    int openCount() const { return int(openItems().size()); }
+    // Counted in place: the tab header asks at every change of any store.
+    int openCount() const;
 
     // Asks for access; with it, follows the store's changes and fetches.
     Q_INVOKABLE void requestAccess();

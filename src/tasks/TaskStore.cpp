@@ -13,11 +13,16 @@
 #include "tasks/DueLabels.h"
 #include "platform/WallTime.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QPromise>
+#include <QSet>
+#include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace dunmar {
@@ -59,6 +64,13 @@ bool byPriorityThenNewest(const TaskItem &a, const TaskItem &b)
     return a.createdAt > b.createdAt;
 }
 
+// The id of the reminder made from a task: the same task always gives the same one.
+QString reminderIdFor(const QUuid &task)
+{
+    static const QUuid names(QStringLiteral("{7d1c4f52-2b7e-4a43-9a0e-5c8e1b6f3d29}"));
+    return QUuid::createUuidV5(names, task.toRfc4122()).toString(QUuid::WithoutBraces).toUpper();
+}
+
 int reminderPriority(TaskItem::Priority p)
 {
     switch (p) {
@@ -70,6 +82,20 @@ int reminderPriority(TaskItem::Priority p)
 }
 
 } // namespace
+
+// A reminder for a task, as the mirror makes it, and the alarm the task takes from it.
+struct TaskStore::NewReminder {
+    QUuid task;
+    events::Reminder reminder;
+    std::optional<QDateTime> alarm;
+};
+
+struct TaskStore::CatchUp {
+    QPromise<void> done;
+    QSet<QUuid> tried;
+    int inFlight = 0; // batches being written
+    std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
+};
 
 TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, QObject *parent)
     : QObject(parent), m_folder(folder), m_events(std::move(events))
@@ -84,11 +110,16 @@ TaskStore::TaskStore(const QString &folder, std::shared_ptr<EventStore> events, 
     m_notesFile = std::make_unique<JsonFileWriter>(m_notesPath);
     connect(m_tasksFile.get(), &JsonFileWriter::failingChanged, this, &TaskStore::writerFailingChanged);
     connect(m_notesFile.get(), &JsonFileWriter::failingChanged, this, &TaskStore::writerFailingChanged);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &TaskStore::stopCatchUp);
 }
 
 TaskStore::TaskStore(QObject *parent) : TaskStore(Paths::supportDir(), {}, parent) {}
 
-TaskStore::~TaskStore() = default;
+TaskStore::~TaskStore()
+{
+    stopCatchUp();
+}
 
 void TaskStore::load()
 {
@@ -125,8 +156,6 @@ void TaskStore::save()
 void TaskStore::saveTasks()
 {
     ++m_generation;
-    if (m_holdSaves)
-        return;
     if (m_encodedValid) {
         m_tasksFile->save([encoded = m_encoded] { return QJsonDocument(encoded).toJson(QJsonDocument::Compact); });
         return;
@@ -166,8 +195,6 @@ void TaskStore::encodedPrepended(int n)
 
 void TaskStore::saveNotes()
 {
-    if (m_holdSaves)
-        return;
     m_notesFile->save([notes = m_notes] { return QJsonDocument(toJson(notes)).toJson(QJsonDocument::Compact); });
 }
 
@@ -211,6 +238,19 @@ QList<TaskItem> TaskStore::openTasks() const
     return out;
 }
 
+TaskStore::OpenCounts TaskStore::openCounts() const
+{
+    OpenCounts counts;
+    for (const TaskItem &t : m_tasks) {
+        if (t.done)
+            continue;
+        ++counts.open;
+        if (t.priority == TaskItem::Priority::Urgent)
+            ++counts.urgent;
+    }
+    return counts;
+}
+
 std::optional<TaskItem> TaskStore::task(const QUuid &id) const
 {
     const int i = indexOf(id);
@@ -235,11 +275,13 @@ void TaskStore::add(const QList<TaskItem> &batch)
     m_tasks.reserve(m_tasks.size() + prepared.size());
     for (qsizetype i = prepared.size() - 1; i >= 0; --i)
         m_tasks.prepend(prepared[i]);
+    if (m_remindersAvailable) {
+        for (qsizetype i = 0; i < prepared.size(); ++i)
+            mirrorNow(i);
+    }
     encodedPrepended(int(prepared.size()));
     saveTasks();
     Q_EMIT tasksChanged();
-    for (const TaskItem &t : prepared)
-        createReminder(t);
     QList<QUuid> ids;
     for (const TaskItem &t : prepared)
         ids << t.id;
@@ -577,19 +619,7 @@ void TaskStore::connectReminders()
     setRemindersAvailable(answer.granted);
     if (!answer.granted)
         return;
-    // One save for the whole catch-up rather than one per linked reminder.
-    const QList<TaskItem> snapshot = m_tasks;
-    m_holdSaves = true;
-    bool linked = false;
-    for (const TaskItem &t : snapshot) {
-        if (!t.reminderID && !t.done) {
-            createReminder(t);
-            linked = true;
-        }
-    }
-    m_holdSaves = false;
-    if (linked)
-        saveTasks();
+    catchUpReminders();
     pullReminders();
     if (!m_observing) {
         m_observing = true;
@@ -601,49 +631,184 @@ void TaskStore::connectReminders()
     }
 }
 
-void TaskStore::createReminder(const TaskItem &task)
+TaskStore::NewReminder TaskStore::newReminder(const TaskItem &task, const QString &listId) const
 {
-    if (!m_remindersAvailable)
-        return;
-    const auto list = m_events->defaultCalendar(events::CalendarKind::Reminders);
-    if (!list)
-        return;
-    events::Reminder r;
-    r.calendarId = list->id;
+    NewReminder made;
+    made.task = task.id;
+    events::Reminder &r = made.reminder;
+    r.id = reminderIdFor(task.id);
+    r.calendarId = listId;
     r.title = task.title;
     r.notes = task.note ? *task.note + QLatin1Char('\n') + task.sourceLabel : task.sourceLabel;
     r.priority = reminderPriority(task.priority);
-    std::optional<QDateTime> alarm;
     if (const auto due = task.resolvedDueDate()) {
         const QDate day = localDate(*due);
         if (m_reminderHour) {
             const QDateTime a = atHour(day, *m_reminderHour);
             if (a.isValid())
-                alarm = a.toUTC();
+                made.alarm = a.toUTC();
         }
-        if (alarm) {
-            const QDateTime local = alarm->toTimeZone(zone());
+        if (made.alarm) {
+            const QDateTime local = made.alarm->toTimeZone(zone());
             r.due = events::DueDate{local.date(), QTime(local.time().hour(), local.time().minute())};
-            r.alarms = {events::Alarm::at(*alarm)};
+            r.alarms = {events::Alarm::at(*made.alarm)};
         } else {
             r.due = events::DueDate{day, std::nullopt};
         }
         if (task.repeatRule)
             r.recurrences = {recurrenceOf(task.repeatRule->startingOn(r.due->date))};
     }
-    const events::Result saved = m_events->saveReminder(r);
-    if (!saved) {
-        qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + saved.error;
+    return made;
+}
+
+// The reminder of one task, saved here and now (a few new tasks); a reminder
+// already named after the task is taken as it is.
+bool TaskStore::mirrorNow(qsizetype i)
+{
+    const auto list = m_events->defaultCalendar(events::CalendarKind::Reminders);
+    if (!list)
+        return false;
+    NewReminder made = newReminder(m_tasks[i], list->id);
+    if (!m_events->reminder(made.reminder.id)) {
+        const events::Result saved = m_events->saveReminder(made.reminder);
+        if (!saved) {
+            qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + saved.error;
+            return false;
+        }
+    }
+    m_tasks[i].reminderID = made.reminder.id;
+    m_tasks[i].remindAt = made.alarm;
+    return true;
+}
+
+QFuture<void> TaskStore::catchUpReminders()
+{
+    if (!m_remindersAvailable)
+        return QtFuture::makeReadyFuture();
+    if (m_catchUp)
+        return m_catchUp->done.future();
+    m_catchUp = std::make_unique<CatchUp>();
+    m_catchUp->done.start();
+    QFuture<void> done = m_catchUp->done.future();
+    // Two batches on their way: one is written while the other lands.
+    catchUpStep();
+    catchUpStep();
+    return done;
+}
+
+// One batch: the next open tasks without a reminder, each tried once per
+// catch-up. Their files are written on workers; the event loop runs meanwhile.
+// The catch-up ends when nothing is left to pick and no batch is on its way.
+void TaskStore::catchUpStep()
+{
+    if (!m_catchUp)
+        return;
+    const auto list =
+        m_remindersAvailable ? m_events->defaultCalendar(events::CalendarKind::Reminders) : std::nullopt;
+    QList<NewReminder> found, fresh;
+    if (list) {
+        for (const TaskItem &t : m_tasks) {
+            if (found.size() + fresh.size() >= reminderBatch)
+                break;
+            if (t.done || t.reminderID || m_catchUp->tried.contains(t.id))
+                continue;
+            m_catchUp->tried.insert(t.id);
+            NewReminder made = newReminder(t, list->id);
+            // Written by a run that ended before it saved the id.
+            if (m_events->reminder(made.reminder.id))
+                found << made;
+            else
+                fresh << made;
+        }
+    }
+    if (found.isEmpty() && fresh.isEmpty()) {
+        if (m_catchUp->inFlight == 0) {
+            m_catchUp->done.finish();
+            m_catchUp.reset();
+        }
         return;
     }
-    const int i = indexOf(task.id);
-    if (i < 0)
+    ++m_catchUp->inFlight;
+    QList<events::Reminder> batch;
+    batch.reserve(fresh.size());
+    for (const NewReminder &made : fresh)
+        batch << made.reminder;
+    m_events->saveNewReminders(
+        batch, this,
+        [this, found, fresh](const QList<events::Result> &results) {
+            QList<NewReminder> made = found;
+            int failed = 0;
+            QString error;
+            for (qsizetype k = 0; k < fresh.size() && k < results.size(); ++k) {
+                if (results[k]) {
+                    made << fresh[k];
+                } else {
+                    ++failed;
+                    error = results[k].error;
+                }
+            }
+            if (failed > 0)
+                qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + error +
+                                            (failed > 1 ? QStringLiteral(" (и ещё %1)").arg(failed - 1) : QString());
+            landCatchUp(made);
+            // The next batch after a turn of the event loop, not in the same one.
+            if (m_catchUp) {
+                --m_catchUp->inFlight;
+                QTimer::singleShot(0, this, &TaskStore::catchUpStep);
+            }
+        },
+        m_catchUp->stop);
+}
+
+// The batch's ids go to their tasks and are saved, with one change signal.
+void TaskStore::landCatchUp(const QList<NewReminder> &made)
+{
+    QHash<QUuid, qsizetype> byTask;
+    byTask.reserve(made.size());
+    for (qsizetype k = 0; k < made.size(); ++k)
+        byTask.insert(made[k].task, k);
+    bool changed = false;
+    QList<TaskItem> doneMeanwhile;
+    QStringList unwanted;
+    for (qsizetype i = 0; i < m_tasks.size() && !byTask.isEmpty(); ++i) {
+        const auto it = byTask.constFind(m_tasks[i].id);
+        if (it == byTask.constEnd())
+            continue;
+        const NewReminder &n = made[it.value()];
+        byTask.erase(it);
+        TaskItem &t = m_tasks[i];
+        if (t.reminderID) {
+            if (*t.reminderID != n.reminder.id)
+                unwanted << n.reminder.id;
+            continue;
+        }
+        t.reminderID = n.reminder.id;
+        t.remindAt = n.alarm;
+        encodedChanged(int(i));
+        changed = true;
+        if (t.done)
+            doneMeanwhile << t;
+    }
+    // Tasks removed while their reminders were written take them along.
+    for (const qsizetype k : std::as_const(byTask))
+        unwanted << made[k].reminder.id;
+    for (const QString &id : std::as_const(unwanted))
+        m_events->removeReminder(id);
+    if (changed) {
+        saveTasks();
+        Q_EMIT tasksChanged();
+    }
+    for (const TaskItem &t : std::as_const(doneMeanwhile))
+        setReminderCompleted(t);
+}
+
+void TaskStore::stopCatchUp()
+{
+    if (!m_catchUp)
         return;
-    m_tasks[i].reminderID = r.id;
-    m_tasks[i].remindAt = alarm;
-    encodedChanged(i);
-    saveTasks();
-    Q_EMIT tasksChanged();
+    m_catchUp->stop->store(true);
+    m_catchUp->done.finish();
+    m_catchUp.reset();
 }
 
 void TaskStore::setReminderCompleted(const TaskItem &task)
@@ -788,12 +953,12 @@ void TaskStore::applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots)
             break; // its file is there but damaged: the reminder may well still exist
         }
     }
+    if (!changed)
+        return;
     m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
+    m_encodedValid = false;
+    saveTasks();
     Q_EMIT tasksChanged();
-    if (changed) {
-        m_encodedValid = false;
-        saveTasks();
-    }
 }
 
 } // namespace dunmar

@@ -79,6 +79,12 @@ public:
     // the clock).
     bool saveFailing() const { return m_saveFailing; }
     QList<TaskItem> openTasks() const;
+    // The open tasks and the urgent ones among them, counted in place.
+    struct OpenCounts {
+        int open = 0;
+        int urgent = 0;
+    };
+    OpenCounts openCounts() const;
     std::optional<TaskItem> task(const QUuid &id) const;
 
     void add(const QList<TaskItem> &batch);
@@ -111,7 +117,15 @@ public:
 
     // The reminders mirror.
     void connectReminders();
-    void createReminder(const TaskItem &task);
+    // Gives every open task without one its reminder: a batch at a time,
+    // their files written off the main thread, each batch's ids saved as it
+    // lands, with one change signal. A reminder is named after its task, so
+    // one an earlier run wrote but did not save the id of is taken as it is.
+    // The future ends when no open task is left without one (tasks whose
+    // reminder could not be made wait for the next catch-up), when the
+    // mirror is off, or when the program quits.
+    QFuture<void> catchUpReminders();
+    bool catchingUp() const { return m_catchUp != nullptr; }
     void setReminderCompleted(const TaskItem &task);
     void pullReminders();
     static ReminderSnapshot readReminder(const events::Reminder &reminder, const events::EventStore &store);
@@ -119,6 +133,7 @@ public:
     bool syncing() const { return m_syncing; }
 
     static constexpr qint64 freshMs = 4000;
+    static constexpr int reminderBatch = 25;
     static constexpr qint64 completedWindowSecs = 259200;
     static inline const QString deletedMarker = QStringLiteral("удалено");
 
@@ -140,6 +155,13 @@ private:
     void encodedPrepended(int count);
     void prepareForAdd(TaskItem &task) const;
     void finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots);
+    struct NewReminder;
+    NewReminder newReminder(const TaskItem &task, const QString &listId) const;
+    bool mirrorNow(qsizetype index);
+    struct CatchUp;
+    void catchUpStep();
+    void landCatchUp(const QList<NewReminder> &made);
+    void stopCatchUp();
     void setRemindersAvailable(bool v);
     int indexOf(const QUuid &id) const;
 
@@ -153,7 +175,6 @@ private:
     bool m_observing = false;
     bool m_syncing = false;
     bool m_syncAgain = false;
-    bool m_holdSaves = false;
     bool m_tasksWhole = true;
     bool m_notesWhole = true;
     std::optional<int> m_reminderHour = 10;
@@ -163,6 +184,7 @@ private:
     bool m_encodedValid = false;
     quint64 m_generation = 0;
     bool m_saveFailing = false;
+    std::unique_ptr<CatchUp> m_catchUp;
     // Last, so that they are gone (their last snapshot written) first.
     std::unique_ptr<JsonFileWriter> m_tasksFile;
     std::unique_ptr<JsonFileWriter> m_notesFile;

@@ -58,17 +58,19 @@ QCoro::Task<sync::ApplyOutcome> TaskSyncCollection::applyChanges(ItemMap, sync::
     // The mirror of this device's reminders follows.
     for (const QString &id : goneReminders)
         m_store.removeReminder(id);
+    bool arrived = false;
     for (const TaskItem &t : batch.changed) {
         if (gone.contains(t.id))
             continue;
         const auto was = wasDone.constFind(t.id);
-        if (was == wasDone.constEnd()) {
-            if (!t.done)
-                m_store.createReminder(t);
-        } else if (t.reminderID && was.value() != t.done) {
+        if (was == wasDone.constEnd())
+            arrived = arrived || !t.done;
+        else if (t.reminderID && was.value() != t.done)
             m_store.setReminderCompleted(t);
-        }
     }
+    // New open tasks get their reminders in batches; the event loop runs meanwhile.
+    if (arrived)
+        co_await m_store.catchUpReminders();
     co_return outcome;
 }
 

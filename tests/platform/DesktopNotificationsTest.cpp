@@ -181,3 +181,31 @@ TEST(DesktopNotifications, NoServerIsAFailureNotACrash)
     EXPECT_TRUE(test::waitFor([&] { return center.shown().isEmpty(); }));
 }
 
+
+TEST_F(DesktopNotificationsTest, AllRequestsOfAPrefixAreReplacedInOneChange)
+{
+    const QDateTime at = clock->now().addSecs(3600);
+    const auto ids = [](const QList<NotificationRequest> &list) {
+        QStringList out;
+        for (const NotificationRequest &r : list)
+            out << r.identifier + "@" + QString::number(r.fireDate.isValid() ? r.fireDate.toSecsSinceEpoch() : 0);
+        return out;
+    };
+    {
+        auto center = makeCenter();
+        center->add(request("brief-1", at));
+        center->add(request("alarm:a", at));
+        center->add(request("alarm:b", at));
+        center->replacePendingWithPrefix("alarm:", {request("alarm:b", at.addSecs(60)), request("alarm:c", at.addSecs(120)),
+                                                    request("brief-1", at.addSecs(180)), request("alarm:c", at.addSecs(240)),
+                                                    request("alarm:now")});
+        const qint64 t = at.toSecsSinceEpoch();
+        const QStringList expected{"alarm:b@" + QString::number(t + 60), "brief-1@" + QString::number(t + 180),
+                                   "alarm:c@" + QString::number(t + 240)};
+        EXPECT_EQ(ids(center->pending()), expected);
+        ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; })); // the due one at once
+        EXPECT_EQ(center->shown().first().identifier, "alarm:now");
+    }
+    auto center = makeCenter();
+    EXPECT_EQ(center->pending().size(), 3);
+}

@@ -1,7 +1,9 @@
 // Writes one file over and over until killed, reporting each version as it
 // starts and once it is on disk: "raw" through JsonFile::writeBytes, "writer"
 // through a JsonFileWriter (bursts of saves, then a flush), "store" through a
-// task store (a task added, then a flush).
+// task store (a task added, then a flush). "catchup" opens the task store of
+// the folder and gives its tasks their reminders, reporting the linked count
+// at each change ("l <n>") and the end ("e <n>").
 #include "platform/JsonFile.h"
 #include "platform/JsonFileWriter.h"
 #include "platform/events/EventStore.h"
@@ -9,9 +11,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace dunmar;
@@ -89,6 +93,24 @@ int main(int argc, char **argv)
                 return 1;
             done(count);
         }
+    }
+    if (mode == QLatin1String("catchup")) {
+        auto events = std::make_shared<events::EventStore>(QDir(folder).filePath(QStringLiteral("calendars")));
+        TaskStore store(folder, events);
+        const auto linked = [&store] {
+            return int(std::count_if(store.tasks().cbegin(), store.tasks().cend(),
+                                     [](const TaskItem &t) { return t.reminderID.has_value(); }));
+        };
+        QObject::connect(&store, &TaskStore::tasksChanged, [&] { report('l', linked()); });
+        store.connectReminders();
+        QFutureWatcher<void> caughtUp;
+        QObject::connect(&caughtUp, &QFutureWatcherBase::finished, [&] {
+            store.flush();
+            report('e', linked());
+            QCoreApplication::quit();
+        });
+        caughtUp.setFuture(store.catchUpReminders());
+        return app.exec();
     }
     return 2;
 }

@@ -1,6 +1,8 @@
 // A child writes a file in a loop and is killed (SIGKILL) at random points,
 // thirty times: afterwards the file is always the last version it reported on
-// disk or the one after, never torn, and the next start loses nothing.
+// disk or the one after, never torn, and the next start loses nothing. A
+// child killed while it gives thousands of tasks their reminders leaves no
+// task with two.
 #include "platform/JsonFile.h"
 #include "platform/Log.h"
 #include "platform/events/EventStore.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace dunmar;
@@ -105,5 +108,66 @@ TEST(Crash, AKilledTaskStoreKeepsEveryFlushedTask)
             ASSERT_TRUE(titles.contains(QString::number(n))) << n;
         EXPECT_TRUE(QDir(folder).entryList({"*.unreadable-*"}).isEmpty());
     }
+    platform::setLogSink({});
+}
+
+TEST(Crash, AKilledReminderCatchUpMakesNoReminderTwice)
+{
+    test::ScopedHome home;
+    platform::setLogSink([](const QString &) {});
+    test::Mutator random(2020);
+    const QString folder = QDir(home.path()).filePath("catchup");
+    const QString calendars = QDir(folder).filePath("calendars");
+    const int total = 16 * TaskStore::reminderBatch;
+    {
+        auto events = std::make_shared<events::EventStore>(calendars);
+        TaskStore prepared(folder, events);
+        QList<TaskItem> tasks;
+        for (int n = 0; n < total; ++n) {
+            TaskItem t;
+            t.title = QStringLiteral("Задача %1").arg(n);
+            t.createdAt = QDateTime::currentDateTimeUtc();
+            tasks << t;
+        }
+        prepared.replaceTasks(tasks);
+        ASSERT_TRUE(prepared.flush());
+    }
+    int cutBeforeSaved = 0;
+    for (int kill = 0; kill < 4; ++kill) {
+        SCOPED_TRACE(kill);
+        runAndKill("catchup", folder, 1 + random.below(2));
+        // A saved id always names a written reminder; written ones may wait for their id.
+        auto events = std::make_shared<events::EventStore>(calendars);
+        const TaskStore left(folder, events);
+        int saved = 0;
+        for (const TaskItem &t : left.tasks()) {
+            if (!t.reminderID)
+                continue;
+            ++saved;
+            ASSERT_TRUE(events->reminder(*t.reminderID)) << t.title.toStdString();
+        }
+        const auto written = events->reminders({}).size();
+        ASSERT_LT(written, total) << "the child ended its catch-up before the kill";
+        if (written > saved)
+            ++cutBeforeSaved;
+    }
+    EXPECT_GE(cutBeforeSaved, 1);
+
+    // The start after: every task gets its reminder, none two.
+    auto events = std::make_shared<events::EventStore>(calendars);
+    TaskStore store(folder, events);
+    store.connectReminders();
+    ASSERT_TRUE(test::waitFor([&] { return !store.catchingUp() && !store.syncing(); }, 60000));
+    QSet<QString> linked;
+    for (const TaskItem &t : store.tasks()) {
+        ASSERT_TRUE(t.reminderID) << t.title.toStdString();
+        linked.insert(*t.reminderID);
+    }
+    EXPECT_EQ(linked.size(), total);
+    QSet<QString> reminders;
+    for (const events::Reminder &r : events->reminders({}))
+        reminders.insert(r.id);
+    EXPECT_EQ(events->reminders({}).size(), total);
+    EXPECT_TRUE(reminders == linked) << "a reminder without its task, or a task's reminder missing";
     platform::setLogSink({});
 }

@@ -37,10 +37,10 @@ protected:
         return store;
     }
 
-    // Runs the event loop until the store has no pass running.
+    // Runs the event loop until the store has no pass and no catch-up running.
     void settle(TaskStore &store)
     {
-        ASSERT_TRUE(test::waitFor([&] { return !store.syncing(); }));
+        ASSERT_TRUE(test::waitFor([&] { return !store.syncing() && !store.catchingUp(); }));
     }
 
     void pass(TaskStore &store)
@@ -288,4 +288,67 @@ TEST_F(MirrorTest, ConnectingCreatesTheMissingReminders)
     EXPECT_EQ(events->reminders({}).size(), 2);
     TaskStore reread(home.path(), events);
     EXPECT_EQ(reread.tasks()[0].reminderID, store->tasks()[0].reminderID);
+}
+
+TEST_F(MirrorTest, CatchingUpChangesTheListOnceABatch)
+{
+    const int total = 2 * TaskStore::reminderBatch + TaskStore::reminderBatch / 2;
+    {
+        TaskStore offline(home.path(), events);
+        QList<TaskItem> tasks;
+        for (int n = 0; n < total; ++n)
+            tasks << makeTask(QStringLiteral("Задача %1").arg(n));
+        TaskItem done = makeTask("Сделано");
+        done.done = true;
+        tasks << done;
+        offline.add(tasks);
+    }
+    auto store = std::make_unique<TaskStore>(home.path(), events);
+    QSignalSpy changes(store.get(), &TaskStore::tasksChanged);
+    store->connectReminders();
+    settle(*store);
+    EXPECT_EQ(changes.size(), 3); // two whole batches and a part
+    QSet<QString> ids;
+    for (const TaskItem &t : store->tasks()) {
+        if (t.done)
+            EXPECT_FALSE(t.reminderID);
+        else if (t.reminderID)
+            ids.insert(*t.reminderID);
+    }
+    EXPECT_EQ(ids.size(), total);
+    EXPECT_EQ(events->reminders({}).size(), total);
+    EXPECT_EQ(store->openCounts().open, total);
+
+    // A few new tasks: their reminders at once, one change for all.
+    changes.clear();
+    store->add({makeTask("Ещё одна"), makeTask("И ещё")});
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_TRUE(store->tasks()[0].reminderID && store->tasks()[1].reminderID);
+
+    // Every id was saved.
+    TaskStore reread(home.path(), events);
+    ASSERT_EQ(reread.count(), store->count());
+    for (int i = 0; i < reread.count(); ++i)
+        EXPECT_EQ(reread.tasks()[i].reminderID, store->tasks()[i].reminderID) << i;
+}
+
+TEST_F(MirrorTest, TasksChangedWhileTheirRemindersAreWritten)
+{
+    {
+        TaskStore offline(home.path(), events);
+        offline.add({makeTask("Останется"), makeTask("Удалят"), makeTask("Отметят")});
+    }
+    auto store = std::make_unique<TaskStore>(home.path(), events);
+    store->connectReminders(); // the batch is on its way; the loop has not run yet
+    const TaskItem removed = store->tasks()[1], ticked = store->tasks()[2];
+    store->remove(removed);
+    store->toggle(ticked.id);
+    settle(*store);
+    ASSERT_EQ(store->count(), 2);
+    ASSERT_TRUE(store->tasks()[0].reminderID);
+    ASSERT_TRUE(store->tasks()[1].reminderID);
+    EXPECT_TRUE(events->reminder(*store->tasks()[1].reminderID)->completed);
+    const QList<Reminder> open = events->reminders({});
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].title, "Останется");
 }

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Notifications.h"
 #include "platform/Paths.h"
+#include "platform/SharedWork.h"
 #include "platform/Timer.h"
 #include "platform/events/ICalCodec.h"
 #include "platform/WallTime.h"
@@ -16,15 +17,31 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <algorithm>
+#include <limits>
+#include <tuple>
 
 namespace dunmar::events {
 
 struct EventStore::Folder {
     Calendar calendar;
     QString path;
+};
+
+// A new reminder on its way to its file, and the file as the worker left it.
+struct EventStore::Written {
+    Reminder reminder;
+    QString path;
+    Result result;
+    QByteArray bytes;
+    std::optional<ical::Item> item;
+    qint64 modifiedMs = 0;
+    qint64 size = -1;
 };
 
 struct EventStore::Entry {
@@ -35,12 +52,22 @@ struct EventStore::Entry {
     QByteArray bytes;             // the last bytes read or written
     bool readable = false;        // the file as it stands now decodes
     std::optional<ical::Item> item; // the last good reading (kept while the file is damaged)
+    ical::SeriesIndex index;      // of an event series, for span queries
     QString loggedDamage;         // the state last reported as damaged
+
+    void setItem(std::optional<ical::Item> read)
+    {
+        item = std::move(read);
+        const auto *series = item ? std::get_if<ical::EventSeries>(&*item) : nullptr;
+        index = series ? ical::indexOf(*series) : ical::SeriesIndex{};
+    }
 };
 
 namespace {
 
 constexpr qint64 alarmHorizonDays = 7;
+// Workers of the global pool that help write a batch of new reminders.
+constexpr int writerHelpers = 3;
 constexpr qint64 replanMs = 6 * 3600 * 1000;
 
 QString kindName(CalendarKind kind)
@@ -306,7 +333,7 @@ bool EventStore::scanFolder(const QString &calendarId, bool *anyChange)
         e.readable = true;
         e.loggedDamage.clear();
         if (e.item != item) {
-            e.item = item;
+            e.setItem(item);
             *anyChange = true;
         }
     }
@@ -578,7 +605,7 @@ Result EventStore::writeEntry(const QString &calendarId, const QString &uid, con
     e.modifiedMs = info.lastModified().toMSecsSinceEpoch();
     e.size = info.size();
     e.bytes = bytes;
-    e.item = ical::decode(bytes, Clock::instance().timeZone());
+    e.setItem(ical::decode(bytes, Clock::instance().timeZone()));
     e.readable = e.item.has_value();
     m_pathById.insert(uid, path);
     scheduleChanged();
@@ -680,6 +707,115 @@ Result EventStore::saveReminder(Reminder &r)
     return writeEntry(r.calendarId, r.id, bytes);
 }
 
+void EventStore::saveNewReminders(QList<Reminder> batch, QObject *context, std::function<void(QList<Result>)> done,
+                                  std::shared_ptr<const std::atomic_bool> stop)
+{
+    auto work = std::make_shared<QList<Written>>();
+    work->reserve(batch.size());
+    QSet<QString> taken;
+    for (Reminder &r : batch) {
+        Written w;
+        w.result = [&] {
+            if (failing())
+                return Result::failure(unavailable());
+            if (r.calendarId.isEmpty()) {
+                const auto def = defaultCalendar(CalendarKind::Reminders);
+                if (!def)
+                    return Result::failure(QStringLiteral("Нет списка для напоминаний"));
+                r.calendarId = def->id;
+            }
+            const auto cal = calendar(r.calendarId);
+            if (!cal || cal->kind != CalendarKind::Reminders)
+                return Result::failure(QStringLiteral("Нет такого списка"));
+            if (r.id.isEmpty())
+                r.id = newUid();
+            w.path = newFilePath(r.calendarId, r.id);
+            if (w.path.isEmpty())
+                return Result::failure(QStringLiteral("Не удалось записать %1").arg(r.id));
+            if (taken.contains(r.id) || m_pathById.contains(r.id) || m_files.count(w.path))
+                return Result::failure(QStringLiteral("Запись %1 уже есть").arg(r.id));
+            if (r.completed && !r.completionDate)
+                r.completionDate = Clock::instance().now();
+            if (!r.completed)
+                r.completionDate.reset();
+            taken.insert(r.id);
+            return Result::success();
+        }();
+        w.reminder = r;
+        *work << w;
+    }
+    // The watcher brings the end back to this thread, and goes with the store.
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, work, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+             done = std::move(done)] {
+                watcher->deleteLater();
+                QList<Result> results = adoptWritten(*work);
+                if (!hadContext || guard)
+                    done(std::move(results));
+            });
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start(
+        [work, promise, stop, zone = Clock::instance().timeZone(), now = Clock::instance().now()] {
+            // Creating a file can cost milliseconds: a few are made at once.
+            shareWork(int(work->size()), writerHelpers, [&](int k) {
+                Written &w = (*work)[k];
+                if (!w.result)
+                    return;
+                if (stop && stop->load()) {
+                    w.result = Result::failure(QStringLiteral("Запись прервана"));
+                    return;
+                }
+                // A file the folder scan has not seen yet (another program's) is left alone.
+                if (QFileInfo::exists(w.path)) {
+                    w.result = Result::failure(QStringLiteral("Запись %1 уже есть").arg(w.reminder.id));
+                    return;
+                }
+                w.bytes = ical::encode(w.reminder, QByteArray(), zone, now);
+                if (!JsonFile::writeBytes(w.path, w.bytes)) {
+                    w.result = Result::failure(QStringLiteral("Не удалось записать %1").arg(w.reminder.id));
+                    return;
+                }
+                const QFileInfo info(w.path);
+                w.modifiedMs = info.lastModified().toMSecsSinceEpoch();
+                w.size = info.size();
+                w.item = ical::decode(w.bytes, zone);
+            });
+            promise->finish();
+        });
+}
+
+// The files the worker wrote join the store as saveReminder's do.
+QList<Result> EventStore::adoptWritten(QList<Written> &work)
+{
+    QList<Result> results;
+    results.reserve(work.size());
+    bool any = false;
+    for (Written &w : work) {
+        results << w.result;
+        if (!w.result)
+            continue;
+        auto &slot = m_files[w.path];
+        if (!slot)
+            slot = std::make_unique<Entry>();
+        Entry &e = *slot;
+        e.path = w.path;
+        e.calendarId = w.reminder.calendarId;
+        e.modifiedMs = w.modifiedMs;
+        e.size = w.size;
+        e.bytes = std::move(w.bytes);
+        e.setItem(std::move(w.item));
+        e.readable = e.item.has_value();
+        m_pathById.insert(w.reminder.id, w.path);
+        any = true;
+    }
+    if (any)
+        scheduleChanged();
+    return results;
+}
+
 Result EventStore::removeReminder(const QString &id)
 {
     if (failing())
@@ -694,7 +830,11 @@ Result EventStore::removeReminder(const QString &id)
 
 QList<Event> EventStore::events(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds) const
 {
-    QList<Event> out;
+    // Each series gives its occurrences in order of start; they are merged
+    // by start, ties in path order, each moved once.
+    QList<QList<Event>> parts;
+    QStringList calendarOf;
+    QList<std::tuple<qint64, qsizetype, qsizetype>> order; // start, part, place in it
     for (const auto &[path, entry] : m_files) {
         if (!entry->item || !std::holds_alternative<ical::EventSeries>(*entry->item))
             continue;
@@ -703,12 +843,25 @@ QList<Event> EventStore::events(const QDateTime &from, const QDateTime &to, cons
         const auto &series = std::get<ical::EventSeries>(*entry->item);
         if (m_pathById.value(series.master.id) != path)
             continue;
-        for (Event e : ical::occurrences(series, from.toUTC(), to.toUTC())) {
-            e.calendarId = entry->calendarId;
-            out << e;
+        QList<Event> part = ical::occurrences(series, entry->index, from.toUTC(), to.toUTC());
+        if (part.isEmpty())
+            continue;
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            const QDateTime &start = part[k].start;
+            order.push_back({start.isValid() ? start.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min(),
+                             parts.size(), k});
         }
+        parts << std::move(part);
+        calendarOf << entry->calendarId;
     }
-    std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+    std::sort(order.begin(), order.end());
+    QList<Event> out;
+    out.reserve(order.size());
+    for (const auto &[start, part, k] : order) {
+        Event &e = parts[part][k];
+        e.calendarId = calendarOf[part];
+        out << std::move(e);
+    }
     return out;
 }
 
@@ -724,7 +877,7 @@ std::optional<Event> EventStore::event(const QString &id) const
     const auto &series = std::get<ical::EventSeries>(*e->item);
     Event out = series.master;
     if (occurrence) {
-        const auto found = ical::occurrences(series, *occurrence, occurrence->addSecs(1));
+        const auto found = ical::occurrences(series, e->index, *occurrence, occurrence->addSecs(1));
         const auto it = std::find_if(found.begin(), found.end(), [&](const Event &o) { return o.occurrenceDate == occurrence; });
         if (it == found.end())
             return std::nullopt;
@@ -868,8 +1021,7 @@ Result EventStore::removeEvent(const QString &id, Span span)
 
 void EventStore::planAlarms()
 {
-    NotificationCenter &center = NotificationCenter::shared();
-    center.removePendingWithPrefix(QString::fromLatin1(alarmPrefix));
+    QList<NotificationRequest> requests;
     const QDateTime now = Clock::instance().now();
     const QDateTime horizon = now.addDays(alarmHorizonDays);
     const QTimeZone zone = Clock::instance().timeZone();
@@ -882,7 +1034,7 @@ void EventStore::planAlarms()
         request.subtitle = subtitle;
         request.fireDate = fire;
         request.userInfo = {{QStringLiteral("item"), id}};
-        center.add(request);
+        requests << request;
     };
     for (const Reminder &r : reminders({})) {
         std::optional<QDateTime> dueMoment;
@@ -901,6 +1053,7 @@ void EventStore::planAlarms()
             add(e.id, e.title.value_or(QString()), QStringLiteral("Событие"), fire);
         }
     }
+    NotificationCenter::shared().replacePendingWithPrefix(QString::fromLatin1(alarmPrefix), requests);
 }
 
 } // namespace dunmar::events

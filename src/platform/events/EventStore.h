@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,6 +92,14 @@ public:
     // without a list, the default list.
     Result saveReminder(Reminder &reminder);
     Result removeReminder(const QString &id);
+    // New reminders saved together, each as saveReminder saves it (its id
+    // when empty, the default list when none), their files encoded and
+    // written off the main thread. An id the store holds already, or that
+    // comes twice, is refused. `done` gets each one's outcome, in order, on
+    // the main thread once they are in the store (never after `context` went).
+    // Once `stop` is set, the ones not yet written are refused.
+    void saveNewReminders(QList<Reminder> batch, QObject *context, std::function<void(QList<Result>)> done,
+                          std::shared_ptr<const std::atomic_bool> stop = {});
 
     // Events. Span queries expand repeating events into occurrences.
     QList<Event> events(const QDateTime &from, const QDateTime &to, const QStringList &calendarIds = {}) const;
@@ -130,6 +139,7 @@ Q_SIGNALS:
 private:
     struct Entry;
     struct Folder;
+    struct Written;
 
     void ensureDefaults();
     void loadFolders();
@@ -150,6 +160,7 @@ private:
     Result deleteEntry(const QString &uid);
     bool resolveOccurrence(const QString &id, QString *uid, std::optional<QDateTime> *occurrence) const;
     Result writeSeries(const QString &calendarId, const ical::EventSeries &series);
+    QList<Result> adoptWritten(QList<Written> &work);
     bool failing() const { return m_access == Access::Failing; }
 
     QString m_root;

@@ -39,7 +39,8 @@ struct Alarm {
     bool operator==(const Alarm &) const = default;
 };
 
-enum class Frequency { Daily, Weekly, Monthly, Yearly };
+// Secondly, minutely and hourly rules come only from other programs' files.
+enum class Frequency { Secondly, Minutely, Hourly, Daily, Weekly, Monthly, Yearly };
 
 struct Recurrence {
     Frequency frequency = Frequency::Daily;

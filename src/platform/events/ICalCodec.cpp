@@ -4,8 +4,11 @@
 #include <libical/ical.h>
 
 #include <QSet>
+#include <QStringBuilder>
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <memory>
 
 namespace dunmar::events::ical {
@@ -202,6 +205,9 @@ std::optional<QString> optText(icalcomponent *c, icalproperty_kind kind, const c
 Frequency frequencyOf(icalrecurrencetype_frequency f)
 {
     switch (f) {
+    case ICAL_SECONDLY_RECURRENCE: return Frequency::Secondly;
+    case ICAL_MINUTELY_RECURRENCE: return Frequency::Minutely;
+    case ICAL_HOURLY_RECURRENCE: return Frequency::Hourly;
     case ICAL_WEEKLY_RECURRENCE: return Frequency::Weekly;
     case ICAL_MONTHLY_RECURRENCE: return Frequency::Monthly;
     case ICAL_YEARLY_RECURRENCE: return Frequency::Yearly;
@@ -212,6 +218,9 @@ Frequency frequencyOf(icalrecurrencetype_frequency f)
 icalrecurrencetype_frequency icalFrequency(Frequency f)
 {
     switch (f) {
+    case Frequency::Secondly: return ICAL_SECONDLY_RECURRENCE;
+    case Frequency::Minutely: return ICAL_MINUTELY_RECURRENCE;
+    case Frequency::Hourly: return ICAL_HOURLY_RECURRENCE;
     case Frequency::Daily: return ICAL_DAILY_RECURRENCE;
     case Frequency::Weekly: return ICAL_WEEKLY_RECURRENCE;
     case Frequency::Monthly: return ICAL_MONTHLY_RECURRENCE;
@@ -427,7 +436,28 @@ void writeEvent(icalcomponent *c, const Event &e, const QTimeZone &zone)
 
 QString stamp(const QDateTime &utc)
 {
-    return utc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QDateTime t = utc.toUTC();
+    const QDate d = t.date();
+    const QTime h = t.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return t.toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // Written digit by digit: occurrence ids are made by the thousand.
+    QString out(16, Qt::Uninitialized);
+    QChar *c = out.data();
+    const auto put = [&c](int value, int digits) {
+        for (int k = digits - 1; k >= 0; --k, value /= 10)
+            c[k] = QChar(u'0' + value % 10);
+        c += digits;
+    };
+    put(d.year(), 4);
+    put(d.month(), 2);
+    put(d.day(), 2);
+    *c++ = u'T';
+    put(h.hour(), 2);
+    put(h.minute(), 2);
+    put(h.second(), 2);
+    *c = u'Z';
+    return out;
 }
 
 std::optional<QDateTime> fromStamp(const QString &text)
@@ -573,70 +603,221 @@ QByteArray encode(const EventSeries &series, const QByteArray &previous, const Q
     return serialise(root.get());
 }
 
+namespace {
+
+// Steps looked at per series and query: occurrences, removed or changed ones
+// and those just before the window.
+constexpr int stepLimit = 8 * maxOccurrences;
+
+// The step of a rule that repeats within a day, in seconds; 0 for the others.
+qint64 stepWithinDay(const Recurrence &rule)
+{
+    const qint64 interval = std::max(1, rule.interval);
+    switch (rule.frequency) {
+    case Frequency::Secondly: return interval;
+    case Frequency::Minutely: return 60 * interval;
+    case Frequency::Hourly: return 3600 * interval;
+    default: return 0;
+    }
+}
+
+// A wall time as seconds on a clock without zone, to step through in wall time.
+qint64 wallSeconds(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+}
+
+qint64 wallSeconds(const QDateTime &moment, const QTimeZone &zone)
+{
+    const QDateTime wall = moment.toTimeZone(zone);
+    return wallSeconds(wall.date(), wall.time());
+}
+
+// The moments wall times of one zone stand for (as wallTime gives them), the
+// zone's offset kept while no clock change lies between.
+class WallClock
+{
+public:
+    explicit WallClock(const QTimeZone &zone) : m_zone(zone), m_utc(zone == QTimeZone::utc()) {}
+
+    // Milliseconds since the epoch of a wall time given in wall seconds.
+    qint64 moment(qint64 wall)
+    {
+        if (m_utc)
+            return wall * 1000;
+        const qint64 guess = (wall - m_offset) * 1000;
+        if (m_known && guess >= m_from && guess < m_until)
+            return guess;
+        const QDateTime w = QDateTime::fromSecsSinceEpoch(wall, Qt::UTC);
+        const QDateTime at = wallTime(w.date(), w.time(), m_zone);
+        const QTimeZone::OffsetData next = m_zone.nextTransition(at);
+        const QTimeZone::OffsetData previous = m_zone.previousTransition(at.addMSecs(1));
+        m_offset = m_zone.offsetFromUtc(at);
+        m_until = next.atUtc.isValid() ? next.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
+        m_from = previous.atUtc.isValid() ? previous.atUtc.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+        m_known = true;
+        return at.toMSecsSinceEpoch();
+    }
+
+private:
+    QTimeZone m_zone;
+    bool m_utc;
+    bool m_known = false;
+    qint64 m_offset = 0;
+    qint64 m_from = 0;  // the span of moments where m_offset holds
+    qint64 m_until = 0;
+};
+
+QDateTime utcMoment(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+qint64 msOf(const QDateTime &t)
+{
+    return t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+}
+
+} // namespace
+
+SeriesIndex indexOf(const EventSeries &series)
+{
+    SeriesIndex index;
+    index.removed.reserve(series.exdates.size());
+    for (const QDateTime &x : series.exdates)
+        index.removed << msOf(x);
+    std::sort(index.removed.begin(), index.removed.end());
+    index.changed.reserve(series.overrides.size());
+    index.standing.reserve(series.overrides.size());
+    for (qsizetype k = 0; k < series.overrides.size(); ++k) {
+        const Event &o = series.overrides[k];
+        const qint64 original = msOf(o.occurrenceDate.value_or(o.start));
+        index.changed << original;
+        if (std::binary_search(index.removed.cbegin(), index.removed.cend(), original))
+            continue;
+        const qint64 start = msOf(o.start), end = msOf(o.end);
+        index.standing << SeriesIndex::Standing{start, end, k};
+        index.longest = std::max(index.longest, end - start);
+    }
+    std::sort(index.changed.begin(), index.changed.end());
+    std::stable_sort(index.standing.begin(), index.standing.end(),
+                     [](const SeriesIndex::Standing &a, const SeriesIndex::Standing &b) { return a.start < b.start; });
+    return index;
+}
+
 QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to)
 {
-    const auto overlaps = [&](const Event &e) {
-        if (e.start == e.end)
-            return e.start >= from && e.start < to;
-        return e.start < to && e.end > from;
+    return occurrences(series, indexOf(series), from, to);
+}
+
+// Expanded from the window, never from the series' start: rules that repeat
+// within a day step arithmetically in wall time, the others go through
+// libical's iterator started just before the window. Removed and changed
+// occurrences are looked up in the index.
+QList<Event> occurrences(const EventSeries &series, const SeriesIndex &index, const QDateTime &from, const QDateTime &to)
+{
+    const qint64 fromMs = msOf(from), toMs = msOf(to);
+    const auto overlaps = [&](qint64 start, qint64 end) {
+        return start == end ? start >= fromMs && start < toMs : start < toMs && end > fromMs;
     };
     QList<Event> out;
     const Event &m = series.master;
     if (m.recurrences.isEmpty()) {
-        if (overlaps(m))
+        if (overlaps(msOf(m.start), msOf(m.end)))
             out << m;
         return out;
     }
+    if (!m.start.isValid())
+        return out;
     const Recurrence &rule = m.recurrences.first();
     const QTimeZone zone = series.zone.isValid() ? series.zone : QTimeZone::utc();
-    const qint64 length = m.start.secsTo(m.end);
-    icalrecurrencetype r;
-    icalrecurrencetype_clear(&r);
-    r.freq = icalFrequency(rule.frequency);
-    r.interval = short(std::max(1, rule.interval));
-    if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
-        r.by_day[0] = short(*rule.weekday);
-    const QDateTime wallStart = m.start.toTimeZone(zone);
-    icaltimetype first = icalWall(wallStart);
-    if (m.allDay)
-        first = icalDate(wallStart.date());
-    icalrecur_iterator *it = icalrecur_iterator_new(r, first);
-    if (!it)
-        return out;
-    for (int n = 0; n < 100000; ++n) {
-        const icaltimetype next = icalrecur_iterator_next(it);
-        if (icaltime_is_null_time(next))
-            break;
-        const QDate nextDay(next.year, next.month, next.day);
-        const QDateTime start =
-            (m.allDay ? nextDay.startOfDay(zone) : wallTime(nextDay, QTime(next.hour, next.minute, next.second), zone)).toUTC();
-        if (rule.until && start > *rule.until)
-            break;
-        if (start >= to)
-            break;
-        if (series.exdates.contains(start))
-            continue;
-        const bool changed = std::any_of(series.overrides.begin(), series.overrides.end(),
-                                         [&](const Event &o) { return *o.occurrenceDate == start; });
-        if (changed)
-            continue;
-        Event e = m;
-        e.start = start;
-        e.end = start.addSecs(length);
-        e.occurrenceDate = start;
-        e.id = m.id + QLatin1Char('/') + stamp(start);
-        if (overlaps(e))
-            out << e;
-    }
-    icalrecur_iterator_free(it);
-    for (const Event &o : series.overrides) {
-        if (!series.exdates.contains(*o.occurrenceDate) && overlaps(o)) {
-            Event e = o;
-            e.recurrences = m.recurrences;
-            out << e;
+    const qint64 lengthMs = m.start.msecsTo(m.end);
+    const qint64 untilMs = rule.until ? msOf(*rule.until) : std::numeric_limits<qint64>::max();
+    const auto listed = [](const QList<qint64> &sorted, qint64 at) {
+        return std::binary_search(sorted.cbegin(), sorted.cend(), at);
+    };
+
+    // The rule's own starts in the window, in order, up to the limit.
+    QList<qint64> starts;
+    int steps = 0;
+    const auto take = [&](qint64 start) {
+        if (start > untilMs || start >= toMs || ++steps > stepLimit)
+            return false;
+        if (!listed(index.removed, start) && !listed(index.changed, start) && overlaps(start, start + lengthMs))
+            starts << start;
+        return starts.size() < maxOccurrences;
+    };
+    // The earliest start that can still reach into the window.
+    const QDateTime earliest = from.addMSecs(-std::max<qint64>(lengthMs, 0));
+    const bool late = earliest > m.start;
+    WallClock clock(zone);
+    if (const qint64 step = stepWithinDay(rule)) {
+        const qint64 first = wallSeconds(m.start, zone);
+        qint64 k = 0;
+        if (late) {
+            // The wall times a spring change skipped in the day before stand
+            // for the moment of the change: stepping starts before them.
+            const qint64 skipped = std::max(0, zone.offsetFromUtc(earliest) - zone.offsetFromUtc(earliest.addDays(-1)));
+            k = std::max<qint64>(0, (wallSeconds(earliest, zone) - skipped - first) / step);
+        }
+        while (take(clock.moment(first + k * step)))
+            ++k;
+    } else {
+        icalrecurrencetype r;
+        icalrecurrencetype_clear(&r);
+        r.freq = icalFrequency(rule.frequency);
+        r.interval = short(std::clamp(rule.interval, 1, int(SHRT_MAX)));
+        if (rule.weekday && *rule.weekday >= 1 && *rule.weekday <= 7)
+            r.by_day[0] = short(*rule.weekday);
+        const QDateTime wallStart = m.start.toTimeZone(zone);
+        if (icalrecur_iterator *it = icalrecur_iterator_new(r, m.allDay ? icalDate(wallStart.date()) : icalWall(wallStart))) {
+            if (late) {
+                // A day early, so that a clock change on the way is the window test's to sort out.
+                const QDateTime wall = earliest.toTimeZone(zone).addDays(-1);
+                icalrecur_iterator_set_start(it, m.allDay ? icalDate(wall.date()) : icalWall(wall));
+            }
+            for (;;) {
+                const icaltimetype next = icalrecur_iterator_next(it);
+                if (icaltime_is_null_time(next))
+                    break;
+                const QTime time = m.allDay ? QTime(0, 0) : QTime(next.hour, next.minute, next.second);
+                if (!take(clock.moment(wallSeconds(QDate(next.year, next.month, next.day), time))))
+                    break;
+            }
+            icalrecur_iterator_free(it);
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](const Event &a, const Event &b) { return a.start < b.start; });
+
+    // The changed occurrences that stand in the window, in order.
+    QList<qsizetype> moved;
+    const qint64 reach = fromMs == std::numeric_limits<qint64>::min() ? fromMs : fromMs - index.longest - 1;
+    const auto firstMoved = std::lower_bound(
+        index.standing.cbegin(), index.standing.cend(), reach,
+        [](const SeriesIndex::Standing &s, qint64 at) { return s.start < at; });
+    for (auto it = firstMoved; it != index.standing.cend() && it->start < toMs; ++it) {
+        if (overlaps(it->start, it->end))
+            moved << it->override;
+    }
+
+    // Both in order of start, the rule's own first at the same moment, up to the limit.
+    out.reserve(std::min<qsizetype>(maxOccurrences, starts.size() + moved.size()));
+    qsizetype i = 0, j = 0;
+    while (out.size() < maxOccurrences && (i < starts.size() || j < moved.size())) {
+        if (j == moved.size() || (i < starts.size() && starts[i] <= msOf(series.overrides[moved[j]].start))) {
+            Event e = m;
+            e.start = utcMoment(starts[i]);
+            e.end = utcMoment(starts[i] + lengthMs);
+            e.occurrenceDate = e.start;
+            e.id = m.id % QLatin1Char('/') % stamp(e.start);
+            out << std::move(e);
+            ++i;
+        } else {
+            Event e = series.overrides[moved[j]];
+            e.recurrences = m.recurrences;
+            out << std::move(e);
+            ++j;
+        }
+    }
     return out;
 }
 

@@ -35,9 +35,31 @@ QByteArray encode(const Reminder &reminder, const QByteArray &previous, const QT
 QByteArray encode(const EventSeries &series, const QByteArray &previous, const QTimeZone &localZone,
                   const QDateTime &now);
 
+// The most occurrences of one series a query gives: the first ones of its window.
+constexpr int maxOccurrences = 1000;
+
+// What a span query looks up in a series, sorted once: the original starts of
+// its removed and changed occurrences, and the changed ones by where they stand
+// now (those not removed). Milliseconds since the epoch.
+struct SeriesIndex {
+    struct Standing {
+        qint64 start = 0;
+        qint64 end = 0;
+        qsizetype override = 0; // in EventSeries::overrides
+    };
+    QList<qint64> removed;
+    QList<qint64> changed;
+    QList<Standing> standing; // by start
+    qint64 longest = 0;       // the longest changed occurrence
+};
+SeriesIndex indexOf(const EventSeries &series);
+
 // The occurrences of a series that overlap [from, to), changed ones in place
-// of their originals, removed ones left out. Single events give themselves.
+// of their originals, removed ones left out, at most maxOccurrences of them,
+// in order of start. Single events give themselves.
 QList<Event> occurrences(const EventSeries &series, const QDateTime &from, const QDateTime &to);
+// The same with the series' index at hand.
+QList<Event> occurrences(const EventSeries &series, const SeriesIndex &index, const QDateTime &from, const QDateTime &to);
 
 // "yyyyMMddTHHmmssZ" of a moment, as used in occurrence identifiers.
 QString stamp(const QDateTime &utc);

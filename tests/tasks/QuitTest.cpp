@@ -1,0 +1,77 @@
+// SIGTERM while thousands of tasks get their reminders: the event loop runs
+// between batches, so the signal ends the loop before the catch-up ends, and
+// the next start finishes it without making any reminder twice.
+#include "platform/Log.h"
+#include "platform/UnixSignals.h"
+#include "platform/events/EventStore.h"
+#include "support/TestSupport.h"
+#include "tasks/TaskStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+
+using namespace dunmar;
+
+namespace {
+
+int linkedCount(const TaskStore &store)
+{
+    return int(std::count_if(store.tasks().cbegin(), store.tasks().cend(),
+                             [](const TaskItem &t) { return t.reminderID.has_value(); }));
+}
+
+} // namespace
+
+TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
+{
+    test::ScopedHome home;
+    platform::setLogSink([](const QString &) {});
+    const QString calendars = QDir(home.path()).filePath("calendars");
+    const int total = 3 * TaskStore::reminderBatch;
+    auto events = std::make_shared<events::EventStore>(calendars);
+    auto store = std::make_unique<TaskStore>(home.path(), events);
+    QList<TaskItem> tasks;
+    for (int n = 0; n < total; ++n) {
+        TaskItem t;
+        t.title = QStringLiteral("Задача %1").arg(n);
+        t.createdAt = QDateTime::currentDateTimeUtc();
+        tasks << t;
+    }
+    store->replaceTasks(tasks);
+
+    UnixSignals signals;
+    QSignalSpy received(&signals, &UnixSignals::received);
+    int changes = 0;
+    QObject::connect(store.get(), &TaskStore::tasksChanged, store.get(), [&] {
+        if (++changes == 1)
+            ::raise(SIGTERM); // as the first batch lands
+    });
+    QTimer::singleShot(0, store.get(), [&] { store->connectReminders(); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received[0][0].toInt(), SIGTERM);
+    const int linked = linkedCount(*store);
+    EXPECT_GE(linked, TaskStore::reminderBatch);
+    EXPECT_LT(linked, total);
+    EXPECT_FALSE(store->catchingUp()); // quitting ended it
+    ASSERT_TRUE(store->flush());
+    store.reset();
+    QThreadPool::globalInstance()->waitForDone(); // the batch on its way is cut short
+
+    events = std::make_shared<events::EventStore>(calendars);
+    TaskStore again(home.path(), events);
+    again.connectReminders();
+    ASSERT_TRUE(test::waitFor([&] { return !again.catchingUp() && !again.syncing(); }, 30000));
+    EXPECT_EQ(linkedCount(again), total);
+    EXPECT_EQ(events->reminders({}).size(), total);
+    platform::setLogSink({});
+}
