@@ -19,8 +19,9 @@ def pixels(s, rect):
 
 
 def yellow(p):
+    """The face's own yellow; the coloured fringes of smoothed text are paler."""
     r, g, b = p
-    return r > 180 and g > 130 and b < 110
+    return r > 200 and g > 150 and b < 70
 
 
 def emoji_in_the_task_field(s):
