@@ -23,10 +23,15 @@ foreach(path IN LISTS views)
     if(NOT imports)
         continue()
     endif()
+    # Imported under a name, its types are named through it (`C.Button`).
+    set(qualifier "")
+    if(imports MATCHES "[ \t]as[ \t]+([A-Za-z_][A-Za-z0-9_]*)")
+        set(qualifier "${CMAKE_MATCH_1}\\.")
+    endif()
     # A type made (`Name {`), a component based on one (`component X: Name {`),
     # or an attached property of one (`ToolTip.text:`, `ScrollBar.vertical:`);
     # texts and comments are left out.
-    set(pattern "(^|[^A-Za-z0-9_.])(${names})([ \t]*\\{|\\.[a-z][A-Za-z]*[ \t]*:)")
+    set(pattern "(^|[^A-Za-z0-9_.])${qualifier}(${names})([ \t]*\\{|\\.[a-z][A-Za-z]*[ \t]*:)")
     file(STRINGS "${SOURCE_DIR}/${path}" lines REGEX "(${names})")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "\"([^\"\\\\]|\\\\.)*\"" "\"\"" line "${line}")
