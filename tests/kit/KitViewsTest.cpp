@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace dunmar;
 
@@ -24,7 +25,7 @@ std::unique_ptr<QObject> make(QQmlEngine &engine, const QByteArray &qml)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
+    component.setData("import QtQuick\nimport QtQuick.Templates as T\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
     std::unique_ptr<QObject> object(component.create());
     EXPECT_TRUE(object) << component.errorString().toStdString();
     return object;
@@ -63,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "Item { HorizontalPan {} LeftEdgePan {} }",
                                            "ShareSheet { items: [\"текст\"]; subject: \"Тема\" }",
                                            "PopupMenu { PopupMenuItem { text: \"Удалить\"; symbol: \"trash.fill\"; destructive: true } }",
-                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
+                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }",
+                                           "InputField { placeholderText: \"Где\" }", "InputArea { text: \"две\\nстроки\" }",
+                                           "NumberField { from: 0; to: 23; value: 9; editable: true }",
+                                           "TextButton { text: \"Готово\"; accent: true; symbol: \"checkmark\" }",
+                                           "ValueSlider { value: 0.4 }", "ToggleSwitch { checked: true }",
+                                           "Item { HoverTip { text: \"Подсказка\" } }",
+                                           "Flickable { width: 100; height: 100; contentHeight: 400; "
+                                           "T.ScrollBar.vertical: ThinScrollBar {} }"));
 
 TEST(KitGallery, LooksAsDrawn)
 {
@@ -492,4 +500,121 @@ TEST_F(ModalLayerView, TabFromTheLayerItselfReachesItsControls)
     EXPECT_EQ(focusName(), "bareSecond");
     setUp("bare", false);
     EXPECT_EQ(focusName(), "behind");
+}
+
+namespace {
+
+// The pair the contrast table holds for a control in a state (on a ground,
+// when it has more than one).
+KitControlPair pairOf(const QString &control, const QString &state, std::optional<KitColor> ground = {})
+{
+    const auto pairs = kitControlPairs();
+    for (const KitControlPair &pair : pairs)
+        if (pair.control == control && pair.state == state && (!ground || pair.ground == *ground))
+            return pair;
+    ADD_FAILURE() << "no pair for " << qPrintable(control) << " " << qPrintable(state);
+    return {};
+}
+
+QColor colorOf(QObject *object, const char *property)
+{
+    return object ? object->property(property).value<QColor>() : QColor();
+}
+
+QColor groundOf(QObject *control)
+{
+    return colorOf(control ? control->property("background").value<QObject *>() : nullptr, "color");
+}
+
+} // namespace
+
+// What the kit's controls draw in each state is the pair the contrast test
+// checks, in both looks.
+TEST(KitControls, EachStateDrawsItsCheckedPair)
+{
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 600; height: 400; visible: true; color: Theme.sheetBackground
+    Column {
+        spacing: 8
+        InputField { objectName: "empty"; width: 200; placeholderText: "Где" }
+        InputField { objectName: "typed"; width: 200; text: "Офис" }
+        InputField { objectName: "off"; width: 200; text: "Офис"; enabled: false }
+        InputArea { objectName: "deep"; width: 200; placeholderText: "О себе"; ground: Theme.deepSurface }
+        NumberField { objectName: "hour"; from: 0; to: 23; value: 23 }
+        TextButton { objectName: "plain"; text: "Отмена" }
+        TextButton { objectName: "accent"; text: "Назначить"; accent: true }
+        TextButton { objectName: "destructive"; text: "Удалить"; destructive: true }
+        TextButton { objectName: "disabled"; text: "Готово"; accent: true; enabled: false }
+    }
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto find = [&](const char *name) { return object->findChild<QQuickItem *>(QString::fromLatin1(name)); };
+
+    for (bool plain : {false, true}) {
+        setPlainLook(plain);
+        const auto text = [plain](const KitControlPair &p) { return kitColor(p.text, plain); };
+        const auto ground = [plain](const KitControlPair &p) { return kitPairGround(p, plain); };
+
+        QQuickItem *empty = find("empty");
+        const auto placeholder = pairOf("InputField", "placeholder");
+        EXPECT_EQ(colorOf(empty->findChild<QObject *>("placeholder"), "color"), text(placeholder));
+        EXPECT_EQ(groundOf(empty), ground(placeholder));
+        const auto selected = pairOf("InputField", "selected");
+        EXPECT_EQ(colorOf(empty, "selectedTextColor"), text(selected));
+        EXPECT_EQ(colorOf(empty, "selectionColor"), ground(selected));
+        EXPECT_EQ(colorOf(find("typed"), "color"), text(pairOf("InputField", "normal")));
+        EXPECT_EQ(colorOf(find("off"), "color"), text(pairOf("InputField", "disabled")));
+        const auto deep = pairOf("InputArea", "placeholder", KitColor::DeepSurface);
+        EXPECT_EQ(colorOf(find("deep")->findChild<QObject *>("placeholder"), "color"), text(deep));
+        EXPECT_EQ(groundOf(find("deep")), ground(deep));
+
+        // The hour at its top: the step up is spent, the step down is not.
+        QQuickItem *hour = find("hour");
+        const auto number = pairOf("NumberField", "normal");
+        EXPECT_EQ(colorOf(hour->property("contentItem").value<QObject *>(), "color"), text(number));
+        EXPECT_EQ(groundOf(hour), ground(number));
+        QObject *up = hour->property("up").value<QObject *>()->property("indicator").value<QObject *>();
+        QObject *down = hour->property("down").value<QObject *>()->property("indicator").value<QObject *>();
+        EXPECT_EQ(colorOf(up, "tint"), text(pairOf("NumberField", "disabled")));
+        EXPECT_EQ(colorOf(down, "tint"), text(number));
+
+        const std::pair<const char *, const char *> buttons[] = {
+            {"plain", "normal"}, {"accent", "accent"}, {"destructive", "destructive"}, {"disabled", "disabled"}};
+        for (const auto &[name, state] : buttons) {
+            const auto pair = pairOf("TextButton", state);
+            EXPECT_EQ(colorOf(find(name), "tint"), text(pair)) << name;
+            EXPECT_EQ(colorOf(find(name), "fill"), ground(pair)) << name;
+        }
+    }
+    setPlainLook(false);
+
+    // Held down, each lights up.
+    const std::pair<const char *, const char *> pressed[] = {
+        {"plain", "pressed"}, {"accent", "accent pressed"}, {"destructive", "destructive pressed"}};
+    for (const auto &[name, state] : pressed) {
+        QQuickItem *button = find(name);
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        const auto pair = pairOf("TextButton", state);
+        EXPECT_TRUE(test::waitFor([&] { return colorOf(button, "fill") == kitPairGround(pair, false); })) << name;
+        EXPECT_EQ(colorOf(button, "tint"), kitColor(pair.text, false)) << name;
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, QPoint(590, 390));
+    }
+    QQuickItem *hour = find("hour");
+    QObject *down = hour->property("down").value<QObject *>()->property("indicator").value<QObject *>();
+    auto *downItem = qobject_cast<QQuickItem *>(down);
+    const QPoint centre = downItem->mapToScene(QPointF(downItem->width() / 2, downItem->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(test::waitFor([&] { return colorOf(down, "color") == kitColor(KitColor::SelectedFill, false); }));
+    EXPECT_EQ(colorOf(down, "tint"), kitColor(pairOf("NumberField", "pressed").text, false));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(hour->property("value").toInt(), 22);
 }
