@@ -240,10 +240,10 @@ TEST(MeetingTexts, LengthsAndLeadTimesAtTheirEdges)
         EXPECT_EQ(assistant::CalendarMeetings::lengthText(minutes), u(text)) << minutes;
     // Whole days in days, whole hours in hours, anything else in minutes.
     const std::pair<qint64, const char *> leads[] = {
-        {1, "1 мин"},       {59, "59 мин"},     {60, "1 час"},     {61, "61 мин"},     {120, "2 часа"},
-        {240, "4 часа"},    {300, "5 часов"},   {1260, "21 час"},  {1380, "23 часа"},  {1439, "1439 мин"},
-        {1440, "1 день"},   {1500, "25 часов"}, {2880, "2 дня"},   {7200, "5 дней"},   {30240, "21 день"},
-        {43200, "30 дней"},
+        {1, "1 мин"},       {59, "59 мин"},    {60, "1 час"},      {61, "61 мин"},    {90, "90 мин"},
+        {120, "2 часа"},    {240, "4 часа"},   {300, "5 часов"},   {1260, "21 час"},  {1380, "23 часа"},
+        {1439, "1439 мин"}, {1440, "1 день"},  {1500, "25 часов"}, {2880, "2 дня"},   {7200, "5 дней"},
+        {30240, "21 день"}, {43200, "30 дней"},
     };
     for (const auto &[minutes, text] : leads)
         EXPECT_EQ(assistant::CalendarMeetings::leadTimeText(minutes), u(text)) << minutes;

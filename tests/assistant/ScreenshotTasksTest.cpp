@@ -433,7 +433,17 @@ TEST(ScreenshotFiles, TheLargestFileAndPictureAreRead)
         EXPECT_EQ(bool(ScreenshotTasks::readPicture(padded)), reads) << extra;
     }
     EXPECT_FALSE(ScreenshotTasks::decodePicture(QByteArray()));
-    EXPECT_FALSE(ScreenshotTasks::decodePicture(QByteArray(ScreenshotTasks::maxFileBytes + 1, '\0')));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(somePicture().save(&buffer, "PNG"));
+    }
+    for (const auto &[extra, reads] : {std::pair(qint64(0), true), std::pair(qint64(1), false)}) {
+        QByteArray bytes = png;
+        bytes.resize(ScreenshotTasks::maxFileBytes + extra, '\0');
+        EXPECT_EQ(bool(ScreenshotTasks::decodePicture(bytes)), reads) << extra;
+    }
 
     // One bit a pixel keeps a picture of 50 000 000 pixels small.
     const QString big = home.path() + "/big.png";
