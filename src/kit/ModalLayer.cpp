@@ -270,12 +270,7 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
     case KeyRole::Default:
         Q_EMIT accepted();
         break;
-    case KeyRole::Move:
-        // Left to the window, which moves the focus along its chain; the
-        // event filter keeps it inside the layer.
-        event->ignore();
-        return;
-    case KeyRole::Other:
+    default:
         break;
     }
     event->accept(); // nothing goes past the layer
@@ -283,7 +278,7 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
 
 void ModalLayer::keyReleaseEvent(QKeyEvent *event)
 {
-    event->setAccepted(m_up && keyRole(event->key(), event->modifiers()) != KeyRole::Move);
+    event->setAccepted(m_up);
 }
 
 void ModalLayer::mousePressEvent(QMouseEvent *event)
