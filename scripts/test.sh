@@ -90,5 +90,9 @@ if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
     echo "test.sh: sanitizer build $((asan_built - sanitized)) s, its tests $((asan_finished - asan_built)) s"
     "$root/scripts/slowest-tests.sh" "$asan" 10 || true
 fi
+# CI also runs the libFuzzer programs a minute each, on a machine that has clang.
+if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
+    "$root/scripts/fuzz.sh" 60 || status=$?
+fi
 echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"
