@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,41 @@ TEST_F(ViewTest, TheConsentCardDrawsItsQuestionAndAnswers)
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &enter);
     EXPECT_EQ(card->property("got").toString(), "allowed");
+}
+
+TEST_F(ViewTest, TheConsentCardMarksTheAnswerThatHoldsAndAnswersByMouseOrKeyboard)
+{
+    test::ScopedHome home;
+    SettingsSuite::standard()->setValue("cloudAIConsent", "device");
+    CloudConsent::resetShared();
+    QQuickItem *card = load("import QtQuick\nimport Dunmar.Llm\nCloudConsentCard { property var got: []; onDone: function(c) { got = got.concat([c]) } }",
+                            QSize(480, 680));
+    ASSERT_NE(card, nullptr);
+    auto *allow = card->findChild<QQuickItem *>("allowButton");
+    auto *device = card->findChild<QQuickItem *>("deviceButton");
+    ASSERT_TRUE(allow && device);
+    EXPECT_TRUE(device->property("checked").toBool());
+    EXPECT_FALSE(allow->property("checked").toBool());
+    EXPECT_TRUE(test::findItem(card, "deviceHolds")->isVisible());
+    EXPECT_FALSE(test::findItem(card, "allowHolds")->isVisible());
+
+    // A choice made elsewhere moves the mark.
+    CloudConsent::shared()->setChoice(CloudConsent::Choice::Allowed);
+    EXPECT_TRUE(allow->property("checked").toBool());
+    EXPECT_FALSE(device->property("checked").toBool());
+    EXPECT_TRUE(test::findItem(card, "allowHolds")->isVisible());
+
+    // Tab reaches each answer and Space gives it; a click gives the other.
+    card->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(device->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Space);
+    card->setProperty("contentY", std::max(0.0, card->property("contentHeight").toReal() - card->height()));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, test::centreOf(allow));
+    EXPECT_EQ(card->property("got").toStringList(), QStringList({"device", "allowed"}));
+    delete card;
+    CloudConsent::resetShared();
 }
 
 TEST_F(ViewTest, TheBusinessLookTakesTheFirstColours)
