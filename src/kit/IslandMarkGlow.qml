@@ -28,7 +28,7 @@ Item {
     Timer {
         interval: 33
         repeat: true
-        running: glow.active && !glow.paused && !ViewEnvironment.reduceMotion
+        running: glow.active && !glow.paused && glow.visible && !ViewEnvironment.reduceMotion
         onTriggered: glow.t = KitClock.referenceSeconds()
     }
     Shape {

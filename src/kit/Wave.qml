@@ -17,7 +17,7 @@ Row {
     Timer {
         interval: 33
         repeat: true
-        running: wave.active
+        running: wave.active && wave.visible
         onTriggered: wave.t = KitClock.referenceSeconds()
     }
     Repeater {

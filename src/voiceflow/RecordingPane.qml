@@ -25,7 +25,7 @@ Column {
             Accessible.name: text
             Timer {
                 interval: 250; repeat: true
-                running: pane.voice.pane === "recording"
+                running: pane.voice.pane === "recording" && clock.visible
                 onTriggered: clock.text = pane.voice.clockText()
             }
         }
