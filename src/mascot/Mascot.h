@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mascot/MascotLook.h"
+#include "mascot/PetPainter.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -136,6 +137,9 @@ private:
     void restyle();
     void noteShownMood();
     void updateTicking();
+    // Arms the ticker for the figure's next frame, if anything in it moves.
+    void scheduleFrame();
+    PetFrame petFrame(const QDateTime &date) const;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void placeCanvas();
     void repaint();
@@ -155,7 +159,8 @@ private:
 
     std::optional<MascotMood> m_reaction;
     Timer *m_reactionClear = nullptr; // owned as child
-    Timer *m_ticker = nullptr;        // owned as child
+    Timer *m_ticker = nullptr;        // owned as child; single shot, for the next frame
+    bool m_ticking = false;           // animating() when last asked
     MascotCanvas *m_canvas = nullptr; // owned as child item
     std::function<int()> m_pick;
 

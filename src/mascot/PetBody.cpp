@@ -3,6 +3,7 @@
 #include "mascot/MascotShapes.h"
 
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QPainter>
 
@@ -178,6 +179,53 @@ void clearGlowCache()
 {
     QMutexLocker locker(&glowCacheLock());
     glowCache().clear();
+}
+
+namespace {
+struct MaskGlow {
+    QImage coverage;
+    double radius;
+    QRgb tint;
+    QImage glow;
+};
+constexpr qsizetype maskGlowCacheSize = 48;
+
+QList<MaskGlow> &maskGlowCache()
+{
+    static QList<MaskGlow> cache;
+    return cache;
+}
+} // namespace
+
+QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint)
+{
+    QMutexLocker locker(&glowCacheLock());
+    auto &cache = maskGlowCache();
+    for (const MaskGlow &m : std::as_const(cache))
+        if (m.tint == tint && m.radius == radiusPixels && m.coverage == coverage)
+            return m.glow;
+
+    QImage blurred = coverage.copy();
+    blurImage(blurred, radiusPixels);
+    QImage glow(coverage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < glow.height(); ++y) {
+        const uchar *a = blurred.constScanLine(y);
+        auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
+        for (int x = 0; x < glow.width(); ++x) {
+            const int k = a[x] * qAlpha(tint) / 255;
+            out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
+        }
+    }
+    if (cache.size() >= maskGlowCacheSize)
+        cache.removeFirst(); // the oldest
+    cache.append({coverage, radiusPixels, tint, glow});
+    return glow;
+}
+
+int maskGlowCacheCount()
+{
+    QMutexLocker locker(&glowCacheLock());
+    return int(maskGlowCache().size());
 }
 
 PanelOutline panelOutline(PetConfig::Form form)

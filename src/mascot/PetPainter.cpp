@@ -120,20 +120,9 @@ void withGlow(QPainter &p, const QRectF &bounds, const QColor &color, double rad
                 q.translate(-area.topLeft());
                 draw(q);
             }
-            body::blurImage(coverage, radius * g);
-            QImage glow(px, QImage::Format_ARGB32_Premultiplied);
-            const QRgb tint = color.rgba();
-            for (int y = 0; y < px.height(); ++y) {
-                const uchar *a = coverage.constScanLine(y);
-                auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
-                for (int x = 0; x < px.width(); ++x) {
-                    const int k = a[x] * qAlpha(tint) / 255;
-                    out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
-                }
-            }
             p.save();
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(area, glow);
+            p.drawImage(area, body::maskGlow(coverage, radius * g, color.rgba()));
             p.restore();
         }
     }
