@@ -175,11 +175,6 @@ int glowCacheCount()
     return int(glowCache().size());
 }
 
-void clearGlowCache()
-{
-    QMutexLocker locker(&glowCacheLock());
-    glowCache().clear();
-}
 
 namespace {
 struct MaskGlow {
@@ -226,6 +221,13 @@ int maskGlowCacheCount()
 {
     QMutexLocker locker(&glowCacheLock());
     return int(maskGlowCache().size());
+}
+
+void clearGlowCache()
+{
+    QMutexLocker locker(&glowCacheLock());
+    glowCache().clear();
+    maskGlowCache().clear();
 }
 
 PanelOutline panelOutline(PetConfig::Form form)

@@ -22,13 +22,14 @@ PetPath shape(PetConfig::Form form, const QRectF &rect, double s);
 // two pixels a point, cached per form, colour and whole-point size.
 QImage glowImage(PetConfig::Form form, const QColor &color, double size);
 int glowCacheCount();
-void clearGlowCache();
 
 // The glow of an alpha-only coverage mask: blurred by radiusPixels and tinted
 // with `tint`, premultiplied. Cached per mask, radius and tint, since a figure
 // at rest draws the same masks frame after frame.
 QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint);
 int maskGlowCacheCount();
+// Empties the caches of both kinds of glow.
+void clearGlowCache();
 
 // The outline for the desktop helper panel: one number array per element
 // ([0,x,y] move, [1,x,y] line, [2,x,y,cx,cy] quadratic, [3,x,y,c1x,c1y,c2x,c2y]

@@ -136,3 +136,38 @@ TEST(BodyOutline, GlowImagesAreCachedPerWholePointAndBounded)
     EXPECT_EQ(body::glowCacheCount(), 1);
     EXPECT_TRUE(body::glowImage(PetConfig::Form::Round, c, std::nan("")).isNull());
 }
+
+TEST(BodyOutline, AMaskGlowIsBlurredOncePerMaskRadiusAndTint)
+{
+    body::clearGlowCache();
+    QImage mask(40, 30, QImage::Format_Alpha8);
+    mask.fill(0);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 15; x < 25; ++x)
+            mask.scanLine(y)[x] = 255;
+
+    const QImage red = body::maskGlow(mask, 4, qRgba(255, 0, 0, 255));
+    EXPECT_EQ(red.size(), mask.size());
+    const QRgb middle = red.pixel(20, 15);
+    EXPECT_GT(qAlpha(middle), 200);
+    EXPECT_EQ(qRed(middle), qAlpha(middle)); // premultiplied red
+    EXPECT_EQ(qGreen(middle), 0);
+    EXPECT_EQ(red.pixel(0, 0), 0u); // the blur (three passes of one pixel) stops short of the corner
+    const QImage halfBlue = body::maskGlow(mask, 4, qRgba(0, 0, 255, 128));
+    EXPECT_EQ(qAlpha(halfBlue.pixel(20, 15)), qAlpha(middle) * 128 / 255);
+    EXPECT_EQ(body::maskGlowCacheCount(), 2);
+
+    EXPECT_EQ(body::maskGlow(mask, 4, qRgba(255, 0, 0, 255)).cacheKey(), red.cacheKey()); // the same picture
+    EXPECT_EQ(body::maskGlowCacheCount(), 2);
+    body::maskGlow(mask, 5, qRgba(255, 0, 0, 255));
+    QImage moved = mask;
+    moved.scanLine(5)[5] = 1;
+    body::maskGlow(moved, 4, qRgba(255, 0, 0, 255));
+    EXPECT_EQ(body::maskGlowCacheCount(), 4);
+
+    for (int i = 0; i < 60; ++i)
+        body::maskGlow(mask, 4, qRgba(i, 0, 0, 255));
+    EXPECT_EQ(body::maskGlowCacheCount(), 48); // the oldest go
+    body::clearGlowCache();
+    EXPECT_EQ(body::maskGlowCacheCount(), 0);
+}
