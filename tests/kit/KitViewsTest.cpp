@@ -74,7 +74,8 @@ protected:
     {
         int n = 0;
         for (QObject *o : root->findChildren<QObject *>())
-            if ((o->inherits("QQuickAbstractAnimation") || o->inherits("QQmlTimer")) && o->property("running").toBool())
+            if ((o->inherits("QQuickAbstractAnimation") || o->inherits("QQmlTimer") || o->inherits("dunmar::FrameBeat"))
+                && o->property("running").toBool())
                 ++n;
         return n;
     }
