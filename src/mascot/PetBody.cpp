@@ -35,22 +35,60 @@ QMutex &glowCacheLock()
     return lock;
 }
 
+// sum / window for sums of up to 255 × window, as a multiplication: exact
+// while sum < 2^24 / window, which holds when window < 256.
+struct BoxMean {
+    explicit BoxMean(int window) : window(window), inverse(((1u << 24) + quint32(window) - 1) / quint32(window)) {}
+    uchar operator()(int sum) const { return uchar(window < 256 ? (quint32(sum) * inverse) >> 24 : quint32(sum / window)); }
+    int window;
+    quint32 inverse;
+};
+
 // One box pass over `count` bytes spaced `step` apart, in place.
 void boxLine(uchar *line, int count, qsizetype step, int radius, std::vector<uchar> &buf)
 {
     buf.resize(size_t(count));
     for (int i = 0; i < count; ++i)
         buf[size_t(i)] = line[i * step];
-    const int window = 2 * radius + 1;
+    const BoxMean mean(2 * radius + 1);
     int sum = 0;
     for (int i = 0; i < radius && i < count; ++i)
         sum += buf[size_t(i)];
     for (int i = 0; i < count; ++i) {
         if (i + radius < count)
             sum += buf[size_t(i + radius)];
-        line[i * step] = uchar(sum / window);
+        line[i * step] = mean(sum);
         if (i - radius >= 0)
             sum -= buf[size_t(i - radius)];
+    }
+}
+
+// One vertical box pass, row by row: every byte of a row is its own column,
+// whatever the channels, and the rows are read and written whole.
+void boxColumns(QImage &img, int radius)
+{
+    const int h = img.height();
+    const qsizetype rowBytes = qsizetype(img.width()) * (img.format() == QImage::Format_Alpha8 ? 1 : 4);
+    const qsizetype stride = img.bytesPerLine();
+    uchar *bits = img.bits();
+    const std::vector<uchar> source(bits, bits + stride * h);
+    std::vector<int> sum(size_t(rowBytes), 0);
+    auto add = [&](int y, int sign) {
+        const uchar *row = source.data() + y * stride;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            sum[size_t(i)] += sign * row[i];
+    };
+    const BoxMean mean(2 * radius + 1);
+    for (int y = 0; y < radius && y < h; ++y)
+        add(y, 1);
+    for (int y = 0; y < h; ++y) {
+        if (y + radius < h)
+            add(y + radius, 1);
+        uchar *out = bits + y * stride;
+        for (qsizetype i = 0; i < rowBytes; ++i)
+            out[i] = mean(sum[size_t(i)]);
+        if (y - radius >= 0)
+            add(y - radius, -1);
     }
 }
 
@@ -59,19 +97,17 @@ void boxPass(QImage &img, int radius, bool horizontal)
 {
     if (radius <= 0)
         return;
+    if (!horizontal) {
+        boxColumns(img, radius);
+        return;
+    }
     std::vector<uchar> buf;
     const int channels = img.format() == QImage::Format_Alpha8 ? 1 : 4;
     uchar *bits = img.bits();
     const qsizetype stride = img.bytesPerLine();
-    for (int c = 0; c < channels; ++c) {
-        if (horizontal) {
-            for (int y = 0; y < img.height(); ++y)
-                boxLine(bits + y * stride + c, img.width(), channels, radius, buf);
-        } else {
-            for (int x = 0; x < img.width(); ++x)
-                boxLine(bits + qsizetype(x) * channels + c, img.height(), stride, radius, buf);
-        }
-    }
+    for (int c = 0; c < channels; ++c)
+        for (int y = 0; y < img.height(); ++y)
+            boxLine(bits + y * stride + c, img.width(), channels, radius, buf);
 }
 
 } // namespace
@@ -178,6 +214,7 @@ int glowCacheCount()
 
 namespace {
 struct MaskGlow {
+    size_t hash; // of the coverage, to pass over most others at once
     QImage coverage;
     double radius;
     QRgb tint;
@@ -194,10 +231,11 @@ QList<MaskGlow> &maskGlowCache()
 
 QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint)
 {
+    const size_t hash = qHashBits(coverage.constBits(), size_t(coverage.sizeInBytes()));
     QMutexLocker locker(&glowCacheLock());
     auto &cache = maskGlowCache();
     for (const MaskGlow &m : std::as_const(cache))
-        if (m.tint == tint && m.radius == radiusPixels && m.coverage == coverage)
+        if (m.hash == hash && m.tint == tint && m.radius == radiusPixels && m.coverage == coverage)
             return m.glow;
 
     QImage blurred = coverage.copy();
@@ -213,7 +251,7 @@ QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint)
     }
     if (cache.size() >= maskGlowCacheSize)
         cache.removeFirst(); // the oldest
-    cache.append({coverage, radiusPixels, tint, glow});
+    cache.append({hash, coverage, radiusPixels, tint, glow});
     return glow;
 }
 

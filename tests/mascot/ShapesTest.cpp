@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RandomInput.h"
+
 #include <cmath>
 
 using namespace dunmar;
@@ -170,4 +172,49 @@ TEST(BodyOutline, AMaskGlowIsBlurredOncePerMaskRadiusAndTint)
     EXPECT_EQ(body::maskGlowCacheCount(), 48); // the oldest go
     body::clearGlowCache();
     EXPECT_EQ(body::maskGlowCacheCount(), 0);
+}
+
+// The blur's rule: three box passes across and down (window 2r + 1, what lies
+// past the edge counts as nothing, the mean rounded down) of every channel.
+TEST(BodyOutline, TheBlurIsThreeBoxPassesEachWay)
+{
+    auto naive = [](QImage img, int radius) {
+        const int channels = img.format() == QImage::Format_Alpha8 ? 1 : 4;
+        const int window = 2 * radius + 1;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (bool across : {true, false}) {
+                const QImage in = img.copy();
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        for (int c = 0; c < channels; ++c) {
+                            int sum = 0;
+                            for (int d = -radius; d <= radius; ++d) {
+                                const int xx = across ? x + d : x, yy = across ? y : y + d;
+                                if (xx >= 0 && xx < img.width() && yy >= 0 && yy < img.height())
+                                    sum += in.constScanLine(yy)[xx * channels + c];
+                            }
+                            img.scanLine(y)[x * channels + c] = uchar(sum / window);
+                        }
+            }
+        }
+        return img;
+    };
+    test::Mutator random(1219);
+    test::ReachCount checked;
+    for (int i = 0; i < 12; ++i) {
+        const bool alpha = i % 2 == 0;
+        QImage img(5 + random.below(40), 5 + random.below(30), alpha ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < img.height(); ++y)
+            for (qsizetype b = 0; b < img.bytesPerLine(); ++b)
+                img.scanLine(y)[b] = uchar(random.below(256));
+        // The radius in pixels gives box radius round(sqrt(r² / 4 · 4 + 1) − 1) / 2.
+        const double radiusPixels = 4 + random.below(12);
+        const int box = int(std::round(std::sqrt(radiusPixels * radiusPixels + 1) - 1) / 2);
+        QImage blurred = img.copy();
+        body::blurImage(blurred, radiusPixels);
+        const bool same = blurred == naive(img, box);
+        checked.count(box > 0);
+        EXPECT_TRUE(same) << img.width() << "×" << img.height() << " radius " << radiusPixels << (alpha ? " alpha" : " argb");
+    }
+    EXPECT_TRUE(checked.atLeast(90)) << checked.reached << " of " << checked.tried;
 }
