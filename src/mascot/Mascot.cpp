@@ -1,5 +1,6 @@
 #include "mascot/Mascot.h"
 
+#include "kit/FrameBeat.h"
 #include "kit/Theme.h"
 #include "mascot/FrameSchedule.h"
 #include "mascot/MascotClock.h"
@@ -11,6 +12,7 @@
 #include "platform/Timer.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QMouseEvent>
 #include <QRandomGenerator>
 
@@ -248,7 +250,8 @@ void Mascot::scheduleFrame()
         m_ticker->stop();
         return;
     }
-    m_ticker->start(qint64(std::ceil(seconds * 1000)));
+    // On the views' shared beat, so that figures moving at once share their frames.
+    m_ticker->start(beat::untilBeat(Clock::instance().monotonicMs(), qint64(std::ceil(seconds * 1000))));
 }
 
 void Mascot::restyle()
@@ -358,6 +361,16 @@ PetFrame Mascot::petFrame(const QDateTime &date) const
 
 void Mascot::repaint()
 {
+    // A canvas on whole device pixels is copied unfiltered, the renderer's
+    // fastest copy; one moved between pixels or scaled keeps its smoothing.
+    bool whole = false;
+    if (QQuickWindow *w = window()) {
+        const QTransform t = m_canvas->itemTransform(nullptr, nullptr);
+        const double dpr = w->effectiveDevicePixelRatio();
+        auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+        whole = t.type() <= QTransform::TxTranslate && integral(t.dx() * dpr) && integral(t.dy() * dpr);
+    }
+    m_canvas->setSmooth(!whole);
     m_canvas->update();
 }
 

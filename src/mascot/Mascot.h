@@ -11,6 +11,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -108,8 +109,9 @@ public:
 
     // The figure as drawn now, with the overflow margin on every side.
     QImage snapshot(qreal devicePixelRatio = 2);
-    // Room around the frame for the glow and accessories, in points.
-    qreal overflow() const { return 0.4 * m_size; }
+    // Room around the frame for the glow and accessories, in whole points, so
+    // that the canvas keeps to the item's pixel grid.
+    qreal overflow() const { return std::ceil(0.4 * m_size); }
     void paintFigure(QPainter &p);
 
 Q_SIGNALS:
