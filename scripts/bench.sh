@@ -2,8 +2,8 @@
 # Installs what is missing, builds the benchmarks optimised (Release, in
 # build-bench/ or $DUNMAR_BENCH_BUILD_DIR), runs every benchmark program of
 # bench/ or those named, and writes their figures beside their goals
-# (bench/goals.txt) into docs/BENCHMARKS.md. A program not run keeps its
-# section as it was.
+# (bench/goals.txt) into docs/BENCHMARKS.md. A program not run, or one that
+# fails, keeps its section as it was.
 #   scripts/bench.sh                     every benchmark program
 #   scripts/bench.sh tasks_bench nn_bench
 # Arguments after "--" go to every program (--benchmark_filter=…, say).
@@ -19,6 +19,9 @@ while [ $# -gt 0 ]; do
     names+=("$1"); shift
 done
 
+# A goal that cannot be read stops the run before it starts.
+python3 "$root/scripts/bench_report.py" --goals "$root/bench/goals.txt" --results /dev/null --report /dev/null
+
 launcher=()
 if command -v ccache >/dev/null && [ "${CI:-}" != "true" ]; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
@@ -26,6 +29,10 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUNMAR_TESTS=OFF -DDUNMAR_BENCH=ON \
         "${launcher[@]}" >/dev/null
+elif ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" \
+    || ! grep -qx 'DUNMAR_BENCH:BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "bench.sh: $build is not a Release build with the benchmarks; name another DUNMAR_BENCH_BUILD_DIR" >&2
+    exit 1
 fi
 if [ ${#names[@]} -eq 0 ]; then
     mapfile -t names < <(sed -n 's/^[ \t]*add_executable(\([a-z_]*_bench\)\b.*/\1/p' "$root"/bench/*/CMakeLists.txt | sort)
@@ -35,16 +42,27 @@ cmake --build "$build" --parallel "$(nproc)" --target "${names[@]}"
 results="$build/results"
 mkdir -p "$results"
 ran=()
+failed=()
 for name in "${names[@]}"; do
     program=$(find "$build/bench" -type f -name "$name" -perm -u+x | head -n 1)
     [ -n "$program" ] || { echo "bench.sh: no program $name" >&2; exit 1; }
     echo "bench.sh: $name"
     rm -f "$results/$name.json" "$results/$name.txt"
     # Benchmarks that draw use the software renderer, as the program does here.
-    QT_QUICK_BACKEND=software "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
-        "${extra[@]}" | tee "$results/$name.txt"
-    ran+=("$name")
+    # A program that fails keeps its old section; the others are still written.
+    if QT_QUICK_BACKEND=software "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
+        "${extra[@]}" | tee "$results/$name.txt"; then
+        ran+=("$name")
+    else
+        failed+=("$name")
+    fi
 done
-python3 "$root/scripts/bench_report.py" --goals "$root/bench/goals.txt" --results "$results" \
-    --report "$root/docs/BENCHMARKS.md" "${ran[@]}"
-echo "bench.sh: wrote docs/BENCHMARKS.md"
+if [ ${#ran[@]} -gt 0 ]; then
+    python3 "$root/scripts/bench_report.py" --goals "$root/bench/goals.txt" --results "$results" \
+        --report "$root/docs/BENCHMARKS.md" "${ran[@]}"
+    echo "bench.sh: wrote docs/BENCHMARKS.md"
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "bench.sh: failed, sections kept as they were: ${failed[*]}" >&2
+    exit 1
+fi

@@ -26,8 +26,9 @@ elif command -v ccache >/dev/null; then
 fi
 
 # Journeys each run an X server, a software renderer and the program: at most
-# one per four cores at once (ctest's resource groups), and the deadlines
-# scale with the load the run meets and with the sanitizers' slowdown.
+# one per four cores at once (ctest's resource groups). Their deadlines scale
+# with the load: the run's own tests fill every core, on top of whatever load
+# the run meets, and the sanitizers slow everything down again.
 journeys=$(( cores / 4 ))
 [ "$journeys" -lt 1 ] && journeys=1
 
@@ -38,7 +39,7 @@ build() {
     local configure=("${common[@]}")
     load=$(cut -d' ' -f1 /proc/loadavg)
     scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
-        'BEGIN { s = 1 + load / cores; if (san) s *= 2; printf "%.1f", s }')
+        'BEGIN { s = 2 + load / cores; if (san) s *= 2; printf "%.1f", s }')
     export DUNMAR_JOURNEY_SCALE="${user_scale:-$scale}"
     timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
     configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")

@@ -7,6 +7,7 @@
 #include "app/StoreCounts.h"
 #include "kit/AppIcons.h"
 #include "kit/Formatters.h"
+#include "kit/QtTranslations.h"
 #include "kit/TextInputs.h"
 #include "kit/Theme.h"
 #include "assistant/ScreenshotTasks.h"
@@ -84,6 +85,7 @@ int main(int argc, char *argv[])
     QTranslator english;
     if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
         QCoreApplication::installTranslator(&english);
+    const QtTranslations qtTexts(appLanguageIsEnglish()); // Qt's own dialogs
 
     // One writer per home, before anything reads or writes there: a program
     // of another session (another bus) may hold it.

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
+import Dunmar.Kit
 import Dunmar.Assistant.Models
 import Dunmar.Mascot
 
@@ -234,7 +234,7 @@ Item {
             Layout.fillWidth: true
             Layout.margins: 14
             spacing: 10
-            TextField {
+            InputField {
                 id: field
                 objectName: "assistantInput"
                 Layout.fillWidth: true

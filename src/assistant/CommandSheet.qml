@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.People
 import Dunmar.Assistant.Models
@@ -401,7 +401,7 @@ FocusScope {
                             anchors.margins: 14
                             clip: true
                             contentHeight: answerText.implicitHeight
-                            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                            T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
                             TextEdit {
                                 id: answerText
                                 width: parent.width

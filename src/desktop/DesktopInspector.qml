@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Desktop.Models
 import Dunmar.Assistant.Models
@@ -79,7 +78,7 @@ Item {
                     color: Theme.controlSurface
                     border.width: 1
                     border.color: Theme.border
-                    TextField {
+                    InputField {
                         id: askField
                         objectName: "inspectorAsk"
                         anchors.fill: parent

@@ -110,7 +110,7 @@ Item {
                     Symbol {
                         name: decide.voiceSymbol
                         size: 13.5
-                        color: Theme.plain ? "#ffffff" : Theme.sheetBackground
+                        color: Theme.onAccent
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     Text {
@@ -119,7 +119,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 14
                         font.weight: Font.DemiBold
-                        color: Theme.plain ? "#ffffff" : Theme.sheetBackground
+                        color: Theme.onAccent
                     }
                 }
             }

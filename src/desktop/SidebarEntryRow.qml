@@ -59,7 +59,7 @@ DeskButton {
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 font.weight: Font.Medium
-                color: Theme.plain ? "#ffffff" : Theme.sheetBackground
+                color: Theme.onAccent
             }
         }
     }

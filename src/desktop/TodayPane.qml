@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 
 // One pane of the inspector: its heading, then its rows, its empty text or
@@ -132,13 +131,14 @@ Column {
                 acceptedButtons: Qt.RightButton
                 onClicked: menu.popup()
             }
-            Menu {
+            PopupMenu {
                 id: menu
-                MenuItem {
+                PopupMenuItem {
                     text: qsTranslate("Dunmar", "Записать совещание")
                     onTriggered: pane.recordMeeting(meeting.modelData.id)
                 }
-                MenuItem {
+                PopupMenuItem {
+                    destructive: true
                     text: qsTranslate("Dunmar", "Удалить встречу")
                     onTriggered: pane.removeMeeting(meeting.modelData.id)
                 }

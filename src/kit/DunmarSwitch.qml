@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 
 // A setting's toggle: its label flush left filling the row, the switch at the end.
@@ -25,24 +24,9 @@ Item {
             wrapMode: Text.Wrap
         }
     }
-    Switch {
+    ToggleSwitch {
         id: control
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
         Accessible.name: ""
-        padding: 0
-        indicator: Rectangle {
-            implicitWidth: 46
-            implicitHeight: 28
-            radius: height / 2
-            color: control.checked ? Theme.accent : Theme.border
-            Behavior on color { MotionColorAnimation {} }
-            Rectangle {
-                width: 24; height: 24; radius: 12
-                y: 2
-                x: control.checked ? parent.width - width - 2 : 2
-                color: "white"
-                Behavior on x { MotionAnimation {} }
-            }
-        }
     }
 }

@@ -105,6 +105,7 @@ Rectangle {
                     font: Theme.font(14)
                     color: Theme.primaryText
                     selectionColor: Theme.accent
+                    selectedTextColor: Theme.onAccent
                     clip: true
                     onTextEdited: share.saveName = text
                     onAccepted: share.save()

@@ -57,8 +57,7 @@ Item {
         property int side
         readonly property real w: swipe.buttonWidthAt(side, row.shownOffset)
         readonly property bool highlight: swipe.highlightedAt(side, swipe.offset, swipe.armed)
-        readonly property color tint: side === SwipeRowState.Leading ? Theme.brandStart
-            : (Theme.plain ? Qt.rgba(217 / 255, 112 / 255, 95 / 255, 1) : Qt.rgba(217 / 255, 122 / 255, 108 / 255, 1))
+        readonly property color tint: side === SwipeRowState.Leading ? Theme.brandStart : Theme.dangerFill
         width: w
         height: parent.height
         enabled: w > 30
@@ -79,7 +78,7 @@ Item {
                           : "trash.fill"
                     size: 17
                     font.weight: Font.DemiBold
-                    color: "white"
+                    color: Theme.fillText
                     scale: button.highlight ? 1.18 : 1
                     Behavior on scale { MotionAnimation { motion: Curves.spring(0.3, 0.55) } }
                 }
@@ -90,7 +89,7 @@ Item {
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium
-                    color: "white"
+                    color: Theme.fillText
                     opacity: button.w > 50 ? 1 : 0
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 9

@@ -19,14 +19,14 @@ struct ColorPair {
     QRgb plain;
 };
 
-constexpr std::array<ColorPair, 19> kitColors{{
+constexpr std::array<ColorPair, 22> kitColors{{
     {qRgb(231, 229, 254), qRgb(221, 231, 251)}, // primary text
     {qRgb(178, 182, 202), qRgb(170, 180, 198)}, // secondary text
     {qRgb(147, 151, 171), qRgb(134, 145, 166)}, // muted text
     {qRgb(133, 137, 156), qRgb(124, 134, 156)}, // dim text (4.5:1 on every ground)
     {qRgb(210, 206, 253), qRgb(185, 204, 244)}, // accent text
     {qRgb(145, 132, 217), qRgb(92, 134, 216)},  // accent
-    {qRgb(121, 108, 191), qRgb(67, 109, 192)},  // brand start
+    {qRgb(114, 100, 186), qRgb(67, 109, 192)},  // brand start (white text reads on it)
     {qRgb(181, 171, 252), qRgb(136, 168, 236)}, // brand end
     {qRgb(43, 39, 65), qRgb(24, 36, 65)},       // selected fill
     {qRgb(66, 58, 106), qRgb(34, 50, 90)},      // urgent fill
@@ -39,6 +39,9 @@ constexpr std::array<ColorPair, 19> kitColors{{
     {qRgb(242, 184, 128), qRgb(227, 174, 114)}, // warning text
     {qRgb(235, 164, 151), qRgb(232, 147, 131)}, // overdue text
     {qRgb(30, 32, 48), qRgb(20, 28, 45)},       // menu surface
+    {qRgb(20, 16, 44), qRgb(8, 16, 36)},        // on accent
+    {qRgb(176, 68, 56), qRgb(170, 62, 52)},     // danger fill
+    {qRgb(255, 255, 255), qRgb(255, 255, 255)}, // fill text
 }};
 
 constexpr std::array<QRgb, 6> palette{
@@ -85,6 +88,78 @@ QList<KitColorPair> kitTextPairs()
     for (K text : {K::PrimaryText, K::WarningText})
         out << KitColorPair{text, K::SelectedFill};
     return out;
+}
+
+QList<KitControlPair> kitControlPairs()
+{
+    using K = KitColor;
+    const K grounds[] = {K::SheetBackground, K::DeepSurface, K::ControlSurface, K::MenuSurface};
+    QList<KitControlPair> out;
+    const auto add = [&out](const char *control, const char *state, K text, K ground) {
+        out << KitControlPair{QString::fromLatin1(control), QString::fromLatin1(state), text, ground};
+    };
+    // The fields: on the control surface, or the deep surface when set in a card.
+    for (const char *field : {"InputField", "InputArea"})
+        for (K ground : {K::ControlSurface, K::DeepSurface}) {
+            add(field, "normal", K::PrimaryText, ground);
+            add(field, "placeholder", K::MutedText, ground);
+            add(field, "disabled", K::MutedText, ground);
+        }
+    add("InputField", "selected", K::OnAccent, K::Accent);
+    add("InputArea", "selected", K::OnAccent, K::Accent);
+    add("NumberField", "normal", K::PrimaryText, K::ControlSurface);
+    add("NumberField", "pressed", K::PrimaryText, K::SelectedFill);
+    add("NumberField", "disabled", K::MutedText, K::ControlSurface);
+    add("NumberField", "selected", K::OnAccent, K::Accent);
+    add("TextButton", "normal", K::PrimaryText, K::ControlSurface);
+    add("TextButton", "pressed", K::PrimaryText, K::SelectedFill);
+    add("TextButton", "disabled", K::MutedText, K::ControlSurface);
+    add("TextButton", "accent", K::OnAccent, K::Accent);
+    add("TextButton", "accent pressed", K::OnAccent, K::BrandEnd);
+    add("TextButton", "destructive", K::WarningText, K::ControlSurface);
+    add("TextButton", "destructive pressed", K::WarningText, K::SelectedFill);
+    add("HoverTip", "normal", K::PrimaryText, K::MenuSurface);
+    add("Chip", "on", K::PrimaryText, K::SelectedFill);
+    for (K ground : grounds)
+        add("Chip", "off", K::MutedText, ground);
+    for (K ground : grounds)
+        out << KitControlPair{QStringLiteral("StatChip"), QStringLiteral("normal"), K::AccentText, K::Accent, 0.12,
+                              ground};
+    add("PriorityBadge", "urgent", K::PrimaryText, K::UrgentFill);
+    add("PriorityBadge", "later", K::SecondaryText, K::Line);
+    for (K ground : grounds)
+        add("PriorityBadge", "important", K::AccentText, ground);
+    // The swipe actions: a little see-through until the swipe arms them.
+    for (K fill : {K::BrandStart, K::DangerFill})
+        for (double tint : {0.85, 1.0})
+            out << KitControlPair{QStringLiteral("SwipeRow"), tint < 1 ? QStringLiteral("normal") : QStringLiteral("armed"),
+                                  K::FillText, fill, tint, K::ControlSurface};
+    for (K text : {K::PrimaryText, K::WarningText, K::MutedText}) {
+        add("PopupMenuItem", text == K::MutedText ? "disabled" : "normal", text, K::MenuSurface);
+        add("PopupMenuItem", text == K::MutedText ? "disabled hovered" : "hovered", text, K::SelectedFill);
+    }
+    add("ShareSheet", "hovered", K::PrimaryText, K::SelectedFill);
+    add("ShareSheet", "name", K::PrimaryText, K::ControlSurface);
+    add("IconPicker", "selected", K::Knob, K::SheetBackground);
+    add("IconPicker", "normal", K::MutedText, K::SheetBackground);
+    add("DesktopSheetFrame", "close", K::SecondaryText, K::ControlSurface);
+    return out;
+}
+
+QColor kitPairGround(const KitControlPair &pair, bool plain)
+{
+    const QColor top = kitColor(pair.ground, plain);
+    if (pair.tint >= 1)
+        return top;
+    const QColor under = kitColor(pair.under, plain);
+    const auto mix = [&pair](double a, double b) { return pair.tint * a + (1 - pair.tint) * b; };
+    return QColor::fromRgbF(float(mix(top.redF(), under.redF())), float(mix(top.greenF(), under.greenF())),
+                            float(mix(top.blueF(), under.blueF())));
+}
+
+double requiredContrast(bool large)
+{
+    return large ? 3.0 : 4.5;
 }
 
 bool plainLook()
@@ -146,8 +221,17 @@ void registerAppFonts()
         for (const char *face : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf",
                                  "JetBrainsMono-Regular.ttf", "MaterialIcons-Regular.ttf"})
             QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(face));
+        // A glyph the face lacks is looked for in its substitutes first.
+        for (const char *family : {"Inter", "JetBrains Mono"})
+            QFont::insertSubstitution(QLatin1String(family), emojiFontFamily());
     });
 }
+
+QString emojiFontFamily()
+{
+    return QStringLiteral("Noto Color Emoji");
+}
+
 
 const Motion &quickEase()
 {

@@ -33,6 +33,9 @@ enum class KitColor {
     WarningText,  // urgent marks, help and postpone answers
     OverdueText,  // what is past its due moment
     MenuSurface,  // the ground of the kit's menus
+    OnAccent,     // text and symbols on the accent fill
+    DangerFill,   // the fill of destructive actions
+    FillText,     // text and symbols on the brand and danger fills
 };
 
 QColor kitColor(KitColor name, bool plain);
@@ -46,6 +49,23 @@ struct KitColorPair {
 };
 QList<KitColorPair> kitTextPairs();
 
+// A text a kit control draws in one of its states, on the ground it draws it
+// on. A ground with a tint below 1 is that colour laid over `under`.
+struct KitControlPair {
+    QString control; // the kit type
+    QString state;   // "normal", "pressed", "disabled", "placeholder", …
+    KitColor text;
+    KitColor ground;
+    double tint = 1;
+    KitColor under = KitColor::SheetBackground;
+    bool large = false; // 18 pt, or 14 pt bold
+};
+QList<KitControlPair> kitControlPairs();
+// The colour a pair's ground shows in a look.
+QColor kitPairGround(const KitControlPair &pair, bool plain);
+// The least contrast text needs: 4.5:1, or 3:1 when large.
+double requiredContrast(bool large);
+
 // The plain look: true while the stored "mascotStyle" is "none".
 bool plainLook();
 void setPlainLook(bool plain); // the root view keeps it up to date
@@ -56,8 +76,11 @@ QColor paletteColor(int index);
 // The file name of the Inter face used for a weight.
 QString appFontFace(QFont::Weight weight);
 QFont appFont(double pointSize, QFont::Weight weight = QFont::Normal);
-// Registers the bundled fonts with the application (once).
+// Registers the bundled fonts with the application (once), with the colour
+// emoji font of the system behind each, for the emoji in what users type.
 void registerAppFonts();
+// The family that draws emoji.
+QString emojiFontFamily();
 
 const Motion &quickEase();
 const Motion &sheetSpring();
@@ -91,6 +114,9 @@ class Theme : public QObject
     Q_PROPERTY(QColor warningText READ warningText NOTIFY lookChanged)
     Q_PROPERTY(QColor overdueText READ overdueText NOTIFY lookChanged)
     Q_PROPERTY(QColor menuSurface READ menuSurface NOTIFY lookChanged)
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY lookChanged)
+    Q_PROPERTY(QColor dangerFill READ dangerFill NOTIFY lookChanged)
+    Q_PROPERTY(QColor fillText READ fillText NOTIFY lookChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
     Q_PROPERTY(dunmar::Motion quickEase READ quickEaseMotion CONSTANT)
@@ -124,6 +150,9 @@ public:
     QColor warningText() const { return c(KitColor::WarningText); }
     QColor overdueText() const { return c(KitColor::OverdueText); }
     QColor menuSurface() const { return c(KitColor::MenuSurface); }
+    QColor onAccent() const { return c(KitColor::OnAccent); }
+    QColor dangerFill() const { return c(KitColor::DangerFill); }
+    QColor fillText() const { return c(KitColor::FillText); }
     QString fontFamily() const { return QStringLiteral("Inter"); }
     QString monoFamily() const { return QStringLiteral("JetBrains Mono"); }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 
 // Asks once whether text may be analysed by the back end's model. It neither
@@ -9,7 +8,7 @@ Flickable {
     objectName: "cloudConsentCard"
     signal done(string choice)
 
-    readonly property color onAccent: Theme.plain ? "#ffffff" : Theme.sheetBackground
+    readonly property color onAccent: Theme.onAccent
     readonly property color textSoft: Theme.plain ? Qt.rgba(205 / 255, 213 / 255, 227 / 255, 1) : Qt.rgba(207 / 255, 211 / 255, 229 / 255, 1)
     readonly property string privacyUrl: "https://talvek.ru/privacy"
 

@@ -16,7 +16,7 @@ QtObject {
     readonly property color accentLight: business ? rgb(185, 204, 244) : rgb(210, 206, 253)
     readonly property color hairline: business ? rgb(35, 44, 61) : rgb(41, 43, 49)
     readonly property color border: business ? rgb(52, 64, 90) : rgb(63, 66, 77)
-    readonly property color onAccent: business ? rgb(255, 255, 255) : rgb(22, 24, 38)
+    readonly property color onAccent: Theme.onAccent
     readonly property color success: business ? rgb(127, 199, 155) : rgb(143, 209, 164)
     readonly property color warning: business ? rgb(227, 174, 114) : rgb(242, 184, 128)
     readonly property color danger: business ? rgb(232, 147, 131) : rgb(235, 164, 151)

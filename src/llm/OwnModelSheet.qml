@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Llm
 
@@ -10,7 +9,7 @@ Flickable {
     objectName: "ownModelSheet"
     required property OwnModel own
 
-    readonly property color onAccent: Theme.plain ? "#ffffff" : Theme.sheetBackground
+    readonly property color onAccent: Theme.onAccent
     readonly property color success: Theme.plain ? Qt.rgba(127 / 255, 199 / 255, 155 / 255, 1) : Qt.rgba(143 / 255, 209 / 255, 164 / 255, 1)
     readonly property color warning: Theme.plain ? Qt.rgba(227 / 255, 174 / 255, 114 / 255, 1) : Qt.rgba(242 / 255, 184 / 255, 128 / 255, 1)
     readonly property color danger: Theme.plain ? Qt.rgba(232 / 255, 147 / 255, 131 / 255, 1) : Qt.rgba(235 / 255, 164 / 255, 151 / 255, 1)
@@ -24,7 +23,7 @@ Flickable {
 
     Rectangle { parent: sheet; anchors.fill: parent; z: -1; color: Theme.sheetBackground }
 
-    component Field: TextField {
+    component Field: InputField {
         width: parent.width
         font.family: Theme.fontFamily
         font.pixelSize: 15
@@ -138,7 +137,7 @@ Flickable {
             Row {
                 anchors.centerIn: parent
                 spacing: 8
-                BusyIndicator { visible: sheetState.checking; running: sheetState.checking; width: 20; height: 20 }
+                Spinner { visible: sheetState.checking; size: 20 }
                 Text {
                     textFormat: Text.PlainText
                     text: sheetState.saveCaption
@@ -194,14 +193,12 @@ Flickable {
                     color: Theme.mutedText
                 }
             }
-            Switch {
+            ToggleSwitch {
                 objectName: "preferredSwitch"
                 anchors.right: parent.right; anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
                 checked: sheetState.preferred
                 onToggled: sheetState.preferred = checked
-                palette.dark: Theme.accent      // the track when on
-                palette.midlight: Theme.line    // the track when off
             }
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Llm
 
@@ -36,12 +35,12 @@ Rectangle {
                 LiteText { text: qsTranslate("Dunmar", "Помогать учить модель Дунмара"); size: 14.5; color: colours.text; width: parent.width; wrapMode: Text.Wrap }
                 LiteText { text: qsTranslate("Dunmar", "По желанию · можно выключить в любой момент"); size: 11.5; color: colours.textSecondary; width: parent.width; wrapMode: Text.Wrap }
             }
-            Switch {
+            ToggleSwitch {
                 id: toggle
                 objectName: "trainingSwitch"
                 anchors { right: parent.right; verticalCenter: parent.verticalCenter }
                 Accessible.name: qsTranslate("Dunmar", "Помогать учить модель Дунмара")
-                palette.dark: colours.accentFill
+                fill: colours.accentFill
                 checked: decide.enabled
                 onToggled: decide.enabled = checked
                 Keys.onReturnPressed: toggle.toggle(), toggle.toggled()

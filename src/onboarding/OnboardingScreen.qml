@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Desktop
 import Dunmar.Onboarding.Models
@@ -133,7 +132,7 @@ Item {
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
-                color: Theme.plain ? "#ffffff" : Theme.sheetBackground
+                color: Theme.onAccent
             }
             onClicked: flow.next()
         }

@@ -80,7 +80,7 @@ Rectangle {
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
-                            color: "#ffffff"
+                            color: Theme.onAccent
                         }
                         background: Rectangle { radius: 16; color: Theme.accent }
                         onClicked: { Haptics.lightImpact(); breakModel.endBreak() }

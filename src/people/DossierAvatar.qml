@@ -70,7 +70,7 @@ Item {
             name: "bubble.left.fill"
             size: Math.max(1, look.badgeSymbolSize)
             bold: true
-            color: "white"
+            color: Theme.onAccent
         }
     }
 }

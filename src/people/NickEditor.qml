@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.People.Models
 
@@ -27,8 +26,7 @@ Column {
         width: 36; height: 36
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
-        ToolTip.visible: hovered
-        ToolTip.text: text
+        HoverTip { visible: icon.hovered; text: icon.text }
         contentItem: Item { Symbol { anchors.centerIn: parent; name: icon.symbol; size: 14; color: Theme.accentText } }
         background: Rectangle { radius: 10; color: Theme.deepSurface; border.width: icon.visualFocus ? 2 : 0; border.color: Theme.accent }
         Keys.onReturnPressed: clicked()
@@ -132,7 +130,7 @@ Column {
                                 font.weight: Font.Medium
                                 color: Theme.accentText
                             }
-                            TextField {
+                            InputField {
                                 id: field
                                 objectName: "nickField"
                                 width: parent.width - 16
@@ -157,7 +155,7 @@ Column {
                         focusPolicy: Qt.StrongFocus
                         Accessible.name: qsTranslate("Dunmar", "Сохранить ник")
                         contentItem: Item {
-                            Symbol { anchors.centerIn: parent; visible: !editor.saving; name: "checkmark"; size: 15; bold: true; color: "white" }
+                            Symbol { anchors.centerIn: parent; visible: !editor.saving; name: "checkmark"; size: 15; bold: true; color: Theme.onAccent }
                             Spinner { anchors.centerIn: parent; visible: editor.saving; size: 16 }
                         }
                         background: Rectangle { radius: 14; color: Theme.accent; opacity: editor.canSave ? 1 : 0.4 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.People.Models
 
@@ -76,7 +75,7 @@ Flickable {
                         font.weight: Font.Medium
                         color: Theme.accentText
                     }
-                    TextField {
+                    InputField {
                         id: field
                         objectName: "nickFindField"
                         width: parent.width - 16
@@ -101,7 +100,7 @@ Flickable {
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: qsTranslate("Dunmar", "Найти")
                 contentItem: Item {
-                    Symbol { anchors.centerIn: parent; visible: !find.searching; name: "magnifyingglass"; size: 16; bold: true; color: "white" }
+                    Symbol { anchors.centerIn: parent; visible: !find.searching; name: "magnifyingglass"; size: 16; bold: true; color: Theme.onAccent }
                     Spinner { anchors.centerIn: parent; visible: find.searching; size: 16 }
                 }
                 background: Rectangle { radius: 14; color: Theme.accent; opacity: find.canSearch || find.searching ? 1 : 0.4 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.People.Models
 
@@ -92,7 +92,7 @@ Item {
                 id: wideRow
                 anchors.centerIn: parent
                 spacing: 6
-                Symbol { name: wide.symbol; size: 14; color: wide.strong ? "white" : Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
+                Symbol { name: wide.symbol; size: 14; color: wide.strong ? Theme.onAccent : Theme.accentText; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: wide.text
@@ -100,12 +100,12 @@ Item {
                     font.family: Theme.fontFamily
                     font.weight: Font.Medium
                     font.pixelSize: 14
-                    color: wide.strong ? "white" : Theme.accentText
+                    color: wide.strong ? Theme.onAccent : Theme.accentText
                 }
             }
         }
     }
-    component EditField: TextField {
+    component EditField: InputField {
         required property string key
         width: parent ? parent.width : 200
         height: 40
@@ -132,7 +132,7 @@ Item {
         contentHeight: column.implicitHeight + 54
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Column {
             id: column
@@ -515,7 +515,7 @@ Item {
                 Row {
                     width: parent.width
                     spacing: 8
-                    TextArea {
+                    InputArea {
                         id: noteInput
                         objectName: "noteInput"
                         width: parent.width - 48
@@ -550,7 +550,7 @@ Item {
                             radius: 20
                             color: Theme.accent
                             opacity: addNote.enabled ? 1 : 0.4
-                            Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 14; bold: true; color: "white" }
+                            Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 14; bold: true; color: Theme.onAccent }
                         }
                     }
                 }

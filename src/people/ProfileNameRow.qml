@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.People.Models
 
@@ -23,7 +22,7 @@ Column {
     Row {
         width: parent.width
         spacing: 8
-        TextField {
+        InputField {
             objectName: "profileNameField"
             width: parent.width - (saveButton.visible ? saveButton.width + 8 : 0)
             height: 48
@@ -48,7 +47,7 @@ Column {
             focusPolicy: Qt.StrongFocus
             Accessible.name: qsTranslate("Dunmar", "Сохранить имя")
             contentItem: Item {
-                Symbol { anchors.centerIn: parent; name: "checkmark"; size: 15; bold: true; color: "white" }
+                Symbol { anchors.centerIn: parent; name: "checkmark"; size: 15; bold: true; color: Theme.onAccent }
             }
             background: Rectangle { radius: 14; color: Theme.accent; border.width: saveButton.visualFocus ? 2 : 0; border.color: Theme.primaryText }
             onClicked: nameModel.save()

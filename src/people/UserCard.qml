@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.People.Models
 
@@ -81,7 +81,7 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 54
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: ThinScrollBar {}
 
         Column {
             id: column

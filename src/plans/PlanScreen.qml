@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQml.Models
 import Dunmar.Kit
 import Dunmar.Plans.Models
@@ -924,8 +923,8 @@ FocusScope {
                     id: delegateRow
                     anchors.centerIn: parent
                     spacing: 4
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "paperplane.fill"; size: 13; color: Theme.accentText }
-                    Text { text: plan.delegateText; textFormat: Text.PlainText; font: Theme.font(14.5, Font.DemiBold); color: Theme.accentText }
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "paperplane.fill"; size: 13; color: Theme.onAccent }
+                    Text { text: plan.delegateText; textFormat: Text.PlainText; font: Theme.font(14.5, Font.DemiBold); color: Theme.onAccent }
                 }
             }
         }
@@ -1013,7 +1012,7 @@ FocusScope {
                 Row {
                     anchors.right: parent.right
                     spacing: 10
-                    Button {
+                    TextButton {
                         id: deleteCancel
                         objectName: "deleteCancel"
                         text: qsTranslate("Dunmar", "Отмена")
@@ -1022,11 +1021,11 @@ FocusScope {
                         Keys.onEscapePressed: plan.cancelDelete()
                         onClicked: plan.cancelDelete()
                     }
-                    Button {
+                    TextButton {
                         objectName: "deleteConfirm"
                         text: qsTranslate("Dunmar", "Удалить запись и план")
                         Accessible.name: text
-                        palette.buttonText: Theme.warningText
+                        destructive: true
                         Keys.onReturnPressed: plan.deleteConfirmed()
                         Keys.onEscapePressed: plan.cancelDelete()
                         onClicked: plan.deleteConfirmed()
@@ -1064,7 +1063,7 @@ FocusScope {
                 width: parent.width - 36
                 spacing: 14
                 Text { text: qsTranslate("Dunmar", "Имя голоса"); textFormat: Text.PlainText; font: Theme.font(16, Font.Medium); color: Theme.primaryText }
-                TextField {
+                InputField {
                     id: nameField
                     objectName: "renameField"
                     width: parent.width
@@ -1076,14 +1075,15 @@ FocusScope {
                 Row {
                     anchors.right: parent.right
                     spacing: 10
-                    Button {
+                    TextButton {
                         objectName: "renameCancel"
                         text: qsTranslate("Dunmar", "Отмена")
                         Accessible.name: text
                         onClicked: screen.renaming = -1
                     }
-                    Button {
+                    TextButton {
                         objectName: "renameDone"
+                        accent: true
                         text: qsTranslate("Dunmar", "Готово")
                         Accessible.name: text
                         onClicked: screen.finishRenaming()

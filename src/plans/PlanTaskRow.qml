@@ -151,7 +151,7 @@ Item {
                             sourceComponent: Rectangle {
                                 implicitWidth: 22; implicitHeight: 22; radius: 11
                                 color: Theme.accent
-                                Text { anchors.centerIn: parent; text: taskRow.task.assignLetter || ""; textFormat: Text.PlainText; font: Theme.font(11.5, Font.DemiBold); color: Theme.accentText }
+                                Text { anchors.centerIn: parent; text: taskRow.task.assignLetter || ""; textFormat: Text.PlainText; font: Theme.font(11.5, Font.DemiBold); color: Theme.onAccent }
                             }
                         }
                         Rectangle { anchors.fill: parent; radius: 15; color: "transparent"; border.width: assignButton.activeFocus ? 2 : 0; border.color: Theme.accent }

@@ -66,8 +66,8 @@ Rectangle {
                 Row {
                     anchors.centerIn: parent
                     spacing: 6
-                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "sparkles"; size: 14; color: Theme.accentText }
-                    Text { text: analyzeButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(15.5, Font.DemiBold); color: Theme.accentText }
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "sparkles"; size: 14; color: Theme.onAccent }
+                    Text { text: analyzeButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(15.5, Font.DemiBold); color: Theme.onAccent }
                 }
             }
         }

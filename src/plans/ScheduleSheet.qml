@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Plans.Models
 
@@ -81,7 +80,7 @@ FocusScope {
                 color: Theme.controlSurface
                 border.width: 1
                 border.color: phraseField.activeFocus ? Theme.accent : Theme.border
-                TextArea {
+                InputArea {
                     id: phraseField
                     objectName: "schedulePhrase"
                     x: 14; y: 14
@@ -145,7 +144,7 @@ FocusScope {
                     DayStep { step: -1; symbol: "chevron.left"; label: qsTranslate("Dunmar", "Днём раньше") }
                     DayStep { step: 1; symbol: "chevron.right"; label: qsTranslate("Dunmar", "Днём позже") }
                     Item { width: 8; height: 1 }
-                    SpinBox {
+                    NumberField {
                         id: hourBox
                         objectName: "scheduleHour"
                         from: 0; to: 23
@@ -161,7 +160,7 @@ FocusScope {
                         font: Theme.font(16, Font.Medium)
                         color: Theme.primaryText
                     }
-                    SpinBox {
+                    NumberField {
                         id: minuteBox
                         objectName: "scheduleMinute"
                         from: 0; to: 59
@@ -227,7 +226,7 @@ FocusScope {
                 width: parent.width
                 spacing: 8
                 SectionLabel { label: qsTranslate("Dunmar", "Где") }
-                TextField {
+                InputField {
                     objectName: "schedulePlace"
                     width: parent.width
                     text: schedule.place
@@ -295,8 +294,8 @@ FocusScope {
                     Row {
                         anchors.centerIn: parent
                         spacing: 6
-                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "calendar.badge.plus"; size: 15; color: Theme.accentText }
-                        Text { text: scheduleButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(15, Font.DemiBold); color: Theme.accentText }
+                        Symbol { anchors.verticalCenter: parent.verticalCenter; name: "calendar.badge.plus"; size: 15; color: Theme.onAccent }
+                        Text { text: scheduleButton.Accessible.name; textFormat: Text.PlainText; font: Theme.font(15, Font.DemiBold); color: Theme.onAccent }
                     }
                 }
             }

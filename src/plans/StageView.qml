@@ -39,7 +39,7 @@ Item {
             : stageView.stage.current ? Theme.deepSurface : Theme.controlSurface
         border.width: stageView.stage.done ? 0 : 1.5
         border.color: stageView.stage.urgent ? Theme.urgentFill : stageView.stage.current ? Theme.accent : Theme.line
-        Symbol { anchors.centerIn: parent; visible: stageView.stage.done === true; name: "checkmark"; size: 12; bold: true; color: Theme.accentText }
+        Symbol { anchors.centerIn: parent; visible: stageView.stage.done === true; name: "checkmark"; size: 12; bold: true; color: Theme.onAccent }
         Text {
             anchors.centerIn: parent
             visible: stageView.stage.done !== true
@@ -108,7 +108,7 @@ Item {
                     color: stageView.stage.inReminders ? Theme.accent : Theme.deepSurface
                     border.width: bell.activeFocus ? 2 : 1
                     border.color: bell.activeFocus ? Theme.accent : Theme.border
-                    Symbol { anchors.centerIn: parent; name: "bell.fill"; size: 13; color: stageView.stage.inReminders ? Theme.accentText : Theme.mutedText }
+                    Symbol { anchors.centerIn: parent; name: "bell.fill"; size: 13; color: stageView.stage.inReminders ? Theme.onAccent : Theme.mutedText }
                 }
             }
         }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Projects.Models
 
@@ -31,7 +31,7 @@ FocusScope {
         anchors.fill: parent
         contentHeight: body.implicitHeight + 48
         clip: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Column {
             id: body
@@ -112,11 +112,11 @@ FocusScope {
                         anchors.centerIn: parent
                         spacing: 8
                         Spinner { visible: team.working && !team.shared; size: 16; anchors.verticalCenter: parent.verticalCenter }
-                        Symbol { visible: team.shared; name: "person.badge.plus"; size: 15; color: "#ffffff"; anchors.verticalCenter: parent.verticalCenter }
+                        Symbol { visible: team.shared; name: "person.badge.plus"; size: 15; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
                         Text {
                             text: team.shared ? qsTranslate("Dunmar", "Пригласить по ссылке") : team.shareLabel
                             font.family: Theme.fontFamily; font.pixelSize: 16; font.weight: Font.DemiBold
-                            color: "#ffffff"
+                            color: Theme.onAccent
                         }
                     }
                 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Projects.Models
@@ -47,7 +47,7 @@ FocusScope {
         contentHeight: page.implicitHeight + 48
         clip: true
         visible: card.exists
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: ThinScrollBar {}
         Column {
             id: page
             x: 20; y: 24

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Projects.Models
 
@@ -27,7 +27,7 @@ Item {
         anchors.fill: parent
         contentHeight: content.implicitHeight + 48
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        T.ScrollBar.vertical: ThinScrollBar {}
         Column {
             id: content
             x: 20; y: 24

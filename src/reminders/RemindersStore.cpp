@@ -278,6 +278,15 @@ void RemindersStore::update(const Item &item, const Schedule &schedule)
     replaceItem(*reminder);
 }
 
+void RemindersStore::saveEdit(events::Reminder &reminder)
+{
+    if (const events::Result saved = m_store->saveReminder(reminder); !saved) {
+        platform::log(QString::fromUtf8("Дунмар: напоминание не обновилось — ") + saved.error);
+        return;
+    }
+    replaceItem(reminder);
+}
+
 void RemindersStore::toggle(const Item &item)
 {
     auto reminder = lookup(item.id);
@@ -285,8 +294,7 @@ void RemindersStore::toggle(const Item &item)
         return;
     reminder->completed = !reminder->completed;
     reminder->completionDate = reminder->completed ? std::optional(Clock::instance().now()) : std::nullopt;
-    m_store->saveReminder(*reminder);
-    replaceItem(*reminder);
+    saveEdit(*reminder);
 }
 
 void RemindersStore::setNotes(const QString &id, const std::optional<QString> &notes)
@@ -295,8 +303,7 @@ void RemindersStore::setNotes(const QString &id, const std::optional<QString> &n
     if (!reminder || reminder->notes == notes)
         return;
     reminder->notes = notes;
-    m_store->saveReminder(*reminder);
-    replaceItem(*reminder);
+    saveEdit(*reminder);
 }
 
 void RemindersStore::rename(const Item &item, const QString &title)
@@ -308,8 +315,7 @@ void RemindersStore::rename(const Item &item, const QString &title)
     if (!reminder)
         return;
     reminder->title = trimmed;
-    m_store->saveReminder(*reminder);
-    replaceItem(*reminder);
+    saveEdit(*reminder);
 }
 
 void RemindersStore::move(const Item &item, const QString &listId)
@@ -318,18 +324,21 @@ void RemindersStore::move(const Item &item, const QString &listId)
     if (!reminder || !m_store->calendar(listId))
         return;
     reminder->calendarId = listId;
-    m_store->saveReminder(*reminder);
-    replaceItem(*reminder);
+    saveEdit(*reminder);
 }
 
 void RemindersStore::remove(const QString &id)
 {
+    if (lookup(id)) {
+        if (const events::Result removed = m_store->removeReminder(id); !removed) {
+            platform::log(QString::fromUtf8("Дунмар: напоминание не удалилось — ") + removed.error);
+            return;
+        }
+    }
     const qsizetype before = m_items.size();
     m_items.removeIf([&](const Item &i) { return i.id == id; });
     if (m_items.size() != before)
         Q_EMIT itemsChanged();
-    if (lookup(id))
-        m_store->removeReminder(id);
 }
 
 void RemindersStore::togglePin(const Item &item)

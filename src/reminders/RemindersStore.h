@@ -97,6 +97,9 @@ private:
     std::optional<events::Reminder> lookup(const QString &id) const;
     void setItems(QList<Item> items);
     void replaceItem(const events::Reminder &reminder);
+    // Saves an edit of a stored reminder and publishes it; a refused save is
+    // logged and the published item stays as it was.
+    void saveEdit(events::Reminder &reminder);
     void setLoaded();
     void applyFetch(QList<Item> items);
 

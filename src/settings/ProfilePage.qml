@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.People
 import Dunmar.People.Models
@@ -14,7 +14,7 @@ Flickable {
     contentHeight: page.implicitHeight + 54
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    T.ScrollBar.vertical: ThinScrollBar {}
 
   Column {
     id: page
@@ -154,7 +154,7 @@ Flickable {
                 width: parent.width
                 spacing: 8
                 Caption { text: qsTranslate("Dunmar", "Статус") }
-                TextField {
+                InputField {
                     objectName: "profileStatus"
                     width: parent.width
                     height: 46
@@ -174,11 +174,11 @@ Flickable {
                 width: parent.width
                 spacing: 8
                 Caption { text: qsTranslate("Dunmar", "О себе") }
-                TextArea {
+                InputArea {
                     objectName: "profileAbout"
                     width: parent.width
                     text: editor.about
-                    wrapMode: TextArea.Wrap
+                    wrapMode: TextEdit.Wrap
                     placeholderText: qsTranslate("Dunmar", "Чем занимаетесь, как с вами лучше связаться")
                     font.family: Theme.fontFamily
                     font.pixelSize: 15

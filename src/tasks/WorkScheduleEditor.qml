@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Dunmar.Kit
 import Dunmar.Tasks
 
@@ -128,13 +127,13 @@ Column {
                             anchors.rightMargin: 8
                             anchors.verticalCenter: parent.verticalCenter
                             readonly property int value: modelData.start ? schedule.start : schedule.end
-                            SpinBox {
+                            NumberField {
                                 from: 0; to: 23
                                 value: Math.floor(parent.value / 60)
                                 onValueModified: modelData.start ? schedule.setStart(value * 60 + parent.value % 60)
                                                                  : schedule.setEnd(value * 60 + parent.value % 60)
                             }
-                            SpinBox {
+                            NumberField {
                                 from: 0; to: 59
                                 value: parent.value % 60
                                 onValueModified: modelData.start ? schedule.setStart(Math.floor(parent.value / 60) * 60 + value)

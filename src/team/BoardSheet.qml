@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Mascot
 import Dunmar.Team.Models
@@ -24,7 +24,7 @@ FocusScope {
         clip: true
         model: board.rows
         reuseItems: true
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AlwaysOn }
         Accessible.role: Accessible.List
         Accessible.name: qsTranslate("Dunmar", "Все поручения")
 

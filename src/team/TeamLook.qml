@@ -12,7 +12,7 @@ QtObject {
     readonly property color accent: plain ? "#5C86D8" : "#9184D9"
     readonly property color paleAccent: plain ? "#B9CCF4" : "#D2CEFD"
     readonly property color accentTint: plain ? "#182441" : "#2B2741"
-    readonly property color onAccent: plain ? "#FFFFFF" : "#161826"
+    readonly property color onAccent: Theme.onAccent
     readonly property color quietMark: plain ? "#4C5569" : "#595D6C"
     readonly property color overdueMark: plain ? "#D9705F" : "#D97A6C"
     readonly property color overdueText: plain ? "#E89383" : "#EBA497"

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Vocabulary.Models
@@ -156,7 +156,7 @@ Item {
         contentHeight: column.implicitHeight + 54
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Column {
             id: column
@@ -270,7 +270,7 @@ Item {
                     height: Math.min(Math.max(field.implicitHeight, 2 * 20 + 24), 6 * 20 + 24)
                     radius: 12
                     color: Theme.deepSurface
-                    TextArea {
+                    InputArea {
                         id: field
                         anchors.fill: parent
                         padding: 12

@@ -189,3 +189,38 @@ TEST(ActionReader, LongOrCutAnswersAreRefused)
 }
 
 } // namespace
+
+namespace {
+
+// An answer is read up to 64 KiB of UTF-8 and refused past it, whatever its
+// count of characters.
+TEST(ActionReader, TheLongestAnswerIsCountedInBytes)
+{
+    const QString fine = answerOf({QJsonObject{{"action", "note"}}});
+    const qsizetype rest = modelLimits::answerBytes - fine.toUtf8().size();
+    const QString longest = fine + QString(rest % 2, ' ') + QString(rest / 2, u'ж');
+    ASSERT_EQ(longest.toUtf8().size(), modelLimits::answerBytes);
+    const auto kept = readModelAnswer(longest, false, "x", now, false);
+    EXPECT_FALSE(kept.refused);
+    EXPECT_EQ(kept.commands.size(), 1);
+    const QString past = longest + u'ж';
+    ASSERT_LT(past.size(), modelLimits::answerBytes);
+    const auto refused = readModelAnswer(past, false, "x", now, false);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_TRUE(refused.commands.isEmpty());
+}
+
+// Ten actions are read, the eleventh is dropped.
+TEST(ActionReader, TenActionsAndNoMore)
+{
+    for (const int count : {10, 11}) {
+        QJsonArray actions;
+        for (int i = 1; i <= count; ++i)
+            actions.append(QJsonObject{{"action", "task"}, {"title", QString("t%1").arg(i)}});
+        const auto read = readModelAnswer(answerOf(actions), false, "x", now, false);
+        ASSERT_EQ(read.commands.size(), 10) << count;
+        EXPECT_EQ(read.commands.last().title, "t10") << count;
+    }
+}
+
+} // namespace

@@ -96,3 +96,60 @@ TEST(AgendaWindow, AnHourBackAtMost)
 }
 
 } // namespace
+
+namespace {
+
+// A period of two days is no single day: it is named from its first to its last day.
+TEST_F(AgendaAnswerTest, TwoDaysAreNoSingleDay)
+{
+    EXPECT_EQ(agendaAnswer(at(3, 11), at(3, 13), false, {}, now),
+              u("С 11 марта 2026 по 12 марта 2026 свободно: ни встреч, ни сроков, ни напоминаний."));
+}
+
+// A period without today holds what is due from its start up to, not at, its end.
+TEST_F(AgendaAnswerTest, TheEdgesOfAPeriodWithoutToday)
+{
+    AgendaData d;
+    d.calendarAccess = true;
+    d.tasks = {{u("Сегодня поздно"), false, at(3, 11, 23, 59)}, {u("С начала"), false, at(3, 12)},
+               {u("В конце"), false, at(3, 13)}};
+    d.planTasks = {{u("План в конце"), u("Совещание"), false, at(3, 13)}, {u("План с начала"), u("Совещание"), false, at(3, 12)}};
+    d.reminders = {{u("Напоминание сегодня поздно"), at(3, 11, 23, 59), false}, {u("Напоминание с начала"), at(3, 12), false},
+                   {u("Напоминание в конце"), at(3, 13), false}};
+    d.overdueAssignments = {{u("Dazi"), u("Макет")}};
+    EXPECT_EQ(agendaAnswer(at(3, 12), at(3, 13), false, d, now),
+              u("Дела:\n• С начала\n\nПо планам совещаний:\n• План с начала — «Совещание»\n\nНапоминания:\n• Напоминание с начала"));
+    // A period that ends at the start of today holds no today: no overdue assignments.
+    EXPECT_EQ(agendaAnswer(at(3, 10), at(3, 11), false, AgendaData{true, {}, {}, {}, {}, d.overdueAssignments}, now),
+              u("10 марта 2026 свободно: ни встреч, ни сроков, ни напоминаний."));
+}
+
+// Today's tasks due before its start are overdue; one due at its start is not.
+TEST_F(AgendaAnswerTest, OverdueIsBeforeTheStartOfToday)
+{
+    AgendaData d;
+    d.calendarAccess = true;
+    d.tasks = {{u("Вчера"), false, at(3, 10, 23, 59)}, {u("Сегодня"), false, at(3, 11)}};
+    EXPECT_EQ(agendaAnswer(at(3, 11), at(3, 12), false, d, now), u("Дела:\n• Вчера (просрочено)\n• Сегодня"));
+}
+
+// At most ten plan tasks, eight reminders and four overdue assignments.
+TEST_F(AgendaAnswerTest, TheCountsOfEachSection)
+{
+    AgendaData d;
+    d.calendarAccess = true;
+    for (int i = 0; i < 11; ++i)
+        d.planTasks.append({QString("п%1").arg(i), u("С"), false, at(3, 11)});
+    for (int i = 0; i < 9; ++i)
+        d.reminders.append({QString("н%1").arg(i), at(3, 11, 13), false});
+    for (int i = 0; i < 5; ++i)
+        d.overdueAssignments.append({QString("Человек%1").arg(i), u("Дело")});
+    const QString text = agendaAnswer(at(3, 11), at(3, 12), false, d, now);
+    EXPECT_EQ(text.count(u("— «С»")), 10);
+    EXPECT_TRUE(text.contains(u("• н7")));
+    EXPECT_FALSE(text.contains(u("• н8")));
+    EXPECT_TRUE(text.contains(u("Человек3 — Дело")));
+    EXPECT_FALSE(text.contains(u("Человек4")));
+}
+
+} // namespace

@@ -106,3 +106,72 @@ TEST(AskContext, AssignmentLines)
 }
 
 } // namespace
+
+#include "meetings/MeetingPlan.h"
+
+namespace {
+
+// At most six meetings are sources.
+TEST(AskContext, SixSourcesAtMost)
+{
+    QList<Meeting> meetings;
+    for (int i = 0; i < 7; ++i)
+        meetings.append(ready(QString("Встреча %1").arg(i).toUtf8().constData()));
+    EXPECT_EQ(AskContext::build(u("что решили"), meetings, {}, {}, now).sources.size(), 6);
+}
+
+// The first three meetings of the list get a lead that shrinks by 0.4; the
+// fourth gets none, so one shared word lifts it above the second.
+TEST(AskContext, TheListOrderLeadEndsAtTheFourthMeeting)
+{
+    const double expected[] = {1.2, 0.8, 0.4, 1.0, 0};
+    QList<Meeting> meetings;
+    for (int i = 0; i < 5; ++i)
+        meetings.append(ready(QString("Встреча %1").arg(i).toUtf8().constData()));
+    meetings[3].summary = u("бюджет");
+    const QSet<QString> q = keywordSet(u("бюджет"));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(AskContext::meetingScore(meetings[i], i, q), expected[i]) << i;
+    const auto built = AskContext::build(u("бюджет"), meetings, {}, {}, now);
+    QStringList order;
+    for (const Meeting &m : built.sources)
+        order << m.title;
+    EXPECT_EQ(order, (QStringList{u("Встреча 0"), u("Встреча 3"), u("Встреча 1"), u("Встреча 2"), u("Встреча 4")}));
+}
+
+// Meetings are added to the text while it holds at most 14 000 characters.
+TEST(AskContext, MeetingsAreAddedUpTo14000Characters)
+{
+    const QString head = u("СЕГОДНЯ: 11 марта 2026, среда\n") + u("\n[1] Совещание «A», 10 марта 2026, вторник\n") + u("Выжимка: ");
+    for (const auto &[size, second] : {std::pair(qsizetype(14000), true), std::pair(qsizetype(14001), false)}) {
+        Meeting a = ready("A");
+        a.summary = QString(size - head.size() - 1, u'x');
+        const auto built = AskContext::build(QString(), {a, ready("B")}, {}, {}, now);
+        ASSERT_TRUE(built.text.startsWith(head)) << built.text.left(120).toStdString();
+        EXPECT_EQ(built.sources.size(), 2);
+        EXPECT_EQ(built.text.contains(u("[2] Совещание «B»")), second) << size;
+    }
+}
+
+// A cited number names a source from 1 to the count of sources.
+TEST(AskContext, CitationsFromOneToTheCount)
+{
+    const QList<Meeting> sources = {ready("A"), ready("B"), ready("C")};
+    const auto a = AskContext::parseAnswer(u("Ответ.\nИСТОЧНИКИ: 0, 1, 3, 4"), sources);
+    QStringList cited;
+    for (const Meeting &m : a.cited)
+        cited << m.title;
+    EXPECT_EQ(cited, (QStringList{u("A"), u("C")}));
+}
+
+// An assignment is overdue from the day after its due day.
+TEST(AskContext, OverdueFromTheDayAfter)
+{
+    const auto labels = AskContext::Labels::of(false);
+    AskContext::Assignment today{u("Смета"), u("Оля"), now.addSecs(-3600), false, now.addDays(-5), std::nullopt};
+    EXPECT_FALSE(AskContext::delegationLine(today, labels, now).contains(u("ПРОСРОЧЕНО")));
+    AskContext::Assignment yesterday{u("Смета"), u("Оля"), now.addDays(-1), false, now.addDays(-5), std::nullopt};
+    EXPECT_TRUE(AskContext::delegationLine(yesterday, labels, now).contains(u("ПРОСРОЧЕНО")));
+}
+
+} // namespace

@@ -116,3 +116,63 @@ TEST(AssistantPrompt, KnownNames)
 }
 
 } // namespace
+
+namespace {
+
+// The coming meetings run from the start of today to the start of the
+// thirtieth day after it.
+TEST(AssistantPrompt, UpcomingLinesAtTheEdgesOfTheMonth)
+{
+    const QList<UpcomingEvent> events = {{u("до"), at(3, 10, 23, 59), false, {}},
+                                         {u("с начала"), at(3, 11), false, {}},
+                                         {u("последняя"), at(4, 9, 23, 59), false, {}},
+                                         {u("после"), at(4, 10), false, {}}};
+    EXPECT_EQ(upcomingMeetingLines(events, now, false),
+              (QStringList{u("2026-03-11 0:00 «с начала»"), u("2026-04-09 23:59 «последняя»")}));
+}
+
+// Each list of the summary is cut at its length: one more item is left out.
+TEST(AssistantPrompt, SummaryListsAreCutAtTheirLengths)
+{
+    SummaryData d;
+    for (int i = 0; i < 26; ++i) {
+        d.reminders.append({QString("r%1").arg(i), std::nullopt});
+        d.tasks.append({QString("t%1").arg(i), u("завтра")});
+    }
+    for (int i = 0; i < 21; ++i)
+        d.assignments.append({u("Оля"), QString("a%1").arg(i), std::nullopt, false});
+    for (int i = 0; i < 9; ++i) {
+        d.projects.append({QString("p%1").arg(i), {u("Идеи"), u("Готово")}, {}});
+        d.meetings.append({QString("m%1").arg(i), at(3, 10, 10), 0});
+    }
+    const QStringList lines = appStateSummary(d, now, false).split(u'\n');
+    ASSERT_EQ(lines.size(), 6);
+    const int kept[] = {25, 25, 20, 8, 8};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(lines[i].count(u("«")), kept[i]) << lines[i].left(40).toStdString();
+}
+
+// A project lists at most five open cards; cards in its last column are done.
+TEST(AssistantPrompt, AtMostFiveOpenCardsAProject)
+{
+    SummaryData d;
+    QList<std::pair<int, QString>> cards;
+    for (int i = 1; i <= 6; ++i)
+        cards.append({0, QString("к%1").arg(i)});
+    cards.prepend({1, u("готово")});
+    d.projects = {{u("Сайт"), {u("Идеи"), u("Готово")}, cards}};
+    EXPECT_TRUE(appStateSummary(d, now, false).contains(u("Проекты: «Сайт» (Идеи/Готово; открыто: к1, к2, к3, к4, к5)\n")));
+}
+
+// At most forty known names reach the system text.
+TEST(AssistantPrompt, FortyNames)
+{
+    QStringList names;
+    for (int i = 0; i <= 40; ++i)
+        names.append(QString("Имя%1").arg(i));
+    const QString text = systemText(now, names, u("S"), {}, false);
+    EXPECT_TRUE(text.contains(u("Имя39.\n")));
+    EXPECT_FALSE(text.contains(u("Имя40")));
+}
+
+} // namespace

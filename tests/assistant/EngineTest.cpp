@@ -855,3 +855,63 @@ TEST_F(LoopbackEngineTest, HeldFailingOrHostileEndpoints)
 }
 
 } // namespace
+
+namespace {
+
+// The model over the network has 8 s: a millisecond before them the request
+// still waits for it; at them it is given up and the rules decide.
+TEST_F(EngineTest, TheNetworkModelIsGivenUpAtEightSeconds)
+{
+    online = true;
+    hasModel = true;
+    model.hold = true;
+    std::optional<AssistantReply> out;
+    QCoro::connect(engine->runCommand(u("напомни завтра в 10 позвонить маме"), {}), engine.get(),
+                   [&](AssistantReply r) { out = std::move(r); });
+    ASSERT_TRUE(test::waitFor([&] { return model.users.size() == 1; }));
+    clock->advance(8000 - 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(out.has_value());
+    clock->advance(1);
+    ASSERT_TRUE(test::waitFor([&] { return out.has_value(); }));
+    EXPECT_EQ(out->kind, K::Done);
+    EXPECT_EQ(reminders->openItems().size(), 1);
+}
+
+// An undo the event store refuses says it did not undo and leaves the result;
+// once the store takes writes again the same undo works.
+TEST_F(EngineTest, AnUndoTheStoreRefusesSaysSo)
+{
+    const auto reminder = run("напомни завтра в 10 позвонить маме");
+    ASSERT_EQ(reminder.kind, K::Done);
+    ASSERT_TRUE(reminder.undo);
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(reminder.undo());
+    EXPECT_EQ(reminders->openItems().size(), 1);
+    EXPECT_EQ(icsFiles().size(), 1);
+    events->setAccess(events::EventStore::Access::Granted);
+    EXPECT_TRUE(reminder.undo());
+    EXPECT_TRUE(icsFiles().isEmpty());
+
+    const auto made = run("встреча с Олегом завтра в 15");
+    ASSERT_EQ(made.kind, K::Done) << made.title.toStdString();
+    ASSERT_TRUE(made.undo);
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(made.undo());
+    EXPECT_EQ(icsFiles().size(), 1);
+    events->setAccess(events::EventStore::Access::Granted);
+
+    const QByteArray before = bytesOf(icsFiles().first());
+    const auto cancelled = run("отмени встречу с Олегом");
+    ASSERT_EQ(cancelled.kind, K::Done) << cancelled.title.toStdString();
+    ASSERT_TRUE(cancelled.undo);
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(cancelled.undo());
+    EXPECT_TRUE(icsFiles().isEmpty());
+    events->setAccess(events::EventStore::Access::Granted);
+    EXPECT_TRUE(cancelled.undo());
+    ASSERT_EQ(icsFiles().size(), 1);
+    EXPECT_EQ(bytesOf(icsFiles().first()), before);
+}
+
+} // namespace

@@ -162,3 +162,12 @@ TEST(Extractors, StripDayOfMonth)
 }
 
 } // namespace
+
+TEST(Extractors, ClockTimesAtTheEndsOfTheDay)
+{
+    using T = VoiceCommand::ClockTime;
+    EXPECT_EQ(VoiceCommand::parseClockTime(u("23:59")), (T{23, 59}));
+    EXPECT_EQ(VoiceCommand::parseClockTime(u("0:59")), (T{0, 59}));
+    for (const char *bad : {"23:60", "24:59", "0:-1"})
+        EXPECT_FALSE(VoiceCommand::parseClockTime(u(bad))) << bad;
+}

@@ -73,3 +73,39 @@ TEST(Names, MeetingTitles)
 }
 
 } // namespace
+
+namespace {
+
+// A spoken name of three letters is matched whole; one of four by its first
+// three, a longer one by its first four; a known name that differs in length
+// by four letters or more is no match.
+TEST(Names, KnownNameEdges)
+{
+    const struct {
+        const char *spoken;
+        QStringList known;
+        std::optional<QString> name;
+    } cases[] = {
+        {"Ян", us({"Яна"}), std::nullopt},
+        {"Яна", us({"Яна"}), u("Яна")},
+        {"Анне", us({"Анна"}), u("Анна")},
+        {"Марии", us({"Мария", "Марат"}), u("Мария")},
+        {"Иванову", us({"Иван"}), u("Иван")},
+        {"Ивановым", us({"Иван"}), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceCommand::matchKnownName(u(c.spoken), c.known), c.name) << c.spoken;
+}
+
+// An ending comes off only when at least two letters stay before it.
+TEST(Names, EndingsLeaveTwoLettersAtLeast)
+{
+    const std::pair<const char *, const char *> instrumental[] = {{"Олей", "Оля"}, {"Ией", "Ией"}, {"Яном", "Ян"}, {"Дом", "Дом"}};
+    for (const auto &[in, out] : instrumental)
+        EXPECT_EQ(VoiceCommand::nominativeFromInstrumental(u(in), {}), u(out)) << in;
+    const std::pair<const char *, const char *> dative[] = {{"Яну", "Ян"}, {"Шу", "Шу"}};
+    for (const auto &[in, out] : dative)
+        EXPECT_EQ(VoiceCommand::nominativeFromDative(u(in), {}), u(out)) << in;
+}
+
+} // namespace

@@ -188,3 +188,65 @@ TEST(PersonCandidates, PickReply)
 }
 
 } // namespace
+
+namespace {
+
+// An entry goes at the first remember an hour or more after it; past twelve
+// entries the oldest go.
+TEST(ActionMemory, TheHourAndTheTwelveAtTheirEdges)
+{
+    ActionMemory memory;
+    memory.remember(AssistantReply::make(K::Done, u("A")), t0);
+    memory.remember(AssistantReply::make(K::Done, u("B")), t0.addSecs(3599));
+    EXPECT_EQ(memory.recent(), u("• A\n• B"));
+    memory.remember(AssistantReply::make(K::Done, u("C")), t0.addSecs(3600));
+    EXPECT_EQ(memory.recent(), u("• B\n• C"));
+
+    ActionMemory many;
+    for (int i = 1; i <= 13; ++i)
+        many.remember(AssistantReply::make(K::Answer, QString::number(i)), t0);
+    QStringList expected;
+    for (int i = 2; i <= 13; ++i)
+        expected.append(u("• ") + QString::number(i));
+    EXPECT_EQ(many.recent(), expected.join(u'\n'));
+
+    ActionMemory exact;
+    exact.remember(AssistantReply::make(K::Done, QString(220, u'x')), t0);
+    EXPECT_EQ(exact.recent(), u("• ") + QString(220, u'x'));
+}
+
+// A hit needs the least score or more; a choice is ticked from 0.6 up and
+// within 0.01 of the best.
+TEST(Search, LeastScoreAndPreselection)
+{
+    // «молоко» and «молния» share «мол»: a score of 0.5.
+    EXPECT_EQ(assistant::searchItems(u("молоко"), QStringList{u("молния")}, 0.5).size(), 1);
+    EXPECT_TRUE(assistant::searchItems(u("молоко"), QStringList{u("молния")}, 0.51).isEmpty());
+    const struct {
+        double score, best;
+        bool ticked;
+    } cases[] = {{0.6, 0.6, true}, {0.59, 0.59, false}, {1.0, 1.0, true}, {0.995, 1.0, true}, {0.98, 1.0, false}, {0.75, 1.0, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(assistant::preselected(c.score, c.best), c.ticked) << c.score << " of " << c.best;
+}
+
+// A meeting's length: minutes below an hour, "час" for one, hours and minutes above.
+TEST(MeetingTexts, LengthsAndLeadTimesAtTheirEdges)
+{
+    const std::pair<qint64, const char *> lengths[] = {{1, "1 мин"},      {59, "59 мин"},    {60, "час"},
+                                                       {61, "1 ч 1 мин"}, {119, "1 ч 59 мин"}, {120, "2 ч"},
+                                                       {1440, "24 ч"}};
+    for (const auto &[minutes, text] : lengths)
+        EXPECT_EQ(assistant::CalendarMeetings::lengthText(minutes), u(text)) << minutes;
+    // Whole days in days, whole hours in hours, anything else in minutes.
+    const std::pair<qint64, const char *> leads[] = {
+        {1, "1 мин"},       {59, "59 мин"},    {60, "1 час"},      {61, "61 мин"},    {90, "90 мин"},
+        {120, "2 часа"},    {240, "4 часа"},   {300, "5 часов"},   {1260, "21 час"},  {1380, "23 часа"},
+        {1439, "1439 мин"}, {1440, "1 день"},  {1500, "25 часов"}, {2880, "2 дня"},   {7200, "5 дней"},
+        {30240, "21 день"}, {43200, "30 дней"},
+    };
+    for (const auto &[minutes, text] : leads)
+        EXPECT_EQ(assistant::CalendarMeetings::leadTimeText(minutes), u(text)) << minutes;
+}
+
+} // namespace

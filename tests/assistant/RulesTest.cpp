@@ -314,3 +314,14 @@ TEST(Rules, CalendarEdges)
     const auto day = VoiceCommand::parse(u("что у меня завтра?"), {}, beforeChange).first();
     EXPECT_EQ(day.from.secsTo(day.to), 23 * 3600);
 }
+
+// A phrase with a day makes a task when three letters or more are left for its title.
+TEST(Rules, ATaskTitleNeedsThreeLetters)
+{
+    const Row rows[] = {
+        {"чай в понедельник", {VoiceCommand::task(u("Чай"), at(3, 16))}},
+        {"ёж в понедельник", {text(C::Ask, "ёж в понедельник")}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}

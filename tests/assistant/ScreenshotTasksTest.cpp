@@ -416,3 +416,47 @@ TEST_F(FlowFixture, TheSheetFollowsThePhaseAndTheChoice)
     QCoreApplication::processEvents();
     EXPECT_TRUE(flow->importing());
 }
+
+namespace {
+
+// A picture file is read up to 64 MiB and up to 50 000 000 pixels, not past either.
+TEST(ScreenshotFiles, TheLargestFileAndPictureAreRead)
+{
+    test::ScopedHome home;
+    const QString padded = home.path() + "/padded.png";
+    for (const auto &[extra, reads] : {std::pair(qint64(0), true), std::pair(qint64(1), false)}) {
+        ASSERT_TRUE(somePicture().save(padded, "PNG"));
+        QFile f(padded);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.resize(ScreenshotTasks::maxFileBytes + extra)); // zeros after the picture's end
+        f.close();
+        EXPECT_EQ(bool(ScreenshotTasks::readPicture(padded)), reads) << extra;
+    }
+    EXPECT_FALSE(ScreenshotTasks::decodePicture(QByteArray()));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(somePicture().save(&buffer, "PNG"));
+    }
+    for (const auto &[extra, reads] : {std::pair(qint64(0), true), std::pair(qint64(1), false)}) {
+        QByteArray bytes = png;
+        bytes.resize(ScreenshotTasks::maxFileBytes + extra, '\0');
+        EXPECT_EQ(bool(ScreenshotTasks::decodePicture(bytes)), reads) << extra;
+    }
+
+    // One bit a pixel keeps a picture of 50 000 000 pixels small.
+    const QString big = home.path() + "/big.png";
+    for (const auto &[width, reads] : {std::pair(10000, true), std::pair(10001, false)}) {
+        QImage picture(width, 5000, QImage::Format_Mono);
+        picture.fill(0);
+        ASSERT_TRUE(picture.save(big, "PNG"));
+        const auto read = ScreenshotTasks::readPicture(big);
+        EXPECT_EQ(bool(read), reads) << width;
+        if (read) {
+            EXPECT_EQ(read->image.size(), QSize(width, 5000));
+        }
+    }
+}
+
+} // namespace

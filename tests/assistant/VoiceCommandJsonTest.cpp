@@ -96,3 +96,69 @@ TEST(VoiceCommandJson, DamagedFormsAreRefused)
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "cancelMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{1}}}}}));
     EXPECT_FALSE(VoiceCommand::fromJson({{"case", "moveMeeting"}, {"payload", QJsonObject{{"people", QJsonArray{}}, {"at", "25:00"}}}}));
 }
+
+// Each bound of a command at its last kept value and one past it.
+TEST(VoiceCommandLimits, EveryBoundAtItsEdge)
+{
+    const QDateTime now(QDate(2026, 3, 11), QTime(12, 0), QTimeZone::utc());
+    const auto day = [&](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0), QTimeZone::utc()); };
+    const QString name300(300, u'и'), name301(301, u'и'), text4000(4000, u'т'), text4001(4001, u'т');
+    QStringList twenty, twentyOne;
+    for (int i = 0; i < 21; ++i)
+        (i < 20 ? twenty : twentyOne) << QString("P%1").arg(i);
+    twentyOne = twenty + twentyOne;
+    const char *length = "Встреча может длиться от 1 минуты до 24 часов";
+    const char *lead = "Напомнить можно не раньше чем за 30 дней";
+    const char *longName = "Слишком длинное название";
+    const char *longText = "Слишком длинный текст";
+    const char *dates = "Дата должна быть не раньше чем год назад и не позже чем через пять лет";
+    const char *year = "Можно спросить не больше чем про год вперёд";
+    const struct {
+        const char *name;
+        VoiceCommand command;
+        const char *broken; // none: kept
+    } cases[] = {
+        {"1 minute", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 1), nullptr},
+        {"0 minutes", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 0), length},
+        {"1440 minutes", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 1440), nullptr},
+        {"1441 minutes", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 1441), length},
+        {"lead 0", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 60, 0), nullptr},
+        {"lead -1", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 60, -1), lead},
+        {"lead 43200", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 60, 43200), nullptr},
+        {"lead 43201", VoiceCommand::meeting("M", {}, day(2026, 3, 12), 60, 43201), lead},
+        {"remind 0 before", VoiceCommand::remindBeforeMeeting({}, 0), nullptr},
+        {"remind -1 before", VoiceCommand::remindBeforeMeeting({}, -1), lead},
+        {"remind 43200 before", VoiceCommand::remindBeforeMeeting({}, 43200), nullptr},
+        {"remind 43201 before", VoiceCommand::remindBeforeMeeting({}, 43201), lead},
+        {"20 people", VoiceCommand::cancelMeeting(twenty, std::nullopt), nullptr},
+        {"21 people", VoiceCommand::cancelMeeting(twentyOne, std::nullopt), "Не больше 20 человек за раз"},
+        {"a name of 300", VoiceCommand::cancelMeeting({name300}, std::nullopt), nullptr},
+        {"a name of 301", VoiceCommand::cancelMeeting({name301}, std::nullopt), "Слишком длинное имя"},
+        {"a title of 300", VoiceCommand::task(name300, std::nullopt), nullptr},
+        {"a title of 301", VoiceCommand::task(name301, std::nullopt), longName},
+        {"a person of 301", VoiceCommand::delegate(name301, "w"), longName},
+        {"a project of 301", VoiceCommand::projectCard(name301, "t"), longName},
+        {"what of 4000", VoiceCommand::delegate("Иван", text4000), nullptr},
+        {"what of 4001", VoiceCommand::delegate("Иван", text4001), longText},
+        {"a query of 300", VoiceCommand::withText(VoiceCommand::Case::Complete, name300), nullptr},
+        {"a query of 301", VoiceCommand::withText(VoiceCommand::Case::Complete, name301), longName},
+        {"a chat of 4000", VoiceCommand::withText(VoiceCommand::Case::Chat, text4000), nullptr},
+        {"a chat of 4001", VoiceCommand::withText(VoiceCommand::Case::Chat, text4001), longText},
+        {"a year ago", VoiceCommand::meeting("M", {}, day(2025, 3, 11), 60), nullptr},
+        {"a year and a day ago", VoiceCommand::meeting("M", {}, day(2025, 3, 10), 60), dates},
+        {"in five years", VoiceCommand::task("T", day(2031, 3, 11)), nullptr},
+        {"in five years and a day", VoiceCommand::task("T", day(2031, 3, 12)), dates},
+        {"an agenda of 366 days", VoiceCommand::agenda(day(2026, 3, 11), day(2027, 3, 12), false), nullptr},
+        {"an agenda of 367 days", VoiceCommand::agenda(day(2026, 3, 11), day(2027, 3, 13), false), year},
+        {"an agenda of no day", VoiceCommand::agenda(day(2026, 3, 11), day(2026, 3, 11), false), nullptr},
+        {"an agenda that ends before it starts", VoiceCommand::agenda(day(2026, 3, 11), day(2026, 3, 10), false), year},
+    };
+    for (const auto &c : cases) {
+        const auto broken = c.command.limitBroken(now);
+        if (c.broken) {
+            EXPECT_EQ(broken, QString::fromUtf8(c.broken)) << c.name;
+        } else {
+            EXPECT_FALSE(broken) << c.name << ": " << broken.value_or(QString()).toStdString();
+        }
+    }
+}

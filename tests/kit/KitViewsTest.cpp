@@ -1,5 +1,4 @@
 #include "kit/CoverLayer.h"
-#include "kit/ModalLayer.h"
 #include "kit/Theme.h"
 #include "kit/ViewEnvironment.h"
 
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace dunmar;
 
@@ -24,7 +24,7 @@ std::unique_ptr<QObject> make(QQmlEngine &engine, const QByteArray &qml)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
+    component.setData("import QtQuick\nimport QtQuick.Templates as T\nimport Dunmar.Kit\n" + qml, QUrl(QStringLiteral("qrc:/kit-test.qml")));
     std::unique_ptr<QObject> object(component.create());
     EXPECT_TRUE(object) << component.errorString().toStdString();
     return object;
@@ -63,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "Item { HorizontalPan {} LeftEdgePan {} }",
                                            "ShareSheet { items: [\"текст\"]; subject: \"Тема\" }",
                                            "PopupMenu { PopupMenuItem { text: \"Удалить\"; symbol: \"trash.fill\"; destructive: true } }",
-                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }"));
+                                           "Item { TextEdit { id: t } SendOnReturn { field: t } KeyboardKeeper {} }",
+                                           "InputField { placeholderText: \"Где\" }", "InputArea { text: \"две\\nстроки\" }",
+                                           "NumberField { from: 0; to: 23; value: 9; editable: true }",
+                                           "TextButton { text: \"Готово\"; accent: true; symbol: \"checkmark\" }",
+                                           "ValueSlider { value: 0.4 }", "ToggleSwitch { checked: true }",
+                                           "Item { HoverTip { text: \"Подсказка\" } }",
+                                           "Flickable { width: 100; height: 100; contentHeight: 400; "
+                                           "T.ScrollBar.vertical: ThinScrollBar {} }"));
 
 // Animations and timers of a component that keep going while it is out of sight
 // redraw the window for nothing.
@@ -338,166 +345,117 @@ Window {
 
 namespace {
 
-// A window with controls behind and two layers that can stack over them.
-const char *modalWindow = R"(
-import QtQuick.Window
-import QtQuick.Templates as T
-Window {
-    width: 400; height: 300; visible: true
-    property int behindSpaces: 0
-    property int behindShortcuts: 0
-    property int behindTaps: 0
-    property int cancels: 0
-    property int defaults: 0
-    MouseArea { anchors.fill: parent; onClicked: behindTaps++ }
-    Shortcut { sequence: "Ctrl+K"; onActivated: behindShortcuts++ }
-    T.AbstractButton { objectName: "behind"; focusPolicy: Qt.StrongFocus; width: 40; height: 40; Keys.onSpacePressed: behindSpaces++ }
-    T.AbstractButton { objectName: "behindToo"; focusPolicy: Qt.StrongFocus; y: 60; width: 40; height: 40 }
-    ModalLayer {
-        objectName: "layer"
-        anchors.fill: parent
-        visible: up
-        onCancelled: cancels++
-        onAccepted: defaults++
-        T.AbstractButton { objectName: "first"; focus: true; focusPolicy: Qt.StrongFocus; x: 100; width: 40; height: 40 }
-        T.AbstractButton { objectName: "second"; focusPolicy: Qt.StrongFocus; x: 160; width: 40; height: 40 }
-        T.Popup {
-            objectName: "menu"
-            x: 100; y: 100; width: 80; height: 60
-            focus: true
-            T.AbstractButton { objectName: "menuItem"; focus: true; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
-        }
-    }
-    ModalLayer {
-        objectName: "upper"
-        anchors.fill: parent
-        visible: up
-        T.AbstractButton { objectName: "upperButton"; focus: true; focusPolicy: Qt.StrongFocus; x: 220; width: 40; height: 40 }
-    }
-}
-)";
-
-class ModalLayerView : public ::testing::Test
+// The pair the contrast table holds for a control in a state (on a ground,
+// when it has more than one).
+KitControlPair pairOf(const QString &control, const QString &state, std::optional<KitColor> ground = {})
 {
-protected:
-    void SetUp() override
-    {
-        object = make(engine, modalWindow);
-        ASSERT_TRUE(object);
-        window = qobject_cast<QQuickWindow *>(object.get());
-        ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
-    }
-    QQuickItem *item(const char *name) const { return object->findChild<QQuickItem *>(name); }
-    int count(const char *name) const { return object->property(name).toInt(); }
-    QQuickItem *focus() const { return window->activeFocusItem(); }
-    QString focusName() const { return focus() ? focus()->objectName() : QString(); }
-    void setUp(const char *layer, bool up) { item(layer)->setProperty("up", up); }
+    const auto pairs = kitControlPairs();
+    for (const KitControlPair &pair : pairs)
+        if (pair.control == control && pair.state == state && (!ground || pair.ground == *ground))
+            return pair;
+    ADD_FAILURE() << "no pair for " << qPrintable(control) << " " << qPrintable(state);
+    return {};
+}
 
-    QQmlEngine engine;
-    std::unique_ptr<QObject> object;
-    QQuickWindow *window = nullptr;
-};
+QColor colorOf(QObject *object, const char *property)
+{
+    return object ? object->property(property).value<QColor>() : QColor();
+}
+
+QColor groundOf(QObject *control)
+{
+    return colorOf(control ? control->property("background").value<QObject *>() : nullptr, "color");
+}
 
 } // namespace
 
-TEST_F(ModalLayerView, WhileUpItAloneTakesTheKeyboardAndTheMouse)
+// What the kit's controls draw in each state is the pair the contrast test
+// checks, in both looks.
+TEST(KitControls, EachStateDrawsItsCheckedPair)
 {
-    item("behind")->forceActiveFocus();
-    // Down, the window behind takes keys, shortcuts and clicks.
-    QTest::keyClick(window, Qt::Key_Space);
-    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
-    ASSERT_EQ(count("behindSpaces"), 1);
-    ASSERT_EQ(count("behindShortcuts"), 1);
-    ASSERT_EQ(count("behindTaps"), 1);
-
-    setUp("layer", true);
-    EXPECT_EQ(focusName(), "first");
-    // Tab and Shift+Tab go round the layer's own controls.
-    const struct {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-        const char *focus;
-    } moves[] = {
-        {Qt::Key_Tab, {}, "second"},
-        {Qt::Key_Tab, {}, "first"},
-        {Qt::Key_Tab, {}, "second"},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "first"},
-        {Qt::Key_Backtab, Qt::ShiftModifier, "second"},
-    };
-    for (const auto &m : moves) {
-        QTest::keyClick(window, m.key, m.modifiers);
-        EXPECT_EQ(focusName().toStdString(), m.focus);
+    registerAppFonts();
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 600; height: 400; visible: true; color: Theme.sheetBackground
+    Column {
+        spacing: 8
+        InputField { objectName: "empty"; width: 200; placeholderText: "Где" }
+        InputField { objectName: "typed"; width: 200; text: "Офис" }
+        InputField { objectName: "off"; width: 200; text: "Офис"; enabled: false }
+        InputArea { objectName: "deep"; width: 200; placeholderText: "О себе"; ground: Theme.deepSurface }
+        NumberField { objectName: "hour"; from: 0; to: 23; value: 23 }
+        TextButton { objectName: "plain"; text: "Отмена" }
+        TextButton { objectName: "accent"; text: "Назначить"; accent: true }
+        TextButton { objectName: "destructive"; text: "Удалить"; destructive: true }
+        TextButton { objectName: "disabled"; text: "Готово"; accent: true; enabled: false }
     }
-    QTest::keyClick(window, Qt::Key_Space);
-    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
-    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
-    EXPECT_EQ(count("behindSpaces"), 1);
-    EXPECT_EQ(count("behindShortcuts"), 1);
-    EXPECT_EQ(count("behindTaps"), 1);
+})");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto find = [&](const char *name) { return object->findChild<QQuickItem *>(QString::fromLatin1(name)); };
 
-    // Escape is the layer's cancel, Return and Enter its default.
-    QTest::keyClick(window, Qt::Key_Escape);
-    QTest::keyClick(window, Qt::Key_Return);
-    QTest::keyClick(window, Qt::Key_Enter);
-    EXPECT_EQ(count("cancels"), 1);
-    EXPECT_EQ(count("defaults"), 2);
+    for (bool plain : {false, true}) {
+        setPlainLook(plain);
+        const auto text = [plain](const KitControlPair &p) { return kitColor(p.text, plain); };
+        const auto ground = [plain](const KitControlPair &p) { return kitPairGround(p, plain); };
 
-    // Focus taken behind the layer comes back into it.
-    item("behindToo")->forceActiveFocus();
-    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
+        QQuickItem *empty = find("empty");
+        const auto placeholder = pairOf("InputField", "placeholder");
+        EXPECT_EQ(colorOf(empty->findChild<QObject *>("placeholder"), "color"), text(placeholder));
+        EXPECT_EQ(groundOf(empty), ground(placeholder));
+        const auto selected = pairOf("InputField", "selected");
+        EXPECT_EQ(colorOf(empty, "selectedTextColor"), text(selected));
+        EXPECT_EQ(colorOf(empty, "selectionColor"), ground(selected));
+        EXPECT_EQ(colorOf(find("typed"), "color"), text(pairOf("InputField", "normal")));
+        EXPECT_EQ(colorOf(find("off"), "color"), text(pairOf("InputField", "disabled")));
+        const auto deep = pairOf("InputArea", "placeholder", KitColor::DeepSurface);
+        EXPECT_EQ(colorOf(find("deep")->findChild<QObject *>("placeholder"), "color"), text(deep));
+        EXPECT_EQ(groundOf(find("deep")), ground(deep));
 
-    setUp("layer", false);
-    EXPECT_EQ(focusName(), "behind");
-    QTest::keyClick(window, Qt::Key_Space);
-    EXPECT_EQ(count("behindSpaces"), 2);
-}
+        // The hour at its top: the step up is spent, the step down is not.
+        QQuickItem *hour = find("hour");
+        const auto number = pairOf("NumberField", "normal");
+        EXPECT_EQ(colorOf(hour->property("contentItem").value<QObject *>(), "color"), text(number));
+        EXPECT_EQ(groundOf(hour), ground(number));
+        QObject *up = hour->property("up").value<QObject *>()->property("indicator").value<QObject *>();
+        QObject *down = hour->property("down").value<QObject *>()->property("indicator").value<QObject *>();
+        EXPECT_EQ(colorOf(up, "tint"), text(pairOf("NumberField", "disabled")));
+        EXPECT_EQ(colorOf(down, "tint"), text(number));
 
-TEST_F(ModalLayerView, FocusReturnsWhereItWasWhenTheLayerGoes)
-{
-    // Stacked layers: each one gives the focus back to what had it before it.
-    item("behind")->forceActiveFocus();
-    setUp("layer", true);
-    QTest::keyClick(window, Qt::Key_Tab);
-    ASSERT_EQ(focusName(), "second");
-    setUp("upper", true);
-    EXPECT_EQ(focusName(), "upperButton");
-    EXPECT_TRUE(item("upper")->property("takesInput").toBool());
-    EXPECT_FALSE(item("layer")->property("takesInput").toBool());
-    setUp("upper", false);
-    EXPECT_EQ(focusName(), "second");
-    EXPECT_TRUE(item("layer")->property("takesInput").toBool());
-    setUp("layer", false);
-    EXPECT_EQ(focusName(), "behind");
+        const std::pair<const char *, const char *> buttons[] = {
+            {"plain", "normal"}, {"accent", "accent"}, {"destructive", "destructive"}, {"disabled", "disabled"}};
+        for (const auto &[name, state] : buttons) {
+            const auto pair = pairOf("TextButton", state);
+            EXPECT_EQ(colorOf(find(name), "tint"), text(pair)) << name;
+            EXPECT_EQ(colorOf(find(name), "fill"), ground(pair)) << name;
+        }
+    }
+    setPlainLook(false);
 
-    // Content that took the focus before its layer came up still hands it back.
-    item("behindToo")->forceActiveFocus();
-    item("upperButton")->forceActiveFocus();
-    setUp("upper", true);
-    setUp("upper", false);
-    EXPECT_EQ(focusName(), "behindToo");
-
-    // The item that had it went away meanwhile: it is not given the focus.
-    item("behind")->forceActiveFocus();
-    setUp("layer", true);
-    item("behind")->setVisible(false);
-    setUp("layer", false);
-    EXPECT_NE(focusName(), "behind");
-    item("behind")->setVisible(true);
-}
-
-TEST_F(ModalLayerView, AMenuOfTheLayerKeepsItsKeys)
-{
-    item("behind")->forceActiveFocus();
-    setUp("layer", true);
-    QObject *menu = object->findChild<QObject *>("menu");
-    ASSERT_NE(menu, nullptr);
-    QMetaObject::invokeMethod(menu, "open");
-    ASSERT_TRUE(test::waitFor([&] { return focusName() == "menuItem"; })) << focusName().toStdString();
-    QTest::keyClick(window, Qt::Key_Escape); // closes the menu, not the layer
-    EXPECT_TRUE(test::waitFor([&] { return !menu->property("visible").toBool(); }));
-    EXPECT_EQ(count("cancels"), 0);
-    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
-    setUp("layer", false);
-    EXPECT_EQ(focusName(), "behind");
+    // Held down, each lights up.
+    const std::pair<const char *, const char *> pressed[] = {
+        {"plain", "pressed"}, {"accent", "accent pressed"}, {"destructive", "destructive pressed"}};
+    for (const auto &[name, state] : pressed) {
+        QQuickItem *button = find(name);
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, {}, centre);
+        const auto pair = pairOf("TextButton", state);
+        EXPECT_TRUE(test::waitFor([&] { return colorOf(button, "fill") == kitPairGround(pair, false); })) << name;
+        EXPECT_EQ(colorOf(button, "tint"), kitColor(pair.text, false)) << name;
+        QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+        QTest::mouseMove(window, QPoint(590, 390));
+    }
+    QQuickItem *hour = find("hour");
+    QObject *down = hour->property("down").value<QObject *>()->property("indicator").value<QObject *>();
+    auto *downItem = qobject_cast<QQuickItem *>(down);
+    const QPoint centre = downItem->mapToScene(QPointF(downItem->width() / 2, downItem->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    EXPECT_TRUE(test::waitFor([&] { return colorOf(down, "color") == kitColor(KitColor::SelectedFill, false); }));
+    EXPECT_EQ(colorOf(down, "tint"), kitColor(pairOf("NumberField", "pressed").text, false));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(hour->property("value").toInt(), 22);
 }

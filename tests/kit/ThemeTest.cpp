@@ -3,7 +3,14 @@
 #include "platform/SettingsSuite.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
+#include <QRawFont>
+#include <QSet>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -116,4 +123,91 @@ TEST(ThemeContrast, EveryTextRoleOnItsGroundsReads)
             ++checked;
         }
     EXPECT_EQ(checked, 2 * (4 * 8 + 2));
+}
+
+// The button labels on the accent fill once read at 2.15:1 (#d2cefd on #9184d9,
+// luminances 0.650 and 0.275); the text on the accent is dark now, #14102c,
+// luminance 0.0069: (0.275 + 0.05) / (0.0069 + 0.05) = 5.71.
+TEST(ThemeContrast, TextOnTheAccentFill)
+{
+    EXPECT_NEAR(contrastRatio(QColor(0xd2, 0xce, 0xfd), QColor(0x91, 0x84, 0xd9)), 2.15, 0.01);
+    EXPECT_NEAR(contrastRatio(kitColor(KitColor::OnAccent, false), kitColor(KitColor::Accent, false)), 5.71, 0.01);
+}
+
+// A tinted ground is its colour laid over the one beneath: half of white over
+// black is 0.5 in every channel; large text needs 3:1, any other 4.5:1.
+TEST(ThemeContrast, TintedGroundsAndTheLargeTextRule)
+{
+    const KitControlPair half{"test", "normal", KitColor::FillText, KitColor::FillText, 0.5, KitColor::DeepSurface};
+    const QColor deep = kitColor(KitColor::DeepSurface, false);
+    const QColor mixed = kitPairGround(half, false);
+    EXPECT_NEAR(mixed.redF(), 0.5 + deep.redF() / 2, 1e-3);
+    EXPECT_NEAR(mixed.blueF(), 0.5 + deep.blueF() / 2, 1e-3);
+    EXPECT_EQ(requiredContrast(false), 4.5);
+    EXPECT_EQ(requiredContrast(true), 3.0);
+}
+
+// Every text a kit control draws, in each of its states, reads on its ground
+// in both looks.
+TEST(ThemeContrast, EveryKitControlStateReads)
+{
+    int checked = 0;
+    QSet<QString> controls;
+    for (bool plain : {false, true})
+        for (const auto &pair : kitControlPairs()) {
+            const double ratio = contrastRatio(kitColor(pair.text, plain), kitPairGround(pair, plain));
+            EXPECT_GE(ratio, requiredContrast(pair.large))
+                << qPrintable(pair.control) << " " << qPrintable(pair.state) << ": text " << int(pair.text) << " on "
+                << int(pair.ground) << (plain ? " (plain)" : "");
+            controls << pair.control;
+            ++checked;
+        }
+    // The states of each control, counted from the table by hand.
+    EXPECT_EQ(checked, 2 * (2 * 7 + 4 + 7 + 1 + 5 + 4 + 6 + 4 + 6 + 2 + 2 + 1));
+    for (const char *control : {"InputField", "InputArea", "NumberField", "TextButton", "HoverTip", "Chip", "StatChip",
+                                "PriorityBadge", "SwipeRow", "PopupMenuItem", "ShareSheet", "IconPicker"})
+        EXPECT_TRUE(controls.contains(QString::fromLatin1(control))) << control;
+}
+
+// Emoji typed into a field are drawn from the colour emoji font that
+// fonts-noto-color-emoji installs, behind the app's faces: the run of the
+// emoji is in that family, the package's file has the glyph, and the picture
+// of it has colour where a missing glyph would be a grey box.
+TEST(Theme, EmojiComeFromTheColourEmojiFont)
+{
+    registerAppFonts();
+    const QString packageFile = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+    const QRawFont packaged(packageFile, 32);
+    ASSERT_TRUE(packaged.isValid()) << qPrintable(packageFile);
+    EXPECT_EQ(packaged.familyName(), emojiFontFamily());
+    EXPECT_TRUE(packaged.supportsCharacter(0x1F600u));
+    EXPECT_TRUE(QFontMetrics(QFont(emojiFontFamily())).inFontUcs4(0x1F600u));
+
+    const QString text = QString::fromUtf8("Купить торт 😀");
+    for (const QFont &font : {appFont(16), QFont(QStringLiteral("JetBrains Mono"), 16)}) {
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun &run : layout.glyphRuns())
+            families << run.rawFont().familyName();
+        EXPECT_TRUE(families.contains(emojiFontFamily())) << qPrintable(families.join(", "));
+    }
+
+    QImage picture(400, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::black);
+    {
+        QPainter painter(&picture);
+        painter.setFont(appFont(24));
+        painter.setPen(Qt::white);
+        painter.drawText(picture.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    }
+    int coloured = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            coloured += c.hsvSaturation() > 100 && c.value() > 100;
+        }
+    EXPECT_GT(coloured, 100) << "the emoji drew no colour";
 }

@@ -286,3 +286,28 @@ TEST_F(CallCaptureTest, OldTracksAreSwept)
     EXPECT_TRUE(QFile::exists(young));
     EXPECT_TRUE(log.calls().contains("созвон: убрал старых дорожек — 1"));
 }
+
+#include <QTimeZone>
+
+// A call track goes once it is more than an hour old: an hour old it stays.
+TEST(CallTracks, ATrackExactlyAnHourOldStays)
+{
+    test::ScopedHome home;
+    ASSERT_TRUE(QDir().mkpath(CallCapture::trackFolder()));
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), QTimeZone::utc());
+    const struct {
+        const char *name;
+        qint64 age;
+        bool kept;
+    } cases[] = {{"hour.wav", 3600, true}, {"hourAndASecond.wav", 3601, false}};
+    for (const auto &c : cases) {
+        QFile f(CallCapture::trackFolder() + "/" + c.name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        ASSERT_TRUE(f.flush());
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-c.age), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(CallCapture::sweepOldTracks(now), 1);
+    for (const auto &c : cases)
+        EXPECT_EQ(QFile::exists(CallCapture::trackFolder() + "/" + c.name), c.kept) << c.name;
+}

@@ -98,3 +98,36 @@ TEST(CallMix, AStereoTrackIsRefusedWithItsReason)
     EXPECT_EQ(error, QStringLiteral("формат дорожки"));
     EXPECT_EQ(test::readFile(mic), before);
 }
+
+// A system track counts as silent while its loudest sample is at most 0.002
+// of full scale: 65/32768 is, 66/32768 is not.
+TEST(CallMix, TheSilenceThresholdOfTheSystemTrack)
+{
+    test::ScopedHome home;
+    const QString mic = home.path() + "/mic.wav", sys = home.path() + "/sys.wav";
+    for (const auto &[level, mixed] : {std::pair(65, false), std::pair(66, true)}) {
+        writeWav(mic, std::vector<float>(1600, 0.25f));
+        const QByteArray before = test::readFile(mic);
+        std::vector<float> track(1600, 0.0f);
+        track[800] = float(level) / 32767.0f; // written as exactly `level`
+        writeWav(sys, track);
+        EXPECT_EQ(mixCallTrack(sys, mic), mixed) << level;
+        EXPECT_EQ(test::readFile(mic) == before, !mixed) << level;
+    }
+}
+
+// Past the first block of 65 536 frames the two tracks are still summed to the end.
+TEST(CallMix, TheLastBlockIsMixedToo)
+{
+    test::ScopedHome home;
+    const QString mic = home.path() + "/mic.wav", sys = home.path() + "/sys.wav";
+    const qsizetype frames = 65536 + 100;
+    writeWav(mic, std::vector<float>(size_t(frames), 0.25f));
+    writeWav(sys, std::vector<float>(size_t(frames), 0.125f));
+    EXPECT_EQ(mixCallTrack(sys, mic), true);
+    const QVector<float> out = readWavSamples(mic);
+    ASSERT_EQ(out.size(), frames);
+    EXPECT_NEAR(out[65535], 0.375f, 2.0 / 32768);
+    EXPECT_NEAR(out[65536], 0.375f, 2.0 / 32768);
+    EXPECT_NEAR(out[frames - 1], 0.375f, 2.0 / 32768);
+}

@@ -104,3 +104,22 @@ TEST_F(ClipFixture, AMissingFilePlaysNothing)
     EXPECT_FALSE(player.playing());
     EXPECT_TRUE(started.isEmpty());
 }
+
+// A stretch whose end is not after its start plays on to the end of the file;
+// one that starts a second or more past the end has nothing to play.
+TEST_F(ClipFixture, EdgesOfTheStretch)
+{
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    EXPECT_TRUE(player.play(a, file, 5, 5));
+    EXPECT_EQ(started.last().size(), 6 * 32000) << "from 4 s";
+    clock->advance(10000);
+    EXPECT_EQ(player.playing(), a) << "no stopper for an empty stretch";
+
+    EXPECT_FALSE(player.play(b, file, 11));
+    EXPECT_FALSE(player.playing());
+    EXPECT_TRUE(player.play(c, file, 10.5));
+    EXPECT_EQ(started.last().size(), 16000) << "the last half second";
+    EXPECT_EQ(player.playing(), c);
+    EXPECT_TRUE(player.play(a, file, 1, 2));
+    EXPECT_EQ(started.last().size(), 10 * 32000) << "a second early from 1 s is the start";
+}

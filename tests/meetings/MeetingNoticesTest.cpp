@@ -61,3 +61,15 @@ TEST(MeetingNotices, OnePerEventAnHourBefore)
     ASSERT_EQ(center.pending().size(), 1);
     EXPECT_EQ(center.pending()[0].identifier, "dunmar.deadline.1");
 }
+
+// A notice only for a meeting more than an hour away: exactly an hour is too late.
+TEST(MeetingNotices, ExactlyAnHourAheadGetsNone)
+{
+    ScopedVirtualClock clock;
+    const QDateTime now(QDate(2026, 12, 14), QTime(8, 0), QTimeZone::utc());
+    RecordingNotificationCenter center;
+    scheduleMeetingNotices(center, true, {event("hour", now.addSecs(3600)), event("later", now.addSecs(3601))}, now);
+    ASSERT_EQ(center.pending().size(), 1);
+    EXPECT_EQ(center.pending()[0].identifier, "dunmar.meeting.later");
+    EXPECT_EQ(center.pending()[0].fireDate, now) << "fired at the minute";
+}

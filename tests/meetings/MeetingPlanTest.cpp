@@ -171,3 +171,102 @@ TEST(Prompts, DateLineAndDictationPrompt)
     EXPECT_TRUE(meetingPiecePrompt("Д", 3, false).contains("всего голосов 3. Разметка голосов бывает неточной"));
     EXPECT_TRUE(meetingPiecePrompt("Д", 3, true).contains("different people, 3 voices in total. The voice labelling can be inaccurate"));
 }
+
+// An answer of exactly maxReplyBytes characters is read; one more is not.
+TEST(PlanReplies, TheLongestAnswerIsReadAndOneCharacterMoreIsNot)
+{
+    const QString head = R"({"summary": ")", tail = R"(", "tasks": []})";
+    const QString longest = head + QString(maxReplyBytes - head.size() - tail.size(), 'a') + tail;
+    ASSERT_EQ(longest.size(), maxReplyBytes);
+    EXPECT_TRUE(replyObject(longest));
+    EXPECT_FALSE(replyObject(longest + ' '));
+    EXPECT_FALSE(replyObject(' ' + longest));
+}
+
+// Titles of four characters make tasks; owners of up to fifteen digits are read.
+TEST(PlanReplies, EdgesOfTheTitleAndTheOwner)
+{
+    const QDateTime now = QDateTime(QDate(2026, 12, 14), QTime(10, 0), QTimeZone::utc());
+    EXPECT_TRUE(row("Счёт").planTask({}, now));
+    EXPECT_TRUE(row(" Счёт \n").planTask({}, now));
+    EXPECT_FALSE(row(" Чек ").planTask({}, now));
+    const QList<std::pair<QString, std::optional<qint64>>> owners = {
+        {"С1", 0}, {"С0", std::nullopt}, {"С999999999999999", 999999999999998}, {"С1000000000000000", std::nullopt}};
+    for (const auto &[given, expected] : owners) {
+        auto r = row("Проверить счета");
+        r.owner = given;
+        EXPECT_EQ(r.planTask({}, now)->owner, expected) << given.toStdString();
+    }
+    // A priority is read up to 10^15 in magnitude; past it the whole piece is refused.
+    for (const auto &[priority, read] : {std::pair("1000000000000000", true), std::pair("-1000000000000000", true),
+                                         std::pair("1000000000000001", false)}) {
+        const QString answer = QString(R"({"summary": "Итог", "tasks": [{"title": "Сделать", "priority": %1}]})").arg(priority);
+        EXPECT_EQ(MeetingPlan::decodeReply<MeetingPlan::Chunk>(answer).has_value(), read) << priority;
+    }
+}
+
+// A piece holds turns while their words stay within the limit: two halves of
+// it make one piece, one word more makes two.
+TEST(PlanReplies, PiecesBreakOnlyPastTheWordLimit)
+{
+    EXPECT_EQ(MeetingPlan::transcriptChunks({turn(0, words(2000)), turn(1, words(2000))}, 4000).size(), 1);
+    EXPECT_EQ(MeetingPlan::transcriptChunks({turn(0, words(2000)), turn(1, words(2001))}, 4000).size(), 2);
+    EXPECT_EQ(MeetingPlan::transcriptChunks({turn(0, words(1)), turn(1, words(1)), turn(0, words(1))}, 2).size(), 2);
+}
+
+// Keywords are words of four letters or more.
+TEST(PlanReplies, KeywordsHaveFourLettersAtLeast)
+{
+    EXPECT_EQ(keywordSet("кот кота"), (QSet<QString>{"кота"}));
+    EXPECT_TRUE(keywordSet("кот на дом").isEmpty());
+}
+
+// A decision is a task of its own when it has two keywords at least and
+// shares fewer than two with a task already found.
+TEST(PlanReplies, ExtraTasksAtTheirKeywordEdges)
+{
+    const QList<PlanTask> existing = {task("Подготовить квартальный отчёт")};
+    const struct {
+        const char *line;
+        bool taken;
+    } cases[] = {
+        {"квартальный отчёт отправить", false}, // two shared
+        {"квартальный план отправить", true},   // one shared
+        {"Запустить рассылку", true},           // two keywords
+        {"Рассылку", false},                    // one keyword
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MeetingPlan::extraTasks({QString::fromUtf8(c.line)}, existing).size(), c.taken ? 1 : 0) << c.line;
+}
+
+// The quote's keywords find the turn when the turn and the next one share
+// enough of them: one of up to three, half of four or five, three of six or more;
+// else the title's keywords decide.
+TEST(PlanReplies, TheTurnOfAQuoteAtItsThresholds)
+{
+    // Turn 2 holds the title's words, so a quote that finds nothing ends there.
+    auto turns = [](const char *first) {
+        return QList<Turn>{turn(0, QString::fromUtf8(first)), turn(1, "прочее слово"), turn(0, "лимонад мандарин")};
+    };
+    const struct {
+        const char *quote;
+        const char *firstTurn;
+        qsizetype turn;
+    } cases[] = {
+        {"альфа гамма зебра", "альфа браво", 0},                       // 3 keywords, 1 needed
+        {"альфа браво гамма дельта", "альфа браво", 0},                 // 4 keywords, 2 needed
+        {"альфа браво гамма дельта зебра", "альфа браво", 0},           // 5 keywords, 2 needed
+        {"альфа браво гамма дельта зебра", "альфа", 2},                 // only 1 of 2
+        {"альфа браво гамма дельта зебра кедры", "альфа браво", 2},     // 6 keywords, 3 needed
+        {"альфа браво гамма дельта зебра кедры", "альфа браво гамма", 0},
+    };
+    for (const auto &c : cases) {
+        PlanTask t = task("Лимонад мандарин");
+        t.quote = QString::fromUtf8(c.quote);
+        EXPECT_EQ(sourceTurnIndex(t, turns(c.firstTurn)), c.turn) << c.quote << " / " << c.firstTurn;
+    }
+    // Two turns as good as each other: the earlier one.
+    PlanTask tie = task("Совсем другое дело");
+    tie.quote = "альфа";
+    EXPECT_EQ(sourceTurnIndex(tie, {turn(0, "альфа"), turn(1, "прочее"), turn(0, "альфа")}), 0);
+}

@@ -193,3 +193,49 @@ TEST(PlannerParts, MergeDuplicates)
     EXPECT_EQ(merged[1], tasks[1]);
     EXPECT_EQ(MeetingPlanner::uniqueLines({" Да ", "да", "", "Нет"}), (QStringList{"Да", "Нет"}));
 }
+
+// One task asks for no duplicates; the merged summary and the duplicates'
+// answer are taken up to maxReplyBytes characters and not past it.
+TEST_F(PlannerFixture, EdgesOfTheLaterSteps)
+{
+    model.then(R"({"summary": "Итог.", "tasks": [{"title": "Починить форму заказа"}]})");
+    const auto one = run(turns(2));
+    ASSERT_TRUE(one);
+    EXPECT_EQ(model.calls.size(), 2) << "the piece and the stages, no duplicates";
+
+    for (const auto &[extra, taken] : {std::pair(0, true), std::pair(1, false)}) {
+        model = {};
+        const QString longest(maxReplyBytes + extra, u'ж');
+        model.then(R"({"summary": "Первая.", "tasks": []})").then(R"({"summary": "Вторая.", "tasks": []})").then(longest);
+        const auto merged = run(turns(2, 10), 10);
+        ASSERT_TRUE(merged) << extra;
+        EXPECT_EQ(merged->summary, taken ? longest : QStringLiteral("Первая. Вторая.")) << extra;
+
+        model = {};
+        const QString pair = QStringLiteral("[[1,2]]");
+        model.then(R"({"summary": "Итог.", "tasks": [{"title": "Починить форму заказа"}, {"title": "Подготовить квартальный отчёт"}]})")
+            .then(pair + QString(maxReplyBytes + extra - pair.size(), u' '))
+            .then(std::nullopt);
+        const auto plan = run(turns(2));
+        ASSERT_TRUE(plan) << extra;
+        qsizetype count = 0;
+        for (const PlanStage &s : plan->stages)
+            count += s.tasks.size();
+        EXPECT_EQ(count, taken ? 1 : 2) << extra;
+    }
+}
+
+// Groups name tasks by number; a number past the list is left out of the merge.
+TEST(PlannerParts, MergeIgnoresNumbersPastTheList)
+{
+    PlanTask a, b, c;
+    a.title = "Первая";
+    b.title = "Вторая";
+    c.title = "Третья";
+    const QList<PlanTask> tasks = {a, b, c};
+    const auto merged = MeetingPlanner::mergeDuplicates(tasks, {{0, 3, -1, 2}});
+    ASSERT_EQ(merged.size(), 2);
+    EXPECT_EQ(merged[0].id, a.id);
+    EXPECT_EQ(merged[0].detail, "Третья");
+    EXPECT_EQ(merged[1].id, b.id);
+}

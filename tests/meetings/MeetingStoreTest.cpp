@@ -229,3 +229,43 @@ TEST_F(StoreFixture, TheTurnIndexIsKeptUntilTheTranscriptChanges)
     EXPECT_EQ(second->sourceTurn(report), 2);
     store->flush();
 }
+
+// The record files are shared out among up to eight threads, one for every
+// 32 files: at each count where the sharing changes every record is read, once.
+TEST_F(StoreFixture, EveryRecordIsReadWhateverTheCountOfThreads)
+{
+    for (const int count : {1, 31, 32, 63, 64, 65, 255, 256, 257}) {
+        const QString dir = folder + QString("/n%1").arg(count);
+        QDir().mkpath(dir);
+        QSet<QUuid> written;
+        for (int i = 0; i < count; ++i) {
+            Meeting m = at(1 + i % 28, QString("M%1").arg(i));
+            test::writeFile(dir + "/" + json::fromUuid(m.id) + ".json", m.toFileBytes());
+            written.insert(m.id);
+        }
+        const MeetingStore::Loaded loaded = MeetingStore::readAll(dir, QDateTime::currentDateTimeUtc());
+        EXPECT_TRUE(loaded.damaged.isEmpty()) << count;
+        QSet<QUuid> read;
+        for (const Meeting &m : loaded.meetings)
+            read.insert(m.id);
+        EXPECT_EQ(loaded.meetings.size(), count);
+        EXPECT_EQ(read, written) << count;
+    }
+}
+
+// A recording without a record gets a stand-by record only when it was made
+// before the store started: made at that very moment, it is the one being recorded.
+TEST_F(StoreFixture, AStandByRecordOnlyForARecordingOlderThanTheStart)
+{
+    const QUuid id = QUuid::createUuid();
+    const QString wav = folder + "/" + json::fromUuid(id) + ".wav";
+    test::writeFile(wav, QByteArray(32000, '\0'));
+    const QFileInfo info(wav);
+    const QDateTime made = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
+    ASSERT_TRUE(made.isValid());
+    EXPECT_TRUE(MeetingStore::readAll(folder, made).meetings.isEmpty());
+    const auto later = MeetingStore::readAll(folder, made.addMSecs(1)).meetings;
+    ASSERT_EQ(later.size(), 1);
+    EXPECT_EQ(later[0].id, id);
+    EXPECT_DOUBLE_EQ(later[0].duration, 1.0);
+}

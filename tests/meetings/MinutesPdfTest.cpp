@@ -97,3 +97,36 @@ TEST(MinutesPdf, TitleOnlyIsOnePage)
     ASSERT_TRUE(path);
     EXPECT_TRUE(pdfInfo(*path).contains(QRegularExpression("Pages:\\s+1\n")));
 }
+
+#include <QFile>
+#include <utime.h>
+
+// The name may take the file system's 255 bytes exactly: "Протокол — " is
+// 21 bytes and ".pdf" 4, so "ab" and 57 four-byte characters make 255.
+TEST(MinutesFiles, TheNameMayTakeExactly255Bytes)
+{
+    const QString smile = QString::fromUtf8("😀");
+    const QString name = minutesFileName("ab" + smile.repeated(60));
+    EXPECT_EQ(name, "Протокол — ab" + smile.repeated(57) + ".pdf");
+    EXPECT_EQ(name.toUtf8().size(), 255);
+    EXPECT_EQ(minutesFileName(QString(60, u'ж')), "Протокол — " + QString(60, u'ж') + ".pdf");
+    EXPECT_EQ(minutesFileName(QString(59, u'ж')), "Протокол — " + QString(59, u'ж') + ".pdf");
+}
+
+// An export folder goes once it is older than a day: exactly a day old it stays.
+TEST(MinutesFiles, AnExportExactlyADayOldStays)
+{
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    const QString folder = minutesFolder() + "/x";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QDateTime made(QDate(2026, 3, 10), QTime(12, 0), QTimeZone::utc());
+    const struct utimbuf times{time_t(made.toSecsSinceEpoch()), time_t(made.toSecsSinceEpoch())};
+    ASSERT_EQ(::utime(QFile::encodeName(folder).constData(), &times), 0);
+    clock->setNow(made.addDays(1));
+    EXPECT_EQ(pruneMinutesExports(), 0);
+    EXPECT_TRUE(QFileInfo::exists(folder));
+    clock->setNow(made.addDays(1).addMSecs(1));
+    EXPECT_EQ(pruneMinutesExports(), 1);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}

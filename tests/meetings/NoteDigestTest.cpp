@@ -144,3 +144,63 @@ TEST(NoteDigestParts, RowToTask)
     EXPECT_FALSE(v.dueDate) << "a vague phrase in the source wins over the model's deadline";
     EXPECT_EQ(v.priority, TaskItem::Priority::Later) << "the model said urgent, the words say it can wait";
 }
+
+#include "meetings/MeetingPlan.h"
+
+// Rows need a title of four characters; a number past 10^15 - 1 refuses the reply.
+TEST(NoteDigestParts, EdgesOfTheRows)
+{
+    const auto reply = NoteDigest::parseReply(QStringLiteral(
+        R"({"summary": "x", "tasks": [{"title": "Счёт"}, {"title": " Чек "}, {"title": "Почта", "priority": 999999999999999}]})"));
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(reply->tasks.size(), 2);
+    EXPECT_EQ(reply->tasks[0].title, "Счёт");
+    EXPECT_EQ(reply->tasks[1].priority, 999999999999999);
+    EXPECT_FALSE(NoteDigest::parseReply(QStringLiteral(R"({"summary": "x", "tasks": [{"title": "Почта", "priority": 1000000000000000}]})")));
+    EXPECT_FALSE(NoteDigest::parseReply(QStringLiteral(R"({"summary": "x", "tasks": [{"title": "Почта", "lines": [-1000000000000000]}]})")));
+    EXPECT_EQ(NoteDigest::keywords("кот кота"), (QSet<QString>{"кота"}));
+}
+
+// A task that can wait becomes important when it is due today or tomorrow,
+// not the day after.
+TEST(NoteDigestParts, ADeadlineWithinADayMakesALaterTaskImportant)
+{
+    ScopedVirtualClock clock;
+    clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()));
+    const struct {
+        const char *when;
+        TaskItem::Priority priority;
+    } cases[] = {
+        {"сегодня", TaskItem::Priority::Important},
+        {"завтра", TaskItem::Priority::Important},
+        {"послезавтра", TaskItem::Priority::Later},
+    };
+    for (const auto &c : cases) {
+        NoteDigest::Row r;
+        r.title = "Разобрать почту";
+        r.when = QString::fromUtf8(c.when);
+        r.priority = 3;
+        const TaskItem t = r.taskItem("Голосовая заметка", QString(), clock->now());
+        ASSERT_TRUE(t.dueDate) << c.when;
+        EXPECT_EQ(t.priority, c.priority) << c.when;
+    }
+}
+
+// One task asks for no duplicates; a merged summary is taken up to
+// maxReplyBytes characters, a longer one gives the summaries joined.
+TEST_F(DigestFixture, EdgesOfTheLaterSteps)
+{
+    model.then(R"({"summary": "Одна.", "tasks": [{"title": "Позвонить Владу"}]})");
+    ASSERT_TRUE(run({"позвонить Владу"}));
+    EXPECT_EQ(model.calls.size(), 1) << "no duplicates call for one task";
+
+    for (const auto &[extra, merged] : {std::pair(0, true), std::pair(1, false)}) {
+        model = {};
+        const QString longest(maxReplyBytes + extra, u'ж');
+        model.then(R"({"summary": "Первая.", "tasks": []})").then(R"({"summary": "Вторая.", "tasks": []})").then(longest);
+        const auto result = run({words(1500), words(1500)});
+        ASSERT_TRUE(result) << extra;
+        EXPECT_EQ(model.calls.size(), 3) << extra;
+        EXPECT_EQ(result->summary, merged ? longest : QStringLiteral("Первая. Вторая.")) << extra;
+    }
+}

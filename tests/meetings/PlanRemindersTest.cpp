@@ -209,3 +209,22 @@ TEST(PlanTaskNotes, LinesByTheRule)
     const QString notes = planTaskReminderNotes(t, m);
     EXPECT_TRUE(notes.contains(QStringLiteral("«") + m.turns[0].text.left(240) + QStringLiteral("…»")));
 }
+
+// The remark in a reminder's notes is cut past 240 characters, not at them.
+TEST(PlanTaskNotes, TheRemarkIsCutOnlyPast240Characters)
+{
+    Meeting m;
+    m.title = QStringLiteral("Планёрка");
+    m.turns = {Turn{0, 0, 5, 9, QString(), std::nullopt}};
+    PlanTask t;
+    t.title = QStringLiteral("Подготовить смету по ремонту офиса");
+    t.quote = QStringLiteral("подготовит смету по ремонту офиса");
+    const QString said = QStringLiteral("Анна подготовит смету по ремонту офиса ");
+    for (const auto &[length, cut] : {std::pair(240, false), std::pair(241, true)}) {
+        m.turns[0].text = said + QString(length - said.size(), u'а');
+        const QString remark = cut ? m.turns[0].text.left(240) + QStringLiteral("…") : m.turns[0].text;
+        EXPECT_EQ(planTaskReminderNotes(t, m),
+                  QStringLiteral("Из разговора (0:05): «") + remark + QStringLiteral("»\nСовещание «Планёрка»"))
+            << length;
+    }
+}

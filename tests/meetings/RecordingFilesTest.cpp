@@ -135,3 +135,25 @@ TEST(RecordingFiles, ConvertMakesARecordingOfAnyReadableFile)
     EXPECT_FALSE(bad.error.isEmpty());
     EXPECT_FALSE(QFile::exists(home.path() + "/never.wav"));
 }
+
+// A recording is copied in blocks of 65 536 frames: one that fills its blocks
+// exactly and one whose last block holds a single frame join whole.
+TEST(RecordingFiles, AppendCopiesTheLastBlockWhole)
+{
+    test::ScopedHome home;
+    const QString main = home.path() + "/main.wav", extra = home.path() + "/extra.wav";
+    for (const qsizetype frames : {qsizetype(65536), qsizetype(65537), qsizetype(2 * 65536 + 1)}) {
+        std::vector<float> first(size_t(frames), 0.25f);
+        first.back() = -0.25f;
+        writeRecording(main, first);
+        writeRecording(extra, std::vector<float>(3, 0.5f));
+        const RecordingResult r = appendRecording(extra, main);
+        ASSERT_TRUE(r.seconds) << frames << " " << r.error.toStdString();
+        EXPECT_DOUBLE_EQ(*r.seconds, double(frames + 3) / 16000) << frames;
+        const QVector<float> out = readWavSamples(main);
+        ASSERT_EQ(out.size(), frames + 3) << frames;
+        EXPECT_NEAR(out[frames - 1], -0.25f, 1.0 / 32768) << frames;
+        EXPECT_NEAR(out[frames], 0.5f, 1.0 / 32768) << frames;
+        EXPECT_TRUE(leftovers(home.path()).isEmpty());
+    }
+}

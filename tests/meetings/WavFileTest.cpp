@@ -223,3 +223,120 @@ TEST(CaptureTap, PauseStopsTakingSamplesAndReportsZero)
     EXPECT_EQ(readWavSamples(path).size(), 1600);
     EXPECT_EQ(capture.stop(), 0.1);
 }
+
+namespace {
+
+// A recording whose "data" header starts at `dataAt`, a padding chunk before it.
+QByteArray withDataAt(qint64 dataAt, int frames)
+{
+    const QByteArray head = wav::header(0).left(36); // RIFF, WAVE and the format chunk
+    const qint64 pad = dataAt - head.size() - 8;
+    QByteArray bytes = head + QByteArray("pad ", 4) + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(pad), bytes.data() + head.size() + 4);
+    bytes += QByteArray(pad, '\0') + QByteArray("data", 4) + QByteArray(4, '\0');
+    qToLittleEndian<quint32>(quint32(2 * frames), bytes.data() + dataAt + 4);
+    return bytes + QByteArray(2 * frames, '\x10');
+}
+
+} // namespace
+
+// The "data" header is looked for in the first 4096 bytes: one that ends
+// exactly there is found, one that ends past them is not.
+TEST(WavRead, TheDataHeaderMustEndWithinTheFirst4096Bytes)
+{
+    test::ScopedHome home;
+    const QString path = home.path() + "/late.wav";
+    const struct {
+        qint64 dataAt;
+        bool found;
+    } cases[] = {{4086, true}, {4088, true}, {4090, false}};
+    for (const auto &c : cases) {
+        const QByteArray bytes = withDataAt(c.dataAt, 100);
+        test::writeFile(path, bytes);
+        const auto info = readWavInfo(path);
+        ASSERT_EQ(info.has_value(), c.found) << c.dataAt;
+        if (info) {
+            EXPECT_EQ(info->dataStart, c.dataAt + 8);
+            EXPECT_EQ(info->frames, 100);
+            EXPECT_EQ(readWavSamples(path).size(), 100);
+        }
+        EXPECT_EQ(repairWavHeader(path).has_value(), c.found) << c.dataAt;
+    }
+}
+
+// Frames from a place: the last one is there, the one past it is not.
+TEST(WavRead, FrameWindowsAtTheEnds)
+{
+    test::ScopedHome home;
+    const QString path = home.path() + "/hundred.wav";
+    {
+        WavWriter writer(path);
+        std::vector<float> samples(100, 0.5f);
+        writer.append(samples.data(), 100);
+    }
+    const struct {
+        qint64 start;
+        qint64 count;
+        qsizetype frames;
+    } cases[] = {{0, 100, 100}, {0, 101, 100}, {99, 10, 1}, {100, 10, 0}, {-1, 10, 0}, {50, 0, 0}, {50, -1, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(readWavFrames(path, c.start, c.count).size(), c.frames) << c.start << " " << c.count;
+}
+
+// A window that starts on the last frame holds it; one that starts on the end holds nothing.
+TEST(WavRead, SampleWindowsStartingAtTheEnd)
+{
+    test::ScopedHome home;
+    const QString exact = home.path() + "/two.wav", longer = home.path() + "/twoAndOne.wav";
+    for (const auto &[path, frames] : {std::pair(exact, 32000), std::pair(longer, 32001)}) {
+        WavWriter writer(path);
+        std::vector<float> samples(size_t(frames), 0.25f);
+        writer.append(samples.data(), frames);
+    }
+    EXPECT_TRUE(readWavSamples(exact, std::nullopt, 2.0).isEmpty());
+    EXPECT_EQ(readWavSamples(longer, std::nullopt, 2.0).size(), 1);
+    EXPECT_TRUE(readWavSamples(exact, std::nullopt, -0.5).isEmpty());
+    EXPECT_TRUE(readWavSamples(exact, 0.0, 0).isEmpty());
+    EXPECT_EQ(readWavSamples(exact, 1.0, 1.5).size(), 8000) << "the window is cut at the end";
+}
+
+// Samples are scaled to 32767 above zero and 32768 below it, clipped at ±1.
+TEST(WavWriter, SamplesAtTheEdgesOfTheRange)
+{
+    test::ScopedHome home;
+    const QString path = home.path() + "/edges.wav";
+    const std::pair<float, qint16> cases[] = {{-1.5f, -32768}, {-1.0f, -32768}, {-0.5f, -16384}, {0.0f, 0},
+                                              {0.5f, 16384},   {1.0f, 32767},   {1.5f, 32767}};
+    std::vector<float> samples;
+    for (const auto &c : cases)
+        samples.push_back(c.first);
+    {
+        WavWriter writer(path);
+        ASSERT_TRUE(writer.append(samples.data(), qsizetype(samples.size())));
+    }
+    const QByteArray bytes = test::readFile(path);
+    ASSERT_EQ(bytes.size(), 44 + 2 * qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(qFromLittleEndian<qint16>(bytes.constData() + 44 + 2 * i), cases[i].second) << cases[i].first;
+}
+
+// Only whole bytes a sample make a readable format; the frame reader takes 16-bit only.
+TEST(WavRead, SampleWidths)
+{
+    test::ScopedHome home;
+    const QString path = home.path() + "/width.wav";
+    const struct {
+        quint16 channels;
+        quint16 bits;
+        bool info;
+        qsizetype frames; // what readWavFrames gives of the 8 data bytes
+    } cases[] = {{1, 16, true, 4}, {2, 16, true, 2}, {1, 8, true, 0}, {1, 12, false, 0}, {0, 16, false, 0}, {1, 0, false, 0}};
+    for (const auto &c : cases) {
+        QByteArray bytes = wav::header(8) + QByteArray(8, '\x01');
+        qToLittleEndian<quint16>(c.channels, bytes.data() + 22);
+        qToLittleEndian<quint16>(c.bits, bytes.data() + 34);
+        test::writeFile(path, bytes);
+        EXPECT_EQ(readWavInfo(path).has_value(), c.info) << c.channels << "×" << c.bits;
+        EXPECT_EQ(readWavFrames(path, 0, 100).size(), c.frames) << c.channels << "×" << c.bits;
+    }
+}

@@ -146,3 +146,70 @@ TEST_F(CalendarStoreTest, ADamagedEventFileIsNotWrittenOver)
     store.removeEvent(id);
     EXPECT_EQ(test::readFile(path), QByteArray("BEGIN:VCALENDAR\nBROKEN"));
 }
+
+// The fixture's now is 15:00 on 11 March: an event that ends at 15:00 has
+// ended; the week runs until the start of the 18th.
+TEST_F(CalendarStoreTest, UpcomingEdgesOfNowAndOfTheWeek)
+{
+    addRaw("кончилась ровно сейчас", at(3, 11, 14), 60);
+    addRaw("кончится через минуту", at(3, 11, 14), 61);
+    addRaw("седьмой день", at(3, 18, 10), 30);
+    CalendarStore store(events);
+    store.refresh();
+    QStringList titles;
+    for (const auto &e : store.upcoming())
+        titles << e.title;
+    EXPECT_EQ(titles, QStringList{"кончится через минуту"});
+}
+
+// A meeting that began exactly an hour ago is no longer found; a name's
+// stem is its first word less one letter, at least three letters.
+TEST_F(CalendarStoreTest, FindEdgesOfTheHourAndOfTheStem)
+{
+    addRaw("Началось ровно час назад", at(3, 11, 14), 120);
+    addRaw("Звонок с Анной", at(3, 12, 10), 30);
+    addRaw("Обед со Львом", at(3, 12, 13), 30);
+    addRaw("Через 59 дней", at(3, 11, 15).addDays(59), 30);
+    addRaw("Через 61 день", at(3, 11, 15).addDays(61), 30);
+    CalendarStore store(events);
+    const auto titles = [&](const QStringList &names) {
+        QStringList out;
+        for (const auto &e : store.findEvents(names))
+            out << e.title;
+        return out;
+    };
+    EXPECT_EQ(titles({}), (QStringList{"Звонок с Анной", "Обед со Львом", "Через 59 дней"}));
+    EXPECT_EQ(titles({QStringLiteral("Анна")}), QStringList{"Звонок с Анной"}) << "«анн» of a four-letter name";
+    EXPECT_TRUE(titles({QStringLiteral("Лев")}).isEmpty()) << "a three-letter name is its own stem";
+}
+
+// The second alarm is added for any lead but the first alarm's fifteen minutes.
+TEST_F(CalendarStoreTest, ASecondAlarmForEveryLeadButFifteen)
+{
+    CalendarStore store(events);
+    const std::pair<qint64, QList<events::Alarm>> cases[] = {
+        {14, {events::Alarm::before(900), events::Alarm::before(840)}},
+        {15, {events::Alarm::before(900)}},
+        {16, {events::Alarm::before(900), events::Alarm::before(960)}},
+    };
+    for (const auto &[lead, alarms] : cases) {
+        const auto made = store.addEvent(QStringLiteral("Созвон"), at(3, 12, 10), 30, {}, {}, {}, lead);
+        ASSERT_TRUE(made) << lead;
+        EXPECT_EQ(events->event(made->id)->alarms, alarms) << lead;
+    }
+}
+
+// A meeting the event store refuses is logged and gives none; the week stays.
+TEST_F(CalendarStoreTest, ARefusedMeetingIsLoggedAndChangesNothing)
+{
+    addRaw("есть", at(3, 12, 10), 30);
+    CalendarStore store(events);
+    store.refresh();
+    const auto before = store.upcoming();
+    events->setAccess(events::EventStore::Access::Failing);
+    EXPECT_FALSE(store.addEvent(QStringLiteral("Новая"), at(3, 12, 12), 30, {}));
+    EXPECT_EQ(store.upcoming(), before);
+    ASSERT_EQ(logLines.size(), 1);
+    EXPECT_TRUE(logLines[0].startsWith(QString::fromUtf8("встреча не сохранилась: "))) << logLines[0].toStdString();
+    EXPECT_FALSE(store.addAlarm(before.first().id, 30));
+}

@@ -223,3 +223,81 @@ TEST(ReminderPhrase, WeekdayRuleStartsOnItsWeekday)
         EXPECT_EQ(p.repeatRule, (RepeatRule{Unit::Week, 1, 2}));
     }
 }
+
+// The fixture's now is 15:00: a time said without a day is today only while
+// it is still ahead, so 15:00 itself is tomorrow's.
+TEST(ReminderPhrase, ClockTimesAtTheirEdges)
+{
+    const Case cases[] = {
+        {"созвон в 15", at(3, 12, 15), true, "Созвон"},
+        {"созвон в 15:01", at(3, 11, 15, 1), true, "Созвон"},
+        {"созвон в 14:59", at(3, 12, 14, 59), true, "Созвон"},
+        {"созвон в 23:59", at(3, 11, 23, 59), true, "Созвон"},
+        {"созвон в 24", std::nullopt, false, "Созвон"},
+        {"созвон в 9.59", at(3, 12, 9, 59), true, "Созвон"},
+        {"созвон в 9.60", std::nullopt, false, "Созвон"},
+        {"ужин в 11 вечера", at(3, 11, 23), true, "Ужин"},
+        {"call at 1", at(3, 12, 13), true, "Call"},
+        {"call at 6", at(3, 11, 18), true, "Call"},
+        {"call at 0", at(3, 12, 0), true, "Call"},
+        {"call at 12pm", at(3, 12, 12), true, "Call"},
+        {"call at 11pm", at(3, 11, 23), true, "Call"},
+        {"call at 1am", at(3, 12, 1), true, "Call"},
+        {"call at 23:59", at(3, 11, 23, 59), true, "Call"},
+        {"call at 24:00", std::nullopt, false, "Call"},
+        {"call at 10:60", std::nullopt, false, "Call"},
+        {"dinner at 11 tonight", at(3, 11, 23), true, "Dinner"},
+        {"dinner at 12 tonight", at(3, 11, 12), true, "Dinner"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
+// The longest move a phrase makes is 366 000 days, or as many minutes: at
+// the limit the moment is given, one past it nothing, the words taken either way.
+TEST(ReminderPhrase, TheLongestMoveIsTakenAndOnePastItIsNot)
+{
+    const qint64 maxDays = 366000;
+    const qint64 maxMinutes = maxDays * 24 * 60;
+    const QDateTime today = at(3, 11);
+    const struct {
+        QString text;
+        std::optional<QDateTime> due;
+        bool hasTime;
+    } cases[] = {
+        {u("отпуск через %1 дней").arg(maxDays), today.addDays(maxDays), false},
+        {u("отпуск через %1 дней").arg(maxDays + 1), std::nullopt, false},
+        {u("trip in %1 days").arg(maxDays), today.addDays(maxDays), false},
+        {u("trip in %1 days").arg(maxDays + 1), std::nullopt, false},
+        // 52 285 weeks are 365 995 days; 52 286 are past the limit.
+        {u("trip in %1 weeks").arg(maxDays / 7), today.addDays(maxDays / 7 * 7), false},
+        {u("trip in %1 weeks").arg(maxDays / 7 + 1), std::nullopt, false},
+        {u("tea in %1 minutes").arg(maxMinutes), now.addSecs(maxMinutes * 60), true},
+        {u("tea in %1 minutes").arg(maxMinutes + 1), std::nullopt, false},
+        {u("tea in %1 hours").arg(maxMinutes / 60), now.addSecs(maxMinutes * 60), true},
+        {u("tea in %1 hours").arg(maxMinutes / 60 + 1), std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        const auto p = ReminderPhrase::parse(c.text, now);
+        EXPECT_EQ(p.due, c.due) << c.text.toStdString();
+        EXPECT_EQ(p.hasTime, c.hasTime) << c.text.toStdString();
+        EXPECT_EQ(p.title.split(u' ').size(), 1) << c.text.toStdString() << " → " << p.title.toStdString();
+    }
+}
+
+// On the rule's own weekday the first reminder is today only while its time
+// is still ahead: at 09:00 itself it is next week's.
+TEST(ReminderPhrase, WeekdayRuleOnItsDayAtTheMinuteOfItsTime)
+{
+    const struct {
+        QTime now;
+        QDateTime due;
+    } cases[] = {
+        {QTime(8, 59), at(3, 16, 9)},
+        {QTime(9, 0), at(3, 23, 9)},
+    };
+    for (const auto &c : cases) {
+        const QDateTime monday(QDate(2026, 3, 16), c.now, QTimeZone::utc());
+        EXPECT_EQ(ReminderPhrase::parse(u("каждый понедельник в 9 планёрка"), monday).due, c.due) << c.now.toString().toStdString();
+    }
+}

@@ -323,3 +323,65 @@ TEST_F(RemindersStoreTest, AScheduleInASkippedHourGivesTheNextExistingTime)
     EXPECT_TRUE(when->isValid());
     EXPECT_EQ(*when, QDateTime(QDate(2027, 3, 28), QTime(1, 0), QTimeZone::utc()));
 }
+
+// The archive holds what was completed from the start of today, the newest first.
+TEST_F(RemindersStoreTest, DoneTodayStartsAtMidnightNewestFirst)
+{
+    const auto done = [&](const char *title, const QDateTime &when) {
+        events::Reminder r;
+        r.title = QString::fromUtf8(title);
+        r.completed = true;
+        r.completionDate = when;
+        return addRaw(r);
+    };
+    done("в 10", at(3, 11, 10));
+    done("в полночь", at(3, 11, 0, 0));
+    const QString lastMinute = done("вчера в 23:59", at(3, 10, 23, 59));
+    done("в 14", at(3, 11, 14));
+    auto store = open();
+    QStringList titles;
+    for (const auto &item : store->doneToday())
+        titles << item.title;
+    EXPECT_EQ(titles, (QStringList{"в 14", "в 10", "в полночь"}));
+    EXPECT_FALSE(store->item(lastMinute));
+}
+
+// Every write that the event store refuses logs one line and leaves the
+// published item as it was.
+TEST_F(RemindersStoreTest, ARefusedEditOrRemovalLeavesTheItemAsItWas)
+{
+    auto store = open();
+    const QString id = *store->add(QStringLiteral("Есть"), {at(3, 12), 600, std::nullopt}, QStringLiteral("заметка"));
+    const auto otherList = events->createCalendar(QStringLiteral("Дом"), events::CalendarKind::Reminders);
+    ASSERT_TRUE(settle([&] { return store->lists().size() == 2; }));
+    const auto before = store->items();
+    const ReminderItem item = *store->item(id);
+    events->setAccess(events::EventStore::Access::Failing);
+    store->toggle(item);
+    store->rename(item, QStringLiteral("Другое"));
+    store->setNotes(id, QStringLiteral("другая"));
+    store->move(item, otherList.id);
+    store->remove(id);
+    EXPECT_EQ(store->items(), before);
+    const QString notUpdated = QString::fromUtf8("Дунмар: напоминание не обновилось — ");
+    ASSERT_EQ(logLines.size(), 5) << logLines.join(u'\n').toStdString();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(logLines[i].startsWith(notUpdated)) << logLines[i].toStdString();
+    EXPECT_TRUE(logLines[4].startsWith(QString::fromUtf8("Дунмар: напоминание не удалилось — "))) << logLines[4].toStdString();
+    events->setAccess(events::EventStore::Access::Granted);
+    const auto stored = events->reminder(id);
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->completed);
+    EXPECT_EQ(stored->title, QStringLiteral("Есть"));
+}
+
+// Minutes past the day roll over whole days, forwards and backwards.
+TEST_F(RemindersStoreTest, ScheduleMinutesRollOverAtTheDaysEdges)
+{
+    const std::pair<qint64, QDateTime> cases[] = {
+        {0, at(3, 12)},           {1439, at(3, 12, 23, 59)}, {1440, at(3, 13)},
+        {-1, at(3, 11, 23, 59)},  {-1440, at(3, 11)},        {-1441, at(3, 10, 23, 59)},
+    };
+    for (const auto &[minutes, moment] : cases)
+        EXPECT_EQ(ReminderSchedule({at(3, 12), minutes, std::nullopt}).date(), moment) << minutes;
+}

@@ -180,3 +180,103 @@ TEST(RepeatRuleRecurrence, IntervalIsClampedToTheStoresRange)
     EXPECT_EQ(recurrenceOf(RepeatRule{Unit::Week, 0}).interval, 1);
     EXPECT_EQ(recurrenceOf(RepeatRule{Unit::Day, qint64(1) << 40}).interval, std::numeric_limits<int>::max());
 }
+
+// The plural of the unit follows the count's last two digits: 11 to 14 take
+// the many form, else a last 1 the one form, 2 to 4 the few form.
+TEST(RepeatRuleLabel, PluralFormsAtTheirEdges)
+{
+    const struct {
+        RepeatRule rule;
+        const char *label;
+    } cases[] = {
+        {{Unit::Year, 2}, "раз в 2 года"},      {{Unit::Week, 4}, "раз в 4 недели"},
+        {{Unit::Month, 5}, "раз в 5 месяцев"},  {{Unit::Day, 10}, "раз в 10 дней"},
+        {{Unit::Week, 11}, "раз в 11 недель"},  {{Unit::Day, 14}, "раз в 14 дней"},
+        {{Unit::Day, 15}, "раз в 15 дней"},     {{Unit::Day, 20}, "раз в 20 дней"},
+        {{Unit::Day, 31}, "раз в 31 день"},     {{Unit::Week, 24}, "раз в 24 недели"},
+        {{Unit::Week, 25}, "раз в 25 недель"},  {{Unit::Month, 101}, "раз в 101 месяц"},
+        {{Unit::Year, 112}, "раз в 112 лет"},   {{Unit::Year, 114}, "раз в 114 лет"},
+        {{Unit::Year, 122}, "раз в 122 года"},
+        // Three and six are a quarter and half a year for months only.
+        {{Unit::Day, 3}, "раз в 3 дня"},        {{Unit::Year, 6}, "раз в 6 лет"},
+        {{Unit::Month, 2}, "раз в 2 месяца"},   {{Unit::Month, 7}, "раз в 7 месяцев"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.rule.label(), u(c.label)) << c.label;
+}
+
+// A count of one is the least a rule takes, in either language.
+TEST(RepeatRuleParse, TheLeastCountIsOne)
+{
+    const struct {
+        const char *text;
+        std::optional<RepeatRule> rule;
+    } cases[] = {
+        {"каждые 1 день", RepeatRule{Unit::Day, 1}},
+        {"каждые 0 недель", std::nullopt},
+        {"every 1 day", RepeatRule{Unit::Day, 1}},
+        {"every 0 days", std::nullopt},
+        {"every 2 weeks", RepeatRule{Unit::Week, 2}},
+    };
+    for (const auto &c : cases) {
+        const auto found = RepeatRule::parse(u(c.text));
+        ASSERT_EQ(found.has_value(), c.rule.has_value()) << c.text;
+        if (found) {
+            EXPECT_EQ(found->rule, *c.rule) << c.text;
+        }
+    }
+}
+
+// The weekday of a stored rule is 1 to 7; the interval any whole number a
+// JSON number carries exactly.
+TEST(RepeatRuleJson, EdgesOfTheStoredRanges)
+{
+    const struct {
+        const char *text;
+        std::optional<RepeatRule> rule;
+    } cases[] = {
+        {R"({"unit":"week","interval":1,"weekday":1})", RepeatRule{Unit::Week, 1, 1}},
+        {R"({"unit":"week","interval":1,"weekday":7})", RepeatRule{Unit::Week, 1, 7}},
+        {R"({"unit":"week","interval":1,"weekday":0})", std::nullopt},
+        {R"({"unit":"week","interval":1,"weekday":8})", std::nullopt},
+        {R"({"unit":"day","interval":9007199254740991})", RepeatRule{Unit::Day, 9007199254740991}},
+        {R"({"unit":"day","interval":-9007199254740991})", RepeatRule{Unit::Day, -9007199254740991}},
+        {R"({"unit":"day","interval":-9007199254740992})", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RepeatRule::fromJson(QJsonDocument::fromJson(c.text).object()), c.rule) << c.text;
+}
+
+TEST(RepeatRuleRecurrence, TheStoresRangeEndsAtTheLargestInt)
+{
+    const qint64 most = std::numeric_limits<int>::max();
+    const std::pair<qint64, int> cases[] = {{-3, 1}, {1, 1}, {2, 2}, {most - 1, int(most - 1)}, {most, int(most)}, {most + 1, int(most)}};
+    for (const auto &[interval, stored] : cases)
+        EXPECT_EQ(recurrenceOf(RepeatRule{Unit::Month, interval}).interval, stored) << interval;
+}
+
+#include "reminders/RussianNumbers.h"
+
+// A ten followed by a unit or its ordinal names a number beyond the table;
+// a ten at the end of the words, or before another word, is the ten.
+TEST(RussianNumbers, NumberAtAPlaceOfTheWords)
+{
+    const struct {
+        QStringList words;
+        qsizetype at;
+        std::optional<int> number;
+    } cases[] = {
+        {{u("двадцать")}, 0, 20},
+        {{u("двадцать"), u("пять")}, 0, std::nullopt},
+        {{u("тридцать"), u("первого")}, 0, std::nullopt},
+        {{u("двадцать"), u("дней")}, 0, 20},
+        {{u("десять"), u("пять")}, 0, 10},
+        {{u("через"), u("пять")}, 1, 5},
+        {{u("через"), u("пять")}, 2, std::nullopt},
+        {{u("через"), u("пять")}, -1, std::nullopt},
+        {{u("через"), u("пять")}, 0, std::nullopt},
+        {{}, 0, std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(phrase::russianNumberAt(c.words, c.at), c.number) << c.words.join(u' ').toStdString() << " @" << c.at;
+}

@@ -152,3 +152,29 @@ TEST(SpokenWeekday, TimeInASkippedHourCountsToday)
     EXPECT_EQ(sw::dayOf({1, false}, QTime(2, 30), now), QDate(2027, 3, 28));
     EXPECT_EQ(sw::dayOf({1, false}, QTime(0, 15), now), QDate(2027, 4, 4));
 }
+
+// With a time, today's weekday counts only while that time is still ahead:
+// at the very minute it is next week's.
+TEST(SpokenWeekday, TodaysWeekdayAtTheMinuteOfItsTime)
+{
+    const struct {
+        QTime time;
+        QDate day;
+    } cases[] = {
+        {QTime(14, 59), QDate(2026, 3, 18)},
+        {QTime(15, 0), QDate(2026, 3, 18)},
+        {QTime(15, 1), QDate(2026, 3, 11)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(sw::dayOf({4, false}, c.time, wednesday), c.day) << c.time.toString().toStdString();
+}
+
+// Two named days as near to the worked-out day: the one said first wins.
+TEST(SpokenWeekday, ResolveTakesTheFirstOfTwoEquallyNearDays)
+{
+    // Seen from Wednesday 11 March: Thursday is the 12th, Saturday the 14th;
+    // Friday the 13th lies one day from each.
+    const QDate friday(2026, 3, 13);
+    EXPECT_EQ(sw::resolve(friday, std::nullopt, u("в четверг или в субботу"), wednesday), QDate(2026, 3, 12));
+    EXPECT_EQ(sw::resolve(friday, std::nullopt, u("в субботу или в четверг"), wednesday), QDate(2026, 3, 14));
+}

@@ -143,3 +143,14 @@ TEST(OwnServerReply, RandomBodiesGiveTrimmedTextOrNone)
     }
     EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
 }
+
+// A reply body of 4 MiB is read; one byte more is no reply.
+TEST_F(OwnServerTest, ABodyOfExactlyFourMebibytesIsRead)
+{
+    service.reply = {200, QByteArray(ownServer::bodyLimit, 'a')};
+    const auto text = ask(service.root());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->size(), ownServer::bodyLimit);
+    service.reply = {200, QByteArray(ownServer::bodyLimit + 1, 'a')};
+    EXPECT_EQ(ask(service.root()), std::nullopt);
+}

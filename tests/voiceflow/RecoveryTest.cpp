@@ -85,3 +85,21 @@ TEST_F(VoiceFlowTest, RecoveryWaitsWhileTheFlowIsBusy)
     EXPECT_EQ(flow.recoverInterrupted(), std::nullopt);
     EXPECT_EQ(settings.mapValue(QStringLiteral("activeRecording")), marker);
 }
+
+// A cut-off recording of two seconds is kept; one a sample shorter is not.
+TEST_F(VoiceFlowTest, RecoveryKeepsTwoSecondsAndNotLess)
+{
+    const QString id = QStringLiteral("6F1C1B5E-2D3A-4C1B-9E8F-0A1B2C3D4E5F");
+    for (const auto &[samples, kept] : {std::pair(32000, true), std::pair(31999, false)}) {
+        meetings.remove(kId);
+        writeSilence(meetings.audioURL(kId), double(samples) / 16000);
+        settings.setValue(QStringLiteral("activeRecording"),
+                          QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("kind"), QStringLiteral("meeting")}});
+        EXPECT_EQ(flow.recoverInterrupted().has_value(), kept) << samples;
+        const Meeting *stored = meetings.find(kId);
+        EXPECT_EQ(stored != nullptr, kept) << samples;
+        if (stored) {
+            EXPECT_DOUBLE_EQ(stored->duration, 2.0);
+        }
+    }
+}

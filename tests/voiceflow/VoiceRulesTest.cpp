@@ -126,3 +126,11 @@ TEST(VoiceRules, CallPeerNameFromTheFileName)
     for (const Case &c : cases)
         EXPECT_EQ(callPeerName(QString::fromUtf8(c.file)), c.name) << c.file;
 }
+
+// The few form runs from 2 to 4, in the twenties and past a hundred too.
+TEST(VoiceRules, WordFormsAtTheEdgesOfTheFewForm)
+{
+    const std::pair<int, const char *> words[] = {{4, "слова"}, {24, "слова"}, {25, "слов"}, {104, "слова"}, {114, "слов"}};
+    for (const auto &[n, form] : words)
+        EXPECT_EQ(VoiceFlow::wordForm(n, false), QString::fromUtf8(form)) << n;
+}

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Dunmar.Kit
 import Dunmar.Mascot
@@ -117,12 +116,12 @@ Item {
                         Layout.fillWidth: true
                         spacing: 10
                         Symbol { name: "sun.min"; size: 13; color: Theme.dimText }
-                        Slider {
+                        ValueSlider {
                             Layout.fillWidth: true
                             from: 0.3; to: 1.0
                             value: builder.glowLevel
                             onMoved: builder.glowLevel = value
-                            palette.highlight: builder.glowColor
+                            fill: builder.glowColor
                         }
                         Symbol { name: "sun.max"; size: 13; color: Theme.dimText }
                     }
@@ -265,7 +264,7 @@ Item {
                             text: qsTranslate("Dunmar", "Готово")
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily; font.pointSize: 15 * 0.75; font.weight: Font.DemiBold
-                            color: Theme.plain ? "#ffffff" : Theme.sheetBackground // the ink on the accent
+                            color: Theme.onAccent // the ink on the accent
                         }
                     }
                 }

@@ -18,7 +18,7 @@ Item {
     }
 
     // The ink on the accent fill.
-    readonly property color onAccent: Theme.plain ? "#ffffff" : Theme.sheetBackground
+    readonly property color onAccent: Theme.onAccent
 
     // A full-width button of the page, its label shrinking slightly while held.
     component PageButton: PressButton {
