@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace dunmar::body {
@@ -155,13 +157,46 @@ PetPath shape(PetConfig::Form form, const QRectF &r, double s)
     return p;
 }
 
-void blurImage(QImage &image, double radiusPixels)
+namespace {
+
+// The radius of each of the blur's three box passes: together they come close
+// to a Gaussian of sigma = radius / 2.
+int boxRadius(double radiusPixels)
 {
-    // Three box passes of this width come close to a Gaussian of sigma = radius / 2.
     const double sigma = std::max(0.0, radiusPixels / 2);
     if (sigma <= 0)
+        return 0;
+    return int(std::round(std::sqrt(12 * sigma * sigma / 3 + 1) - 1) / 2);
+}
+
+// The smallest rectangle that holds every byte of an alpha mask above zero.
+QRect inkBounds(const QImage &mask)
+{
+    int left = mask.width(), right = -1, top = -1, bottom = -1;
+    for (int y = 0; y < mask.height(); ++y) {
+        const uchar *row = mask.constScanLine(y);
+        const uchar *end = row + mask.width();
+        const uchar *first = std::find_if(row, end, [](uchar a) { return a != 0; });
+        if (first == end)
+            continue;
+        const uchar *last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
+                                         [](uchar a) { return a != 0; }).base() - 1;
+        left = std::min(left, int(first - row));
+        right = std::max(right, int(last - row));
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+void blurImage(QImage &image, double radiusPixels)
+{
+    const int box = boxRadius(radiusPixels);
+    if (box <= 0)
         return;
-    const int box = int(std::round(std::sqrt(12 * sigma * sigma / 3 + 1) - 1) / 2);
     for (int i = 0; i < 3; ++i) {
         boxPass(image, box, true);
         boxPass(image, box, false);
@@ -238,15 +273,22 @@ QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint)
         if (m.hash == hash && m.tint == tint && m.radius == radiusPixels && m.coverage == coverage)
             return m.glow;
 
-    QImage blurred = coverage.copy();
-    blurImage(blurred, radiusPixels);
+    // The three passes spread the ink by three box radii each way, and no
+    // further: only that much around it is blurred, the rest stays empty.
     QImage glow(coverage.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < glow.height(); ++y) {
-        const uchar *a = blurred.constScanLine(y);
-        auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
-        for (int x = 0; x < glow.width(); ++x) {
-            const int k = a[x] * qAlpha(tint) / 255;
-            out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
+    glow.fill(0);
+    const int spread = 3 * boxRadius(radiusPixels);
+    const QRect part = inkBounds(coverage).adjusted(-spread, -spread, spread, spread) & coverage.rect();
+    if (!part.isEmpty()) {
+        QImage blurred = coverage.copy(part);
+        blurImage(blurred, radiusPixels);
+        for (int y = 0; y < part.height(); ++y) {
+            const uchar *a = blurred.constScanLine(y);
+            auto *out = reinterpret_cast<QRgb *>(glow.scanLine(part.top() + y)) + part.left();
+            for (int x = 0; x < part.width(); ++x) {
+                const int k = a[x] * qAlpha(tint) / 255;
+                out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
+            }
         }
     }
     if (cache.size() >= maskGlowCacheSize)

@@ -218,3 +218,49 @@ TEST(BodyOutline, TheBlurIsThreeBoxPassesEachWay)
     }
     EXPECT_TRUE(checked.atLeast(90)) << checked.reached << " of " << checked.tried;
 }
+
+// Blurring only around the ink gives the very glow of the whole mask blurred:
+// the passes spread nothing into the rest. Ink by an edge, in a corner, in two
+// far places and none at all.
+TEST(BodyOutline, AMaskGlowIsTheWholeMaskBlurredAndTinted)
+{
+    const QRgb tint = qRgba(200, 120, 40, 180);
+    auto whole = [&](const QImage &mask, double radius) {
+        QImage blurred = mask.copy();
+        body::blurImage(blurred, radius);
+        QImage glow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x) {
+                const int k = blurred.constScanLine(y)[x] * qAlpha(tint) / 255;
+                glow.setPixel(x, y, qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k));
+            }
+        return glow;
+    };
+    struct Case {
+        const char *what;
+        QList<QRect> ink;
+    };
+    const Case cases[] = {
+        {"a block in the middle", {QRect(30, 20, 6, 4)}},
+        {"a block on the left edge", {QRect(0, 10, 3, 8)}},
+        {"a block in the far corner", {QRect(76, 46, 4, 4)}},
+        {"two far apart", {QRect(4, 4, 2, 2), QRect(60, 40, 5, 3)}},
+        {"a single pixel", {QRect(41, 25, 1, 1)}},
+        {"nothing", {}},
+    };
+    body::clearGlowCache();
+    for (const Case &c : cases) {
+        QImage mask(80, 50, QImage::Format_Alpha8);
+        mask.fill(0);
+        int shade = 90;
+        for (const QRect &r : c.ink)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    mask.scanLine(y)[x] = uchar(shade += 7);
+        for (double radius : {3.0, 9.0}) {
+            const QImage glow = body::maskGlow(mask, radius, tint);
+            EXPECT_EQ(glow, whole(mask, radius)) << c.what << ", radius " << radius;
+        }
+    }
+    body::clearGlowCache();
+}
