@@ -103,35 +103,72 @@ bool drawAligned(QPainter &p, const QRectF &bounds, double opacity, const std::f
     return true;
 }
 
-bool drawKept(QPainter &p, const QString &content, const QRectF &bounds, const std::function<void(QPainter &)> &draw)
+namespace {
+
+// The kept picture of `content` at the painter's place, made by `draw` when
+// it has none; kept from the second time it is asked for. Its pixels are
+// relative to the painter's whole-pixel origin. Called under the store's lock.
+struct Picture {
+    QImage picture;
+    QRect pixels;
+};
+Picture keptPicture(Store &s, const QPainter &p, const Place &place, const QString &content,
+                    const std::function<void(QPainter &)> &draw)
 {
-    const std::optional<Place> place = placeOnPixels(p, bounds);
-    if (!place)
-        return false;
     const QTransform d = p.deviceTransform();
     const double ox = std::floor(d.dx()), oy = std::floor(d.dy());
     const Key key{content, d.m11(), d.dx() - ox, d.dy() - oy};
     const QPoint origin{int(ox), int(oy)};
-
-    Store &s = store();
-    QMutexLocker locker(&s.lock);
     const auto found = std::find_if(s.kept.cbegin(), s.kept.cend(), [&](const Kept &k) { return k.key == key; });
-    if (found != s.kept.cend()) {
-        copyToPixels(p, found->pixels.topLeft() + origin, found->picture);
-        return true;
-    }
-    // Drawn the same way whether kept or not, so that both give the same pixels.
-    const QImage picture = pictureOf(*place, p, draw);
-    copyToPixels(p, place->pixels.topLeft(), picture);
+    if (found != s.kept.cend())
+        return {found->picture, found->pixels.translated(origin)};
+    const Picture made{pictureOf(place, p, draw), place.pixels};
     if (s.seen.removeOne(key)) {
         if (s.kept.size() >= keptMost)
             s.kept.removeFirst();
-        s.kept.append({key, picture, place->pixels.translated(-origin)});
+        s.kept.append({key, made.picture, place.pixels.translated(-origin)});
     } else {
         if (s.seen.size() >= seenMost)
             s.seen.removeFirst();
         s.seen.append(key);
     }
+    return made;
+}
+
+} // namespace
+
+bool drawKept(QPainter &p, const QString &content, const QRectF &bounds, const std::function<void(QPainter &)> &draw)
+{
+    const std::optional<Place> place = placeOnPixels(p, bounds);
+    if (!place)
+        return false;
+    Store &s = store();
+    QMutexLocker locker(&s.lock);
+    // Drawn the same way whether kept or not, so that both give the same pixels.
+    const Picture kept = keptPicture(s, p, *place, content, draw);
+    copyToPixels(p, kept.pixels.topLeft(), kept.picture);
+    return true;
+}
+
+bool drawKeptGrown(QPainter &p, const QString &content, const QRectF &bounds, double scale, double opacity,
+                   const std::function<void(QPainter &)> &draw)
+{
+    const std::optional<Place> place = placeOnPixels(p, bounds);
+    if (!place || !(scale > 0))
+        return false;
+    Store &s = store();
+    QMutexLocker locker(&s.lock);
+    const Picture kept = keptPicture(s, p, *place, content, draw);
+    // Grown about the painter's origin, on the device's pixels.
+    const QPointF o = p.deviceTransform().map(QPointF(0, 0));
+    const QRectF target(o + (QPointF(kept.pixels.topLeft()) - o) * scale, QSizeF(kept.pixels.size()) * scale);
+    const double dpr = p.device() ? p.device()->devicePixelRatio() : 1;
+    p.save();
+    p.setWorldTransform(QTransform::fromScale(1 / dpr, 1 / dpr));
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scale != 1);
+    p.setOpacity(p.opacity() * opacity);
+    p.drawImage(target, kept.picture);
+    p.restore();
     return true;
 }
 

@@ -35,6 +35,11 @@ bool drawAligned(QPainter &p, const QRectF &bounds, double opacity, const std::f
 // The same with the picture kept for `content` at this place, from the
 // second time it is asked for there (a figure on the move keeps none).
 bool drawKept(QPainter &p, const QString &content, const QRectF &bounds, const std::function<void(QPainter &)> &draw);
+// A kept layer grown by `scale` about the painter's origin, line widths and
+// all, at `opacity` times the painter's: the picture at the painter's own
+// scale, drawn stretched. For layers that only grow from frame to frame.
+bool drawKeptGrown(QPainter &p, const QString &content, const QRectF &bounds, double scale, double opacity,
+                   const std::function<void(QPainter &)> &draw);
 int keptCount();
 void clearKept();
 

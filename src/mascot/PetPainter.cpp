@@ -412,14 +412,17 @@ struct Pet {
     void strokeScaled(QPainter &p, const QColor &c, double widthPoints, double minPoints, double scale) const
     {
         const double width = std::max(widthPoints * s, minPoints) / s;
-        p.save();
-        p.scale(scale, scale);
-        // Translucent: drawn opaque on a picture of its own, copied at the colour's opacity.
+        // The ring grows with its line: one opaque picture of it serves every
+        // size, drawn grown at the colour's opacity.
         QColor solid = c;
         solid.setAlphaF(1);
-        if (!layers::drawAligned(p, centred(W + width, H + width), c.alphaF(),
-                                 [&](QPainter &q) { q.strokePath(outlinePath(W, H), QPen(solid, width)); }))
-            p.strokePath(outlinePath(W, H), QPen(c, width));
+        const QString ring = QStringLiteral("ring %1 %2 %3").arg(int(f.config.form)).arg(solid.rgba()).arg(width);
+        if (layers::drawKeptGrown(p, ring, centred(W + width, H + width), scale, c.alphaF(),
+                                  [&](QPainter &q) { q.strokePath(outlinePath(W, H), QPen(solid, width)); }))
+            return;
+        p.save();
+        p.scale(scale, scale);
+        p.strokePath(outlinePath(W, H), QPen(c, width));
         p.restore();
     }
     void overlay(QPainter &p) const

@@ -117,3 +117,36 @@ TEST(Layers, ALayerIsKeptFromItsSecondTimeAtOnePlace)
     layers::clearKept();
     EXPECT_EQ(layers::keptCount(), 0);
 }
+
+// A ring grown from its kept picture looks like the ring stroked at that size,
+// line and all: no pixel far off, and on average (the ring lies on about a
+// twelfth of the canvas) within a twentieth of the channel's range on it.
+TEST(Layers, AGrownLayerLooksLikeTheLayerDrawnGrown)
+{
+    layers::clearKept();
+    QPainterPath path;
+    path.addRoundedRect(QRectF(-30, -15, 60, 30), 15, 15);
+    const QColor tint(145, 132, 217);
+    for (double scale : {1.0, 1.12, 1.28}) {
+        const QImage direct = drawn(60, 45, 1.2, [&](QPainter &p) {
+            p.scale(scale, scale);
+            p.strokePath(path, QPen(QColor(145, 132, 217, 140), 1.6));
+        });
+        for (int time = 0; time < 2; ++time) { // drawn, then from the kept picture
+            const QImage grown = drawn(60, 45, 1.2, [&](QPainter &p) {
+                EXPECT_TRUE(layers::drawKeptGrown(p, QStringLiteral("ring"), QRectF(-31, -16, 62, 32), scale, 140 / 255.0,
+                                                  [&](QPainter &q) { q.strokePath(path, QPen(tint, 1.6)); }));
+            });
+            long total = 0;
+            for (int y = 0; y < direct.height(); ++y)
+                for (int x = 0; x < direct.width(); ++x) {
+                    const QRgb a = direct.pixel(x, y), b = grown.pixel(x, y);
+                    total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+                }
+            EXPECT_LT(double(total) / (direct.width() * direct.height() * 3), 1.0) << "scale " << scale;
+            EXPECT_LE(largestDifference(direct, grown), 48) << "scale " << scale;
+        }
+    }
+    EXPECT_EQ(layers::keptCount(), 1);
+    layers::clearKept();
+}
