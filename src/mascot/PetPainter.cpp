@@ -510,11 +510,16 @@ struct Pet {
         p.setBrush(faded(f.record, 0.25));
         p.drawEllipse(centred(15, 15));
         p.restore();
-        withGlow(p, centred(8, 8), faded(f.record, 0.7), 4, [&](QPainter &q) {
-            q.setPen(Qt::NoPen);
-            q.setBrush(f.record);
-            q.drawEllipse(centred(8, 8));
-        });
+        auto dot = [&](QPainter &q) {
+            withGlow(q, centred(8, 8), faded(f.record, 0.7), 4, [&](QPainter &r) {
+                r.setPen(Qt::NoPen);
+                r.setBrush(f.record);
+                r.drawEllipse(centred(8, 8));
+            });
+        };
+        // The dot and its glow (reaching twice its radius) stay as they are: one kept picture.
+        if (!layers::drawKept(p, QStringLiteral("record %1").arg(f.record.rgba()), centred(24, 24), dot))
+            dot(p);
         p.restore();
     }
 
