@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstring>
 #include <vector>
 
 namespace dunmar::body {
@@ -170,19 +170,24 @@ int boxRadius(double radiusPixels)
 }
 
 // The smallest rectangle that holds every byte of an alpha mask above zero.
+// Most rows of a figure's masks are empty: they are passed over whole.
 QRect inkBounds(const QImage &mask)
 {
-    int left = mask.width(), right = -1, top = -1, bottom = -1;
+    const int w = mask.width();
+    const std::vector<uchar> empty(size_t(std::max(w, 0)), 0);
+    int left = w, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < mask.height(); ++y) {
         const uchar *row = mask.constScanLine(y);
-        const uchar *end = row + mask.width();
-        const uchar *first = std::find_if(row, end, [](uchar a) { return a != 0; });
-        if (first == end)
+        if (w <= 0 || std::memcmp(row, empty.data(), size_t(w)) == 0)
             continue;
-        const uchar *last = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(first),
-                                         [](uchar a) { return a != 0; }).base() - 1;
-        left = std::min(left, int(first - row));
-        right = std::max(right, int(last - row));
+        int first = 0;
+        while (row[first] == 0)
+            ++first;
+        int last = w - 1;
+        while (row[last] == 0)
+            --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
         if (top < 0)
             top = y;
         bottom = y;
