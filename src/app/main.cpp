@@ -12,6 +12,7 @@
 #include "kit/Theme.h"
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
+#include "mascot/MascotClock.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/HomeLock.h"
@@ -128,6 +129,9 @@ int main(int argc, char *argv[])
     const QPointer<QQuickWindow> window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     KeyboardDismiss::install(window);
     AppIcons::shared()->apply();
+
+    // The figures rest while the window is out of sight.
+    MascotClock::shared()->watchWindow(window);
 
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);

@@ -21,10 +21,10 @@ Column {
             color: Theme.primaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            Timer {
-                interval: 250; repeat: true
-                running: pane.voice.pane === "recording"
-                onTriggered: clock.text = pane.voice.clockText()
+            // Asked on the views' beat, so that a new second shows in a frame drawn anyway.
+            FrameBeat {
+                running: pane.voice.pane === "recording" && clock.visible
+                onBeat: clock.text = pane.voice.clockText()
             }
         }
         Text {

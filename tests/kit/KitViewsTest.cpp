@@ -72,6 +72,40 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "Flickable { width: 100; height: 100; contentHeight: 400; "
                                            "T.ScrollBar.vertical: ThinScrollBar {} }"));
 
+// Animations and timers of a component that keep going while it is out of sight
+// redraw the window for nothing.
+class HiddenMotion : public ::testing::TestWithParam<const char *>
+{
+protected:
+    static int running(QObject *root)
+    {
+        int n = 0;
+        for (QObject *o : root->findChildren<QObject *>())
+            if ((o->inherits("QQuickAbstractAnimation") || o->inherits("QQmlTimer") || o->inherits("dunmar::FrameBeat"))
+                && o->property("running").toBool())
+                ++n;
+        return n;
+    }
+};
+
+TEST_P(HiddenMotion, RunsOnlyWhileShown)
+{
+    QQmlEngine engine;
+    auto holder = make(engine, QByteArray("Item { visible: false; ") + GetParam() + " }");
+    ASSERT_TRUE(holder);
+    auto *item = qobject_cast<QQuickItem *>(holder.get());
+    EXPECT_EQ(running(item), 0);
+    item->setVisible(true);
+    EXPECT_GT(running(item), 0);
+    item->setVisible(false);
+    EXPECT_EQ(running(item), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, HiddenMotion,
+                         ::testing::Values("Spinner {}", "PulseDot {}", "RingPulse { width: 60; height: 60 }",
+                                           "Shimmer { content: Component { Text { text: \"…\" } } }",
+                                           "Wave { active: true }", "IslandMarkGlow { active: true }", "ClockText {}"));
+
 TEST(KitGallery, LooksAsDrawn)
 {
     registerAppFonts();
