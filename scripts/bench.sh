@@ -25,7 +25,6 @@ python3 "$root/scripts/bench_report.py" --goals "$root/bench/goals.txt" --result
 launcher=()
 if command -v ccache >/dev/null && [ "${CI:-}" != "true" ]; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDUNMAR_TESTS=OFF -DDUNMAR_BENCH=ON \

@@ -9,7 +9,6 @@ type="${DUNMAR_BUILD_TYPE:-Debug}"
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
 if [ ! -f "$build/build.ninja" ]; then
     # shellcheck disable=SC2086

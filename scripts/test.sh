@@ -23,8 +23,6 @@ if [ "${CI:-}" = "true" ]; then
     export CCACHE_DISABLE=1
 elif command -v ccache >/dev/null; then
     common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-    # Files compiled with a precompiled header are cached too.
-    export CCACHE_SLOPPINESS="pch_defines,time_macros,include_file_mtime,include_file_ctime"
 fi
 
 # Journeys each run an X server, a software renderer and the program: at most
