@@ -1,3 +1,4 @@
+#include "app/SheetLayout.h"
 #include "app/TabScreen.h"
 #include "kit/Theme.h"
 #include "kit/ViewRegistry.h"
@@ -47,6 +48,10 @@ protected:
         ViewRegistry::shared()->add("tab.plans", {});
         ViewRegistry::shared()->add("sheet.reminder", {});
         ViewRegistry::shared()->add("cover.support", {});
+        ViewRegistry::shared()->add("cover.person", {});
+        ViewRegistry::shared()->add("screen.plan", {});
+        model->setOpenPerson({});
+        model->setScreen(AppScreen::of(AppScreen::Kind::App));
         model->voiceShowsResult = nullptr;
         model->setSheet(AppSheet::none());
         model->setSupportOpen(false);
@@ -391,5 +396,123 @@ TEST_F(RootViewTest, HandOffChoiceIsPickedFromTheKeyboard)
         EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
         settle(500);
         HandOffOpener::setShared(nullptr);
+    }
+}
+
+namespace {
+
+// One step of a story of records: open the record, or close what is up.
+struct RecordStep
+{
+    const char *open; // null: close
+};
+
+} // namespace
+
+TEST_F(RootViewTest, TheSheetShowsTheRecordItWasLastOpenedWith)
+{
+    // Each story ends with the record last opened; the view shows it.
+    const struct {
+        const char *what;
+        std::vector<RecordStep> steps;
+    } stories[] = {
+        {"open A, close, open B", {{"A"}, {nullptr}, {"B"}}},
+        {"open A, then B without closing", {{"A"}, {"B"}}},
+        {"A deleted (its view closed the sheet), then B", {{"A"}, {nullptr}, {"B"}, {nullptr}, {"C"}}},
+    };
+    for (const auto &story : stories) {
+        QString last;
+        for (const RecordStep &step : story.steps) {
+            if (step.open) {
+                last = QString::fromUtf8(step.open);
+                model->nav()->openSheet(AppSheet::Kind::Reminder, last);
+                EXPECT_TRUE(test::waitFor([&] {
+                    QQuickItem *sheet = item("testSheet");
+                    return sheet && sheet->property("reminderId").toString() == last;
+                })) << story.what << ": " << last.toStdString();
+            } else {
+                model->closeSheet();
+                EXPECT_TRUE(test::waitFor([&] { return !item("sheetHost")->isVisible(); })) << story.what;
+            }
+        }
+        EXPECT_EQ(item("testSheet")->property("reminderId").toString(), last) << story.what;
+        model->closeSheet();
+        EXPECT_TRUE(test::waitFor([&] { return !item("sheetHost")->isVisible(); }));
+    }
+}
+
+TEST_F(RootViewTest, TheSheetsCloseButtonKeepsItsCorner)
+{
+    model->nav()->openSheet(AppSheet::Kind::Reminder, "R5");
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    QQuickItem *sheet = item("testSheet");
+    QQuickItem *close = item("sheetClose");
+    QQuickItem *card = item("sheetCard");
+    ASSERT_TRUE(test::waitFor([&] { return sheet->property("cornerReserve").toDouble() > 0; }));
+    // The reserve reaches from the card's right edge past the whole button.
+    const double reserve = sheet->property("cornerReserve").toDouble();
+    const QRectF button = close->mapRectToItem(card, QRectF(0, 0, close->width(), close->height()));
+    EXPECT_GE(reserve, card->width() - button.left());
+}
+
+TEST_F(RootViewTest, ThePlanPageShowsTheMeetingItWasOpenedWith)
+{
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestRecord.qml"));
+    const QUuid meetings[] = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    // One plan after another, straight from the one shown (as a link does).
+    for (const QUuid &meeting : meetings) {
+        model->openMeetingPlan(meeting);
+        const QString id = meeting.toString(QUuid::WithoutBraces).toUpper();
+        EXPECT_TRUE(test::waitFor([&] {
+            QQuickItem *page = item("testRecord");
+            return page && page->property("meetingId").toString() == id;
+        })) << id.toStdString();
+    }
+}
+
+TEST_F(RootViewTest, ThePersonCoverShowsThePersonItWasOpenedWith)
+{
+    ViewRegistry::shared()->add("cover.person", QUrl("qrc:/testviews/TestRecord.qml"));
+    QQuickItem *cover = item("cover.person");
+    ASSERT_NE(cover, nullptr);
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    const auto shows = [&](const QUuid &person) {
+        const QString id = person.toString(QUuid::WithoutBraces).toUpper();
+        return test::waitFor([&] {
+            auto *view = cover->property("item").value<QQuickItem *>();
+            return cover->property("presented").toBool() && view && view->property("personId").toString() == id;
+        });
+    };
+    model->setOpenPerson(a);
+    EXPECT_TRUE(shows(a));
+    model->setOpenPerson({});
+    EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
+    model->setOpenPerson(b); // after a close
+    EXPECT_TRUE(shows(b));
+    model->setOpenPerson(c); // without closing
+    EXPECT_TRUE(shows(c));
+}
+
+TEST_F(RootViewTest, APromptTakesTheKeysAndGivesTheFocusBack)
+{
+    // Escape cancels, Return confirms; either way the focus returns.
+    const struct {
+        Qt::Key key;
+        bool confirmed;
+    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}};
+    ASSERT_TRUE(test::waitFor([&] { return item("testTabTarget") != nullptr; }));
+    QQuickItem *behind = item("testTabTarget");
+    for (const auto &c : cases) {
+        behind->forceActiveFocus();
+        ASSERT_TRUE(behind->hasActiveFocus());
+        bool confirmed = false;
+        model->askConfirmation("Вступить в команду?", "Текст", "Вступить", [&] { confirmed = true; });
+        ASSERT_TRUE(test::waitFor([&] { return !behind->hasActiveFocus(); }));
+        QTest::keyClick(window, Qt::Key_Tab); // stays in the prompt
+        EXPECT_FALSE(behind->hasActiveFocus());
+        QTest::keyClick(window, c.key);
+        EXPECT_EQ(confirmed, c.confirmed) << c.key;
+        EXPECT_TRUE(model->prompt().isEmpty());
+        EXPECT_TRUE(behind->hasActiveFocus()) << c.key;
     }
 }

@@ -1,4 +1,5 @@
 #include "kit/CoverLayer.h"
+#include "kit/ModalLayer.h"
 #include "kit/Theme.h"
 #include "kit/ViewEnvironment.h"
 
@@ -307,6 +308,172 @@ Window {
     ASSERT_NE(copy, nullptr);
     QTest::mouseClick(window, Qt::LeftButton, {}, copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint());
     EXPECT_EQ(window->property("result").toString(), "copy:true");
+}
+
+namespace {
+
+// A window with controls behind and two layers that can stack over them.
+const char *modalWindow = R"(
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    width: 400; height: 300; visible: true
+    property int behindSpaces: 0
+    property int behindShortcuts: 0
+    property int behindTaps: 0
+    property int cancels: 0
+    property int defaults: 0
+    MouseArea { anchors.fill: parent; onClicked: behindTaps++ }
+    Shortcut { sequence: "Ctrl+K"; onActivated: behindShortcuts++ }
+    T.AbstractButton { objectName: "behind"; focusPolicy: Qt.StrongFocus; width: 40; height: 40; Keys.onSpacePressed: behindSpaces++ }
+    T.AbstractButton { objectName: "behindToo"; focusPolicy: Qt.StrongFocus; y: 60; width: 40; height: 40 }
+    ModalLayer {
+        objectName: "layer"
+        anchors.fill: parent
+        visible: up
+        onCancelled: cancels++
+        onAccepted: defaults++
+        T.AbstractButton { objectName: "first"; focus: true; focusPolicy: Qt.StrongFocus; x: 100; width: 40; height: 40 }
+        T.AbstractButton { objectName: "second"; focusPolicy: Qt.StrongFocus; x: 160; width: 40; height: 40 }
+        T.Popup {
+            objectName: "menu"
+            x: 100; y: 100; width: 80; height: 60
+            focus: true
+            T.AbstractButton { objectName: "menuItem"; focus: true; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+        }
+    }
+    ModalLayer {
+        objectName: "upper"
+        anchors.fill: parent
+        visible: up
+        T.AbstractButton { objectName: "upperButton"; focus: true; focusPolicy: Qt.StrongFocus; x: 220; width: 40; height: 40 }
+    }
+}
+)";
+
+class ModalLayerView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        object = make(engine, modalWindow);
+        ASSERT_TRUE(object);
+        window = qobject_cast<QQuickWindow *>(object.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+    }
+    QQuickItem *item(const char *name) const { return object->findChild<QQuickItem *>(name); }
+    int count(const char *name) const { return object->property(name).toInt(); }
+    QQuickItem *focus() const { return window->activeFocusItem(); }
+    QString focusName() const { return focus() ? focus()->objectName() : QString(); }
+    void setUp(const char *layer, bool up) { item(layer)->setProperty("up", up); }
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModalLayerView, WhileUpItAloneTakesTheKeyboardAndTheMouse)
+{
+    item("behind")->forceActiveFocus();
+    // Down, the window behind takes keys, shortcuts and clicks.
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
+    ASSERT_EQ(count("behindSpaces"), 1);
+    ASSERT_EQ(count("behindShortcuts"), 1);
+    ASSERT_EQ(count("behindTaps"), 1);
+
+    setUp("layer", true);
+    EXPECT_EQ(focusName(), "first");
+    // Tab and Shift+Tab go round the layer's own controls.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *focus;
+    } moves[] = {
+        {Qt::Key_Tab, {}, "second"},
+        {Qt::Key_Tab, {}, "first"},
+        {Qt::Key_Tab, {}, "second"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "first"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "second"},
+    };
+    for (const auto &m : moves) {
+        QTest::keyClick(window, m.key, m.modifiers);
+        EXPECT_EQ(focusName().toStdString(), m.focus);
+    }
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
+    EXPECT_EQ(count("behindSpaces"), 1);
+    EXPECT_EQ(count("behindShortcuts"), 1);
+    EXPECT_EQ(count("behindTaps"), 1);
+
+    // Escape is the layer's cancel, Return and Enter its default.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    EXPECT_EQ(count("cancels"), 1);
+    EXPECT_EQ(count("defaults"), 2);
+
+    // Focus taken behind the layer comes back into it.
+    item("behindToo")->forceActiveFocus();
+    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
+
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(count("behindSpaces"), 2);
+}
+
+TEST_F(ModalLayerView, FocusReturnsWhereItWasWhenTheLayerGoes)
+{
+    // Stacked layers: each one gives the focus back to what had it before it.
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "second");
+    setUp("upper", true);
+    EXPECT_EQ(focusName(), "upperButton");
+    EXPECT_TRUE(item("upper")->property("takesInput").toBool());
+    EXPECT_FALSE(item("layer")->property("takesInput").toBool());
+    setUp("upper", false);
+    EXPECT_EQ(focusName(), "second");
+    EXPECT_TRUE(item("layer")->property("takesInput").toBool());
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+
+    // Content that took the focus before its layer came up still hands it back.
+    item("behindToo")->forceActiveFocus();
+    item("upperButton")->forceActiveFocus();
+    setUp("upper", true);
+    setUp("upper", false);
+    EXPECT_EQ(focusName(), "behindToo");
+
+    // The item that had it went away meanwhile: it is not given the focus.
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    item("behind")->setVisible(false);
+    setUp("layer", false);
+    EXPECT_NE(focusName(), "behind");
+    item("behind")->setVisible(true);
+}
+
+TEST_F(ModalLayerView, AMenuOfTheLayerKeepsItsKeys)
+{
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    QObject *menu = object->findChild<QObject *>("menu");
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(test::waitFor([&] { return focusName() == "menuItem"; })) << focusName().toStdString();
+    QTest::keyClick(window, Qt::Key_Escape); // closes the menu, not the layer
+    EXPECT_TRUE(test::waitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(count("cancels"), 0);
+    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
 }
 
 namespace {
