@@ -3,11 +3,10 @@
 # need a D-Bus session start their own; journeys start their own X display).
 # Arguments go to ctest: scripts/test.sh -L journey runs the journeys only.
 #
-# The tree is built as Debug in build/ ($DUNMAR_BUILD_DIR) and every test runs
-# there. With CI=true or DUNMAR_SANITIZE=1 it is then built with
-# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
-# ($DUNMAR_ASAN_BUILD_DIR), where every test but the journeys and the package
-# runs again.
+# Day to day the tree is built as Debug in build/ ($DUNMAR_BUILD_DIR). With
+# CI=true or DUNMAR_SANITIZE=1 it is built once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer, in build-asan/ ($DUNMAR_ASAN_BUILD_DIR), and
+# every test runs there, the journeys and the package included.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 started=$(date +%s)
@@ -43,7 +42,7 @@ build() {
     timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
     configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
     if [ "$sanitize" = 1 ]; then
-        local flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+        local flags="-O1 -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all"
         configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
             -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
             -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")
@@ -67,27 +66,22 @@ run() {
 }
 
 status=0
-debug="${DUNMAR_BUILD_DIR:-$root/build}"
-build "$debug" 0
-built=$(date +%s)
-run "$debug" "$@" || status=$?
-finished=$(date +%s)
-echo "test.sh: Debug build $((built - started)) s, its tests $((finished - built)) s"
-"$root/scripts/slowest-tests.sh" "$debug" 10 || true
-
 if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
-    asan="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+    folder="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+    sanitize=1
     # Leaks are not checked: the only ones reported are in Qt's QML engine
     # (view tests). Findings in libraries we do not build go in the suppressions.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-    sanitized=$(date +%s)
-    build "$asan" 1
-    asan_built=$(date +%s)
-    run "$asan" -LE "journey|package" || status=$?
-    asan_finished=$(date +%s)
-    echo "test.sh: sanitizer build $((asan_built - sanitized)) s, its tests $((asan_finished - asan_built)) s"
-    "$root/scripts/slowest-tests.sh" "$asan" 10 || true
+else
+    folder="${DUNMAR_BUILD_DIR:-$root/build}"
+    sanitize=0
 fi
+build "$folder" "$sanitize"
+built=$(date +%s)
+run "$folder" "$@" || status=$?
+finished=$(date +%s)
+echo "test.sh: $folder: build $((built - started)) s, tests $((finished - built)) s"
+"$root/scripts/slowest-tests.sh" "$folder" 10 || true
 echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"

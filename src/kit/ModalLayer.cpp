@@ -270,7 +270,12 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
     case KeyRole::Default:
         Q_EMIT accepted();
         break;
-    default:
+    case KeyRole::Move:
+        // Left to the window, which moves the focus along its chain; the
+        // event filter keeps it inside the layer.
+        event->ignore();
+        return;
+    case KeyRole::Other:
         break;
     }
     event->accept(); // nothing goes past the layer
@@ -278,7 +283,7 @@ void ModalLayer::keyPressEvent(QKeyEvent *event)
 
 void ModalLayer::keyReleaseEvent(QKeyEvent *event)
 {
-    event->setAccepted(m_up);
+    event->setAccepted(m_up && keyRole(event->key(), event->modifiers()) != KeyRole::Move);
 }
 
 void ModalLayer::mousePressEvent(QMouseEvent *event)

@@ -348,6 +348,13 @@ Window {
         visible: up
         T.AbstractButton { objectName: "upperButton"; focus: true; focusPolicy: Qt.StrongFocus; x: 220; width: 40; height: 40 }
     }
+    ModalLayer {
+        objectName: "bare"
+        anchors.fill: parent
+        visible: up
+        T.AbstractButton { objectName: "bareFirst"; focusPolicy: Qt.StrongFocus; x: 100; y: 200; width: 40; height: 40 }
+        T.AbstractButton { objectName: "bareSecond"; focusPolicy: Qt.StrongFocus; x: 160; y: 200; width: 40; height: 40 }
+    }
 }
 )";
 
@@ -473,6 +480,25 @@ TEST_F(ModalLayerView, AMenuOfTheLayerKeepsItsKeys)
     EXPECT_EQ(count("cancels"), 0);
     EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
     setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+}
+
+TEST_F(ModalLayerView, TabFromTheLayerItselfReachesItsControls)
+{
+    // No control of the layer asks for the focus: the layer holds it, and Tab
+    // and Shift+Tab still go round its controls.
+    item("behind")->forceActiveFocus();
+    setUp("bare", true);
+    ASSERT_EQ(focus(), item("bare"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareFirst");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareSecond");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareFirst");
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "bareSecond");
+    setUp("bare", false);
     EXPECT_EQ(focusName(), "behind");
 }
 
