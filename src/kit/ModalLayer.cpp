@@ -94,7 +94,9 @@ ModalLayer::ModalLayer(QQuickItem *parent) : QQuickItem(parent)
 
 ModalLayer::~ModalLayer()
 {
-    lower();
+    lower(FocusBack::Later);
+    // The item's own destructor still moves the window's focus: no longer ours to follow.
+    watch(nullptr);
 }
 
 bool ModalLayer::takesInput() const
@@ -133,7 +135,7 @@ void ModalLayer::raise()
     takeFocus();
 }
 
-void ModalLayer::lower()
+void ModalLayer::lower(FocusBack back)
 {
     if (!m_raised)
         return;
@@ -143,24 +145,49 @@ void ModalLayer::lower()
     setAcceptedMouseButtons(Qt::NoButton);
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
-    QQuickWindow *w = m_window;
+    const QPointer<QQuickWindow> w = m_window;
     m_window.clear();
     const QPointer<QQuickItem> before = std::exchange(m_before, nullptr);
     // A window that is going has no content item left: nothing to give back.
     if (!w || !w->contentItem())
         return;
     w->removeEventFilter(this);
-    QQuickItem *focus = w->activeFocusItem();
-    if (QQuickItem *target = focusReturn(focus, this, before, w->contentItem()))
-        target->forceActiveFocus(Qt::OtherFocusReason);
-    else if (ModalLayer *below = topOf(w); below && inside(w->activeFocusItem(), this))
-        below->takeFocus();
+    if (back == FocusBack::Now) {
+        giveFocusBack(w, this, before);
+    } else {
+        // Leaving the scene or going away: the window is still moving its own
+        // focus off this layer's items, so the focus is given back once that
+        // is done.
+        const QPointer<ModalLayer> self = this;
+        QMetaObject::invokeMethod(
+            w, [w, self, before] { giveFocusBack(w, self, before); }, Qt::QueuedConnection);
+    }
     tellLayers(w);
+}
+
+void ModalLayer::giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before)
+{
+    if (!window || !window->contentItem())
+        return;
+    QQuickItem *focus = window->activeFocusItem();
+    const bool focusHere = !focus || focus == window->contentItem() || (layer && inside(focus, layer));
+    if (!focusHere)
+        return;
+    if (QQuickItem *target = layer ? focusReturn(focus, layer, before, window->contentItem()) : nullptr) {
+        target->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!layer && before && before->window() == window && before->isVisible() && before->isEnabled()) {
+        before->forceActiveFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (ModalLayer *below = topOf(window))
+        below->takeFocus();
 }
 
 void ModalLayer::takeFocus()
 {
-    if (!m_window)
+    if (!m_window || window() != m_window || !isVisible())
         return;
     QQuickItem *focus = m_window->activeFocusItem();
     if (!inside(focus, this))
@@ -189,6 +216,16 @@ void ModalLayer::focusMoved()
     }
     if (!takesInput() || inside(focus, this) || inPopup(focus))
         return;
+    if (!m_tabFrom) {
+        // Not a Tab: perhaps items that held the focus are being taken off
+        // the window, this layer with them. Taking it now would hand the
+        // window an item that is about to go, so it is taken back once the
+        // window has settled.
+        QMetaObject::invokeMethod(
+            this, [this] { if (takesInput() && !inside(m_window->activeFocusItem(), this)) takeFocus(); },
+            Qt::QueuedConnection);
+        return;
+    }
     // Tab went past the layer's last control: round to its first one.
     QQuickItem *next = m_tabFrom ? nextInside(m_tabFrom, this, m_tabForward) : nullptr;
     m_tabFrom.clear();
@@ -242,7 +279,7 @@ void ModalLayer::itemChange(ItemChange change, const ItemChangeData &value)
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange) {
         if (m_raised && value.window != m_window)
-            lower();
+            lower(FocusBack::Later);
         watch(value.window);
         // The item may learn its window only after this change.
         if (value.window)

@@ -64,7 +64,10 @@ protected:
 
 private:
     void raise();
-    void lower();
+    // Whether the focus is given back at once or on a later turn of the loop.
+    enum class FocusBack { Now, Later };
+    void lower(FocusBack back = FocusBack::Now);
+    static void giveFocusBack(QQuickWindow *window, const ModalLayer *layer, QQuickItem *before);
     void takeFocus();
     void focusMoved();
     void watch(QQuickWindow *window);

@@ -424,9 +424,10 @@ TEST_F(ModalLayerView, WhileUpItAloneTakesTheKeyboardAndTheMouse)
     EXPECT_EQ(count("cancels"), 1);
     EXPECT_EQ(count("defaults"), 2);
 
-    // Focus taken behind the layer comes back into it.
+    // Focus taken behind the layer comes back into it, once the window settled.
     item("behindToo")->forceActiveFocus();
-    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
+    EXPECT_TRUE(test::waitFor([&] { return ModalLayer::inside(focus(), item("layer")); }))
+        << focusName().toStdString();
 
     setUp("layer", false);
     EXPECT_EQ(focusName(), "behind");
@@ -617,4 +618,44 @@ Window {
     EXPECT_EQ(colorOf(down, "tint"), kitColor(pairOf("NumberField", "pressed").text, false));
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(hour->property("value").toInt(), 22);
+}
+
+TEST(ModalLayerGoing, TakenOffTheWindowItLeavesNoFocusBehind)
+{
+    // A layer made by a loader that goes inactive while its control has the
+    // focus (a sheet closed from its own button): the window's focus must not
+    // stay with an item that is about to be deleted.
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    width: 300; height: 200; visible: true
+    property bool shown: true
+    Loader {
+        objectName: "loader"
+        anchors.fill: parent
+        active: shown
+        sourceComponent: ModalLayer {
+            up: true
+            T.AbstractButton { objectName: "inside"; focus: true; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+        }
+    }
+}
+)");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+    QPointer<QQuickItem> inside = object->findChild<QQuickItem *>("inside");
+    ASSERT_TRUE(inside);
+    ASSERT_TRUE(test::waitFor([&] { return window->activeFocusItem() == inside; }));
+    const QQuickItem *gone = inside.data();
+
+    object->setProperty("shown", false);
+    ASSERT_TRUE(test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return inside.isNull();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->activeFocusItem(), gone);
 }
