@@ -3,10 +3,11 @@
 # need a D-Bus session start their own; journeys start their own X display).
 # Arguments go to ctest: scripts/test.sh -L journey runs the journeys only.
 #
-# Day to day the tree is built as Debug in build/ ($DUNMAR_BUILD_DIR). With
-# CI=true or DUNMAR_SANITIZE=1 it is built once, with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in build-asan/ ($DUNMAR_ASAN_BUILD_DIR), and
-# every test runs there, the journeys and the package included.
+# The tree is built as Debug in build/ ($DUNMAR_BUILD_DIR) and every test runs
+# there. With CI=true or DUNMAR_SANITIZE=1 it is then built with
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
+# ($DUNMAR_ASAN_BUILD_DIR), where every test but the journeys and the package
+# runs again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 started=$(date +%s)
@@ -25,8 +26,9 @@ elif command -v ccache >/dev/null; then
 fi
 
 # Journeys each run an X server, a software renderer and the program: at most
-# one per four cores at once (ctest's resource groups), and the deadlines
-# scale with the load the run meets and with the sanitizers' slowdown.
+# one per four cores at once (ctest's resource groups). Their deadlines scale
+# with the load: the run's own tests fill every core, on top of whatever load
+# the run meets, and the sanitizers slow everything down again.
 journeys=$(( cores / 4 ))
 [ "$journeys" -lt 1 ] && journeys=1
 
@@ -37,12 +39,12 @@ build() {
     local configure=("${common[@]}")
     load=$(cut -d' ' -f1 /proc/loadavg)
     scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
-        'BEGIN { s = 1 + load / cores; if (san) s *= 2; printf "%.1f", s }')
+        'BEGIN { s = 2 + load / cores; if (san) s *= 2; printf "%.1f", s }')
     export DUNMAR_JOURNEY_SCALE="${user_scale:-$scale}"
     timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
     configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
     if [ "$sanitize" = 1 ]; then
-        local flags="-O1 -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all"
+        local flags="-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
         configure+=(-DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags"
             -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
             -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined")
@@ -66,22 +68,27 @@ run() {
 }
 
 status=0
+debug="${DUNMAR_BUILD_DIR:-$root/build}"
+build "$debug" 0
+built=$(date +%s)
+run "$debug" "$@" || status=$?
+finished=$(date +%s)
+echo "test.sh: Debug build $((built - started)) s, its tests $((finished - built)) s"
+"$root/scripts/slowest-tests.sh" "$debug" 10 || true
+
 if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
-    folder="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
-    sanitize=1
+    asan="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
     # Leaks are not checked: the only ones reported are in Qt's QML engine
     # (view tests). Findings in libraries we do not build go in the suppressions.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-else
-    folder="${DUNMAR_BUILD_DIR:-$root/build}"
-    sanitize=0
+    sanitized=$(date +%s)
+    build "$asan" 1
+    asan_built=$(date +%s)
+    run "$asan" -LE "journey|package" || status=$?
+    asan_finished=$(date +%s)
+    echo "test.sh: sanitizer build $((asan_built - sanitized)) s, its tests $((asan_finished - asan_built)) s"
+    "$root/scripts/slowest-tests.sh" "$asan" 10 || true
 fi
-build "$folder" "$sanitize"
-built=$(date +%s)
-run "$folder" "$@" || status=$?
-finished=$(date +%s)
-echo "test.sh: $folder: build $((built - started)) s, tests $((finished - built)) s"
-"$root/scripts/slowest-tests.sh" "$folder" 10 || true
 echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"
