@@ -310,6 +310,50 @@ Window {
     EXPECT_EQ(window->property("result").toString(), "copy:true");
 }
 
+// A view that keeps its share sheet hidden keeps its own Escape; once shown
+// and given the focus, the sheet takes it.
+TEST(ShareSheetView, OnlyAShownSheetTakesTheViewsEscape)
+{
+    registerAppFonts();
+    const struct {
+        bool shown;
+        int viewEscapes;
+        const char *result;
+    } cases[] = {{false, 1, ""}, {true, 0, ":false"}};
+    for (const auto &c : cases) {
+        QQmlEngine engine;
+        auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property int escapes: 0
+    property string result: ""
+    FocusScope {
+        objectName: "view"
+        anchors.fill: parent
+        Keys.onEscapePressed: escapes++
+        ShareSheet {
+            objectName: "sheet"
+            visible: false
+            width: 340; items: ["Позвонить Ивану"]
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onFinished: (action, done) => result = action + ":" + done
+        }
+    }
+})");
+        ASSERT_TRUE(object);
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+        auto *view = window->findChild<QQuickItem *>("view");
+        view->forceActiveFocus();
+        if (c.shown)
+            window->findChild<QQuickItem *>("sheet")->setVisible(true);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(window->property("escapes").toInt(), c.viewEscapes) << c.shown;
+        EXPECT_EQ(window->property("result").toString().toStdString(), c.result) << c.shown;
+    }
+}
+
 namespace {
 
 // A window with controls behind and two layers that can stack over them.
