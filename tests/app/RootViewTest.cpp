@@ -470,6 +470,43 @@ TEST_F(RootViewTest, ThePlanPageShowsTheMeetingItWasOpenedWith)
     }
 }
 
+// The page that replaces the main screen has the keyboard, on the first trip
+// and on those after a way back. The leaving screen follows the same request
+// while it fades and makes the page too; it never takes the focus, which would
+// go with it.
+TEST_F(RootViewTest, ThePageThatReplacesTheScreenHasTheKeyboard)
+{
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
+    QQuickItem *screens = item("screenContent");
+    const auto settled = [&](int pages) {
+        return test::waitFor([&] {
+            return !screens->property("busy").toBool() && window->findChildren<QQuickItem *>("appScreen").size() == 1
+                   && window->findChildren<QQuickItem *>("testPage").size() == pages;
+        });
+    };
+    int leavingFocused = 0;
+    QObject watching; // ends the watch with the test
+    QObject::connect(window, &QQuickWindow::activeFocusItemChanged, &watching, [&] {
+        QQuickItem *shown = screens->property("currentItem").value<QQuickItem *>();
+        for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem())
+            if (p->objectName() == QLatin1String("appScreen") && p != shown)
+                ++leavingFocused;
+    });
+    for (int trip = 0; trip < 3; ++trip) {
+        ASSERT_TRUE(settled(0)) << trip;
+        const QUuid meeting = QUuid::createUuid();
+        model->openMeetingPlan(meeting);
+        ASSERT_TRUE(settled(1)) << trip;
+        QQuickItem *page = item("testPage");
+        EXPECT_EQ(page->property("meetingId").toString(), meeting.toString(QUuid::WithoutBraces).toUpper());
+        EXPECT_TRUE(page->hasActiveFocus()) << trip;
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(page->property("escapes").toInt(), 1) << trip;
+        model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    }
+    EXPECT_EQ(leavingFocused, 0);
+}
+
 TEST_F(RootViewTest, ThePersonCoverShowsThePersonItWasOpenedWith)
 {
     ViewRegistry::shared()->add("cover.person", QUrl("qrc:/testviews/TestRecord.qml"));
