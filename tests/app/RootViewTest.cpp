@@ -1,5 +1,6 @@
 #include "app/SheetLayout.h"
 #include "app/TabScreen.h"
+#include "kit/ModalLayer.h"
 #include "kit/Theme.h"
 #include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -58,6 +59,18 @@ protected:
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
     void settle(int ms = 700) { test::waitFor([] { return false; }, ms); }
+    // The sheet's card has come to its place: its height and top where the
+    // host puts them, no drag left. The card's motions end on these values.
+    bool sheetAtRest()
+    {
+        QQuickItem *host = item("sheetHost");
+        QQuickItem *card = item("sheetCard");
+        return test::waitFor([&] {
+            const double height = host->property("cardHeight").toDouble();
+            return host->property("up").toBool() && host->property("drag").toDouble() == 0 && card->height() == height
+                   && card->y() == host->height() - height;
+        });
+    }
     QString grab(const QString &name)
     {
         const QString dir = QDir::current().absoluteFilePath("screenshots");
@@ -102,8 +115,8 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     EXPECT_TRUE(test::waitFor([&] { return item("tabColumn")->isVisible(); }));
     model->setTab(AppTab::Value::Plans);
     model->showNotice("checkmark", "Сохранено");
-    settle();
     QQuickItem *content = item("tabContent");
+    EXPECT_TRUE(test::waitFor([&] { return item("testTab") != nullptr && content->opacity() == 1.0; })); // came in
     EXPECT_NE(content->property("item").value<QObject *>(), nullptr);
     EXPECT_NEAR(content->opacity(), 1, 0.01);
     grab("root-app");
@@ -122,8 +135,9 @@ TEST_F(RootViewTest, ATabWithItsOwnListFillsTheView)
 
     ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/testviews/TestListTab.qml"));
     EXPECT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr; }));
-    settle();
     QQuickItem *tab = item("testListTab");
+    // Laid out once the page's content height follows the tab's.
+    EXPECT_TRUE(test::waitFor([&] { return scroll->property("contentHeight").toDouble() < scroll->height() + 1; }));
     EXPECT_NEAR(tab->height(), scroll->height() - 2, 0.5);
     EXPECT_NEAR(scroll->property("contentHeight").toDouble(), scroll->height(), 0.5);
 }
@@ -173,7 +187,7 @@ TEST_F(RootViewTest, SheetRisesAndClosesByEscape)
     EXPECT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
     QQuickItem *card = item("sheetCard");
     ASSERT_NE(card, nullptr);
-    settle(1500);
+    ASSERT_TRUE(sheetAtRest());
     EXPECT_NEAR(card->height(), 600, 0.5);
     EXPECT_NEAR(card->y(), window->height() - 600, 1);
     EXPECT_NEAR(card->width(), 680, 0.5);
@@ -251,11 +265,12 @@ void dragDown(QQuickWindow *window, QPoint from, int distance)
 TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
 {
     model->setSheet(AppSheet::editReminder("R2"));
-    settle(1500);
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    ASSERT_TRUE(sheetAtRest());
     QQuickItem *card = item("sheetCard");
     const QPoint grip(int(window->width() / 2), int(card->y() + 120));
     dragDown(window, grip, 90);
-    settle(600);
+    ASSERT_TRUE(sheetAtRest()); // sprung back
     EXPECT_TRUE(model->sheet().shown());
     EXPECT_NEAR(card->y(), window->height() - 600, 2);
     dragDown(window, grip, 150);
@@ -265,13 +280,13 @@ TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
 TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
 {
     model->setSheet(AppSheet::editReminder("R3"));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(model->sheet().shown());
 
     model->voiceShowsResult = [] { return true; };
     model->setSheet(AppSheet::of(AppSheet::Kind::Voice));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
@@ -294,7 +309,7 @@ TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
 
     // With a sheet up the same click goes no further than the host.
     model->setSheet(AppSheet::editReminder("R4"));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(target->property("taps").toInt(), 1);
 }
@@ -341,7 +356,8 @@ TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
 {
     ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/testviews/TestSheet.qml"));
     model->setSheet(AppSheet::of(AppSheet::Kind::Pick));
-    settle(1500);
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    ASSERT_TRUE(sheetAtRest());
     QQuickItem *card = item("sheetCard");
     EXPECT_NEAR(card->height(), window->height() - 50, 1);
     EXPECT_FALSE(item("sheetGrabber")->isVisible());
@@ -386,15 +402,23 @@ TEST_F(RootViewTest, HandOffChoiceIsPickedFromTheKeyboard)
         model->delegations()->chooseMessenger(d, QStringLiteral("79161234567"), QStringLiteral("A"), std::nullopt, {});
         QQuickItem *cover = item("cover.handOff");
         ASSERT_NE(cover, nullptr);
-        EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
-        settle(500);
+        // The keys go once the first choice has the keyboard.
+        const QString first = model->delegations()->handOffView().value("choices").toStringList().value(0);
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_TRUE(test::waitFor([&] {
+            QQuickItem *focus = window->activeFocusItem();
+            return cover->property("presented").toBool() && focus && ModalLayer::inside(focus, cover)
+                   && focus->property("text").toString() == first;
+        })) << c.downs;
         for (int i = 0; i < c.downs; ++i)
             QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(opener.links.join(QLatin1Char(' ')).toStdString(), c.link) << c.downs;
         model->delegations()->dismissHandOff();
-        EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
-        settle(500);
+        // Down and its view gone: the next one comes up anew.
+        EXPECT_TRUE(test::waitFor([&] {
+            return !cover->isVisible() && cover->property("item").value<QObject *>() == nullptr;
+        }));
         HandOffOpener::setShared(nullptr);
     }
 }
