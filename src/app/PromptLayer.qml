@@ -12,6 +12,9 @@ ModalLayer {
     visible: up
     onCancelled: AppModel.answerPrompt(false)
     onAccepted: AppModel.answerPrompt(true)
+    // Every prompt comes up with the confirm button's focus, whichever button
+    // the last one was left from.
+    onUpChanged: if (up) confirmButton.forceActiveFocus()
 
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.45 }
 

@@ -569,11 +569,36 @@ TEST_F(RootViewTest, APromptTakesTheKeysAndGivesTheFocusBack)
         bool confirmed = false;
         model->askConfirmation("Вступить в команду?", "Текст", "Вступить", [&] { confirmed = true; });
         ASSERT_TRUE(test::waitFor([&] { return !behind->hasActiveFocus(); }));
-        QTest::keyClick(window, Qt::Key_Tab); // stays in the prompt
-        EXPECT_FALSE(behind->hasActiveFocus());
+        // Tab goes round the prompt's two buttons, back to the confirm button.
+        for (int tab = 0; tab < 2; ++tab) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            EXPECT_FALSE(behind->hasActiveFocus()) << tab;
+        }
         QTest::keyClick(window, c.key);
         EXPECT_EQ(confirmed, c.confirmed) << c.key;
         EXPECT_TRUE(model->prompt().isEmpty());
         EXPECT_TRUE(behind->hasActiveFocus()) << c.key;
     }
+}
+
+// A prompt left from "Отмена" leaves the next one its confirm button's focus.
+TEST_F(RootViewTest, EachPromptComesUpWithTheConfirmButtonsFocus)
+{
+    QQuickItem *layer = item("prompt")->parentItem();
+    const auto keysInPrompt = [&] {
+        return test::waitFor([&] { return ModalLayer::inside(window->activeFocusItem(), layer); });
+    };
+    bool confirmed = false;
+    model->askConfirmation("Вступить в команду?", "Текст", "Вступить", [&] { confirmed = true; });
+    ASSERT_TRUE(keysInPrompt());
+    QTest::keyClick(window, Qt::Key_Tab);    // to "Отмена"
+    QTest::keyClick(window, Qt::Key_Return); // which cancels
+    EXPECT_TRUE(model->prompt().isEmpty());
+    EXPECT_FALSE(confirmed);
+
+    model->askConfirmation("Вступить в проект?", "Текст", "Вступить", [&] { confirmed = true; });
+    ASSERT_TRUE(keysInPrompt());
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(model->prompt().isEmpty());
+    EXPECT_TRUE(confirmed);
 }
