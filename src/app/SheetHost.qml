@@ -6,11 +6,8 @@ import Dunmar.App
 
 // The app-level sheet: a card that rises from the bottom over a dimmed
 // backdrop, sized by its content, closed by drag, tap outside, the close
-// button or Escape (all through AppModel.closeSheet). While up it alone takes
-// input (its ModalLayer). The view is made anew on every opening and for
-// another record; a view that declares `cornerReserve` is told how wide a
-// corner the close button keeps, and lays its top-row actions out beside it.
-ModalLayer {
+// button or Escape (all through AppModel.closeSheet).
+Item {
     id: host
     objectName: "sheetHost"
 
@@ -30,7 +27,7 @@ ModalLayer {
     property int contentKind: none         // what the card shows, kept while it leaves
     property var changeMotion: Theme.sheetSpring
     property real drag: 0
-    up: sheetKind !== none
+    readonly property bool up: sheetKind !== none
 
     SheetLayout { id: layout }
     readonly property real targetHeight: layout.target(contentKind, AppModel.calendarOpen, voicePhase, voiceKind)
@@ -38,7 +35,6 @@ ModalLayer {
 
     visible: up || backdrop.opacity > 0.001
     enabled: up
-    onCancelled: AppModel.closeSheet()
 
     onSheetKindChanged: {
         changeMotion = layout.motion(reduceMotion, sheetKind, shownKind)
@@ -48,17 +44,14 @@ ModalLayer {
     }
     Component.onCompleted: { shownKind = sheetKind; contentKind = sheetKind }
 
-    // The view of the sheet asked for, made anew for every opening and record.
-    HostedView {
-        id: hosted
-        open: host.up
-        source: (ViewRegistry.names, host.up ? ViewRegistry.url(layout.viewName(host.sheetKind)) : "")
-        properties: host.up ? layout.viewProperties(AppModel.sheet) : ({})
-        onMake: (source, properties) => {
-            content.source = ""
-            if (source.toString() !== "")
-                content.setSource(source, Object.assign({ app: AppModel }, properties))
-        }
+    function viewName(kind) {
+        return kind === reminder ? "sheet.reminder" : kind === pick ? "sheet.pick" : kind === voice ? "sheet.voice" : ""
+    }
+
+    Shortcut {
+        sequence: StandardKey.Cancel
+        enabled: host.up
+        onActivated: AppModel.closeSheet()
     }
 
     // Backdrop
@@ -169,19 +162,24 @@ ModalLayer {
                 objectName: "sheetContent"
                 width: parent.width
                 height: parent.height - y
-                onLoaded: if ("cornerReserve" in item) item.cornerReserve = layout.cornerReserve
-                onStatusChanged: if (status === Loader.Error) hosted.failed()
+                readonly property string view: host.viewName(host.contentKind)
+                readonly property url source_: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
+                onSource_Changed: {
+                    if (source_.toString() === "") { source = ""; return }
+                    const props = host.contentKind === host.reminder ? { reminderId: AppModel.sheet.reminder }
+                                : host.contentKind === host.pick ? { active: true } : {}
+                    props.app = AppModel
+                    setSource(source_, props)
+                }
             }
         }
 
         FlatButton {
             objectName: "sheetClose"
-            anchors { top: parent.top; topMargin: layout.closeTop; right: parent.right; rightMargin: layout.closeRight }
-            Accessible.role: Accessible.Button
-            Accessible.name: qsTranslate("Dunmar", "Закрыть")
+            anchors { top: parent.top; topMargin: 16; right: parent.right; rightMargin: 18 }
             onClicked: AppModel.closeSheet()
             contentItem: Rectangle {
-                implicitWidth: layout.closeSize; implicitHeight: layout.closeSize; radius: layout.closeSize / 2
+                implicitWidth: 32; implicitHeight: 32; radius: 16
                 color: Theme.line
                 Symbol { anchors.centerIn: parent; name: "xmark"; size: 13; font.weight: Font.Bold; color: Theme.secondaryText }
             }
