@@ -8,6 +8,8 @@ Column {
     id: pane
     required property VoiceSheetModel voice
     property var flow: voice.flow
+    // How far the top row's controls keep from the pane's right edge (the host's corner).
+    property real topRowInset: 0
     spacing: 12
     Item {
         width: parent.width; height: 30
@@ -39,6 +41,7 @@ Column {
         SheetButton {
             objectName: "voiceCollapse"
             anchors.right: parent.right
+            anchors.rightMargin: pane.topRowInset
             label: qsTranslate("Dunmar", "Свернуть")
             onClicked: pane.voice.collapse()
         }

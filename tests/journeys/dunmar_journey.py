@@ -710,6 +710,10 @@ class Session:
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
         }
+        # A sanitizer build's options reach the program and its helpers.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
                               "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
         os.close(w)

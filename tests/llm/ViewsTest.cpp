@@ -182,6 +182,53 @@ TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
     Keychain::setShared(nullptr);
 }
 
+// Escape, Return and Space (on its one button) dismiss it, and none reaches the
+// window behind; the focus goes back where it was.
+class DeviceOnlyAlert : public ViewTest, public ::testing::WithParamInterface<Qt::Key>
+{
+};
+
+TEST_P(DeviceOnlyAlert, TakesTheKeysFromTheWindowBehindAndGivesTheFocusBack)
+{
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    test::ScopedHome home;
+    CloudConsent::resetShared();
+    CloudConsent::shared()->appActive = [] { return true; };
+    CloudConsent::shared()->setChoice(CloudConsent::Choice::Device);
+    QQuickItem *root = load(R"(
+import QtQuick
+import QtQuick.Templates as T
+import Dunmar.Llm
+Item {
+    property int spaces: 0
+    T.AbstractButton { objectName: "voiceButton"; focusPolicy: Qt.StrongFocus; width: 60; height: 40; Keys.onSpacePressed: parent.spaces++ }
+    T.AbstractButton { objectName: "nextButton"; focusPolicy: Qt.StrongFocus; y: 50; width: 60; height: 40; Keys.onSpacePressed: parent.spaces++ }
+    CloudConsentHost {}
+})", QSize(900, 760));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return window.isActive(); }));
+    auto *voiceButton = root->findChild<QQuickItem *>("voiceButton");
+    voiceButton->forceActiveFocus();
+    ASSERT_TRUE(voiceButton->hasActiveFocus());
+
+    CloudConsent::shared()->explainDeviceOnly();
+    ASSERT_TRUE(CloudConsent::shared()->deviceOnlyAlertShown());
+    ASSERT_TRUE(test::waitFor([&] { return !voiceButton->hasActiveFocus(); }));
+    QTest::keyClick(&window, Qt::Key_Tab); // stays on the alert's button
+    EXPECT_FALSE(voiceButton->hasActiveFocus());
+    EXPECT_FALSE(root->findChild<QQuickItem *>("nextButton")->hasActiveFocus());
+    EXPECT_TRUE(CloudConsent::shared()->deviceOnlyAlertShown());
+    QTest::keyClick(&window, GetParam());
+    EXPECT_FALSE(CloudConsent::shared()->deviceOnlyAlertShown());
+    EXPECT_EQ(root->property("spaces").toInt(), 0) << "a key reached the window behind the alert";
+    EXPECT_TRUE(voiceButton->hasActiveFocus());
+    delete root;
+    CloudConsent::resetShared();
+    Keychain::setShared(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, DeviceOnlyAlert, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space));
+
 TEST_F(ViewTest, TheOwnModelSheetComesUp)
 {
     Keychain::setShared(std::make_unique<MemoryKeychain>());
