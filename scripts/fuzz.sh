@@ -30,6 +30,7 @@ built=$(date +%s)
 
 export ASAN_OPTIONS="abort_on_error=1:strict_string_checks=1:suppressions=$root/scripts/asan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp"
 mkdir -p "$build/crashes"
 stamp="$build/crashes/.run-started"
 touch "$stamp"
