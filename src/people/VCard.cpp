@@ -99,6 +99,29 @@ QByteArray recodeEightBitLines(const QByteArray &card)
     return out;
 }
 
+// Every content line has a colon; on a line without one the parser loses the
+// line's buffer. Such lines are dropped here, as the parser would skip them.
+// Folded lines (a leading space or tab) and the lines after a
+// quoted-printable soft break (a line ending in "=") stay.
+QByteArray dropLinesWithoutColon(const QByteArray &card)
+{
+    QByteArray out;
+    out.reserve(card.size());
+    bool softBreak = false;
+    for (const QByteArray &line : card.split('\n')) {
+        const QByteArrayView body = line.endsWith('\r') ? QByteArrayView(line).chopped(1) : QByteArrayView(line);
+        const bool continued = softBreak || body.startsWith(' ') || body.startsWith('\t');
+        softBreak = body.endsWith('=');
+        if (!continued && !body.contains(':')) {
+            softBreak = false;
+            continue;
+        }
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 } // namespace
 
 QList<QByteArray> splitVCards(const QByteArray &bytes)
@@ -137,7 +160,7 @@ std::optional<VCardContact> parseVCard(const QByteArray &card, QString *why)
     if (card.contains('\0'))
         return refuse("в карточке нулевой байт");
     // The parser is handed UTF-8 only: on broken sequences it loses memory.
-    const QByteArray text = recodeEightBitLines(card);
+    const QByteArray text = dropLinesWithoutColon(recodeEightBitLines(card));
     if (!g_utf8_validate(text.constData(), text.size(), nullptr))
         return refuse("карточка не в UTF-8");
     // The card is ours to release; what its accessors return belongs to it.
