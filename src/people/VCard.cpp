@@ -99,25 +99,35 @@ QByteArray recodeEightBitLines(const QByteArray &card)
     return out;
 }
 
-// Every content line has a colon; on a line without one the parser loses the
-// line's buffer. Such lines are dropped here, as the parser would skip them.
-// Folded lines (a leading space or tab) and the lines after a
-// quoted-printable soft break (a line ending in "=") stay.
-QByteArray dropLinesWithoutColon(const QByteArray &card)
+// A content line is a name, its parameters after ";", a colon and the value;
+// the parser ends a line at CR, LF or both. On a line without colon, or with
+// a group but no name ("X.:"), it loses the line's buffer. Such lines are
+// dropped here, as the parser would skip them. Folded lines (a leading space
+// or tab) and the lines after a quoted-printable soft break (a line ending in
+// "=") stay. Lines are ended with CR LF.
+QByteArray dropBrokenLines(const QByteArray &card)
 {
     QByteArray out;
-    out.reserve(card.size());
+    out.reserve(card.size() + 16);
     bool softBreak = false;
-    for (const QByteArray &line : card.split('\n')) {
-        const QByteArrayView body = line.endsWith('\r') ? QByteArrayView(line).chopped(1) : QByteArrayView(line);
+    qsizetype from = 0;
+    while (from < card.size()) {
+        qsizetype end = from;
+        while (end < card.size() && card[end] != '\r' && card[end] != '\n')
+            ++end;
+        const QByteArrayView body(card.constData() + from, end - from);
+        from = end + (end + 1 < card.size() && card[end] == '\r' && card[end + 1] == '\n' ? 2 : 1);
         const bool continued = softBreak || body.startsWith(' ') || body.startsWith('\t');
         softBreak = body.endsWith('=');
-        if (!continued && !body.contains(':')) {
+        const qsizetype colon = body.indexOf(':');
+        const qsizetype semicolon = body.indexOf(';');
+        const qsizetype nameEnd = semicolon >= 0 && semicolon < colon ? semicolon : colon;
+        if (!continued && (colon < 0 || (nameEnd > 0 && body[nameEnd - 1] == '.'))) {
             softBreak = false;
             continue;
         }
-        out += line;
-        out += '\n';
+        out += body;
+        out += "\r\n";
     }
     return out;
 }
@@ -160,7 +170,7 @@ std::optional<VCardContact> parseVCard(const QByteArray &card, QString *why)
     if (card.contains('\0'))
         return refuse("в карточке нулевой байт");
     // The parser is handed UTF-8 only: on broken sequences it loses memory.
-    const QByteArray text = dropLinesWithoutColon(recodeEightBitLines(card));
+    const QByteArray text = dropBrokenLines(recodeEightBitLines(card));
     if (!g_utf8_validate(text.constData(), text.size(), nullptr))
         return refuse("карточка не в UTF-8");
     // The card is ours to release; what its accessors return belongs to it.
