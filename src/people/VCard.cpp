@@ -99,35 +99,92 @@ QByteArray recodeEightBitLines(const QByteArray &card)
     return out;
 }
 
-// A content line is a name, its parameters after ";", a colon and the value;
-// the parser ends a line at CR, LF or both. On a line without colon, or with
-// a group but no name ("X.:"), it loses the line's buffer. Such lines are
-// dropped here, as the parser would skip them. Folded lines (a leading space
-// or tab) and the lines after a quoted-printable soft break (a line ending in
-// "=") stay. Lines are ended with CR LF.
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// A content line's head: [group "."] name, then ";" parameters, each a name
+// with, after "=", values parted by commas (quoted or up to ; : , "), then
+// the colon.
+bool wellFormedHead(QByteArrayView line)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    const auto name = [&] {
+        const qsizetype from = i;
+        while (i < n && isNameChar(line[i]))
+            ++i;
+        return i > from;
+    };
+    if (!name())
+        return false;
+    if (i < n && line[i] == '.' && (++i, !name()))
+        return false;
+    while (i < n && line[i] == ';') {
+        ++i;
+        if (!name())
+            return false;
+        if (i >= n || line[i] != '=')
+            continue;
+        do {
+            ++i;
+            if (i < n && line[i] == '"') {
+                const qsizetype close = line.indexOf('"', i + 1);
+                if (close < 0)
+                    return false;
+                i = close + 1;
+            } else {
+                while (i < n && line[i] != ';' && line[i] != ':' && line[i] != ',' && line[i] != '"')
+                    ++i;
+            }
+        } while (i < n && line[i] == ',');
+    }
+    return i < n && line[i] == ':';
+}
+
+// Whether the head before the first colon names quoted-printable.
+bool quotedPrintable(QByteArrayView line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return QByteArrayView(line.data(), colon < 0 ? line.size() : colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// The parser ends a line at CR, LF or both, and on a line whose head breaks
+// the rule above it loses the line's buffer. Such lines are dropped here, as
+// the parser would skip them, with the lines that continue them: folded ones
+// (a leading space or tab) and, in a quoted-printable value, those after a
+// soft break (a line ending in "="). Lines are ended with CR LF.
 QByteArray dropBrokenLines(const QByteArray &card)
 {
-    QByteArray out;
-    out.reserve(card.size() + 16);
-    bool softBreak = false;
-    qsizetype from = 0;
-    while (from < card.size()) {
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0; from < card.size();) {
         qsizetype end = from;
         while (end < card.size() && card[end] != '\r' && card[end] != '\n')
             ++end;
-        const QByteArrayView body(card.constData() + from, end - from);
+        lines << QByteArrayView(card.constData() + from, end - from);
         from = end + (end + 1 < card.size() && card[end] == '\r' && card[end + 1] == '\n' ? 2 : 1);
-        const bool continued = softBreak || body.startsWith(' ') || body.startsWith('\t');
-        softBreak = body.endsWith('=');
-        const qsizetype colon = body.indexOf(':');
-        const qsizetype semicolon = body.indexOf(';');
-        const qsizetype nameEnd = semicolon >= 0 && semicolon < colon ? semicolon : colon;
-        if (!continued && (colon < 0 || (nameEnd > 0 && body[nameEnd - 1] == '.'))) {
-            softBreak = false;
-            continue;
+    }
+    QByteArray out;
+    out.reserve(card.size() + 16);
+    for (qsizetype first = 0; first < lines.size();) {
+        QByteArray unfolded = lines[first].toByteArray();
+        qsizetype next = first + 1;
+        for (; next < lines.size(); ++next) {
+            const QByteArrayView line = lines[next];
+            if (line.startsWith(' ') || line.startsWith('\t'))
+                unfolded += line.sliced(1);
+            else if (lines[next - 1].endsWith('=') && quotedPrintable(unfolded))
+                unfolded += line;
+            else
+                break;
         }
-        out += body;
-        out += "\r\n";
+        if (wellFormedHead(unfolded))
+            for (qsizetype k = first; k < next; ++k) {
+                out += lines[k];
+                out += "\r\n";
+            }
+        first = next;
     }
     return out;
 }
