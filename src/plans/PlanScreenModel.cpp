@@ -446,13 +446,18 @@ void PlanScreenModel::toggleDone(const QString &taskId)
         m_host->hooks.celebrateDone();
     m_meetings->toggleTaskDone(id, m_id);
     // The assignment made from the task takes the same state.
-    if (m_team)
-        for (Delegation d : m_team->items())
-            if (d.planTaskID == id && d.done != done) {
-                d.done = done;
-                d.doneAt = done ? std::optional<QDateTime>(Clock::instance().now()) : std::nullopt;
-                m_team->update(d);
-            }
+    // (Collected first: an update can free the list being walked.)
+    if (m_team) {
+        QList<Delegation> follow;
+        for (const Delegation &d : m_team->items())
+            if (d.planTaskID == id && d.done != done)
+                follow << d;
+        for (Delegation &d : follow) {
+            d.done = done;
+            d.doneAt = done ? std::optional<QDateTime>(Clock::instance().now()) : std::nullopt;
+            m_team->update(d);
+        }
+    }
     // So do the tasks of the task list made from it or sharing its reminder.
     if (m_tasks) {
         QList<QUuid> follow;
