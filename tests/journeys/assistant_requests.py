@@ -1,19 +1,12 @@
 """Typed requests to the assistant in the real window: one sets a reminder, which shows
 in the reminders' calendar file, and the reply's undo takes it away again."""
 
-import glob
-
 import dunmar_journey as dj
 
 
 def reminder_files(s):
-    out = []
-    for path in glob.glob(s.support_path("calendars", "*", "*.ics")):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
-        if "BEGIN:VTODO" in text:
-            out.append(text)
-    return out
+    return [text for text in dj.file_texts(s.support_path("calendars", "*", "*.ics")).values()
+            if "BEGIN:VTODO" in text]
 
 
 def journey(s):

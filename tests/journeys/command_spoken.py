@@ -8,7 +8,6 @@ published speech model on this machine a second run must hear the words itself; 
 it that half says so in one line."""
 
 import datetime
-import glob
 import os
 import re
 import subprocess
@@ -39,9 +38,7 @@ def detail_of(day):
 def reminders(s):
     """(summary, due) of every reminder in the calendar files."""
     out = []
-    for path in glob.glob(s.support_path("calendars", "*", "*.ics")):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
+    for text in dj.file_texts(s.support_path("calendars", "*", "*.ics")).values():
         if "BEGIN:VTODO" not in text:
             continue
         summary = re.search(r"^SUMMARY:(.*)$", text, re.M)

@@ -24,6 +24,7 @@ journey fails, its screenshots and the program's output are kept under
 
 import argparse
 import base64
+import glob
 import json
 import os
 import re
@@ -59,6 +60,19 @@ def deadline(seconds):
 
 class JourneyError(AssertionError):
     pass
+
+
+def file_texts(pattern):
+    """{path: text} of the files matching `pattern` that still exist when read: the
+    program may remove one between the listing and the reading."""
+    out = {}
+    for path in sorted(glob.glob(pattern)):
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                out[path] = f.read()
+        except FileNotFoundError:
+            pass
+    return out
 
 
 def wait_until(what, check, timeout=10.0, step=0.05, last=None):

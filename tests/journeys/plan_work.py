@@ -3,7 +3,6 @@ progress and the task of the task list made from it; a stage's bell and "Вес�
 reminder files, due at the default remind hour (9:00) of a task's due day; a task removed from its details and one by a swipe leave the file, and a
 stage left empty goes."""
 
-import glob
 import json
 import time
 
@@ -43,12 +42,8 @@ def mark(s, title):
 
 
 def reminder_files(s):
-    found = []
-    for path in glob.glob(s.support_path("calendars", "*", "*.ics")):
-        with open(path, encoding="utf-8") as f:
-            if "BEGIN:VTODO" in f.read():
-                found.append(path)
-    return found
+    return [path for path, text in dj.file_texts(s.support_path("calendars", "*", "*.ics")).items()
+            if "BEGIN:VTODO" in text]
 
 
 def due_lines(s, title):

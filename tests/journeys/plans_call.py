@@ -19,11 +19,7 @@ GUIDE = "На этот компьютер"
 
 
 def records(s):
-    out = []
-    for path in glob.glob(s.support_path("meetings", "*.json")):
-        with open(path, encoding="utf-8") as f:
-            out.append(json.load(f))
-    return out
+    return [json.loads(text) for text in dj.file_texts(s.support_path("meetings", "*.json")).values()]
 
 
 def digest(path):
