@@ -114,10 +114,14 @@ void pageSwitches(benchmark::State &state)
     visits.removeFirst();
     visits << entries.first() << settingsEntry;
 
+    // The page's column, right of the sidebar (whose mascot moves on its own).
+    const QRect column(found[settingsEntry].right() + 20, 0, 900, 780);
     const auto timed = [&](auto &&request) -> double {
         const qint64 before = monotonicNs();
         request();
         const auto mark = world.waitMark(QStringLiteral("page"), before, markLimit);
+        // The next request waits for the page's transition to end.
+        world.waitStill(column, 10s);
         return mark ? double(*mark - before) / 1e6 : -1;
     };
     double worst = 0, first = 0;
@@ -128,6 +132,7 @@ void pageSwitches(benchmark::State &state)
         for (const QString &entry : visits) {
             const double ms = timed([&] { world.click(found[entry].center()); });
             if (ms < 0) {
+                std::fprintf(stderr, "%s\n", world.logTail().constData());
                 state.SkipWithError(qPrintable(QStringLiteral("no frame of the page ") + entry));
                 return;
             }

@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <csignal>
@@ -260,6 +261,16 @@ QString StartWorld::logPath() const
     return m_root.filePath(QStringLiteral("program.log"));
 }
 
+QByteArray StartWorld::logTail() const
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QFile marks(m_root.filePath(QStringLiteral("marks")));
+    const QByteArray written = marks.open(QIODevice::ReadOnly) ? marks.readAll() : QByteArray();
+    return file.readAll().right(4000) + "\nmarks:\n" + written.right(2000);
+}
+
 std::optional<qint64> StartWorld::waitMark(const QString &name, qint64 after, std::chrono::milliseconds limit)
 {
     const qint64 end = monotonicNs() + qint64(limit.count()) * 1'000'000;
@@ -344,6 +355,28 @@ bool StartWorld::focusWindow()
         XFree(kids);
     XSync(d, False);
     return found;
+}
+
+bool StartWorld::waitStill(QRect area, std::chrono::milliseconds limit)
+{
+    Display *d = display(m_x);
+    const qint64 end = monotonicNs() + qint64(limit.count()) * 1'000'000;
+    QByteArray last;
+    int same = 0;
+    while (monotonicNs() < end) {
+        XImage *image = XGetImage(d, DefaultRootWindow(d), area.x(), area.y(), uint(area.width()), uint(area.height()),
+                                  AllPlanes, ZPixmap);
+        if (!image)
+            return false;
+        QByteArray now(image->data, image->bytes_per_line * image->height);
+        XDestroyImage(image);
+        same = now == last ? same + 1 : 0;
+        if (same >= 3)
+            return true;
+        last = now;
+        QThread::msleep(50); // between grabs: stillness is the condition waited for
+    }
+    return false;
 }
 
 void StartWorld::click(QPoint at)

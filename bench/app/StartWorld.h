@@ -45,10 +45,15 @@ public:
     // Input as a user gives it, through the display's test extension.
     void click(QPoint at);
     void key(const char *keysym);
+    // Waits until the pixels of `area` stay the same for a few grabs in a
+    // row (transitions over, which take no clicks while they run), up to `limit`.
+    bool waitStill(QRect area, std::chrono::milliseconds limit);
     // Gives the program's window the keyboard.
     bool focusWindow();
 
     QString logPath() const;
+    // The end of the program's output, for a failure's report.
+    QByteArray logTail() const;
 
 private:
     void startDisplay();

@@ -141,8 +141,7 @@ Item {
                             properties: decide.tabProperties
                             onLoaded: {
                                 item.width = Qt.binding(() => tabContent.width)
-                                if (item.scrollsItself === true)
-                                    item.height = Qt.binding(() => scroll.availableHeight - 2)
+                                item.height = Qt.binding(() => item.scrollsItself === true ? scroll.availableHeight - 2 : item.implicitHeight)
                                 appear.restart()
                             }
                             ParallelAnimation {

@@ -246,7 +246,9 @@ TEST(TasksViews, TabWithTasksLaysOutInAWindow)
     const QImage picture = view.grabWindow();
     qInstallMessageHandler(previous);
     EXPECT_FALSE(picture.isNull());
-    EXPECT_GT(view.rootObject()->property("implicitHeight").toDouble(), 100);
+    auto *list = view.rootObject()->findChild<QObject *>(QStringLiteral("tasksList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->property("contentHeight").toDouble(), 100);
     for (const QString &w : warnings)
         EXPECT_FALSE(w.contains("polish")) << w.toStdString();
 }
