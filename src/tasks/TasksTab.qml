@@ -44,9 +44,11 @@ Item {
     function rowNextTo(from, step) {
         const archived = []
         if (list.footerItem && list.footerItem.archiveShown)
-            for (const child of list.footerItem.archiveItems())
+            for (let i = 0, items = list.footerItem.archiveItems(); i < items.length; ++i) {
+                const child = items[i]
                 if (child.objectName === "taskRowFrame")
                     archived.push(child)
+            }
         const at = from.ListView.view === list ? from.index : list.count + archived.indexOf(from)
         const to = at + step
         if (at < 0 || to < 0)
