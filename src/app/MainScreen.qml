@@ -21,7 +21,8 @@ Item {
         ViewSlot {
             id: sidebar
             objectName: "sidebarSlot"
-            view: decide.sidebarShown ? "slot.sidebar" : ""
+            // Kept while a full page hides it, so that coming back costs no new sidebar.
+            view: "slot.sidebar"
             height: parent.height
             visible: decide.sidebarShown
         }

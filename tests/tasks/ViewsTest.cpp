@@ -273,6 +273,9 @@ TEST_F(ViewsTest, RowsChangeOneAtATimeAndMidnightMovesThePastDue)
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     clock->advance(TasksTabModel::toggleDelayMs);
     EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(tab.archiveCount(), 1);
+    EXPECT_EQ(tab.archiveRows()->count(), 0); // folded: its rows are not made
+    tab.setArchiveOpen(true);
     EXPECT_EQ(tab.archiveRows()->count(), 1);
     EXPECT_EQ(reset.size(), 0);
 
