@@ -8,6 +8,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
+# A fixed seed ($DUNMAR_FUZZ_SEED) makes a run take the same path through
+# the inputs as the last one on a machine as fast; 0 draws a new one.
+seed="${DUNMAR_FUZZ_SEED:-1}"
 started=$(date +%s)
 "$root/scripts/install-deps.sh"
 
@@ -47,7 +50,7 @@ run() {
         return 1
     fi
     mkdir -p "$build/corpus/$name"
-    (cd "$build/runs/$name" && "$program" -max_total_time="$seconds" -jobs=1 -workers=1 -timeout=60 \
+    (cd "$build/runs/$name" && "$program" -max_total_time="$seconds" -seed="$seed" -jobs=1 -workers=1 -timeout=60 \
         -print_final_stats=1 -artifact_prefix="$build/crashes/$name-" \
         "$build/corpus/$name" "$root/tests/fuzz/seeds/$name" >/dev/null 2>&1)
 }

@@ -3,11 +3,10 @@
 # need a D-Bus session start their own; journeys start their own X display).
 # Arguments go to ctest: scripts/test.sh -L journey runs the journeys only.
 #
-# The tree is built as Debug in build/ ($DUNMAR_BUILD_DIR) and every test runs
-# there. With CI=true or DUNMAR_SANITIZE=1 it is then built with
+# The tree is built once and every test runs there: as Debug in build/
+# ($DUNMAR_BUILD_DIR), or, with CI=true or DUNMAR_SANITIZE=1, with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/
-# ($DUNMAR_ASAN_BUILD_DIR), where every test but the journeys and the package
-# runs again.
+# ($DUNMAR_ASAN_BUILD_DIR). CI then also runs the libFuzzer programs.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 started=$(date +%s)
@@ -68,27 +67,27 @@ run() {
 }
 
 status=0
-debug="${DUNMAR_BUILD_DIR:-$root/build}"
-build "$debug" 0
-built=$(date +%s)
-run "$debug" "$@" || status=$?
-finished=$(date +%s)
-echo "test.sh: Debug build $((built - started)) s, its tests $((finished - built)) s"
-"$root/scripts/slowest-tests.sh" "$debug" 10 || true
-
 if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
-    asan="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+    folder="${DUNMAR_ASAN_BUILD_DIR:-$root/build-asan}"
+    sanitize=1
     # Leaks are not checked: the only ones reported are in Qt's QML engine
     # (view tests). Findings in libraries we do not build go in the suppressions.
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-    sanitized=$(date +%s)
-    build "$asan" 1
-    asan_built=$(date +%s)
-    run "$asan" -LE "journey|package" || status=$?
-    asan_finished=$(date +%s)
-    echo "test.sh: sanitizer build $((asan_built - sanitized)) s, its tests $((asan_finished - asan_built)) s"
-    "$root/scripts/slowest-tests.sh" "$asan" 10 || true
+else
+    folder="${DUNMAR_BUILD_DIR:-$root/build}"
+    sanitize=0
+fi
+build "$folder" "$sanitize"
+built=$(date +%s)
+run "$folder" "$@" || status=$?
+finished=$(date +%s)
+echo "test.sh: build $((built - started)) s, its tests $((finished - built)) s"
+"$root/scripts/slowest-tests.sh" "$folder" 10 || true
+
+# CI also runs the libFuzzer programs a minute each, on a machine that has clang.
+if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
+    "$root/scripts/fuzz.sh" 60 || status=$?
 fi
 echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"

@@ -29,6 +29,15 @@ static void BM_PetIdle(benchmark::State &state)
 }
 BENCHMARK(BM_PetIdle)->Arg(56)->Arg(96)->Arg(230);
 
+static void BM_PetListening(benchmark::State &state)
+{
+    PetFrame f;
+    f.mood = MascotMood::Listening;
+    f.e = 5; // the dot is in
+    paintFrames(state, f);
+}
+BENCHMARK(BM_PetListening)->Arg(96);
+
 static void BM_PetOrbitThinking(benchmark::State &state)
 {
     PetFrame f;

@@ -3,15 +3,19 @@ import Dunmar.Kit
 import Dunmar.Model
 
 // The confirmation a link asks for: title, message, "Отмена" and the
-// confirm button; Escape cancels, Return confirms.
-Item {
+// confirm button, which has the focus. While up it alone takes input (its
+// ModalLayer); Escape cancels, Return confirms unless "Отмена" has the focus.
+ModalLayer {
     id: layer
     readonly property var prompt: AppModel.prompt
-    readonly property bool up: prompt.title !== undefined
+    up: prompt.title !== undefined
     visible: up
+    onCancelled: AppModel.answerPrompt(false)
+    onAccepted: AppModel.answerPrompt(true)
+    // Every prompt comes up with the confirm button's focus, whichever button
+    // the last one was left from.
     onUpChanged: if (up) confirmButton.forceActiveFocus()
 
-    MouseArea { anchors.fill: parent }
     Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.45 }
 
     Rectangle {
@@ -24,7 +28,6 @@ Item {
         border.width: 1; border.color: Theme.border
         Accessible.role: Accessible.Dialog
         Accessible.name: layer.up ? layer.prompt.title : ""
-        Keys.onEscapePressed: AppModel.answerPrompt(false)
 
         Column {
             id: column
@@ -55,7 +58,6 @@ Item {
                     onClicked: AppModel.answerPrompt(false)
                     Keys.onReturnPressed: AppModel.answerPrompt(false)
                     Keys.onSpacePressed: AppModel.answerPrompt(false)
-                    Keys.onEscapePressed: AppModel.answerPrompt(false)
                     contentItem: Text {
                         text: qsTranslate("Dunmar", "Отмена")
                         font.family: Theme.fontFamily; font.pixelSize: 15
@@ -64,13 +66,12 @@ Item {
                 }
                 FlatButton {
                     id: confirmButton
+                    focus: true
                     focusPolicy: Qt.StrongFocus
                     Accessible.role: Accessible.Button
                     Accessible.name: layer.up ? layer.prompt.confirm : ""
                     onClicked: AppModel.answerPrompt(true)
-                    Keys.onReturnPressed: AppModel.answerPrompt(true)
                     Keys.onSpacePressed: AppModel.answerPrompt(true)
-                    Keys.onEscapePressed: AppModel.answerPrompt(false)
                     contentItem: Text {
                         text: layer.up ? layer.prompt.confirm : ""
                         font.family: Theme.fontFamily; font.pixelSize: 15; font.weight: Font.DemiBold

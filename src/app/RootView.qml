@@ -44,8 +44,15 @@ Item {
         color: Theme.sheetBackground
     }
 
-    Component { id: appScreen; MainScreen {} }
-    Component { id: onboarding; ViewSlot { objectName: "onboardingSlot"; view: "screen.onboarding" } }
+    // A screen being replaced still shows while it leaves, but takes no input
+    // and no focus: views in it that take the focus as they come would keep it
+    // from the screen that replaces them, and lose it when they go.
+    function current(status) { return status === StackView.Activating || status === StackView.Active }
+    Component { id: appScreen; MainScreen { enabled: root.current(StackView.status) } }
+    Component {
+        id: onboarding
+        ViewSlot { objectName: "onboardingSlot"; view: "screen.onboarding"; enabled: root.current(StackView.status) }
+    }
 
     StackView {
         id: screens

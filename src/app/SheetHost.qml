@@ -6,8 +6,11 @@ import Dunmar.App
 
 // The app-level sheet: a card that rises from the bottom over a dimmed
 // backdrop, sized by its content, closed by drag, tap outside, the close
-// button or Escape (all through AppModel.closeSheet).
-Item {
+// button or Escape (all through AppModel.closeSheet). While up it alone takes
+// input (its ModalLayer). The view is made anew on every opening and for
+// another record; a view that declares `cornerReserve` is told how wide a
+// corner the close button keeps, and lays its top-row actions out beside it.
+ModalLayer {
     id: host
     objectName: "sheetHost"
 
@@ -27,7 +30,7 @@ Item {
     property int contentKind: none         // what the card shows, kept while it leaves
     property var changeMotion: Theme.sheetSpring
     property real drag: 0
-    readonly property bool up: sheetKind !== none
+    up: sheetKind !== none
 
     SheetLayout { id: layout }
     readonly property real targetHeight: layout.target(contentKind, AppModel.calendarOpen, voicePhase, voiceKind)
@@ -35,6 +38,7 @@ Item {
 
     visible: up || backdrop.opacity > 0.001
     enabled: up
+    onCancelled: AppModel.closeSheet()
 
     onSheetKindChanged: {
         changeMotion = layout.motion(reduceMotion, sheetKind, shownKind)
@@ -44,14 +48,17 @@ Item {
     }
     Component.onCompleted: { shownKind = sheetKind; contentKind = sheetKind }
 
-    function viewName(kind) {
-        return kind === reminder ? "sheet.reminder" : kind === pick ? "sheet.pick" : kind === voice ? "sheet.voice" : ""
-    }
-
-    Shortcut {
-        sequence: StandardKey.Cancel
-        enabled: host.up
-        onActivated: AppModel.closeSheet()
+    // The view of the sheet asked for, made anew for every opening and record.
+    HostedView {
+        id: hosted
+        open: host.up
+        source: (ViewRegistry.names, host.up ? ViewRegistry.url(layout.viewName(host.sheetKind)) : "")
+        properties: host.up ? layout.viewProperties(AppModel.sheet) : ({})
+        onMake: (source, properties) => {
+            content.source = ""
+            if (source.toString() !== "")
+                content.setSource(source, Object.assign({ app: AppModel }, properties))
+        }
     }
 
     // Backdrop
@@ -162,24 +169,19 @@ Item {
                 objectName: "sheetContent"
                 width: parent.width
                 height: parent.height - y
-                readonly property string view: host.viewName(host.contentKind)
-                readonly property url source_: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
-                onSource_Changed: {
-                    if (source_.toString() === "") { source = ""; return }
-                    const props = host.contentKind === host.reminder ? { reminderId: AppModel.sheet.reminder }
-                                : host.contentKind === host.pick ? { active: true } : {}
-                    props.app = AppModel
-                    setSource(source_, props)
-                }
+                onLoaded: if ("cornerReserve" in item) item.cornerReserve = layout.cornerReserve
+                onStatusChanged: if (status === Loader.Error) hosted.failed()
             }
         }
 
         FlatButton {
             objectName: "sheetClose"
-            anchors { top: parent.top; topMargin: 16; right: parent.right; rightMargin: 18 }
+            anchors { top: parent.top; topMargin: layout.closeTop; right: parent.right; rightMargin: layout.closeRight }
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Dunmar", "Закрыть")
             onClicked: AppModel.closeSheet()
             contentItem: Rectangle {
-                implicitWidth: 32; implicitHeight: 32; radius: 16
+                implicitWidth: layout.closeSize; implicitHeight: layout.closeSize; radius: layout.closeSize / 2
                 color: Theme.line
                 Symbol { anchors.centerIn: parent; name: "xmark"; size: 13; font.weight: Font.Bold; color: Theme.secondaryText }
             }

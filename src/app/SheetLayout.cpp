@@ -5,6 +5,35 @@
 
 namespace dunmar {
 
+QString SheetLayout::viewNameFor(AppSheet::Kind sheet)
+{
+    switch (sheet) {
+    case AppSheet::Kind::None:
+        return {};
+    case AppSheet::Kind::Reminder:
+        return QStringLiteral("sheet.reminder");
+    case AppSheet::Kind::Pick:
+        return QStringLiteral("sheet.pick");
+    case AppSheet::Kind::Voice:
+        return QStringLiteral("sheet.voice");
+    }
+    return {};
+}
+
+QVariantMap SheetLayout::viewPropertiesFor(const AppSheet &sheet)
+{
+    switch (sheet.kind) {
+    case AppSheet::Kind::Reminder:
+        return {{QStringLiteral("reminderId"), sheet.reminder}};
+    case AppSheet::Kind::Pick:
+        return {{QStringLiteral("active"), true}};
+    case AppSheet::Kind::None:
+    case AppSheet::Kind::Voice:
+        break;
+    }
+    return {};
+}
+
 double SheetLayout::targetHeight(AppSheet::Kind sheet, bool calendarOpen, VoicePhase phase, VoiceKind kind)
 {
     switch (sheet) {

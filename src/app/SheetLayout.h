@@ -4,18 +4,24 @@
 #include "kit/AppTypes.h"
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace dunmar {
 
-// What the app-level sheet host decides: the card's height by sheet and
-// phase, the drag that dismisses it and the curve of a sheet change.
+// What the app-level sheet host decides: the view and record a sheet shows,
+// the card's height by sheet and phase, the corner its close button keeps,
+// the drag that dismisses it and the curve of a sheet change.
 class SheetLayout : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double maxWidth READ maxWidth CONSTANT)
     Q_PROPERTY(double minimumDrag READ minimumDrag CONSTANT)
+    Q_PROPERTY(double closeSize READ closeSize CONSTANT)
+    Q_PROPERTY(double closeTop READ closeTop CONSTANT)
+    Q_PROPERTY(double closeRight READ closeRight CONSTANT)
+    Q_PROPERTY(double cornerReserve READ cornerReserve CONSTANT)
 public:
     // The voice flow's phase and kind as the host sizes the recording sheet.
     enum class VoicePhase { Idle, Recording, Processing, Result, Failed };
@@ -31,6 +37,22 @@ public:
     static constexpr double dragThreshold = 12;
     double maxWidth() const { return maxCardWidth; }
     double minimumDrag() const { return dragThreshold; }
+
+    // The close button in the card's top-right corner, and the width it keeps
+    // there: a view's top-row actions end that far from the card's right edge.
+    static constexpr double closeButtonSize = 32;
+    static constexpr double closeButtonTop = 16;
+    static constexpr double closeButtonRight = 18;
+    static constexpr double closeButtonGap = 10;
+    double closeSize() const { return closeButtonSize; }
+    double closeTop() const { return closeButtonTop; }
+    double closeRight() const { return closeButtonRight; }
+    double cornerReserve() const { return closeButtonRight + closeButtonSize + closeButtonGap; }
+
+    // The registry's name of the sheet's view; empty without a sheet.
+    static QString viewNameFor(AppSheet::Kind sheet);
+    // The properties the sheet's view is made with: the reminder's id for its editor.
+    static QVariantMap viewPropertiesFor(const AppSheet &sheet);
 
     // Height the sheet asks for (points); 0 without a sheet.
     static double targetHeight(AppSheet::Kind sheet, bool calendarOpen, VoicePhase phase, VoiceKind kind);
@@ -53,6 +75,8 @@ public:
     }
     static Motion changeMotion(bool reduceMotion, AppSheet::Kind next, AppSheet::Kind shown);
 
+    Q_INVOKABLE QString viewName(int sheet) const { return viewNameFor(AppSheet::Kind(sheet)); }
+    Q_INVOKABLE QVariantMap viewProperties(const dunmar::AppSheet &sheet) const { return viewPropertiesFor(sheet); }
     Q_INVOKABLE double target(int sheet, bool calendarOpen, int phase, int kind) const
     {
         return targetHeight(AppSheet::Kind(sheet), calendarOpen, VoicePhase(phase), VoiceKind(kind));

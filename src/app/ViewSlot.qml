@@ -3,20 +3,27 @@ import Dunmar.Kit
 import Dunmar.Model
 
 // The place of another area's view, filled from the view registry by name;
-// empty while no area offers the view. The view is handed the app model as `app`.
+// empty while no area offers the view. The view is made anew when the name
+// or the properties change (another record); a registry change that leaves
+// its file as it was keeps it and its state. The view is handed the app
+// model as `app`.
 Loader {
     id: slot
     property string view
     property var properties: ({})
     readonly property url viewUrl: (ViewRegistry.names, view === "" ? "" : ViewRegistry.url(view))
     readonly property bool offered: viewUrl.toString() !== ""
-    function reload() {
-        if (viewUrl.toString() === "") { source = ""; return }
-        // The registry's names change as areas register; a view already
-        // loaded from the same file keeps its state.
-        if (source.toString() === viewUrl.toString() && status !== Loader.Error) return
-        setSource(viewUrl, Object.assign({ app: AppModel }, properties))
+
+    HostedView {
+        id: hosted
+        open: true
+        source: slot.viewUrl
+        properties: slot.properties
+        onMake: (source, properties) => {
+            slot.source = ""
+            if (source.toString() !== "")
+                slot.setSource(source, Object.assign({ app: AppModel }, properties))
+        }
     }
-    onViewUrlChanged: Qt.callLater(reload)
-    Component.onCompleted: reload()
+    onStatusChanged: if (status === Loader.Error) hosted.failed()
 }

@@ -13,6 +13,7 @@
 #include "kit/Theme.h"
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
+#include "mascot/MascotClock.h"
 #include "model/AppModel.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/HomeLock.h"
@@ -132,6 +133,9 @@ int main(int argc, char *argv[])
     if (marks)
         marks->markNextFrame(QStringLiteral("start"));
     AppIcons::shared()->apply();
+
+    // The figures rest while the window is out of sight.
+    MascotClock::shared()->watchWindow(window);
 
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);

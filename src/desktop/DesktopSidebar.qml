@@ -19,8 +19,8 @@ Item {
         recording: app.voice ? app.voice.recording : false
     }
 
-    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
-    Rectangle { anchors.fill: parent; color: "#000000"; opacity: 0.22 }
+    // The sheet colour under a 22 % black veil, as one opaque fill.
+    Rectangle { anchors.fill: parent; color: Qt.tint(Theme.sheetBackground, Qt.rgba(0, 0, 0, 0.22)) }
     Rectangle {
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right }
         width: 1

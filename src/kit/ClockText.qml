@@ -13,7 +13,7 @@ Text {
     Timer {
         interval: 1000
         repeat: true
-        running: true
+        running: clock.visible
         onTriggered: clock.tick++
     }
 }

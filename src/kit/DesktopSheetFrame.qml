@@ -1,14 +1,13 @@
 import QtQuick
 import Dunmar.Kit
 
-// The frame of every sheet and cover: dark background, a "Закрыть" capsule
-// that also answers Escape, content at most 900 points wide and centred.
+// The frame of every sheet and cover: dark background, a "Закрыть" capsule,
+// content at most 900 points wide and centred. Escape is its layer's cancel.
 FocusScope {
     id: frame
     default property alias content: holder.data
     signal dismiss()
     focus: true
-    Keys.onEscapePressed: frame.dismiss()
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
@@ -20,6 +19,8 @@ FocusScope {
             id: close
             objectName: "frameClose"
             anchors { right: parent.right; rightMargin: 18; top: parent.top; topMargin: 14 }
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Dunmar", "Закрыть")
             onClicked: frame.dismiss()
             contentItem: Rectangle {
                 implicitWidth: row.implicitWidth + 24

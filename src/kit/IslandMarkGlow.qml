@@ -25,11 +25,9 @@ Item {
     readonly property color c1: active ? mix(Qt.color(palette[0]), Qt.color(palette[2]), 0.5 + 0.5 * Math.sin(0.7 * t)) : Theme.brandStart
     readonly property color c2: active ? mix(Qt.color(palette[1]), Qt.color(palette[0]), 0.5 + 0.5 * Math.cos(0.5 * t)) : Theme.brandStart
 
-    Timer {
-        interval: 33
-        repeat: true
-        running: glow.active && !glow.paused && !ViewEnvironment.reduceMotion
-        onTriggered: glow.t = KitClock.referenceSeconds()
+    FrameBeat {
+        running: glow.active && !glow.paused && glow.visible && !ViewEnvironment.reduceMotion
+        onBeat: glow.t = KitClock.referenceSeconds()
     }
     Shape {
         anchors.fill: parent

@@ -1,7 +1,6 @@
 #include "kit/KitClock.h"
 
 #include "kit/Formatters.h"
-#include "kit/VoiceMark.h"
 #include "platform/Clock.h"
 
 namespace dunmar {
@@ -25,16 +24,6 @@ double KitClock::referenceSeconds() const
 QString KitClock::clockText(const QDateTime &start, bool paused, double pausedElapsed) const
 {
     return durationText(paused ? pausedElapsed : secondsSince(start));
-}
-
-double KitClock::waveLevel(bool active, double meterLevel) const
-{
-    return dunmar::waveLevel(active, meterLevel);
-}
-
-double KitClock::waveBar(int i, int bars, double level, double t) const
-{
-    return waveBarFraction(i, bars, level, t);
 }
 
 } // namespace dunmar

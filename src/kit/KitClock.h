@@ -24,8 +24,6 @@ public:
     Q_INVOKABLE double referenceSeconds() const;
     // The text of a running clock: the paused value, or the time since start.
     Q_INVOKABLE QString clockText(const QDateTime &start, bool paused, double pausedElapsed) const;
-    Q_INVOKABLE double waveLevel(bool active, double meterLevel) const;
-    Q_INVOKABLE double waveBar(int i, int bars, double level, double t) const;
 };
 
 } // namespace dunmar

@@ -2,10 +2,12 @@ import QtQuick
 import Dunmar.Kit
 
 // A full-screen cover: up while `presented`; its content (a view's URL and
-// its properties) sits in the sheet frame. Closing through the frame emits
-// dismissed(), and the owner resets its request. While presented it counts
-// as an open cover (its CoverLayer), so the figures beneath pause.
-Item {
+// its properties) sits in the sheet frame. While up it alone takes input (its
+// ModalLayer); closing through the frame or Escape emits dismissed(), and the
+// owner resets its request. The view is made anew on every opening and for
+// other properties (another record). While presented it counts as an open
+// cover (its CoverLayer), so the figures beneath pause.
+ModalLayer {
     id: cover
     property bool presented: false
     property url source
@@ -14,19 +16,32 @@ Item {
     signal dismissed()
 
     anchors.fill: parent
+    up: presented
     visible: presented || opacity > 0
     opacity: presented ? 1 : 0
     enabled: presented
     z: 50
     Behavior on opacity { MotionAnimation { motion: ViewEnvironment.reduceMotion ? Theme.quickEase : Theme.sheetSpring } }
 
-    onPresentedChanged: if (presented) frame.forceActiveFocus()
+    onCancelled: cover.dismissed()
+    onPresentedChanged: if (!presented) loader.source = ""
 
-    MouseArea { anchors.fill: parent; hoverEnabled: true } // nothing beneath takes input
+    HostedView {
+        id: hosted
+        open: cover.presented
+        source: cover.source
+        properties: cover.properties
+        onMake: (source, properties) => {
+            loader.source = ""
+            if (source.toString() !== "")
+                loader.setSource(source, properties)
+        }
+    }
 
     DesktopSheetFrame {
         id: frame
         anchors.fill: parent
+        focus: true
         y: cover.presented || ViewEnvironment.reduceMotion ? 0 : 40
         onDismiss: cover.dismissed()
         CoverLayer {
@@ -35,21 +50,8 @@ Item {
             Loader {
                 id: loader
                 anchors.fill: parent
-                active: cover.presented && cover.source.toString() !== ""
-                onActiveChanged: if (active) setSource(cover.source, cover.properties)
                 onLoaded: frame.forceActiveFocus()
-            }
-        }
-        // Properties that change while the view is up (or that changed with the
-        // request that raised it) reach the view too.
-        Connections {
-            target: cover
-            function onPropertiesChanged() {
-                if (!loader.item)
-                    return
-                for (const key in cover.properties)
-                    if (loader.item[key] !== cover.properties[key])
-                        loader.item[key] = cover.properties[key]
+                onStatusChanged: if (status === Loader.Error) hosted.failed()
             }
         }
         Connections {

@@ -23,7 +23,7 @@ Item {
         color: dot.color
         SequentialAnimation on opacity {
             loops: Animation.Infinite
-            running: !ViewEnvironment.reduceMotion
+            running: dot.visible && !ViewEnvironment.reduceMotion
             NumberAnimation { from: 1; to: 0.35; duration: 700; easing.type: Easing.InOutQuad }
             NumberAnimation { from: 0.35; to: 1; duration: 700; easing.type: Easing.InOutQuad }
         }

@@ -21,6 +21,6 @@ Item {
         duration: 1600
         loops: Animation.Infinite
         easing.type: Easing.OutQuad
-        running: !ViewEnvironment.reduceMotion
+        running: ring.visible && !ViewEnvironment.reduceMotion
     }
 }

@@ -3,7 +3,9 @@ import Dunmar.Kit
 
 // The program's share sheet: copy, e-mail, save as (with its own file-name
 // row) and open with. `finished(action, completed)` once it closes; completed
-// only when an action really ran.
+// only when an action really ran. It claims no focus of its own: a sheet kept
+// hidden in a view would hold that view's focus and take its Escape; whoever
+// shows it gives it the focus.
 Rectangle {
     id: sheet
     property alias items: share.items
@@ -19,7 +21,6 @@ Rectangle {
     color: Theme.sheetBackground
     border.width: 1
     border.color: Theme.border
-    focus: true
     Keys.onEscapePressed: sheet.finished("", false)
 
     ShareSheetModel {

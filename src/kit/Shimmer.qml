@@ -41,6 +41,6 @@ Item {
     }
     NumberAnimation on phase {
         from: -1; to: 1; duration: 1600; loops: Animation.Infinite
-        running: !ViewEnvironment.reduceMotion
+        running: shimmer.visible && !ViewEnvironment.reduceMotion
     }
 }

@@ -30,7 +30,7 @@ Item {
         }
         RotationAnimation on rotation {
             from: 0; to: 360; duration: 1100; loops: Animation.Infinite
-            running: !ViewEnvironment.reduceMotion
+            running: spinner.visible && !ViewEnvironment.reduceMotion
         }
     }
 }

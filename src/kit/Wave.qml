@@ -2,34 +2,24 @@ import QtQuick
 import Dunmar.Kit
 
 // A row of bars that moves with the input level while active and rests as a
-// low, still wave otherwise.
-Row {
+// low, still wave otherwise. The bars are one painted item, as wide as they
+// are, stepping on the views' beat.
+Item {
     id: wave
-    property real level: 0 // the level meter's current level
-    property int bars: 24
-    property real barHeight: 28
-    property real barWidth: 3
-    property color color: Theme.accent
-    property bool active: false
-    property real t: KitClock.referenceSeconds()
-    readonly property real barLevel: KitClock.waveLevel(active, level)
-    height: barHeight
-    Timer {
-        interval: 33
-        repeat: true
-        running: wave.active
-        onTriggered: wave.t = KitClock.referenceSeconds()
-    }
-    Repeater {
-        model: Math.max(0, wave.bars)
-        delegate: Rectangle {
-            required property int index
-            width: wave.barWidth
-            height: KitClock.waveBar(index, wave.bars, wave.barLevel, wave.t) * wave.barHeight
-            anchors.verticalCenter: parent.verticalCenter
-            radius: width / 2
-            color: wave.color
-            opacity: 0.4 + 0.6 * wave.barLevel
-        }
+    property alias level: row.level // the level meter's current level
+    property alias bars: row.bars
+    property alias barHeight: row.barHeight
+    property alias barWidth: row.barWidth
+    property alias spacing: row.spacing
+    property alias color: row.color
+    property alias active: row.active
+    implicitWidth: row.implicitWidth
+    implicitHeight: row.implicitHeight
+    height: row.implicitHeight
+    WaveBars {
+        id: row
+        width: implicitWidth
+        height: implicitHeight
+        color: Theme.accent
     }
 }

@@ -1,8 +1,10 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Llm
 
-// Asks once whether text may be analysed by the back end's model. It neither
-// stores the answer nor closes itself: the consent holder does both.
+// Asks once whether text may be analysed by the back end's model; an answer
+// already given is marked on its button. It neither stores the answer nor
+// closes itself: the consent holder does both.
 Flickable {
     id: card
     objectName: "cloudConsentCard"
@@ -19,6 +21,9 @@ Flickable {
     focus: true
     Keys.onReturnPressed: card.done("allowed")
     Keys.onEnterPressed: card.done("allowed")
+
+    // Which answer holds, marked on its button (none while undecided).
+    CloudChoiceState { id: choice }
 
     Rectangle {
         parent: card
@@ -144,41 +149,79 @@ Flickable {
             width: parent.width
             spacing: 10
 
-            Rectangle {
+            LiteButton {
                 id: allowButton
                 objectName: "allowButton"
-                width: parent.width; height: 54; radius: 15
-                color: Theme.accent
-                scale: allowArea.pressed ? 0.97 : 1
-                Behavior on scale { NumberAnimation { duration: 120 } }
-                Text {
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: qsTranslate("Dunmar", "Разрешить")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 16
-                    font.weight: Font.DemiBold
-                    color: card.onAccent
+                width: parent.width; height: 54
+                ringRadius: 15
+                pressScale: 0.97
+                text: qsTranslate("Dunmar", "Разрешить")
+                // Marked, not toggled: a click only answers.
+                checked: choice.allowedHolds
+                contentItem: Rectangle {
+                    radius: 15
+                    color: Theme.accent
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        Symbol {
+                            objectName: "allowHolds"
+                            visible: choice.allowedHolds
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark"
+                            size: 18
+                            bold: true
+                            color: card.onAccent
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: allowButton.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 16
+                            font.weight: Font.DemiBold
+                            color: card.onAccent
+                        }
+                    }
                 }
-                MouseArea { id: allowArea; anchors.fill: parent; onClicked: card.done("allowed") }
+                onClicked: card.done("allowed")
             }
 
-            Rectangle {
+            LiteButton {
+                id: deviceButton
                 objectName: "deviceButton"
-                width: parent.width; height: 50; radius: 15
-                color: Theme.line
-                scale: deviceArea.pressed ? 0.97 : 1
-                Behavior on scale { NumberAnimation { duration: 120 } }
-                Text {
-                    anchors.centerIn: parent
-                    textFormat: Text.PlainText
-                    text: qsTranslate("Dunmar", "Только на устройстве")
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.Medium
-                    color: card.textSoft
+                width: parent.width; height: 50
+                ringRadius: 15
+                pressScale: 0.97
+                text: qsTranslate("Dunmar", "Только на устройстве")
+                checked: choice.deviceHolds
+                contentItem: Rectangle {
+                    radius: 15
+                    color: Theme.line
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        Symbol {
+                            objectName: "deviceHolds"
+                            visible: choice.deviceHolds
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "checkmark"
+                            size: 17
+                            bold: true
+                            color: card.textSoft
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: deviceButton.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Medium
+                            color: card.textSoft
+                        }
+                    }
                 }
-                MouseArea { id: deviceArea; anchors.fill: parent; onClicked: card.done("device") }
+                onClicked: card.done("device")
             }
         }
     }

@@ -3,13 +3,19 @@ import Dunmar.Kit
 import Dunmar.Llm
 
 // Shows the consent card as a modal sheet and the device-only alert, both on
-// request of the consent holder. Place it over the whole window.
-Item {
+// request of the consent holder. Place it over the whole window. While either
+// is up only it takes input (its ModalLayer); the alert's "Понятно" has the
+// focus, and Escape and Return both dismiss it.
+ModalLayer {
     id: host
     objectName: "cloudConsentHost"
     anchors.fill: parent
     z: 1000
-    visible: CloudConsent.cardShown || CloudConsent.deviceOnlyAlertShown
+    readonly property bool alertUp: CloudConsent.deviceOnlyAlertShown && !CloudConsent.cardShown
+    up: CloudConsent.cardShown || CloudConsent.deviceOnlyAlertShown
+    visible: up
+    onCancelled: if (alertUp) CloudConsent.dismissDeviceOnlyAlert()
+    onAccepted: if (alertUp) CloudConsent.dismissDeviceOnlyAlert()
 
     Component.onCompleted: CloudConsent.attachHost(host)
     Component.onDestruction: CloudConsent.detachHost(host)
@@ -18,7 +24,6 @@ Item {
         anchors.fill: parent
         color: "#000000"
         opacity: 0.5
-        MouseArea { anchors.fill: parent } // modal: no dismissal from outside
     }
 
     Loader {
@@ -42,9 +47,12 @@ Item {
 
     Loader {
         objectName: "deviceOnlyAlert"
-        active: CloudConsent.deviceOnlyAlertShown && !CloudConsent.cardShown
+        active: host.alertUp
         anchors.centerIn: parent
+        focus: true
         sourceComponent: Rectangle {
+            Accessible.role: Accessible.Dialog
+            Accessible.name: qsTranslate("Dunmar", "Облачный ИИ выключен")
             width: 340
             height: alertColumn.implicitHeight + 32
             radius: 14
@@ -76,18 +84,29 @@ Item {
                     font.pixelSize: 13
                     color: Theme.secondaryText
                 }
-                Rectangle {
-                    width: parent.width; height: 40; radius: 10
-                    color: Theme.line
-                    Text {
-                        anchors.centerIn: parent
-                        textFormat: Text.PlainText
-                        text: qsTranslate("Dunmar", "Понятно")
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
-                        color: Theme.brandEnd
+                FlatButton {
+                    id: understood
+                    width: parent.width
+                    focus: true
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "Понятно")
+                    onClicked: CloudConsent.dismissDeviceOnlyAlert()
+                    Keys.onSpacePressed: CloudConsent.dismissDeviceOnlyAlert()
+                    contentItem: Rectangle {
+                        implicitHeight: 40; radius: 10
+                        color: Theme.line
+                        border.width: understood.activeFocus ? 2 : 0
+                        border.color: Theme.primaryText
+                        Text {
+                            anchors.centerIn: parent
+                            textFormat: Text.PlainText
+                            text: qsTranslate("Dunmar", "Понятно")
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 14
+                            color: Theme.brandEnd
+                        }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: CloudConsent.dismissDeviceOnlyAlert() }
                 }
             }
         }

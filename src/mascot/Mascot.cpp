@@ -1,6 +1,8 @@
 #include "mascot/Mascot.h"
 
+#include "kit/FrameBeat.h"
 #include "kit/Theme.h"
+#include "mascot/FrameSchedule.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotStage.h"
 #include "mascot/PetMotion.h"
@@ -10,14 +12,16 @@
 #include "platform/Timer.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 #include <QMouseEvent>
 #include <QRandomGenerator>
+
+#include <cmath>
 
 namespace dunmar {
 
 namespace {
 constexpr qint64 reactionMs = 1800;
-constexpr qint64 frameMs = 33; // about 30 frames a second
 constexpr MascotMood reactions[4] = {MascotMood::Wink, MascotMood::Love, MascotMood::Surprised, MascotMood::Proud};
 
 // Never negative: a mood may change while the clock holds an earlier frame.
@@ -53,10 +57,11 @@ Mascot::Mascot(QQuickItem *parent)
         m_reaction.reset();
         restyle();
     });
-    m_ticker->setInterval(frameMs);
+    m_ticker->setSingleShot(true);
     connect(m_ticker, &Timer::timeout, this, [this] {
         noteShownMood();
         repaint();
+        scheduleFrame();
     });
 
     connect(SettingsSuite::standard(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
@@ -225,10 +230,28 @@ bool Mascot::animating() const
 void Mascot::updateTicking()
 {
     const bool run = animating();
-    if (run == m_ticker->isActive())
+    if (run)
+        scheduleFrame(); // what moves may have changed
+    else
+        m_ticker->stop();
+    if (run == m_ticking)
         return;
-    run ? m_ticker->start() : m_ticker->stop();
+    m_ticking = run;
     Q_EMIT animatingChanged();
+}
+
+void Mascot::scheduleFrame()
+{
+    // The business figure's bars never rest.
+    const double seconds = effectiveStyle() == MascotStyle::None
+                               ? motion::fullRate
+                               : motion::nextPetFrame(petFrame(Clock::instance().now()));
+    if (std::isinf(seconds)) {
+        m_ticker->stop();
+        return;
+    }
+    // On the views' shared beat, so that figures moving at once share their frames.
+    m_ticker->start(beat::untilBeat(Clock::instance().monotonicMs(), qint64(std::ceil(seconds * 1000))));
 }
 
 void Mascot::restyle()
@@ -316,23 +339,38 @@ void Mascot::paintFigure(QPainter &p)
         f.previousMood = m_strictPrevious;
         paintStrict(p, f);
     } else {
-        PetFrame f;
-        f.config = pet();
-        f.mood = shownMood();
-        f.size = m_size;
-        f.still = m_still;
-        f.decorOnly = m_decorOnly;
-        f.t = m_still || m_reduceMotion ? 1.0 : motion::secondsSinceReference(date);
-        f.e = secondsBetween(m_petSince, date);
-        f.gaze = m_gaze;
-        f.record = plainLook() ? QColor(217, 112, 95) : QColor(217, 122, 108);
-        paintPet(p, f);
+        paintPet(p, petFrame(date));
     }
     p.restore();
 }
 
+PetFrame Mascot::petFrame(const QDateTime &date) const
+{
+    PetFrame f;
+    f.config = pet();
+    f.mood = shownMood();
+    f.size = m_size;
+    f.still = m_still;
+    f.decorOnly = m_decorOnly;
+    f.t = m_still || m_reduceMotion ? 1.0 : motion::secondsSinceReference(date);
+    f.e = secondsBetween(m_petSince, date);
+    f.gaze = m_gaze;
+    f.record = plainLook() ? QColor(217, 112, 95) : QColor(217, 122, 108);
+    return f;
+}
+
 void Mascot::repaint()
 {
+    // A canvas on whole device pixels is copied unfiltered, the renderer's
+    // fastest copy; one moved between pixels or scaled keeps its smoothing.
+    bool whole = false;
+    if (QQuickWindow *w = window()) {
+        const QTransform t = m_canvas->itemTransform(nullptr, nullptr);
+        const double dpr = w->effectiveDevicePixelRatio();
+        auto integral = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+        whole = t.type() <= QTransform::TxTranslate && integral(t.dx() * dpr) && integral(t.dy() * dpr);
+    }
+    m_canvas->setSmooth(!whole);
     m_canvas->update();
 }
 

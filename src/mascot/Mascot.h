@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mascot/MascotLook.h"
+#include "mascot/PetPainter.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -107,8 +109,9 @@ public:
 
     // The figure as drawn now, with the overflow margin on every side.
     QImage snapshot(qreal devicePixelRatio = 2);
-    // Room around the frame for the glow and accessories, in points.
-    qreal overflow() const { return 0.4 * m_size; }
+    // Room around the frame for the glow and accessories, in whole points, so
+    // that the canvas keeps to the item's pixel grid.
+    qreal overflow() const { return std::ceil(0.4 * m_size); }
     void paintFigure(QPainter &p);
 
 Q_SIGNALS:
@@ -136,6 +139,9 @@ private:
     void restyle();
     void noteShownMood();
     void updateTicking();
+    // Arms the ticker for the figure's next frame, if anything in it moves.
+    void scheduleFrame();
+    PetFrame petFrame(const QDateTime &date) const;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void placeCanvas();
     void repaint();
@@ -155,7 +161,8 @@ private:
 
     std::optional<MascotMood> m_reaction;
     Timer *m_reactionClear = nullptr; // owned as child
-    Timer *m_ticker = nullptr;        // owned as child
+    Timer *m_ticker = nullptr;        // owned as child; single shot, for the next frame
+    bool m_ticking = false;           // animating() when last asked
     MascotCanvas *m_canvas = nullptr; // owned as child item
     std::function<int()> m_pick;
 

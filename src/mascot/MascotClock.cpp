@@ -59,6 +59,50 @@ void MascotClock::setEditing(bool v)
     update();
 }
 
+void MascotClock::setHidden(bool v)
+{
+    m_hidden = v;
+    update();
+}
+
+bool MascotClock::outOfSight(QWindow::Visibility visibility, bool exposed)
+{
+    return !exposed || visibility == QWindow::Hidden || visibility == QWindow::Minimized;
+}
+
+void MascotClock::watchWindow(QWindow *window)
+{
+    if (m_window) {
+        m_window->removeEventFilter(this);
+        disconnect(m_window, nullptr, this, nullptr);
+    }
+    m_window = window;
+    if (!window) {
+        if (m_hidden)
+            setHidden(false);
+        return;
+    }
+    // Exposure has no signal of its own: its events come through the filter.
+    window->installEventFilter(this);
+    connect(window, &QWindow::visibilityChanged, this, &MascotClock::readWindow);
+    readWindow();
+}
+
+bool MascotClock::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Expose)
+        readWindow();
+    return QObject::eventFilter(watched, event);
+}
+
+void MascotClock::readWindow()
+{
+    // Only a change is assigned: a window is exposed again with every redraw of a part.
+    const bool out = m_window && outOfSight(m_window->visibility(), m_window->isExposed());
+    if (out != m_hidden)
+        setHidden(out);
+}
+
 void MascotClock::update()
 {
     if (anyPaused()) {

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -11,8 +13,9 @@
 namespace dunmar {
 
 // The one pause signal of every animated figure: mascots stop while the
-// program is inactive, while text is edited and while a cover lies over them,
-// and hold the frame of the instant they stopped (frozenAt).
+// program is inactive, while its window is out of sight, while text is edited
+// and while a cover lies over them, and hold the frame of the instant they
+// stopped (frozenAt).
 class MascotClock : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ class MascotClock : public QObject
     // The open covers of ViewEnvironment, counted there by every CoverLayer.
     Q_PROPERTY(int covers READ covers WRITE setCovers NOTIFY changed)
     Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY changed)
+    // The watched window shows nothing: hidden, minimised or wholly covered.
+    Q_PROPERTY(bool hidden READ hidden WRITE setHidden NOTIFY changed)
     Q_PROPERTY(bool anyPaused READ anyPaused NOTIFY changed)
 public:
     static MascotClock *shared();
@@ -30,15 +35,23 @@ public:
     bool inactive() const { return m_inactive; }
     int covers() const;
     bool editing() const { return m_editing; }
+    bool hidden() const { return m_hidden; }
     std::optional<QDateTime> frozenAt() const { return m_frozenAt; }
 
     // Each assignment runs update(), changed or not.
     void setInactive(bool v);
     void setCovers(int v); // never below 0; for tests, the layers count themselves
     void setEditing(bool v);
+    void setHidden(bool v);
 
-    Q_INVOKABLE bool isPaused(int depth) const { return m_inactive || m_editing || depth < covers(); }
-    bool anyPaused() const { return m_inactive || m_editing || covers() >= 1; }
+    Q_INVOKABLE bool isPaused(int depth) const { return stopped() || depth < covers(); }
+    bool anyPaused() const { return stopped() || covers() >= 1; }
+
+    // Follows the window the figures are drawn in (the program's main window):
+    // `hidden` tells whether it is out of sight. Null stops watching.
+    void watchWindow(QWindow *window);
+    // Whether a window in this state shows nothing of itself.
+    static bool outOfSight(QWindow::Visibility visibility, bool exposed);
 
     // The instant a figure at `depth` draws: frozenAt while paused, else now.
     QDateTime displayDate(int depth) const;
@@ -49,13 +62,21 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     explicit MascotClock(QObject *parent = nullptr);
+    // Paused at every depth.
+    bool stopped() const { return m_inactive || m_editing || m_hidden; }
     void update();
     void focusMoved(QObject *focus);
+    void readWindow();
 
     bool m_inactive = false;
     bool m_editing = false;
+    bool m_hidden = false;
+    QPointer<QWindow> m_window;
     std::optional<QDateTime> m_frozenAt;
 };
 

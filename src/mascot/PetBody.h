@@ -22,6 +22,13 @@ PetPath shape(PetConfig::Form form, const QRectF &rect, double s);
 // two pixels a point, cached per form, colour and whole-point size.
 QImage glowImage(PetConfig::Form form, const QColor &color, double size);
 int glowCacheCount();
+
+// The glow of an alpha-only coverage mask: blurred by radiusPixels and tinted
+// with `tint`, premultiplied. Cached per mask, radius and tint, since a figure
+// at rest draws the same masks frame after frame.
+QImage maskGlow(const QImage &coverage, double radiusPixels, QRgb tint);
+int maskGlowCacheCount();
+// Empties the caches of both kinds of glow.
 void clearGlowCache();
 
 // The outline for the desktop helper panel: one number array per element

@@ -1,6 +1,7 @@
 #include "mascot/PetPainter.h"
 
 #include "kit/Motion.h"
+#include "mascot/LayerCache.h"
 #include "mascot/MascotShapes.h"
 #include "mascot/PetBody.h"
 #include "mascot/PetMotion.h"
@@ -98,43 +99,41 @@ void drawCheckmark(QPainter &p, double f, const QColor &c)
 }
 
 // Draws `draw` with a soft glow of `color` around it (a shadow without offset).
-// The glow is blurred from a coarse copy: a blur needs no more than a few
-// pixels per blur radius, and the content itself is drawn sharp on top.
+// Only the coverage needs blurring, the glow having one colour. On a painter
+// that only scales and moves, the coverage is taken at the device's pixels
+// and the glow copied onto them; otherwise it is blurred from a coarse copy
+// (a blur needs no more than a few pixels per blur radius) drawn stretched.
+// The content itself is drawn sharp on top.
 template <typename Fn>
 void withGlow(QPainter &p, const QRectF &bounds, const QColor &color, double radius, Fn draw)
 {
     if (radius > 0 && color.alpha() > 0) {
-        const double f = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
-        const double g = std::min(f, 6.0 / radius); // pixels per unit of the coarse copy
         const double margin = 2 * radius;
         const QRectF area = bounds.adjusted(-margin, -margin, margin, margin);
-        const QSize px(int(std::ceil(area.width() * g)), int(std::ceil(area.height() * g)));
-        if (!px.isEmpty() && px.width() <= 2048 && px.height() <= 2048) {
-            // The glow has one colour, so only the coverage needs blurring.
+        auto coverageOf = [&](QSize px, const QTransform &t) {
             QImage coverage(px, QImage::Format_Alpha8);
             coverage.fill(0);
-            {
-                QPainter q(&coverage);
-                q.setRenderHint(QPainter::Antialiasing);
-                q.scale(g, g);
-                q.translate(-area.topLeft());
-                draw(q);
+            QPainter q(&coverage);
+            q.setRenderHint(QPainter::Antialiasing);
+            q.setTransform(t);
+            draw(q);
+            return coverage;
+        };
+        if (const auto place = layers::placeOnPixels(p, area)) {
+            const double k = p.deviceTransform().m11(); // device pixels per unit
+            const QImage coverage = coverageOf(place->pixels.size(), place->local);
+            layers::copyToPixels(p, place->pixels.topLeft(), body::maskGlow(coverage, radius * k, color.rgba()));
+        } else {
+            const double f = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant())));
+            const double g = std::min(f, 6.0 / radius); // pixels per unit of the coarse copy
+            const QSize px(int(std::ceil(area.width() * g)), int(std::ceil(area.height() * g)));
+            if (!px.isEmpty() && px.width() <= 2048 && px.height() <= 2048) {
+                const QImage coverage = coverageOf(px, QTransform::fromTranslate(-area.left(), -area.top()) * QTransform::fromScale(g, g));
+                p.save();
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(area, body::maskGlow(coverage, radius * g, color.rgba()));
+                p.restore();
             }
-            body::blurImage(coverage, radius * g);
-            QImage glow(px, QImage::Format_ARGB32_Premultiplied);
-            const QRgb tint = color.rgba();
-            for (int y = 0; y < px.height(); ++y) {
-                const uchar *a = coverage.constScanLine(y);
-                auto *out = reinterpret_cast<QRgb *>(glow.scanLine(y));
-                for (int x = 0; x < px.width(); ++x) {
-                    const int k = a[x] * qAlpha(tint) / 255;
-                    out[x] = qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k);
-                }
-            }
-            p.save();
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.drawImage(area, glow);
-            p.restore();
         }
     }
     draw(p);
@@ -370,40 +369,60 @@ struct Pet {
             }
         }
     }
+    // The glow, the fill, the gloss and the outline change with nothing but the
+    // glow's opacity: they are drawn from kept pictures where the painter allows.
     void bodyLayers(QPainter &p) const
     {
         const bool sleepy = f.mood == MascotMood::Sleepy;
+        const auto form = int(f.config.form);
         if (f.size >= 70) {
             const QImage glow = body::glowImage(f.config.form, G, f.size);
             if (!glow.isNull()) {
+                const QRectF frame = centred(W + 60, H + 60);
+                auto draw = [&](QPainter &q) { q.drawImage(frame, glow); };
                 p.setOpacity(std::clamp(motion::glowIntensity(f.mood, f.config.glowLevel, f.t, f.e), 0.0, 1.0));
-                p.drawImage(centred(W + 60, H + 60), glow);
+                if (!layers::drawKept(p, QStringLiteral("glow %1 %2 %3").arg(form).arg(G.rgba()).arg(f.size), frame, draw))
+                    draw(p);
                 p.setOpacity(1);
             }
         }
-        QLinearGradient fill(0, -H / 2, 0, H / 2);
-        fill.setColorAt(0, QColor(21, 20, 29));
-        fill.setColorAt(1, QColor(7, 7, 11));
-        p.fillPath(outlinePath(W, H), fill);
+        auto draw = [&](QPainter &q) {
+            QLinearGradient fill(0, -H / 2, 0, H / 2);
+            fill.setColorAt(0, QColor(21, 20, 29));
+            fill.setColorAt(1, QColor(7, 7, 11));
+            q.fillPath(outlinePath(W, H), fill);
 
-        const double gw = 0.9 * W, gh = 0.84 * H;
-        QPainterPath gloss = outlinePath(gw, gh).translated(0, -0.05 * H);
-        QLinearGradient shine(0, -0.05 * H - gh / 2, 0, -0.05 * H);
-        shine.setColorAt(0, QColor(255, 255, 255, 15));
-        shine.setColorAt(1, QColor(255, 255, 255, 0));
-        p.fillPath(gloss, shine);
+            const double gw = 0.9 * W, gh = 0.84 * H;
+            QPainterPath gloss = outlinePath(gw, gh).translated(0, -0.05 * H);
+            QLinearGradient shine(0, -0.05 * H - gh / 2, 0, -0.05 * H);
+            shine.setColorAt(0, QColor(255, 255, 255, 15));
+            shine.setColorAt(1, QColor(255, 255, 255, 0));
+            q.fillPath(gloss, shine);
 
-        QPen pen(faded(G, sleepy ? 0.5 : 1), L, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
-        pen.setMiterLimit(10);
-        p.strokePath(outlinePath(W - L, H - L), pen);
+            QPen pen(faded(G, sleepy ? 0.5 : 1), L, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
+            pen.setMiterLimit(10);
+            q.strokePath(outlinePath(W - L, H - L), pen);
+        };
+        if (!layers::drawKept(p, QStringLiteral("body %1 %2 %3 %4").arg(form).arg(G.rgba()).arg(sleepy).arg(L), centred(W, H),
+                              draw))
+            draw(p);
     }
 
     // ---- mood overlays ----
     void strokeScaled(QPainter &p, const QColor &c, double widthPoints, double minPoints, double scale) const
     {
+        const double width = std::max(widthPoints * s, minPoints) / s;
+        // The ring grows with its line: one opaque picture of it serves every
+        // size, drawn grown at the colour's opacity.
+        QColor solid = c;
+        solid.setAlphaF(1);
+        const QString ring = QStringLiteral("ring %1 %2 %3").arg(int(f.config.form)).arg(solid.rgba()).arg(width);
+        if (layers::drawKeptGrown(p, ring, centred(W + width, H + width), scale, c.alphaF(),
+                                  [&](QPainter &q) { q.strokePath(outlinePath(W, H), QPen(solid, width)); }))
+            return;
         p.save();
         p.scale(scale, scale);
-        p.strokePath(outlinePath(W, H), QPen(c, std::max(widthPoints * s, minPoints) / s));
+        p.strokePath(outlinePath(W, H), QPen(c, width));
         p.restore();
     }
     void overlay(QPainter &p) const
@@ -491,11 +510,16 @@ struct Pet {
         p.setBrush(faded(f.record, 0.25));
         p.drawEllipse(centred(15, 15));
         p.restore();
-        withGlow(p, centred(8, 8), faded(f.record, 0.7), 4, [&](QPainter &q) {
-            q.setPen(Qt::NoPen);
-            q.setBrush(f.record);
-            q.drawEllipse(centred(8, 8));
-        });
+        auto dot = [&](QPainter &q) {
+            withGlow(q, centred(8, 8), faded(f.record, 0.7), 4, [&](QPainter &r) {
+                r.setPen(Qt::NoPen);
+                r.setBrush(f.record);
+                r.drawEllipse(centred(8, 8));
+            });
+        };
+        // The dot and its glow (reaching twice its radius) stay as they are: one kept picture.
+        if (!layers::drawKept(p, QStringLiteral("record %1").arg(f.record.rgba()), centred(24, 24), dot))
+            dot(p);
         p.restore();
     }
 

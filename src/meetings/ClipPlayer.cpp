@@ -89,6 +89,8 @@ QByteArray stretch(const QString &file, double begin, std::optional<double> leng
     return bytes;
 }
 
+constexpr qint64 stopperSlackMs = 1000;
+
 } // namespace
 
 ClipPlayer::ClipPlayer(std::unique_ptr<ClipOutput> output, QObject *parent)
@@ -115,7 +117,9 @@ bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
     stop();
     const double begin = std::max(0.0, start - 1.0);
     const bool timed = end && start < *end;
-    const QByteArray samples = stretch(file, begin, std::nullopt);
+    // A timed stretch hands the output only its own samples, so the sound
+    // ends where the stretch does, however late the server plays it.
+    const QByteArray samples = stretch(file, begin, timed ? std::optional(*end - begin) : std::nullopt);
     QString error;
     const bool started = samples.isEmpty() ? (error = QStringLiteral("файл не читается"), false)
                                            : m_output->start(samples, &error);
@@ -130,9 +134,10 @@ bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
             if (m_playing == clip)
                 stop();
         });
-        const qint64 ms = std::llround((*end - begin) * 1000);
+        // Stops an output that never says it has finished, a second after
+        // the stretch's length, counted from when the sound really starts.
+        const qint64 ms = std::llround((*end - begin) * 1000) + stopperSlackMs;
         m_stopper->start(ms);
-        // The stretch's length counts from when the sound really starts.
         m_output->begun = [this, clip, ms] {
             if (m_playing == clip && m_stopper->isActive())
                 m_stopper->start(ms);

@@ -1,9 +1,10 @@
 import QtQuick
 import Dunmar.Mascot
 
-// The mascot step: the picker of the mascot area.
+// The mascot step: the picker of the mascot area, at its full height (the
+// flow's page scrolls it).
 MascotPicker {
     objectName: "mascotStep"
     signal stepDone()
-    implicitHeight: 520
+    implicitHeight: contentHeight
 }

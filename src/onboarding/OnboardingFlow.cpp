@@ -4,6 +4,8 @@
 
 #include <QVariant>
 
+#include <algorithm>
+
 namespace dunmar {
 
 const QList<OnboardingStep> &onboardingSteps()
@@ -50,6 +52,12 @@ QString OnboardingFlow::progress() const { return uiText("Шаг %1 из %2").ar
 QString OnboardingFlow::nextTitle() const { return isLast() ? uiText("Начать") : uiText("Далее"); }
 QString OnboardingFlow::backTitle() const { return uiText("Назад"); }
 QString OnboardingFlow::welcome() const { return uiText("Добро пожаловать в Дунмар"); }
+QString OnboardingFlow::leaveTitle() const { return uiText("Закрыть"); }
+
+bool OnboardingFlow::canLeave() const
+{
+    return m_preferences && m_preferences->property("onboarded").toBool();
+}
 
 QUrl OnboardingFlow::stepSource() const
 {
@@ -83,6 +91,25 @@ void OnboardingFlow::finish()
     m_servicesStarted = NavigationOf::invokeIfPresent(m_services, "startServices");
     m_nav.setScreen(QStringLiteral("app"));
     Q_EMIT finished();
+}
+
+void OnboardingFlow::leave()
+{
+    if (!canLeave())
+        return;
+    m_nav.setScreen(QStringLiteral("settings"));
+}
+
+qreal OnboardingFlow::revealY(qreal contentY, qreal viewHeight, qreal contentHeight, qreal top, qreal bottom,
+                              qreal margin)
+{
+    const qreal last = std::max<qreal>(0, contentHeight - viewHeight);
+    qreal y = contentY;
+    if (bottom - top + 2 * margin > viewHeight || top - margin < contentY)
+        y = top - margin;
+    else if (bottom + margin > contentY + viewHeight)
+        y = bottom + margin - viewHeight;
+    return std::clamp<qreal>(y, 0, last);
 }
 
 } // namespace dunmar

@@ -42,6 +42,10 @@ class OnboardingFlow : public QObject
     Q_PROPERTY(QString nextTitle READ nextTitle NOTIFY stepChanged)
     Q_PROPERTY(QString backTitle READ backTitle CONSTANT)
     Q_PROPERTY(QString welcome READ welcome CONSTANT)
+    // A replay by a user who is already onboarded can be left at any step
+    // (its close control and Escape), back to the settings it came from.
+    Q_PROPERTY(bool canLeave READ canLeave NOTIFY appChanged)
+    Q_PROPERTY(QString leaveTitle READ leaveTitle CONSTANT)
 public:
     explicit OnboardingFlow(QObject *parent = nullptr);
 
@@ -64,12 +68,23 @@ public:
     QString nextTitle() const;
     QString backTitle() const;
     QString welcome() const;
+    bool canLeave() const;
+    QString leaveTitle() const;
 
     // The next step, or the end after the last one.
     Q_INVOKABLE void next();
     Q_INVOKABLE void back();
     // Ends the flow from any step.
     Q_INVOKABLE void finish();
+    // Leaves a replay for the settings screen; nothing on a first run.
+    Q_INVOKABLE void leave();
+
+    // Where a scrolled view of `viewHeight` over `contentHeight` should stand
+    // (its content offset, now `contentY`) so that the span from `top` to
+    // `bottom` shows with `margin` around it; a span taller than the view
+    // shows its top. For the step under the keyboard's focus.
+    Q_INVOKABLE static qreal revealY(qreal contentY, qreal viewHeight, qreal contentHeight, qreal top,
+                                     qreal bottom, qreal margin);
 
     NavigationPort &port() { return m_nav; }
     // Whether the end found the app model's start of services (false: not there yet).

@@ -1,10 +1,13 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Desktop
 import Dunmar.Onboarding.Models
 
 // The first-run flow: a welcome line, the step's title and text, the step's
-// page, and the buttons that move between steps.
+// page (scrolled, with its bar, when the window is short; the control under the
+// keyboard's focus is kept in sight), and the buttons that move between steps.
+// A replay from the settings can be left by its close control or Escape.
 Item {
     id: screen
     required property QtObject app
@@ -14,6 +17,46 @@ Item {
     OnboardingFlow { id: flow; navigation: app.nav; preferences: app.settings; services: app }
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Keys.onEscapePressed: flow.leave()
+    Shortcut {
+        sequence: StandardKey.Cancel
+        context: Qt.WindowShortcut
+        enabled: flow.canLeave
+        onActivated: flow.leave()
+    }
+
+    DeskButton {
+        id: closeButton
+        objectName: "onboardingClose"
+        visible: flow.canLeave
+        anchors { right: parent.right; rightMargin: 18; top: parent.top; topMargin: 14 }
+        text: flow.leaveTitle
+        ringRadius: 15
+        contentItem: Rectangle {
+            implicitWidth: closeRow.implicitWidth + 24
+            implicitHeight: 30
+            radius: 15
+            color: Theme.controlSurface
+            border.width: 1
+            border.color: Theme.line
+            Row {
+                id: closeRow
+                anchors.centerIn: parent
+                spacing: 6
+                Symbol { name: "xmark"; size: 11; font.weight: Font.Bold; color: Theme.secondaryText; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: flow.leaveTitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    color: Theme.secondaryText
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+        onClicked: flow.leave()
+    }
 
     Column {
         id: head
@@ -66,6 +109,14 @@ Item {
         clip: true
         contentHeight: step.height
         boundsBehavior: Flickable.StopAtBounds
+        T.ScrollBar.vertical: ThinScrollBar {
+            objectName: "onboardingScrollBar"
+            parent: body.parent
+            x: body.x + body.width + 6
+            y: body.y
+            height: body.height
+            policy: T.ScrollBar.AlwaysOn
+        }
         Loader {
             id: step
             objectName: "onboardingStep"
@@ -135,6 +186,21 @@ Item {
                 color: Theme.onAccent
             }
             onClicked: flow.next()
+        }
+    }
+
+    // Tab into a control below the fold scrolls it into sight.
+    Connections {
+        target: screen.Window.window
+        function onActiveFocusItemChanged() {
+            const item = screen.Window.activeFocusItem
+            let inside = item
+            while (inside && inside !== step)
+                inside = inside.parent
+            if (!inside || item === step)
+                return
+            const top = item.mapToItem(body.contentItem, 0, 0).y
+            body.contentY = flow.revealY(body.contentY, body.height, body.contentHeight, top, top + item.height, 12)
         }
     }
 

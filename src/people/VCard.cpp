@@ -99,6 +99,96 @@ QByteArray recodeEightBitLines(const QByteArray &card)
     return out;
 }
 
+bool isNameChar(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// A content line's head: [group "."] name, then ";" parameters, each a name
+// with, after "=", values parted by commas (quoted or up to ; : , "), then
+// the colon.
+bool wellFormedHead(QByteArrayView line)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    const auto name = [&] {
+        const qsizetype from = i;
+        while (i < n && isNameChar(line[i]))
+            ++i;
+        return i > from;
+    };
+    if (!name())
+        return false;
+    if (i < n && line[i] == '.' && (++i, !name()))
+        return false;
+    while (i < n && line[i] == ';') {
+        ++i;
+        if (!name())
+            return false;
+        if (i >= n || line[i] != '=')
+            continue;
+        do {
+            ++i;
+            if (i < n && line[i] == '"') {
+                const qsizetype close = line.indexOf('"', i + 1);
+                if (close < 0)
+                    return false;
+                i = close + 1;
+            } else {
+                while (i < n && line[i] != ';' && line[i] != ':' && line[i] != ',' && line[i] != '"')
+                    ++i;
+            }
+        } while (i < n && line[i] == ',');
+    }
+    return i < n && line[i] == ':';
+}
+
+// Whether the head before the first colon names quoted-printable.
+bool quotedPrintable(QByteArrayView line)
+{
+    const qsizetype colon = line.indexOf(':');
+    return QByteArrayView(line.data(), colon < 0 ? line.size() : colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+}
+
+// The parser ends a line at CR, LF or both, and on a line whose head breaks
+// the rule above it loses the line's buffer. Such lines are dropped here, as
+// the parser would skip them, with the lines that continue them: folded ones
+// (a leading space or tab) and, in a quoted-printable value, those after a
+// soft break (a line ending in "="). Lines are ended with CR LF.
+QByteArray dropBrokenLines(const QByteArray &card)
+{
+    QList<QByteArrayView> lines;
+    for (qsizetype from = 0; from < card.size();) {
+        qsizetype end = from;
+        while (end < card.size() && card[end] != '\r' && card[end] != '\n')
+            ++end;
+        lines << QByteArrayView(card.constData() + from, end - from);
+        from = end + (end + 1 < card.size() && card[end] == '\r' && card[end + 1] == '\n' ? 2 : 1);
+    }
+    QByteArray out;
+    out.reserve(card.size() + 16);
+    for (qsizetype first = 0; first < lines.size();) {
+        QByteArray unfolded = lines[first].toByteArray();
+        qsizetype next = first + 1;
+        for (; next < lines.size(); ++next) {
+            const QByteArrayView line = lines[next];
+            if (line.startsWith(' ') || line.startsWith('\t'))
+                unfolded += line.sliced(1);
+            else if (lines[next - 1].endsWith('=') && quotedPrintable(unfolded))
+                unfolded += line;
+            else
+                break;
+        }
+        if (wellFormedHead(unfolded))
+            for (qsizetype k = first; k < next; ++k) {
+                out += lines[k];
+                out += "\r\n";
+            }
+        first = next;
+    }
+    return out;
+}
+
 } // namespace
 
 QList<QByteArray> splitVCards(const QByteArray &bytes)
@@ -137,7 +227,7 @@ std::optional<VCardContact> parseVCard(const QByteArray &card, QString *why)
     if (card.contains('\0'))
         return refuse("в карточке нулевой байт");
     // The parser is handed UTF-8 only: on broken sequences it loses memory.
-    const QByteArray text = recodeEightBitLines(card);
+    const QByteArray text = dropBrokenLines(recodeEightBitLines(card));
     if (!g_utf8_validate(text.constData(), text.size(), nullptr))
         return refuse("карточка не в UTF-8");
     // The card is ours to release; what its accessors return belongs to it.

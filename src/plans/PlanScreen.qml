@@ -194,7 +194,7 @@ FocusScope {
                 size: 14
                 color: Theme.secondaryText
                 RotationAnimation on rotation {
-                    running: circle.spinning
+                    running: circle.spinning && glyph.visible
                     from: 0; to: 360
                     duration: 1000
                     loops: Animation.Infinite

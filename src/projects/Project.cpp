@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QSet>
+#include <QTimeZone>
 
 #include <cmath>
 
@@ -13,7 +14,10 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr double maxDateSeconds = 1e11;      // about ±3000 years
+// Dates of the years 1 to 9999, as a peer's board carries them, in seconds
+// since 2001: what a merge takes in is read back from the file.
+constexpr double earliestDateSeconds = -63113904000.0;
+constexpr double latestDateSeconds = 252423993599.999;
 constexpr qint64 maxWholeNumber = qint64(1) << 53; // whole numbers a double holds exactly
 
 bool absent(const QJsonValue &v) { return v.isUndefined() || v.isNull(); }
@@ -38,10 +42,11 @@ bool readDateValue(const QJsonValue &v, QDateTime &out)
 {
     if (!v.isDouble())
         return false;
+    static const QTimeZone utc = QTimeZone::utc();
     const double s = v.toDouble();
-    if (!std::isfinite(s) || std::fabs(s) > maxDateSeconds)
+    if (!std::isfinite(s) || s < earliestDateSeconds || s > latestDateSeconds)
         return false;
-    out = json::toDate(s);
+    out = QDateTime::fromMSecsSinceEpoch(json::referenceEpochSecs * 1000 + qint64(std::llround(s * 1000.0)), utc);
     return true;
 }
 

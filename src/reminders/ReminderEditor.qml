@@ -9,6 +9,8 @@ Rectangle {
     required property QtObject app
     property alias reminderId: editor.reminderId
     property alias model: editor
+    // The width the host keeps at the top-right corner (its close button).
+    property real cornerReserve: 0
     color: Theme.sheetBackground
     implicitWidth: 420
     implicitHeight: column.implicitHeight
@@ -56,7 +58,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 18; Layout.rightMargin: 18; Layout.topMargin: 12; Layout.bottomMargin: 6
+            Layout.leftMargin: 18; Layout.rightMargin: Math.max(18, sheet.cornerReserve); Layout.topMargin: 12; Layout.bottomMargin: 6
             Text {
                 Layout.fillWidth: true
                 text: editor.deleteLabel
@@ -64,6 +66,8 @@ Rectangle {
                 color: RemindersLook.overdue
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 MouseArea { anchors.fill: parent; onClicked: editor.tapDelete() }
             }
             Text {
@@ -83,6 +87,8 @@ Rectangle {
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
+                Accessible.role: Accessible.Button
+                Accessible.name: text
                 MouseArea { anchors.fill: parent; onClicked: editor.done() }
             }
         }
@@ -109,6 +115,8 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: 18
                     font.weight: Font.Medium
+                    Accessible.role: Accessible.EditableText
+                    Accessible.name: qsTranslate("Dunmar", "Что напомнить")
                     onTextChanged: editor.title = text
                     Keys.onReturnPressed: editor.submitTitle()
                     Text {

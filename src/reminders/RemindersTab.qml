@@ -337,12 +337,13 @@ Item {
                             visible: tabModel.trailing === "progress"
                             width: 30; height: 30
                             Rectangle {
+                                id: polishRing
                                 anchors.centerIn: parent
                                 width: 16; height: 16; radius: 8
                                 color: "transparent"
                                 border.width: 2
                                 border.color: RemindersLook.accent
-                                RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: tabModel.polishing }
+                                RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: tabModel.polishing && polishRing.visible }
                             }
                         }
                         Rectangle {

@@ -56,12 +56,75 @@ Item {
             }
         }
 
-        CloudConsentCard {
-            id: card
+        Column {
             width: parent.width
-            height: contentHeight
-            interactive: false
-            onDone: choice => CloudConsent.choice = choice
+            spacing: 8
+            SectionLabel { text: qsTranslate("Dunmar", "Облачный ИИ"); color: Theme.dimText }
+            Rectangle {
+                objectName: "cloudChoice"
+                width: parent.width
+                height: cloudColumn.implicitHeight + 28
+                radius: 16
+                color: Theme.controlSurface
+                CloudChoiceState { id: cloud }
+                Column {
+                    id: cloudColumn
+                    x: 14; y: 14
+                    width: parent.width - 28
+                    spacing: 10
+                    Item {
+                        width: parent.width
+                        height: Math.max(cloudLabels.implicitHeight, cloudSwitch.implicitHeight)
+                        Column {
+                            id: cloudLabels
+                            width: parent.width - cloudSwitch.width - 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            Text {
+                                width: parent.width
+                                text: qsTranslate("Dunmar", "Разбор в облаке Дунмара")
+                                textFormat: Text.PlainText
+                                wrapMode: Text.WordWrap
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 15
+                                color: Theme.primaryText
+                            }
+                            Text {
+                                objectName: "cloudChoiceState"
+                                width: parent.width
+                                text: cloud.stateLine
+                                textFormat: Text.PlainText
+                                wrapMode: Text.WordWrap
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 12
+                                color: Theme.secondaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                        ToggleSwitch {
+                            id: cloudSwitch
+                            objectName: "cloudSwitch"
+                            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                            Accessible.name: qsTranslate("Dunmar", "Разбор в облаке Дунмара")
+                            Accessible.description: cloud.stateLine
+                            checked: cloud.on
+                            onToggled: cloud.on = checked
+                            Keys.onReturnPressed: cloudSwitch.toggle(), cloudSwitch.toggled()
+                            Keys.onEnterPressed: cloudSwitch.toggle(), cloudSwitch.toggled()
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        text: qsTranslate("Dunmar", "Уходит только текст: расшифровка заметки или совещания, сообщение для «Кратко», вопрос помощнику, текст со скриншота. Звук и картинки остаются на устройстве. Текст идёт на сервер Дунмара в России, оттуда — в YandexGPT (Яндекс Облако) с выключенным журналированием и после ответа не хранится. Без облака думают Дунмар Лайт на устройстве или ваша модель.")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        color: Theme.dimText
+                    }
+                }
+            }
         }
 
         Column {

@@ -28,10 +28,15 @@ FocusScope {
     }
     Keys.onEscapePressed: cancel()
 
-    // The first choice takes the keyboard once the cover has given out its focus.
+    // The first choice takes the keyboard once the cover has given out its
+    // focus, unless a choice has it already: keys may have moved it on.
     function takeKeyboard() {
-        if (cover.choosing && choiceButtons.count > 0)
-            choiceButtons.itemAt(0).forceActiveFocus()
+        if (!cover.choosing || choiceButtons.count === 0)
+            return
+        for (let i = 0; i < choiceButtons.count; ++i)
+            if (choiceButtons.itemAt(i).activeFocus)
+                return
+        choiceButtons.itemAt(0).forceActiveFocus()
     }
     Component.onCompleted: Qt.callLater(takeKeyboard)
     onChoosingChanged: if (choosing) Qt.callLater(takeKeyboard)

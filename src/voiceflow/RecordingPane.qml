@@ -8,6 +8,8 @@ Column {
     id: pane
     required property VoiceSheetModel voice
     property var flow: voice.flow
+    // How far the top row's controls keep from the pane's right edge (the host's corner).
+    property real topRowInset: 0
     spacing: 12
     Item {
         width: parent.width; height: 30
@@ -21,10 +23,10 @@ Column {
             color: Theme.primaryText
             Accessible.role: Accessible.StaticText
             Accessible.name: text
-            Timer {
-                interval: 250; repeat: true
-                running: pane.voice.pane === "recording"
-                onTriggered: clock.text = pane.voice.clockText()
+            // Asked on the views' beat, so that a new second shows in a frame drawn anyway.
+            FrameBeat {
+                running: pane.voice.pane === "recording" && clock.visible
+                onBeat: clock.text = pane.voice.clockText()
             }
         }
         Text {
@@ -39,6 +41,7 @@ Column {
         SheetButton {
             objectName: "voiceCollapse"
             anchors.right: parent.right
+            anchors.rightMargin: pane.topRowInset
             label: qsTranslate("Dunmar", "Свернуть")
             onClicked: pane.voice.collapse()
         }

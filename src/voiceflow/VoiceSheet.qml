@@ -17,12 +17,15 @@ Item {
     readonly property var flow: app.voice
     readonly property VoiceSheetModel sheetModel: voice
     property bool confirmStop: false
+    // The width the host keeps at the top-right corner (its close button).
+    property real cornerReserve: 0
 
     // Recording.
     RecordingPane {
         visible: voice.pane === "recording"
         anchors { fill: parent; leftMargin: 22; rightMargin: 22; topMargin: 14 }
         voice: sheet.sheetModel
+        topRowInset: Math.max(0, sheet.cornerReserve - 22)
     }
 
     // Processing.
@@ -265,7 +268,7 @@ Item {
         readonly property var plan: voice.plan
         Item {
             id: planHeader
-            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: 22; topMargin: 14 }
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: Math.max(22, sheet.cornerReserve); topMargin: 14 }
             height: 30
             Text {
                 anchors.verticalCenter: parent.verticalCenter

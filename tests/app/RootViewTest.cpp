@@ -1,4 +1,6 @@
+#include "app/SheetLayout.h"
 #include "app/TabScreen.h"
+#include "kit/ModalLayer.h"
 #include "kit/Theme.h"
 #include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -47,12 +49,28 @@ protected:
         ViewRegistry::shared()->add("tab.plans", {});
         ViewRegistry::shared()->add("sheet.reminder", {});
         ViewRegistry::shared()->add("cover.support", {});
+        ViewRegistry::shared()->add("cover.person", {});
+        ViewRegistry::shared()->add("screen.plan", {});
+        model->setOpenPerson({});
+        model->setScreen(AppScreen::of(AppScreen::Kind::App));
         model->voiceShowsResult = nullptr;
         model->setSheet(AppSheet::none());
         model->setSupportOpen(false);
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
     void settle(int ms = 700) { test::waitFor([] { return false; }, ms); }
+    // The sheet's card has come to its place: its height and top where the
+    // host puts them, no drag left. The card's motions end on these values.
+    bool sheetAtRest()
+    {
+        QQuickItem *host = item("sheetHost");
+        QQuickItem *card = item("sheetCard");
+        return test::waitFor([&] {
+            const double height = host->property("cardHeight").toDouble();
+            return host->property("up").toBool() && host->property("drag").toDouble() == 0 && card->height() == height
+                   && card->y() == host->height() - height;
+        });
+    }
     QString grab(const QString &name)
     {
         const QString dir = QDir::current().absoluteFilePath("screenshots");
@@ -97,8 +115,8 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     EXPECT_TRUE(test::waitFor([&] { return item("tabColumn")->isVisible(); }));
     model->setTab(AppTab::Value::Plans);
     model->showNotice("checkmark", "Сохранено");
-    settle();
     QQuickItem *content = item("tabContent");
+    EXPECT_TRUE(test::waitFor([&] { return item("testTab") != nullptr && content->opacity() == 1.0; })); // came in
     EXPECT_NE(content->property("item").value<QObject *>(), nullptr);
     EXPECT_NEAR(content->opacity(), 1, 0.01);
     grab("root-app");
@@ -117,8 +135,9 @@ TEST_F(RootViewTest, ATabWithItsOwnListFillsTheView)
 
     ViewRegistry::shared()->add("tab.plans", QUrl("qrc:/testviews/TestListTab.qml"));
     EXPECT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr; }));
-    settle();
     QQuickItem *tab = item("testListTab");
+    // Laid out once the page's content height follows the tab's.
+    EXPECT_TRUE(test::waitFor([&] { return scroll->property("contentHeight").toDouble() < scroll->height() + 1; }));
     EXPECT_NEAR(tab->height(), scroll->height() - 2, 0.5);
     EXPECT_NEAR(scroll->property("contentHeight").toDouble(), scroll->height(), 0.5);
 }
@@ -168,7 +187,7 @@ TEST_F(RootViewTest, SheetRisesAndClosesByEscape)
     EXPECT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
     QQuickItem *card = item("sheetCard");
     ASSERT_NE(card, nullptr);
-    settle(1500);
+    ASSERT_TRUE(sheetAtRest());
     EXPECT_NEAR(card->height(), 600, 0.5);
     EXPECT_NEAR(card->y(), window->height() - 600, 1);
     EXPECT_NEAR(card->width(), 680, 0.5);
@@ -246,11 +265,12 @@ void dragDown(QQuickWindow *window, QPoint from, int distance)
 TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
 {
     model->setSheet(AppSheet::editReminder("R2"));
-    settle(1500);
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    ASSERT_TRUE(sheetAtRest());
     QQuickItem *card = item("sheetCard");
     const QPoint grip(int(window->width() / 2), int(card->y() + 120));
     dragDown(window, grip, 90);
-    settle(600);
+    ASSERT_TRUE(sheetAtRest()); // sprung back
     EXPECT_TRUE(model->sheet().shown());
     EXPECT_NEAR(card->y(), window->height() - 600, 2);
     dragDown(window, grip, 150);
@@ -260,13 +280,13 @@ TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
 TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)
 {
     model->setSheet(AppSheet::editReminder("R3"));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(model->sheet().shown());
 
     model->voiceShowsResult = [] { return true; };
     model->setSheet(AppSheet::of(AppSheet::Kind::Voice));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &press);
@@ -289,7 +309,7 @@ TEST_F(RootViewTest, WithoutASheetTheHostTakesNoInput)
 
     // With a sheet up the same click goes no further than the host.
     model->setSheet(AppSheet::editReminder("R4"));
-    settle(1200);
+    ASSERT_TRUE(sheetAtRest());
     QTest::mouseClick(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(target->property("taps").toInt(), 1);
 }
@@ -336,7 +356,8 @@ TEST_F(RootViewTest, CommandSheetTakesTheWholeHeightWithoutAGrabber)
 {
     ViewRegistry::shared()->add("sheet.pick", QUrl("qrc:/testviews/TestSheet.qml"));
     model->setSheet(AppSheet::of(AppSheet::Kind::Pick));
-    settle(1500);
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    ASSERT_TRUE(sheetAtRest());
     QQuickItem *card = item("sheetCard");
     EXPECT_NEAR(card->height(), window->height() - 50, 1);
     EXPECT_FALSE(item("sheetGrabber")->isVisible());
@@ -381,15 +402,203 @@ TEST_F(RootViewTest, HandOffChoiceIsPickedFromTheKeyboard)
         model->delegations()->chooseMessenger(d, QStringLiteral("79161234567"), QStringLiteral("A"), std::nullopt, {});
         QQuickItem *cover = item("cover.handOff");
         ASSERT_NE(cover, nullptr);
-        EXPECT_TRUE(test::waitFor([&] { return cover->property("presented").toBool(); }));
-        settle(500);
+        // The keys go once the first choice has the keyboard.
+        const QString first = model->delegations()->handOffView().value("choices").toStringList().value(0);
+        ASSERT_FALSE(first.isEmpty());
+        ASSERT_TRUE(test::waitFor([&] {
+            QQuickItem *focus = window->activeFocusItem();
+            return cover->property("presented").toBool() && focus && ModalLayer::inside(focus, cover)
+                   && focus->property("text").toString() == first;
+        })) << c.downs;
         for (int i = 0; i < c.downs; ++i)
             QTest::keyClick(window, Qt::Key_Down);
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(opener.links.join(QLatin1Char(' ')).toStdString(), c.link) << c.downs;
         model->delegations()->dismissHandOff();
-        EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
-        settle(500);
+        // Down and its view gone: the next one comes up anew.
+        EXPECT_TRUE(test::waitFor([&] {
+            return !cover->isVisible() && cover->property("item").value<QObject *>() == nullptr;
+        }));
         HandOffOpener::setShared(nullptr);
     }
+}
+
+namespace {
+
+// One step of a story of records: open the record, or close what is up.
+struct RecordStep
+{
+    const char *open; // null: close
+};
+
+} // namespace
+
+TEST_F(RootViewTest, TheSheetShowsTheRecordItWasLastOpenedWith)
+{
+    // Each story ends with the record last opened; the view shows it.
+    const struct {
+        const char *what;
+        std::vector<RecordStep> steps;
+    } stories[] = {
+        {"open A, close, open B", {{"A"}, {nullptr}, {"B"}}},
+        {"open A, then B without closing", {{"A"}, {"B"}}},
+        {"A deleted (its view closed the sheet), then B", {{"A"}, {nullptr}, {"B"}, {nullptr}, {"C"}}},
+    };
+    for (const auto &story : stories) {
+        QString last;
+        for (const RecordStep &step : story.steps) {
+            if (step.open) {
+                last = QString::fromUtf8(step.open);
+                model->nav()->openSheet(AppSheet::Kind::Reminder, last);
+                EXPECT_TRUE(test::waitFor([&] {
+                    QQuickItem *sheet = item("testSheet");
+                    return sheet && sheet->property("reminderId").toString() == last;
+                })) << story.what << ": " << last.toStdString();
+            } else {
+                model->closeSheet();
+                EXPECT_TRUE(test::waitFor([&] { return !item("sheetHost")->isVisible(); })) << story.what;
+            }
+        }
+        EXPECT_EQ(item("testSheet")->property("reminderId").toString(), last) << story.what;
+        model->closeSheet();
+        EXPECT_TRUE(test::waitFor([&] { return !item("sheetHost")->isVisible(); }));
+    }
+}
+
+TEST_F(RootViewTest, TheSheetsCloseButtonKeepsItsCorner)
+{
+    model->nav()->openSheet(AppSheet::Kind::Reminder, "R5");
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    QQuickItem *sheet = item("testSheet");
+    QQuickItem *close = item("sheetClose");
+    QQuickItem *card = item("sheetCard");
+    ASSERT_TRUE(test::waitFor([&] { return sheet->property("cornerReserve").toDouble() > 0; }));
+    // The reserve reaches from the card's right edge past the whole button.
+    const double reserve = sheet->property("cornerReserve").toDouble();
+    const QRectF button = close->mapRectToItem(card, QRectF(0, 0, close->width(), close->height()));
+    EXPECT_GE(reserve, card->width() - button.left());
+}
+
+TEST_F(RootViewTest, ThePlanPageShowsTheMeetingItWasOpenedWith)
+{
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestRecord.qml"));
+    const QUuid meetings[] = {QUuid::createUuid(), QUuid::createUuid(), QUuid::createUuid()};
+    // One plan after another, straight from the one shown (as a link does).
+    for (const QUuid &meeting : meetings) {
+        model->openMeetingPlan(meeting);
+        const QString id = meeting.toString(QUuid::WithoutBraces).toUpper();
+        EXPECT_TRUE(test::waitFor([&] {
+            QQuickItem *page = item("testRecord");
+            return page && page->property("meetingId").toString() == id;
+        })) << id.toStdString();
+    }
+}
+
+// The page that replaces the main screen has the keyboard, on the first trip
+// and on those after a way back. The leaving screen follows the same request
+// while it fades and makes the page too; it never takes the focus, which would
+// go with it.
+TEST_F(RootViewTest, ThePageThatReplacesTheScreenHasTheKeyboard)
+{
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
+    QQuickItem *screens = item("screenContent");
+    const auto settled = [&](int pages) {
+        return test::waitFor([&] {
+            return !screens->property("busy").toBool() && window->findChildren<QQuickItem *>("appScreen").size() == 1
+                   && window->findChildren<QQuickItem *>("testPage").size() == pages;
+        });
+    };
+    int leavingFocused = 0;
+    QObject watching; // ends the watch with the test
+    QObject::connect(window, &QQuickWindow::activeFocusItemChanged, &watching, [&] {
+        QQuickItem *shown = screens->property("currentItem").value<QQuickItem *>();
+        for (QQuickItem *p = window->activeFocusItem(); p; p = p->parentItem())
+            if (p->objectName() == QLatin1String("appScreen") && p != shown)
+                ++leavingFocused;
+    });
+    for (int trip = 0; trip < 3; ++trip) {
+        ASSERT_TRUE(settled(0)) << trip;
+        const QUuid meeting = QUuid::createUuid();
+        model->openMeetingPlan(meeting);
+        ASSERT_TRUE(settled(1)) << trip;
+        QQuickItem *page = item("testPage");
+        EXPECT_EQ(page->property("meetingId").toString(), meeting.toString(QUuid::WithoutBraces).toUpper());
+        EXPECT_TRUE(page->hasActiveFocus()) << trip;
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(page->property("escapes").toInt(), 1) << trip;
+        model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    }
+    EXPECT_EQ(leavingFocused, 0);
+}
+
+TEST_F(RootViewTest, ThePersonCoverShowsThePersonItWasOpenedWith)
+{
+    ViewRegistry::shared()->add("cover.person", QUrl("qrc:/testviews/TestRecord.qml"));
+    QQuickItem *cover = item("cover.person");
+    ASSERT_NE(cover, nullptr);
+    const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
+    const auto shows = [&](const QUuid &person) {
+        const QString id = person.toString(QUuid::WithoutBraces).toUpper();
+        return test::waitFor([&] {
+            auto *view = cover->property("item").value<QQuickItem *>();
+            return cover->property("presented").toBool() && view && view->property("personId").toString() == id;
+        });
+    };
+    model->setOpenPerson(a);
+    EXPECT_TRUE(shows(a));
+    model->setOpenPerson({});
+    EXPECT_TRUE(test::waitFor([&] { return !cover->property("presented").toBool(); }));
+    model->setOpenPerson(b); // after a close
+    EXPECT_TRUE(shows(b));
+    model->setOpenPerson(c); // without closing
+    EXPECT_TRUE(shows(c));
+}
+
+TEST_F(RootViewTest, APromptTakesTheKeysAndGivesTheFocusBack)
+{
+    // Escape cancels, Return confirms; either way the focus returns.
+    const struct {
+        Qt::Key key;
+        bool confirmed;
+    } cases[] = {{Qt::Key_Escape, false}, {Qt::Key_Return, true}};
+    ASSERT_TRUE(test::waitFor([&] { return item("testTabTarget") != nullptr; }));
+    QQuickItem *behind = item("testTabTarget");
+    for (const auto &c : cases) {
+        behind->forceActiveFocus();
+        ASSERT_TRUE(behind->hasActiveFocus());
+        bool confirmed = false;
+        model->askConfirmation("Вступить в команду?", "Текст", "Вступить", [&] { confirmed = true; });
+        ASSERT_TRUE(test::waitFor([&] { return !behind->hasActiveFocus(); }));
+        // Tab goes round the prompt's two buttons, back to the confirm button.
+        for (int tab = 0; tab < 2; ++tab) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            EXPECT_FALSE(behind->hasActiveFocus()) << tab;
+        }
+        QTest::keyClick(window, c.key);
+        EXPECT_EQ(confirmed, c.confirmed) << c.key;
+        EXPECT_TRUE(model->prompt().isEmpty());
+        EXPECT_TRUE(behind->hasActiveFocus()) << c.key;
+    }
+}
+
+// A prompt left from "Отмена" leaves the next one its confirm button's focus.
+TEST_F(RootViewTest, EachPromptComesUpWithTheConfirmButtonsFocus)
+{
+    QQuickItem *layer = item("prompt")->parentItem();
+    const auto keysInPrompt = [&] {
+        return test::waitFor([&] { return ModalLayer::inside(window->activeFocusItem(), layer); });
+    };
+    bool confirmed = false;
+    model->askConfirmation("Вступить в команду?", "Текст", "Вступить", [&] { confirmed = true; });
+    ASSERT_TRUE(keysInPrompt());
+    QTest::keyClick(window, Qt::Key_Tab);    // to "Отмена"
+    QTest::keyClick(window, Qt::Key_Return); // which cancels
+    EXPECT_TRUE(model->prompt().isEmpty());
+    EXPECT_FALSE(confirmed);
+
+    model->askConfirmation("Вступить в проект?", "Текст", "Вступить", [&] { confirmed = true; });
+    ASSERT_TRUE(keysInPrompt());
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(model->prompt().isEmpty());
+    EXPECT_TRUE(confirmed);
 }

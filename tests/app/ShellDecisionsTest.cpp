@@ -94,6 +94,34 @@ TEST(SheetLayout, ChangeCurveByRule)
     EXPECT_EQ(SheetLayout::changeMotion(false, K::None, K::Voice), sheetSpring());
 }
 
+TEST(SheetLayout, EachSheetIsMadeWithItsRecord)
+{
+    // The sheet asked for names its view and the record the view is made with.
+    const struct {
+        AppSheet sheet;
+        const char *view;
+        QVariantMap properties;
+    } cases[] = {
+        {AppSheet::editReminder("R1"), "sheet.reminder", {{"reminderId", "R1"}}},
+        {AppSheet::editReminder("R2"), "sheet.reminder", {{"reminderId", "R2"}}},
+        {AppSheet::of(AppSheet::Kind::Pick), "sheet.pick", {{"active", true}}},
+        {AppSheet::of(AppSheet::Kind::Voice), "sheet.voice", {}},
+        {AppSheet::none(), "", {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SheetLayout::viewNameFor(c.sheet.kind).toStdString(), c.view);
+        EXPECT_EQ(SheetLayout::viewPropertiesFor(c.sheet), c.properties) << c.view;
+    }
+}
+
+TEST(SheetLayout, TheCloseButtonKeepsItsCornerAndAGap)
+{
+    // 18 from the edge, 32 wide, 10 of gap before a view's action.
+    SheetLayout layout;
+    EXPECT_EQ(layout.cornerReserve(), 60);
+    EXPECT_GT(layout.cornerReserve(), layout.closeRight() + layout.closeSize());
+}
+
 struct BoardCase {
     int count;
     const char *word;

@@ -296,6 +296,70 @@ TEST(DesktopViews, FirstRunStepsAndEnd)
     resetNavigation(m);
 }
 
+TEST(DesktopViews, AReplayedTourIsLeftForTheSettings)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    const bool onboarded = m->settings()->onboarded();
+
+    // A first run cannot be left: the user has not finished it yet.
+    m->settings()->setOnboarded(false);
+    m->showScreen(AppScreen::Kind::Onboarding);
+    {
+        OnboardingFlow flow;
+        flow.setNavigation(m->nav());
+        flow.setPreferences(m->settings());
+        EXPECT_FALSE(flow.canLeave());
+        flow.leave();
+        EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Onboarding));
+    }
+
+    // A replay from the settings goes back there from any step, marking nothing.
+    m->settings()->setOnboarded(true);
+    m->showScreen(AppScreen::Kind::Settings);
+    SettingsScreenModel settings;
+    settings.setNavigation(m->nav());
+    settings.choose("Знакомство с Дунмаром");
+    ASSERT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Onboarding));
+    OnboardingFlow flow;
+    flow.setNavigation(m->nav());
+    flow.setPreferences(m->settings());
+    flow.setServices(m);
+    int finished = 0;
+    QObject::connect(&flow, &OnboardingFlow::finished, [&] { ++finished; });
+    EXPECT_TRUE(flow.canLeave());
+    EXPECT_EQ(flow.leaveTitle(), "Закрыть");
+    flow.next();
+    flow.leave();
+    EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(flow.servicesStarted());
+
+    m->settings()->setOnboarded(onboarded);
+    resetNavigation(m);
+}
+
+TEST(DesktopViews, TheFocusedControlOfAStepIsScrolledIntoSight)
+{
+    struct Case {
+        const char *what;
+        qreal contentY, viewHeight, contentHeight, top, bottom, expected;
+    };
+    // Margin 12 in every case.
+    const Case cases[] = {
+        {"already in sight", 0, 400, 1000, 100, 150, 0},
+        {"below the fold", 0, 400, 1000, 500, 550, 162},
+        {"above the view", 300, 400, 1000, 200, 240, 188},
+        {"at the very end", 0, 400, 1000, 960, 995, 600},
+        {"at the very top", 100, 400, 1000, 5, 30, 0},
+        {"taller than the view: its top", 0, 400, 1000, 300, 800, 288},
+        {"content that fits", 0, 400, 300, 250, 290, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(OnboardingFlow::revealY(c.contentY, c.viewHeight, c.contentHeight, c.top, c.bottom, 12), c.expected)
+            << c.what;
+}
+
 TEST(DesktopViews, InspectorTicksABurningTaskOff)
 {
     AppModel *m = AppModel::shared();

@@ -1,6 +1,7 @@
 #include "FuzzTargets.h"
 
 #include "meetings/Meeting.h"
+#include "platform/StrictJson.h"
 
 #include <QJsonDocument>
 
@@ -30,16 +31,14 @@ void checkBounds(const Meeting &m)
 
 } // namespace
 
-// A meeting file: the fast reader and the reader over QJsonDocument agree,
+// A meeting file: the fast reader and Qt's strict reading agree,
 // what they give is in bounds, and it survives the writer unchanged.
 int meetingFile(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<Meeting> fast = Meeting::fromFileBytes(bytes);
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes.toByteArray(), &error);
-    const std::optional<Meeting> slow =
-        error.error == QJsonParseError::NoError && doc.isObject() ? Meeting::fromJson(doc.object()) : std::nullopt;
+    const std::optional<QJsonDocument> doc = json::parseStrict(bytes);
+    const std::optional<Meeting> slow = doc && doc->isObject() ? Meeting::fromJson(doc->object()) : std::nullopt;
     FUZZ_CHECK(fast.has_value() == slow.has_value());
     if (!fast)
         return 0;

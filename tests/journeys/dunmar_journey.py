@@ -212,6 +212,11 @@ class Display:
         window.raise_window()
         self.d.sync()
 
+    def resize(self, window, width, height):
+        """Gives the window a new size, as a window manager would on the user's drag."""
+        window.configure(width=int(width), height=int(height))
+        self.d.sync()
+
     def set_iconic(self, window, iconic):
         """Tells the window it is minimised or shown again, as a window manager's WM_STATE
         does; the window stays mapped and keeps the keyboard."""
@@ -705,6 +710,10 @@ class Session:
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
         }
+        # A sanitizer build's options reach the program and its helpers.
+        for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
+            if name in os.environ:
+                self.env[name] = os.environ[name]
         self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
                               "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
         os.close(w)
@@ -993,6 +1002,18 @@ class Session:
 
     def scroll(self, x, y, clicks):
         self.display.scroll(x, y, clicks)
+
+    def resize_window(self, width, height, timeout=5):
+        """Sizes the program's window to width x height and waits until it has that size."""
+        window = self.window["window"]
+        self.display.resize(window, width, height)
+
+        def sized():
+            geo = window.get_geometry()
+            return (geo.width, geo.height) == (width, height) and geo
+        geo = wait_until("the window at %dx%d" % (width, height), sized, timeout)
+        self.window["rect"] = Rect(geo.x, geo.y, geo.width, geo.height)
+        return self.window["rect"]
 
     def minimise(self):
         """Minimises the program's window; the program writes "в фоне" to diag.log."""

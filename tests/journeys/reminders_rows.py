@@ -79,9 +79,10 @@ def journey(s):
     click_row(s, "Купить хлеб")
     dj.check(editor_open(s), "the editor did not open again")
     # The title field is the lower of the two lines showing the title (the row is above).
-    field = dj.wait_until("the editor's title field",
-                          lambda: (lambda found: max(found, key=lambda e: e.rect.y) if len(found) > 1 else None)(
-                              s.find_all(contains="Купить хлеб", via="ocr")), 5)
+    # Clicked once the card has risen and stopped: a click on a moving card misses.
+    field = s.at_rest("the editor's title field",
+                      lambda: (lambda found: [max(found, key=lambda e: e.rect.y)] if len(found) > 1 else [])(
+                          s.find_all(contains="Купить хлеб", via="ocr")), 5)[0]
     field.click()
     s.key("ctrl+a")
     s.type_text("Купить молоко")

@@ -8,6 +8,7 @@ card. A removes B from the members sheet: B is told and keeps its copy, no longe
 shared. Both programs start again and keep everything."""
 
 import json
+import os
 import time
 
 import dunmar_journey as dj
@@ -79,6 +80,8 @@ def journey(a):
     backend = a.start_backend(lifetime=600)
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}}
     skew = dict(backend.program_env(), LD_PRELOAD=FAKETIME, FAKETIME="-40", FAKETIME_DONT_FAKE_MONOTONIC="1")
+    # A sanitizer build refuses to start with a library loaded before its own.
+    skew["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
 
     # A: the board and its two cards.
     a.seed_settings(cloud)

@@ -120,9 +120,14 @@ def journey(a):
     mine = task(a, "Купить молоко")
     dj.check(milk["id"] == mine["id"] and milk.get("dueDate") == mine.get("dueDate"),
              "B's copy differs: %r / %r" % (milk, mine))
-    # B may mirror the tasks into reminders of its own; A's reminder ids stay on A.
-    a_reminders = {t["reminderID"] for t in a.tasks_json() or [] if "reminderID" in t}
-    dj.check(not any(t.get("reminderID") in a_reminders for t in b.tasks_json()), "a reminder id came along")
+    # B may mirror the tasks into reminders of its own (a task's reminder id is
+    # derived from the task, so B's equals A's); an id B holds names a reminder
+    # B wrote itself, never one that only came along from A.
+    def written_by_b():
+        texts = "\n".join(b.calendars().values())
+        ids = [t["reminderID"] for t in b.tasks_json() or [] if t.get("reminderID")]
+        return all(("UID:" + rid) in texts for rid in ids) or None
+    dj.wait_until("every reminder id on B naming a reminder of B's", written_by_b, 15)
     code, output = b.run("dunmar://tasks")
     dj.check(code == 0, "opening B's tasks ended with %d:\n%s" % (code, output))
     dj.row_of(b, "Купить молоко")

@@ -1,4 +1,5 @@
 #include "kit/CoverLayer.h"
+#include "kit/ModalLayer.h"
 #include "kit/Theme.h"
 #include "kit/ViewEnvironment.h"
 
@@ -71,6 +72,40 @@ INSTANTIATE_TEST_SUITE_P(Kit, KitViews,
                                            "Item { HoverTip { text: \"Подсказка\" } }",
                                            "Flickable { width: 100; height: 100; contentHeight: 400; "
                                            "T.ScrollBar.vertical: ThinScrollBar {} }"));
+
+// Animations and timers of a component that keep going while it is out of sight
+// redraw the window for nothing.
+class HiddenMotion : public ::testing::TestWithParam<const char *>
+{
+protected:
+    static int running(QObject *root)
+    {
+        int n = 0;
+        for (QObject *o : root->findChildren<QObject *>())
+            if ((o->inherits("QQuickAbstractAnimation") || o->inherits("QQmlTimer") || o->inherits("dunmar::FrameBeat"))
+                && o->property("running").toBool())
+                ++n;
+        return n;
+    }
+};
+
+TEST_P(HiddenMotion, RunsOnlyWhileShown)
+{
+    QQmlEngine engine;
+    auto holder = make(engine, QByteArray("Item { visible: false; ") + GetParam() + " }");
+    ASSERT_TRUE(holder);
+    auto *item = qobject_cast<QQuickItem *>(holder.get());
+    EXPECT_EQ(running(item), 0);
+    item->setVisible(true);
+    EXPECT_GT(running(item), 0);
+    item->setVisible(false);
+    EXPECT_EQ(running(item), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, HiddenMotion,
+                         ::testing::Values("Spinner {}", "PulseDot {}", "RingPulse { width: 60; height: 60 }",
+                                           "Shimmer { content: Component { Text { text: \"…\" } } }",
+                                           "Wave { active: true }", "IslandMarkGlow { active: true }", "ClockText {}"));
 
 TEST(KitGallery, LooksAsDrawn)
 {
@@ -309,6 +344,243 @@ Window {
     EXPECT_EQ(window->property("result").toString(), "copy:true");
 }
 
+// A view that keeps its share sheet hidden keeps its own Escape; once shown
+// and given the focus, the sheet takes it.
+TEST(ShareSheetView, OnlyAShownSheetTakesTheViewsEscape)
+{
+    registerAppFonts();
+    const struct {
+        bool shown;
+        int viewEscapes;
+        const char *result;
+    } cases[] = {{false, 1, ""}, {true, 0, ":false"}};
+    for (const auto &c : cases) {
+        QQmlEngine engine;
+        auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 400; visible: true
+    property int escapes: 0
+    property string result: ""
+    FocusScope {
+        objectName: "view"
+        anchors.fill: parent
+        Keys.onEscapePressed: escapes++
+        ShareSheet {
+            objectName: "sheet"
+            visible: false
+            width: 340; items: ["Позвонить Ивану"]
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onFinished: (action, done) => result = action + ":" + done
+        }
+    }
+})");
+        ASSERT_TRUE(object);
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+        auto *view = window->findChild<QQuickItem *>("view");
+        view->forceActiveFocus();
+        if (c.shown)
+            window->findChild<QQuickItem *>("sheet")->setVisible(true);
+        QTest::keyClick(window, Qt::Key_Escape);
+        EXPECT_EQ(window->property("escapes").toInt(), c.viewEscapes) << c.shown;
+        EXPECT_EQ(window->property("result").toString().toStdString(), c.result) << c.shown;
+    }
+}
+
+namespace {
+
+// A window with controls behind and two layers that can stack over them.
+const char *modalWindow = R"(
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    width: 400; height: 300; visible: true
+    property int behindSpaces: 0
+    property int behindShortcuts: 0
+    property int behindTaps: 0
+    property int cancels: 0
+    property int defaults: 0
+    MouseArea { anchors.fill: parent; onClicked: behindTaps++ }
+    Shortcut { sequence: "Ctrl+K"; onActivated: behindShortcuts++ }
+    T.AbstractButton { objectName: "behind"; focusPolicy: Qt.StrongFocus; width: 40; height: 40; Keys.onSpacePressed: behindSpaces++ }
+    T.AbstractButton { objectName: "behindToo"; focusPolicy: Qt.StrongFocus; y: 60; width: 40; height: 40 }
+    ModalLayer {
+        objectName: "layer"
+        anchors.fill: parent
+        visible: up
+        onCancelled: cancels++
+        onAccepted: defaults++
+        T.AbstractButton { objectName: "first"; focus: true; focusPolicy: Qt.StrongFocus; x: 100; width: 40; height: 40 }
+        T.AbstractButton { objectName: "second"; focusPolicy: Qt.StrongFocus; x: 160; width: 40; height: 40 }
+        T.Popup {
+            objectName: "menu"
+            x: 100; y: 100; width: 80; height: 60
+            focus: true
+            T.AbstractButton { objectName: "menuItem"; focus: true; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+        }
+    }
+    ModalLayer {
+        objectName: "upper"
+        anchors.fill: parent
+        visible: up
+        T.AbstractButton { objectName: "upperButton"; focus: true; focusPolicy: Qt.StrongFocus; x: 220; width: 40; height: 40 }
+    }
+    ModalLayer {
+        objectName: "bare"
+        anchors.fill: parent
+        visible: up
+        T.AbstractButton { objectName: "bareFirst"; focusPolicy: Qt.StrongFocus; x: 100; y: 200; width: 40; height: 40 }
+        T.AbstractButton { objectName: "bareSecond"; focusPolicy: Qt.StrongFocus; x: 160; y: 200; width: 40; height: 40 }
+    }
+}
+)";
+
+class ModalLayerView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        object = make(engine, modalWindow);
+        ASSERT_TRUE(object);
+        window = qobject_cast<QQuickWindow *>(object.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+    }
+    QQuickItem *item(const char *name) const { return object->findChild<QQuickItem *>(name); }
+    int count(const char *name) const { return object->property(name).toInt(); }
+    QQuickItem *focus() const { return window->activeFocusItem(); }
+    QString focusName() const { return focus() ? focus()->objectName() : QString(); }
+    void setUp(const char *layer, bool up) { item(layer)->setProperty("up", up); }
+
+    QQmlEngine engine;
+    std::unique_ptr<QObject> object;
+    QQuickWindow *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(ModalLayerView, WhileUpItAloneTakesTheKeyboardAndTheMouse)
+{
+    item("behind")->forceActiveFocus();
+    // Down, the window behind takes keys, shortcuts and clicks.
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
+    ASSERT_EQ(count("behindSpaces"), 1);
+    ASSERT_EQ(count("behindShortcuts"), 1);
+    ASSERT_EQ(count("behindTaps"), 1);
+
+    setUp("layer", true);
+    EXPECT_EQ(focusName(), "first");
+    // Tab and Shift+Tab go round the layer's own controls.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *focus;
+    } moves[] = {
+        {Qt::Key_Tab, {}, "second"},
+        {Qt::Key_Tab, {}, "first"},
+        {Qt::Key_Tab, {}, "second"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "first"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "second"},
+    };
+    for (const auto &m : moves) {
+        QTest::keyClick(window, m.key, m.modifiers);
+        EXPECT_EQ(focusName().toStdString(), m.focus);
+    }
+    QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(300, 250));
+    EXPECT_EQ(count("behindSpaces"), 1);
+    EXPECT_EQ(count("behindShortcuts"), 1);
+    EXPECT_EQ(count("behindTaps"), 1);
+
+    // Escape is the layer's cancel, Return and Enter its default.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Enter);
+    EXPECT_EQ(count("cancels"), 1);
+    EXPECT_EQ(count("defaults"), 2);
+
+    // Focus taken behind the layer comes back into it, once the window settled.
+    item("behindToo")->forceActiveFocus();
+    EXPECT_TRUE(test::waitFor([&] { return ModalLayer::inside(focus(), item("layer")); }))
+        << focusName().toStdString();
+
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(count("behindSpaces"), 2);
+}
+
+TEST_F(ModalLayerView, FocusReturnsWhereItWasWhenTheLayerGoes)
+{
+    // Stacked layers: each one gives the focus back to what had it before it.
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "second");
+    setUp("upper", true);
+    EXPECT_EQ(focusName(), "upperButton");
+    EXPECT_TRUE(item("upper")->property("takesInput").toBool());
+    EXPECT_FALSE(item("layer")->property("takesInput").toBool());
+    setUp("upper", false);
+    EXPECT_EQ(focusName(), "second");
+    EXPECT_TRUE(item("layer")->property("takesInput").toBool());
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+
+    // Content that took the focus before its layer came up still hands it back.
+    item("behindToo")->forceActiveFocus();
+    item("upperButton")->forceActiveFocus();
+    setUp("upper", true);
+    setUp("upper", false);
+    EXPECT_EQ(focusName(), "behindToo");
+
+    // The item that had it went away meanwhile: it is not given the focus.
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    item("behind")->setVisible(false);
+    setUp("layer", false);
+    EXPECT_NE(focusName(), "behind");
+    item("behind")->setVisible(true);
+}
+
+TEST_F(ModalLayerView, AMenuOfTheLayerKeepsItsKeys)
+{
+    item("behind")->forceActiveFocus();
+    setUp("layer", true);
+    QObject *menu = object->findChild<QObject *>("menu");
+    ASSERT_NE(menu, nullptr);
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(test::waitFor([&] { return focusName() == "menuItem"; })) << focusName().toStdString();
+    QTest::keyClick(window, Qt::Key_Escape); // closes the menu, not the layer
+    EXPECT_TRUE(test::waitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_EQ(count("cancels"), 0);
+    EXPECT_TRUE(ModalLayer::inside(focus(), item("layer"))) << focusName().toStdString();
+    setUp("layer", false);
+    EXPECT_EQ(focusName(), "behind");
+}
+
+TEST_F(ModalLayerView, TabFromTheLayerItselfReachesItsControls)
+{
+    // No control of the layer asks for the focus: the layer holds it, and Tab
+    // and Shift+Tab still go round its controls.
+    item("behind")->forceActiveFocus();
+    setUp("bare", true);
+    ASSERT_EQ(focus(), item("bare"));
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareFirst");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareSecond");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "bareFirst");
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "bareSecond");
+    setUp("bare", false);
+    EXPECT_EQ(focusName(), "behind");
+}
+
 namespace {
 
 // The pair the contrast table holds for a control in a state (on a ground,
@@ -424,4 +696,44 @@ Window {
     EXPECT_EQ(colorOf(down, "tint"), kitColor(pairOf("NumberField", "pressed").text, false));
     QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
     EXPECT_EQ(hour->property("value").toInt(), 22);
+}
+
+TEST(ModalLayerGoing, TakenOffTheWindowItLeavesNoFocusBehind)
+{
+    // A layer made by a loader that goes inactive while its control has the
+    // focus (a sheet closed from its own button): the window's focus must not
+    // stay with an item that is about to be deleted.
+    QQmlEngine engine;
+    auto object = make(engine, R"(
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    width: 300; height: 200; visible: true
+    property bool shown: true
+    Loader {
+        objectName: "loader"
+        anchors.fill: parent
+        active: shown
+        sourceComponent: ModalLayer {
+            up: true
+            T.AbstractButton { objectName: "inside"; focus: true; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+        }
+    }
+}
+)");
+    ASSERT_TRUE(object);
+    auto *window = qobject_cast<QQuickWindow *>(object.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+    QPointer<QQuickItem> inside = object->findChild<QQuickItem *>("inside");
+    ASSERT_TRUE(inside);
+    ASSERT_TRUE(test::waitFor([&] { return window->activeFocusItem() == inside; }));
+    const QQuickItem *gone = inside.data();
+
+    object->setProperty("shown", false);
+    ASSERT_TRUE(test::waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return inside.isNull();
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_NE(window->activeFocusItem(), gone);
 }

@@ -16,6 +16,7 @@
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,41 @@ TEST_F(ViewTest, TheConsentCardDrawsItsQuestionAndAnswers)
     EXPECT_EQ(card->property("got").toString(), "allowed");
 }
 
+TEST_F(ViewTest, TheConsentCardMarksTheAnswerThatHoldsAndAnswersByMouseOrKeyboard)
+{
+    test::ScopedHome home;
+    SettingsSuite::standard()->setValue("cloudAIConsent", "device");
+    CloudConsent::resetShared();
+    QQuickItem *card = load("import QtQuick\nimport Dunmar.Llm\nCloudConsentCard { property var got: []; onDone: function(c) { got = got.concat([c]) } }",
+                            QSize(480, 680));
+    ASSERT_NE(card, nullptr);
+    auto *allow = card->findChild<QQuickItem *>("allowButton");
+    auto *device = card->findChild<QQuickItem *>("deviceButton");
+    ASSERT_TRUE(allow && device);
+    EXPECT_TRUE(device->property("checked").toBool());
+    EXPECT_FALSE(allow->property("checked").toBool());
+    EXPECT_TRUE(test::findItem(card, "deviceHolds")->isVisible());
+    EXPECT_FALSE(test::findItem(card, "allowHolds")->isVisible());
+
+    // A choice made elsewhere moves the mark.
+    CloudConsent::shared()->setChoice(CloudConsent::Choice::Allowed);
+    EXPECT_TRUE(allow->property("checked").toBool());
+    EXPECT_FALSE(device->property("checked").toBool());
+    EXPECT_TRUE(test::findItem(card, "allowHolds")->isVisible());
+
+    // Tab reaches each answer and Space gives it; a click gives the other.
+    card->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_TRUE(device->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Space);
+    card->setProperty("contentY", std::max(0.0, card->property("contentHeight").toReal() - card->height()));
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, test::centreOf(allow));
+    EXPECT_EQ(card->property("got").toStringList(), QStringList({"device", "allowed"}));
+    delete card;
+    CloudConsent::resetShared();
+}
+
 TEST_F(ViewTest, TheBusinessLookTakesTheFirstColours)
 {
     setPlainLook(true);
@@ -145,6 +181,53 @@ TEST_F(ViewTest, TheHostShowsTheCardWhileAQuestionIsOpen)
     CloudConsent::resetShared();
     Keychain::setShared(nullptr);
 }
+
+// Escape, Return and Space (on its one button) dismiss it, and none reaches the
+// window behind; the focus goes back where it was.
+class DeviceOnlyAlert : public ViewTest, public ::testing::WithParamInterface<Qt::Key>
+{
+};
+
+TEST_P(DeviceOnlyAlert, TakesTheKeysFromTheWindowBehindAndGivesTheFocusBack)
+{
+    Keychain::setShared(std::make_unique<MemoryKeychain>());
+    test::ScopedHome home;
+    CloudConsent::resetShared();
+    CloudConsent::shared()->appActive = [] { return true; };
+    CloudConsent::shared()->setChoice(CloudConsent::Choice::Device);
+    QQuickItem *root = load(R"(
+import QtQuick
+import QtQuick.Templates as T
+import Dunmar.Llm
+Item {
+    property int spaces: 0
+    T.AbstractButton { objectName: "voiceButton"; focusPolicy: Qt.StrongFocus; width: 60; height: 40; Keys.onSpacePressed: parent.spaces++ }
+    T.AbstractButton { objectName: "nextButton"; focusPolicy: Qt.StrongFocus; y: 50; width: 60; height: 40; Keys.onSpacePressed: parent.spaces++ }
+    CloudConsentHost {}
+})", QSize(900, 760));
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return window.isActive(); }));
+    auto *voiceButton = root->findChild<QQuickItem *>("voiceButton");
+    voiceButton->forceActiveFocus();
+    ASSERT_TRUE(voiceButton->hasActiveFocus());
+
+    CloudConsent::shared()->explainDeviceOnly();
+    ASSERT_TRUE(CloudConsent::shared()->deviceOnlyAlertShown());
+    ASSERT_TRUE(test::waitFor([&] { return !voiceButton->hasActiveFocus(); }));
+    QTest::keyClick(&window, Qt::Key_Tab); // stays on the alert's button
+    EXPECT_FALSE(voiceButton->hasActiveFocus());
+    EXPECT_FALSE(root->findChild<QQuickItem *>("nextButton")->hasActiveFocus());
+    EXPECT_TRUE(CloudConsent::shared()->deviceOnlyAlertShown());
+    QTest::keyClick(&window, GetParam());
+    EXPECT_FALSE(CloudConsent::shared()->deviceOnlyAlertShown());
+    EXPECT_EQ(root->property("spaces").toInt(), 0) << "a key reached the window behind the alert";
+    EXPECT_TRUE(voiceButton->hasActiveFocus());
+    delete root;
+    CloudConsent::resetShared();
+    Keychain::setShared(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, DeviceOnlyAlert, ::testing::Values(Qt::Key_Escape, Qt::Key_Return, Qt::Key_Space));
 
 TEST_F(ViewTest, TheOwnModelSheetComesUp)
 {

@@ -20,8 +20,10 @@ class MascotClockTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        c->watchWindow(nullptr);
         c->setInactive(false);
         c->setEditing(false);
+        c->setHidden(false);
         c->setCovers(0);
     }
     void TearDown() override { SetUp(); }
@@ -124,4 +126,59 @@ TEST_F(MascotClockTest, EditingFollowsTextFocusWithoutResumingBetweenFields)
     plain->forceActiveFocus();
     EXPECT_TRUE(c->editing()); // the check is deferred
     EXPECT_TRUE(test::waitFor([&] { return !c->editing(); }));
+}
+
+TEST(MascotClockRule, AWindowIsOutOfSightWhenHiddenMinimisedOrUnexposed)
+{
+    struct Case {
+        QWindow::Visibility visibility;
+        bool exposed;
+        bool out;
+    };
+    const Case cases[] = {
+        {QWindow::Windowed, true, false},    {QWindow::Maximized, true, false}, {QWindow::FullScreen, true, false},
+        {QWindow::Windowed, false, true},    // wholly covered by other windows
+        {QWindow::Minimized, true, true},    // minimised, still mapped
+        {QWindow::Minimized, false, true},   {QWindow::Hidden, false, true},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(MascotClock::outOfSight(k.visibility, k.exposed), k.out) << int(k.visibility) << " " << k.exposed;
+}
+
+TEST_F(MascotClockTest, AWindowOutOfSightPausesFiguresAtEveryDepth)
+{
+    const QDateTime first = clock->now();
+    c->setHidden(true);
+    EXPECT_TRUE(c->isPaused(0));
+    EXPECT_TRUE(c->isPaused(3));
+    EXPECT_TRUE(c->anyPaused());
+    EXPECT_EQ(c->frozenAt(), first);
+    clock->advance(2000);
+    EXPECT_EQ(c->displayDate(2), first);
+    c->setHidden(false);
+    EXPECT_FALSE(c->isPaused(0));
+    EXPECT_FALSE(c->frozenAt());
+}
+
+TEST_F(MascotClockTest, TheWatchedWindowPausesWhileHiddenOrMinimised)
+{
+    QWindow window;
+    window.resize(200, 200);
+    c->watchWindow(&window);
+    EXPECT_TRUE(c->hidden()); // not shown yet
+    window.show();
+    EXPECT_TRUE(test::waitFor([&] { return !c->hidden(); }));
+    window.hide();
+    EXPECT_TRUE(test::waitFor([&] { return c->hidden(); }));
+    window.show();
+    EXPECT_TRUE(test::waitFor([&] { return !c->hidden(); }));
+    window.showMinimized();
+    EXPECT_TRUE(test::waitFor([&] { return c->hidden(); }));
+    window.showNormal();
+    EXPECT_TRUE(test::waitFor([&] { return !c->hidden(); }));
+
+    c->watchWindow(nullptr);
+    window.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(c->hidden()); // no longer watched
 }

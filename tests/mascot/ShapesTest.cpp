@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/RandomInput.h"
+
 #include <cmath>
 
 using namespace dunmar;
@@ -135,4 +137,130 @@ TEST(BodyOutline, GlowImagesAreCachedPerWholePointAndBounded)
     body::glowImage(PetConfig::Form::Round, c, 200);
     EXPECT_EQ(body::glowCacheCount(), 1);
     EXPECT_TRUE(body::glowImage(PetConfig::Form::Round, c, std::nan("")).isNull());
+}
+
+TEST(BodyOutline, AMaskGlowIsBlurredOncePerMaskRadiusAndTint)
+{
+    body::clearGlowCache();
+    QImage mask(40, 30, QImage::Format_Alpha8);
+    mask.fill(0);
+    for (int y = 10; y < 20; ++y)
+        for (int x = 15; x < 25; ++x)
+            mask.scanLine(y)[x] = 255;
+
+    const QImage red = body::maskGlow(mask, 4, qRgba(255, 0, 0, 255));
+    EXPECT_EQ(red.size(), mask.size());
+    const QRgb middle = red.pixel(20, 15);
+    EXPECT_GT(qAlpha(middle), 200);
+    EXPECT_EQ(qRed(middle), qAlpha(middle)); // premultiplied red
+    EXPECT_EQ(qGreen(middle), 0);
+    EXPECT_EQ(red.pixel(0, 0), 0u); // the blur (three passes of one pixel) stops short of the corner
+    const QImage halfBlue = body::maskGlow(mask, 4, qRgba(0, 0, 255, 128));
+    EXPECT_EQ(qAlpha(halfBlue.pixel(20, 15)), qAlpha(middle) * 128 / 255);
+    EXPECT_EQ(body::maskGlowCacheCount(), 2);
+
+    EXPECT_EQ(body::maskGlow(mask, 4, qRgba(255, 0, 0, 255)).cacheKey(), red.cacheKey()); // the same picture
+    EXPECT_EQ(body::maskGlowCacheCount(), 2);
+    body::maskGlow(mask, 5, qRgba(255, 0, 0, 255));
+    QImage moved = mask;
+    moved.scanLine(5)[5] = 1;
+    body::maskGlow(moved, 4, qRgba(255, 0, 0, 255));
+    EXPECT_EQ(body::maskGlowCacheCount(), 4);
+
+    for (int i = 0; i < 60; ++i)
+        body::maskGlow(mask, 4, qRgba(i, 0, 0, 255));
+    EXPECT_EQ(body::maskGlowCacheCount(), 48); // the oldest go
+    body::clearGlowCache();
+    EXPECT_EQ(body::maskGlowCacheCount(), 0);
+}
+
+// The blur's rule: three box passes across and down (window 2r + 1, what lies
+// past the edge counts as nothing, the mean rounded down) of every channel.
+TEST(BodyOutline, TheBlurIsThreeBoxPassesEachWay)
+{
+    auto naive = [](QImage img, int radius) {
+        const int channels = img.format() == QImage::Format_Alpha8 ? 1 : 4;
+        const int window = 2 * radius + 1;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (bool across : {true, false}) {
+                const QImage in = img.copy();
+                for (int y = 0; y < img.height(); ++y)
+                    for (int x = 0; x < img.width(); ++x)
+                        for (int c = 0; c < channels; ++c) {
+                            int sum = 0;
+                            for (int d = -radius; d <= radius; ++d) {
+                                const int xx = across ? x + d : x, yy = across ? y : y + d;
+                                if (xx >= 0 && xx < img.width() && yy >= 0 && yy < img.height())
+                                    sum += in.constScanLine(yy)[xx * channels + c];
+                            }
+                            img.scanLine(y)[x * channels + c] = uchar(sum / window);
+                        }
+            }
+        }
+        return img;
+    };
+    test::Mutator random(1219);
+    test::ReachCount checked;
+    for (int i = 0; i < 12; ++i) {
+        const bool alpha = i % 2 == 0;
+        QImage img(5 + random.below(40), 5 + random.below(30), alpha ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < img.height(); ++y)
+            for (qsizetype b = 0; b < img.bytesPerLine(); ++b)
+                img.scanLine(y)[b] = uchar(random.below(256));
+        // The radius in pixels gives box radius round(sqrt(r² / 4 · 4 + 1) − 1) / 2.
+        const double radiusPixels = 4 + random.below(12);
+        const int box = int(std::round(std::sqrt(radiusPixels * radiusPixels + 1) - 1) / 2);
+        QImage blurred = img.copy();
+        body::blurImage(blurred, radiusPixels);
+        const bool same = blurred == naive(img, box);
+        checked.count(box > 0);
+        EXPECT_TRUE(same) << img.width() << "×" << img.height() << " radius " << radiusPixels << (alpha ? " alpha" : " argb");
+    }
+    EXPECT_TRUE(checked.atLeast(90)) << checked.reached << " of " << checked.tried;
+}
+
+// Blurring only around the ink gives the very glow of the whole mask blurred:
+// the passes spread nothing into the rest. Ink by an edge, in a corner, in two
+// far places and none at all.
+TEST(BodyOutline, AMaskGlowIsTheWholeMaskBlurredAndTinted)
+{
+    const QRgb tint = qRgba(200, 120, 40, 180);
+    auto whole = [&](const QImage &mask, double radius) {
+        QImage blurred = mask.copy();
+        body::blurImage(blurred, radius);
+        QImage glow(mask.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mask.height(); ++y)
+            for (int x = 0; x < mask.width(); ++x) {
+                const int k = blurred.constScanLine(y)[x] * qAlpha(tint) / 255;
+                glow.setPixel(x, y, qRgba(qRed(tint) * k / 255, qGreen(tint) * k / 255, qBlue(tint) * k / 255, k));
+            }
+        return glow;
+    };
+    struct Case {
+        const char *what;
+        QList<QRect> ink;
+    };
+    const Case cases[] = {
+        {"a block in the middle", {QRect(30, 20, 6, 4)}},
+        {"a block on the left edge", {QRect(0, 10, 3, 8)}},
+        {"a block in the far corner", {QRect(76, 46, 4, 4)}},
+        {"two far apart", {QRect(4, 4, 2, 2), QRect(60, 40, 5, 3)}},
+        {"a single pixel", {QRect(41, 25, 1, 1)}},
+        {"nothing", {}},
+    };
+    body::clearGlowCache();
+    for (const Case &c : cases) {
+        QImage mask(80, 50, QImage::Format_Alpha8);
+        mask.fill(0);
+        int shade = 90;
+        for (const QRect &r : c.ink)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    mask.scanLine(y)[x] = uchar(shade += 7);
+        for (double radius : {3.0, 9.0}) {
+            const QImage glow = body::maskGlow(mask, radius, tint);
+            EXPECT_EQ(glow, whole(mask, radius)) << c.what << ", radius " << radius;
+        }
+    }
+    body::clearGlowCache();
 }

@@ -45,24 +45,29 @@ struct ClipFixture : ::testing::Test {
 
 } // namespace
 
+// The output is handed the stretch, from a second early to its end, and the
+// clip ends when the output has played it.
 TEST_F(ClipFixture, AStretchStartsASecondEarlyAndEndsAtItsEnd)
 {
     const QUuid a = QUuid::createUuid();
     player.play(a, file, 5, 8);
     ASSERT_EQ(started.size(), 1);
-    EXPECT_EQ(started[0].size(), 6 * 32000) << "from 4 s";
+    EXPECT_EQ(started[0].size(), 4 * 32000) << "from 4 s to 8 s";
     EXPECT_EQ(player.playing(), a);
-    clock->advance(3999);
-    EXPECT_EQ(player.playing(), a);
-    clock->advance(1);
-    EXPECT_FALSE(player.playing()) << "stopped 4 s later, at the end time";
+    clock->advance(3500);
+    ASSERT_TRUE(output->finished);
+    output->finished();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(player.playing()) << "stopped when the output has played it";
 
     player.play(a, file, 0.4, 3);
-    EXPECT_EQ(started[1].size(), 10 * 32000) << "from 0";
-    clock->advance(3000);
-    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(started[1].size(), 3 * 32000) << "from 0 to 3 s";
+    player.play(QUuid::createUuid(), file, 9.5, 12);
+    EXPECT_EQ(started[2].size(), 32000 + 16000) << "from 8.5 s to the end of the file";
 }
 
+// An output that never says it has finished is stopped a second after the
+// stretch's length, counted from when its sound begins.
 TEST_F(ClipFixture, TheStretchCountsFromWhenTheSoundBegins)
 {
     const QUuid a = QUuid::createUuid();
@@ -70,8 +75,8 @@ TEST_F(ClipFixture, TheStretchCountsFromWhenTheSoundBegins)
     clock->advance(300);
     ASSERT_TRUE(output->begun);
     output->begun();
-    clock->advance(3999);
-    EXPECT_EQ(player.playing(), a) << "4 s from the start of the sound, not from the call";
+    clock->advance(4999);
+    EXPECT_EQ(player.playing(), a) << "5 s from the start of the sound, not from the call";
     clock->advance(1);
     EXPECT_FALSE(player.playing());
 
@@ -121,5 +126,5 @@ TEST_F(ClipFixture, EdgesOfTheStretch)
     EXPECT_EQ(started.last().size(), 16000) << "the last half second";
     EXPECT_EQ(player.playing(), c);
     EXPECT_TRUE(player.play(a, file, 1, 2));
-    EXPECT_EQ(started.last().size(), 10 * 32000) << "a second early from 1 s is the start";
+    EXPECT_EQ(started.last().size(), 2 * 32000) << "a second early from 1 s is the start";
 }

@@ -260,6 +260,12 @@ TEST_F(AppModelWiringTest, AStoreThatCannotSaveShowsOneLastingLineUntilASaveLand
             // It lasts: no notice lifetime takes it away.
             clock->advance(Navigation::noticeLifetimeMs * 2);
             EXPECT_EQ(m->saveTrouble(), trouble) << c.store;
+            // Writes still under way (other files the change touched) end
+            // under the limit too, and their retries are set on the clock
+            // before it moves on: a failure reported later would wait for a
+            // time the clock never reaches.
+            JsonFileWriter::flushAll();
+            QCoreApplication::sendPostedEvents();
         }
         clock->advance(JsonFileWriter::maxRetryMs);
         ASSERT_TRUE(test::waitFor([&] { return m->saveTrouble().isEmpty(); })) << c.store;

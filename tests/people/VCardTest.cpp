@@ -93,6 +93,25 @@ TEST(VCardTest, ACardThatIsNotUtf8IsRefusedAndTheOthersKept)
     EXPECT_EQ(imported.refused, refused);
 }
 
+// A line without a colon, without a name after its group, with a parameter
+// without name or an unclosed quote is skipped (a lone CR ends a line too),
+// the card around it read; a colon inside quotes, a folded line and a
+// quoted-printable line's continuation are kept.
+TEST(VCardTest, ABrokenLineIsSkipped)
+{
+    const QByteArray card = "BEGIN:VCARD\r\nVERSION2.1\r\nitem1.:x\r\nitem2.;TYPE=HOME:y\r\nEMAIL;=x:b@example.org\r\n"
+                            "EMAIL;TYPE=\"a\r\nitem3.EMAIL:a@example.org\r\nN;ENCODING=QUOTED-PRINTABLE:=D0=9F=D0=B5=D1=82=D1=80=D0=BE=D0=B2;=\r\n"
+                            "=D0=98=D0=B2=D0=B0=D0=BD\r\ngarbage\r\n\r\n"
+                            "TEL;TYPE=\"cell,voice\";X-L=\"a:b\":+7 916 123\r\n 45 67\rlone\r\nEND:VCARD\r\n";
+    QString why;
+    const auto c = parseVCard(card, &why);
+    ASSERT_TRUE(c) << why.toStdString();
+    EXPECT_EQ(c->name, QStringLiteral("Иван Петров"));
+    EXPECT_EQ(c->phones, QStringList({"+7 916 12345 67"}));
+    EXPECT_EQ(c->phone, QStringLiteral("79161234567"));
+    EXPECT_EQ(c->email, QStringLiteral("a@example.org"));
+}
+
 TEST(VCardTest, BookImportsUnderItsOwnNamesAndSearches)
 {
     test::ScopedHome home;

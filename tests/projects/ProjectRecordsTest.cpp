@@ -129,6 +129,38 @@ TEST(ProjectRecords, WhatADamagedRecordTakesWithIt)
     }
 }
 
+// The file keeps every date a peer's board carries, the years 1 to 9999 (in
+// seconds since 2001: -63113904000 to 252423993599.999), and none past them.
+TEST(ProjectRecords, DatesOfTheYearsOneTo9999AreKept)
+{
+    struct Case {
+        double seconds;
+        std::optional<qint64> ms; // since 1970; none: the card is dropped
+    } cases[] = {
+        {-63113904000.0, -62135596800000},       // 0001-01-01
+        {-63113904000.001, std::nullopt},
+        {252423993599.999, 253402300799999},     // 9999-12-31 23:59:59.999
+        {252423993600.0, std::nullopt},
+        {1e11 + 1, 978307200000 + 100000000001000}, // past what other files keep
+    };
+    for (const Case &c : cases) {
+        QJsonObject b = boardJson(1, "Сайт", {cardJson(2, "Смета"), cardJson(4, "Счёт")});
+        QJsonArray cards = b.value("cards").toArray();
+        QJsonObject first = cards[0].toObject();
+        first.insert("due", c.seconds);
+        cards[0] = first;
+        b.insert("cards", cards);
+        const std::optional<Project> p = decode(b);
+        ASSERT_TRUE(p) << c.seconds;
+        ASSERT_EQ(p->cards.size(), c.ms ? 2 : 1) << c.seconds;
+        if (!c.ms)
+            continue;
+        ASSERT_TRUE(p->cards[0].due);
+        EXPECT_EQ(p->cards[0].due->toMSecsSinceEpoch(), *c.ms) << c.seconds;
+        EXPECT_EQ(decode(p->toJson()), p) << c.seconds;
+    }
+}
+
 TEST(ProjectRecords, LowerCaseIdsReadAsTheSameIdAndAreWrittenUpperCase)
 {
     QJsonObject c = cardJson(2, "Смета");

@@ -212,6 +212,22 @@
         <translation>On this device only</translation>
     </message>
     <message>
+        <source>Облачный ИИ</source>
+        <translation>Cloud AI</translation>
+    </message>
+    <message>
+        <source>Спросим перед первым разбором</source>
+        <translation>We will ask before the first analysis</translation>
+    </message>
+    <message>
+        <source>Разрешено</source>
+        <translation>Allowed</translation>
+    </message>
+    <message>
+        <source>Уходит только текст: расшифровка заметки или совещания, сообщение для «Кратко», вопрос помощнику, текст со скриншота. Звук и картинки остаются на устройстве. Текст идёт на сервер Дунмара в России, оттуда — в YandexGPT (Яндекс Облако) с выключенным журналированием и после ответа не хранится. Без облака думают Дунмар Лайт на устройстве или ваша модель.</source>
+        <translation>Only text leaves: the transcript of a note or meeting, a message for “Briefly”, a question to the assistant, text from a screenshot. Sound and images stay on the device. The text goes to Dunmar’s server in Russia, from there to YandexGPT (Yandex Cloud) with logging turned off, and is not kept after the answer. Without the cloud, Dunmar Lite on the device or your own model does the thinking.</translation>
+    </message>
+    <message>
         <source>Облачный ИИ выключен</source>
         <translation>Cloud AI is off</translation>
     </message>

@@ -8,6 +8,8 @@ import Dunmar.Mascot
 Item {
     id: page
     readonly property alias model: picker
+    // The height the page takes unscrolled (a host that scrolls it itself).
+    readonly property alias contentHeight: scroll.contentHeight
 
     MascotPickerModel { id: picker }
 
@@ -64,6 +66,7 @@ Item {
                         id: card
                         objectName: "card-" + modelData.style
                         readonly property string style: modelData.style
+                        text: modelData.title
                         Layout.fillWidth: true
                         Layout.preferredWidth: 10
                         implicitHeight: cardColumn.implicitHeight + 28

@@ -66,8 +66,15 @@ struct EventStore::Entry {
 namespace {
 
 constexpr qint64 alarmHorizonDays = 7;
-// Workers of the global pool that help write a batch of new reminders.
-constexpr int writerHelpers = 3;
+// Workers that help write a batch of new reminders: each file waits on its
+// flush to disk, and many at once share the file system's journal commits.
+// They have a pool of their own, so the waits hold up no other work.
+constexpr int writerHelpers = 12;
+
+struct FilePool : QThreadPool {
+    FilePool() { setMaxThreadCount(writerHelpers); }
+};
+Q_GLOBAL_STATIC(FilePool, filePool)
 constexpr qint64 replanMs = 6 * 3600 * 1000;
 
 QString kindName(CalendarKind kind)
@@ -782,7 +789,7 @@ void EventStore::saveNewReminders(QList<Reminder> batch, QObject *context, std::
                 w.modifiedMs = info.lastModified().toMSecsSinceEpoch();
                 w.size = info.size();
                 w.item = ical::decode(w.bytes, zone);
-            });
+            }, filePool());
             promise->finish();
         });
 }

@@ -6,6 +6,8 @@ Item {
     objectName: "testSheet"
     required property QtObject app // handed by the host
     property string reminderId
+    property bool active
+    property real cornerReserve: 0
     Text {
         anchors.centerIn: parent
         text: "Напоминание " + parent.reminderId

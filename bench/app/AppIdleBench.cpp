@@ -1,0 +1,87 @@
+// The real program left alone on a display of its own, under the software
+// renderer: how much of one core it takes over a minute ("core_percent") with
+// the main screen active and its mascot moving, with the window inactive, and
+// while the recording pane shows its level.
+#include "ProgramWorld.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+using namespace dunmar::bench;
+
+namespace {
+
+constexpr int settleMs = 10'000; // the start's own work done
+constexpr int measureMs = 60'000;
+
+// The sidebar's head, where the mascot moves.
+constexpr int mascotArea[4] = {0, 0, 230, 140};
+
+void measure(benchmark::State &state, ProgramWorld &world)
+{
+    QElapsedTimer wall;
+    const double before = world.cpuSeconds();
+    wall.start();
+    QThread::msleep(measureMs);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const double used = world.cpuSeconds() - before;
+    if (!world.running()) {
+        state.SkipWithError("the program ended while measured");
+        return;
+    }
+    state.SetIterationTime(seconds);
+    state.counters["core_percent"] = 100.0 * used / seconds;
+    state.counters["cpu_s"] = used;
+}
+
+bool mascotMoves(ProgramWorld &world)
+{
+    return world.changesWithin(mascotArea[0], mascotArea[1], mascotArea[2], mascotArea[3], 5000);
+}
+
+void active(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ProgramWorld world({});
+        if (!world.start())
+            return state.SkipWithError(world.error().toUtf8().constData());
+        QThread::msleep(settleMs);
+        if (!mascotMoves(world))
+            return state.SkipWithError("the sidebar's mascot does not move");
+        measure(state, world);
+    }
+}
+
+void inactive(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ProgramWorld world({});
+        if (!world.start())
+            return state.SkipWithError(world.error().toUtf8().constData());
+        QThread::msleep(settleMs);
+        world.focusNothing();
+        QThread::msleep(1000);
+        measure(state, world);
+    }
+}
+
+void recording(benchmark::State &state)
+{
+    for (auto _ : state) {
+        ProgramWorld world({.sound = true});
+        if (!world.start({QStringLiteral("--start-note")}))
+            return state.SkipWithError(world.error().toUtf8().constData());
+        if (!world.waitDiag(QStringLiteral("запись началась: note"), 30'000))
+            return state.SkipWithError("no recording began");
+        QThread::msleep(settleMs);
+        measure(state, world);
+    }
+}
+
+} // namespace
+
+BENCHMARK(active)->Name("Idle/active")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(inactive)->Name("Idle/inactive")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(recording)->Name("Idle/recording")->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
