@@ -92,6 +92,10 @@ Item {
         delegate: rowDelegate
         keyNavigationEnabled: false
         cacheBuffer: 400
+        // No current row: the list would hand the focus to it whenever it
+        // changes, taking it from the field or the archive row that has it.
+        currentIndex: -1
+        onModelChanged: currentIndex = -1
 
         header: EmptyCard {
             objectName: "tasksEmptyCard"
