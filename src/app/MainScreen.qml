@@ -21,7 +21,8 @@ Item {
         ViewSlot {
             id: sidebar
             objectName: "sidebarSlot"
-            view: decide.sidebarShown ? "slot.sidebar" : ""
+            // Kept while a full page hides it, so that coming back costs no new sidebar.
+            view: "slot.sidebar"
             height: parent.height
             visible: decide.sidebarShown
         }
@@ -141,8 +142,7 @@ Item {
                             properties: decide.tabProperties
                             onLoaded: {
                                 item.width = Qt.binding(() => tabContent.width)
-                                if (item.scrollsItself === true)
-                                    item.height = Qt.binding(() => scroll.availableHeight - 2)
+                                item.height = Qt.binding(() => item.scrollsItself === true ? scroll.availableHeight - 2 : item.implicitHeight)
                                 appear.restart()
                             }
                             ParallelAnimation {

@@ -2,6 +2,7 @@
 #include "app/AppLifecycle.h"
 #include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
+#include "app/FrameMarks.h"
 #include "app/ScenePhase.h"
 #include "app/StartupTrace.h"
 #include "app/StoreCounts.h"
@@ -128,6 +129,9 @@ int main(int argc, char *argv[])
 
     const QPointer<QQuickWindow> window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
     KeyboardDismiss::install(window);
+    const auto marks = FrameMarks::fromEnvironment(window, AppModel::shared());
+    if (marks)
+        marks->markNextFrame(QStringLiteral("start"));
     AppIcons::shared()->apply();
 
     // The figures rest while the window is out of sight.

@@ -4,14 +4,17 @@ import QtQuick.Layouts
 import Dunmar.Kit
 import Dunmar.Tasks
 
-// The reminders tab: the quick input, the sections, the archive of the day.
+// The reminders tab, one list: above the rows the quick input, then the
+// sections, the archive of the day. Only the rows near the view are made.
 Item {
     id: tab
     required property QtObject app
     property alias model: tabModel
     // The row that is to take the focus back once it shows again (a ticked row moves).
     property string followKey: ""
-    implicitHeight: page.implicitHeight
+    // The tab scrolls its own list: the shell gives it the viewport's height.
+    readonly property bool scrollsItself: true
+    implicitHeight: 600
     implicitWidth: 420
 
     RemindersTabModel {
@@ -21,22 +24,46 @@ Item {
         tasks: app.tasks
     }
 
-    // The rows on screen in order, sections first, then the archive.
-    function shownRows() {
-        const out = []
-        for (const list of [openRows, archiveRows]) {
-            for (let i = 0; i < list.children.length; ++i)
-                if (list.children[i].objectName === "reminderRowFrame" && list.children[i].visible)
-                    out.push(list.children[i])
+    // The row after (step 1) or before (-1) a row in the order shown: the
+    // sections' rows, then the archive's. A row away from the view is scrolled
+    // to and made first. None past the ends.
+    function rowNextTo(from, step) {
+        const archived = []
+        if (list.footerItem)
+            for (let i = 0, items = list.footerItem.archiveItems(); i < items.length; ++i) {
+                const child = items[i]
+                if (child.objectName === "reminderRowFrame" && child.visible)
+                    archived.push(child)
+            }
+        const at = from.ListView.view === list ? from.index : list.count + archived.indexOf(from)
+        const to = at + step
+        if (at < 0 || to < 0)
+            return null
+        if (to < list.count) {
+            list.positionViewAtIndex(to, ListView.Contain)
+            return list.itemAtIndex(to)
         }
-        return out
+        return archived[to - list.count] || null
     }
     function moveFocus(from, step) {
-        const rows = shownRows()
-        const at = rows.indexOf(from)
-        const to = at + step
-        if (at >= 0 && to >= 0 && to < rows.length)
-            rows[to].forceActiveFocus(Qt.TabFocusReason)
+        const to = tab.rowNextTo(from, step)
+        if (to)
+            to.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Tab and Shift+Tab out of a row go to the row beside it in the order
+    // shown (rows are made in any order as the list moves); within a row they
+    // move as usual. Whether the key was taken.
+    function tabFrom(frame, forward) {
+        const focused = frame.Window.activeFocusItem
+        const next = focused ? focused.nextItemInFocusChain(forward) : null
+        for (let up = next; up; up = up.parent)
+            if (up === frame)
+                return false
+        const to = tab.rowNextTo(frame, forward ? 1 : -1)
+        if (!to)
+            return false
+        to.forceActiveFocus(Qt.TabFocusReason)
+        return true
     }
 
     Component {
@@ -48,6 +75,7 @@ Item {
             objectName: "reminderRowFrame"
             required property var row
             required property string key
+            required property int index
             width: parent ? parent.width : 0
             height: column.implicitHeight
             activeFocusOnTab: true
@@ -55,10 +83,8 @@ Item {
             Accessible.name: frame.row.title
 
             function remove() {
-                const next = tab.shownRows()
-                const at = next.indexOf(frame)
-                if (frame.activeFocus && at >= 0) {
-                    const neighbour = next[at + 1] || next[at - 1]
+                if (frame.activeFocus) {
+                    const neighbour = tab.rowNextTo(frame, 1) || tab.rowNextTo(frame, -1)
                     if (neighbour)
                         neighbour.forceActiveFocus(Qt.TabFocusReason)
                 }
@@ -74,6 +100,8 @@ Item {
             Keys.onReturnPressed: tabModel.openEditor(frame.key)
             Keys.onEnterPressed: tabModel.openEditor(frame.key)
             Keys.onDeletePressed: frame.remove()
+            Keys.onTabPressed: (event) => { event.accepted = tab.tabFrom(frame, true) }
+            Keys.onBacktabPressed: (event) => { event.accepted = tab.tabFrom(frame, false) }
             Keys.onUpPressed: tab.moveFocus(frame, -1)
             Keys.onDownPressed: tab.moveFocus(frame, 1)
             Keys.onMenuPressed: actions.popup(frame, 24, frame.height / 2)
@@ -175,247 +203,270 @@ Item {
         }
     }
 
-    ColumnLayout {
-        id: page
-        width: tab.width
-        spacing: 14
+    ListView {
+        id: list
+        objectName: "reminderList"
+        anchors.fill: parent
+        clip: true
+        model: tabModel.rows
+        delegate: rowDelegate
+        keyNavigationEnabled: false
+        cacheBuffer: 400
+        // No current row: the list would hand the focus to it whenever it
+        // changes, taking it from the field or the archive row that has it.
+        currentIndex: -1
+        onModelChanged: currentIndex = -1
 
-        // Without access: the request alone.
-        ColumnLayout {
-            objectName: "accessPrompt"
-            visible: !tabModel.access
-            Layout.fillWidth: true
-            spacing: 12
-            EmptyCard {
-                Layout.fillWidth: true
-                icon: "bell.badge"
-                title: qsTranslate("Dunmar", "Нужен доступ к Напоминаниям")
-                text: qsTranslate("Dunmar", "Дунмар хранит напоминания в своих файлах календаря (.ics) — их могут читать и другие программы-календари.")
-            }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: allow.implicitHeight + 26
-                radius: 12
-                color: RemindersLook.strongAccent
-                scale: allowArea.pressed ? 0.97 : 1
-                Text {
-                    id: allow
-                    anchors.centerIn: parent
-                    text: qsTranslate("Dunmar", "Разрешить")
-                    textFormat: Text.PlainText
-                    color: RemindersLook.onStrongAccent
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                }
-                MouseArea { id: allowArea; anchors.fill: parent; onClicked: tabModel.requestAccess() }
-            }
-        }
+        header: ColumnLayout {
+            id: page
+            width: list.width
+            spacing: 14
 
-        // The quick input.
-        Rectangle {
-            objectName: "inputCard"
-            visible: tabModel.access
-            Layout.fillWidth: true
-            implicitHeight: inputColumn.implicitHeight + 24
-            radius: 18
-            color: RemindersLook.card
-            border.width: 1
-            border.color: tabModel.canAdd ? RemindersLook.readyBorder : RemindersLook.idleBorder
-            Behavior on border.color { ColorAnimation { duration: 250; easing.type: Easing.OutQuad } }
-
+            // Without access: the request alone.
             ColumnLayout {
-                id: inputColumn
-                anchors.fill: parent
-                anchors.leftMargin: 14; anchors.rightMargin: 14; anchors.topMargin: 12; anchors.bottomMargin: 12
-                spacing: 10
-
-                RowLayout {
+                objectName: "accessPrompt"
+                visible: !tabModel.access
+                Layout.fillWidth: true
+                spacing: 12
+                EmptyCard {
                     Layout.fillWidth: true
-                    spacing: 10
-                    Symbol {
-                        Layout.preferredWidth: 22
-                        name: tabModel.listening ? "waveform" : "bell.badge"
-                        size: 18
-                        color: RemindersLook.accent
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                        Layout.minimumHeight: 30
-                        implicitHeight: Math.max(30, field.implicitHeight)
-                        TextEdit {
-                            id: field
-                            objectName: "quickInput"
-                            Accessible.role: Accessible.EditableText
-                            Accessible.name: tabModel.prompt
-                            anchors.left: parent.left; anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: tabModel.fieldText
-                            readOnly: tabModel.listening
-                            textFormat: TextEdit.PlainText
-                            wrapMode: TextEdit.Wrap
-                            color: RemindersLook.primaryText
-                            selectionColor: RemindersLook.strongAccent
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
-                            onTextChanged: if (!tabModel.listening && text !== tabModel.input) tabModel.input = text
-                            onActiveFocusChanged: tabModel.focused = activeFocus
-                            // Tab moves the focus on instead of typing a tab.
-                            Keys.onTabPressed: (event) => { const next = field.nextItemInFocusChain(true); if (next) next.forceActiveFocus(Qt.TabFocusReason) }
-                            Keys.onBacktabPressed: (event) => { const prev = field.nextItemInFocusChain(false); if (prev) prev.forceActiveFocus(Qt.BacktabFocusReason) }
-                            activeFocusOnTab: true
-                            Keys.onReturnPressed: (event) => {
-                                if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)) { event.accepted = false; return }
-                                tabModel.submit()
-                            }
-                            Text {
-                                visible: field.text === ""
-                                text: tabModel.prompt
-                                textFormat: Text.PlainText
-                                color: RemindersLook.mutedText
-                                font: field.font
-                            }
-                        }
-                    }
-                    Row {
-                        visible: tabModel.trailing === "send"
-                        spacing: 8
-                        Rectangle {
-                            width: 30; height: 30; radius: 15
-                            color: RemindersLook.idleBorder
-                            Accessible.name: qsTranslate("Dunmar", "Отменить")
-                            Symbol { anchors.centerIn: parent; name: "xmark"; size: 14; color: RemindersLook.dim }
-                            MouseArea { anchors.fill: parent; onClicked: tabModel.clearInput() }
-                        }
-                        Rectangle {
-                            objectName: "sendButton"
-                            width: 30; height: 30; radius: 15
-                            color: RemindersLook.strongAccent
-                            Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 16; color: RemindersLook.onStrongAccent }
-                            MouseArea { anchors.fill: parent; onClicked: tabModel.submit() }
-                        }
-                    }
-                    Item {
-                        visible: tabModel.trailing === "progress"
-                        width: 30; height: 30
-                        Rectangle {
-                            id: polishRing
-                            anchors.centerIn: parent
-                            width: 16; height: 16; radius: 8
-                            color: "transparent"
-                            border.width: 2
-                            border.color: RemindersLook.accent
-                            RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: tabModel.polishing && polishRing.visible }
-                        }
-                    }
-                    Rectangle {
-                        visible: tabModel.trailing === "mic"
-                        width: 30; height: 30; radius: 15
-                        color: tabModel.listening ? RemindersLook.micListening : RemindersLook.micIdle
-                        Accessible.name: tabModel.listening ? qsTranslate("Dunmar", "Готово") : qsTranslate("Dunmar", "Надиктовать")
-                        Symbol {
-                            anchors.centerIn: parent
-                            name: tabModel.listening ? "stop.fill" : "mic.fill"
-                            size: 16
-                            color: tabModel.listening ? RemindersLook.onStrongAccent : RemindersLook.softAccent
-                        }
-                        MouseArea { anchors.fill: parent; onClicked: tabModel.toggleDictation() }
-                    }
+                    icon: "bell.badge"
+                    title: qsTranslate("Dunmar", "Нужен доступ к Напоминаниям")
+                    text: qsTranslate("Dunmar", "Дунмар хранит напоминания в своих файлах календаря (.ics) — их могут читать и другие программы-календари.")
                 }
-
-                Text {
-                    visible: tabModel.listenError !== ""
-                    Layout.leftMargin: 31
-                    text: tabModel.listenError
-                    textFormat: Text.PlainText
-                    color: RemindersLook.warning
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
-                }
-
-                Flow {
-                    objectName: "preview"
-                    visible: tabModel.canAdd
+                Rectangle {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 31
-                    spacing: 6
+                    implicitHeight: allow.implicitHeight + 26
+                    radius: 12
+                    color: RemindersLook.strongAccent
+                    scale: allowArea.pressed ? 0.97 : 1
                     Text {
-                        text: qsTranslate("Dunmar", "Понял:")
+                        id: allow
+                        anchors.centerIn: parent
+                        text: qsTranslate("Dunmar", "Разрешить")
                         textFormat: Text.PlainText
-                        color: RemindersLook.mutedText
+                        color: RemindersLook.onStrongAccent
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
-                        topPadding: 4; bottomPadding: 4
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
                     }
-                    Repeater {
-                        model: tabModel.preview
-                        Rectangle {
-                            required property var modelData
-                            radius: 7
-                            width: chipRow.implicitWidth + 18
-                            height: chipRow.implicitHeight + 8
-                            color: modelData.style === "title" || modelData.style === "dim"
-                                   ? RemindersLook.chipGround : Qt.rgba(RemindersLook.strongAccent.r, RemindersLook.strongAccent.g, RemindersLook.strongAccent.b, 0.14)
-                            Row {
-                                id: chipRow
-                                anchors.centerIn: parent
-                                spacing: 4
-                                readonly property color tint: modelData.style === "title" ? RemindersLook.primaryText
-                                                            : modelData.style === "dim" ? RemindersLook.dim : RemindersLook.softAccent
-                                Symbol {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    name: modelData.icon
-                                    size: 10.5
-                                    color: chipRow.tint
+                    MouseArea { id: allowArea; anchors.fill: parent; onClicked: tabModel.requestAccess() }
+                }
+            }
+
+            // The quick input.
+            Rectangle {
+                objectName: "inputCard"
+                visible: tabModel.access
+                Layout.fillWidth: true
+                implicitHeight: inputColumn.implicitHeight + 24
+                radius: 18
+                color: RemindersLook.card
+                border.width: 1
+                border.color: tabModel.canAdd ? RemindersLook.readyBorder : RemindersLook.idleBorder
+                Behavior on border.color { ColorAnimation { duration: 250; easing.type: Easing.OutQuad } }
+
+                ColumnLayout {
+                    id: inputColumn
+                    anchors.fill: parent
+                    anchors.leftMargin: 14; anchors.rightMargin: 14; anchors.topMargin: 12; anchors.bottomMargin: 12
+                    spacing: 10
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Symbol {
+                            Layout.preferredWidth: 22
+                            name: tabModel.listening ? "waveform" : "bell.badge"
+                            size: 18
+                            color: RemindersLook.accent
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                            Layout.minimumHeight: 30
+                            implicitHeight: Math.max(30, field.implicitHeight)
+                            TextEdit {
+                                id: field
+                                objectName: "quickInput"
+                                Accessible.role: Accessible.EditableText
+                                Accessible.name: tabModel.prompt
+                                anchors.left: parent.left; anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: tabModel.fieldText
+                                readOnly: tabModel.listening
+                                textFormat: TextEdit.PlainText
+                                wrapMode: TextEdit.Wrap
+                                color: RemindersLook.primaryText
+                                selectionColor: RemindersLook.strongAccent
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 15
+                                onTextChanged: if (!tabModel.listening && text !== tabModel.input) tabModel.input = text
+                                onActiveFocusChanged: tabModel.focused = activeFocus
+                                // Tab moves the focus on instead of typing a tab.
+                                Keys.onTabPressed: (event) => { const next = field.nextItemInFocusChain(true); if (next) next.forceActiveFocus(Qt.TabFocusReason) }
+                                Keys.onBacktabPressed: (event) => { const prev = field.nextItemInFocusChain(false); if (prev) prev.forceActiveFocus(Qt.BacktabFocusReason) }
+                                activeFocusOnTab: true
+                                Keys.onReturnPressed: (event) => {
+                                    if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)) { event.accepted = false; return }
+                                    tabModel.submit()
                                 }
                                 Text {
-                                    text: modelData.text
+                                    visible: field.text === ""
+                                    text: tabModel.prompt
                                     textFormat: Text.PlainText
-                                    color: chipRow.tint
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 12
-                                    wrapMode: modelData.style === "title" ? Text.Wrap : Text.NoWrap
-                                    maximumLineCount: 4
-                                    width: modelData.style === "title" ? Math.min(implicitWidth, tab.width - 120) : implicitWidth
+                                    color: RemindersLook.mutedText
+                                    font: field.font
+                                }
+                            }
+                        }
+                        Row {
+                            visible: tabModel.trailing === "send"
+                            spacing: 8
+                            Rectangle {
+                                width: 30; height: 30; radius: 15
+                                color: RemindersLook.idleBorder
+                                Accessible.name: qsTranslate("Dunmar", "Отменить")
+                                Symbol { anchors.centerIn: parent; name: "xmark"; size: 14; color: RemindersLook.dim }
+                                MouseArea { anchors.fill: parent; onClicked: tabModel.clearInput() }
+                            }
+                            Rectangle {
+                                objectName: "sendButton"
+                                width: 30; height: 30; radius: 15
+                                color: RemindersLook.strongAccent
+                                Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 16; color: RemindersLook.onStrongAccent }
+                                MouseArea { anchors.fill: parent; onClicked: tabModel.submit() }
+                            }
+                        }
+                        Item {
+                            visible: tabModel.trailing === "progress"
+                            width: 30; height: 30
+                            Rectangle {
+                                id: polishRing
+                                anchors.centerIn: parent
+                                width: 16; height: 16; radius: 8
+                                color: "transparent"
+                                border.width: 2
+                                border.color: RemindersLook.accent
+                                RotationAnimation on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: tabModel.polishing && polishRing.visible }
+                            }
+                        }
+                        Rectangle {
+                            visible: tabModel.trailing === "mic"
+                            width: 30; height: 30; radius: 15
+                            color: tabModel.listening ? RemindersLook.micListening : RemindersLook.micIdle
+                            Accessible.name: tabModel.listening ? qsTranslate("Dunmar", "Готово") : qsTranslate("Dunmar", "Надиктовать")
+                            Symbol {
+                                anchors.centerIn: parent
+                                name: tabModel.listening ? "stop.fill" : "mic.fill"
+                                size: 16
+                                color: tabModel.listening ? RemindersLook.onStrongAccent : RemindersLook.softAccent
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: tabModel.toggleDictation() }
+                        }
+                    }
+
+                    Text {
+                        visible: tabModel.listenError !== ""
+                        Layout.leftMargin: 31
+                        text: tabModel.listenError
+                        textFormat: Text.PlainText
+                        color: RemindersLook.warning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                    }
+
+                    Flow {
+                        objectName: "preview"
+                        visible: tabModel.canAdd
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 31
+                        spacing: 6
+                        Text {
+                            text: qsTranslate("Dunmar", "Понял:")
+                            textFormat: Text.PlainText
+                            color: RemindersLook.mutedText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 12
+                            topPadding: 4; bottomPadding: 4
+                        }
+                        Repeater {
+                            model: tabModel.preview
+                            Rectangle {
+                                required property var modelData
+                                radius: 7
+                                width: chipRow.implicitWidth + 18
+                                height: chipRow.implicitHeight + 8
+                                color: modelData.style === "title" || modelData.style === "dim"
+                                       ? RemindersLook.chipGround : Qt.rgba(RemindersLook.strongAccent.r, RemindersLook.strongAccent.g, RemindersLook.strongAccent.b, 0.14)
+                                Row {
+                                    id: chipRow
+                                    anchors.centerIn: parent
+                                    spacing: 4
+                                    readonly property color tint: modelData.style === "title" ? RemindersLook.primaryText
+                                                                : modelData.style === "dim" ? RemindersLook.dim : RemindersLook.softAccent
+                                    Symbol {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: modelData.icon
+                                        size: 10.5
+                                        color: chipRow.tint
+                                    }
+                                    Text {
+                                        text: modelData.text
+                                        textFormat: Text.PlainText
+                                        color: chipRow.tint
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 12
+                                        wrapMode: modelData.style === "title" ? Text.Wrap : Text.NoWrap
+                                        maximumLineCount: 4
+                                        width: modelData.style === "title" ? Math.min(implicitWidth, tab.width - 120) : implicitWidth
+                                    }
                                 }
                             }
                         }
                     }
                 }
             }
+
+            Item { Layout.fillWidth: true } // the gap above the rows
         }
 
-        Column {
-            id: openRows
-            objectName: "reminderRows"
-            Layout.fillWidth: true
-            spacing: 0
-            Repeater { model: tabModel.rows; delegate: rowDelegate }
-        }
+        // Made after the first rows, so that Tab from the input reaches a row first.
+        Component.onCompleted: footer = listFooter
 
-        ArchiveToggle {
-            objectName: "remindersArchiveToggle"
-            visible: tabModel.access && tabModel.archiveCount > 0
-            Layout.fillWidth: true
-            label: tabModel.archiveLabel
-            open: tabModel.archiveOpen
-            onFlipped: tabModel.archiveOpen = !tabModel.archiveOpen
-        }
-        Column {
-            id: archiveRows
-            objectName: "reminderArchive"
-            Layout.fillWidth: true
-            spacing: 0
-            Repeater { model: tabModel.archiveRows; delegate: rowDelegate }
-        }
+        Component {
+            id: listFooter
+            ColumnLayout {
+                width: list.width
+                spacing: 14
+                function archiveItems() { return archiveRows.children }
 
-        EmptyCard {
-            objectName: "emptyCard"
-            Layout.fillWidth: true
-            visible: tabModel.access && tabModel.showEmpty
-            icon: "bell.fill"
-            title: qsTranslate("Dunmar", "Напоминаний нет")
-            text: qsTranslate("Dunmar", "Напишите сверху, например: «позвонить в ПЭК завтра в 10».")
+                Item { Layout.fillWidth: true } // the gap below the rows
+                ArchiveToggle {
+                    objectName: "remindersArchiveToggle"
+                    visible: tabModel.access && tabModel.archiveCount > 0
+                    Layout.fillWidth: true
+                    label: tabModel.archiveLabel
+                    open: tabModel.archiveOpen
+                    onFlipped: tabModel.archiveOpen = !tabModel.archiveOpen
+                }
+                Column {
+                    id: archiveRows
+                    objectName: "reminderArchive"
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater { model: tabModel.archiveRows; delegate: rowDelegate }
+                }
+
+                EmptyCard {
+                    objectName: "emptyCard"
+                    Layout.fillWidth: true
+                    visible: tabModel.access && tabModel.showEmpty
+                    icon: "bell.fill"
+                    title: qsTranslate("Dunmar", "Напоминаний нет")
+                    text: qsTranslate("Dunmar", "Напишите сверху, например: «позвонить в ПЭК завтра в 10».")
+                }
+                Item { Layout.preferredHeight: 10 } // with the spacing, the room below the list
+            }
         }
     }
 }

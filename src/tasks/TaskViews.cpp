@@ -238,9 +238,14 @@ void TasksTabModel::refreshRows()
                 rowsOf(sec.title, sec.tasks, open, openKeys);
             else if (!archiveSeen) {
                 archiveSeen = true;
-                rowsOf(uiText("Архив · сделано"), sec.tasks, archived, archivedKeys);
+                m_archiveCount = int(sec.tasks.size());
+                // The archive's rows only while it is open: it holds every task done.
+                if (m_archiveOpen)
+                    rowsOf(uiText("Архив · сделано"), sec.tasks, archived, archivedKeys);
             }
         }
+        if (!archiveSeen)
+            m_archiveCount = 0;
     }
     m_rowCache.removeIf([pass = m_pass](const auto &entry) { return entry.value().pass != pass; });
     m_rows->setRows(open, openKeys);
@@ -328,13 +333,7 @@ bool TasksTabModel::hasArchive() const
 
 int TasksTabModel::archiveCount() const
 {
-    if (!m_store)
-        return 0;
-    for (const auto &s : m_store->sections()) {
-        if (s.title == uiText("Сделано"))
-            return int(s.tasks.size());
-    }
-    return 0;
+    return m_store ? m_archiveCount : 0;
 }
 
 QVariantMap TasksTabModel::archive() const
@@ -353,6 +352,7 @@ void TasksTabModel::setArchiveOpen(bool open)
     if (m_archiveOpen == open)
         return;
     m_archiveOpen = open;
+    refreshRows();
     Q_EMIT archiveOpenChanged();
 }
 

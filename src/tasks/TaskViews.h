@@ -136,6 +136,7 @@ private:
     QPointer<TaskStore> m_store;
     QSet<QUuid> m_pending; // tapped, not yet flipped by the store
     bool m_archiveOpen = false;
+    int m_archiveCount = 0; // of the last refresh
 };
 
 // Places its children left to right, wrapping onto further lines.

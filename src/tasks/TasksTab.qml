@@ -3,6 +3,7 @@ import Dunmar.Kit
 import Dunmar.Tasks
 
 // The tasks tab: the sections of the task list, the archive and the empty card.
+// Only the open rows near the view are made, the archive's only while it is open.
 // Rows take the keyboard: Tab reaches them, the arrows move between them,
 // Space ticks, Return opens the details, Delete deletes, the menu key opens the row menu.
 Item {
@@ -11,7 +12,10 @@ Item {
     property alias model: tabModel
     // The row that is to take the focus back once it shows again (a ticked row moves).
     property string followKey: ""
-    implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : stack.implicitHeight
+    // The list scrolls itself (the shell gives it the viewport's height); the
+    // boards' home is laid out whole and scrolled by the shell.
+    readonly property bool scrollsItself: !app.nav.showProjects
+    implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
 
     // The project boards' home, while the page lists the boards (offered by their area).
     Loader {
@@ -34,129 +38,181 @@ Item {
         onStatusReported: (code, raw, notice) => app.nav.showNotice("arrowshape.turn.up.left", notice)
     }
 
-    // The rows on screen in order, open sections first, then the archive.
-    function shownRows() {
-        const out = []
-        for (const list of [openRows, archiveList.visible ? archiveRows : null]) {
-            if (!list)
-                continue
-            for (let i = 0; i < list.children.length; ++i)
-                if (list.children[i].objectName === "taskRowFrame")
-                    out.push(list.children[i])
+    // The row after (step 1) or before (-1) a row in the order shown: the open
+    // rows, then the archive's while it is open. An open row away from the view
+    // is scrolled to and made first. None past the ends.
+    function rowNextTo(from, step) {
+        const archived = []
+        if (list.footerItem && list.footerItem.archiveShown)
+            for (let i = 0, items = list.footerItem.archiveItems(); i < items.length; ++i) {
+                const child = items[i]
+                if (child.objectName === "taskRowFrame")
+                    archived.push(child)
+            }
+        const at = from.ListView.view === list ? from.index : list.count + archived.indexOf(from)
+        const to = at + step
+        if (at < 0 || to < 0)
+            return null
+        if (to < list.count) {
+            list.positionViewAtIndex(to, ListView.Contain)
+            return list.itemAtIndex(to)
         }
-        return out
+        return archived[to - list.count] || null
     }
     function moveFocus(from, step) {
-        const rows = shownRows()
-        const at = rows.indexOf(from)
-        const to = at + step
-        if (at >= 0 && to >= 0 && to < rows.length)
-            rows[to].forceActiveFocus(Qt.TabFocusReason)
+        const to = tab.rowNextTo(from, step)
+        if (to)
+            to.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Tab and Shift+Tab out of a row go to the row beside it in the order
+    // shown (rows are made in any order as the list moves), past the last one
+    // to what follows the list; within a row they move as usual. Whether the
+    // key was taken.
+    function tabFrom(frame, forward) {
+        const focused = frame.Window.activeFocusItem
+        const next = focused ? focused.nextItemInFocusChain(forward) : null
+        for (let up = next; up; up = up.parent)
+            if (up === frame)
+                return false
+        const to = tab.rowNextTo(frame, forward ? 1 : -1)
+        if (to) {
+            to.forceActiveFocus(Qt.TabFocusReason)
+            return true
+        }
+        return forward && list.footerItem !== null && list.footerItem.takeFocus()
     }
 
-    Column {
-        id: stack
-        width: tab.width
-        spacing: 14
+    ListView {
+        id: list
+        objectName: "tasksList"
+        anchors.fill: parent
         visible: !app.nav.showProjects
+        clip: true
+        model: visible ? tabModel.rows : null
+        delegate: rowDelegate
+        keyNavigationEnabled: false
+        cacheBuffer: 400
+        // No current row: the list would hand the focus to it whenever it
+        // changes, taking it from the field or the archive row that has it.
+        currentIndex: -1
+        onModelChanged: currentIndex = -1
 
-        EmptyCard {
+        header: EmptyCard {
             objectName: "tasksEmptyCard"
             visible: tabModel.empty
-            width: parent.width
+            width: list.width
+            height: visible ? implicitHeight : 0
             icon: "checklist"
             title: qsTranslate("Dunmar", "Задач пока нет")
             text: qsTranslate("Dunmar", "Здесь появятся задачи из ваших заметок и те, что передадут коллеги, — разложу их по дням.")
         }
 
-        Column {
-            id: openRows
-            width: parent.width
-            Repeater { model: tabModel.rows; delegate: rowDelegate }
-        }
+        // Made after the first rows, so that Tab into the tab reaches a row first.
+        Component.onCompleted: footer = listFooter
 
-        FlatButton {
-            id: archiveToggle
-            objectName: "tasksArchiveToggle"
-            visible: tabModel.hasArchive
-            width: parent.width
-            focusPolicy: Qt.StrongFocus
-            Accessible.name: qsTranslate("Dunmar", "Архив · ") + tabModel.archiveCount
-            onClicked: tabModel.archiveOpen = !tabModel.archiveOpen
-            Keys.onSpacePressed: tabModel.archiveOpen = !tabModel.archiveOpen
-            Keys.onReturnPressed: tabModel.archiveOpen = !tabModel.archiveOpen
-            contentItem: Item {
-                implicitHeight: toggleRow.implicitHeight + 16
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 10
-                    color: "transparent"
-                    border.width: archiveToggle.activeFocus ? 2 : 0
-                    border.color: Theme.accent
-                }
-                Row {
-                    id: toggleRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    Symbol { name: "archivebox"; size: 16; color: Theme.mutedText; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTranslate("Dunmar", "Архив · ") + tabModel.archiveCount
-                        textFormat: Text.PlainText
-                        font: Theme.font(13)
-                        color: Theme.mutedText
-                    }
-                    Symbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "chevron.down"; size: 14; color: Theme.mutedText
-                        rotation: tabModel.archiveOpen ? 180 : 0
-                        Behavior on rotation { NumberAnimation { duration: 250 } }
-                    }
-                }
-            }
-        }
-
-        Column {
-            id: archiveList
-            objectName: "tasksArchive"
-            visible: tabModel.hasArchive && tabModel.archiveOpen
-            width: parent.width
-            opacity: visible ? 1 : 0
-            Behavior on opacity { NumberAnimation { duration: 200 } }
+        Component {
+            id: listFooter
             Column {
-                id: archiveRows
-                width: parent.width
-                Repeater { model: tabModel.archiveRows; delegate: rowDelegate }
-            }
-        }
+                width: list.width
+                topPadding: 14
+                bottomPadding: 24
+                spacing: 14
+                readonly property bool archiveShown: archiveList.visible
+                function archiveItems() { return archiveRows.children }
+                // The keyboard to the first control below the rows; false when none shows.
+                function takeFocus() {
+                    for (const control of [archiveToggle, screenshotEntry])
+                        if (control.visible) {
+                            control.forceActiveFocus(Qt.TabFocusReason)
+                            return true
+                        }
+                    return false
+                }
 
-        // Tasks from a picture: offered while the picture host is.
-        FlatButton {
-            id: screenshotEntry
-            objectName: "tasksScreenshotEntry"
-            visible: screenshotHost.viewUrl.toString() !== ""
-            width: parent.width
-            focusPolicy: Qt.StrongFocus
-            Accessible.name: qsTranslate("Dunmar", "Из скриншота")
-            onClicked: app.screenshots.chooseFile()
-            Keys.onSpacePressed: app.screenshots.chooseFile()
-            Keys.onReturnPressed: app.screenshots.chooseFile()
-            contentItem: Rectangle {
-                implicitHeight: 56
-                radius: 16
-                color: Theme.deepSurface
-                border.width: screenshotEntry.activeFocus ? 2 : 0
-                border.color: Theme.accent
-                Row {
-                    anchors.centerIn: parent
-                    spacing: 10
-                    Symbol { name: "text.viewfinder"; size: 17; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: qsTranslate("Dunmar", "Из скриншота")
-                        textFormat: Text.PlainText
-                        font: Theme.font(14, Font.Medium)
-                        color: Theme.primaryText
+                FlatButton {
+                    id: archiveToggle
+                    objectName: "tasksArchiveToggle"
+                    visible: tabModel.hasArchive
+                    width: parent.width
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: qsTranslate("Dunmar", "Архив · ") + tabModel.archiveCount
+                    onClicked: tabModel.archiveOpen = !tabModel.archiveOpen
+                    Keys.onSpacePressed: tabModel.archiveOpen = !tabModel.archiveOpen
+                    Keys.onReturnPressed: tabModel.archiveOpen = !tabModel.archiveOpen
+                    contentItem: Item {
+                        implicitHeight: toggleRow.implicitHeight + 16
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 10
+                            color: "transparent"
+                            border.width: archiveToggle.activeFocus ? 2 : 0
+                            border.color: Theme.accent
+                        }
+                        Row {
+                            id: toggleRow
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Symbol { name: "archivebox"; size: 16; color: Theme.mutedText; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTranslate("Dunmar", "Архив · ") + tabModel.archiveCount
+                                textFormat: Text.PlainText
+                                font: Theme.font(13)
+                                color: Theme.mutedText
+                            }
+                            Symbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "chevron.down"; size: 14; color: Theme.mutedText
+                                rotation: tabModel.archiveOpen ? 180 : 0
+                                Behavior on rotation { NumberAnimation { duration: 250 } }
+                            }
+                        }
+                    }
+                }
+
+                Column {
+                    id: archiveList
+                    objectName: "tasksArchive"
+                    visible: tabModel.hasArchive && tabModel.archiveOpen
+                    width: parent.width
+                    opacity: visible ? 1 : 0
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                    Column {
+                        id: archiveRows
+                        width: parent.width
+                        Repeater { model: archiveList.visible ? tabModel.archiveRows : null; delegate: rowDelegate }
+                    }
+                }
+
+                // Tasks from a picture: offered while the picture host is.
+                FlatButton {
+                    id: screenshotEntry
+                    objectName: "tasksScreenshotEntry"
+                    visible: screenshotHost.viewUrl.toString() !== ""
+                    width: parent.width
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: qsTranslate("Dunmar", "Из скриншота")
+                    onClicked: app.screenshots.chooseFile()
+                    Keys.onSpacePressed: app.screenshots.chooseFile()
+                    Keys.onReturnPressed: app.screenshots.chooseFile()
+                    contentItem: Rectangle {
+                        implicitHeight: 56
+                        radius: 16
+                        color: Theme.deepSurface
+                        border.width: screenshotEntry.activeFocus ? 2 : 0
+                        border.color: Theme.accent
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Symbol { name: "text.viewfinder"; size: 17; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTranslate("Dunmar", "Из скриншота")
+                                textFormat: Text.PlainText
+                                font: Theme.font(14, Font.Medium)
+                                color: Theme.primaryText
+                            }
+                        }
                     }
                 }
             }
@@ -184,6 +240,7 @@ Item {
             objectName: "taskRowFrame"
             required property var row
             required property string key
+            required property int index
             width: parent ? parent.width : 0
             height: column.implicitHeight
             activeFocusOnTab: true
@@ -198,10 +255,8 @@ Item {
             }
             Component.onCompleted: if (tab.followKey === frame.key) { tab.followKey = ""; frame.forceActiveFocus(Qt.OtherFocusReason) }
             function remove() {
-                const next = tab.shownRows()
-                const at = next.indexOf(frame)
-                if (frame.activeFocus && at >= 0) {
-                    const neighbour = next[at + 1] || next[at - 1]
+                if (frame.activeFocus) {
+                    const neighbour = tab.rowNextTo(frame, 1) || tab.rowNextTo(frame, -1)
                     if (neighbour)
                         neighbour.forceActiveFocus(Qt.TabFocusReason)
                 }
@@ -212,6 +267,8 @@ Item {
             Keys.onReturnPressed: taskRow.open = !taskRow.open
             Keys.onEnterPressed: taskRow.open = !taskRow.open
             Keys.onDeletePressed: frame.remove()
+            Keys.onTabPressed: (event) => { event.accepted = tab.tabFrom(frame, true) }
+            Keys.onBacktabPressed: (event) => { event.accepted = tab.tabFrom(frame, false) }
             Keys.onUpPressed: tab.moveFocus(frame, -1)
             Keys.onDownPressed: tab.moveFocus(frame, 1)
             Keys.onMenuPressed: actions.popup(frame, 24, frame.height / 2)

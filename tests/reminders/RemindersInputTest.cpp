@@ -175,6 +175,37 @@ TEST_F(RemindersInput, KeysOnRowsAndTabLeavesTheInputField)
     EXPECT_TRUE(test::waitFor([&] { return !store->item(first).has_value(); }, 1000));
 }
 
+// Reminders entered one after another: the field keeps the keyboard while the
+// first row of the list appears under it.
+TEST_F(RemindersInput, TheQuickInputKeepsTheFocusWhileRowsAppear)
+{
+    store->remove(first);
+    store->remove(second);
+    ASSERT_TRUE(test::waitFor([&] { return !rowOf(first) && !rowOf(second); }));
+    QQuickItem *field = findItem(window->contentItem(), "quickInput");
+    ASSERT_NE(field, nullptr);
+    window->requestActivate();
+    field->forceActiveFocus();
+
+    for (const char *title : {"Купить молоко", "Полить цветы"}) {
+        field->setProperty("text", QString::fromUtf8(title));
+        QTest::keyClick(window, Qt::Key_Return);
+        QString id;
+        ASSERT_TRUE(test::waitFor([&] {
+            for (const auto &item : store->items())
+                if (item.title == QString::fromUtf8(title))
+                    id = item.id;
+            return !id.isEmpty() && rowOf(id) != nullptr;
+        })) << title;
+        EXPECT_TRUE(field->hasActiveFocus()) << "the row of «" << title << "» took the focus";
+    }
+    QStringList titles;
+    for (const auto &item : store->items())
+        titles << item.title;
+    titles.sort();
+    EXPECT_EQ(titles.join(","), "Купить молоко,Полить цветы");
+}
+
 // The sheet host hands the editor its reminder before the editor's store is bound:
 // the editor stays open for a reminder that exists, and closes for one that is gone.
 TEST_F(RemindersInput, TheEditorOpenedWithAnIdStaysForAReminderThatExists)

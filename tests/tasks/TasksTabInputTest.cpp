@@ -154,6 +154,37 @@ TEST_F(TasksTabInput, TheKeyboardMovesTicksOpensAndDeletes)
     EXPECT_EQ(store->tasks()[0].title, "Вторая");
 }
 
+// Space on a row moves its task to the open archive and back; the focus goes
+// with the task each time, not to the row left in its place.
+TEST_F(TasksTabInput, TheFocusFollowsATickedTaskIntoTheArchiveAndBack)
+{
+    model->setArchiveOpen(true);
+    window->requestActivate();
+    QList<QQuickItem *> rows = frames("tasksList");
+    ASSERT_EQ(rows.size(), 2);
+    ASSERT_EQ(titleOf(rows[0]), "Вторая");
+    rows[0]->forceActiveFocus();
+
+    QTest::keyClick(window, Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(doneOf("Вторая"));
+    EXPECT_TRUE(test::waitFor([&] {
+        const auto archived = frames("tasksArchive");
+        return archived.size() == 1 && archived[0]->hasActiveFocus();
+    }, 1000)) << "the focus stayed behind";
+
+    QTest::keyClick(window, Qt::Key_Space);
+    settle();
+    EXPECT_FALSE(doneOf("Вторая"));
+    EXPECT_FALSE(doneOf("Первая"));
+    EXPECT_TRUE(test::waitFor([&] {
+        for (QQuickItem *f : frames("tasksList"))
+            if (titleOf(f) == "Вторая")
+                return f->hasActiveFocus();
+        return false;
+    }, 1000)) << "the focus did not come back with the task";
+}
+
 // A handed-over task's answer to its sender: Tab from the row reaches it,
 // Space opens its choices, and the first of them ("В работе") is kept.
 TEST_F(TasksTabInput, TheSenderIsAnsweredFromTheKeyboard)

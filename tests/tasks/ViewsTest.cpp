@@ -246,7 +246,9 @@ TEST(TasksViews, TabWithTasksLaysOutInAWindow)
     const QImage picture = view.grabWindow();
     qInstallMessageHandler(previous);
     EXPECT_FALSE(picture.isNull());
-    EXPECT_GT(view.rootObject()->property("implicitHeight").toDouble(), 100);
+    auto *list = view.rootObject()->findChild<QObject *>(QStringLiteral("tasksList"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->property("contentHeight").toDouble(), 100);
     for (const QString &w : warnings)
         EXPECT_FALSE(w.contains("polish")) << w.toStdString();
 }
@@ -271,6 +273,9 @@ TEST_F(ViewsTest, RowsChangeOneAtATimeAndMidnightMovesThePastDue)
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 1);
     clock->advance(TasksTabModel::toggleDelayMs);
     EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(tab.archiveCount(), 1);
+    EXPECT_EQ(tab.archiveRows()->count(), 0); // folded: its rows are not made
+    tab.setArchiveOpen(true);
     EXPECT_EQ(tab.archiveRows()->count(), 1);
     EXPECT_EQ(reset.size(), 0);
 
