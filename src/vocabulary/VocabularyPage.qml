@@ -23,13 +23,21 @@ Item {
     }
     Component.onDestruction: words.cancel()
 
-    FileDialog {
+    // A chooser made anew for each pick: one kept open to open again lists
+    // the folder as it was and reads it again under the user's click.
+    Component {
         id: picker
-        title: qsTranslate("Dunmar", "Из файла")
-        fileMode: FileDialog.OpenFile
-        currentFolder: words.pickFolder
-        nameFilters: [qsTranslate("Dunmar", "Текст (*.txt *.csv *.text)"), qsTranslate("Dunmar", "Все файлы (*)")]
-        onAccepted: words.importFile(selectedFile)
+        FileDialog {
+            title: qsTranslate("Dunmar", "Из файла")
+            fileMode: FileDialog.OpenFile
+            currentFolder: words.pickFolder
+            nameFilters: [qsTranslate("Dunmar", "Текст (*.txt *.csv *.text)"), qsTranslate("Dunmar", "Все файлы (*)")]
+            onAccepted: {
+                words.importFile(selectedFile)
+                destroy()
+            }
+            onRejected: destroy()
+        }
     }
 
     component Caption: Text {
@@ -311,7 +319,7 @@ Item {
                         symbol: "doc.badge.plus"
                         fill: Theme.selectedFill
                         ink: Theme.primaryText
-                        onClicked: picker.open()
+                        onClicked: picker.createObject(page).open()
                     }
                 }
             }
