@@ -141,8 +141,9 @@ Item {
                             view: decide.tabView
                             properties: decide.tabProperties
                             onLoaded: {
-                                item.width = Qt.binding(() => tabContent.width)
-                                item.height = Qt.binding(() => item.scrollsItself === true ? scroll.availableHeight - 2 : item.implicitHeight)
+                                const shown = item
+                                shown.width = Qt.binding(() => tabContent.width)
+                                shown.height = Qt.binding(() => shown.scrollsItself === true ? scroll.availableHeight - 2 : shown.implicitHeight)
                                 appear.restart()
                             }
                             ParallelAnimation {

@@ -156,8 +156,7 @@ TasksTabModel::TasksTabModel(QObject *parent)
       m_archiveRows(new KeyedListModel({QStringLiteral("section")}, this)), m_watch(new MomentWatch(this)),
       m_sender(std::make_unique<CloudStatusSender>(nullptr))
 {
-    connect(this, &TasksTabModel::changed, this, &TasksTabModel::refreshRows);
-    connect(m_watch, &MomentWatch::reached, this, &TasksTabModel::changed);
+    connect(m_watch, &MomentWatch::reached, this, &TasksTabModel::refresh);
 }
 
 namespace {
@@ -216,6 +215,14 @@ void TasksTabModel::rowsOf(const QString &title, const QList<TaskItem> &tasks, Q
         rows << c->row;
         keys << c->key;
     }
+}
+
+// The rows and the archive's count are made before `changed` is told: QML's
+// bindings hear a signal before any connection does.
+void TasksTabModel::refresh()
+{
+    refreshRows();
+    Q_EMIT changed();
 }
 
 void TasksTabModel::refreshRows()
@@ -284,9 +291,9 @@ void TasksTabModel::setStore(TaskStore *store)
     if (!retarget(this, m_store, store))
         return;
     if (m_store)
-        connect(m_store, &TaskStore::tasksChanged, this, &TasksTabModel::changed);
+        connect(m_store, &TaskStore::tasksChanged, this, &TasksTabModel::refresh);
     Q_EMIT storeChanged();
-    Q_EMIT changed();
+    refresh();
 }
 
 bool TasksTabModel::empty() const
@@ -370,7 +377,7 @@ void TasksTabModel::toggleDone(const QString &id)
 {
     const QUuid uuid = QUuid::fromString(id);
     m_pending.insert(uuid);
-    Q_EMIT changed();
+    refresh();
     // The check shows at once; the store flips a moment later, also when the tab is gone.
     QPointer<TasksTabModel> self(this);
     QPointer<TaskStore> store(m_store);
@@ -379,7 +386,7 @@ void TasksTabModel::toggleDone(const QString &id)
             store->toggle(uuid);
         if (self) {
             self->m_pending.remove(uuid);
-            Q_EMIT self->changed();
+            self->refresh();
         }
     });
 }

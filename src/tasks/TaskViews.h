@@ -118,6 +118,7 @@ Q_SIGNALS:
 
 private:
     QVariantMap sectionMap(const QString &title, const QList<TaskItem> &tasks) const;
+    void refresh();
     void refreshRows();
     void rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys);
     QCoro::Task<> deliver(QString shareCode, TaskStatus status);

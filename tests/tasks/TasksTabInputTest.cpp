@@ -123,6 +123,28 @@ TEST_F(TasksTabInput, ACheckTickedByMistakeIsUntickedFromTheArchive)
     EXPECT_EQ(shown.join(","), "Вторая,Первая");
 }
 
+// A task done elsewhere (a sync, another screen) changes the store once: the
+// archive's button shows it at once.
+TEST_F(TasksTabInput, ATaskDoneElsewhereShowsInTheArchiveButton)
+{
+    auto *toggle = findItem(window->contentItem(), "tasksArchiveToggle");
+    ASSERT_TRUE(toggle);
+    EXPECT_FALSE(toggle->isVisible());
+    for (const TaskItem &t : QList<TaskItem>(store->tasks()))
+        if (t.title == "Первая")
+            store->toggle(t.id);
+    ASSERT_TRUE(doneOf("Первая"));
+    ASSERT_TRUE(test::waitFor([&] { return toggle->isVisible(); }, 1000));
+    EXPECT_EQ(model->archiveCount(), 1);
+    const auto shown = [&] {
+        QStringList titles;
+        for (QQuickItem *f : frames())
+            titles << titleOf(f);
+        return titles.join(",");
+    };
+    EXPECT_TRUE(test::waitFor([&] { return shown() == "Вторая"; }, 1000)) << shown().toStdString();
+}
+
 TEST_F(TasksTabInput, TheKeyboardMovesTicksOpensAndDeletes)
 {
     window->requestActivate();
