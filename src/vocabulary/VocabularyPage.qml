@@ -23,21 +23,13 @@ Item {
     }
     Component.onDestruction: words.cancel()
 
-    // A chooser made anew for each pick: one kept open to open again lists
-    // the folder as it was and reads it again under the user's click.
-    Component {
+    FileDialog {
         id: picker
-        FileDialog {
-            title: qsTranslate("Dunmar", "Из файла")
-            fileMode: FileDialog.OpenFile
-            currentFolder: words.pickFolder
-            nameFilters: [qsTranslate("Dunmar", "Текст (*.txt *.csv *.text)"), qsTranslate("Dunmar", "Все файлы (*)")]
-            onAccepted: {
-                words.importFile(selectedFile)
-                destroy()
-            }
-            onRejected: destroy()
-        }
+        title: qsTranslate("Dunmar", "Из файла")
+        fileMode: FileDialog.OpenFile
+        currentFolder: words.pickFolder
+        nameFilters: [qsTranslate("Dunmar", "Текст (*.txt *.csv *.text)"), qsTranslate("Dunmar", "Все файлы (*)")]
+        onAccepted: words.importFile(selectedFile)
     }
 
     component Caption: Text {
@@ -319,7 +311,7 @@ Item {
                         symbol: "doc.badge.plus"
                         fill: Theme.selectedFill
                         ink: Theme.primaryText
-                        onClicked: picker.createObject(page).open()
+                        onClicked: picker.open()
                     }
                 }
             }
