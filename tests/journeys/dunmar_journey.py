@@ -157,10 +157,10 @@ class Element:
                 if e.name == self.name and e.role == self.role and e.rect.w and e.rect.h]
         return min(same, key=lambda e: abs(e.rect.x - self.rect.x) + abs(e.rect.y - self.rect.y), default=None)
 
-    def click(self, button=1):
-        """Clicks the element's centre once it is at rest."""
+    def click(self, button=1, count=1):
+        """Clicks the element's centre once it is at rest (twice for a double click)."""
         self.at_rest()
-        self.session.click(*self.rect.center, button=button)
+        self.session.click(*self.rect.center, button=button, count=count)
         return self
 
     def __repr__(self):
@@ -285,14 +285,15 @@ class Display:
         self.xtest.fake_input(self.d, self.X.MotionNotify, x=int(x), y=int(y))
         self.d.sync()
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, count=1):
         self.move(x, y)
         time.sleep(0.03)
-        self.xtest.fake_input(self.d, self.X.ButtonPress, button)
-        self.d.sync()
-        time.sleep(0.05)
-        self.xtest.fake_input(self.d, self.X.ButtonRelease, button)
-        self.d.sync()
+        for _ in range(count):
+            self.xtest.fake_input(self.d, self.X.ButtonPress, button)
+            self.d.sync()
+            time.sleep(0.05)
+            self.xtest.fake_input(self.d, self.X.ButtonRelease, button)
+            self.d.sync()
 
     def drag(self, start, end, steps=12, button=1):
         self.move(*start)
@@ -1008,8 +1009,8 @@ class Session:
     # ---- input
     # The X server hands input to the program in the order it was sent, so nothing
     # waits after it: what comes next waits for what the input shows.
-    def click(self, x, y, button=1):
-        self.display.click(x, y, button)
+    def click(self, x, y, button=1, count=1):
+        self.display.click(x, y, button, count)
 
     def drag(self, start, end):
         self.display.drag(start, end)
@@ -1211,13 +1212,15 @@ class Session:
             return False
 
     def choose_file(self, name, entry=None, timeout=10):
-        """Picks `name` in the file chooser that is open: its entry (found, or the one
-        given), then "Open"/"Открыть" by mouse, or Return when the chooser shows none."""
-        (entry or self.find(contains=name, timeout=timeout)).click()
-        opened = self.find_all(name="Open", role="push button") or self.find_all(name="Открыть", role="push button")
-        if opened:
-            opened[0].click()
+        """Picks `name` in the file chooser that is open: a double click on its entry
+        (found, or the one given) where the chooser has an "Open"/"Открыть" button,
+        else a click and Return. (A click on the entry and then on "Open" was lost now
+        and then in Qt's own chooser, which stayed open with the file shown chosen.)"""
+        entry = entry or self.find(contains=name, timeout=timeout)
+        if self.find_all(name="Open", role="push button") or self.find_all(name="Открыть", role="push button"):
+            entry.click(count=2)
         else:
+            entry.click()
             self.key("Return")
 
     def gone(self, text, timeout=5, via="auto"):
