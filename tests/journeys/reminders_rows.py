@@ -3,17 +3,11 @@ real window, with the mouse and with the keyboard; the editor opens from a row a
 by Escape, by a click on the backdrop and by a drag. Each step is checked in the
 reminder's calendar file."""
 
-import glob
-
 import dunmar_journey as dj
 
 
 def calendar_files(s):
-    out = {}
-    for path in glob.glob(s.support_path("calendars", "*", "*.ics")):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            out[path] = f.read()
-    return out
+    return dj.file_texts(s.support_path("calendars", "*", "*.ics"))
 
 
 def one_file(s, what, check, timeout=5):

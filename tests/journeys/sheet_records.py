@@ -8,7 +8,6 @@ sheet's close button and the editor's "Готово" do not overlap.
 A walk of the accessibility tree is slow on a busy machine: each wait reads one walk and
 asks all it needs of it."""
 
-import glob
 import json
 import os
 import time
@@ -92,9 +91,8 @@ def click_row(s, seen, title):
 
 def reminder_titles(s):
     titles = []
-    for path in glob.glob(s.support_path("calendars", "*", "*.ics")):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            titles += [line[len("SUMMARY:"):].strip() for line in f if line.startswith("SUMMARY:")]
+    for text in dj.file_texts(s.support_path("calendars", "*", "*.ics")).values():
+        titles += [line[len("SUMMARY:"):].strip() for line in text.splitlines() if line.startswith("SUMMARY:")]
     return sorted(titles)
 
 

@@ -5,7 +5,6 @@ meeting takes the event's title; the user's own recognition
 server (scripted on 127.0.0.1) hears it, in the journey's own sound server."""
 
 import datetime
-import glob
 import json
 import os
 
@@ -38,9 +37,8 @@ def people_names(s):
 
 
 def ready_meeting(s):
-    for path in glob.glob(s.support_path("meetings", "*.json")):
-        with open(path, encoding="utf-8") as f:
-            record = json.load(f)
+    for text in dj.file_texts(s.support_path("meetings", "*.json")).values():
+        record = json.loads(text)
         if record.get("status") == "ready":
             return record
     return None
