@@ -588,8 +588,15 @@ std::optional<Meeting> Meeting::fromFileBytes(QByteArrayView bytes)
     // One parser per thread: it keeps its buffers from file to file.
     thread_local simdjson::dom::parser parser;
     simdjson::dom::element doc;
-    if (parser.parse(bytes.data(), size_t(bytes.size())).get(doc))
-        return std::nullopt;
+    if (const simdjson::error_code error = parser.parse(bytes.data(), size_t(bytes.size())).get(doc)) {
+        // simdjson refuses whole numbers beyond 64 bits, which Qt's writer
+        // gives for a large double ("4e20" is written in all its digits):
+        // such a file goes the slow way.
+        if (error != simdjson::NUMBER_ERROR)
+            return std::nullopt;
+        const std::optional<QJsonDocument> slow = json::parseStrict(bytes);
+        return slow && slow->isObject() ? fromJson(slow->object()) : std::nullopt;
+    }
     bool zeroSeen = false;
     if (!keepsLimits(doc, 0, zeroSeen) || (zeroSeen && json::strictTextError(bytes)))
         return std::nullopt;

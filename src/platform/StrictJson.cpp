@@ -251,11 +251,12 @@ private:
                 ++m_at;
         }
         if (plain) {
-            // Within a 64-bit integer, signed for negative values.
+            // Within a 64-bit integer, signed for negative values, it is
+            // exact; past that it is read as a double, as Qt writes large
+            // doubles below 1e21 in all their digits.
             const std::string_view most = negative ? "9223372036854775808" : "18446744073709551615";
-            if (whole.size() > most.size() || (whole.size() == most.size() && whole > most))
-                return fail("число вне диапазона");
-            return true;
+            if (whole.size() < most.size() || (whole.size() == most.size() && whole <= most))
+                return true;
         }
         if (zero)
             return true;

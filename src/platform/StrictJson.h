@@ -14,9 +14,10 @@
 //   escapes \" \\ \/ \b \f \n \r \t and \uXXXX, and \u surrogates only as
 //   a high one followed by a low one;
 // - at most maxDepth arrays and objects inside one another;
-// - an integer written without fraction or exponent lies in [-2^63, 2^64 - 1];
-//   any other number is zero or a finite double of normal magnitude (past
-//   ±1.8e308 or below 2.2e-308 it is refused, not rounded to infinity or 0).
+// - a number is an integer in [-2^63, 2^64 - 1] written without fraction or
+//   exponent, zero, or a finite double of normal magnitude (past ±1.8e308 or
+//   below 2.2e-308 it is refused, not rounded to infinity or 0); a whole
+//   number past 64 bits is such a double, as Qt writes large doubles.
 namespace dunmar::json {
 
 inline constexpr int maxDepth = 512;

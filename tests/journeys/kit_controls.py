@@ -6,6 +6,7 @@ boxes; and Qt's own file dialog speaks Russian."""
 import collections
 import json
 import os
+import re
 
 import dunmar_journey as dj
 
@@ -61,11 +62,14 @@ def dark_spin_boxes(s):
         white = sum(1 for p in seen if min(p) > 200)
         dj.check(white < len(seen) // 10, "the %s box has %d of %d white pixels" % (name, white, len(seen)))
     s.screenshot("spin boxes")
-    # The hour steps up from the keyboard.
+    # The hour steps from the keyboard: up, or down when the start is at 23
+    # and can go no further.
     when = s.find(contains="День и время: ", role="push button", via="atspi").name
+    hour = re.search(r"(\d{1,2}):\d{2}", when)
+    dj.check(hour, "no time in %r" % when)
     s.find("Часы", via="atspi").click()
-    s.key("Up")
-    dj.wait_until("the start an hour on", lambda: [e for e in s.find_all(
+    s.key("Down" if int(hour.group(1)) == 23 else "Up")
+    dj.wait_until("the start an hour moved", lambda: [e for e in s.find_all(
         contains="День и время: ", role="push button", via="atspi") if e.name != when] or None, 5)
     s.key("Escape")
     dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi") or None, 5)

@@ -184,6 +184,19 @@ TEST(MeetingFileReader, TextsOfEveryWidth)
     }
 }
 
+// A turn that ends past 2^64 seconds, which Qt writes as a whole number of
+// 21 digits, reads back the same by both readers.
+TEST(MeetingFileReader, ALargeTimeSurvivesTheWriter)
+{
+    Meeting m = test::sampleMeeting();
+    m.turns[0].end = 4.1020972763254581e20;
+    const QByteArray bytes = m.toFileBytes();
+    ASSERT_TRUE(bytes.contains("410209727632545800000")) << bytes.toStdString();
+    const BothReaders read = readBoth(bytes);
+    EXPECT_EQ(read.file, m);
+    EXPECT_EQ(read.record, m);
+}
+
 // Raw NUL and other control bytes in a string, lone surrogates, numbers that
 // over- or underflow, deep nesting: both readers refuse them, and take the
 // same records from the rest.
@@ -219,8 +232,9 @@ TEST(MeetingFileReader, OneStrictnessForBothReaders)
         {"largest double", withExtraKey(bytes, "1.7976931348623157e308"), valid.title},
         {"past the largest double", withExtraKey(bytes, "1e309"), std::nullopt},
         {"2^64 - 1", withExtraKey(bytes, "18446744073709551615"), valid.title},
-        {"2^64", withExtraKey(bytes, "18446744073709551616"), std::nullopt},
-        {"24 digits", withExtraKey(bytes, "123456789012345678901234"), std::nullopt},
+        {"2^64", withExtraKey(bytes, "18446744073709551616"), valid.title},
+        {"24 digits", withExtraKey(bytes, "123456789012345678901234"), valid.title},
+        {"310 digits", withExtraKey(bytes, "1" + QByteArray(309, '0')), std::nullopt},
         {"a point without digits", withExtraKey(bytes, "1."), std::nullopt},
         {"nesting at the limit", withExtraKey(bytes, nested(json::maxDepth - 1)), valid.title},
         {"nesting past the limit", withExtraKey(bytes, nested(json::maxDepth)), std::nullopt},

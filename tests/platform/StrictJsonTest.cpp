@@ -65,10 +65,11 @@ TEST(StrictJson, TheRuleTakesRfcTextWithinItsLimits)
         {"[01]", "нет запятой"},
         // Number range.
         {"[18446744073709551615]", nullptr},
-        {"[18446744073709551616]", "число вне диапазона"},
+        {"[18446744073709551616]", nullptr}, // past 64 bits it is a double
         {"[-9223372036854775808]", nullptr},
-        {"[-9223372036854775809]", "число вне диапазона"},
-        {"[100000000000000000000]", "число вне диапазона"},
+        {"[-9223372036854775809]", nullptr},
+        {"[100000000000000000000]", nullptr}, // as Qt writes 1e20
+        {QByteArray("[1") + QByteArray(309, '0') + "]", "число вне диапазона"}, // 1e309
         {"[1e20]", nullptr}, // with an exponent it is a double
         {"[1.7976931348623157e308]", nullptr},
         {"[1e309]", "число вне диапазона"},
@@ -113,4 +114,16 @@ TEST(StrictJson, QtReadsOnlyWhatTheRuleKeeps)
     why.clear();
     EXPECT_FALSE(json::parseStrict("1", &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+// Qt writes a large double of many digits below 1e21 in all its digits,
+// past 64 bits; the rule reads it back as the same double.
+TEST(StrictJson, TheRuleReadsLargeDoublesAsQtWritesThem)
+{
+    const QJsonArray written{4.1020972763254581e20, -1.8446744073709552e19, 4.1e20, 1e21};
+    const QByteArray text = QJsonDocument(written).toJson(QJsonDocument::Compact);
+    ASSERT_TRUE(text.contains("[410209727632545800000,-18446744073709552000,")) << text.toStdString();
+    const auto back = json::parseStrict(text);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->array(), written);
 }
