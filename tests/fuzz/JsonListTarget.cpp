@@ -29,6 +29,13 @@ std::optional<Record> decodeRecord(const QJsonObject &o, QString *why)
     return Record{id.toString(), n.toDouble()};
 }
 
+// Two lists hold the same JSON. Qt's QJsonArray == can tell apart lists of
+// equal elements by how their strings are kept inside, so the text decides.
+bool sameJson(const QJsonArray &a, const QJsonArray &b)
+{
+    return QJsonDocument(a).toJson(QJsonDocument::Compact) == QJsonDocument(b).toJson(QJsonDocument::Compact);
+}
+
 QByteArray readAll(const QString &path)
 {
     QFile f(path);
@@ -71,7 +78,7 @@ bool readRecords(const QString &folder, const QByteArray &bytes, const QString &
         const auto again = JsonRecords::readArray<Record>(path, key, decodeRecord);
         FUZZ_CHECK(again.report.status == JsonFile::Status::Loaded);
         FUZZ_CHECK(again.report.rejected.isEmpty());
-        FUZZ_CHECK(again.json == read.json);
+        FUZZ_CHECK(sameJson(again.json, read.json));
     }
     return true;
 }
@@ -95,7 +102,7 @@ int jsonList(const std::uint8_t *data, std::size_t size)
         }
         if (const std::optional<QJsonArray> list = JsonListParse::parse(bytes, parts)) {
             FUZZ_CHECK(isList);
-            FUZZ_CHECK(*list == whole.array());
+            FUZZ_CHECK(sameJson(*list, whole.array()));
         }
     }
 
