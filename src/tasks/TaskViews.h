@@ -120,12 +120,35 @@ private:
     QVariantMap sectionMap(const QString &title, const QList<TaskItem> &tasks) const;
     void refresh();
     void refreshRows();
-    void rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys);
+    // One list as a refresh makes it: its rows as places in m_rowCache, their
+    // task ids, and where in the list the rows described anew stand.
+    struct RowList {
+        QList<qsizetype> entries;
+        QList<QUuid> ids;
+        QList<qsizetype> remade;
+    };
+    // The rows of one section: the tasks of `all` at the places `at`; cached
+    // rows are reused while their task is the same.
+    void rowsOf(const QString &title, const QList<TaskItem> &all, const QList<qsizetype> &at, RowList &list);
+    // Brings the open rows from the ids they show to the list's.
+    void show(const RowList &list);
     QCoro::Task<> deliver(QString shareCode, TaskStatus status);
 
     // Row maps as last described, reused while nothing about them changed.
-    QHash<QUuid, CachedTaskRow> m_rowCache;
-    quint64 m_pass = 0;
+    // One array, so that a pass over 10 000 unchanged rows reads memory in
+    // order; found by task id.
+    QList<CachedTaskRow> m_rowCache;
+    QHash<QUuid, qsizetype> m_rowAt; // task id: its place in m_rowCache
+    QList<qsizetype> m_freeRows;     // places of tasks gone, for new ones
+    qsizetype m_rowsMet = 0;         // cached rows met by this refresh
+    // By place in the store's list at the last refresh: the task's id and its
+    // cached row (-1: none), so that a task that kept its place needs no look-up.
+    QList<QUuid> m_placeIds;
+    QList<qsizetype> m_placeEntries;
+    QList<QUuid> m_nextPlaceIds; // the same, made by the refresh under way
+    QList<qsizetype> m_nextPlaceEntries;
+    QList<QUuid> m_shownIds; // the task of each open row shown
+    quint64 m_pass = 0; // counts the refreshes
     QDate m_rowsDay; // the day the cached rows were described on
 
     QPointer<DunmarCloud> m_cloud;
