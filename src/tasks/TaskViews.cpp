@@ -203,48 +203,71 @@ void TasksTabModel::rowsOf(const QString &title, const QList<TaskItem> &all, con
     QVariantMap section;
     for (qsizetype i = 0; i < at.size(); ++i) {
         const qsizetype place = at[i];
-        const TaskItem &t = all[place];
-        const bool shown = m_pending.contains(t.id) ? !t.done : t.done;
+        const Seen &seen = m_seen[place];
+        const QUuid &id = m_nextPlaceIds[place];
+        if (m_met[seen.entry])
+            continue; // an id met before in this list: its first row only
+        m_met[seen.entry] = true;
+        const bool shown = m_pending.contains(id) ? !seen.done : seen.done;
         const bool last = i + 1 == at.size();
         const bool first = i == 0;
-        // Found where the task stood at the last refresh, else by its id.
-        qsizetype entry = place < m_placeIds.size() && m_placeIds[place] == t.id ? m_placeEntries[place]
-                                                                                  : m_rowAt.value(t.id, -1);
-        CachedTaskRow *c = entry < 0 ? nullptr : &m_rowCache[entry];
-        if (c && c->pass == m_pass)
-            continue; // an id met before in this list: its first row only
         // A section keeps its title while the day is the same, so the task's
         // relative wording ("Завтра") stands too.
-        const bool same = c && c->shown == shown && c->last == last && c->section == title
-                          && c->task == t;
-        if (same && c->first == first && c->count == at.size()) {
+        const bool same = seen.unchanged && seen.shown == shown && seen.last == last && seen.section == title;
+        if (same && seen.first == first && seen.count == at.size()) {
             // unchanged: the row is shared, so the list compares it at no cost
         } else {
             if (section.isEmpty())
                 section = sectionMap(title, {});
+            CachedTaskRow &c = m_rowCache[seen.entry];
+            const TaskItem &t = all[place];
             // Only the section's size or first row changed: the task's own description stands.
-            const QVariantMap row = inSection(same ? c->row : TaskRow::describe(t, shown, last), section, first, at.size());
+            QVariantMap row = inSection(same ? c.row : TaskRow::describe(t, shown, last), section, first, at.size());
             QString key = row.value(QStringLiteral("id")).toString();
-            CachedTaskRow made{t, shown, last, first, title, at.size(), std::move(row), std::move(key), c ? c->pass : 0};
-            if (!c) {
-                entry = m_rowCache.size();
-                if (m_freeRows.isEmpty())
-                    m_rowCache.emplace_back();
-                else
-                    entry = m_freeRows.takeLast();
-                m_rowAt.insert(t.id, entry);
-                c = &m_rowCache[entry];
-            }
-            *c = std::move(made);
+            c = CachedTaskRow{shown, last, first, at.size(), title, std::move(row), std::move(key), t};
             list.remade << list.entries.size();
         }
         ++m_rowsMet;
-        c->pass = m_pass;
-        list.entries << entry;
-        list.ids << t.id;
+        list.entries << seen.entry;
+        list.ids << id;
+    }
+}
+
+void TasksTabModel::findRows(const QList<TaskItem> &all)
+{
+    m_nextPlaceIds = QList<QUuid>(all.size());
+    m_nextPlaceEntries = QList<qsizetype>(all.size(), -1);
+    m_seen = QList<Seen>(all.size());
+    for (qsizetype place = 0; place < all.size(); ++place) {
+        const TaskItem &t = all[place];
+        Seen &seen = m_seen[place];
+        seen.done = t.done;
         m_nextPlaceIds[place] = t.id;
+        if (t.done)
+            continue; // not among the open rows
+        // Where the task stood at the last refresh, else by its id.
+        qsizetype entry = place < m_placeIds.size() && m_placeIds[place] == t.id ? m_placeEntries[place]
+                                                                                  : m_rowAt.value(t.id, -1);
+        if (entry < 0) {
+            entry = m_rowCache.size();
+            if (m_freeRows.isEmpty())
+                m_rowCache.emplace_back();
+            else
+                entry = m_freeRows.takeLast();
+            m_rowAt.insert(t.id, entry);
+        } else {
+            const CachedTaskRow &c = std::as_const(m_rowCache)[entry];
+            seen.unchanged = c.task == t;
+            seen.shown = c.shown;
+            seen.last = c.last;
+            seen.first = c.first;
+            seen.count = c.count;
+            seen.section = c.section;
+        }
+        seen.entry = entry;
         m_nextPlaceEntries[place] = entry;
     }
+    m_met = QList<bool>(m_rowCache.size(), false);
 }
 
 void TasksTabModel::show(const RowList &list)
@@ -306,7 +329,6 @@ void TasksTabModel::refresh()
 
 void TasksTabModel::refreshRows()
 {
-    ++m_pass;
     m_rowsMet = 0;
     // Rows word their dates relative to today: a new day describes them anew.
     const QDate today = Clock::instance().localNow().date();
@@ -320,14 +342,13 @@ void TasksTabModel::refreshRows()
     }
     RowList open;
     QList<QVariantMap> archived; // at most a few: described anew each time
-    const qsizetype count = m_store ? m_store->count() : 0;
-    m_nextPlaceIds = QList<QUuid>(count);
-    m_nextPlaceEntries = QList<qsizetype>(count, -1);
+    static const QList<TaskItem> none;
+    const QList<TaskItem> &all = m_store ? m_store->tasks() : none;
+    findRows(all);
     if (m_store) {
-        open.entries.reserve(count);
-        open.ids.reserve(count);
+        open.entries.reserve(all.size());
+        open.ids.reserve(all.size());
         bool archiveSeen = false;
-        const QList<TaskItem> &all = m_store->tasks();
         for (const auto &sec : m_store->sectionsAt()) {
             if (sec.title != uiText("Сделано"))
                 rowsOf(sec.title, all, sec.at, open);
@@ -351,13 +372,13 @@ void TasksTabModel::refreshRows()
     }
     m_placeIds = std::exchange(m_nextPlaceIds, {});
     m_placeEntries = std::exchange(m_nextPlaceEntries, {});
+    m_seen.clear();
     // The rows of tasks gone (none when every cached row was met).
     if (m_rowsMet != m_rowAt.size()) {
         m_rowAt.removeIf([&](const auto &entry) {
-            CachedTaskRow &c = m_rowCache[entry.value()];
-            if (c.pass == m_pass)
+            if (m_met[entry.value()])
                 return false;
-            c = CachedTaskRow();
+            m_rowCache[entry.value()] = CachedTaskRow();
             m_freeRows << entry.value();
             return true;
         });
