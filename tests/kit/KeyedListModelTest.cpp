@@ -112,6 +112,28 @@ TEST(KeyedList, UniqueRowsCompareTheRowsLeftInPlaceToo)
     EXPECT_EQ(model.get(4).value("value").toInt(), 2);
 }
 
+// The single steps: a move is one rowsMoved, a row anew one dataChanged, the
+// same row again nothing.
+TEST(KeyedList, SingleStepsAreOneRowChangeEach)
+{
+    KeyedListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows("abcde"));
+    Signals spy(&model);
+    model.moveRow(3, 0);
+    EXPECT_EQ(ids(model), "dabce");
+    model.moveRow(0, 4);
+    EXPECT_EQ(ids(model), "abced");
+    EXPECT_EQ(spy.moved.size(), 2);
+    model.replaceRow(1, row("b", 5));
+    model.replaceRow(2, row("c"));
+    ASSERT_EQ(spy.changed.size(), 1);
+    EXPECT_EQ(spy.changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(model.get(1).value("value").toInt(), 5);
+    EXPECT_EQ(model.indexOf("d"), 4);
+    EXPECT_EQ(spy.total(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kit, KeyedListSteps,
                          ::testing::Values(Step{"", "abc", 3, 0, 0}, Step{"abc", "abc", 0, 0, 0},
                                            Step{"abc", "xabc", 1, 0, 0}, Step{"abc", "abxc", 1, 0, 0},
