@@ -10,6 +10,7 @@
 #include "tasks/TaskViews.h"
 #include "tasks/WorkSchedule.h"
 #include "team/TaskStatus.h"
+#include "support/ModelSignals.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -323,16 +324,6 @@ struct OneChange {
     bool tapped = false; // a tap not yet taken by the store: a tab made afresh does not know it
 };
 
-struct RowSignals {
-    explicit RowSignals(KeyedListModel *m)
-        : inserted(m, &QAbstractItemModel::rowsInserted), removed(m, &QAbstractItemModel::rowsRemoved),
-          moved(m, &QAbstractItemModel::rowsMoved), changed(m, &QAbstractItemModel::dataChanged),
-          reset(m, &QAbstractItemModel::modelReset)
-    {
-    }
-    QSignalSpy inserted, removed, moved, changed, reset;
-};
-
 QUuid idOf(const TaskStore &store, const QString &title)
 {
     for (const TaskItem &t : store.tasks())
@@ -357,7 +348,7 @@ TEST_P(TabAfterOneChange, RowsFollow)
     const QString today = "Сегодня, 16 декабря", tomorrow = "Завтра, 17 декабря";
     ASSERT_EQ(shownRows(*tab.rows()), QStringList({"A* " + today + " 2", "B " + today + " 2", "C* " + tomorrow + " 1",
                                                    "E* Без срока 2", "D Без срока 2"}));
-    RowSignals spy(tab.rows());
+    test::ModelSignals spy(tab.rows());
     GetParam().change(*store, tab);
     QStringList expected;
     for (QString row : GetParam().rows)
