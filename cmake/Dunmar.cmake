@@ -102,8 +102,10 @@ function(dunmar_link_qml target)
         "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _dunmar_finish_qml \"${target}\")")
 endfunction()
 
+# COST: about how many seconds the test takes under the sanitizers, so that
+# ctest starts the longest first even without times of an earlier run.
 function(dunmar_add_test name)
-    cmake_parse_arguments(ARG "DBUS;QML" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DBUS;QML" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE dunmar_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     if(ARG_QML)
@@ -120,4 +122,7 @@ function(dunmar_add_test name)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LANG=C.UTF-8;LANGUAGE=")
+    if(ARG_COST)
+        set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
 endfunction()

@@ -5,8 +5,14 @@
 # tests/fuzz/seeds/<name>/ and its own corpus in build-fuzz/corpus/<name>/.
 # Fails when one of them finds a crash, a leak or a hang; the input is kept
 # in build-fuzz/crashes/ and named in the output.
+#   scripts/fuzz.sh --build-only   builds the programs and runs none.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_only=0
+if [ "${1:-}" = "--build-only" ]; then
+    build_only=1
+    shift
+fi
 seconds="${1:-60}"
 # A fixed seed ($DUNMAR_FUZZ_SEED) makes a run take the same path through
 # the inputs as the last one on a machine as fast; 0 draws a new one.
@@ -30,6 +36,10 @@ fi
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$cores}"
 cmake --build "$build" --target fuzzers
 built=$(date +%s)
+if [ "$build_only" = 1 ]; then
+    echo "fuzz.sh: build $((built - started)) s"
+    exit 0
+fi
 
 export ASAN_OPTIONS="abort_on_error=1:strict_string_checks=1:suppressions=$root/scripts/asan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"

@@ -24,11 +24,12 @@ elif command -v ccache >/dev/null; then
     common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# Journeys each run an X server, a software renderer and the program: at most
-# one per four cores at once (ctest's resource groups). Their deadlines scale
-# with the load: the run's own tests fill every core, on top of whatever load
-# the run meets, and the sanitizers slow everything down again.
-journeys=$(( cores / 4 ))
+# Journeys each run an X server, a software renderer and the program, about
+# two cores' worth: at most one per three cores at once (ctest's resource
+# groups). Their deadlines scale with the load: the run's own tests fill every
+# core, on top of whatever load the run meets, and the sanitizers slow
+# everything down again.
+journeys=$(( cores / 3 ))
 [ "$journeys" -lt 1 ] && journeys=1
 
 # build <folder> <sanitize 0|1>: configures (again only when the time limits'
@@ -80,14 +81,32 @@ else
 fi
 build "$folder" "$sanitize"
 built=$(date +%s)
+
+# CI also runs the libFuzzer programs a minute each, on a machine that has
+# clang. They are built while the tests run, on the cores the journeys leave
+# idle (at the lowest priority, so the tests keep theirs).
+fuzz=0
+if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
+    fuzz=1
+    fuzz_log="$folder/fuzz-build.log"
+    nice -n 19 "$root/scripts/fuzz.sh" --build-only > "$fuzz_log" 2>&1 &
+    fuzz_build=$!
+fi
+
 run "$folder" "$@" || status=$?
 finished=$(date +%s)
 echo "test.sh: build $((built - started)) s, its tests $((finished - built)) s"
 "$root/scripts/slowest-tests.sh" "$folder" 10 || true
 
-# CI also runs the libFuzzer programs a minute each, on a machine that has clang.
-if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
-    "$root/scripts/fuzz.sh" 60 || status=$?
+if [ "$fuzz" = 1 ]; then
+    if wait "$fuzz_build"; then
+        tail -n 1 "$fuzz_log"
+        "$root/scripts/fuzz.sh" 60 || status=$?
+    else
+        status=1
+        echo "test.sh: the libFuzzer programs did not build:"
+        tail -n 40 "$fuzz_log"
+    fi
 fi
 echo "test.sh: all $(( $(date +%s) - started )) s"
 exit "$status"
