@@ -161,30 +161,6 @@ TasksTabModel::TasksTabModel(QObject *parent)
 
 namespace {
 
-// The rows of sections in one list: each row carries its section's header.
-QList<QVariantMap> flatRows(const QVariantList &sections)
-{
-    QList<QVariantMap> out;
-    for (const QVariant &v : sections) {
-        const QVariantMap section = v.toMap();
-        const QVariantList rows = section.value("rows").toList();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            QVariantMap row = rows[i].toMap();
-            row.insert("section", section.value("title"));
-            row.insert("sectionFirst", i == 0);
-            row.insert("count", section.value("count"));
-            row.insert("colorRole", section.value("colorRole"));
-            row.insert("pinSymbol", section.value("pinSymbol"));
-            out << row;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-namespace {
-
 // A task's row with its section's header.
 QVariantMap inSection(QVariantMap row, const QVariantMap &section, bool first, qsizetype count)
 {
