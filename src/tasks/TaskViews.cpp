@@ -152,9 +152,9 @@ QString StatusMenu::notice(TaskStatus s, Delivery delivery)
 // ---- tasks tab ----
 
 TasksTabModel::TasksTabModel(QObject *parent)
-    : QObject(parent), m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
-      m_archiveRows(new KeyedListModel({QStringLiteral("section")}, this)), m_watch(new MomentWatch(this)),
-      m_sender(std::make_unique<CloudStatusSender>(nullptr))
+    : QObject(parent), m_sender(std::make_unique<CloudStatusSender>(nullptr)),
+      m_rows(new KeyedListModel({QStringLiteral("section")}, this)),
+      m_archiveRows(new KeyedListModel({QStringLiteral("section")}, this)), m_watch(new MomentWatch(this))
 {
     connect(m_watch, &MomentWatch::reached, this, &TasksTabModel::refresh);
 }
