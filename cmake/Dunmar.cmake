@@ -104,9 +104,16 @@ endfunction()
 
 # COST: about how many seconds the test takes under the sanitizers, so that
 # ctest starts the longest first even without times of an earlier run.
+# A test's own code is built without optimisation in Debug builds (the
+# sanitizer build's -O1 stays for the libraries under test), which cuts its
+# compile time by a third; OPTIMISED keeps the build's flags for tests whose own code
+# computes (reference engines, real-time capture).
 function(dunmar_add_test name)
-    cmake_parse_arguments(ARG "DBUS;QML" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "DBUS;QML;OPTIMISED" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    if(NOT ARG_OPTIMISED)
+        target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    endif()
     target_link_libraries(${name} PRIVATE dunmar_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     if(ARG_QML)
         dunmar_link_qml(${name})
