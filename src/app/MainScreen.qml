@@ -12,7 +12,13 @@ Item {
     id: screen
     objectName: "appScreen"
 
-    TabScreen { id: decide; width: screen.width } // the window's width decides the inspector
+    // The root branch this screen shows ("app" or "page"); it holds its last
+    // page while the model's screen belongs to the other one.
+    property string branch
+    // The stack's name for the screen (its branch and look).
+    property string key
+
+    TabScreen { id: decide; width: screen.width; branch: screen.branch } // the window's width decides the inspector
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
@@ -21,8 +27,12 @@ Item {
         ViewSlot {
             id: sidebar
             objectName: "sidebarSlot"
-            // Kept while a full page hides it, so that coming back costs no new sidebar.
-            view: "slot.sidebar"
+            // Made once it first shows (a screen for the settings alone never
+            // shows it), then kept while a full page hides it, so that coming
+            // back costs no new sidebar.
+            property bool made: false
+            view: made || decide.sidebarShown ? "slot.sidebar" : ""
+            onLoaded: made = true
             height: parent.height
             visible: decide.sidebarShown
         }
@@ -132,19 +142,56 @@ Item {
                         contentHeight: tabContent.height + 2 + (scrollsItself ? 0 : 24)
                         // A tab with its own list (scrollsItself) fills the view and scrolls alone.
                         readonly property bool scrollsItself: tabContent.item !== null && tabContent.item.scrollsItself === true
-                        ViewSlot {
+                        // Each tab visited is kept, hidden while another shows, so that
+                        // coming back to it makes nothing anew.
+                        Item {
                             id: tabContent
                             objectName: "tabContent"
                             x: 16
                             y: 2
                             width: scroll.availableWidth - 32
-                            view: decide.tabView
-                            properties: decide.tabProperties
-                            onLoaded: {
-                                const shown = item
-                                shown.width = Qt.binding(() => tabContent.width)
-                                shown.height = Qt.binding(() => shown.scrollsItself === true ? scroll.availableHeight - 2 : shown.implicitHeight)
-                                appear.restart()
+                            height: item ? item.height : 0
+                            readonly property string view: decide.tabView
+                            readonly property bool offered: (ViewRegistry.names, view !== "" && ViewRegistry.url(view).toString() !== "")
+                            property Item shownSlot: null
+                            readonly property QtObject item: shownSlot ? shownSlot.item : null
+
+                            // Tabs are made only where the tab column shows.
+                            property var kept: []
+                            function keep() {
+                                if (view === "" || decide.mainPage !== "tab" || kept.some(slot => slot.view === view))
+                                    return
+                                kept.push(keptSlot.createObject(tabContent, { view: view }))
+                            }
+                            onViewChanged: {
+                                keep()
+                                if (item)
+                                    appear.restart()
+                            }
+                            Connections {
+                                target: decide
+                                function onChanged() { tabContent.keep() }
+                            }
+                            Component.onCompleted: keep()
+
+                            Component {
+                                id: keptSlot
+                                ViewSlot {
+                                    id: kept
+                                    readonly property bool shown: view === tabContent.view
+                                    properties: decide.tabPropertiesOf(view)
+                                    visible: shown
+                                    width: tabContent.width
+                                    onShownChanged: if (shown) tabContent.shownSlot = kept
+                                    Component.onCompleted: if (shown) tabContent.shownSlot = kept
+                                    onLoaded: {
+                                        const made = item
+                                        made.width = Qt.binding(() => kept.width)
+                                        made.height = Qt.binding(() => made.scrollsItself === true ? scroll.availableHeight - 2 : made.implicitHeight)
+                                        if (shown)
+                                            appear.restart()
+                                    }
+                                }
                             }
                             ParallelAnimation {
                                 id: appear
@@ -159,7 +206,10 @@ Item {
             ViewSlot {
                 id: inspectorSlot
                 objectName: "inspectorSlot"
-                view: "slot.inspector"
+                // Made once the main screen first wants it, then kept.
+                property bool made: false
+                view: made || decide.inspectorShown ? "slot.inspector" : ""
+                onLoaded: made = true
                 x: parent.width - 330
                 width: 330
                 height: parent.height

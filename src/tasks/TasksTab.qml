@@ -17,18 +17,24 @@ Item {
     readonly property bool scrollsItself: !app.nav.showProjects
     implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
 
-    // The project boards' home, while the page lists the boards (offered by their area).
+    // The project boards' home, while the page lists the boards (offered by
+    // their area). Made the first time the boards show and kept, hidden, while
+    // the list shows, as the list is kept while the boards show.
     Loader {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
-        active: app.nav.showProjects && viewUrl.toString() !== ""
-        visible: active
+        property bool made: false
+        active: (made || app.nav.showProjects) && viewUrl.toString() !== ""
+        visible: active && app.nav.showProjects
         function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
-        onLoaded: item.width = Qt.binding(() => projectsPage.width)
+        onLoaded: {
+            made = true
+            item.width = Qt.binding(() => projectsPage.width)
+        }
     }
 
     TasksTabModel {
@@ -88,7 +94,7 @@ Item {
         anchors.fill: parent
         visible: !app.nav.showProjects
         clip: true
-        model: visible ? tabModel.rows : null
+        model: tabModel.rows
         delegate: rowDelegate
         keyNavigationEnabled: false
         cacheBuffer: 400
@@ -180,7 +186,7 @@ Item {
                     Column {
                         id: archiveRows
                         width: parent.width
-                        Repeater { model: archiveList.visible ? tabModel.archiveRows : null; delegate: rowDelegate }
+                        Repeater { model: tabModel.hasArchive && tabModel.archiveOpen ? tabModel.archiveRows : null; delegate: rowDelegate }
                     }
                 }
 

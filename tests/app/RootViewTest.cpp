@@ -8,6 +8,7 @@
 #include "team/HandOffOpener.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -494,17 +495,17 @@ TEST_F(RootViewTest, ThePlanPageShowsTheMeetingItWasOpenedWith)
     }
 }
 
-// The page that replaces the main screen has the keyboard, on the first trip
-// and on those after a way back. The leaving screen follows the same request
-// while it fades and makes the page too; it never takes the focus, which would
-// go with it.
+// The page that comes over the main screen has the keyboard, on the first
+// trip and on those after a way back. The main screen stays beneath it, holding
+// its own page, and never takes the focus, which would go with it.
 TEST_F(RootViewTest, ThePageThatReplacesTheScreenHasTheKeyboard)
 {
     ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
     QQuickItem *screens = item("screenContent");
     const auto settled = [&](int pages) {
         return test::waitFor([&] {
-            return !screens->property("busy").toBool() && window->findChildren<QQuickItem *>("appScreen").size() == 1
+            return !screens->property("busy").toBool()
+                   && window->findChildren<QQuickItem *>("appScreen").size() == 1 + pages
                    && window->findChildren<QQuickItem *>("testPage").size() == pages;
         });
     };
@@ -601,4 +602,39 @@ TEST_F(RootViewTest, EachPromptComesUpWithTheConfirmButtonsFocus)
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(model->prompt().isEmpty());
     EXPECT_TRUE(confirmed);
+}
+
+// A tab once shown is kept: another tab or a page over the main screen hides
+// it, and coming back shows the same view, not one made anew.
+TEST_F(RootViewTest, AVisitedTabIsKeptWhileOthersShow)
+{
+    ViewRegistry::shared()->add("tab.team", QUrl("qrc:/testviews/TestListTab.qml"));
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    QPointer<QQuickItem> plans = item("testTab");
+
+    model->setTab(AppTab::Value::Team);
+    ASSERT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr && item("testListTab")->isVisible(); }));
+    QPointer<QQuickItem> team = item("testListTab");
+    ASSERT_FALSE(plans.isNull());
+    EXPECT_FALSE(plans->isVisible());
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), team.data());
+
+    model->setTab(AppTab::Value::Plans);
+    EXPECT_TRUE(test::waitFor([&] { return plans && plans->isVisible(); }));
+    EXPECT_FALSE(team->isVisible());
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), plans.data());
+
+    // A page over the main screen and back.
+    QQuickItem *screens = item("screenContent");
+    model->openMeetingPlan(QUuid::createUuid());
+    ASSERT_TRUE(test::waitFor([&] { return item("testPage") != nullptr && !screens->property("busy").toBool(); }));
+    EXPECT_FALSE(plans->isVisible());
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_TRUE(test::waitFor([&] { return item("testPage") == nullptr && !screens->property("busy").toBool(); }));
+    ASSERT_FALSE(plans.isNull()) << "made anew";
+    EXPECT_TRUE(plans->isVisible());
+    EXPECT_FALSE(team.isNull());
+    EXPECT_EQ(window->findChildren<QQuickItem *>("testTab").size(), 1);
+    ViewRegistry::shared()->add("tab.team", {});
 }
