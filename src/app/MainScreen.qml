@@ -174,11 +174,33 @@ Item {
                             }
                             Component.onCompleted: keep()
 
+                            // Once the main screen has shown, the other offered tabs are
+                            // made one after another in the background, so that the first
+                            // visit to each finds it made.
+                            function makeAhead() {
+                                if (kept.some(slot => slot.status === Loader.Loading))
+                                    return
+                                const next = decide.tabs.map(tab => "tab." + tab).find(name => !kept.some(slot => slot.view === name))
+                                if (next === undefined)
+                                    ahead.stop()
+                                else
+                                    kept.push(keptSlot.createObject(tabContent, { view: next }))
+                            }
+                            Timer {
+                                id: ahead
+                                interval: 1000
+                                repeat: true
+                                running: screen.branch === "app"
+                                onTriggered: tabContent.makeAhead()
+                            }
+
                             Component {
                                 id: keptSlot
                                 ViewSlot {
                                     id: kept
                                     readonly property bool shown: view === tabContent.view
+                                    // Made in steps while hidden; a tab shown is finished at once.
+                                    asynchronous: !shown
                                     properties: decide.tabPropertiesOf(view)
                                     visible: shown
                                     width: tabContent.width

@@ -18,14 +18,21 @@ Item {
     implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
 
     // The project boards' home, while the page lists the boards (offered by
-    // their area). Made the first time the boards show and kept, hidden, while
-    // the list shows, as the list is kept while the boards show.
+    // their area). Made the first time the boards show, or in the background a
+    // while after the tab was made, and kept, hidden, while the list shows, as
+    // the list is kept while the boards show.
     Loader {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
         property bool made: false
+        asynchronous: !app.nav.showProjects
+        Timer {
+            interval: 2500
+            running: !projectsPage.made
+            onTriggered: projectsPage.made = true
+        }
         active: (made || app.nav.showProjects) && viewUrl.toString() !== ""
         visible: active && app.nav.showProjects
         function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
