@@ -190,8 +190,13 @@ Item {
                                 id: ahead
                                 interval: 1000
                                 repeat: true
-                                running: screen.branch === "app"
                                 onTriggered: tabContent.makeAhead()
+                            }
+                            // Started by the screen's first frame, so that the start is not delayed.
+                            Connections {
+                                target: screen.branch === "app" ? screen.Window.window : null
+                                enabled: !ahead.running && tabContent.kept.length < decide.tabs.length
+                                function onFrameSwapped() { ahead.start() }
                             }
 
                             Component {

@@ -29,7 +29,7 @@ Item {
         property bool made: false
         asynchronous: !app.nav.showProjects
         Timer {
-            interval: 2500
+            interval: 4000
             running: !projectsPage.made
             onTriggered: projectsPage.made = true
         }
