@@ -101,7 +101,9 @@ Item {
         anchors.fill: parent
         visible: !app.nav.showProjects
         clip: true
-        model: tabModel.rows
+        // Let go while the boards show (the tab then takes their height, which
+        // the hidden list would fill with rows); kept while the shell hides the tab.
+        model: !app.nav.showProjects ? tabModel.rows : null
         delegate: rowDelegate
         keyNavigationEnabled: false
         cacheBuffer: 400
