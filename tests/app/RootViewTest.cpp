@@ -14,6 +14,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -637,4 +638,42 @@ TEST_F(RootViewTest, AVisitedTabIsKeptWhileOthersShow)
     EXPECT_FALSE(team.isNull());
     EXPECT_EQ(window->findChildren<QQuickItem *>("testTab").size(), 1);
     ViewRegistry::shared()->add("tab.team", {});
+}
+
+namespace {
+
+// A shown text of the item's tree that reads text.
+bool showsText(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return false;
+    if (root->property("text").toString() == text)
+        return true;
+    const auto children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return showsText(child, text); });
+}
+
+} // namespace
+
+// A kept tab follows its data while hidden: a task added while the settings
+// cover the main screen is in the same tasks list once it shows again.
+TEST_F(RootViewTest, AKeptTabShowsWhatChangedWhileItWasHidden)
+{
+    QQuickItem *screens = item("screenContent");
+    const auto settled = [&] { return !screens->property("busy").toBool(); };
+    model->setTab(AppTab::Value::Tasks);
+    ASSERT_TRUE(test::waitFor([&] { return settled() && item("tasksList") && item("tasksList")->isVisible(); }));
+    QPointer<QQuickItem> list = item("tasksList");
+
+    model->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    ASSERT_TRUE(test::waitFor([&] { return settled() && screens->property("depth").toInt() == 2 && !list->isVisible(); }));
+    TaskItem task;
+    task.title = QStringLiteral("Позвонить в типографию");
+    model->tasks()->add({task});
+
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    ASSERT_TRUE(test::waitFor([&] { return settled() && list && list->isVisible(); })) << "made anew";
+    EXPECT_EQ(list.data(), item("tasksList"));
+    EXPECT_TRUE(test::waitFor([&] { return showsText(list, task.title); }));
+    model->tasks()->remove(task);
 }
