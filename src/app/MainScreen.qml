@@ -161,7 +161,7 @@ Item {
                             function keep() {
                                 if (view === "" || decide.mainPage !== "tab" || kept.some(slot => slot.view === view))
                                     return
-                                kept.push(keptSlot.createObject(tabContent, { view: view }))
+                                kept.push(keptSlot.createObject(tabContent, { view: view, width: tabContent.width }))
                             }
                             onViewChanged: {
                                 keep()
@@ -184,7 +184,7 @@ Item {
                                 if (next === undefined)
                                     ahead.stop()
                                 else
-                                    kept.push(keptSlot.createObject(tabContent, { view: next }))
+                                    kept.push(keptSlot.createObject(tabContent, { view: next, width: tabContent.width }))
                             }
                             Timer {
                                 id: ahead
@@ -208,9 +208,23 @@ Item {
                                     asynchronous: !shown
                                     properties: decide.tabPropertiesOf(view)
                                     visible: shown
-                                    width: tabContent.width
+                                    // Made at the column's width, then following it only while in
+                                    // sight: a hidden tab is laid out again once it shows, not at
+                                    // every change of the column (a desk page, the inspector, the
+                                    // column's width animating).
+                                    readonly property bool follows: shown && tabColumn.visible
+                                    function follow() { if (follows) width = tabContent.width }
+                                    onFollowsChanged: follow()
+                                    Connections {
+                                        target: tabContent
+                                        function onWidthChanged() { kept.follow() }
+                                    }
                                     onShownChanged: if (shown) tabContent.shownSlot = kept
-                                    Component.onCompleted: if (shown) tabContent.shownSlot = kept
+                                    Component.onCompleted: {
+                                        follow()
+                                        if (shown)
+                                            tabContent.shownSlot = kept
+                                    }
                                     onLoaded: {
                                         const made = item
                                         made.width = Qt.binding(() => kept.width)

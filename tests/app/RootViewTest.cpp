@@ -677,3 +677,34 @@ TEST_F(RootViewTest, AKeptTabShowsWhatChangedWhileItWasHidden)
     EXPECT_TRUE(test::waitFor([&] { return showsText(list, task.title); }));
     model->tasks()->remove(task);
 }
+
+// A hidden kept tab is not laid out again while the column changes width; it
+// takes the column's width when it shows again.
+TEST_F(RootViewTest, AHiddenTabKeepsItsWidthUntilItShows)
+{
+    ViewRegistry::shared()->add("tab.team", QUrl("qrc:/testviews/TestListTab.qml"));
+    QQuickItem *column = item("mainColumn");
+    QQuickItem *content = item("tabContent");
+    // The column has come to the width the window gives it (it moves there).
+    const auto settled = [&] {
+        const double room = column->parentItem()->width() - (window->width() >= TabScreen::inspectorMinWidth ? 330 : 0);
+        return column->width() == std::min(TabScreen::tabColumnCap, room);
+    };
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr && settled(); }));
+    QPointer<QQuickItem> plans = item("testTab");
+    ASSERT_TRUE(test::waitFor([&] { return plans->width() == content->width(); }));
+    model->setTab(AppTab::Value::Team);
+    ASSERT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr && item("testListTab")->isVisible(); }));
+    const double before = plans->width();
+
+    // Narrower than the inspector needs: the inspector goes and the column widens.
+    window->setWidth(TabScreen::inspectorMinWidth - 100);
+    ASSERT_TRUE(test::waitFor([&] { return settled() && content->width() != before; }));
+    EXPECT_TRUE(test::waitFor([&] { return item("testListTab")->width() == content->width(); }));
+    EXPECT_EQ(plans->width(), before);
+
+    model->setTab(AppTab::Value::Plans);
+    EXPECT_TRUE(test::waitFor([&] { return plans->isVisible() && plans->width() == content->width(); }));
+    window->setWidth(1200);
+    ViewRegistry::shared()->add("tab.team", {});
+}
