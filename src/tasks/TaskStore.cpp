@@ -15,9 +15,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -823,14 +825,26 @@ void TaskStore::setReminderCompleted(const TaskItem &task)
     m_events->saveReminder(*r);
 }
 
-TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, const EventStore &store)
+TaskStore::ReminderReading TaskStore::reminderReading(const EventStore &store)
+{
+    ReminderReading reading;
+    for (const events::CalendarKind kind : {events::CalendarKind::Reminders, events::CalendarKind::Events}) {
+        for (const events::Calendar &list : store.calendars(kind))
+            reading.listTitles.insert(list.id, list.title);
+    }
+    reading.unknownList = uiText("Напоминания");
+    reading.zone = zone();
+    return reading;
+}
+
+TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, const ReminderReading &reading)
 {
     ReminderSnapshot s;
     s.id = r.id;
     s.title = r.title.value_or(QString());
     s.notes = r.notes;
     if (r.due) {
-        s.due = r.due->time ? wallTime(r.due->date, *r.due->time, zone()) : r.due->date.startOfDay(zone());
+        s.due = r.due->time ? wallTime(r.due->date, *r.due->time, reading.zone) : r.due->date.startOfDay(reading.zone);
         s.hasTime = r.due->time.has_value();
     }
     for (const events::Alarm &a : r.alarms) {
@@ -839,11 +853,22 @@ TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, c
     }
     s.priority = r.priority;
     s.completed = r.completed;
-    const auto list = store.calendar(r.calendarId);
-    s.list = list ? list->title : uiText("Напоминания");
+    s.list = reading.listTitles.value(r.calendarId, reading.unknownList);
     return s;
 }
 
+// A pass's result, worked out on a worker from a copy of the task list: the
+// list with the reminders' changes in it, where it changed, and the tasks
+// whose reminder the pass did not see (the store is asked about those here).
+struct TaskStore::Mirrored {
+    QList<TaskItem> base;
+    QList<TaskItem> tasks;
+    QList<qsizetype> changedAt;
+    QList<qsizetype> unseen;
+};
+
+// Fetches the open and the recently completed reminders; reading them and
+// comparing them with the tasks happens on a worker.
 void TaskStore::pullReminders()
 {
     if (!m_remindersAvailable)
@@ -859,37 +884,49 @@ void TaskStore::pullReminders()
         if (!self)
             return;
         if (!open) {
-            self->finishPass(std::nullopt);
+            self->finishPass(false);
             return;
         }
-        QList<ReminderSnapshot> first;
-        for (const events::Reminder &r : *open)
-            first << readReminder(r, *events);
         const QDateTime now = Clock::instance().now();
         EventStore::ReminderQuery recent{EventStore::ReminderQuery::Kind::CompletedBetween,
                                          now.addSecs(-completedWindowSecs), now, {}};
-        events->fetchReminders(recent, self, [self, events, first](std::optional<QList<events::Reminder>> completed) {
+        events->fetchReminders(recent, self, [self, events, open](std::optional<QList<events::Reminder>> completed) {
             if (!self)
                 return;
             if (!completed) {
-                self->finishPass(std::nullopt);
+                self->finishPass(false);
                 return;
             }
-            QList<ReminderSnapshot> all = first;
-            for (const events::Reminder &r : *completed)
-                all << readReminder(r, *events);
-            self->finishPass(all);
+            auto result = std::make_shared<Mirrored>();
+            auto *watcher = new QFutureWatcher<void>(self);
+            connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, result] {
+                watcher->deleteLater();
+                self->commitMirrored(*result);
+                self->finishPass(true);
+            });
+            auto promise = std::make_shared<QPromise<void>>();
+            promise->start();
+            watcher->setFuture(promise->future());
+            QThreadPool::globalInstance()->start([result, promise, open = *open, completed = *completed,
+                                                  reading = reminderReading(*events), tasks = self->m_tasks,
+                                                  now = Clock::instance().now()] {
+                QList<ReminderSnapshot> all;
+                all.reserve(open.size() + completed.size());
+                for (const QList<events::Reminder> *part : {&open, &completed}) {
+                    for (const events::Reminder &r : *part)
+                        all << readReminder(r, reading);
+                }
+                *result = mirrored(tasks, all, now);
+                promise->finish();
+            });
         });
     });
 }
 
-void TaskStore::finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots)
+void TaskStore::finishPass(bool applied)
 {
-    // A failed fetch says nothing about the reminders: nothing is applied.
-    if (snapshots)
-        applyReminderSnapshots(*snapshots);
     m_syncing = false;
-    Q_EMIT passFinished(snapshots.has_value());
+    Q_EMIT passFinished(applied);
     if (m_syncAgain) {
         m_syncAgain = false;
         pullReminders();
@@ -898,64 +935,120 @@ void TaskStore::finishPass(const std::optional<QList<ReminderSnapshot>> &snapsho
 
 void TaskStore::applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots)
 {
-    QHash<QString, ReminderSnapshot> byId;
+    Mirrored result = mirrored(m_tasks, snapshots, Clock::instance().now());
+    commitMirrored(result);
+}
+
+TaskStore::Mirrored TaskStore::mirrored(QList<TaskItem> tasks, const QList<ReminderSnapshot> &snapshots,
+                                         const QDateTime &now)
+{
+    QHash<QString, const ReminderSnapshot *> byId;
+    byId.reserve(snapshots.size());
     for (const ReminderSnapshot &s : snapshots) {
         if (!byId.contains(s.id))
-            byId.insert(s.id, s);
+            byId.insert(s.id, &s);
     }
-    bool changed = false;
-    const qsizetype count = m_tasks.size();
-    for (qsizetype i = 0; i < count && i < m_tasks.size(); ++i) {
-        const TaskItem &t = m_tasks[i];
+    Mirrored out;
+    out.base = tasks;
+    for (qsizetype i = 0; i < out.base.size(); ++i) {
+        const TaskItem &t = out.base[i];
         if (!t.reminderID)
             continue;
         const auto it = byId.constFind(*t.reminderID);
-        if (it != byId.constEnd()) {
-            const ReminderSnapshot &s = it.value();
-            TaskItem c = t;
-            if (s.completed != c.done) {
-                if (s.completed)
-                    c.doneAt = Clock::instance().now();
-                else
-                    c.doneAt.reset();
-            }
-            c.done = s.completed;
-            if (!s.title.isEmpty())
-                c.title = s.title;
-            if (s.due) {
-                c.dueDate = s.due;
-                c.dueSuggested = false;
-            } else if (c.source == TaskItem::Source::Reminder) {
-                c.dueDate.reset();
-            }
-            if (s.alarm)
-                c.remindAt = s.alarm;
-            else if (s.hasTime)
-                c.remindAt = s.due;
-            if (!(c == t)) {
-                m_tasks[i] = c;
-                changed = true;
-            }
+        if (it == byId.constEnd()) {
+            out.unseen << i;
             continue;
         }
+        const ReminderSnapshot &s = *it.value();
+        TaskItem c = t;
+        if (s.completed != c.done) {
+            if (s.completed)
+                c.doneAt = now;
+            else
+                c.doneAt.reset();
+        }
+        c.done = s.completed;
+        if (!s.title.isEmpty())
+            c.title = s.title;
+        if (s.due) {
+            c.dueDate = s.due;
+            c.dueSuggested = false;
+        } else if (c.source == TaskItem::Source::Reminder) {
+            c.dueDate.reset();
+        }
+        if (s.alarm)
+            c.remindAt = s.alarm;
+        else if (s.hasTime)
+            c.remindAt = s.due;
+        if (!(c == t)) {
+            tasks[i] = std::move(c);
+            out.changedAt << i;
+        }
+    }
+    out.tasks = std::move(tasks);
+    return out;
+}
+
+// Takes a pass's result. A task whose reminder the pass did not see is done
+// when the reminder is there (completed long ago) and goes when it is gone.
+// When the list changed while the pass ran, only the tasks that stayed as the
+// pass saw them take its changes, and another pass follows for the rest.
+void TaskStore::commitMirrored(Mirrored &result)
+{
+    bool removing = false;
+    const auto settleUnseen = [&](TaskItem &t) {
         switch (m_events->lookup(*t.reminderID)) {
         case events::Lookup::Found:
-            if (!t.done) {
-                m_tasks[i].done = true;
+            if (t.done)
+                return false;
+            t.done = true;
+            return true;
+        case events::Lookup::Missing:
+            t.reminderID = deletedMarker;
+            removing = true;
+            return true;
+        case events::Lookup::Unreadable:
+            return false; // its file is there but damaged: the reminder may well still exist
+        }
+        return false;
+    };
+    bool changed = false;
+    if (m_tasks.constData() == result.base.constData()) {
+        for (const qsizetype i : std::as_const(result.unseen))
+            changed = settleUnseen(result.tasks[i]) || changed;
+        changed = changed || !result.changedAt.isEmpty();
+        if (changed)
+            m_tasks = std::move(result.tasks);
+    } else {
+        QHash<QUuid, qsizetype> current;
+        current.reserve(m_tasks.size());
+        for (qsizetype j = 0; j < m_tasks.size(); ++j)
+            current.insert(m_tasks[j].id, j);
+        const auto take = [&](qsizetype i, bool unseen) {
+            const auto at = current.constFind(result.base[i].id);
+            if (at == current.constEnd())
+                return; // gone meanwhile
+            if (!(std::as_const(m_tasks)[at.value()] == result.base[i])) {
+                m_syncAgain = true;
+                return;
+            }
+            TaskItem &t = m_tasks[at.value()];
+            if (unseen)
+                changed = settleUnseen(t) || changed;
+            else {
+                t = result.tasks[i];
                 changed = true;
             }
-            break;
-        case events::Lookup::Missing:
-            m_tasks[i].reminderID = deletedMarker;
-            changed = true;
-            break;
-        case events::Lookup::Unreadable:
-            break; // its file is there but damaged: the reminder may well still exist
-        }
+        };
+        for (const qsizetype i : std::as_const(result.changedAt))
+            take(i, false);
+        for (const qsizetype i : std::as_const(result.unseen))
+            take(i, true);
     }
     if (!changed)
         return;
-    m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
+    if (removing)
+        m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
     m_encodedValid = false;
     saveTasks();
     Q_EMIT tasksChanged();
