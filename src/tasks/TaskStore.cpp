@@ -951,7 +951,7 @@ TaskStore::Mirrored TaskStore::mirrored(QList<TaskItem> tasks, const QList<Remin
     Mirrored out;
     out.base = tasks;
     for (qsizetype i = 0; i < out.base.size(); ++i) {
-        const TaskItem &t = out.base[i];
+        const TaskItem &t = out.base.at(i);
         if (!t.reminderID)
             continue;
         const auto it = byId.constFind(*t.reminderID);
@@ -1023,12 +1023,12 @@ void TaskStore::commitMirrored(Mirrored &result)
         QHash<QUuid, qsizetype> current;
         current.reserve(m_tasks.size());
         for (qsizetype j = 0; j < m_tasks.size(); ++j)
-            current.insert(m_tasks[j].id, j);
+            current.insert(m_tasks.at(j).id, j);
         const auto take = [&](qsizetype i, bool unseen) {
-            const auto at = current.constFind(result.base[i].id);
+            const auto at = current.constFind(result.base.at(i).id);
             if (at == current.constEnd())
                 return; // gone meanwhile
-            if (!(std::as_const(m_tasks)[at.value()] == result.base[i])) {
+            if (!(std::as_const(m_tasks)[at.value()] == result.base.at(i))) {
                 m_syncAgain = true;
                 return;
             }

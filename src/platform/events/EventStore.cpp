@@ -22,7 +22,11 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -195,6 +199,48 @@ QString uidOf(const ical::Item &item)
         else
             return v.master.id;
     }, item);
+}
+
+// A file's modification moment (milliseconds) and size, as the folder scan compares them.
+struct FileState {
+    qint64 modifiedMs = 0;
+    qint64 size = -1;
+};
+
+FileState stateOf(const struct stat &st)
+{
+    return {qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, qint64(st.st_size)};
+}
+
+FileState fileState(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stateOf(st);
+}
+
+// The item files of a folder (visible regular files, or links to them, named
+// "*.ics" in any case), by name, with their states.
+std::vector<std::pair<QString, FileState>> itemFiles(const QString &folder)
+{
+    std::vector<std::pair<QString, FileState>> out;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    const QString prefix = folder + QLatin1Char('/');
+    while (const dirent *d = ::readdir(dir)) {
+        const size_t length = std::strlen(d->d_name);
+        if (d->d_name[0] == '.' || length < 4 || qstricmp(d->d_name + length - 4, ".ics") != 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        out.emplace_back(prefix + QFile::decodeName(d->d_name), stateOf(st));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
 }
 
 // Scans on a thread of their own, so that a wait for one never waits for other work.
@@ -425,14 +471,11 @@ void EventStore::runScan(Scan &scan)
     const QDir root(scan.root);
     scan.folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString &name : std::as_const(scan.folders)) {
-        const QDir dir(root.filePath(name));
-        const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
-        for (const QFileInfo &info : files) {
-            const QString path = info.absoluteFilePath();
+        for (const auto &[path, state] : itemFiles(QDir(root.filePath(name)).absolutePath())) {
             present.insert(path);
-            const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+            const qint64 modified = state.modifiedMs;
             const auto k = known.constFind(path);
-            if (k != known.constEnd() && k->first == modified && k->second == info.size())
+            if (k != known.constEnd() && k->first == modified && k->second == state.size)
                 continue;
             Scan::Found f;
             f.path = path;
@@ -441,7 +484,7 @@ void EventStore::runScan(Scan &scan)
             if (file.open(QIODevice::ReadOnly)) {
                 f.opened = true;
                 f.modifiedMs = modified;
-                f.size = info.size();
+                f.size = state.size;
                 f.bytes = file.readAll();
                 f.reading = decodeReading(f.bytes, scan.zone);
             }
@@ -482,6 +525,7 @@ void EventStore::startScan()
 // damaged or gone. True when anything the store shows changed.
 bool EventStore::adoptScan(Scan &scan)
 {
+    m_held.reset();
     bool any = false;
     for (auto it = m_folders.begin(); it != m_folders.end();) {
         if (!scan.folders.contains(it->first)) {
@@ -580,6 +624,7 @@ void EventStore::onDiskActivity()
 void EventStore::scheduleChanged()
 {
     ++m_ownChanges;
+    m_held.reset();
     m_changePending = true;
     m_debounce->start();
 }
@@ -802,11 +847,11 @@ Result EventStore::writeEntry(const QString &calendarId, const QString &uid, con
     if (!slot)
         slot = std::make_unique<Entry>();
     Entry &e = *slot;
-    const QFileInfo info(path);
+    const FileState state = fileState(path);
     e.path = path;
     e.calendarId = calendarId;
-    e.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-    e.size = info.size();
+    e.modifiedMs = state.modifiedMs;
+    e.size = state.size;
     e.bytes = bytes;
     e.setReading(decodeReading(bytes, Clock::instance().timeZone()));
     e.readable = e.item != nullptr;
@@ -832,18 +877,21 @@ Result EventStore::deleteEntry(const QString &uid)
 
 // The reminders the store shows (a second file with the same identifier is
 // not one of them), their items shared.
-std::vector<EventStore::Held> EventStore::heldReminders() const
+std::shared_ptr<const std::vector<EventStore::Held>> EventStore::heldReminders() const
 {
-    std::vector<Held> out;
-    out.reserve(m_files.size());
+    if (m_held)
+        return m_held;
+    auto out = std::make_shared<std::vector<Held>>();
+    out->reserve(m_files.size());
     for (const auto &[path, entry] : m_files) {
         if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))
             continue;
         if (m_pathById.value(std::get<Reminder>(*entry->item).id) != path)
             continue;
-        out.push_back({entry->reading.item, entry->calendarId});
+        out->push_back({entry->reading.item, entry->calendarId});
     }
-    return out;
+    m_held = out;
+    return m_held;
 }
 
 namespace {
@@ -875,7 +923,7 @@ QList<Reminder> remindersOf(const HeldList &held, const Query &query)
 
 QList<Reminder> EventStore::reminders(const ReminderQuery &query) const
 {
-    return remindersOf(heldReminders(), query);
+    return remindersOf(*heldReminders(), query);
 }
 
 void EventStore::fetchReminders(const ReminderQuery &query, QObject *context,
@@ -900,7 +948,7 @@ void EventStore::fetchReminders(const ReminderQuery &query, QObject *context,
         return;
     }
     QThreadPool::globalInstance()->start([held = heldReminders(), query, result, promise] {
-        *result = remindersOf(held, query);
+        *result = remindersOf(*held, query);
         promise->finish();
     });
 }
@@ -1013,9 +1061,9 @@ void EventStore::saveNewReminders(QList<Reminder> batch, QObject *context, std::
                     w.result = Result::failure(QStringLiteral("Не удалось записать %1").arg(w.reminder.id));
                     return;
                 }
-                const QFileInfo info(w.path);
-                w.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-                w.size = info.size();
+                const FileState state = fileState(w.path);
+                w.modifiedMs = state.modifiedMs;
+                w.size = state.size;
                 w.reading = decodeReading(w.bytes, zone);
             }, filePool());
             promise->finish();
@@ -1260,7 +1308,12 @@ void EventStore::planAlarms()
     const QDateTime now = Clock::instance().now();
     const QDateTime horizon = now.addDays(alarmHorizonDays);
     const QTimeZone zone = Clock::instance().timeZone();
-    const auto due = [&](const QDateTime &fire) { return fire > now && fire <= horizon; };
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 horizonMs = horizon.toMSecsSinceEpoch();
+    const auto due = [&](const QDateTime &fire) {
+        const qint64 ms = fire.toMSecsSinceEpoch();
+        return ms > nowMs && ms <= horizonMs;
+    };
     // Each open reminder's requests were made with its reading, again when the zone changed since.
     for (const auto &[path, entry] : m_files) {
         if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))

@@ -158,7 +158,7 @@ private:
     static void runScan(Scan &scan);
     void startScan();
     bool adoptScan(Scan &scan);
-    std::vector<Held> heldReminders() const;
+    std::shared_ptr<const std::vector<Held>> heldReminders() const;
     void readCalendarJson(Folder &folder);
     bool writeCalendarJson(const Folder &folder);
     void writeDefaults();
@@ -192,6 +192,8 @@ private:
     quint64 m_ownChanges = 0;      // changes made through this store, counted
     std::shared_ptr<Scan> m_scan;  // the latest read of the folders on a worker, not yet taken
     std::function<void()> m_scanPause;
+    // The reminders the store shows, kept until the next change.
+    mutable std::shared_ptr<const std::vector<Held>> m_held;
 };
 
 } // namespace dunmar::events

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -159,6 +160,62 @@ TEST_F(EventStoreTest, OutsideEditComesBackWithAChangeSignal)
     EXPECT_TRUE(now->completed);
     EXPECT_EQ(now->title, QStringLiteral("Позвонить Ивану Петровичу"));
     EXPECT_TRUE(store->reminders({}).isEmpty());
+}
+
+// A change of ours while the folders are being read on the worker: the read
+// saw the file as another program left it just before, and must not put that
+// back over our removal or our save. Another program's new file still comes in.
+TEST_F(EventStoreTest, OwnChangeDuringAFolderReadIsNotUndoneByIt)
+{
+    for (const bool removeIt : {true, false}) {
+        SCOPED_TRACE(removeIt ? "removed" : "saved");
+        auto store = open();
+        Reminder r = sampleReminder();
+        ASSERT_TRUE(store->saveReminder(r));
+        store->rescan();
+        const QString path = fileOf(*store, r.id);
+
+        QSemaphore reached, gate;
+        store->setScanPause([&] {
+            reached.release();
+            gate.acquire();
+        });
+        QSignalSpy activity(store.get(), &EventStore::diskActivity);
+        QByteArray theirs = test::readFile(path);
+        theirs.replace("SUMMARY:Позвонить Ивану", "SUMMARY:Позвонить Ивану Петровичу");
+        test::writeFile(path, theirs);
+        Reminder other;
+        other.id = removeIt ? QStringLiteral("OTHER-1") : QStringLiteral("OTHER-2");
+        other.title = QStringLiteral("Купить хлеб");
+        test::writeFile(QFileInfo(path).absolutePath() + "/" + other.id + ".ics",
+                        ical::encode(other, {}, clock->timeZone(), clock->now()));
+        ASSERT_TRUE(activity.wait(5000));
+
+        clock->advance(EventStore::scanDelayMs); // the read starts and stops once it has the files
+        ASSERT_TRUE(reached.tryAcquire(1, 5000));
+        Reminder ours = r;
+        ours.title = QStringLiteral("Позвонить Ивану вечером");
+        if (removeIt)
+            ASSERT_TRUE(store->removeReminder(r.id));
+        else
+            ASSERT_TRUE(store->saveReminder(ours));
+        store->setScanPause({});
+        gate.release();
+        clock->advance(EventStore::debounceMs);
+
+        if (removeIt) {
+            EXPECT_EQ(store->lookup(r.id), Lookup::Missing);
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            ASSERT_TRUE(store->reminder(r.id));
+            EXPECT_EQ(store->reminder(r.id)->title, ours.title);
+        }
+        const auto outside = store->reminder(other.id);
+        ASSERT_TRUE(outside);
+        EXPECT_EQ(outside->title, other.title);
+        if (!removeIt)
+            QFile::remove(path);
+    }
 }
 
 TEST_F(EventStoreTest, PropertiesOfOtherProgramsAreKept)
