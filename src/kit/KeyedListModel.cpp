@@ -80,6 +80,26 @@ void KeyedListModel::setUniqueRows(const QList<QVariantMap> &rows, const QString
         Q_EMIT countChanged();
 }
 
+void KeyedListModel::moveRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= count() || to >= count())
+        return;
+    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+    m_rows.move(from, to);
+    m_keys.move(from, to);
+    endMoveRows();
+}
+
+void KeyedListModel::replaceRow(int row, const QVariantMap &data)
+{
+    if (row < 0 || row >= count() || m_rows[row] == data)
+        return;
+    Q_ASSERT(keyOf(data) == m_keys[row]);
+    m_rows[row] = data;
+    const QModelIndex at = index(row);
+    Q_EMIT dataChanged(at, at);
+}
+
 void KeyedListModel::apply(const QList<QVariantMap> &rows, const QStringList &keys,
                            const QHash<QString, qsizetype> &wanted, qsizetype from, qsizetype oldEnd)
 {

@@ -33,6 +33,10 @@ public:
     // The same for a caller whose ids are all different: the rows that kept
     // their place at the front and the back cost no look-up.
     void setUniqueRows(const QList<QVariantMap> &rows, const QStringList &keys);
+    // Single steps for a caller that keeps its own account of the order:
+    // a row moved (as QList::move), a row's data anew under the same id.
+    void moveRow(int from, int to);
+    void replaceRow(int row, const QVariantMap &data);
     // The row of an id, or -1.
     Q_INVOKABLE int indexOf(const QString &id) const;
     Q_INVOKABLE QVariantMap get(int row) const { return row >= 0 && row < count() ? m_rows[row] : QVariantMap(); }

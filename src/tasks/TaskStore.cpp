@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 
 namespace dunmar {
@@ -57,13 +58,6 @@ int gregorianWeekday(const QDate &d)
 QDateTime atHour(const QDate &d, int hour)
 {
     return wallTime(d, QTime(hour, 0), zone());
-}
-
-bool byPriorityThenNewest(const TaskItem &a, const TaskItem &b)
-{
-    if (a.priority != b.priority)
-        return int(a.priority) < int(b.priority);
-    return a.createdAt > b.createdAt;
 }
 
 // The id of the reminder made from a task: the same task always gives the same one.
@@ -468,7 +462,7 @@ QString TaskStore::dayHeading(const QDateTime &day)
     return head + QStringLiteral(", ") + date;
 }
 
-QList<TaskStore::Section> TaskStore::sections() const
+QList<TaskStore::SectionAt> TaskStore::sectionsAt() const
 {
     const QTimeZone here = zone();
     const QDate today = Clock::instance().now().toTimeZone(here).date();
@@ -481,11 +475,19 @@ QList<TaskStore::Section> TaskStore::sections() const
             it = dayOf.insert(ms, d.toTimeZone(here).date());
         return *it;
     };
-    // Sorted as indices, the tasks copied once into their section.
+    // Sort keys read once per task: more urgent first, then newest first (a
+    // creation time not set counts as the oldest).
+    struct SortKey {
+        int priority;
+        qint64 created;
+    };
+    QList<SortKey> keys;
+    keys.reserve(m_tasks.size());
     QList<qsizetype> pinnedAt, overdueAt, undatedAt, doneAt;
     std::map<QDate, QList<qsizetype>> daysAt;
     for (qsizetype i = 0; i < m_tasks.size(); ++i) {
         const TaskItem &t = m_tasks[i];
+        keys << SortKey{int(t.priority), t.createdAt.isValid() ? t.createdAt.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min()};
         if (t.done) {
             doneAt << i;
             continue;
@@ -505,39 +507,43 @@ QList<TaskStore::Section> TaskStore::sections() const
         else
             daysAt[day] << i;
     }
-    const auto byPriority = [this](qsizetype a, qsizetype b) { return byPriorityThenNewest(m_tasks[a], m_tasks[b]); };
-    const auto tasksAt = [this](const QList<qsizetype> &at) {
-        QList<TaskItem> out;
-        out.reserve(at.size());
-        for (qsizetype i : at)
-            out << m_tasks[i];
-        return out;
+    const auto byPriority = [&keys](qsizetype a, qsizetype b) {
+        if (keys[a].priority != keys[b].priority)
+            return keys[a].priority < keys[b].priority;
+        return keys[a].created > keys[b].created;
     };
     for (QList<qsizetype> *list : {&pinnedAt, &overdueAt, &undatedAt})
         std::stable_sort(list->begin(), list->end(), byPriority);
-    std::stable_sort(doneAt.begin(), doneAt.end(),
-                     [this](qsizetype a, qsizetype b) { return m_tasks[a].createdAt > m_tasks[b].createdAt; });
+    std::stable_sort(doneAt.begin(), doneAt.end(), [&keys](qsizetype a, qsizetype b) { return keys[a].created > keys[b].created; });
     if (doneAt.size() > 8)
         doneAt.resize(8);
-    const QList<TaskItem> pinned = tasksAt(pinnedAt), overdue = tasksAt(overdueAt), undated = tasksAt(undatedAt),
-                          done = tasksAt(doneAt);
-    std::map<QDate, QList<TaskItem>> days;
+
+    QList<SectionAt> out;
+    if (!pinnedAt.isEmpty())
+        out << SectionAt{uiText("Закреплено"), pinnedAt};
+    if (!overdueAt.isEmpty())
+        out << SectionAt{uiText("Просрочено"), overdueAt};
     for (auto &[day, at] : daysAt) {
         std::stable_sort(at.begin(), at.end(), byPriority);
-        days[day] = tasksAt(at);
+        out << SectionAt{dayHeading(startOfDay(day)), at};
     }
+    if (!undatedAt.isEmpty())
+        out << SectionAt{uiText("Без срока"), undatedAt};
+    if (!doneAt.isEmpty())
+        out << SectionAt{uiText("Сделано"), doneAt};
+    return out;
+}
 
+QList<TaskStore::Section> TaskStore::sections() const
+{
     QList<Section> out;
-    if (!pinned.isEmpty())
-        out << Section{uiText("Закреплено"), pinned};
-    if (!overdue.isEmpty())
-        out << Section{uiText("Просрочено"), overdue};
-    for (const auto &[day, list] : days)
-        out << Section{dayHeading(startOfDay(day)), list};
-    if (!undated.isEmpty())
-        out << Section{uiText("Без срока"), undated};
-    if (!done.isEmpty())
-        out << Section{uiText("Сделано"), done};
+    for (const SectionAt &s : sectionsAt()) {
+        QList<TaskItem> tasks;
+        tasks.reserve(s.at.size());
+        for (qsizetype i : s.at)
+            tasks << m_tasks[i];
+        out << Section{s.title, tasks};
+    }
     return out;
 }
 

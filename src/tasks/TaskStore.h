@@ -53,6 +53,11 @@ public:
         QString title;
         QList<TaskItem> tasks;
     };
+    // A section as places in tasks().
+    struct SectionAt {
+        QString title;
+        QList<qsizetype> at;
+    };
 
     // The folder holds the two files; the event store is the process one unless given.
     explicit TaskStore(const QString &folder, std::shared_ptr<events::EventStore> events = {}, QObject *parent = nullptr);
@@ -110,6 +115,8 @@ public:
     std::pair<int, int> todayCounts() const;
     std::pair<int, int> todayProgress() const;
     QList<Section> sections() const;
+    // The same without copying the tasks.
+    QList<SectionAt> sectionsAt() const;
     static QString dayHeading(const QDateTime &day);
 
     // Day layout of new tasks over the coming weekdays.

@@ -183,38 +183,140 @@ QList<QVariantMap> flatRows(const QVariantList &sections)
 
 } // namespace
 
-void TasksTabModel::rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys)
+namespace {
+
+// A task's row with its section's header.
+QVariantMap inSection(QVariantMap row, const QVariantMap &section, bool first, qsizetype count)
+{
+    row.insert("section", section.value("title"));
+    row.insert("sectionFirst", first);
+    row.insert("count", QString::asprintf("%lld", qint64(count)));
+    row.insert("colorRole", section.value("colorRole"));
+    row.insert("pinSymbol", section.value("pinSymbol"));
+    return row;
+}
+
+} // namespace
+
+void TasksTabModel::rowsOf(const QString &title, const QList<TaskItem> &all, const QList<qsizetype> &at, RowList &list)
 {
     QVariantMap section;
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const TaskItem &t = tasks[i];
-        const bool shown = m_pending.contains(t.id) ? !t.done : t.done;
-        const bool last = i + 1 == tasks.size();
+    for (qsizetype i = 0; i < at.size(); ++i) {
+        const qsizetype place = at[i];
+        const Seen &seen = m_seen[place];
+        const QUuid &id = m_nextPlaceIds[place];
+        if (m_met[seen.entry])
+            continue; // an id met before in this list: its first row only
+        m_met[seen.entry] = true;
+        const bool shown = m_pending.contains(id) ? !seen.done : seen.done;
+        const bool last = i + 1 == at.size();
         const bool first = i == 0;
-        auto c = m_rowCache.find(t.id);
         // A section keeps its title while the day is the same, so the task's
         // relative wording ("Завтра") stands too.
-        const bool same = c != m_rowCache.end() && c->pass != m_pass && c->shown == shown && c->last == last
-                          && c->section == title && c->task == t;
-        if (same && c->first == first && c->count == tasks.size()) {
+        const bool same = seen.unchanged && seen.shown == shown && seen.last == last && seen.section == title;
+        if (same && seen.first == first && seen.count == at.size()) {
             // unchanged: the row is shared, so the list compares it at no cost
         } else {
             if (section.isEmpty())
                 section = sectionMap(title, {});
+            CachedTaskRow &c = m_rowCache[seen.entry];
+            const TaskItem &t = all[place];
             // Only the section's size or first row changed: the task's own description stands.
-            QVariantMap row = same ? c->row : TaskRow::describe(t, shown, last);
-            row.insert("section", title);
-            row.insert("sectionFirst", first);
-            row.insert("count", QString::asprintf("%lld", qint64(tasks.size())));
-            row.insert("colorRole", section.value("colorRole"));
-            row.insert("pinSymbol", section.value("pinSymbol"));
+            QVariantMap row = inSection(same ? c.row : TaskRow::describe(t, shown, last), section, first, at.size());
             QString key = row.value(QStringLiteral("id")).toString();
-            c = m_rowCache.insert(t.id, CachedTaskRow{t, shown, last, first, title, tasks.size(), std::move(row), std::move(key), 0});
+            c = CachedTaskRow{shown, last, first, at.size(), title, std::move(row), std::move(key), t};
+            list.remade << list.entries.size();
         }
-        c->pass = m_pass;
-        rows << c->row;
-        keys << c->key;
+        ++m_rowsMet;
+        list.entries << seen.entry;
+        list.ids << id;
     }
+}
+
+void TasksTabModel::findRows(const QList<TaskItem> &all)
+{
+    m_nextPlaceIds = QList<QUuid>(all.size());
+    m_nextPlaceEntries = QList<qsizetype>(all.size(), -1);
+    m_seen = QList<Seen>(all.size());
+    for (qsizetype place = 0; place < all.size(); ++place) {
+        const TaskItem &t = all[place];
+        Seen &seen = m_seen[place];
+        seen.done = t.done;
+        m_nextPlaceIds[place] = t.id;
+        if (t.done)
+            continue; // not among the open rows
+        // Where the task stood at the last refresh, else by its id.
+        qsizetype entry = place < m_placeIds.size() && m_placeIds[place] == t.id ? m_placeEntries[place]
+                                                                                  : m_rowAt.value(t.id, -1);
+        if (entry < 0) {
+            entry = m_rowCache.size();
+            if (m_freeRows.isEmpty())
+                m_rowCache.emplace_back();
+            else
+                entry = m_freeRows.takeLast();
+            m_rowAt.insert(t.id, entry);
+        } else {
+            const CachedTaskRow &c = std::as_const(m_rowCache)[entry];
+            seen.unchanged = c.task == t;
+            seen.shown = c.shown;
+            seen.last = c.last;
+            seen.first = c.first;
+            seen.count = c.count;
+            seen.section = c.section;
+        }
+        seen.entry = entry;
+        m_nextPlaceEntries[place] = entry;
+    }
+    m_met = QList<bool>(m_rowCache.size(), false);
+}
+
+void TasksTabModel::show(const RowList &list)
+{
+    // The ids that kept their place at the front and the back; between them
+    // the one change a single task makes: its row gone up or down.
+    KeyedListModel *model = m_rows;
+    QList<QUuid> &shownIds = m_shownIds;
+    const QList<QUuid> &ids = list.ids;
+    const qsizetype n = ids.size(), old = shownIds.size();
+    qsizetype front = 0;
+    while (front < n && front < old && shownIds[front] == ids[front])
+        ++front;
+    qsizetype back = 0;
+    while (back < n - front && back < old - front && shownIds[old - 1 - back] == ids[n - 1 - back])
+        ++back;
+    const qsizetype span = n - front - back;
+    const auto sameRun = [&](qsizetype have, qsizetype want, qsizetype length) {
+        return std::equal(shownIds.begin() + have, shownIds.begin() + have + length, ids.begin() + want);
+    };
+    qsizetype from = -1, to = -1;
+    if (span >= 2 && old - front - back == span) {
+        const qsizetype end = front + span;
+        if (shownIds[end - 1] == ids[front] && sameRun(front, front + 1, span - 1)) {
+            from = end - 1;
+            to = front;
+        } else if (shownIds[front] == ids[end - 1] && sameRun(front + 1, front, span - 1)) {
+            from = front;
+            to = end - 1;
+        }
+    }
+    const bool inPlace = span == 0 && old == n;
+    if (model->count() == old && (inPlace || from >= 0)) {
+        if (from >= 0)
+            model->moveRow(int(from), int(to));
+        for (qsizetype i : list.remade)
+            model->replaceRow(int(i), m_rowCache[list.entries[i]].row);
+    } else {
+        QList<QVariantMap> rows;
+        QStringList keys;
+        rows.reserve(n);
+        keys.reserve(n);
+        for (qsizetype entry : list.entries) {
+            rows << m_rowCache[entry].row;
+            keys << m_rowCache[entry].key;
+        }
+        model->setUniqueRows(rows, keys);
+    }
+    shownIds = ids;
 }
 
 // The rows and the archive's count are made before `changed` is told: QML's
@@ -227,36 +329,62 @@ void TasksTabModel::refresh()
 
 void TasksTabModel::refreshRows()
 {
-    ++m_pass;
+    m_rowsMet = 0;
     // Rows word their dates relative to today: a new day describes them anew.
     const QDate today = Clock::instance().localNow().date();
     if (today != m_rowsDay) {
         m_rowCache.clear();
+        m_rowAt.clear();
+        m_freeRows.clear();
+        m_placeIds.clear();
+        m_placeEntries.clear();
         m_rowsDay = today;
     }
-    QList<QVariantMap> open, archived;
-    QStringList openKeys, archivedKeys;
+    RowList open;
+    QList<QVariantMap> archived; // at most a few: described anew each time
+    static const QList<TaskItem> none;
+    const QList<TaskItem> &all = m_store ? m_store->tasks() : none;
+    findRows(all);
     if (m_store) {
-        open.reserve(m_store->count());
-        openKeys.reserve(m_store->count());
+        open.entries.reserve(all.size());
+        open.ids.reserve(all.size());
         bool archiveSeen = false;
-        for (const auto &sec : m_store->sections()) {
+        for (const auto &sec : m_store->sectionsAt()) {
             if (sec.title != uiText("Сделано"))
-                rowsOf(sec.title, sec.tasks, open, openKeys);
+                rowsOf(sec.title, all, sec.at, open);
             else if (!archiveSeen) {
                 archiveSeen = true;
-                m_archiveCount = int(sec.tasks.size());
+                m_archiveCount = int(sec.at.size());
                 // The archive's rows only while it is open: it holds every task done.
-                if (m_archiveOpen)
-                    rowsOf(uiText("Архив · сделано"), sec.tasks, archived, archivedKeys);
+                if (m_archiveOpen) {
+                    const QVariantMap section = sectionMap(uiText("Архив · сделано"), {});
+                    for (qsizetype i = 0; i < sec.at.size(); ++i) {
+                        const TaskItem &t = all[sec.at[i]];
+                        const bool shown = m_pending.contains(t.id) ? !t.done : t.done;
+                        const bool last = i + 1 == sec.at.size();
+                        archived << inSection(TaskRow::describe(t, shown, last), section, i == 0, sec.at.size());
+                    }
+                }
             }
         }
         if (!archiveSeen)
             m_archiveCount = 0;
     }
-    m_rowCache.removeIf([pass = m_pass](const auto &entry) { return entry.value().pass != pass; });
-    m_rows->setRows(open, openKeys);
-    m_archiveRows->setRows(archived, archivedKeys);
+    m_placeIds = std::exchange(m_nextPlaceIds, {});
+    m_placeEntries = std::exchange(m_nextPlaceEntries, {});
+    m_seen.clear();
+    // The rows of tasks gone (none when every cached row was met).
+    if (m_rowsMet != m_rowAt.size()) {
+        m_rowAt.removeIf([&](const auto &entry) {
+            if (m_met[entry.value()])
+                return false;
+            m_rowCache[entry.value()] = CachedTaskRow();
+            m_freeRows << entry.value();
+            return true;
+        });
+    }
+    show(open);
+    m_archiveRows->setRows(archived);
     QList<QDateTime> moments;
     if (m_store)
         for (const TaskItem &t : m_store->tasks())

@@ -48,15 +48,14 @@ QString notice(TaskStatus status, Delivery delivery);
 
 // One described row and what it was described from.
 struct CachedTaskRow {
-    TaskItem task;
     bool shown = false;
     bool last = false;
     bool first = false;
-    QString section;
     qsizetype count = 0;
+    QString section;
     QVariantMap row;
-    QString key;      // the row's "id"
-    quint64 pass = 0; // the refresh that last met the task
+    QString key; // the row's "id"
+    TaskItem task;
 };
 
 // The state and actions of the tasks tab.
@@ -120,12 +119,51 @@ private:
     QVariantMap sectionMap(const QString &title, const QList<TaskItem> &tasks) const;
     void refresh();
     void refreshRows();
-    void rowsOf(const QString &title, const QList<TaskItem> &tasks, QList<QVariantMap> &rows, QStringList &keys);
+    // One list as a refresh makes it: its rows as places in m_rowCache, their
+    // task ids, and where in the list the rows described anew stand.
+    struct RowList {
+        QList<qsizetype> entries;
+        QList<QUuid> ids;
+        QList<qsizetype> remade;
+    };
+    // The rows of one section: the tasks of `all` at the places `at`; cached
+    // rows are reused while their task is the same.
+    void rowsOf(const QString &title, const QList<TaskItem> &all, const QList<qsizetype> &at, RowList &list);
+    // Each open task's cached row (made empty for a new task) and whether
+    // the task is as that row saw it, read in the store's order.
+    void findRows(const QList<TaskItem> &all);
+    // Brings the open rows from the ids they show to the list's.
+    void show(const RowList &list);
     QCoro::Task<> deliver(QString shareCode, TaskStatus status);
 
     // Row maps as last described, reused while nothing about them changed.
-    QHash<QUuid, CachedTaskRow> m_rowCache;
-    quint64 m_pass = 0;
+    // One array, so that a pass over 10 000 unchanged rows reads memory in
+    // order; found by task id.
+    QList<CachedTaskRow> m_rowCache;
+    QHash<QUuid, qsizetype> m_rowAt; // task id: its place in m_rowCache
+    QList<qsizetype> m_freeRows;     // places of tasks gone, for new ones
+    qsizetype m_rowsMet = 0;         // cached rows met by this refresh
+    // By place in the store's list at the last refresh: the task's id and its
+    // cached row (-1: none), so that a task that kept its place needs no look-up.
+    QList<QUuid> m_placeIds;
+    QList<qsizetype> m_placeEntries;
+    QList<QUuid> m_nextPlaceIds; // the same, made by the refresh under way
+    QList<qsizetype> m_nextPlaceEntries;
+    // What the refresh under way read of each task and its cached row, by
+    // place, in the store's order: a row that stands needs neither read again.
+    struct Seen {
+        qsizetype entry = -1; // in m_rowCache; -1: a task done
+        qsizetype count = 0;  // the cached row's section size
+        QStringView section;  // the cached row's section title
+        bool unchanged = false; // the task is as the cached row saw it
+        bool done = false;      // the task's
+        bool shown = false;     // the cached row's
+        bool last = false;
+        bool first = false;
+    };
+    QList<Seen> m_seen;
+    QList<bool> m_met; // by entry: met by the refresh under way
+    QList<QUuid> m_shownIds; // the task of each open row shown
     QDate m_rowsDay; // the day the cached rows were described on
 
     QPointer<DunmarCloud> m_cloud;

@@ -1,4 +1,5 @@
 #include "kit/KeyedListModel.h"
+#include "support/ModelSignals.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -30,17 +31,6 @@ QString ids(const KeyedListModel &m)
     return out;
 }
 
-struct Signals {
-    explicit Signals(KeyedListModel *m)
-        : inserted(m, &QAbstractItemModel::rowsInserted), removed(m, &QAbstractItemModel::rowsRemoved),
-          moved(m, &QAbstractItemModel::rowsMoved), changed(m, &QAbstractItemModel::dataChanged),
-          reset(m, &QAbstractItemModel::modelReset)
-    {
-    }
-    int total() const { return int(inserted.size() + removed.size() + moved.size() + changed.size() + reset.size()); }
-    QSignalSpy inserted, removed, moved, changed, reset;
-};
-
 } // namespace
 
 struct Step {
@@ -60,7 +50,7 @@ TEST_P(KeyedListSteps, OneChangeIsOneRowChange)
     KeyedListModel model({QStringLiteral("section")});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(rows(QString::fromLatin1(step.from)));
-    Signals spy(&model);
+    test::ModelSignals spy(&model);
     model.setRows(rows(QString::fromLatin1(step.to)));
     EXPECT_EQ(ids(model), QString::fromLatin1(step.to));
     EXPECT_EQ(spy.inserted.size(), step.inserted);
@@ -85,7 +75,7 @@ TEST_P(KeyedListSteps, OneChangeIsOneRowChangeWithUniqueIds)
     KeyedListModel model({QStringLiteral("section")});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setUniqueRows(rows(QString::fromLatin1(step.from)), keysOf(QString::fromLatin1(step.from)));
-    Signals spy(&model);
+    test::ModelSignals spy(&model);
     model.setUniqueRows(rows(QString::fromLatin1(step.to)), keysOf(QString::fromLatin1(step.to)));
     EXPECT_EQ(ids(model), QString::fromLatin1(step.to));
     EXPECT_EQ(spy.inserted.size(), step.inserted);
@@ -99,7 +89,7 @@ TEST(KeyedList, UniqueRowsCompareTheRowsLeftInPlaceToo)
 {
     KeyedListModel model;
     model.setUniqueRows(rows("abcde"), keysOf("abcde"));
-    Signals spy(&model);
+    test::ModelSignals spy(&model);
     QList<QVariantMap> next = rows("adbce"); // d moves up; a and e stay
     next[0] = row("a", 1);
     next[4] = row("e", 2);
@@ -110,6 +100,28 @@ TEST(KeyedList, UniqueRowsCompareTheRowsLeftInPlaceToo)
     EXPECT_EQ(spy.changed[0][0].toModelIndex().row(), 0);
     EXPECT_EQ(spy.changed[1][0].toModelIndex().row(), 4);
     EXPECT_EQ(model.get(4).value("value").toInt(), 2);
+}
+
+// The single steps: a move is one rowsMoved, a row anew one dataChanged, the
+// same row again nothing.
+TEST(KeyedList, SingleStepsAreOneRowChangeEach)
+{
+    KeyedListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows("abcde"));
+    test::ModelSignals spy(&model);
+    model.moveRow(3, 0);
+    EXPECT_EQ(ids(model), "dabce");
+    model.moveRow(0, 4);
+    EXPECT_EQ(ids(model), "abced");
+    EXPECT_EQ(spy.moved.size(), 2);
+    model.replaceRow(1, row("b", 5));
+    model.replaceRow(2, row("c"));
+    ASSERT_EQ(spy.changed.size(), 1);
+    EXPECT_EQ(spy.changed[0][0].toModelIndex().row(), 1);
+    EXPECT_EQ(model.get(1).value("value").toInt(), 5);
+    EXPECT_EQ(model.indexOf("d"), 4);
+    EXPECT_EQ(spy.total(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, KeyedListSteps,
@@ -126,7 +138,7 @@ TEST(KeyedList, AChangedRowIsOneDataChangeOfThatRow)
     KeyedListModel model({QStringLiteral("section")});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setRows(rows("abc"));
-    Signals spy(&model);
+    test::ModelSignals spy(&model);
     QList<QVariantMap> next = rows("abc");
     next[1] = row("b", 7);
     model.setRows(next);
@@ -160,7 +172,7 @@ TEST(KeyedList, AnyNewListIsReachedByRowChanges)
                 next += c;
         for (int i = next.size() - 1; i > 0; --i)
             std::swap(next[i], next[std::rand() % (i + 1)]);
-        Signals spy(&model);
+        test::ModelSignals spy(&model);
         model.setRows(rows(next));
         ASSERT_EQ(ids(model), next);
         EXPECT_EQ(spy.reset.size(), 0);

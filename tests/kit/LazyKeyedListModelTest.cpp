@@ -1,4 +1,5 @@
 #include "kit/LazyKeyedListModel.h"
+#include "support/ModelSignals.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -40,16 +41,6 @@ struct Lazy {
     LazyKeyedListModel model;
 };
 
-struct Signals {
-    explicit Signals(QAbstractItemModel *m)
-        : inserted(m, &QAbstractItemModel::rowsInserted), removed(m, &QAbstractItemModel::rowsRemoved),
-          moved(m, &QAbstractItemModel::rowsMoved), changed(m, &QAbstractItemModel::dataChanged),
-          reset(m, &QAbstractItemModel::modelReset)
-    {
-    }
-    QSignalSpy inserted, removed, moved, changed, reset;
-};
-
 struct Step {
     const char *from;
     const char *to;
@@ -69,7 +60,7 @@ TEST_P(LazyKeyedListSteps, OneChangeIsOneRowChange)
     Lazy lazy;
     QAbstractItemModelTester tester(&lazy.model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     lazy.model.setKeys(keysOf(QString::fromLatin1(step.from)));
-    Signals spy(&lazy.model);
+    test::ModelSignals spy(&lazy.model);
     lazy.model.setKeys(keysOf(QString::fromLatin1(step.to)));
     EXPECT_EQ(lazy.ids(), QString::fromLatin1(step.to));
     EXPECT_EQ(spy.inserted.size(), step.inserted);
@@ -106,7 +97,7 @@ TEST(LazyKeyedList, RowsAreMadeWhenReadAndKeptUntilStale)
     // place; c changes but was never read: nothing to tell.
     lazy.version["b"] = 1;
     lazy.version["c"] = 1;
-    Signals spy(&lazy.model);
+    test::ModelSignals spy(&lazy.model);
     lazy.model.setKeys(keysOf("bacde"), keysOf("bc"));
     EXPECT_EQ(spy.moved.size(), 1);
     ASSERT_EQ(spy.changed.size(), 1);
@@ -134,7 +125,7 @@ TEST(LazyKeyedList, ManyStaleRowsAreOneChangeEach)
     lazy.model.setKeys(keys);
     for (int i = 0; i < keys.size(); i += 2)
         lazy.model.get(i);
-    Signals spy(&lazy.model);
+    test::ModelSignals spy(&lazy.model);
     lazy.model.setKeys(keys, keys);
     ASSERT_EQ(spy.changed.size(), 10);
     for (int i = 0; i < 10; ++i)

@@ -6,6 +6,7 @@
 #include "kit/Navigation.h"
 #include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
+#include "platform/JsonFileWriter.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
 #include "team/TeamStore.h"
@@ -493,6 +494,36 @@ TEST_F(PlansFixture, DoneMirrorsTheAssignmentAndAssignedRowsSaySo)
     screen.toggleDone(key(budget.id));
     EXPECT_FALSE(team->find(d.id)->done);
     EXPECT_FALSE(team->find(d.id)->doneAt);
+}
+
+// Two assignments made from one task both follow its tick, even when the
+// first update frees the list they were found in: here a listener lets go
+// of its copy (as the writer does with its snapshot) when the change lands.
+TEST_F(PlansFixture, EveryAssignmentFollowsATickThatFreesTheList)
+{
+    const Meeting c = call();
+    meetings->put(c);
+    const PlanTask budget = c.stages[1].tasks[0];
+    QList<QUuid> ids;
+    for (const char *who : {"Олег", "Анна"}) {
+        Delegation d = Delegation::make(budget.title, who);
+        d.planTaskID = budget.id;
+        d.meetingID = c.id;
+        team->insertFront(d);
+        ids << d.id;
+    }
+    JsonFileWriter::flushAll(); // the writer lets go of its snapshots
+    QList<Delegation> held = team->items();
+    QObject::connect(team.get(), &TeamStore::itemsChanged, [&held] { held = {}; });
+    PlanScreenModel screen;
+    screen.setNav(&nav);
+    screen.setMeetings(meetings.get());
+    screen.setTeam(team.get());
+    screen.setMeetingId(key(c.id));
+
+    screen.toggleDone(key(budget.id));
+    for (const QUuid &id : ids)
+        EXPECT_TRUE(team->find(id)->done);
 }
 
 TEST_F(PlansFixture, ATickCelebratesAndCarriesToTheTaskList)

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 using namespace dunmar;
 using test::local;
 using test::makeTask;
@@ -246,6 +249,63 @@ TEST_F(TaskStoreTest, SectionsInOrder)
     EXPECT_EQ(sections[5].tasks[0].title, "done 11");
     EXPECT_EQ(sections[5].tasks[7].title, "done 4");
 }
+
+// Within a section: the more urgent first, then the newest; a task with no
+// creation time counts as the oldest; ties keep the store's order.
+struct SectionOrderCase {
+    const char *name;
+    // Each task: title, priority, creation in seconds after 09:00 (none: no creation time).
+    QList<std::tuple<QString, TaskItem::Priority, std::optional<int>>> tasks;
+    QStringList order;
+};
+
+class SectionOrder : public TaskStoreTest, public ::testing::WithParamInterface<SectionOrderCase>
+{
+};
+
+TEST_P(SectionOrder, OneSection)
+{
+    auto store = open();
+    QList<TaskItem> tasks;
+    for (const auto &[title, priority, secs] : GetParam().tasks) {
+        TaskItem t = makeTask(title, priority, "Без срока");
+        t.createdAt = secs ? clock->now().addSecs(*secs) : QDateTime();
+        tasks << t;
+    }
+    store->replaceTasks(tasks);
+    const auto sections = store->sections();
+    ASSERT_EQ(sections.size(), 1);
+    EXPECT_EQ(sections[0].title, "Без срока");
+    QStringList titles;
+    for (const TaskItem &t : sections[0].tasks)
+        titles << t.title;
+    EXPECT_EQ(titles, GetParam().order);
+    // The places name the same tasks.
+    const auto places = store->sectionsAt();
+    ASSERT_EQ(places.size(), 1);
+    QStringList atPlaces;
+    for (qsizetype i : places[0].at)
+        atPlaces << store->tasks()[i].title;
+    EXPECT_EQ(atPlaces, GetParam().order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, SectionOrder,
+    ::testing::Values(
+        SectionOrderCase{"NewestFirst", {{"a", P::Later, 0}, {"b", P::Later, 10}, {"c", P::Later, 5}}, {"b", "c", "a"}},
+        SectionOrderCase{"UrgentBeforeNewer",
+                         {{"a", P::Later, 100}, {"b", P::Urgent, 0}, {"c", P::Important, 50}},
+                         {"b", "c", "a"}},
+        SectionOrderCase{"TiesKeepTheStoreOrder",
+                         {{"a", P::Important, 7}, {"b", P::Important, 7}, {"c", P::Important, 7}},
+                         {"a", "b", "c"}},
+        SectionOrderCase{"NoCreationTimeIsTheOldest",
+                         {{"a", P::Later, {}}, {"b", P::Later, -3600}, {"c", P::Urgent, {}}, {"d", P::Later, {}}},
+                         {"c", "b", "a", "d"}},
+        SectionOrderCase{"PriorityBeforeAge",
+                         {{"a", P::Urgent, {}}, {"b", P::Later, 60}, {"c", P::Urgent, 30}, {"d", P::Important, 90}},
+                         {"c", "a", "d", "b"}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TaskStoreTest, LayoutOverWorkingDays)
 {

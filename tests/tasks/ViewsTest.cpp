@@ -10,6 +10,7 @@
 #include "tasks/TaskViews.h"
 #include "tasks/WorkSchedule.h"
 #include "team/TaskStatus.h"
+#include "support/ModelSignals.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -21,6 +22,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace dunmar;
 using test::local;
@@ -284,6 +287,117 @@ TEST_F(ViewsTest, RowsChangeOneAtATimeAndMidnightMovesThePastDue)
     EXPECT_EQ(tab.rows()->get(0)["section"].toString(), "Просрочено");
     EXPECT_EQ(tab.rows()->get(0)["colorRole"].toString(), "warning");
 }
+
+namespace {
+
+// Today (16 December, 09:00): A urgent, B later; tomorrow: C important; no
+// date: D later, E urgent. Rows: A B | C | E D.
+QList<TaskItem> fiveTasks()
+{
+    TaskItem a = makeTask("A", TaskItem::Priority::Urgent);
+    a.dueDate = local(2026, 12, 16, 18);
+    TaskItem b = makeTask("B", TaskItem::Priority::Later);
+    b.dueDate = local(2026, 12, 16, 12);
+    TaskItem c = makeTask("C", TaskItem::Priority::Important);
+    c.dueDate = local(2026, 12, 17, 10);
+    return {a, b, c, makeTask("D", TaskItem::Priority::Later, "Без срока"), makeTask("E", TaskItem::Priority::Urgent, "Без срока")};
+}
+
+// Each row as "title section count", with a "*" on a section's first row.
+QStringList shownRows(const KeyedListModel &rows)
+{
+    QStringList out;
+    for (int i = 0; i < rows.count(); ++i) {
+        const QVariantMap row = rows.get(i);
+        out << row["title"].toString() + (row["sectionFirst"].toBool() ? "*" : "") + " " + row["section"].toString() + " "
+                   + row["count"].toString();
+    }
+    return out;
+}
+
+struct OneChange {
+    const char *name;
+    std::function<void(TaskStore &, TasksTabModel &)> change;
+    QStringList rows;
+    int archive;
+    int moved, inserted, removed, changed;
+    bool tapped = false; // a tap not yet taken by the store: a tab made afresh does not know it
+};
+
+QUuid idOf(const TaskStore &store, const QString &title)
+{
+    for (const TaskItem &t : store.tasks())
+        if (t.title == title)
+            return t.id;
+    return {};
+}
+
+} // namespace
+
+class TabAfterOneChange : public ViewsTest, public ::testing::WithParamInterface<OneChange>
+{
+};
+
+// One change moves, adds or drops the rows it touches and words anew the rows
+// whose section it changed; the rest stand. The rows are those a tab made
+// afresh would show.
+TEST_P(TabAfterOneChange, RowsFollow)
+{
+    QAbstractItemModelTester tester(tab.rows(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    store->replaceTasks(fiveTasks());
+    const QString today = "Сегодня, 16 декабря", tomorrow = "Завтра, 17 декабря";
+    ASSERT_EQ(shownRows(*tab.rows()), QStringList({"A* " + today + " 2", "B " + today + " 2", "C* " + tomorrow + " 1",
+                                                   "E* Без срока 2", "D Без срока 2"}));
+    test::ModelSignals spy(tab.rows());
+    GetParam().change(*store, tab);
+    QStringList expected;
+    for (QString row : GetParam().rows)
+        expected << row.replace("today", today).replace("tomorrow", tomorrow);
+    EXPECT_EQ(shownRows(*tab.rows()), expected);
+    EXPECT_EQ(tab.archiveCount(), GetParam().archive);
+    EXPECT_EQ(spy.moved.size(), GetParam().moved);
+    EXPECT_EQ(spy.inserted.size(), GetParam().inserted);
+    EXPECT_EQ(spy.removed.size(), GetParam().removed);
+    EXPECT_EQ(spy.changed.size(), GetParam().changed);
+    EXPECT_EQ(spy.reset.size(), 0);
+    if (GetParam().tapped)
+        return;
+    TasksTabModel afresh;
+    afresh.setStore(store.get());
+    EXPECT_EQ(tab.rows()->rows(), afresh.rows()->rows());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tasks, TabAfterOneChange,
+    ::testing::Values(
+        OneChange{"PinUp", [](TaskStore &s, TasksTabModel &) { s.togglePin(idOf(s, "C")); },
+                  {"C* Закреплено 1", "A* today 2", "B today 2", "E* Без срока 2", "D Без срока 2"}, 0, 1, 0, 0, 1},
+        OneChange{"PinTheLast", [](TaskStore &s, TasksTabModel &) { s.togglePin(idOf(s, "D")); },
+                  {"D* Закреплено 1", "A* today 2", "B today 2", "C* tomorrow 1", "E* Без срока 1"}, 0, 1, 0, 0, 2},
+        OneChange{"PinAndUnpin",
+                  [](TaskStore &s, TasksTabModel &) {
+                      s.togglePin(idOf(s, "B"));
+                      s.togglePin(idOf(s, "B"));
+                  },
+                  {"A* today 2", "B today 2", "C* tomorrow 1", "E* Без срока 2", "D Без срока 2"}, 0, 2, 0, 0, 4},
+        OneChange{"Done", [](TaskStore &s, TasksTabModel &) { s.toggle(idOf(s, "B")); },
+                  {"A* today 1", "C* tomorrow 1", "E* Без срока 2", "D Без срока 2"}, 1, 0, 0, 1, 1},
+        OneChange{"Added",
+                  [](TaskStore &s, TasksTabModel &) {
+                      TaskItem f = makeTask("F", TaskItem::Priority::Urgent);
+                      f.dueDate = local(2026, 12, 17, 15);
+                      s.add({f});
+                  },
+                  {"A* today 2", "B today 2", "F* tomorrow 2", "C tomorrow 2", "E* Без срока 2", "D Без срока 2"}, 0, 0, 1,
+                  0, 1},
+        OneChange{"Removed", [](TaskStore &s, TasksTabModel &) { s.remove(*s.task(idOf(s, "A"))); },
+                  {"B* today 1", "C* tomorrow 1", "E* Без срока 2", "D Без срока 2"}, 0, 0, 0, 1, 1},
+        OneChange{"AnswerKept", [](TaskStore &s, TasksTabModel &) { s.setShareState(idOf(s, "D"), taskStatusRaw(TaskStatus::Working)); },
+                  {"A* today 2", "B today 2", "C* tomorrow 1", "E* Без срока 2", "D Без срока 2"}, 0, 0, 0, 0, 1},
+        OneChange{"TappedDone",
+                  [](TaskStore &s, TasksTabModel &tab) { tab.toggleDone(idOf(s, "E").toString(QUuid::WithoutBraces)); },
+                  {"A* today 2", "B today 2", "C* tomorrow 1", "E* Без срока 2", "D Без срока 2"}, 0, 0, 0, 0, 1, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A row words its date relative to today: past midnight it is worded anew
 // even where its section keeps its title.
