@@ -27,6 +27,7 @@
 #include <atomic>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace dunmar {
 
@@ -82,6 +83,7 @@ int reminderPriority(TaskItem::Priority p)
 // A reminder for a task, as the mirror makes it, and the alarm the task takes from it.
 struct TaskStore::NewReminder {
     QUuid task;
+    qsizetype at = -1; // where the task was when its reminder was made
     events::Reminder reminder;
     std::optional<QDateTime> alarm;
 };
@@ -89,7 +91,11 @@ struct TaskStore::NewReminder {
 struct TaskStore::CatchUp {
     QPromise<void> done;
     QSet<QUuid> tried;
+    qsizetype next = 0; // where the next batch starts looking
     int inFlight = 0; // batches being written
+    // Batches that landed while a mirror pass held a copy of the list: they
+    // join it once the pass is over, so that the list is not copied here.
+    QList<QList<NewReminder>> waiting;
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -715,13 +721,19 @@ void TaskStore::catchUpStep()
         m_remindersAvailable ? m_events->defaultCalendar(events::CalendarKind::Reminders) : std::nullopt;
     QList<NewReminder> found, fresh;
     if (list) {
-        for (const TaskItem &t : m_tasks) {
-            if (found.size() + fresh.size() >= reminderBatch)
-                break;
+        // On from where the last batch stopped, round to the start: a whole
+        // lap only once nothing is left to pick.
+        const qsizetype n = m_tasks.size();
+        const qsizetype from = n > 0 ? m_catchUp->next % n : 0;
+        for (qsizetype step = 0; step < n && found.size() + fresh.size() < reminderBatch; ++step) {
+            const qsizetype i = (from + step) % n;
+            const TaskItem &t = m_tasks.at(i);
+            m_catchUp->next = i + 1;
             if (t.done || t.reminderID || m_catchUp->tried.contains(t.id))
                 continue;
             m_catchUp->tried.insert(t.id);
             NewReminder made = newReminder(t, list->id);
+            made.at = i;
             // Written by a run that ended before it saved the id.
             if (m_events->reminder(made.reminder.id))
                 found << made;
@@ -730,7 +742,7 @@ void TaskStore::catchUpStep()
         }
     }
     if (found.isEmpty() && fresh.isEmpty()) {
-        if (m_catchUp->inFlight == 0) {
+        if (m_catchUp->inFlight == 0 && m_catchUp->waiting.isEmpty()) {
             m_catchUp->done.finish();
             m_catchUp.reset();
         }
@@ -758,7 +770,10 @@ void TaskStore::catchUpStep()
             if (failed > 0)
                 qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + error +
                                             (failed > 1 ? QStringLiteral(" (и ещё %1)").arg(failed - 1) : QString());
-            landCatchUp(made);
+            if (m_syncing && m_catchUp)
+                m_catchUp->waiting << made;
+            else
+                landCatchUp(made);
             // The next batch after a turn of the event loop, not in the same one.
             if (m_catchUp) {
                 --m_catchUp->inFlight;
@@ -771,19 +786,29 @@ void TaskStore::catchUpStep()
 // The batch's ids go to their tasks and are saved, with one change signal.
 void TaskStore::landCatchUp(const QList<NewReminder> &made)
 {
+    // Each task where it was when its reminder was made, else looked for.
+    QList<std::pair<qsizetype, qsizetype>> places; // place in the list, in `made`
+    places.reserve(made.size());
     QHash<QUuid, qsizetype> byTask;
-    byTask.reserve(made.size());
-    for (qsizetype k = 0; k < made.size(); ++k)
-        byTask.insert(made[k].task, k);
+    for (qsizetype k = 0; k < made.size(); ++k) {
+        const qsizetype at = made[k].at;
+        if (at >= 0 && at < m_tasks.size() && m_tasks.at(at).id == made[k].task)
+            places.push_back({at, k});
+        else
+            byTask.insert(made[k].task, k);
+    }
+    for (qsizetype i = 0; i < m_tasks.size() && !byTask.isEmpty(); ++i) {
+        const auto it = byTask.constFind(m_tasks.at(i).id);
+        if (it == byTask.constEnd())
+            continue;
+        places.push_back({i, it.value()});
+        byTask.erase(it);
+    }
     bool changed = false;
     QList<TaskItem> doneMeanwhile;
     QStringList unwanted;
-    for (qsizetype i = 0; i < m_tasks.size() && !byTask.isEmpty(); ++i) {
-        const auto it = byTask.constFind(m_tasks[i].id);
-        if (it == byTask.constEnd())
-            continue;
-        const NewReminder &n = made[it.value()];
-        byTask.erase(it);
+    for (const auto &[i, k] : std::as_const(places)) {
+        const NewReminder &n = made[k];
         TaskItem &t = m_tasks[i];
         if (t.reminderID) {
             if (*t.reminderID != n.reminder.id)
@@ -815,8 +840,11 @@ void TaskStore::stopCatchUp()
     if (!m_catchUp)
         return;
     m_catchUp->stop->store(true);
+    const QList<QList<NewReminder>> waiting = std::exchange(m_catchUp->waiting, {});
     m_catchUp->done.finish();
     m_catchUp.reset();
+    for (const QList<NewReminder> &made : waiting)
+        landCatchUp(made);
 }
 
 void TaskStore::setReminderCompleted(const TaskItem &task)
@@ -932,6 +960,13 @@ void TaskStore::pullReminders()
 void TaskStore::finishPass(bool applied)
 {
     m_syncing = false;
+    if (m_catchUp && !m_catchUp->waiting.isEmpty()) {
+        const QList<QList<NewReminder>> waiting = std::exchange(m_catchUp->waiting, {});
+        for (const QList<NewReminder> &made : waiting)
+            landCatchUp(made);
+        if (m_catchUp && m_catchUp->inFlight == 0)
+            QTimer::singleShot(0, this, &TaskStore::catchUpStep);
+    }
     Q_EMIT passFinished(applied);
     if (m_syncAgain) {
         m_syncAgain = false;

@@ -110,10 +110,11 @@ struct EventStore::Scan {
     QPromise<void> done;
 };
 
-// A reminder the store holds, for a worker to read.
+// A reminder the store holds, for a worker to read, with its alarms' requests.
 struct EventStore::Held {
     std::shared_ptr<const ical::Item> item;
     QString calendarId;
+    QList<NotificationRequest> alarms;
 };
 
 namespace {
@@ -427,12 +428,15 @@ void EventStore::loadFolders()
 void EventStore::rebuildIndex()
 {
     m_pathById.clear();
+    m_secondFiles = false;
     for (const auto &[path, entry] : m_files) {
         if (!entry->item)
             continue;
         const QString uid = uidOf(*entry->item);
         if (!m_pathById.contains(uid))
             m_pathById.insert(uid, path);
+        else
+            m_secondFiles = true;
     }
 }
 
@@ -876,19 +880,27 @@ Result EventStore::deleteEntry(const QString &uid)
 }
 
 // The reminders the store shows (a second file with the same identifier is
-// not one of them), their items shared.
+// not one of them), their items shared. Alarms worked out in another zone
+// than the clock's are worked out again first.
 std::shared_ptr<const std::vector<EventStore::Held>> EventStore::heldReminders() const
 {
     if (m_held)
         return m_held;
+    const QTimeZone zone = Clock::instance().timeZone();
     auto out = std::make_shared<std::vector<Held>>();
     out->reserve(m_files.size());
     for (const auto &[path, entry] : m_files) {
         if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))
             continue;
-        if (m_pathById.value(std::get<Reminder>(*entry->item).id) != path)
+        // Without second files every item's file is the one its identifier names.
+        if (m_secondFiles && m_pathById.value(std::get<Reminder>(*entry->item).id) != path)
             continue;
-        out->push_back({entry->reading.item, entry->calendarId});
+        Reading &reading = entry->reading;
+        if (reading.zone != zone) {
+            reading.alarms = alarmRequests(std::get<Reminder>(*entry->item), zone);
+            reading.zone = zone;
+        }
+        out->push_back({reading.item, entry->calendarId, reading.alarms});
     }
     m_held = out;
     return m_held;
@@ -1307,30 +1319,18 @@ void EventStore::planAlarms()
     QList<NotificationRequest> requests;
     const QDateTime now = Clock::instance().now();
     const QDateTime horizon = now.addDays(alarmHorizonDays);
-    const QTimeZone zone = Clock::instance().timeZone();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     const qint64 horizonMs = horizon.toMSecsSinceEpoch();
     const auto due = [&](const QDateTime &fire) {
         const qint64 ms = fire.toMSecsSinceEpoch();
         return ms > nowMs && ms <= horizonMs;
     };
-    // Each open reminder's requests were made with its reading, again when the zone changed since.
-    for (const auto &[path, entry] : m_files) {
-        if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))
-            continue;
-        Reading &reading = entry->reading;
-        if (reading.zone != zone) {
-            reading.alarms = alarmRequests(std::get<Reminder>(*entry->item), zone);
-            reading.zone = zone;
-        }
-        bool checked = false;
-        for (const NotificationRequest &request : std::as_const(reading.alarms)) {
-            if (!due(request.fireDate))
-                continue;
-            if (!checked && m_pathById.value(std::get<Reminder>(*entry->item).id) != path)
-                break; // a second file with the same identifier
-            checked = true;
-            requests << request;
+    // Each open reminder's requests were made with its reading; the list of
+    // held reminders is the one the next fetch hands out.
+    for (const Held &held : *heldReminders()) {
+        for (const NotificationRequest &request : held.alarms) {
+            if (due(request.fireDate))
+                requests << request;
         }
     }
     for (const Event &e : events(now.addDays(-1), horizon.addDays(1))) {

@@ -182,6 +182,7 @@ private:
     std::map<QString, Folder> m_folders;          // by calendar id
     std::map<QString, std::unique_ptr<Entry>> m_files; // by file path, in path order
     QHash<QString, QString> m_pathById;           // UID → file path
+    bool m_secondFiles = false;                   // some UID has more than one file
     std::map<CalendarKind, QString> m_defaults;
     QFileSystemWatcher m_watcher;
     Timer *m_debounce = nullptr; // owned through the Qt parent

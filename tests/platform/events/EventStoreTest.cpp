@@ -358,6 +358,27 @@ TEST_F(EventStoreTest, AlarmsOfOpenRemindersAreScheduled)
     EXPECT_TRUE(center().pending().isEmpty());
 }
 
+// Two files with one identifier (another program's copy): the reminder
+// shows once, from the first file by name, and its alarm is planned once.
+TEST_F(EventStoreTest, ASecondFileOfOneReminderIsNotShown)
+{
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.alarms = {Alarm::at(clock->now().addSecs(3600))};
+    ASSERT_TRUE(store->saveReminder(r));
+    const QString path = fileOf(*store, r.id);
+    QByteArray copy = test::readFile(path);
+    copy.replace("SUMMARY:Позвонить Ивану", "SUMMARY:Позвонить Ивану ещё раз");
+    test::writeFile(QFileInfo(path).absolutePath() + "/zz-copy.ics", copy);
+    store->rescan();
+    const QList<Reminder> shown = store->reminders({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, r.title);
+    const auto pending = center().pending();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0].title, *r.title);
+}
+
 TEST_F(EventStoreTest, ListsOfTheirOwnAndMovingBetweenThem)
 {
     auto store = open();
