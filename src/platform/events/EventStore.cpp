@@ -884,9 +884,9 @@ Result EventStore::deleteEntry(const QString &uid)
 // than the clock's are worked out again first.
 std::shared_ptr<const std::vector<EventStore::Held>> EventStore::heldReminders() const
 {
-    if (m_held)
-        return m_held;
     const QTimeZone zone = Clock::instance().timeZone();
+    if (m_held && m_heldZone == zone)
+        return m_held;
     auto out = std::make_shared<std::vector<Held>>();
     out->reserve(m_files.size());
     for (const auto &[path, entry] : m_files) {
@@ -903,6 +903,7 @@ std::shared_ptr<const std::vector<EventStore::Held>> EventStore::heldReminders()
         out->push_back({reading.item, entry->calendarId, reading.alarms});
     }
     m_held = out;
+    m_heldZone = zone;
     return m_held;
 }
 

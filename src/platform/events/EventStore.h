@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 
 #include <atomic>
 #include <functional>
@@ -195,6 +196,7 @@ private:
     std::function<void()> m_scanPause;
     // The reminders the store shows, kept until the next change.
     mutable std::shared_ptr<const std::vector<Held>> m_held;
+    mutable QTimeZone m_heldZone; // that the held reminders' alarms were worked out in
 };
 
 } // namespace dunmar::events

@@ -358,6 +358,26 @@ TEST_F(EventStoreTest, AlarmsOfOpenRemindersAreScheduled)
     EXPECT_TRUE(center().pending().isEmpty());
 }
 
+// An alarm before a due time of the wall clock follows a change of zone
+// at the next plan: 10:00 less 15 minutes in Berlin is 08:45 UTC.
+TEST_F(EventStoreTest, AlarmsFollowAChangeOfZone)
+{
+    clock->setTimeZone(QTimeZone::utc());
+    clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc()));
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.alarms = {Alarm::before(900)};
+    ASSERT_TRUE(store->saveReminder(r));
+    clock->advance(EventStore::debounceMs);
+    ASSERT_EQ(center().pending().size(), 1);
+    EXPECT_EQ(center().pending()[0].fireDate, QDateTime(QDate(2026, 12, 17), QTime(9, 45), QTimeZone::utc()));
+
+    clock->setTimeZone(QTimeZone("Europe/Berlin"));
+    clock->advance(6 * 3600 * 1000); // the plan is made again every six hours
+    ASSERT_EQ(center().pending().size(), 1);
+    EXPECT_EQ(center().pending()[0].fireDate, QDateTime(QDate(2026, 12, 17), QTime(8, 45), QTimeZone::utc()));
+}
+
 // Two files with one identifier (another program's copy): the reminder
 // shows once, from the first file by name, and its alarm is planned once.
 TEST_F(EventStoreTest, ASecondFileOfOneReminderIsNotShown)
