@@ -187,14 +187,17 @@ void DesktopNotificationCenter::load()
     }
 }
 
+// The list is copied (implicitly shared) and encoded on the writer's thread.
 void DesktopNotificationCenter::save()
 {
-    QJsonArray items;
-    for (const NotificationRequest &r : m_pending)
-        items.append(toJson(r));
-    QJsonObject root;
-    root.insert(QLatin1String("pending"), items);
-    m_file->save(QJsonDocument(root));
+    m_file->save([pending = m_pending] {
+        QJsonArray items;
+        for (const NotificationRequest &r : pending)
+            items.append(toJson(r));
+        QJsonObject root;
+        root.insert(QLatin1String("pending"), items);
+        return QJsonDocument(root).toJson(QJsonDocument::Compact);
+    });
 }
 
 void DesktopNotificationCenter::arm()

@@ -15,9 +15,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QSet>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtDebug>
 
@@ -25,6 +27,7 @@
 #include <atomic>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace dunmar {
 
@@ -80,6 +83,7 @@ int reminderPriority(TaskItem::Priority p)
 // A reminder for a task, as the mirror makes it, and the alarm the task takes from it.
 struct TaskStore::NewReminder {
     QUuid task;
+    qsizetype at = -1; // where the task was when its reminder was made
     events::Reminder reminder;
     std::optional<QDateTime> alarm;
 };
@@ -87,7 +91,11 @@ struct TaskStore::NewReminder {
 struct TaskStore::CatchUp {
     QPromise<void> done;
     QSet<QUuid> tried;
+    qsizetype next = 0; // where the next batch starts looking
     int inFlight = 0; // batches being written
+    // Batches that landed while a mirror pass held a copy of the list: they
+    // join it once the pass is over, so that the list is not copied here.
+    QList<QList<NewReminder>> waiting;
     std::shared_ptr<std::atomic_bool> stop = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -713,13 +721,19 @@ void TaskStore::catchUpStep()
         m_remindersAvailable ? m_events->defaultCalendar(events::CalendarKind::Reminders) : std::nullopt;
     QList<NewReminder> found, fresh;
     if (list) {
-        for (const TaskItem &t : m_tasks) {
-            if (found.size() + fresh.size() >= reminderBatch)
-                break;
+        // On from where the last batch stopped, round to the start: a whole
+        // lap only once nothing is left to pick.
+        const qsizetype n = m_tasks.size();
+        const qsizetype from = n > 0 ? m_catchUp->next % n : 0;
+        for (qsizetype step = 0; step < n && found.size() + fresh.size() < reminderBatch; ++step) {
+            const qsizetype i = (from + step) % n;
+            const TaskItem &t = m_tasks.at(i);
+            m_catchUp->next = i + 1;
             if (t.done || t.reminderID || m_catchUp->tried.contains(t.id))
                 continue;
             m_catchUp->tried.insert(t.id);
             NewReminder made = newReminder(t, list->id);
+            made.at = i;
             // Written by a run that ended before it saved the id.
             if (m_events->reminder(made.reminder.id))
                 found << made;
@@ -728,7 +742,7 @@ void TaskStore::catchUpStep()
         }
     }
     if (found.isEmpty() && fresh.isEmpty()) {
-        if (m_catchUp->inFlight == 0) {
+        if (m_catchUp->inFlight == 0 && m_catchUp->waiting.isEmpty()) {
             m_catchUp->done.finish();
             m_catchUp.reset();
         }
@@ -756,7 +770,10 @@ void TaskStore::catchUpStep()
             if (failed > 0)
                 qWarning().noquote() << QStringLiteral("Дунмар: не удалось создать напоминание — ") + error +
                                             (failed > 1 ? QStringLiteral(" (и ещё %1)").arg(failed - 1) : QString());
-            landCatchUp(made);
+            if (m_syncing && m_catchUp)
+                m_catchUp->waiting << made;
+            else
+                landCatchUp(made);
             // The next batch after a turn of the event loop, not in the same one.
             if (m_catchUp) {
                 --m_catchUp->inFlight;
@@ -769,19 +786,29 @@ void TaskStore::catchUpStep()
 // The batch's ids go to their tasks and are saved, with one change signal.
 void TaskStore::landCatchUp(const QList<NewReminder> &made)
 {
+    // Each task where it was when its reminder was made, else looked for.
+    QList<std::pair<qsizetype, qsizetype>> places; // place in the list, in `made`
+    places.reserve(made.size());
     QHash<QUuid, qsizetype> byTask;
-    byTask.reserve(made.size());
-    for (qsizetype k = 0; k < made.size(); ++k)
-        byTask.insert(made[k].task, k);
+    for (qsizetype k = 0; k < made.size(); ++k) {
+        const qsizetype at = made[k].at;
+        if (at >= 0 && at < m_tasks.size() && m_tasks.at(at).id == made[k].task)
+            places.push_back({at, k});
+        else
+            byTask.insert(made[k].task, k);
+    }
+    for (qsizetype i = 0; i < m_tasks.size() && !byTask.isEmpty(); ++i) {
+        const auto it = byTask.constFind(m_tasks.at(i).id);
+        if (it == byTask.constEnd())
+            continue;
+        places.push_back({i, it.value()});
+        byTask.erase(it);
+    }
     bool changed = false;
     QList<TaskItem> doneMeanwhile;
     QStringList unwanted;
-    for (qsizetype i = 0; i < m_tasks.size() && !byTask.isEmpty(); ++i) {
-        const auto it = byTask.constFind(m_tasks[i].id);
-        if (it == byTask.constEnd())
-            continue;
-        const NewReminder &n = made[it.value()];
-        byTask.erase(it);
+    for (const auto &[i, k] : std::as_const(places)) {
+        const NewReminder &n = made[k];
         TaskItem &t = m_tasks[i];
         if (t.reminderID) {
             if (*t.reminderID != n.reminder.id)
@@ -813,8 +840,11 @@ void TaskStore::stopCatchUp()
     if (!m_catchUp)
         return;
     m_catchUp->stop->store(true);
+    const QList<QList<NewReminder>> waiting = std::exchange(m_catchUp->waiting, {});
     m_catchUp->done.finish();
     m_catchUp.reset();
+    for (const QList<NewReminder> &made : waiting)
+        landCatchUp(made);
 }
 
 void TaskStore::setReminderCompleted(const TaskItem &task)
@@ -829,14 +859,26 @@ void TaskStore::setReminderCompleted(const TaskItem &task)
     m_events->saveReminder(*r);
 }
 
-TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, const EventStore &store)
+TaskStore::ReminderReading TaskStore::reminderReading(const EventStore &store)
+{
+    ReminderReading reading;
+    for (const events::CalendarKind kind : {events::CalendarKind::Reminders, events::CalendarKind::Events}) {
+        for (const events::Calendar &list : store.calendars(kind))
+            reading.listTitles.insert(list.id, list.title);
+    }
+    reading.unknownList = uiText("Напоминания");
+    reading.zone = zone();
+    return reading;
+}
+
+TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, const ReminderReading &reading)
 {
     ReminderSnapshot s;
     s.id = r.id;
     s.title = r.title.value_or(QString());
     s.notes = r.notes;
     if (r.due) {
-        s.due = r.due->time ? wallTime(r.due->date, *r.due->time, zone()) : r.due->date.startOfDay(zone());
+        s.due = r.due->time ? wallTime(r.due->date, *r.due->time, reading.zone) : r.due->date.startOfDay(reading.zone);
         s.hasTime = r.due->time.has_value();
     }
     for (const events::Alarm &a : r.alarms) {
@@ -845,11 +887,22 @@ TaskStore::ReminderSnapshot TaskStore::readReminder(const events::Reminder &r, c
     }
     s.priority = r.priority;
     s.completed = r.completed;
-    const auto list = store.calendar(r.calendarId);
-    s.list = list ? list->title : uiText("Напоминания");
+    s.list = reading.listTitles.value(r.calendarId, reading.unknownList);
     return s;
 }
 
+// A pass's result, worked out on a worker from a copy of the task list: the
+// list with the reminders' changes in it, where it changed, and the tasks
+// whose reminder the pass did not see (the store is asked about those here).
+struct TaskStore::Mirrored {
+    QList<TaskItem> base;
+    QList<TaskItem> tasks;
+    QList<qsizetype> changedAt;
+    QList<qsizetype> unseen;
+};
+
+// Fetches the open and the recently completed reminders; reading them and
+// comparing them with the tasks happens on a worker.
 void TaskStore::pullReminders()
 {
     if (!m_remindersAvailable)
@@ -865,37 +918,56 @@ void TaskStore::pullReminders()
         if (!self)
             return;
         if (!open) {
-            self->finishPass(std::nullopt);
+            self->finishPass(false);
             return;
         }
-        QList<ReminderSnapshot> first;
-        for (const events::Reminder &r : *open)
-            first << readReminder(r, *events);
         const QDateTime now = Clock::instance().now();
         EventStore::ReminderQuery recent{EventStore::ReminderQuery::Kind::CompletedBetween,
                                          now.addSecs(-completedWindowSecs), now, {}};
-        events->fetchReminders(recent, self, [self, events, first](std::optional<QList<events::Reminder>> completed) {
+        events->fetchReminders(recent, self, [self, events, open](std::optional<QList<events::Reminder>> completed) {
             if (!self)
                 return;
             if (!completed) {
-                self->finishPass(std::nullopt);
+                self->finishPass(false);
                 return;
             }
-            QList<ReminderSnapshot> all = first;
-            for (const events::Reminder &r : *completed)
-                all << readReminder(r, *events);
-            self->finishPass(all);
+            auto result = std::make_shared<Mirrored>();
+            auto *watcher = new QFutureWatcher<void>(self);
+            connect(watcher, &QFutureWatcherBase::finished, self, [self, watcher, result] {
+                watcher->deleteLater();
+                self->commitMirrored(*result);
+                self->finishPass(true);
+            });
+            auto promise = std::make_shared<QPromise<void>>();
+            promise->start();
+            watcher->setFuture(promise->future());
+            QThreadPool::globalInstance()->start([result, promise, open = *open, completed = *completed,
+                                                  reading = reminderReading(*events), tasks = self->m_tasks,
+                                                  now = Clock::instance().now()] {
+                QList<ReminderSnapshot> all;
+                all.reserve(open.size() + completed.size());
+                for (const QList<events::Reminder> *part : {&open, &completed}) {
+                    for (const events::Reminder &r : *part)
+                        all << readReminder(r, reading);
+                }
+                *result = mirrored(tasks, all, now);
+                promise->finish();
+            });
         });
     });
 }
 
-void TaskStore::finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots)
+void TaskStore::finishPass(bool applied)
 {
-    // A failed fetch says nothing about the reminders: nothing is applied.
-    if (snapshots)
-        applyReminderSnapshots(*snapshots);
     m_syncing = false;
-    Q_EMIT passFinished(snapshots.has_value());
+    if (m_catchUp && !m_catchUp->waiting.isEmpty()) {
+        const QList<QList<NewReminder>> waiting = std::exchange(m_catchUp->waiting, {});
+        for (const QList<NewReminder> &made : waiting)
+            landCatchUp(made);
+        if (m_catchUp && m_catchUp->inFlight == 0)
+            QTimer::singleShot(0, this, &TaskStore::catchUpStep);
+    }
+    Q_EMIT passFinished(applied);
     if (m_syncAgain) {
         m_syncAgain = false;
         pullReminders();
@@ -904,64 +976,120 @@ void TaskStore::finishPass(const std::optional<QList<ReminderSnapshot>> &snapsho
 
 void TaskStore::applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots)
 {
-    QHash<QString, ReminderSnapshot> byId;
+    Mirrored result = mirrored(m_tasks, snapshots, Clock::instance().now());
+    commitMirrored(result);
+}
+
+TaskStore::Mirrored TaskStore::mirrored(QList<TaskItem> tasks, const QList<ReminderSnapshot> &snapshots,
+                                         const QDateTime &now)
+{
+    QHash<QString, const ReminderSnapshot *> byId;
+    byId.reserve(snapshots.size());
     for (const ReminderSnapshot &s : snapshots) {
         if (!byId.contains(s.id))
-            byId.insert(s.id, s);
+            byId.insert(s.id, &s);
     }
-    bool changed = false;
-    const qsizetype count = m_tasks.size();
-    for (qsizetype i = 0; i < count && i < m_tasks.size(); ++i) {
-        const TaskItem &t = m_tasks[i];
+    Mirrored out;
+    out.base = tasks;
+    for (qsizetype i = 0; i < out.base.size(); ++i) {
+        const TaskItem &t = out.base.at(i);
         if (!t.reminderID)
             continue;
         const auto it = byId.constFind(*t.reminderID);
-        if (it != byId.constEnd()) {
-            const ReminderSnapshot &s = it.value();
-            TaskItem c = t;
-            if (s.completed != c.done) {
-                if (s.completed)
-                    c.doneAt = Clock::instance().now();
-                else
-                    c.doneAt.reset();
-            }
-            c.done = s.completed;
-            if (!s.title.isEmpty())
-                c.title = s.title;
-            if (s.due) {
-                c.dueDate = s.due;
-                c.dueSuggested = false;
-            } else if (c.source == TaskItem::Source::Reminder) {
-                c.dueDate.reset();
-            }
-            if (s.alarm)
-                c.remindAt = s.alarm;
-            else if (s.hasTime)
-                c.remindAt = s.due;
-            if (!(c == t)) {
-                m_tasks[i] = c;
-                changed = true;
-            }
+        if (it == byId.constEnd()) {
+            out.unseen << i;
             continue;
         }
+        const ReminderSnapshot &s = *it.value();
+        TaskItem c = t;
+        if (s.completed != c.done) {
+            if (s.completed)
+                c.doneAt = now;
+            else
+                c.doneAt.reset();
+        }
+        c.done = s.completed;
+        if (!s.title.isEmpty())
+            c.title = s.title;
+        if (s.due) {
+            c.dueDate = s.due;
+            c.dueSuggested = false;
+        } else if (c.source == TaskItem::Source::Reminder) {
+            c.dueDate.reset();
+        }
+        if (s.alarm)
+            c.remindAt = s.alarm;
+        else if (s.hasTime)
+            c.remindAt = s.due;
+        if (!(c == t)) {
+            tasks[i] = std::move(c);
+            out.changedAt << i;
+        }
+    }
+    out.tasks = std::move(tasks);
+    return out;
+}
+
+// Takes a pass's result. A task whose reminder the pass did not see is done
+// when the reminder is there (completed long ago) and goes when it is gone.
+// When the list changed while the pass ran, only the tasks that stayed as the
+// pass saw them take its changes, and another pass follows for the rest.
+void TaskStore::commitMirrored(Mirrored &result)
+{
+    bool removing = false;
+    const auto settleUnseen = [&](TaskItem &t) {
         switch (m_events->lookup(*t.reminderID)) {
         case events::Lookup::Found:
-            if (!t.done) {
-                m_tasks[i].done = true;
+            if (t.done)
+                return false;
+            t.done = true;
+            return true;
+        case events::Lookup::Missing:
+            t.reminderID = deletedMarker;
+            removing = true;
+            return true;
+        case events::Lookup::Unreadable:
+            return false; // its file is there but damaged: the reminder may well still exist
+        }
+        return false;
+    };
+    bool changed = false;
+    if (m_tasks.constData() == result.base.constData()) {
+        for (const qsizetype i : std::as_const(result.unseen))
+            changed = settleUnseen(result.tasks[i]) || changed;
+        changed = changed || !result.changedAt.isEmpty();
+        if (changed)
+            m_tasks = std::move(result.tasks);
+    } else {
+        QHash<QUuid, qsizetype> current;
+        current.reserve(m_tasks.size());
+        for (qsizetype j = 0; j < m_tasks.size(); ++j)
+            current.insert(m_tasks.at(j).id, j);
+        const auto take = [&](qsizetype i, bool unseen) {
+            const auto at = current.constFind(result.base.at(i).id);
+            if (at == current.constEnd())
+                return; // gone meanwhile
+            if (!(std::as_const(m_tasks)[at.value()] == result.base.at(i))) {
+                m_syncAgain = true;
+                return;
+            }
+            TaskItem &t = m_tasks[at.value()];
+            if (unseen)
+                changed = settleUnseen(t) || changed;
+            else {
+                t = result.tasks[i];
                 changed = true;
             }
-            break;
-        case events::Lookup::Missing:
-            m_tasks[i].reminderID = deletedMarker;
-            changed = true;
-            break;
-        case events::Lookup::Unreadable:
-            break; // its file is there but damaged: the reminder may well still exist
-        }
+        };
+        for (const qsizetype i : std::as_const(result.changedAt))
+            take(i, false);
+        for (const qsizetype i : std::as_const(result.unseen))
+            take(i, true);
     }
     if (!changed)
         return;
-    m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
+    if (removing)
+        m_tasks.removeIf([](const TaskItem &t) { return t.reminderID == deletedMarker; });
     m_encodedValid = false;
     saveTasks();
     Q_EMIT tasksChanged();

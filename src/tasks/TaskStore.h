@@ -4,7 +4,9 @@
 
 #include <QFuture>
 #include <QJsonArray>
+#include <QHash>
 #include <QObject>
+#include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -135,7 +137,14 @@ public:
     bool catchingUp() const { return m_catchUp != nullptr; }
     void setReminderCompleted(const TaskItem &task);
     void pullReminders();
-    static ReminderSnapshot readReminder(const events::Reminder &reminder, const events::EventStore &store);
+    // What reminders are read with: the lists' titles and the zone, taken from the event store.
+    struct ReminderReading {
+        QHash<QString, QString> listTitles; // by list id
+        QString unknownList;                // the title of a list the store does not have
+        QTimeZone zone;
+    };
+    static ReminderReading reminderReading(const events::EventStore &store);
+    static ReminderSnapshot readReminder(const events::Reminder &reminder, const ReminderReading &reading);
     void applyReminderSnapshots(const QList<ReminderSnapshot> &snapshots);
     bool syncing() const { return m_syncing; }
 
@@ -161,7 +170,10 @@ private:
     void encodedChanged(int index);
     void encodedPrepended(int count);
     void prepareForAdd(TaskItem &task) const;
-    void finishPass(const std::optional<QList<ReminderSnapshot>> &snapshots);
+    struct Mirrored;
+    static Mirrored mirrored(QList<TaskItem> tasks, const QList<ReminderSnapshot> &snapshots, const QDateTime &now);
+    void commitMirrored(Mirrored &result);
+    void finishPass(bool applied);
     struct NewReminder;
     NewReminder newReminder(const TaskItem &task, const QString &listId) const;
     bool mirrorNow(qsizetype index);

@@ -332,6 +332,32 @@ TEST_F(MirrorTest, CatchingUpChangesTheListOnceABatch)
         EXPECT_EQ(reread.tasks()[i].reminderID, store->tasks()[i].reminderID) << i;
 }
 
+// A task that joins the front of the list while the catch-up is under way
+// (as a batch from elsewhere brings one) gets its reminder in the same catch-up.
+TEST_F(MirrorTest, CatchingUpReachesTasksThatJoinedMeanwhile)
+{
+    const int total = 2 * TaskStore::reminderBatch + 1;
+    {
+        TaskStore offline(home.path(), events);
+        QList<TaskItem> tasks;
+        for (int n = 0; n < total; ++n)
+            tasks << makeTask(QStringLiteral("Задача %1").arg(n));
+        offline.add(tasks);
+    }
+    auto store = std::make_unique<TaskStore>(home.path(), events);
+    QSignalSpy changes(store.get(), &TaskStore::tasksChanged);
+    store->connectReminders();
+    ASSERT_TRUE(test::waitFor([&] { return changes.size() >= 1; }));
+    ASSERT_TRUE(store->catchingUp());
+    store->applyBatch({makeTask("Пришла позже")}, {});
+    ASSERT_FALSE(store->tasks()[0].reminderID);
+    settle(*store);
+    ASSERT_EQ(store->count(), total + 1);
+    for (const TaskItem &t : store->tasks())
+        EXPECT_TRUE(t.reminderID) << t.title.toStdString();
+    EXPECT_EQ(events->reminders({}).size(), total + 1);
+}
+
 TEST_F(MirrorTest, TasksChangedWhileTheirRemindersAreWritten)
 {
     {

@@ -22,7 +22,11 @@
 #include <QThreadPool>
 #include <QUuid>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <tuple>
 
@@ -33,13 +37,27 @@ struct EventStore::Folder {
     QString path;
 };
 
+// What a file decodes to, made on whichever thread read it: the item (shared,
+// so that a worker can hold the store's items without copying them), the
+// index of an event series and the alarm requests of an open reminder at
+// every moment (the plan keeps those of the coming days).
+namespace {
+struct Reading {
+    std::shared_ptr<const ical::Item> item;
+    ical::SeriesIndex index;
+    QList<NotificationRequest> alarms;
+    QTimeZone zone; // that the alarms were worked out in
+};
+Reading readingOf(std::optional<ical::Item> item, const QTimeZone &zone);
+} // namespace
+
 // A new reminder on its way to its file, and the file as the worker left it.
 struct EventStore::Written {
     Reminder reminder;
     QString path;
     Result result;
     QByteArray bytes;
-    std::optional<ical::Item> item;
+    Reading reading;
     qint64 modifiedMs = 0;
     qint64 size = -1;
 };
@@ -51,16 +69,52 @@ struct EventStore::Entry {
     qint64 size = -1;
     QByteArray bytes;             // the last bytes read or written
     bool readable = false;        // the file as it stands now decodes
-    std::optional<ical::Item> item; // the last good reading (kept while the file is damaged)
-    ical::SeriesIndex index;      // of an event series, for span queries
+    Reading reading;              // the last good reading (kept while the file is damaged)
+    const ical::Item *item = nullptr; // reading.item, at hand
     QString loggedDamage;         // the state last reported as damaged
 
-    void setItem(std::optional<ical::Item> read)
+    void setReading(Reading read)
     {
-        item = std::move(read);
-        const auto *series = item ? std::get_if<ical::EventSeries>(&*item) : nullptr;
-        index = series ? ical::indexOf(*series) : ical::SeriesIndex{};
+        reading = std::move(read);
+        item = reading.item.get();
     }
+};
+
+// One read of the folders: what the store knew when it began, and the files
+// that are new or differ from that, read and decoded.
+struct EventStore::Scan {
+    struct Known {
+        QString path;
+        qint64 modifiedMs = 0;
+        qint64 size = -1;
+    };
+    struct Found {
+        QString path;
+        QString calendarId;
+        bool opened = false;
+        qint64 modifiedMs = 0;
+        qint64 size = -1;
+        QByteArray bytes;
+        Reading reading;
+    };
+
+    QString root;
+    QTimeZone zone;
+    quint64 ownChanges = 0; // the store's count of its own changes when the read began
+    std::vector<Known> known;
+    std::function<void()> pause;
+
+    QStringList folders;
+    std::vector<Found> found;
+    QStringList gone; // known files no longer there
+    QPromise<void> done;
+};
+
+// A reminder the store holds, for a worker to read, with its alarms' requests.
+struct EventStore::Held {
+    std::shared_ptr<const ical::Item> item;
+    QString calendarId;
+    QList<NotificationRequest> alarms;
 };
 
 namespace {
@@ -114,6 +168,111 @@ QString unavailable()
     return QStringLiteral("Хранилище событий недоступно");
 }
 
+// The requests of an open reminder's alarms, at whatever moment they fall.
+QList<NotificationRequest> alarmRequests(const Reminder &r, const QTimeZone &zone)
+{
+    QList<NotificationRequest> out;
+    if (r.completed)
+        return out;
+    std::optional<QDateTime> dueMoment;
+    if (r.due)
+        dueMoment = (r.due->time ? wallTime(r.due->date, *r.due->time, zone) : r.due->date.startOfDay(zone)).toUTC();
+    for (const Alarm &a : r.alarms) {
+        if (!a.absolute && !dueMoment)
+            continue;
+        const QDateTime fire = a.absolute ? *a.absolute : dueMoment->addSecs(a.offsetSeconds);
+        NotificationRequest request;
+        request.identifier = QString::fromLatin1(EventStore::alarmPrefix) + r.id + QLatin1Char(':') + ical::stamp(fire);
+        request.title = r.title.value_or(QString());
+        request.subtitle = QStringLiteral("Напоминание");
+        request.fireDate = fire;
+        request.userInfo = {{QStringLiteral("item"), r.id}};
+        out << request;
+    }
+    return out;
+}
+
+QString uidOf(const ical::Item &item)
+{
+    return std::visit([](const auto &v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Reminder>)
+            return v.id;
+        else
+            return v.master.id;
+    }, item);
+}
+
+// A file's modification moment (milliseconds) and size, as the folder scan compares them.
+struct FileState {
+    qint64 modifiedMs = 0;
+    qint64 size = -1;
+};
+
+FileState stateOf(const struct stat &st)
+{
+    return {qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, qint64(st.st_size)};
+}
+
+FileState fileState(const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stateOf(st);
+}
+
+// The item files of a folder (visible regular files, or links to them, named
+// "*.ics" in any case), by name, with their states.
+std::vector<std::pair<QString, FileState>> itemFiles(const QString &folder)
+{
+    std::vector<std::pair<QString, FileState>> out;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return out;
+    const QString prefix = folder + QLatin1Char('/');
+    while (const dirent *d = ::readdir(dir)) {
+        const size_t length = std::strlen(d->d_name);
+        if (d->d_name[0] == '.' || length < 4 || qstricmp(d->d_name + length - 4, ".ics") != 0)
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), d->d_name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        out.emplace_back(prefix + QFile::decodeName(d->d_name), stateOf(st));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return out;
+}
+
+// Scans on a thread of their own, so that a wait for one never waits for other work.
+struct ScanPool : QThreadPool {
+    ScanPool() { setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(ScanPool, scanPool)
+
+} // namespace
+
+namespace {
+
+Reading readingOf(std::optional<ical::Item> item, const QTimeZone &zone)
+{
+    Reading out;
+    out.zone = zone;
+    if (!item)
+        return out;
+    if (const auto *series = std::get_if<ical::EventSeries>(&*item))
+        out.index = ical::indexOf(*series);
+    else
+        out.alarms = alarmRequests(std::get<Reminder>(*item), zone);
+    out.item = std::make_shared<const ical::Item>(std::move(*item));
+    return out;
+}
+
+Reading decodeReading(const QByteArray &bytes, const QTimeZone &zone)
+{
+    return readingOf(ical::decode(bytes, zone), zone);
+}
+
 } // namespace
 
 EventStore::EventStore(const QString &root, QObject *parent) : QObject(parent), m_root(root)
@@ -125,6 +284,10 @@ EventStore::EventStore(const QString &root, QObject *parent) : QObject(parent), 
     m_alarmReplan = new Timer(this);
     m_alarmReplan->setInterval(replanMs);
     connect(m_alarmReplan, &Timer::timeout, this, &EventStore::planAlarms);
+    m_scanDelay = new Timer(this);
+    m_scanDelay->setSingleShot(true);
+    m_scanDelay->setInterval(scanDelayMs);
+    connect(m_scanDelay, &Timer::timeout, this, &EventStore::startScan);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &EventStore::onDiskActivity);
 
     Paths::ensureDir(m_root, true);
@@ -248,18 +411,9 @@ void EventStore::writeDefaults()
 
 void EventStore::loadFolders()
 {
-    bool any = false;
-    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &name : names) {
-        if (!m_folders.count(name)) {
-            Folder folder;
-            folder.calendar.id = name;
-            folder.path = QDir(m_root).filePath(name);
-            readCalendarJson(folder);
-            m_folders.emplace(name, folder);
-        }
-        scanFolder(name, &any);
-    }
+    const auto scan = prepareScan();
+    runScan(*scan);
+    adoptScan(*scan);
     const auto read = JsonFile::read(QDir(m_root).filePath(QStringLiteral("defaults.json")));
     const QJsonObject o = read.document.object();
     m_defaults.clear();
@@ -274,17 +428,15 @@ void EventStore::loadFolders()
 void EventStore::rebuildIndex()
 {
     m_pathById.clear();
+    m_secondFiles = false;
     for (const auto &[path, entry] : m_files) {
         if (!entry->item)
             continue;
-        const QString uid = std::visit([](const auto &v) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Reminder>)
-                return v.id;
-            else
-                return v.master.id;
-        }, *entry->item);
+        const QString uid = uidOf(*entry->item);
         if (!m_pathById.contains(uid))
             m_pathById.insert(uid, path);
+        else
+            m_secondFiles = true;
     }
 }
 
@@ -297,63 +449,157 @@ void EventStore::ensureDefaults()
     }
 }
 
-bool EventStore::scanFolder(const QString &calendarId, bool *anyChange)
+std::shared_ptr<EventStore::Scan> EventStore::prepareScan() const
 {
-    const auto fit = m_folders.find(calendarId);
-    if (fit == m_folders.end())
-        return false;
-    const QDir dir(fit->second.path);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.ics")}, QDir::Files, QDir::Name);
+    auto scan = std::make_shared<Scan>();
+    scan->root = m_root;
+    scan->zone = Clock::instance().timeZone();
+    scan->ownChanges = m_ownChanges;
+    scan->known.reserve(m_files.size());
+    for (const auto &[path, entry] : m_files)
+        scan->known.push_back({path, entry->modifiedMs, entry->size});
+    scan->done.start();
+    return scan;
+}
+
+// Lists the folders and reads the files that differ from what the store
+// knew. Touches nothing of the store: it runs on a worker as well.
+void EventStore::runScan(Scan &scan)
+{
+    QHash<QString, std::pair<qint64, qint64>> known;
+    known.reserve(qsizetype(scan.known.size()));
+    for (const Scan::Known &k : scan.known)
+        known.insert(k.path, {k.modifiedMs, k.size});
     QSet<QString> present;
-    for (const QFileInfo &info : files) {
-        const QString path = info.absoluteFilePath();
-        present.insert(path);
-        auto &slot = m_files[path];
+    present.reserve(qsizetype(scan.known.size()));
+    const QDir root(scan.root);
+    scan.folders = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : std::as_const(scan.folders)) {
+        for (const auto &[path, state] : itemFiles(QDir(root.filePath(name)).absolutePath())) {
+            present.insert(path);
+            const qint64 modified = state.modifiedMs;
+            const auto k = known.constFind(path);
+            if (k != known.constEnd() && k->first == modified && k->second == state.size)
+                continue;
+            Scan::Found f;
+            f.path = path;
+            f.calendarId = name;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly)) {
+                f.opened = true;
+                f.modifiedMs = modified;
+                f.size = state.size;
+                f.bytes = file.readAll();
+                f.reading = decodeReading(f.bytes, scan.zone);
+            }
+            scan.found.push_back(std::move(f));
+        }
+    }
+    for (const Scan::Known &k : scan.known) {
+        if (!present.contains(k.path))
+            scan.gone << k.path;
+    }
+}
+
+// Starts a read of the folders on the scanning thread.
+void EventStore::startScan()
+{
+    m_scanDelay->stop();
+    m_diskDirty = false;
+    const auto scan = prepareScan();
+    scan->pause = m_scanPause;
+    m_scan = scan;
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, scan] {
+        watcher->deleteLater();
+        // A change of ours came meanwhile: the read may hold a file as it was before.
+        if (m_scan == scan && scan->ownChanges != m_ownChanges && !m_scanDelay->isActive())
+            startScan();
+    });
+    watcher->setFuture(scan->done.future());
+    scanPool()->start([scan] {
+        runScan(*scan);
+        if (scan->pause)
+            scan->pause();
+        scan->done.finish();
+    });
+}
+
+// Takes a read's differences: folders that came or went, files new, changed,
+// damaged or gone. True when anything the store shows changed.
+bool EventStore::adoptScan(Scan &scan)
+{
+    m_held.reset();
+    bool any = false;
+    for (auto it = m_folders.begin(); it != m_folders.end();) {
+        if (!scan.folders.contains(it->first)) {
+            for (auto f = m_files.begin(); f != m_files.end();)
+                f = f->second->calendarId == it->first ? m_files.erase(f) : std::next(f);
+            it = m_folders.erase(it);
+            any = true;
+        } else {
+            ++it;
+        }
+    }
+    for (const QString &name : std::as_const(scan.folders)) {
+        auto it = m_folders.find(name);
+        if (it == m_folders.end()) {
+            Folder folder;
+            folder.calendar.id = name;
+            folder.path = QDir(m_root).filePath(name);
+            readCalendarJson(folder);
+            m_folders.emplace(name, folder);
+            any = true;
+        } else {
+            const Calendar previous = it->second.calendar;
+            readCalendarJson(it->second);
+            any = any || !(previous == it->second.calendar);
+        }
+    }
+    for (const QString &path : std::as_const(scan.gone)) {
+        const auto it = m_files.find(path);
+        if (it == m_files.end())
+            continue;
+        if (it->second->item)
+            any = true;
+        m_files.erase(it);
+    }
+    for (Scan::Found &f : scan.found) {
+        if (!m_folders.count(f.calendarId))
+            continue;
+        auto &slot = m_files[f.path];
         if (!slot) {
             slot = std::make_unique<Entry>();
-            slot->path = path;
-            slot->calendarId = calendarId;
+            slot->path = f.path;
+            slot->calendarId = f.calendarId;
         }
         Entry &e = *slot;
-        const qint64 modified = info.lastModified().toMSecsSinceEpoch();
-        if (e.modifiedMs == modified && e.size == info.size())
+        if (!f.opened)
             continue;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        e.modifiedMs = f.modifiedMs;
+        e.size = f.size;
+        if (f.bytes == e.bytes && e.readable)
             continue;
-        const QByteArray bytes = file.readAll();
-        e.modifiedMs = modified;
-        e.size = info.size();
-        if (bytes == e.bytes && e.readable)
-            continue;
-        e.bytes = bytes;
-        const auto item = ical::decode(bytes, Clock::instance().timeZone());
-        if (!item) {
+        e.bytes = f.bytes;
+        if (!f.reading.item) {
             e.readable = false;
-            const QString state = QString::number(modified) + QLatin1Char('/') + QString::number(bytes.size());
+            const QString state = QString::number(f.modifiedMs) + QLatin1Char('/') + QString::number(f.bytes.size());
             if (e.loggedDamage != state) {
-                platform::log(QStringLiteral("события: не читается %1; файл оставлен как есть").arg(info.fileName()));
+                platform::log(QStringLiteral("события: не читается %1; файл оставлен как есть").arg(QFileInfo(f.path).fileName()));
                 e.loggedDamage = state;
             }
             continue;
         }
         e.readable = true;
         e.loggedDamage.clear();
-        if (e.item != item) {
-            e.setItem(item);
-            *anyChange = true;
+        if (!e.item || !(*e.item == *f.reading.item)) {
+            e.setReading(std::move(f.reading));
+            any = true;
         }
     }
-    for (auto it = m_files.begin(); it != m_files.end();) {
-        if (it->second->calendarId == calendarId && !present.contains(it->first)) {
-            if (it->second->item)
-                *anyChange = true;
-            it = m_files.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return true;
+    if (any)
+        rebuildIndex();
+    return any;
 }
 
 void EventStore::watchFolders()
@@ -374,11 +620,15 @@ void EventStore::watchFolders()
 void EventStore::onDiskActivity()
 {
     Q_EMIT diskActivity();
+    m_diskDirty = true;
+    m_scanDelay->start();
     m_debounce->start();
 }
 
 void EventStore::scheduleChanged()
 {
+    ++m_ownChanges;
+    m_held.reset();
     m_changePending = true;
     m_debounce->start();
 }
@@ -388,35 +638,18 @@ void EventStore::flushChanged()
     const bool before = m_changePending;
     m_changePending = false;
     bool any = false;
-    // Folders that appeared or went away.
-    const QStringList names = QDir(m_root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (auto it = m_folders.begin(); it != m_folders.end();) {
-        if (!names.contains(it->first)) {
-            for (auto f = m_files.begin(); f != m_files.end();)
-                f = f->second->calendarId == it->first ? m_files.erase(f) : std::next(f);
-            it = m_folders.erase(it);
-            any = true;
-        } else {
-            ++it;
+    if (m_diskDirty || m_scan) {
+        // The read of the folders is usually done by now; a stale one is done again.
+        if (m_diskDirty || !m_scan)
+            startScan();
+        m_scan->done.future().waitForFinished();
+        while (m_scan->ownChanges != m_ownChanges) {
+            startScan();
+            m_scan->done.future().waitForFinished();
         }
+        const auto scan = std::move(m_scan);
+        any = adoptScan(*scan);
     }
-    for (const QString &name : names) {
-        auto it = m_folders.find(name);
-        if (it == m_folders.end()) {
-            Folder folder;
-            folder.calendar.id = name;
-            folder.path = QDir(m_root).filePath(name);
-            readCalendarJson(folder);
-            m_folders.emplace(name, folder);
-            any = true;
-        } else {
-            const Calendar previous = it->second.calendar;
-            readCalendarJson(it->second);
-            any = any || !(previous == it->second.calendar);
-        }
-        scanFolder(name, &any);
-    }
-    rebuildIndex();
     watchFolders();
     if (before || any) {
         planAlarms();
@@ -427,7 +660,19 @@ void EventStore::flushChanged()
 void EventStore::rescan()
 {
     m_debounce->stop();
-    flushChanged();
+    m_scanDelay->stop();
+    m_diskDirty = false;
+    m_scan.reset();
+    const bool before = m_changePending;
+    m_changePending = false;
+    const auto scan = prepareScan();
+    runScan(*scan);
+    const bool any = adoptScan(*scan);
+    watchFolders();
+    if (before || any) {
+        planAlarms();
+        Q_EMIT changed();
+    }
 }
 
 // ---- access and calendars ----
@@ -606,14 +851,14 @@ Result EventStore::writeEntry(const QString &calendarId, const QString &uid, con
     if (!slot)
         slot = std::make_unique<Entry>();
     Entry &e = *slot;
-    const QFileInfo info(path);
+    const FileState state = fileState(path);
     e.path = path;
     e.calendarId = calendarId;
-    e.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-    e.size = info.size();
+    e.modifiedMs = state.modifiedMs;
+    e.size = state.size;
     e.bytes = bytes;
-    e.setItem(ical::decode(bytes, Clock::instance().timeZone()));
-    e.readable = e.item.has_value();
+    e.setReading(decodeReading(bytes, Clock::instance().timeZone()));
+    e.readable = e.item != nullptr;
     m_pathById.insert(uid, path);
     scheduleChanged();
     return Result::success();
@@ -634,19 +879,45 @@ Result EventStore::deleteEntry(const QString &uid)
     return Result::success();
 }
 
-QList<Reminder> EventStore::reminders(const ReminderQuery &query) const
+// The reminders the store shows (a second file with the same identifier is
+// not one of them), their items shared. Alarms worked out in another zone
+// than the clock's are worked out again first.
+std::shared_ptr<const std::vector<EventStore::Held>> EventStore::heldReminders() const
 {
-    QList<Reminder> out;
+    const QTimeZone zone = Clock::instance().timeZone();
+    if (m_held && m_heldZone == zone)
+        return m_held;
+    auto out = std::make_shared<std::vector<Held>>();
+    out->reserve(m_files.size());
     for (const auto &[path, entry] : m_files) {
         if (!entry->item || !std::holds_alternative<Reminder>(*entry->item))
             continue;
-        if (!query.calendarIds.isEmpty() && !query.calendarIds.contains(entry->calendarId))
+        // Without second files every item's file is the one its identifier names.
+        if (m_secondFiles && m_pathById.value(std::get<Reminder>(*entry->item).id) != path)
             continue;
-        Reminder r = std::get<Reminder>(*entry->item);
-        r.calendarId = entry->calendarId;
-        if (m_pathById.value(r.id) != path)
-            continue; // a second file with the same identifier
-        if (query.kind == ReminderQuery::Kind::Incomplete) {
+        Reading &reading = entry->reading;
+        if (reading.zone != zone) {
+            reading.alarms = alarmRequests(std::get<Reminder>(*entry->item), zone);
+            reading.zone = zone;
+        }
+        out->push_back({reading.item, entry->calendarId, reading.alarms});
+    }
+    m_held = out;
+    m_heldZone = zone;
+    return m_held;
+}
+
+namespace {
+
+template <class HeldList, class Query>
+QList<Reminder> remindersOf(const HeldList &held, const Query &query)
+{
+    QList<Reminder> out;
+    for (const auto &h : held) {
+        const Reminder &r = std::get<Reminder>(*h.item);
+        if (!query.calendarIds.isEmpty() && !query.calendarIds.contains(h.calendarId))
+            continue;
+        if (query.kind == Query::Kind::Incomplete) {
             if (r.completed)
                 continue;
         } else {
@@ -656,25 +927,43 @@ QList<Reminder> EventStore::reminders(const ReminderQuery &query) const
                 continue;
         }
         out << r;
+        out.back().calendarId = h.calendarId;
     }
     return out;
+}
+
+} // namespace
+
+QList<Reminder> EventStore::reminders(const ReminderQuery &query) const
+{
+    return remindersOf(*heldReminders(), query);
 }
 
 void EventStore::fetchReminders(const ReminderQuery &query, QObject *context,
                                 std::function<void(std::optional<QList<Reminder>>)> done)
 {
-    std::optional<QList<Reminder>> result;
-    if (!failing())
-        result = reminders(query);
-    QPointer<QObject> guard(context);
-    QMetaObject::invokeMethod(
-        context ? context : this,
-        [guard, hadContext = context != nullptr, done = std::move(done), result = std::move(result)] {
-            if (hadContext && !guard)
-                return;
-            done(result);
-        },
-        Qt::QueuedConnection);
+    // The store's reminders are picked and copied on a worker.
+    auto result = std::make_shared<std::optional<QList<Reminder>>>();
+    auto *watcher = new QFutureWatcher<void>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [watcher, result, guard = QPointer<QObject>(context), hadContext = context != nullptr,
+             done = std::move(done)] {
+                watcher->deleteLater();
+                if (hadContext && !guard)
+                    return;
+                done(std::move(*result));
+            });
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    watcher->setFuture(promise->future());
+    if (failing()) {
+        promise->finish();
+        return;
+    }
+    QThreadPool::globalInstance()->start([held = heldReminders(), query, result, promise] {
+        *result = remindersOf(*held, query);
+        promise->finish();
+    });
 }
 
 std::optional<Reminder> EventStore::reminder(const QString &id) const
@@ -785,10 +1074,10 @@ void EventStore::saveNewReminders(QList<Reminder> batch, QObject *context, std::
                     w.result = Result::failure(QStringLiteral("Не удалось записать %1").arg(w.reminder.id));
                     return;
                 }
-                const QFileInfo info(w.path);
-                w.modifiedMs = info.lastModified().toMSecsSinceEpoch();
-                w.size = info.size();
-                w.item = ical::decode(w.bytes, zone);
+                const FileState state = fileState(w.path);
+                w.modifiedMs = state.modifiedMs;
+                w.size = state.size;
+                w.reading = decodeReading(w.bytes, zone);
             }, filePool());
             promise->finish();
         });
@@ -813,8 +1102,8 @@ QList<Result> EventStore::adoptWritten(QList<Written> &work)
         e.modifiedMs = w.modifiedMs;
         e.size = w.size;
         e.bytes = std::move(w.bytes);
-        e.setItem(std::move(w.item));
-        e.readable = e.item.has_value();
+        e.setReading(std::move(w.reading));
+        e.readable = e.item != nullptr;
         m_pathById.insert(w.reminder.id, w.path);
         any = true;
     }
@@ -850,7 +1139,7 @@ QList<Event> EventStore::events(const QDateTime &from, const QDateTime &to, cons
         const auto &series = std::get<ical::EventSeries>(*entry->item);
         if (m_pathById.value(series.master.id) != path)
             continue;
-        QList<Event> part = ical::occurrences(series, entry->index, from.toUTC(), to.toUTC());
+        QList<Event> part = ical::occurrences(series, entry->reading.index, from.toUTC(), to.toUTC());
         if (part.isEmpty())
             continue;
         for (qsizetype k = 0; k < part.size(); ++k) {
@@ -884,7 +1173,7 @@ std::optional<Event> EventStore::event(const QString &id) const
     const auto &series = std::get<ical::EventSeries>(*e->item);
     Event out = series.master;
     if (occurrence) {
-        const auto found = ical::occurrences(series, e->index, *occurrence, occurrence->addSecs(1));
+        const auto found = ical::occurrences(series, e->reading.index, *occurrence, occurrence->addSecs(1));
         const auto it = std::find_if(found.begin(), found.end(), [&](const Event &o) { return o.occurrenceDate == occurrence; });
         if (it == found.end())
             return std::nullopt;
@@ -1031,33 +1320,32 @@ void EventStore::planAlarms()
     QList<NotificationRequest> requests;
     const QDateTime now = Clock::instance().now();
     const QDateTime horizon = now.addDays(alarmHorizonDays);
-    const QTimeZone zone = Clock::instance().timeZone();
-    const auto add = [&](const QString &id, const QString &title, const QString &subtitle, const QDateTime &fire) {
-        if (fire <= now || fire > horizon)
-            return;
-        NotificationRequest request;
-        request.identifier = QString::fromLatin1(alarmPrefix) + id + QLatin1Char(':') + ical::stamp(fire);
-        request.title = title;
-        request.subtitle = subtitle;
-        request.fireDate = fire;
-        request.userInfo = {{QStringLiteral("item"), id}};
-        requests << request;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    const qint64 horizonMs = horizon.toMSecsSinceEpoch();
+    const auto due = [&](const QDateTime &fire) {
+        const qint64 ms = fire.toMSecsSinceEpoch();
+        return ms > nowMs && ms <= horizonMs;
     };
-    for (const Reminder &r : reminders({})) {
-        std::optional<QDateTime> dueMoment;
-        if (r.due)
-            dueMoment = (r.due->time ? wallTime(r.due->date, *r.due->time, zone) : r.due->date.startOfDay(zone)).toUTC();
-        for (const Alarm &a : r.alarms) {
-            if (a.absolute)
-                add(r.id, r.title.value_or(QString()), QStringLiteral("Напоминание"), *a.absolute);
-            else if (dueMoment)
-                add(r.id, r.title.value_or(QString()), QStringLiteral("Напоминание"), dueMoment->addSecs(a.offsetSeconds));
+    // Each open reminder's requests were made with its reading; the list of
+    // held reminders is the one the next fetch hands out.
+    for (const Held &held : *heldReminders()) {
+        for (const NotificationRequest &request : held.alarms) {
+            if (due(request.fireDate))
+                requests << request;
         }
     }
     for (const Event &e : events(now.addDays(-1), horizon.addDays(1))) {
         for (const Alarm &a : e.alarms) {
             const QDateTime fire = a.absolute ? *a.absolute : e.start.addSecs(a.offsetSeconds);
-            add(e.id, e.title.value_or(QString()), QStringLiteral("Событие"), fire);
+            if (!due(fire))
+                continue;
+            NotificationRequest request;
+            request.identifier = QString::fromLatin1(alarmPrefix) + e.id + QLatin1Char(':') + ical::stamp(fire);
+            request.title = e.title.value_or(QString());
+            request.subtitle = QStringLiteral("Событие");
+            request.fireDate = fire;
+            request.userInfo = {{QStringLiteral("item"), e.id}};
+            requests << request;
         }
     }
     NotificationCenter::shared().replacePendingWithPrefix(QString::fromLatin1(alarmPrefix), requests);

@@ -6,11 +6,13 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimeZone>
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace dunmar {
 class Timer;
@@ -127,7 +129,14 @@ public:
     // Reads the folders again now (the watch does this by itself, debounced).
     void rescan();
 
+    // Run on the reading thread once a watched read of the folders has its
+    // result, before the store takes it (tests hold a read there).
+    void setScanPause(std::function<void()> pause) { m_scanPause = std::move(pause); }
+
     static constexpr qint64 debounceMs = 250;
+    // The folders are read on a worker once the watch has been quiet this long,
+    // so that the debounced change pass finds the reading done.
+    static constexpr qint64 scanDelayMs = debounceMs / 5;
     static constexpr const char *alarmPrefix = "event-alarm:";
 
 Q_SIGNALS:
@@ -140,11 +149,17 @@ private:
     struct Entry;
     struct Folder;
     struct Written;
+    struct Scan;
+    struct Held;
 
     void ensureDefaults();
     void loadFolders();
     void rebuildIndex();
-    bool scanFolder(const QString &calendarId, bool *anyChange);
+    std::shared_ptr<Scan> prepareScan() const;
+    static void runScan(Scan &scan);
+    void startScan();
+    bool adoptScan(Scan &scan);
+    std::shared_ptr<const std::vector<Held>> heldReminders() const;
     void readCalendarJson(Folder &folder);
     bool writeCalendarJson(const Folder &folder);
     void writeDefaults();
@@ -168,11 +183,20 @@ private:
     std::map<QString, Folder> m_folders;          // by calendar id
     std::map<QString, std::unique_ptr<Entry>> m_files; // by file path, in path order
     QHash<QString, QString> m_pathById;           // UID → file path
+    bool m_secondFiles = false;                   // some UID has more than one file
     std::map<CalendarKind, QString> m_defaults;
     QFileSystemWatcher m_watcher;
     Timer *m_debounce = nullptr; // owned through the Qt parent
     Timer *m_alarmReplan = nullptr;
+    Timer *m_scanDelay = nullptr;
     bool m_changePending = false;
+    bool m_diskDirty = false;      // the watch saw activity the last read may have missed
+    quint64 m_ownChanges = 0;      // changes made through this store, counted
+    std::shared_ptr<Scan> m_scan;  // the latest read of the folders on a worker, not yet taken
+    std::function<void()> m_scanPause;
+    // The reminders the store shows, kept until the next change.
+    mutable std::shared_ptr<const std::vector<Held>> m_held;
+    mutable QTimeZone m_heldZone; // that the held reminders' alarms were worked out in
 };
 
 } // namespace dunmar::events

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -161,6 +162,62 @@ TEST_F(EventStoreTest, OutsideEditComesBackWithAChangeSignal)
     EXPECT_TRUE(store->reminders({}).isEmpty());
 }
 
+// A change of ours while the folders are being read on the worker: the read
+// saw the file as another program left it just before, and must not put that
+// back over our removal or our save. Another program's new file still comes in.
+TEST_F(EventStoreTest, OwnChangeDuringAFolderReadIsNotUndoneByIt)
+{
+    for (const bool removeIt : {true, false}) {
+        SCOPED_TRACE(removeIt ? "removed" : "saved");
+        auto store = open();
+        Reminder r = sampleReminder();
+        ASSERT_TRUE(store->saveReminder(r));
+        store->rescan();
+        const QString path = fileOf(*store, r.id);
+
+        QSemaphore reached, gate;
+        store->setScanPause([&] {
+            reached.release();
+            gate.acquire();
+        });
+        QSignalSpy activity(store.get(), &EventStore::diskActivity);
+        QByteArray theirs = test::readFile(path);
+        theirs.replace("SUMMARY:Позвонить Ивану", "SUMMARY:Позвонить Ивану Петровичу");
+        test::writeFile(path, theirs);
+        Reminder other;
+        other.id = removeIt ? QStringLiteral("OTHER-1") : QStringLiteral("OTHER-2");
+        other.title = QStringLiteral("Купить хлеб");
+        test::writeFile(QFileInfo(path).absolutePath() + "/" + other.id + ".ics",
+                        ical::encode(other, {}, clock->timeZone(), clock->now()));
+        ASSERT_TRUE(activity.wait(5000));
+
+        clock->advance(EventStore::scanDelayMs); // the read starts and stops once it has the files
+        ASSERT_TRUE(reached.tryAcquire(1, 5000));
+        Reminder ours = r;
+        ours.title = QStringLiteral("Позвонить Ивану вечером");
+        if (removeIt)
+            ASSERT_TRUE(store->removeReminder(r.id));
+        else
+            ASSERT_TRUE(store->saveReminder(ours));
+        store->setScanPause({});
+        gate.release();
+        clock->advance(EventStore::debounceMs);
+
+        if (removeIt) {
+            EXPECT_EQ(store->lookup(r.id), Lookup::Missing);
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            ASSERT_TRUE(store->reminder(r.id));
+            EXPECT_EQ(store->reminder(r.id)->title, ours.title);
+        }
+        const auto outside = store->reminder(other.id);
+        ASSERT_TRUE(outside);
+        EXPECT_EQ(outside->title, other.title);
+        if (!removeIt)
+            QFile::remove(path);
+    }
+}
+
 TEST_F(EventStoreTest, PropertiesOfOtherProgramsAreKept)
 {
     auto store = open();
@@ -299,6 +356,47 @@ TEST_F(EventStoreTest, AlarmsOfOpenRemindersAreScheduled)
     ASSERT_TRUE(store->saveReminder(r));
     clock->advance(EventStore::debounceMs);
     EXPECT_TRUE(center().pending().isEmpty());
+}
+
+// An alarm before a due time of the wall clock follows a change of zone
+// at the next plan: 10:00 less 15 minutes in Berlin is 08:45 UTC.
+TEST_F(EventStoreTest, AlarmsFollowAChangeOfZone)
+{
+    clock->setTimeZone(QTimeZone::utc());
+    clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc()));
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.alarms = {Alarm::before(900)};
+    ASSERT_TRUE(store->saveReminder(r));
+    clock->advance(EventStore::debounceMs);
+    ASSERT_EQ(center().pending().size(), 1);
+    EXPECT_EQ(center().pending()[0].fireDate, QDateTime(QDate(2026, 12, 17), QTime(9, 45), QTimeZone::utc()));
+
+    clock->setTimeZone(QTimeZone("Europe/Berlin"));
+    clock->advance(6 * 3600 * 1000); // the plan is made again every six hours
+    ASSERT_EQ(center().pending().size(), 1);
+    EXPECT_EQ(center().pending()[0].fireDate, QDateTime(QDate(2026, 12, 17), QTime(8, 45), QTimeZone::utc()));
+}
+
+// Two files with one identifier (another program's copy): the reminder
+// shows once, from the first file by name, and its alarm is planned once.
+TEST_F(EventStoreTest, ASecondFileOfOneReminderIsNotShown)
+{
+    auto store = open();
+    Reminder r = sampleReminder();
+    r.alarms = {Alarm::at(clock->now().addSecs(3600))};
+    ASSERT_TRUE(store->saveReminder(r));
+    const QString path = fileOf(*store, r.id);
+    QByteArray copy = test::readFile(path);
+    copy.replace("SUMMARY:Позвонить Ивану", "SUMMARY:Позвонить Ивану ещё раз");
+    test::writeFile(QFileInfo(path).absolutePath() + "/zz-copy.ics", copy);
+    store->rescan();
+    const QList<Reminder> shown = store->reminders({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, r.title);
+    const auto pending = center().pending();
+    ASSERT_EQ(pending.size(), 1);
+    EXPECT_EQ(pending[0].title, *r.title);
 }
 
 TEST_F(EventStoreTest, ListsOfTheirOwnAndMovingBetweenThem)
