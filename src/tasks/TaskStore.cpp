@@ -913,8 +913,9 @@ void TaskStore::pullReminders()
     }
     m_syncing = true;
     QPointer<TaskStore> self(this);
-    std::shared_ptr<EventStore> events = m_events;
-    events->fetchReminders({}, this, [self, events](std::optional<QList<events::Reminder>> open) {
+    // The callbacks reach the event store through the task store: owning it
+    // there would let the fetch's watcher, a child of the event store, end it.
+    m_events->fetchReminders({}, this, [self](std::optional<QList<events::Reminder>> open) {
         if (!self)
             return;
         if (!open) {
@@ -924,7 +925,7 @@ void TaskStore::pullReminders()
         const QDateTime now = Clock::instance().now();
         EventStore::ReminderQuery recent{EventStore::ReminderQuery::Kind::CompletedBetween,
                                          now.addSecs(-completedWindowSecs), now, {}};
-        events->fetchReminders(recent, self, [self, events, open](std::optional<QList<events::Reminder>> completed) {
+        self->m_events->fetchReminders(recent, self, [self, open](std::optional<QList<events::Reminder>> completed) {
             if (!self)
                 return;
             if (!completed) {
@@ -942,7 +943,7 @@ void TaskStore::pullReminders()
             promise->start();
             watcher->setFuture(promise->future());
             QThreadPool::globalInstance()->start([result, promise, open = *open, completed = *completed,
-                                                  reading = reminderReading(*events), tasks = self->m_tasks,
+                                                  reading = reminderReading(*self->m_events), tasks = self->m_tasks,
                                                   now = Clock::instance().now()] {
                 QList<ReminderSnapshot> all;
                 all.reserve(open.size() + completed.size());

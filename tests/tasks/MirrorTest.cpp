@@ -6,6 +6,7 @@
 #include "tasks/TaskRules.h"
 #include "tasks/TaskStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSignalSpy>
 
@@ -196,6 +197,23 @@ TEST_F(MirrorTest, FailedFetchAbortsThePass)
     ASSERT_EQ(finished.size(), 1);
     EXPECT_FALSE(finished[0][0].toBool());
     EXPECT_EQ(store->tasks(), before);
+}
+
+// The task store holds the last hold on the event store and goes while its
+// pass is fetching: the event store goes with it, and the fetch that was under
+// way lands on nothing.
+TEST_F(MirrorTest, AStoreThatGoesDuringAPassTakesTheEventStoreWithIt)
+{
+    auto store = connected();
+    store->add({makeTask("A")});
+    settle(*store);
+    std::weak_ptr<EventStore> held = events;
+    events.reset();
+    store->pullReminders();
+    ASSERT_TRUE(store->syncing());
+    store.reset();
+    EXPECT_TRUE(test::waitFor([&] { return held.expired(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MirrorTest, RequestsDuringAPassCollapseIntoOne)
