@@ -47,11 +47,29 @@ Item {
                 Repeater {
                     model: picker.moodChips
                     Chip {
+                        id: moodChip
                         objectName: "moodChip-" + modelData.mood
                         label: modelData.title
                         on: picker.previewMood === modelData.mood
                         hPad: 10; radius: 15
+                        focusPolicy: Qt.StrongFocus
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.checkable: true
+                        Accessible.checked: on
+                        Accessible.onPressAction: moodChip.picked()
+                        Keys.onReturnPressed: moodChip.picked()
+                        Keys.onEnterPressed: moodChip.picked()
                         onPicked: picker.previewMood = modelData.mood
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -2
+                            radius: moodChip.radius + 2
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: Theme.brandEnd
+                            visible: moodChip.visualFocus
+                        }
                     }
                 }
             }
@@ -70,6 +88,15 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 10
                         implicitHeight: cardColumn.implicitHeight + 28
+                        focusPolicy: Qt.StrongFocus
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Accessible.checkable: true
+                        Accessible.checked: picker.chosen === card.style
+                        Accessible.onPressAction: card.clicked()
+                        Keys.onReturnPressed: card.clicked()
+                        Keys.onEnterPressed: card.clicked()
                         onClicked: picker.select(card.style)
 
                         Rectangle {
@@ -78,6 +105,16 @@ Item {
                             color: Theme.controlSurface
                             border.width: 1
                             border.color: picker.chosen === card.style ? Theme.accent : Theme.line
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -2
+                            radius: 20
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: Theme.brandEnd
+                            visible: card.visualFocus
+                            z: 10
                         }
                         ColumnLayout {
                             id: cardColumn
