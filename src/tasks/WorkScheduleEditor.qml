@@ -19,12 +19,12 @@ Column {
         property bool on: false
         property var colors: ({})
         height: 44
+        // Marked, not toggled: a click only asks.
+        checked: on
         focusPolicy: Qt.StrongFocus
         activeFocusOnTab: true
-        Accessible.role: Accessible.CheckBox
+        Accessible.role: Accessible.Button
         Accessible.name: label
-        Accessible.checkable: true
-        Accessible.checked: on
         Accessible.onPressAction: chip.clicked()
         Keys.onReturnPressed: chip.clicked()
         Keys.onEnterPressed: chip.clicked()
@@ -64,7 +64,6 @@ Column {
                 required property var modelData
                 objectName: "schedulePreset"
                 colors: editor.colors
-                Accessible.role: Accessible.RadioButton
                 width: (editor.width - 24) / 4 >= implicitContentWidth + 24 ? (editor.width - 24) / 4 : (editor.width - 8) / 2
                 text: modelData.title
                 on: modelData.selected

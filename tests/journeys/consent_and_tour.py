@@ -20,7 +20,7 @@ STEPS = [
     ("Разбор в облаке", "Решите, можно ли отправлять текст на разбор в облако Дунмара."),
 ]
 FOOT = ("Назад", "Далее", "Начать")
-CONTROL_ROLES = ("push button", "check box", "toggle button", "spin button", "radio button", "combo box")
+CONTROL_ROLES = ("push button", "check box", "toggle button", "spin button", "push button", "combo box")
 SWITCH = "Разбор в облаке Дунмара"
 
 
@@ -171,18 +171,31 @@ def wait_switch(s, on, line):
                   lambda: switch(s).checked == on and s.find_all(line, via="atspi"), 5)
 
 
+def decoded(value):
+    """A stored preference as plain data: the file tags each value with its type."""
+    if not isinstance(value, dict) or len(value) != 1:
+        return value
+    (tag, v), = value.items()
+    if tag == "int":
+        return int(v)
+    if tag == "list":
+        return [decoded(item) for item in v]
+    if tag == "map":
+        return {k: decoded(item) for k, item in v.items()}
+    return v
+
+
 def preference(s, key):
     path = os.path.join(s.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
     try:
         with open(path, encoding="utf-8") as f:
-            return json.load(f).get(key)
+            return decoded(json.load(f).get(key))
     except (FileNotFoundError, ValueError):
         return None
 
 
 def stored_choice(s):
-    value = preference(s, "cloudAIConsent")
-    return value.get("text") if isinstance(value, dict) else value
+    return preference(s, "cloudAIConsent")
 
 
 def press_on(s, name, role, key):
@@ -199,8 +212,8 @@ def checked(s, name, role):
 def schedule_by_keys(s):
     """The six-day preset by Space; the start hour one up by the Up arrow, in its field
     named after its row. Days count from Sunday (1)."""
-    press_on(s, "6/1 (пн–сб)", "radio button", "space")
-    checked(s, "6/1 (пн–сб)", "radio button")
+    press_on(s, "6/1 (пн–сб)", "push button", "space")
+    checked(s, "6/1 (пн–сб)", "push button")
     dj.wait_until("six days stored", lambda: (preference(s, "workSchedule") or {}).get("d") == [2, 3, 4, 5, 6, 7], 5)
     press_on(s, "Начало работы, часы", "spin button", "Up")
     dj.wait_until("the start at 10:00 stored", lambda: (preference(s, "workSchedule") or {}).get("s") == 600, 5)
@@ -211,8 +224,8 @@ def schedule_by_keys(s):
 def mascot_by_keys(s):
     """A mood by Space; a card by Return opens its preview, whose choice by Return stores
     the style and marks the card."""
-    press_on(s, "Думает", "radio button", "space")
-    checked(s, "Думает", "radio button")
+    press_on(s, "Думает", "push button", "space")
+    checked(s, "Думает", "push button")
     press_on(s, "Визор", "push button", "Return")
     s.find("Выбрать", role="push button", timeout=5, via="atspi")
     press_on(s, "Выбрать", "push button", "Return")

@@ -54,9 +54,7 @@ Item {
                         hPad: 10; radius: 15
                         focusPolicy: Qt.StrongFocus
                         activeFocusOnTab: true
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.checkable: true
-                        Accessible.checked: on
+                        checked: on
                         Accessible.onPressAction: moodChip.picked()
                         Keys.onReturnPressed: moodChip.picked()
                         Keys.onEnterPressed: moodChip.picked()
@@ -92,8 +90,8 @@ Item {
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: text
-                        Accessible.checkable: true
-                        Accessible.checked: picker.chosen === card.style
+                        // Marked, not toggled: a click only asks.
+                        checked: picker.chosen === card.style
                         Accessible.onPressAction: card.clicked()
                         Keys.onReturnPressed: card.clicked()
                         Keys.onEnterPressed: card.clicked()

@@ -131,9 +131,7 @@ Item {
                     radius: 15
                     focusPolicy: Qt.StrongFocus
                     activeFocusOnTab: true
-                    Accessible.role: Accessible.RadioButton
-                    Accessible.checkable: true
-                    Accessible.checked: on
+                    checked: on
                     Accessible.onPressAction: reactionChip.picked()
                     Keys.onReturnPressed: reactionChip.picked()
                     Keys.onEnterPressed: reactionChip.picked()
