@@ -138,7 +138,6 @@ Flickable {
             ringRadius: 6
             leftPadding: 6; rightPadding: 6; topPadding: 3; bottomPadding: 3
             text: qsTranslate("Dunmar", "Политика конфиденциальности")
-            Accessible.role: Accessible.Link
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: privacyLink.text

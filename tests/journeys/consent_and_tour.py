@@ -236,7 +236,7 @@ def mascot_by_keys(s):
 
 def policy_by_keys(s):
     """The privacy policy link by Tab and Return opens the policy, and answers nothing."""
-    press_on(s, "Политика конфиденциальности", "link", "Return")
+    press_on(s, "Политика конфиденциальности", "push button", "Return")
     dj.wait_until("the policy opened", lambda: dj.opened(s) == ["https://talvek.ru/privacy"], 10)
     s.find(contains="Шаг 3 из 3")
     dj.check(stored_choice(s) is None, "opening the policy answered the consent")
