@@ -17,7 +17,7 @@ Column {
         id: chip
         property string label: text // what a reader says
         property bool on: false
-        property var colors: ({})
+        required property var colors
         height: 44
         // Marked, not toggled: a click only asks.
         checked: on
