@@ -254,7 +254,8 @@ bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         QQuickItem *focus = m_window->activeFocusItem();
-        if (inPopup(focus))
+        // A popup's keys are its own; a layer may itself lie in the popups' overlay.
+        if (!inside(focus, this) && inPopup(focus))
             return false;
         if (!inside(focus, this)) {
             // A key aimed behind the layer: the focus comes back, the key goes.

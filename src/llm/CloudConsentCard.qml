@@ -131,18 +131,22 @@ Flickable {
             }
         }
 
-        Text {
+        LiteButton {
+            id: privacyLink
+            objectName: "privacyLink"
             anchors.horizontalCenter: parent.horizontalCenter
-            textFormat: Text.PlainText
+            ringRadius: 6
+            leftPadding: 6; rightPadding: 6; topPadding: 3; bottomPadding: 3
             text: qsTranslate("Dunmar", "Политика конфиденциальности")
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            color: Theme.brandEnd
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: Qt.openUrlExternally(card.privacyUrl)
+            contentItem: Text {
+                textFormat: Text.PlainText
+                text: privacyLink.text
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.brandEnd
             }
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: Qt.openUrlExternally(card.privacyUrl)
         }
 
         Column {

@@ -736,6 +736,20 @@ int WorkScheduleEditorModel::end() const
     return m_store ? m_store->schedule().end : 0;
 }
 
+QVariantList WorkScheduleEditorModel::times()
+{
+    QVariantList out;
+    for (bool start : {true, false}) {
+        const QString title = start ? uiText("Начало работы") : uiText("Конец работы");
+        out << QVariantMap{{"icon", start ? QStringLiteral("sunrise") : QStringLiteral("sunset")},
+                           {"title", title},
+                           {"start", start},
+                           {"hoursName", uiText("%1, часы").arg(title)},
+                           {"minutesName", uiText("%1, минуты").arg(title)}};
+    }
+    return out;
+}
+
 QVariantMap WorkScheduleEditorModel::colorsFor(bool plain)
 {
     const auto rgb = [](int r, int g, int b) { return QStringLiteral("#%1%2%3").arg(r, 2, 16, QLatin1Char('0')).arg(g, 2, 16, QLatin1Char('0')).arg(b, 2, 16, QLatin1Char('0')); };

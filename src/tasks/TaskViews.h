@@ -236,6 +236,9 @@ class WorkScheduleEditorModel : public QObject
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(int start READ start NOTIFY changed)
     Q_PROPERTY(int end READ end NOTIFY changed)
+    // The start and the end of the day, each with its hour and minute fields:
+    // {icon, title, start, hoursName, minutesName}.
+    Q_PROPERTY(QVariantList times READ times CONSTANT)
     Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
     Q_PROPERTY(QString pickerLocale READ pickerLocale CONSTANT)
 public:
@@ -248,6 +251,7 @@ public:
     QString summary() const;
     int start() const;
     int end() const;
+    static QVariantList times();
     QVariantMap colors() const;
     static QVariantMap colorsFor(bool plain);
     QString pickerLocale() const;

@@ -11,30 +11,63 @@ Column {
     WorkScheduleEditorModel { id: schedule }
     readonly property var colors: schedule.colors
 
+    // A chip of the editor: a preset or a day. Tab, Space and Return work as
+    // the mouse does.
+    component ScheduleChip: FlatButton {
+        id: chip
+        property string label: text // what a reader says
+        property bool on: false
+        required property var colors
+        height: 44
+        // Marked, not toggled: a click only asks.
+        checked: on
+        focusPolicy: Qt.StrongFocus
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: chip.clicked()
+        Keys.onReturnPressed: chip.clicked()
+        Keys.onEnterPressed: chip.clicked()
+        background: Rectangle {
+            radius: 12
+            color: chip.on ? chip.colors.chipFillOn : "transparent"
+            border.width: 1
+            border.color: chip.on ? chip.colors.accent : chip.colors.chipBorderOff
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -2
+                radius: 14
+                color: "transparent"
+                border.width: 1.5
+                border.color: Theme.brandEnd
+                visible: chip.visualFocus
+            }
+        }
+        contentItem: Text {
+            text: chip.text
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 10
+            font: Theme.font(13.5, chip.on ? Font.DemiBold : Font.Normal)
+            color: chip.on ? chip.colors.chipTextOn : chip.colors.chipTextOff
+        }
+    }
+
     Flow {
         width: parent.width
         spacing: 8
         Repeater {
             model: schedule.presets
-            delegate: Rectangle {
+            delegate: ScheduleChip {
                 required property var modelData
-                width: (editor.width - 24) / 4 >= chipText.implicitWidth + 24 ? (editor.width - 24) / 4 : (editor.width - 8) / 2
-                height: 44
-                radius: 12
-                color: modelData.selected ? editor.colors.chipFillOn : "transparent"
-                border.width: 1
-                border.color: modelData.selected ? editor.colors.accent : editor.colors.chipBorderOff
-                Accessible.role: Accessible.Button
-                Accessible.checked: modelData.selected
-                Text {
-                    id: chipText
-                    anchors.centerIn: parent
-                    text: modelData.title
-                    textFormat: Text.PlainText
-                    font: Theme.font(13.5, modelData.selected ? Font.DemiBold : Font.Normal)
-                    color: modelData.selected ? editor.colors.chipTextOn : editor.colors.chipTextOff
-                }
-                MouseArea { anchors.fill: parent; onClicked: schedule.selectPreset(modelData.preset) }
+                objectName: "schedulePreset"
+                colors: editor.colors
+                width: (editor.width - 24) / 4 >= implicitContentWidth + 24 ? (editor.width - 24) / 4 : (editor.width - 8) / 2
+                text: modelData.title
+                on: modelData.selected
+                onClicked: schedule.selectPreset(modelData.preset)
             }
         }
     }
@@ -54,26 +87,15 @@ Column {
             spacing: 5
             Repeater {
                 model: schedule.days
-                delegate: Rectangle {
+                delegate: ScheduleChip {
                     required property var modelData
+                    objectName: "scheduleDay"
+                    colors: editor.colors
                     width: (editor.width - 30) / 7
-                    height: 44
-                    radius: 12
-                    color: modelData.on ? editor.colors.chipFillOn : "transparent"
-                    border.width: 1
-                    border.color: modelData.on ? editor.colors.accent : editor.colors.chipBorderOff
-                    Accessible.name: modelData.accessible
-                    Accessible.checked: modelData.on
-                    Text {
-                        anchors.centerIn: parent
-                        text: modelData.label
-                        textFormat: Text.PlainText
-                        fontSizeMode: Text.HorizontalFit
-                        minimumPixelSize: 10
-                        font: Theme.font(13.5, modelData.on ? Font.DemiBold : Font.Normal)
-                        color: modelData.on ? editor.colors.chipTextOn : editor.colors.chipTextOff
-                    }
-                    MouseArea { anchors.fill: parent; onClicked: schedule.toggleDay(modelData.day) }
+                    text: modelData.label
+                    label: modelData.accessible
+                    on: modelData.on
+                    onClicked: schedule.toggleDay(modelData.day)
                 }
             }
         }
@@ -100,10 +122,7 @@ Column {
                 id: hours
                 width: parent.width
                 Repeater {
-                    model: [
-                        { icon: "sunrise", title: qsTranslate("Dunmar", "Начало работы"), start: true },
-                        { icon: "sunset", title: qsTranslate("Dunmar", "Конец работы"), start: false }
-                    ]
+                    model: schedule.times
                     delegate: Item {
                         required property var modelData
                         required property int index
@@ -128,12 +147,14 @@ Column {
                             anchors.verticalCenter: parent.verticalCenter
                             readonly property int value: modelData.start ? schedule.start : schedule.end
                             NumberField {
+                                Accessible.name: modelData.hoursName
                                 from: 0; to: 23
                                 value: Math.floor(parent.value / 60)
                                 onValueModified: modelData.start ? schedule.setStart(value * 60 + parent.value % 60)
                                                                  : schedule.setEnd(value * 60 + parent.value % 60)
                             }
                             NumberField {
+                                Accessible.name: modelData.minutesName
                                 from: 0; to: 59
                                 value: parent.value % 60
                                 onValueModified: modelData.start ? schedule.setStart(Math.floor(parent.value / 60) * 60 + value)

@@ -1,7 +1,9 @@
 """The cloud choice and the tour. At the window's smallest size every control of each
 first-run step can be brought into sight, with the wheel and with Tab, and a scroll bar
-shows where a step is taller than the window; the consent step is answered with one
-click. The privacy page marks the choice that holds, changes it with one click or with
+shows where a step is taller than the window; each step's controls work from the
+keyboard (a schedule preset and the hour fields, named after their row; the mascot's
+moods and cards, through the card's preview; the privacy policy link); the consent step
+is answered with one click. The privacy page marks the choice that holds, changes it with one click or with
 Space, and the choice outlives a restart. The tour replayed from the settings marks the
 choice on its consent card, and is left by Escape and, a second time, by its close
 button, back to the settings."""
@@ -18,7 +20,7 @@ STEPS = [
     ("Разбор в облаке", "Решите, можно ли отправлять текст на разбор в облако Дунмара."),
 ]
 FOOT = ("Назад", "Далее", "Начать")
-CONTROL_ROLES = ("push button", "check box", "toggle button", "spin button", "radio button", "combo box")
+CONTROL_ROLES = ("push button", "check box", "toggle button", "spin button", "push button", "combo box")
 SWITCH = "Разбор в облаке Дунмара"
 
 
@@ -169,14 +171,75 @@ def wait_switch(s, on, line):
                   lambda: switch(s).checked == on and s.find_all(line, via="atspi"), 5)
 
 
-def stored_choice(s):
+def decoded(value):
+    """A stored preference as plain data: the file tags each value with its type."""
+    if not isinstance(value, dict) or len(value) != 1:
+        return value
+    (tag, v), = value.items()
+    if tag == "int":
+        return int(v)
+    if tag == "list":
+        return [decoded(item) for item in v]
+    if tag == "map":
+        return {k: decoded(item) for k, item in v.items()}
+    return v
+
+
+def preference(s, key):
     path = os.path.join(s.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
     try:
         with open(path, encoding="utf-8") as f:
-            value = json.load(f).get("cloudAIConsent")
+            return decoded(json.load(f).get(key))
     except (FileNotFoundError, ValueError):
         return None
-    return value.get("text") if isinstance(value, dict) else value
+
+
+def stored_choice(s):
+    return preference(s, "cloudAIConsent")
+
+
+def press_on(s, name, role, key):
+    """Tabs to the control `name` and presses `key` on it."""
+    s.tab_to(name, role=role)
+    s.key(key)
+
+
+def checked(s, name, role):
+    return dj.wait_until("%s marked" % name, lambda: next(
+        (e for e in s.find_all(name, role=role, via="atspi") if e.checked), None), 5)
+
+
+def schedule_by_keys(s):
+    """The six-day preset by Space; the start hour one up by the Up arrow, in its field
+    named after its row. Days count from Sunday (1)."""
+    press_on(s, "6/1 (пн–сб)", "push button", "space")
+    checked(s, "6/1 (пн–сб)", "push button")
+    dj.wait_until("six days stored", lambda: (preference(s, "workSchedule") or {}).get("d") == [2, 3, 4, 5, 6, 7], 5)
+    press_on(s, "Начало работы, часы", "spin button", "Up")
+    dj.wait_until("the start at 10:00 stored", lambda: (preference(s, "workSchedule") or {}).get("s") == 600, 5)
+    for name in ("Начало работы, минуты", "Конец работы, часы", "Конец работы, минуты"):
+        s.tab_to(name, role="spin button")
+
+
+def mascot_by_keys(s):
+    """A mood by Space; a card by Return opens its preview, whose choice by Return stores
+    the style and marks the card."""
+    press_on(s, "Думает", "push button", "space")
+    checked(s, "Думает", "push button")
+    press_on(s, "Визор", "push button", "Return")
+    s.find("Выбрать", role="push button", timeout=5, via="atspi")
+    press_on(s, "Выбрать", "push button", "Return")
+    dj.wait_until("the visor stored", lambda: preference(s, "mascotStyle") == "visor", 5)
+    dj.wait_until("the preview closed", lambda: not s.find_all("Выбрать", role="push button", via="atspi"), 5)
+    checked(s, "Визор", "push button")
+
+
+def policy_by_keys(s):
+    """The privacy policy link by Tab and Return opens the policy, and answers nothing."""
+    press_on(s, "Политика конфиденциальности", "push button", "Return")
+    dj.wait_until("the policy opened", lambda: dj.opened(s) == ["https://talvek.ru/privacy"], 10)
+    s.find(contains="Шаг 3 из 3")
+    dj.check(stored_choice(s) is None, "opening the policy answered the consent")
 
 
 def open_privacy(s):
@@ -186,7 +249,7 @@ def open_privacy(s):
 
 
 def journey(s):
-    s.start(timeout=5)
+    s.start(timeout=5, env=dj.fake_opener(s))
     s.find(contains="Шаг 1 из 3", timeout=10)
     dj.focus_window(s)
     width, height = smallest_size(s)
@@ -206,6 +269,7 @@ def journey(s):
         print("step %d: %s; %d things in sight by the wheel; Tab stops %d times, in sight: %r"
               % (number, "scrolls" if tall else "fits", len(wheel), stops, tab))
         s.screenshot("step-%d-smallest" % number)
+        (schedule_by_keys, mascot_by_keys, policy_by_keys)[number - 1](s)
         if number < len(STEPS):
             s.find("Далее", role="push button").click()
 

@@ -1416,6 +1416,27 @@ def finish_first_run(s):
     s.find("Настройки", role="push button", timeout=10)
 
 
+def fake_opener(s):
+    """An xdg-open that only writes down what it was asked to open: the environment that
+    puts it first on the program's PATH."""
+    folder = os.path.join(s.root, "fakebin")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, "xdg-open")
+    with open(path, "w") as f:
+        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % os.path.join(s.root, "opened.txt"))
+    os.chmod(path, 0o755)
+    return {"PATH": folder + ":" + s.env["PATH"]}
+
+
+def opened(s):
+    """What the fake xdg-open was asked to open, in order."""
+    try:
+        with open(os.path.join(s.root, "opened.txt")) as f:
+            return f.read().split()
+    except FileNotFoundError:
+        return []
+
+
 def row_of(s, title):
     """The list row showing `title`, from the accessibility tree."""
     return s.find(contains=title, role="list item", timeout=5, via="atspi")

@@ -7,7 +7,6 @@ and a restart keeps it all."""
 import glob
 import json
 import os
-import stat
 import time
 
 import dunmar_journey as dj
@@ -41,25 +40,6 @@ def seed(s):
         f.write("накладная\n")
 
 
-def fake_opener(s):
-    """An xdg-open that only writes down what it was asked to open."""
-    folder = os.path.join(s.root, "fakebin")
-    os.makedirs(folder, exist_ok=True)
-    path = os.path.join(folder, "xdg-open")
-    with open(path, "w") as f:
-        f.write('#!/bin/sh\nprintf "%%s\\n" "$@" >> "%s"\n' % os.path.join(s.root, "opened.txt"))
-    os.chmod(path, os.stat(path).st_mode | stat.S_IEXEC)
-    return {"PATH": folder + ":" + s.env["PATH"]}
-
-
-def opened(s):
-    try:
-        with open(os.path.join(s.root, "opened.txt")) as f:
-            return f.read().split()
-    except FileNotFoundError:
-        return []
-
-
 def board_on_disk(s):
     text = s.read("projects.json")
     return json.loads(text)[0] if text else None
@@ -71,7 +51,7 @@ def card(s, card_id):
 
 def journey(s):
     seed(s)
-    env = fake_opener(s)
+    env = dj.fake_opener(s)
     s.start(timeout=10, env=env)
     dj.finish_first_run(s)
 
@@ -105,7 +85,7 @@ def journey(s):
     link = s.find("example.org", timeout=5, via="atspi")
     dj.check(not s.find_all(contains="passwd", role="link", via="atspi"), "a file link was offered")
     link.click()
-    dj.wait_until("the link opened", lambda: opened(s) == ["https://example.org/x"], 5)
+    dj.wait_until("the link opened", lambda: dj.opened(s) == ["https://example.org/x"], 5)
     s.screenshot("editor")
     s.key("Escape")
     dj.wait_until("the editor closed", lambda: not s.find_all("Удалить карточку", role="push button", via="atspi"), 5)

@@ -433,6 +433,14 @@ Window {
         T.AbstractButton { objectName: "bareFirst"; focusPolicy: Qt.StrongFocus; x: 100; y: 200; width: 40; height: 40 }
         T.AbstractButton { objectName: "bareSecond"; focusPolicy: Qt.StrongFocus; x: 160; y: 200; width: 40; height: 40 }
     }
+    ModalLayer {
+        objectName: "overlaid"
+        parent: T.Overlay.overlay
+        anchors.fill: parent
+        visible: up
+        T.AbstractButton { objectName: "overlaidFirst"; focus: true; focusPolicy: Qt.StrongFocus; x: 100; y: 250; width: 40; height: 40 }
+        T.AbstractButton { objectName: "overlaidSecond"; focusPolicy: Qt.StrongFocus; x: 160; y: 250; width: 40; height: 40 }
+    }
 }
 )";
 
@@ -578,6 +586,23 @@ TEST_F(ModalLayerView, TabFromTheLayerItselfReachesItsControls)
     QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(focusName(), "bareSecond");
     setUp("bare", false);
+    EXPECT_EQ(focusName(), "behind");
+}
+
+TEST_F(ModalLayerView, ALayerInThePopupsOverlayKeepsTabInside)
+{
+    // A cover lies over the whole window in the overlay that popups use; Tab
+    // past its last control still comes round to its first.
+    item("behind")->forceActiveFocus();
+    setUp("overlaid", true);
+    ASSERT_EQ(focusName(), "overlaidFirst");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "overlaidSecond");
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(focusName(), "overlaidFirst");
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focusName(), "overlaidSecond");
+    setUp("overlaid", false);
     EXPECT_EQ(focusName(), "behind");
 }
 

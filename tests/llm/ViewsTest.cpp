@@ -8,6 +8,7 @@
 #include "platform/hub/ModelHub.h"
 #include "platform/Keychain.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
 #include <QQmlComponent>
@@ -26,6 +27,17 @@
 using namespace dunmar;
 
 namespace {
+
+// Takes the links the program opens in place of the desktop.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    LinkCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~LinkCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl &url) { opened << url; }
+};
 
 // Loads a QML text into a window of the given size.
 class ViewTest : public ::testing::Test
@@ -117,8 +129,16 @@ TEST_F(ViewTest, TheConsentCardMarksTheAnswerThatHoldsAndAnswersByMouseOrKeyboar
     EXPECT_FALSE(device->property("checked").toBool());
     EXPECT_TRUE(test::findItem(card, "allowHolds")->isVisible());
 
-    // Tab reaches each answer and Space gives it; a click gives the other.
+    // Tab reaches the policy link, which Return opens without answering; then each
+    // answer, and Space gives it; a click gives the other.
+    LinkCatcher links;
     card->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QQuickItem *link = test::findItem(card, "privacyLink");
+    ASSERT_TRUE(link && link->hasActiveFocus());
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(links.opened, QList<QUrl>{QUrl("https://talvek.ru/privacy")});
+    EXPECT_TRUE(card->property("got").toStringList().isEmpty());
     QTest::keyClick(&window, Qt::Key_Tab);
     QTest::keyClick(&window, Qt::Key_Tab);
     ASSERT_TRUE(device->hasActiveFocus());
@@ -303,3 +323,5 @@ TEST_F(ViewTest, TheModelPanelShowsOneStateAreaAtATime)
 }
 
 } // namespace
+
+#include "ViewsTest.moc"

@@ -232,6 +232,52 @@ TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
     EXPECT_EQ(PetConfig::decode(*stored("customPet")), PetConfig::fallback());
 }
 
+TEST_F(MascotViews, TheKeyboardPicksAMoodAndChoosesACardThroughItsPreview)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Dunmar.Mascot\n"
+                      "ApplicationWindow { width: 420; height: 820; visible: true\n"
+                      "  MascotPicker { objectName: 'picker'; anchors.fill: parent } }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    window->requestActivate();
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    auto *picker = qvariant_cast<MascotPickerModel *>(root->findChild<QQuickItem *>("picker")->property("model"));
+    ASSERT_NE(picker, nullptr);
+    const auto tabTo = [&](const QString &name) {
+        for (int i = 0; i < 20; ++i) {
+            QQuickItem *focus = window->activeFocusItem();
+            if (focus && focus->objectName() == name)
+                return true;
+            QTest::keyClick(window, Qt::Key_Tab);
+        }
+        return false;
+    };
+
+    // The moods come first: Space picks one.
+    ASSERT_TRUE(tabTo("moodChip-thinking"));
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(picker->previewMood(), "thinking");
+    EXPECT_TRUE(window->activeFocusItem()->property("checked").toBool());
+
+    // Return on a card opens its preview; Tab reaches its choice, Return stores it.
+    ASSERT_TRUE(tabTo("card-visor"));
+    QQuickItem *card = window->activeFocusItem();
+    EXPECT_FALSE(card->property("checked").toBool());
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(picker->opened(), "visor");
+    ASSERT_TRUE(test::waitFor([&] { return itemNamed(window->contentItem(), "choose") != nullptr; }));
+    ASSERT_TRUE(tabTo("choose"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(stored("mascotStyle"), "visor");
+    EXPECT_TRUE(test::waitFor([&] { return picker->opened().isEmpty(); }));
+    EXPECT_TRUE(card->property("checked").toBool());
+}
+
 TEST_F(MascotViews, OnlyAnInteractiveMascotTakesTaps)
 {
     QQmlEngine engine;

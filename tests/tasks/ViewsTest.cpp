@@ -197,6 +197,24 @@ TEST(ScheduleEditor, PresetsDaysAndTimes)
     EXPECT_EQ(WorkScheduleEditorModel::colorsFor(true).value("accent").toString(), "#5c86d8");
 }
 
+TEST(ScheduleEditor, TimeFieldsAreNamedAfterTheirRow)
+{
+    const QVariantList times = WorkScheduleEditorModel::times();
+    ASSERT_EQ(times.size(), 2);
+    const struct {
+        bool start;
+        const char *title, *hours, *minutes;
+    } rows[] = {{true, "Начало работы", "Начало работы, часы", "Начало работы, минуты"},
+                {false, "Конец работы", "Конец работы, часы", "Конец работы, минуты"}};
+    for (int i = 0; i < 2; ++i) {
+        const QVariantMap row = times.at(i).toMap();
+        EXPECT_EQ(row.value("start").toBool(), rows[i].start) << i;
+        EXPECT_EQ(row.value("title").toString(), QString::fromUtf8(rows[i].title)) << i;
+        EXPECT_EQ(row.value("hoursName").toString(), QString::fromUtf8(rows[i].hours)) << i;
+        EXPECT_EQ(row.value("minutesName").toString(), QString::fromUtf8(rows[i].minutes)) << i;
+    }
+}
+
 TEST(TasksViews, QmlViewsLoad)
 {
     TaskItem shown = makeTask("Показать", TaskItem::Priority::Urgent, "Завтра");

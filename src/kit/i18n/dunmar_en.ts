@@ -584,6 +584,14 @@
         <translation>End of work</translation>
     </message>
     <message>
+        <source>%1, часы</source>
+        <translation>%1, hours</translation>
+    </message>
+    <message>
+        <source>%1, минуты</source>
+        <translation>%1, minutes</translation>
+    </message>
+    <message>
         <source>задача</source>
         <translation>task</translation>
     </message>

@@ -47,11 +47,27 @@ Item {
                 Repeater {
                     model: picker.moodChips
                     Chip {
+                        id: moodChip
                         objectName: "moodChip-" + modelData.mood
                         label: modelData.title
                         on: picker.previewMood === modelData.mood
                         hPad: 10; radius: 15
+                        focusPolicy: Qt.StrongFocus
+                        activeFocusOnTab: true
+                        checked: on
+                        Accessible.onPressAction: moodChip.picked()
+                        Keys.onReturnPressed: moodChip.picked()
+                        Keys.onEnterPressed: moodChip.picked()
                         onPicked: picker.previewMood = modelData.mood
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -2
+                            radius: moodChip.radius + 2
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: Theme.brandEnd
+                            visible: moodChip.visualFocus
+                        }
                     }
                 }
             }
@@ -70,6 +86,15 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 10
                         implicitHeight: cardColumn.implicitHeight + 28
+                        focusPolicy: Qt.StrongFocus
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        // Marked, not toggled: a click only asks.
+                        checked: picker.chosen === card.style
+                        Accessible.onPressAction: card.clicked()
+                        Keys.onReturnPressed: card.clicked()
+                        Keys.onEnterPressed: card.clicked()
                         onClicked: picker.select(card.style)
 
                         Rectangle {
@@ -78,6 +103,16 @@ Item {
                             color: Theme.controlSurface
                             border.width: 1
                             border.color: picker.chosen === card.style ? Theme.accent : Theme.line
+                        }
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -2
+                            radius: 20
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: Theme.brandEnd
+                            visible: card.visualFocus
+                            z: 10
                         }
                         ColumnLayout {
                             id: cardColumn

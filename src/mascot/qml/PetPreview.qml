@@ -20,7 +20,8 @@ Item {
     // The ink on the accent fill.
     readonly property color onAccent: Theme.onAccent
 
-    // A full-width button of the page, its label shrinking slightly while held.
+    // A full-width button of the page, its label shrinking slightly while held;
+    // Tab, Space and Return work as the mouse does.
     component PageButton: PressButton {
         id: button
         property string label
@@ -31,7 +32,26 @@ Item {
         property bool bold: false
         Layout.fillWidth: true
         scale_: 0.97
-        background: Rectangle { radius: 14; color: button.fill }
+        focusPolicy: Qt.StrongFocus
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: button.clicked()
+        Keys.onReturnPressed: button.clicked()
+        Keys.onEnterPressed: button.clicked()
+        background: Rectangle {
+            radius: 14
+            color: button.fill
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -2
+                radius: 16
+                color: "transparent"
+                border.width: 1.5
+                border.color: Theme.brandEnd
+                visible: button.visualFocus
+            }
+        }
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
@@ -104,11 +124,27 @@ Item {
             Repeater {
                 model: preview.reactionMoods
                 Chip {
+                    id: reactionChip
                     objectName: "reaction-" + modelData.mood
                     label: modelData.title
                     on: preview.mood === modelData.mood
                     radius: 15
+                    focusPolicy: Qt.StrongFocus
+                    activeFocusOnTab: true
+                    checked: on
+                    Accessible.onPressAction: reactionChip.picked()
+                    Keys.onReturnPressed: reactionChip.picked()
+                    Keys.onEnterPressed: reactionChip.picked()
                     onPicked: preview.mood = modelData.mood
+                    Rectangle {
+                        anchors.fill: parent
+                        anchors.margins: -2
+                        radius: reactionChip.radius + 2
+                        color: "transparent"
+                        border.width: 1.5
+                        border.color: Theme.brandEnd
+                        visible: reactionChip.visualFocus
+                    }
                 }
             }
         }
