@@ -17,31 +17,18 @@ Item {
     readonly property bool scrollsItself: !app.nav.showProjects
     implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
 
-    // The project boards' home, while the page lists the boards (offered by
-    // their area). Made the first time the boards show, or in the background a
-    // while after the tab was made, and kept, hidden, while the list shows, as
-    // the list is kept while the boards show.
+    // The project boards' home, while the page lists the boards (offered by their area).
     Loader {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
-        property bool made: false
-        asynchronous: !app.nav.showProjects
-        Timer {
-            interval: 4000
-            running: !projectsPage.made
-            onTriggered: projectsPage.made = true
-        }
-        active: (made || app.nav.showProjects) && viewUrl.toString() !== ""
-        visible: active && app.nav.showProjects
+        active: app.nav.showProjects && viewUrl.toString() !== ""
+        visible: active
         function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
-        onLoaded: {
-            made = true
-            item.width = Qt.binding(() => projectsPage.width)
-        }
+        onLoaded: item.width = Qt.binding(() => projectsPage.width)
     }
 
     TasksTabModel {
@@ -101,9 +88,7 @@ Item {
         anchors.fill: parent
         visible: !app.nav.showProjects
         clip: true
-        // Let go while the boards show (the tab then takes their height, which
-        // the hidden list would fill with rows); kept while the shell hides the tab.
-        model: !app.nav.showProjects ? tabModel.rows : null
+        model: visible ? tabModel.rows : null
         delegate: rowDelegate
         keyNavigationEnabled: false
         cacheBuffer: 400
@@ -195,7 +180,7 @@ Item {
                     Column {
                         id: archiveRows
                         width: parent.width
-                        Repeater { model: tabModel.hasArchive && tabModel.archiveOpen ? tabModel.archiveRows : null; delegate: rowDelegate }
+                        Repeater { model: archiveList.visible ? tabModel.archiveRows : null; delegate: rowDelegate }
                     }
                 }
 

@@ -35,9 +35,7 @@ FocusScope {
         listed: tab.openStep >= 2
     }
 
-    // Each time the tab comes into sight (it may be made ahead, hidden).
-    Component.onCompleted: if (visible) tabModel.appeared()
-    onVisibleChanged: if (visible) tabModel.appeared()
+    Component.onCompleted: tabModel.appeared()
 
     // The tab opens in steps, one a frame: the composer, then the board and
     // the people, then the list worked out, then its rows made.
