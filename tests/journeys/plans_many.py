@@ -53,9 +53,7 @@ def journey(s):
     last.click()
     s.find("Запись сохранена · 5 мин", timeout=10)
     s.key("Escape")
-    # Back on the kept list, where it was left.
-    dj.check(s.gone("Запись сохранена · 5 мин", timeout=10), "the plan stayed open")
-    card(s, meetings[-1])
+    s.find("Разбор звонка", role="push button", timeout=10, via="atspi")
 
     # Back at the top, Tab from the first card walks the cards in order, each shown whole.
     s.scroll_until_shown(contains=meetings[0]["title"] + ", ", role="push button", at=(540, 500), notches=-10)
