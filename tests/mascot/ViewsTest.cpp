@@ -35,6 +35,33 @@ protected:
     SettingsSuite *settings() { return SettingsSuite::standard(); }
     std::optional<QString> stored(const char *key) { return settings()->stringValue(QLatin1String(key)); }
 
+    // The picker page alone in a shown window.
+    struct PickerWindow
+    {
+        QQmlEngine engine;
+        std::unique_ptr<QObject> root;
+        QQuickWindow *window = nullptr;
+        QQuickItem *page = nullptr;
+        MascotPickerModel *model = nullptr;
+    };
+    void showPicker(PickerWindow &w)
+    {
+        w.engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&w.engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Dunmar.Mascot\n"
+                          "ApplicationWindow { width: 420; height: 820; visible: true\n"
+                          "  MascotPicker { objectName: 'picker'; anchors.fill: parent } }",
+                          QUrl());
+        w.root.reset(component.create());
+        ASSERT_TRUE(w.root) << component.errorString().toStdString();
+        w.window = qobject_cast<QQuickWindow *>(w.root.get());
+        w.window->requestActivate();
+        ASSERT_TRUE(test::waitFor([&] { return w.window->isExposed(); }));
+        w.page = w.root->findChild<QQuickItem *>("picker");
+        w.model = qvariant_cast<MascotPickerModel *>(w.page->property("model"));
+        ASSERT_NE(w.model, nullptr);
+    }
+
     test::ScopedHome home;
     ScopedVirtualClock clock;
 };
@@ -184,20 +211,11 @@ TEST_F(MascotViews, BuilderEditsWithoutStoringUntilDone)
 
 TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
 {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Dunmar.Mascot\n"
-                      "ApplicationWindow { width: 420; height: 820; visible: true\n"
-                      "  MascotPicker { objectName: 'picker'; anchors.fill: parent } }",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
-    auto *pickerPage = root->findChild<QQuickItem *>("picker");
-    auto *picker = qvariant_cast<MascotPickerModel *>(pickerPage->property("model"));
-    ASSERT_NE(picker, nullptr);
+    PickerWindow shown;
+    ASSERT_NO_FATAL_FAILURE(showPicker(shown));
+    QQuickWindow *window = shown.window;
+    QQuickItem *pickerPage = shown.page;
+    MascotPickerModel *picker = shown.model;
 
     QList<Mascot *> cards = mascotsIn(pickerPage);
     EXPECT_EQ(cards.size(), 6); // the "none" card shows an icon instead (its mascot stays hidden)
@@ -234,20 +252,10 @@ TEST_F(MascotViews, PagesLoadAndTheCoversPauseTheCardsBeneath)
 
 TEST_F(MascotViews, TheKeyboardPicksAMoodAndChoosesACardThroughItsPreview)
 {
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Dunmar.Mascot\n"
-                      "ApplicationWindow { width: 420; height: 820; visible: true\n"
-                      "  MascotPicker { objectName: 'picker'; anchors.fill: parent } }",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    window->requestActivate();
-    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
-    auto *picker = qvariant_cast<MascotPickerModel *>(root->findChild<QQuickItem *>("picker")->property("model"));
-    ASSERT_NE(picker, nullptr);
+    PickerWindow shown;
+    ASSERT_NO_FATAL_FAILURE(showPicker(shown));
+    QQuickWindow *window = shown.window;
+    MascotPickerModel *picker = shown.model;
     const auto tabTo = [&](const QString &name) {
         for (int i = 0; i < 20; ++i) {
             QQuickItem *focus = window->activeFocusItem();
