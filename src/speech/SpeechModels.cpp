@@ -33,6 +33,10 @@ QStringList SpeechModels::whisperParts()
 
 QUrl SpeechModels::hubBase()
 {
+    // A test hub named by DUNMAR_SPEECH_HUB, so that no test reaches the public one.
+    const QUrl given(qEnvironmentVariable("DUNMAR_SPEECH_HUB"));
+    if (given.isValid() && given.scheme() == QLatin1String("https") && !given.host().isEmpty())
+        return given;
     return QUrl(QStringLiteral("https://huggingface.co"));
 }
 

@@ -83,6 +83,7 @@ public:
     static constexpr int kSmallestWindow = 16000; // samples; a window this short is not separated
     // The files of the published repository the engine needs, in the order they are checked.
     static QStringList whisperParts();
+    // The public hub, or the https address in DUNMAR_SPEECH_HUB.
     static QUrl hubBase();
 
     SpeechModels(SettingsSuite *settings, ModelHub *hub, WiFiGate *gate, QObject *parent = nullptr);
