@@ -46,7 +46,6 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
         spacing: 0
-        lineSpacing: view.lineSpacing
         visible: !runs.empty || runs.caret && view.placeholder === ""
 
         Text {
@@ -55,6 +54,7 @@ Item {
             text: runs.still
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            bottomPadding: view.lineSpacing
             font: Theme.font(view.size)
             color: view.color
         }
@@ -69,6 +69,7 @@ Item {
                 readonly property color shade: runs.colour(kind, age, view.color)
                 text: run.text
                 textFormat: Text.PlainText
+                bottomPadding: view.lineSpacing
                 font: Theme.font(view.size)
                 color: shade
                 opacity: runs.opacity(kind, age)
@@ -84,7 +85,7 @@ Item {
                 Rectangle {
                     readonly property real share: runs.strike(run.kind, run.age)
                     visible: share > 0
-                    y: run.height / 2 + 1
+                    y: (run.height - run.bottomPadding) / 2 + 1
                     width: share * run.width
                     height: 1.4
                     color: run.shade
@@ -96,6 +97,7 @@ Item {
             visible: runs.caret
             text: runs.caretText
             textFormat: Text.PlainText
+            bottomPadding: view.lineSpacing
             font: Theme.font(view.size)
             color: runs.caretColour(view.color)
             opacity: runs.caretOpacity(runs.time)
