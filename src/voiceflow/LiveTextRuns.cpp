@@ -350,7 +350,7 @@ QVariant LiveTextRuns::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> LiveTextRuns::roleNames() const
 {
-    return {{TextRole, "text"}, {KindRole, "kind"}, {BornRole, "born"}, {IdRole, "tokenId"}};
+    return {{TextRole, "runText"}, {KindRole, "kind"}, {BornRole, "born"}, {IdRole, "tokenId"}};
 }
 
 double LiveTextRuns::now() const

@@ -62,12 +62,12 @@ Item {
             model: runs
             Text {
                 id: run
-                required property string text
+                required property string runText
                 required property int kind
                 required property real born
                 readonly property real age: runs.time - born
                 readonly property color shade: runs.colour(kind, age, view.color)
-                text: run.text
+                text: run.runText
                 textFormat: Text.PlainText
                 bottomPadding: view.lineSpacing
                 font: Theme.font(view.size)

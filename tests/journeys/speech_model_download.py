@@ -103,7 +103,9 @@ def journey(s):
         s.wait_diag(r"^запись началась: note$", timeout=30)
         s.find("Закончить", role="push button", timeout=15)
         subprocess.run(["paplay", "--device=virt", wav], env=dict(os.environ, **env), timeout=60, check=True)
-        dj.wait_until("the live text", lambda: s.find_all(contains="Купить хлеб", via="atspi") or None, 40)
+        dj.wait_until("the live text", lambda: s.find_all(contains="Купить хлеб", role="label", via="atspi") or None, 40)
+        # What the window draws, read off the screen: the runs, not only the accessible text.
+        s.find(contains="хлеб и молоко", via="ocr", timeout=20)
         s.screenshot("live")
         dj.check(s.stop() == 0, "the program did not quit cleanly")
     finally:
