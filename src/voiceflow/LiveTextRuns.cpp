@@ -299,7 +299,14 @@ void LiveTextRuns::show(const LiveText &text, double at)
         rows.append(next.runs.mid(common));
         endInsertRows();
     }
-    m_shown.still = next.still;
+    if (next.still != m_shown.still) {
+        m_shown.still = next.still;
+        m_stillTail = next.still;
+        if (m_stillTail.size() > stillTail) {
+            const qsizetype cut = m_stillTail.indexOf(u' ', m_stillTail.size() - stillTail);
+            m_stillTail = cut < 0 ? m_stillTail.right(stillTail) : m_stillTail.mid(cut + 1);
+        }
+    }
     Q_EMIT runsChanged();
     setTime(at);
 }
@@ -318,7 +325,7 @@ void LiveTextRuns::setTime(double time)
 
 QString LiveTextRuns::plainText() const
 {
-    QString out = m_shown.still;
+    QString out = m_stillTail;
     for (const LiveRun &run : m_shown.runs)
         out += run.text;
     return out;

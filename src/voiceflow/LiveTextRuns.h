@@ -89,7 +89,10 @@ public:
     void setCaret(bool caret);
     bool strict() const { return m_strict; }
     void setStrict(bool strict);
-    QString still() const { return m_shown.still; }
+    // The end of the still text: at most stillTail characters, from a word's
+    // start, so that a long note lays out only what the view can show.
+    static constexpr qsizetype stillTail = 600;
+    QString still() const { return m_stillTail; }
     bool empty() const { return m_shown.still.isEmpty() && m_shown.runs.isEmpty(); }
     QString caretText() const { return empty() ? QStringLiteral("|") : QStringLiteral(" |"); }
     bool animating() const { return m_animating; }
@@ -134,6 +137,7 @@ private:
     double m_time = 0;
     bool m_animating = false;
     LiveRuns m_shown;
+    QString m_stillTail;
 };
 
 } // namespace dunmar

@@ -199,6 +199,19 @@ TEST(LiveTextRuns, UnchangedTokensKeepTheirRowsNewOnesAreAddedRevisedOnesReplace
     EXPECT_EQ(LiveTextRuns().caretText(), "|");
 }
 
+TEST(LiveTextRuns, ALongNoteShowsOnlyTheEndOfItsStillTextFromAWordsStart)
+{
+    LiveTextRuns model;
+    model.show(russian(numbered(1000), 0), 1);
+    // w0…w959 are still; the last 600 characters are the space before
+    // w840 and the 120 words w840…w959 of four letters each.
+    QStringList tail;
+    for (int i = 840; i < 960; ++i)
+        tail << QStringLiteral("w%1").arg(i);
+    EXPECT_EQ(model.still(), tail.join(' '));
+    EXPECT_EQ(model.shown().still.size(), 10 * 2 + 90 * 3 + 860 * 4 + 959);
+}
+
 TEST(LiveTextRuns, RandomRecogniserUpdatesAlwaysLeaveTheRowsOfTheRule)
 {
     test::Mutator random(20261220);
