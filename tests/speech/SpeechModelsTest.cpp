@@ -230,18 +230,26 @@ TEST_F(SpeechModelsTest, APauseKeepsThePartialFileAndTheResumeAsksForTheRest)
 {
     // 20 000 bytes of the weights at once, then a byte a tick: under way
     // until the pause whatever the machine's speed.
+    server.bytesPerSecond = 200000; // 20 000 bytes a tenth of a second
     server.throttleAfter[kRepo + "/model.safetensors"] = 20000;
     auto models = make();
     bool done = false;
     auto task = track(models->ensureWhisper(false), done);
     const QString part = SpeechModels::whisperModelFolder() + "/model.safetensors.part";
-    ASSERT_TRUE(test::waitFor([&] { return QFileInfo(part).size() >= 20000; }, 20000));
+    // The weights come second in the listing's order: with the 36 bytes of
+    // the configuration, 20 036 of the 207 036 bytes are past a twentieth.
+    // Progress is reported on the clock, which the wait moves on.
+    ASSERT_TRUE(test::waitFor([&] {
+        clock->advance(100);
+        return models->whisper().kind == Kind::Downloading && models->whisper().progress >= 0.05;
+    }, 20000)) << models->whisper().progress;
     models->pauseWhisper();
     ASSERT_TRUE(test::waitFor([&] { return done; }, 20000));
     EXPECT_EQ(models->whisper().kind, Kind::Paused);
     EXPECT_FALSE(sawFailed());
     const qint64 kept = QFileInfo(part).size();
     EXPECT_GE(kept, 20000);
+    EXPECT_GE(models->whisper().progress, 0.05); // paused where it stood
     EXPECT_FALSE(QFile::exists(marker()));
 
     server.throttleAfter.clear();
