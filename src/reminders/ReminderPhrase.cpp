@@ -1,6 +1,7 @@
 #include "reminders/ReminderPhrase.h"
 
 #include "reminders/PhraseRegex.h"
+#include "reminders/RussianNumbers.h"
 #include "reminders/SpokenWeekday.h"
 #include "platform/WallTime.h"
 
@@ -10,6 +11,7 @@
 #include <QTimeZone>
 
 #include <limits>
+#include <vector>
 
 namespace dunmar::ReminderPhrase {
 
@@ -122,6 +124,51 @@ std::optional<QDate> addDays(QDate day, qint64 n)
     return out.isValid() ? std::optional(out) : std::nullopt;
 }
 
+// Number words of a day of the month before its month («двадцать пятого мая»,
+// «к двадцать пятому мая») and of a count of days after "через" become
+// digits, which the patterns below read.
+QString numberWordsAsDigits(const QString &text)
+{
+    static const QRegularExpression wordPattern(QStringLiteral("[^\\s,.!?]+"));
+    struct Span {
+        qsizetype start, length;
+        QString word;
+    };
+    std::vector<Span> spans;
+    QStringList words;
+    for (auto it = wordPattern.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        spans.push_back({m.capturedStart(), m.capturedLength(), m.captured().toLower()});
+        words << spans.back().word;
+    }
+    static const QRegularExpression month(
+        s("^(?:январ|феврал|март|апрел|ма[яйе]$|июн|июл|август|сентябр|октябр|ноябр|декабр)"));
+    static const QRegularExpression days(s("^(?:дня|дней|день)$"));
+    QString out = text;
+    // From the end, so the spans before stay where they are.
+    for (qsizetype i = words.size() - 1; i >= 0; --i) {
+        const auto run = phrase::russianNumberRunAt(words, i);
+        if (!run)
+            continue;
+        // A unit read as part of a ten before it is not a number of its own.
+        if (i > 0) {
+            const auto before = phrase::russianNumberRunAt(words, i - 1);
+            if (before && before->words == 2)
+                continue;
+        }
+        const qsizetype next = i + run->words;
+        if (next >= words.size())
+            continue;
+        const bool dayOfMonth = run->value <= 31 && month.match(words[next]).hasMatch();
+        const bool dayCount = i > 0 && words[i - 1] == s("через") && days.match(words[next]).hasMatch();
+        if (!dayOfMonth && !dayCount)
+            continue;
+        const Span &last = spans[size_t(next - 1)];
+        out.replace(spans[size_t(i)].start, last.start + last.length - spans[size_t(i)].start, QString::number(run->value));
+    }
+    return out;
+}
+
 const char *englishCounts = R"(\d+|an?|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|a couple of|a few))";
 
 } // namespace
@@ -132,7 +179,7 @@ Parsed parse(const QString &input, const QDateTime &now)
     const QDate today = now.date();
 
     // 1. Normalise.
-    QString normal = input.trimmed();
+    QString normal = numberWordsAsDigits(input.trimmed());
     normal.replace(phrase::regex(s(R"((\d)[,.](\s|$))"), false), QStringLiteral("\\1\\2"));
     Work w(QLatin1Char(' ') + normal + QLatin1Char(' '));
 
