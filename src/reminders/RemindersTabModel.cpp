@@ -69,6 +69,14 @@ void RemindersTabModel::setTasks(TaskStore *tasks)
     Q_EMIT appChanged();
 }
 
+void RemindersTabModel::setPeopleNames(const QStringList &names)
+{
+    if (m_peopleNames == names)
+        return;
+    m_peopleNames = names;
+    Q_EMIT appChanged();
+}
+
 void RemindersTabModel::setStore(RemindersStore *store)
 {
     if (m_store == store)
@@ -392,8 +400,9 @@ void RemindersTabModel::toggleDictation()
         return;
     }
     setFocused(false);
-    // The people's names come first when the people store lands.
-    m_listener->begin(DictationPolish::hints(appLanguageIsEnglish()));
+    // Every name as the store keeps it, empty and repeated ones too; the
+    // listener makes of them what it can.
+    m_listener->begin(m_peopleNames + DictationPolish::hints(appLanguageIsEnglish()));
 }
 
 void RemindersTabModel::takeDictation(const QString &heard)

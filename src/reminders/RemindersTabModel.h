@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +34,8 @@ class RemindersTabModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
     Q_PROPERTY(dunmar::RemindersStore *store READ store WRITE setStore NOTIFY appChanged)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY appChanged)
+    // The people's names, in the people store's order: dictation hears them first.
+    Q_PROPERTY(QStringList peopleNames READ peopleNames WRITE setPeopleNames NOTIFY appChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
     Q_PROPERTY(bool polishing READ polishing NOTIFY polishingChanged)
@@ -66,6 +69,9 @@ public:
     // The task store, whose mirror of tasks in the reminders asks for access too.
     TaskStore *tasks() const;
     void setTasks(TaskStore *tasks);
+
+    QStringList peopleNames() const { return m_peopleNames; }
+    void setPeopleNames(const QStringList &names);
 
     // The listener for dictation (owned); the program's recogniser by default.
     CommandListener *listener() const { return m_listener; }
@@ -138,6 +144,7 @@ private:
     QPointer<TaskStore> m_tasks;
     CommandListener *m_listener = nullptr; // child
     TextModel *m_textModel = nullptr;        // not owned
+    QStringList m_peopleNames;
     QMetaObject::Connection m_storeLink[3];
     QString m_input;
     bool m_focused = false;

@@ -285,6 +285,21 @@ TEST_F(RemindersTabTest, DictationIsRewrittenUnlessTheUserChangedIt)
     EXPECT_EQ(tab.input(), QString::fromUtf8("купить сыр"));
 }
 
+// The people's names come first, in the store's order, empty and repeated
+// ones kept; the reminder words of the language follow.
+TEST_F(RemindersTabTest, DictationHearsThePeoplesNamesFirst)
+{
+    FakeListener fake;
+    tab.setListener(fake.listener);
+    tab.setPeopleNames({QString::fromUtf8("Ярослава"), QString(), QString::fromUtf8("Ярослава"), QString::fromUtf8("Тимур Абаев")});
+    tab.toggleDictation();
+    ASSERT_TRUE(tab.listening());
+    EXPECT_EQ(fake.startedWith(), (QStringList{QString::fromUtf8("Ярослава"), QString(), QString::fromUtf8("Ярослава"),
+                                               QString::fromUtf8("Тимур Абаев"), QString::fromUtf8("напомни"),
+                                               QString::fromUtf8("завтра"), QString::fromUtf8("послезавтра")}));
+    tab.toggleDictation(); // stop
+}
+
 TEST_F(RemindersTabTest, RowsReachTheViewAsOneRowChangeEach)
 {
     grant();

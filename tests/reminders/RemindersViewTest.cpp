@@ -1,5 +1,6 @@
 #include "kit/Theme.h"
 #include "model/AppModel.h"
+#include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/RemindersTabModel.h"
@@ -68,6 +69,15 @@ TEST(RemindersView, TabRendersOffscreen)
     auto *tab = root->property("tab").value<QQuickItem *>();
     auto *model = tab->property("model").value<RemindersTabModel *>();
     ASSERT_NE(model, nullptr);
+
+    // The tab hears the people store's names, and follows its changes.
+    PeopleStore *people = app->people();
+    const QStringList before = people->names();
+    EXPECT_EQ(model->peopleNames(), before);
+    people->findOrAdd(QString::fromUtf8("Ярослава Нечаева"));
+    ASSERT_TRUE(test::waitFor([&] { return model->peopleNames().contains(QString::fromUtf8("Ярослава Нечаева")); }));
+    EXPECT_EQ(model->peopleNames(), people->names());
+    EXPECT_EQ(model->peopleNames().size(), before.size() + 1);
 
     // Without access: the access prompt alone.
     EXPECT_TRUE(test::waitFor([&] { return window->isExposed(); }));
