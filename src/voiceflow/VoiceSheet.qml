@@ -204,12 +204,24 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+            Text {
+                objectName: "noteNoTasks"
+                visible: voice.emptyTasksText !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: voice.emptyTasksText
+                textFormat: Text.PlainText
+                font: Theme.font(13.5)
+                color: Theme.mutedText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Repeater {
                 model: voice.taskGroups
                 Column {
                     required property var modelData
                     width: result.width
-                    spacing: 4
+                    spacing: 0
                     Text {
                         text: modelData.heading
                         textFormat: Text.PlainText
@@ -220,16 +232,10 @@ Item {
                     }
                     Repeater {
                         model: modelData.tasks
-                        Text {
+                        NoteTaskRow {
                             required property var modelData
                             width: result.width
-                            wrapMode: Text.Wrap
-                            text: modelData.title
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily; font.pixelSize: 14
-                            color: Theme.primaryText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
+                            task: modelData
                         }
                     }
                 }
