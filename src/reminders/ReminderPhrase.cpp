@@ -11,7 +11,6 @@
 #include <QTimeZone>
 
 #include <limits>
-#include <vector>
 
 namespace dunmar::ReminderPhrase {
 
@@ -129,44 +128,16 @@ std::optional<QDate> addDays(QDate day, qint64 n)
 // digits, which the patterns below read.
 QString numberWordsAsDigits(const QString &text)
 {
-    static const QRegularExpression wordPattern(QStringLiteral("[^\\s,.!?]+"));
-    struct Span {
-        qsizetype start, length;
-        QString word;
-    };
-    std::vector<Span> spans;
-    QStringList words;
-    for (auto it = wordPattern.globalMatch(text); it.hasNext();) {
-        const auto m = it.next();
-        spans.push_back({m.capturedStart(), m.capturedLength(), m.captured().toLower()});
-        words << spans.back().word;
-    }
     static const QRegularExpression month(
         s("^(?:январ|феврал|март|апрел|ма[яйе]$|июн|июл|август|сентябр|октябр|ноябр|декабр)"));
     static const QRegularExpression days(s("^(?:дня|дней|день)$"));
-    QString out = text;
-    // From the end, so the spans before stay where they are.
-    for (qsizetype i = words.size() - 1; i >= 0; --i) {
-        const auto run = phrase::russianNumberRunAt(words, i);
-        if (!run)
-            continue;
-        // A unit read as part of a ten before it is not a number of its own.
-        if (i > 0) {
-            const auto before = phrase::russianNumberRunAt(words, i - 1);
-            if (before && before->words == 2)
-                continue;
-        }
-        const qsizetype next = i + run->words;
+    return phrase::russianNumbersAsDigits(text, [](const QStringList &words, qsizetype first, qsizetype next, int value) {
         if (next >= words.size())
-            continue;
-        const bool dayOfMonth = run->value <= 31 && month.match(words[next]).hasMatch();
-        const bool dayCount = i > 0 && words[i - 1] == s("через") && days.match(words[next]).hasMatch();
-        if (!dayOfMonth && !dayCount)
-            continue;
-        const Span &last = spans[size_t(next - 1)];
-        out.replace(spans[size_t(i)].start, last.start + last.length - spans[size_t(i)].start, QString::number(run->value));
-    }
-    return out;
+            return false;
+        const bool dayOfMonth = value <= 31 && month.match(words[next]).hasMatch();
+        const bool dayCount = first > 0 && words[first - 1] == s("через") && days.match(words[next]).hasMatch();
+        return dayOfMonth || dayCount;
+    });
 }
 
 const char *englishCounts = R"(\d+|an?|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|a couple of|a few))";

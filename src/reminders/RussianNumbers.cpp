@@ -1,8 +1,10 @@
 #include "reminders/RussianNumbers.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <vector>
 
 namespace dunmar::phrase {
 
@@ -124,6 +126,37 @@ std::optional<int> russianNumberAt(const QStringList &words, qsizetype at)
     if (const auto run = russianNumberRunAt(words, at))
         return run->value;
     return std::nullopt;
+}
+
+QString russianNumbersAsDigits(const QString &text, const NumberWanted &wanted)
+{
+    static const QRegularExpression wordPattern(QStringLiteral("[^\\s,.!?]+"));
+    struct Span {
+        qsizetype start, end;
+    };
+    std::vector<Span> spans;
+    QStringList words;
+    for (auto it = wordPattern.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        spans.push_back({m.capturedStart(), m.capturedEnd()});
+        words << m.captured().toLower();
+    }
+    QString out = text;
+    // From the end, so the spans before stay where they are.
+    for (qsizetype i = words.size() - 1; i >= 0; --i) {
+        const auto run = russianNumberRunAt(words, i);
+        if (!run)
+            continue;
+        // A unit read as part of a ten before it is not a number of its own.
+        if (const auto before = i > 0 ? russianNumberRunAt(words, i - 1) : std::nullopt; before && before->words == 2)
+            continue;
+        const qsizetype next = i + run->words;
+        if (!wanted(words, i, next, run->value))
+            continue;
+        const qsizetype from = spans[size_t(i)].start;
+        out.replace(from, spans[size_t(next - 1)].end - from, QString::number(run->value));
+    }
+    return out;
 }
 
 } // namespace dunmar::phrase

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The Russian number words the phrase readers share: one to twenty and
@@ -25,5 +26,12 @@ struct NumberRun {
 };
 std::optional<NumberRun> russianNumberRunAt(const QStringList &words, qsizetype at);
 std::optional<int> russianNumberAt(const QStringList &words, qsizetype at);
+
+// The text with each number run that `wanted` takes written in digits
+// («двадцать пятого мая» → «25 мая» when the month after it is wanted). The
+// words are the text's lower-cased pieces between spaces and ",.!?"; `wanted`
+// is given them, the first word of the run, the word after it and its value.
+using NumberWanted = std::function<bool(const QStringList &words, qsizetype first, qsizetype next, int value)>;
+QString russianNumbersAsDigits(const QString &text, const NumberWanted &wanted);
 
 } // namespace dunmar::phrase
