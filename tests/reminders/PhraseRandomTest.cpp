@@ -110,27 +110,6 @@ TEST(ReminderPhraseRandom, FoundStretchesLieInsideTheText)
     EXPECT_TRUE(rules.atLeast(15)) << rules.reached << " of " << rules.tried;
 }
 
-namespace {
-
-// A day of the month in words, in one of the three cases a date is said in
-// (0 «пятого», 1 «пятое», 2 «пятому»).
-QString dayInWords(int day, int form)
-{
-    static const char *const stems[] = {"", "перв", "втор", "трет", "четвёрт", "пят", "шест", "седьм", "восьм", "девят",
-                                        "десят", "одиннадцат", "двенадцат", "тринадцат", "четырнадцат", "пятнадцат",
-                                        "шестнадцат", "семнадцат", "восемнадцат", "девятнадцат", "двадцат"};
-    const auto ordinal = [&](int n) {
-        if (n == 3)
-            return u(form == 0 ? "третьего" : form == 1 ? "третье" : "третьему");
-        return u(n == 30 ? "тридцат" : stems[n]) + u(form == 0 ? "ого" : form == 1 ? "ое" : "ому");
-    };
-    if (day <= 20 || day == 30)
-        return ordinal(day);
-    return u(day < 30 ? "двадцать " : "тридцать ") + ordinal(day % 10);
-}
-
-} // namespace
-
 // A day said in words reads as the same day in digits, whatever the case, the
 // month, the time and the words around it.
 TEST(ReminderPhraseRandom, DaysInWordsReadAsTheirDigits)
@@ -147,7 +126,7 @@ TEST(ReminderPhraseRandom, DaysInWordsReadAsTheirDigits)
         const QString month = u(months[m.below(12)]);
         const QString head = u(before[m.below(6)]);
         const QString tail = u(after[m.below(5)]);
-        const QString words = head + dayInWords(day, m.below(3)) + u(" ") + month + tail;
+        const QString words = head + test::russianDayInWords(day, m.below(3)) + u(" ") + month + tail;
         const QString digits = head + QString::number(day) + u(" ") + month + tail;
         const auto spoken = ReminderPhrase::parse(words, now);
         const auto written = ReminderPhrase::parse(digits, now);
