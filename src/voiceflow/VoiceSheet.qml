@@ -225,8 +225,9 @@ Item {
                     Text {
                         text: modelData.heading
                         textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.Medium
-                        color: Theme.secondaryText
+                        bottomPadding: 2
+                        font: Theme.font(12)
+                        color: Theme.mutedText
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
