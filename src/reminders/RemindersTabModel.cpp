@@ -69,11 +69,11 @@ void RemindersTabModel::setTasks(TaskStore *tasks)
     Q_EMIT appChanged();
 }
 
-void RemindersTabModel::setPeopleNames(const QStringList &names)
+void RemindersTabModel::setPeople(QObject *people)
 {
-    if (m_peopleNames == names)
+    if (m_people == people)
         return;
-    m_peopleNames = names;
+    m_people = people;
     Q_EMIT appChanged();
 }
 
@@ -402,7 +402,8 @@ void RemindersTabModel::toggleDictation()
     setFocused(false);
     // Every name as the store keeps it, empty and repeated ones too; the
     // listener makes of them what it can.
-    m_listener->begin(m_peopleNames + DictationPolish::hints(appLanguageIsEnglish()));
+    const QStringList names = m_people ? m_people->property("names").toStringList() : QStringList();
+    m_listener->begin(names + DictationPolish::hints(appLanguageIsEnglish()));
 }
 
 void RemindersTabModel::takeDictation(const QString &heard)

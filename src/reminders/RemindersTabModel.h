@@ -34,8 +34,9 @@ class RemindersTabModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
     Q_PROPERTY(dunmar::RemindersStore *store READ store WRITE setStore NOTIFY appChanged)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY appChanged)
-    // The people's names, in the people store's order: dictation hears them first.
-    Q_PROPERTY(QStringList peopleNames READ peopleNames WRITE setPeopleNames NOTIFY appChanged)
+    // What gives the people's names (an object with a "names" list: the people
+    // store); dictation hears them first, read when it starts.
+    Q_PROPERTY(QObject *people READ people WRITE setPeople NOTIFY appChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
     Q_PROPERTY(bool polishing READ polishing NOTIFY polishingChanged)
@@ -70,8 +71,8 @@ public:
     TaskStore *tasks() const;
     void setTasks(TaskStore *tasks);
 
-    QStringList peopleNames() const { return m_peopleNames; }
-    void setPeopleNames(const QStringList &names);
+    QObject *people() const { return m_people; }
+    void setPeople(QObject *people);
 
     // The listener for dictation (owned); the program's recogniser by default.
     CommandListener *listener() const { return m_listener; }
@@ -144,7 +145,7 @@ private:
     QPointer<TaskStore> m_tasks;
     CommandListener *m_listener = nullptr; // child
     TextModel *m_textModel = nullptr;        // not owned
-    QStringList m_peopleNames;
+    QPointer<QObject> m_people;
     QMetaObject::Connection m_storeLink[3];
     QString m_input;
     bool m_focused = false;

@@ -70,14 +70,8 @@ TEST(RemindersView, TabRendersOffscreen)
     auto *model = tab->property("model").value<RemindersTabModel *>();
     ASSERT_NE(model, nullptr);
 
-    // The tab hears the people store's names, and follows its changes.
-    PeopleStore *people = app->people();
-    const QStringList before = people->names();
-    EXPECT_EQ(model->peopleNames(), before);
-    people->findOrAdd(QString::fromUtf8("Ярослава Нечаева"));
-    ASSERT_TRUE(test::waitFor([&] { return model->peopleNames().contains(QString::fromUtf8("Ярослава Нечаева")); }));
-    EXPECT_EQ(model->peopleNames(), people->names());
-    EXPECT_EQ(model->peopleNames().size(), before.size() + 1);
+    // The tab's dictation hears the program's people store.
+    EXPECT_EQ(model->people(), app->people());
 
     // Without access: the access prompt alone.
     EXPECT_TRUE(test::waitFor([&] { return window->isExposed(); }));
