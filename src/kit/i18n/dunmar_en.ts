@@ -408,6 +408,14 @@
         <translation>suggested</translation>
     </message>
     <message>
+        <source>срок предложен</source>
+        <translation>due date suggested</translation>
+    </message>
+    <message>
+        <source>Дел в записи не нашлось — резюме сохранится в заметках.</source>
+        <translation>No tasks in the recording — the summary will be kept in notes.</translation>
+    </message>
+    <message>
         <source>Подробностей нет — только название.</source>
         <translation>No details — just the title.</translation>
     </message>
