@@ -93,6 +93,11 @@ Item {
                 width: list.width - 32
                 spacing: 22
 
+                SyncCard {
+                    width: parent.width
+                    app: screen.app
+                }
+
                 Repeater {
                     model: decide.sections
                     delegate: Column {
