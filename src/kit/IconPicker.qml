@@ -55,6 +55,8 @@ Rectangle {
                         activeFocusOnTab: true
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.title
+                        // Marked for assistive technology as the tile in use.
+                        checked: selected
                         Accessible.checkable: true
                         Accessible.checked: selected
                         Accessible.onPressAction: tile.clicked()

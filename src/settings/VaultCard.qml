@@ -41,7 +41,7 @@ Column {
                 text: chip.text
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13 // 12.5
                 font.weight: Font.Medium
                 color: card.accent
                 anchors.verticalCenter: parent.verticalCenter
@@ -137,7 +137,7 @@ Column {
                 wrapMode: TextEdit.WrapAnywhere
                 textFormat: TextEdit.PlainText
                 font.family: Theme.monoFamily
-                font.pixelSize: 11.5
+                font.pixelSize: 12 // 11.5
                 color: card.titleColor
                 selectionColor: Theme.accent
                 Accessible.role: Accessible.StaticText
@@ -155,7 +155,7 @@ Column {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
-            font.pixelSize: 11.5
+            font.pixelSize: 12 // 11.5
             color: card.warning
         }
     }

@@ -31,7 +31,7 @@ def marked_tile(s):
 
 
 def pick_icons(s):
-    s.find("Иконка приложения", role="push button").click()
+    s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450)).click()
     s.find(contains="Выберите, как Дунмар выглядит", timeout=5)
     dj.wait_until("the primary icon marked", lambda: marked_tile(s) == "Лаванда", 5)
     dj.check(stored_icon(s) is None, "an icon was stored before any pick: %r" % stored_icon(s))
@@ -63,7 +63,7 @@ def journey(s):
     s.find("Настройки", role="push button", timeout=10).click()
     s.find("Выберите раздел слева", timeout=5)
     for row, shows in ROWS.items():
-        s.find(row, role="push button").click()
+        s.scroll_until_shown(row, role="push button", at=(200, 450)).click()
         s.find(contains=shows, timeout=5)
         dj.check(s.gone("Выберите раздел слева"), "the placeholder stays after " + row)
         s.screenshot("settings-" + row)
