@@ -6,6 +6,7 @@
 #include "settings/SecretClipboard.h"
 #include "settings/SyncCardModel.h"
 #include "settings/VaultCardModel.h"
+#include "support/RandomInput.h"
 #include "sync/SyncEngine.h"
 
 #include <QClipboard>
@@ -284,4 +285,62 @@ TEST_F(Cards, StartingOverAsksForAPassWhateverCameOfIt)
     EXPECT_EQ(asked, QList<double>{0});
     EXPECT_FALSE(second->keyText());
     EXPECT_EQ(backend.accounts[*cloud->account()].vaultKeyId, before);
+}
+
+// Typed keys are outside input: damaged forms of the key are refused and
+// leave no key behind; the key itself, with blanks and line breaks around
+// it, is taken; whatever is taken is the account's key and no other.
+TEST_F(Cards, RandomTypedKeysTakeOnlyTheAccountKey)
+{
+    signIn();
+    auto first = makeVault();
+    settle(first->refresh(*cloud));
+    const QString key = *first->keyText();
+    const auto accountKey = keychain.value(DataVault::keychainService, *cloud->account());
+    ASSERT_TRUE(accountKey);
+
+    Mutator mutator(4107);
+    ReachCount answered;
+    int padded = 0, taken = 0;
+    const QString blanks[] = {" ", "\n", "\t", "\r\n", "  "};
+    for (int i = 0; i < 120; ++i) {
+        const bool intact = i % 4 == 0;
+        QString typed;
+        if (intact) {
+            typed = key;
+            for (int n = mutator.below(3); n > 0; --n)
+                typed = blanks[mutator.below(5)] + typed;
+            for (int n = mutator.below(3); n > 0; --n)
+                typed += blanks[mutator.below(5)];
+            ++padded;
+        } else {
+            typed = QString::fromLatin1(mutator.mutateBytes(key.toLatin1()));
+        }
+        MemoryKeychain keys;
+        auto vault = makeVault(&keys);
+        settings()->remove("vaultRemoteKey." + *cloud->account());
+        VaultCardModel card;
+        card.setVault(vault.get());
+        card.setCloud(cloud.get());
+        card.schedule = [](double) {};
+        bool done = false;
+        QObject::connect(&card, &VaultCardModel::changed, [&] { done = true; });
+        card.submitKey(typed);
+        answered.count(waitFor([&] { clock->advance(100); return done; }));
+        const auto stored = keys.value(DataVault::keychainService, *cloud->account());
+        if (card.ready()) {
+            ++taken;
+            EXPECT_EQ(stored, accountKey) << typed.toStdString();
+            EXPECT_FALSE(card.wrong());
+        } else {
+            EXPECT_TRUE(card.wrong()) << typed.toStdString();
+            EXPECT_FALSE(stored) << typed.toStdString();
+            EXPECT_FALSE(intact) << "the key with blanks around it was refused: " << typed.toStdString();
+        }
+    }
+    EXPECT_EQ(answered.tried, 120);
+    EXPECT_EQ(answered.reached, 120);
+    EXPECT_EQ(padded, 30);
+    EXPECT_GE(taken, padded);
+    expectKeyNeverLogged(key);
 }
