@@ -8,6 +8,7 @@ window; a task ticked and another deleted on A are ticked and gone on B; a task 
 reaches A. B quits and starts again: it keeps its tasks and receives the one A typed
 meanwhile. B is killed (SIGKILL) in the middle of a pass, once the back end handed out its
 upload slot; started again, it loses nothing and the two files end equal, every task once.
+A's sync switch goes off by mouse and on by keyboard, and its header asks for a pass.
 Neither program writes the key to its diagnostics."""
 
 import json
@@ -107,10 +108,23 @@ def show_key(a):
 
 
 def enter_key(b, key):
-    """The key typed into B's vault card, by keyboard."""
+    """By mouse: a wrong key refused, "Начать заново" called off. Then the key typed
+    into B's vault card, by keyboard."""
     open_settings(b)
     b.find("Нужен ключ шифрования", timeout=20)
-    b.tab_to("Ввести ключ", role="push button")
+    b.find("Ввести ключ", role="push button", timeout=5).click()
+    b.find("Ключ с другого устройства", timeout=5)
+    b.type_text("DUNMAR-wrong")
+    b.find("Готово", role="push button", timeout=5).click()
+    b.find("Ключ не подошёл", timeout=15)
+    b.find("Понятно", role="push button", timeout=5).click()
+    dj.check(b.gone("Ключ не подошёл"), "the wrong-key alert stayed")
+    b.find("Начать заново", role="push button", timeout=5).click()
+    b.find("Начать заново?", timeout=5)
+    b.find("Отмена", role="push button", timeout=5).click()
+    dj.check(b.gone("Начать заново?"), "the start-over alert stayed")
+    b.find("Нужен ключ шифрования", timeout=5)
+    b.tab_to("Ввести ключ", role="push button", key="shift+Tab")  # from "Начать заново"
     b.key("Return")
     b.find("Ключ с другого устройства", timeout=5)
     b.type_text(key)
@@ -121,6 +135,41 @@ def enter_key(b, key):
     b.screenshot("b-key-entered")
     b.key("Escape")
     b.find("Настройки", role="push button", timeout=5)
+
+
+SYNC_TITLE = "Все устройства — одно целое"
+
+
+def sync_switch(s, seen=None):
+    return [e for e in (seen if seen is not None else s.find_all(SYNC_TITLE, via="atspi"))
+            if e.name == SYNC_TITLE and e.role != "push button"]
+
+
+def stored_switch(s):
+    value = settings(s).get("syncDevices")
+    return value.get("bool") if isinstance(value, dict) else value
+
+
+def walk_sync_card(s, backend):
+    """The switch off by mouse and on again by keyboard; the header by keyboard asks for a pass."""
+    open_settings(s)
+    s.find("Сквозное шифрование", timeout=15)
+    dj.wait_until("the switch", lambda: sync_switch(s), 5)[0].click()
+    s.find("Выключено — каждое устройство само по себе", timeout=5)
+    dj.check(s.gone("Сквозное шифрование"), "the vault card stayed with sync off")
+    dj.wait_until("the switch stored off", lambda: stored_switch(s) is False, 5)
+    s.screenshot("sync-off")
+    s.tab_to(pick=lambda seen: sync_switch(s, seen))
+    s.key("space")
+    dj.wait_until("the switch stored on", lambda: stored_switch(s) is True, 5)
+    s.find("Сквозное шифрование", timeout=15)
+    s.find(contains="Обновлено в", timeout=30)
+    asked = len(backend.requests("syncState"))
+    s.tab_to(SYNC_TITLE, role="push button", key="shift+Tab")
+    s.key("Return")
+    dj.wait_until("a pass asked for by the header", lambda: len(backend.requests("syncState")) > asked, 15, 0.2)
+    s.key("Escape")
+    s.find("Настройки", role="push button", timeout=5)
 
 
 def shows_row(s, title):
@@ -247,6 +296,7 @@ def journey(a):
     dj.wait_until("the same tasks on both after the kill", lambda: by_id(a) == by_id(b), ONE_TICK, 0.5)
     titles = [t["title"] for t in a.tasks_json()]
     dj.check(len(titles) == len(set(titles)) == 4, "A's tasks after the kill: %r" % titles)
+    walk_sync_card(a, backend)
     dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
     for s in (a, b):
         dj.check(key[7:30] not in s.diag_log(), "the key is in %s's diagnostics" % s.name)
