@@ -126,20 +126,20 @@ Column {
             height: keyText.implicitHeight + 20
             radius: 10
             color: Theme.plain ? Qt.rgba(14 / 255, 20 / 255, 33 / 255, 1) : Qt.rgba(22 / 255, 24 / 255, 38 / 255, 1)
-            TextEdit {
+            // Not selectable: a selection would land in the window system's
+            // primary selection, which nothing clears; the copy button below
+            // carries the key with the secret hint and takes it off again.
+            Text {
                 id: keyText
                 objectName: "vaultKeyText"
                 x: 10; y: 10
                 width: parent.width - 20
                 text: decide.keyText
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WrapAnywhere
-                textFormat: TextEdit.PlainText
+                wrapMode: Text.WrapAnywhere
+                textFormat: Text.PlainText
                 font.family: Theme.monoFamily
                 font.pixelSize: 12 // 11.5
                 color: card.titleColor
-                selectionColor: Theme.accent
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
