@@ -1,7 +1,8 @@
 """Settings from the sidebar: every row opens its page, the open row is the one
 marked, and the back control and Escape return to the desktop. On the app icon
 page a tile is picked by mouse, another by Tab and Space, the first by Return:
-each is marked and stored, the first one by taking the setting away."""
+each is marked and stored, the first one by taking the setting away. A row out of sight
+comes into view when Tab reaches it."""
 
 import dunmar_journey as dj
 
@@ -68,6 +69,17 @@ def journey(s):
         dj.check(s.gone("Выберите раздел слева"), "the placeholder stays after " + row)
         s.screenshot("settings-" + row)
     pick_icons(s)
+
+    # The keyboard brings a row out of sight into view.
+    s.scroll_until_shown("Все устройства — одно целое", role="push button", at=(200, 450), notches=-3)
+    bottom = s.window["rect"].y + s.window["rect"].h
+    dj.check(not any(e.rect.h and e.rect.y + e.rect.h <= bottom
+                     for e in s.find_all("Знакомство с Дунмаром", role="push button", via="atspi")),
+             "the last row was in sight before Tab reached it")
+    s.tab_to("Знакомство с Дунмаром", role="push button")
+    dj.wait_until("the row reached by Tab shown whole",
+                  lambda: next((e for e in s.find_all("Знакомство с Дунмаром", role="push button", via="atspi")
+                                if e.rect.h and 0 <= e.rect.y and e.rect.y + e.rect.h <= bottom), None), 5)
 
     s.find("Дунмар", role="push button").click()
     s.find("Настройки", role="push button", timeout=5)
