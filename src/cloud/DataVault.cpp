@@ -78,8 +78,11 @@ bool DataVault::writeKey(const QString &account, const QByteArray &key) const
 
 void DataVault::setKey(std::optional<QByteArray> key)
 {
+    const bool changed = key != m_key;
     m_key = std::move(key);
     m_identity.reset();
+    if (changed)
+        Q_EMIT keyChanged();
 }
 
 void DataVault::setState(State state)

@@ -70,6 +70,7 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    void keyChanged();
 
 private:
     std::optional<QByteArray> readKey(const QString &account) const;

@@ -51,6 +51,17 @@ Rectangle {
                         objectName: "iconTile"
                         readonly property bool selected: modelData.name === picker.current
                         width: grid.cell
+                        focusPolicy: Qt.StrongFocus
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData.title
+                        // Marked for assistive technology as the tile in use.
+                        checked: selected
+                        Accessible.checkable: true
+                        Accessible.checked: selected
+                        Accessible.onPressAction: tile.clicked()
+                        Keys.onReturnPressed: tile.clicked()
+                        Keys.onEnterPressed: tile.clicked()
                         onClicked: if (AppIcons.choose(modelData.name)) picker.current = modelData.name
                         contentItem: Column {
                             spacing: 8
@@ -70,6 +81,15 @@ Rectangle {
                                     color: "transparent"
                                     border.width: 3
                                     border.color: tile.selected ? Theme.accent : "transparent"
+                                }
+                                Rectangle {
+                                    anchors.fill: parent
+                                    anchors.margins: -4
+                                    radius: 24
+                                    color: "transparent"
+                                    border.width: 1.5
+                                    border.color: Theme.brandEnd
+                                    visible: tile.visualFocus
                                 }
                             }
                             Text {

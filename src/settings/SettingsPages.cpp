@@ -136,6 +136,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return vocabulary::summary(c.vocabularyCount); }, "page.vocabulary"},
         {"Оформление", "Помощник", "face.smiling", P::Mascot, "MascotPage.qml", true, {},
          [](const SettingsContext &c) { return mascotSummary(c.mascotStyle); }},
+        {"Оформление", "Иконка приложения", "app.badge", P::Icon, "IconPage.qml", true, {},
+         [](const SettingsContext &) { return uiText("Лаванда, мята, небо и другие"); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},
          [](const SettingsContext &) { return uiText("Облачный ИИ, заблокированные"); }},
         {"Помощь", "Знакомство с Дунмаром", "sparkles", std::nullopt, {}, false, "onboarding",

@@ -87,11 +87,40 @@ Item {
             contentHeight: column.implicitHeight + 4 + 34
             boundsBehavior: Flickable.StopAtBounds
 
+            // A control the keyboard reaches is scrolled into view.
+            function reveal(item) {
+                for (let up = item; up; up = up.parent) {
+                    if (up === column) {
+                        const at = item.mapToItem(column, 0, 0)
+                        const top = at.y + column.y - 8
+                        const bottom = at.y + column.y + item.height + 8
+                        if (top < contentY)
+                            contentY = Math.max(0, top)
+                        else if (bottom > contentY + height)
+                            contentY = Math.min(contentHeight - height, bottom - height)
+                        return
+                    }
+                }
+            }
+            Connections {
+                target: screen.Window.window
+                function onActiveFocusItemChanged() {
+                    const item = screen.Window.window.activeFocusItem
+                    if (item)
+                        list.reveal(item)
+                }
+            }
+
             Column {
                 id: column
                 x: 16; y: 4
                 width: list.width - 32
                 spacing: 22
+
+                SyncCard {
+                    width: parent.width
+                    app: screen.app
+                }
 
                 Repeater {
                     model: decide.sections

@@ -120,6 +120,11 @@ bool SyncEngine::devicesEnabled() const
     return m_settings->boolValue(devicesKey).value_or(true);
 }
 
+void SyncEngine::setDevicesEnabled(bool on)
+{
+    m_settings->setValue(devicesKey, on);
+}
+
 void SyncEngine::setSyncing(bool on)
 {
     if (m_syncing == on)

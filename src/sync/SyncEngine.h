@@ -83,6 +83,8 @@ public:
     QDateTime lastSync() const { return m_lastSync; }
     QString error() const { return m_error; }
     bool devicesEnabled() const;
+    // Stores the device-sync switch; devicesEnabledChanged follows.
+    void setDevicesEnabled(bool on);
     // An apply is running: store changes now are the engine's own.
     bool applying() const { return m_applying; }
     bool localDirty() const { return m_localDirty; }

@@ -1,20 +1,22 @@
 """Two computers of one user against the test back end on loopback: each program has its
-own home, session bus and display; the back end puts both devices on one account.
-A starts first and makes the account key. B's first start registers on the same account
-and says it needs the key; nothing in the program carries the key across yet, so the
-journey copies A's vault item into B's key store, as the user would bring it over, and
-starts B again. A task typed on A reaches B's tasks.json and window; a task ticked and
-another deleted on A are ticked and gone on B; a task typed on B reaches A. B quits and
-starts again: it keeps its tasks and receives the one A typed meanwhile. B is killed
-(SIGKILL) in the middle of a pass, once the back end handed out its upload slot; started
-again, it loses nothing and the two files end equal, every task once."""
+own home, session bus and display; the back end puts both devices on one signed-in account.
+A starts first and makes the account key; its settings show the pass on the sync card and,
+by mouse, the key on the vault card, which copies it to A's clipboard. B's first start
+registers on the same account and says it needs the key; B's vault card asks for it, and
+the key A showed is entered there by keyboard. A task typed on A reaches B's tasks.json and
+window; a task ticked and another deleted on A are ticked and gone on B; a task typed on B
+reaches A. B quits and starts again: it keeps its tasks and receives the one A typed
+meanwhile. B is killed (SIGKILL) in the middle of a pass, once the back end handed out its
+upload slot; started again, it loses nothing and the two files end equal, every task once.
+A's sync switch goes off by mouse and on by keyboard, and its header asks for a pass.
+Neither program writes the key to its diagnostics."""
 
 import json
 import os
-import shutil
+import re
+import hashlib
 import signal
 import time
-import hashlib
 import uuid
 
 import dunmar_journey as dj
@@ -78,12 +80,104 @@ def vault_item(s):
     return (account, path) if os.path.exists(path) else None
 
 
+def open_settings(s):
+    s.find("Настройки", role="push button", timeout=10).click()
+    s.find("Выберите раздел слева", timeout=5)
+
+
+def shown_key(s):
+    return next((e.name for e in s.find_all(contains="DUNMAR-", via="atspi")
+                 if re.fullmatch(r"DUNMAR-[A-Za-z0-9+/]{43}=", e.name)), None)
+
+
+def show_key(a):
+    """A's key as its vault card shows it, by mouse; copied, it is on A's clipboard."""
+    open_settings(a)
+    a.find(contains="Обновлено в", timeout=30)  # the sync card: A's passes went through
+    a.find("Сквозное шифрование", timeout=15)
+    a.find("Показать ключ", role="push button", timeout=5).click()
+    key = dj.wait_until("the key on A's vault card", lambda: shown_key(a), 10)
+    a.find("Скрыть ключ", role="push button", timeout=5)
+    a.find("Скопировать", role="push button", timeout=5).click()
+    a.find("Скопировано", role="push button", timeout=5)
+    dj.check(a.clipboard() == key, "A's clipboard does not hold the key it shows")
+    a.screenshot("a-key-shown")
+    a.key("Escape")
+    a.find("Настройки", role="push button", timeout=5)
+    return key
+
+
+def enter_key(b, key):
+    """By mouse: a wrong key refused, "Начать заново" called off. Then the key typed
+    into B's vault card, by keyboard."""
+    open_settings(b)
+    b.find("Нужен ключ шифрования", timeout=20)
+    b.find("Ввести ключ", role="push button", timeout=5).click()
+    b.find("Ключ с другого устройства", timeout=5)
+    b.type_text("DUNMAR-wrong")
+    b.find("Готово", role="push button", timeout=5).click()
+    b.find("Ключ не подошёл", timeout=15)
+    b.find("Понятно", role="push button", timeout=5).click()
+    dj.check(b.gone("Ключ не подошёл"), "the wrong-key alert stayed")
+    b.find("Начать заново", role="push button", timeout=5).click()
+    b.find("Начать заново?", timeout=5)
+    b.find("Отмена", role="push button", timeout=5).click()
+    dj.check(b.gone("Начать заново?"), "the start-over alert stayed")
+    b.find("Нужен ключ шифрования", timeout=5)
+    b.tab_to("Ввести ключ", role="push button", key="shift+Tab")  # from "Начать заново"
+    b.key("Return")
+    b.find("Ключ с другого устройства", timeout=5)
+    b.type_text(key)
+    b.key("Return")
+    b.find("Сквозное шифрование", timeout=20)
+    dj.check(b.gone("Ключ не подошёл"), "B refused the key A showed")
+    b.find(contains="Обновлено в", timeout=30)  # B's sync card shows the pass the key started
+    b.screenshot("b-key-entered")
+    b.key("Escape")
+    b.find("Настройки", role="push button", timeout=5)
+
+
+SYNC_TITLE = "Все устройства — одно целое"
+
+
+def sync_switch(s, seen=None):
+    return [e for e in (seen if seen is not None else s.find_all(SYNC_TITLE, via="atspi"))
+            if e.name == SYNC_TITLE and e.role != "push button"]
+
+
+def stored_switch(s):
+    value = settings(s).get("syncDevices")
+    return value.get("bool") if isinstance(value, dict) else value
+
+
+def walk_sync_card(s, backend):
+    """The switch off by mouse and on again by keyboard; the header by keyboard asks for a pass."""
+    open_settings(s)
+    s.find("Сквозное шифрование", timeout=15)
+    dj.wait_until("the switch", lambda: sync_switch(s), 5)[0].click()
+    s.find("Выключено — каждое устройство само по себе", timeout=5)
+    dj.check(s.gone("Сквозное шифрование"), "the vault card stayed with sync off")
+    dj.wait_until("the switch stored off", lambda: stored_switch(s) is False, 5)
+    s.screenshot("sync-off")
+    s.tab_to(pick=lambda seen: sync_switch(s, seen))
+    s.key("space")
+    dj.wait_until("the switch stored on", lambda: stored_switch(s) is True, 5)
+    s.find("Сквозное шифрование", timeout=15)
+    s.find(contains="Обновлено в", timeout=30)
+    asked = len(backend.requests("syncState"))
+    s.tab_to(SYNC_TITLE, role="push button", key="shift+Tab")
+    s.key("Return")
+    dj.wait_until("a pass asked for by the header", lambda: len(backend.requests("syncState")) > asked, 15, 0.2)
+    s.key("Escape")
+    s.find("Настройки", role="push button", timeout=5)
+
+
 def shows_row(s, title):
     return any(e.role == "list item" for e in s.find_all(contains=title, via="atspi"))
 
 
 def journey(a):
-    backend = a.start_backend(lifetime=900, one_account=True, slot_lifetime=SLOT_LIFETIME)
+    backend = a.start_backend(lifetime=900, one_account=True, signed_in=True, slot_lifetime=SLOT_LIFETIME)
     # Past the first run; the assistant's questions answered on the device.
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
              "cloudAIConsent": {"text": "device"}}
@@ -100,21 +194,16 @@ def journey(a):
     dj.wait_until("the typed task in A's tasks.json", lambda: task(a, "Купить молоко"), 15)
     dismiss_cloud_notice(a)
     a.wait_diag(r"синхронизация: tasks v\d+, записей 2 · зашифровано", timeout=30)
-    account, item = dj.wait_until("A's vault key in its key store", lambda: vault_item(a), 15)
+    dj.wait_until("A's vault key in its key store", lambda: vault_item(a), 15)
+    key = show_key(a)
 
-    # B: the same account, no key yet: nothing is exchanged.
+    # B: the same account, no key yet: nothing is exchanged until the key is entered.
     b = a.peer("b")
     b.seed_settings(cloud)
     b.start(env=backend.program_env(), timeout=15)
     b.wait_diag(r"синхронизация: нужен ключ шифрования", timeout=30)
     dj.check(task(b, "Купить молоко") is None, "B has A's task without the key")
-    dj.check(b.stop() == 0, "B did not quit cleanly")
-
-    # The key brought over; B's next start receives A's tasks.
-    os.makedirs(b.support_path("keychain"), mode=0o700, exist_ok=True)
-    shutil.copyfile(item, b.support_path("keychain", os.path.basename(item)))
-    os.chmod(b.support_path("keychain", os.path.basename(item)), 0o600)
-    b.start(env=backend.program_env(), timeout=15)
+    enter_key(b, key)
     milk = dj.wait_until("A's typed task in B's tasks.json", lambda: task(b, "Купить молоко"), 30)
     dj.check(task(b, "Позвонить Ивану") is not None, "A's seeded task did not reach B")
     mine = task(a, "Купить молоко")
@@ -207,7 +296,10 @@ def journey(a):
     dj.wait_until("the same tasks on both after the kill", lambda: by_id(a) == by_id(b), ONE_TICK, 0.5)
     titles = [t["title"] for t in a.tasks_json()]
     dj.check(len(titles) == len(set(titles)) == 4, "A's tasks after the kill: %r" % titles)
+    walk_sync_card(a, backend)
     dj.check(a.stop() == 0 and b.stop() == 0, "a program did not quit cleanly")
+    for s in (a, b):
+        dj.check(key[7:30] not in s.diag_log(), "the key is in %s's diagnostics" % s.name)
 
 
 dj.main(journey)

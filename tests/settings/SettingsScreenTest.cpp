@@ -117,7 +117,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     test::ScopedHome home;
     SettingsScreenModel screen;
     const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
-                          "Искусственный интеллект/Своя модель", "Запись/Распознавание речи", "Оформление/Помощник",
+                          "Искусственный интеллект/Своя модель", "Запись/Распознавание речи", "Оформление/Помощник", "Оформление/Иконка приложения",
                           "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
     EXPECT_EQ(screen.page(), "");
@@ -142,6 +142,15 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_TRUE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageTitle(), "График работы");
 
+    screen.choose("Иконка приложения");
+    EXPECT_EQ(screen.page(), "icon");
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_FALSE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/IconPage.qml");
+    EXPECT_EQ(subtitleOf(screen, "Иконка приложения"), "Лаванда, мята, небо и другие");
+    EXPECT_EQ(rowsOf(screen)[5], "Оформление/Иконка приложения*");
+
+    screen.choose("График работы");
     screen.choose("Сайт Дунмара"); // no such row here: nothing happens
     EXPECT_EQ(screen.page(), "schedule");
     EXPECT_EQ(subtitleOf(screen, "Помощник"), "Капсула");

@@ -4694,5 +4694,85 @@ Open questions:</translation>
         <source>Распознавание речи</source>
         <translation>Speech recognition</translation>
     </message>
+    <message>
+        <source>Войдите в аккаунт на всех устройствах — данные станут общими</source>
+        <translation>Sign in on all your devices to share your data</translation>
+    </message>
+    <message>
+        <source>Выключено — каждое устройство само по себе</source>
+        <translation>Off — each device on its own</translation>
+    </message>
+    <message>
+        <source>Обновляю…</source>
+        <translation>Updating…</translation>
+    </message>
+    <message>
+        <source>Обновлено в %1 · задачи, проекты, планы, люди</source>
+        <translation>Updated at %1 · tasks, projects, plans, people</translation>
+    </message>
+    <message>
+        <source>Задачи, проекты, планы, люди и поручения</source>
+        <translation>Tasks, projects, plans, people and assignments</translation>
+    </message>
+    <message>
+        <source>Все устройства — одно целое</source>
+        <translation>All devices as one</translation>
+    </message>
+    <message>
+        <source>Нужен ключ шифрования</source>
+        <translation>Encryption key needed</translation>
+    </message>
+    <message>
+        <source>Данные в облаке зашифрованы ключом другого вашего устройства. Введите этот ключ вручную.</source>
+        <translation>The data in the cloud is encrypted with the key of another of your devices. Enter that key by hand.</translation>
+    </message>
+    <message>
+        <source>Сквозное шифрование</source>
+        <translation>End-to-end encryption</translation>
+    </message>
+    <message>
+        <source>Задачи, проекты, планы и люди шифруются на ваших устройствах. В облаке — только то, что прочитать нельзя, даже владельцу Дунмара.</source>
+        <translation>Tasks, projects, plans and people are encrypted before they leave your devices. The cloud holds only what nobody can read, not even Dunmar's owner.</translation>
+    </message>
+    <message>
+        <source>Скрыть ключ</source>
+        <translation>Hide the key</translation>
+    </message>
+    <message>
+        <source>Показать ключ</source>
+        <translation>Show the key</translation>
+    </message>
+    <message>
+        <source>Ввести ключ</source>
+        <translation>Enter the key</translation>
+    </message>
+    <message>
+        <source>Начать заново</source>
+        <translation>Start over</translation>
+    </message>
+    <message>
+        <source>Нужен, чтобы открыть ваши данные на другом устройстве. Никому не пересылайте — с ним можно прочитать ваши данные.</source>
+        <translation>Needed to open your data on another device. Never send it to anyone — it opens your data.</translation>
+    </message>
+    <message>
+        <source>Ключ с другого устройства</source>
+        <translation>The key from another device</translation>
+    </message>
+    <message>
+        <source>На другом устройстве: Настройки → «Сквозное шифрование» → «Показать ключ».</source>
+        <translation>On the other device: Settings → “End-to-end encryption” → “Show the key”.</translation>
+    </message>
+    <message>
+        <source>Начать заново?</source>
+        <translation>Start over?</translation>
+    </message>
+    <message>
+        <source>Если ключа нет ни на одном устройстве: данные этого устройства станут главными и зашифруются новым ключом. Прежние копии в облаке прочитать будет нельзя.</source>
+        <translation>If no device has the key: this device's data becomes the main copy and is encrypted with a new key. Earlier copies in the cloud can no longer be read.</translation>
+    </message>
+    <message>
+        <source>Лаванда, мята, небо и другие</source>
+        <translation>Lavender, mint, sky and more</translation>
+    </message>
 </context>
 </TS>
