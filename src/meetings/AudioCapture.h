@@ -24,8 +24,10 @@ namespace dunmar {
 
 // Records the default input of the sound server: every buffer goes to the
 // owner (live recognition), into the WAV file when one is given (16 kHz mono
-// 16-bit), and into the smoothed level. The source runs on a thread of its
-// own; the tap reads the shared state under the lock and works outside it.
+// 16-bit), and into the smoothed level. When another input becomes the
+// default, the recording goes on from it into the same file; when its input
+// goes away, it ends. The source runs on a thread of its own; the tap reads
+// the shared state under the lock and works outside it.
 class AudioCapture : public QObject
 {
     Q_OBJECT
@@ -63,6 +65,11 @@ public:
 
 private:
     void endByItself(const QString &reason);
+    // On m_thread: the source of `device` in m_native into the tap.
+    bool openSource(const QAudioDevice &device);
+    void closeSource();
+    // Goes on recording from `device`, the new default input.
+    void follow(const QAudioDevice &device);
 
     QThread m_thread;
     std::unique_ptr<QObject> m_anchor; // lives on m_thread: where the source is made and ended
