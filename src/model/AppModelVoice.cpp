@@ -43,6 +43,8 @@
 
 namespace dunmar {
 
+CallCapture *AppModel::callCapture() const { return &CallCapture::shared(); }
+
 void AppModel::makePlanHost()
 {
     m_planHost = new PlanHost(this);
