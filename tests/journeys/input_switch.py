@@ -9,7 +9,7 @@ import os
 import subprocess
 
 import dunmar_journey as dj
-from sound_server import Recogniser, envelope, read_wav, recorded, sound_server, tone_envelope, write_tone
+from sound_server import Recogniser, envelope, read_wav, sound_server, tone_envelope, write_tone
 
 SPOKEN = "Планёрка идёт дальше с другого микрофона."
 
@@ -30,6 +30,17 @@ def longest_quiet(levels, floor):
     return longest
 
 
+def recording(s):
+    files = glob.glob(s.support_path("meetings", "*.wav"))
+    return read_wav(files[0]) if len(files) == 1 else (16000, [])
+
+
+def heard(s, hz, blocks):
+    """Waits until the recording, as written so far, holds `blocks` 20 ms blocks of `hz`."""
+    dj.wait_until("%d blocks of %d Hz in the recording" % (blocks, hz),
+                  lambda: blocks_over(tone_envelope(*recording(s), hz), 0.15) >= blocks, 30, step=0.5)
+
+
 def journey(s):
     server, env = sound_server()
     recogniser = Recogniser(SPOKEN)
@@ -47,7 +58,7 @@ def journey(s):
         s.wait_diag(r"^запись началась: meeting$", timeout=15)
         s.find("Закончить", role="push button", timeout=15, via="atspi")
         players.append(subprocess.Popen(["paplay", "--device=virt", first], env=play))
-        at = recorded(s, 2)
+        heard(s, 400, 50)
 
         # The second input, sounding before it becomes the default.
         def pactl(*args):
@@ -57,7 +68,7 @@ def journey(s):
         players.append(subprocess.Popen(["paplay", "--device=virt2", second], env=play))
         pactl("set-default-source", "mic2")
         s.wait_diag(r"^запись: сменился микрофон — ", timeout=10)
-        recorded(s, at + 4, timeout=30)
+        heard(s, 1000, 100)
         s.screenshot("after-switch")
         finish = s.find("Закончить", role="push button", timeout=5, via="atspi")
         finish.click()
