@@ -203,6 +203,7 @@ std::optional<AudioCapture::Failure> AudioCapture::start(const std::optional<QSt
         connect(m_deviceCheck, &Timer::timeout, this, &AudioCapture::checkDevice);
     }
     m_deviceCheck->start();
+    m_running = true;
     return std::nullopt;
 }
 
@@ -239,26 +240,29 @@ void AudioCapture::follow(const QAudioDevice &device)
     const QAudioFormat format = formatFor(device);
     if (!format.isValid())
         return;
-    bool started = false;
+    m_deviceId = device.id();
     // On the source's thread, between two of its buffers: the tap never sees
-    // the old format with the new converter.
+    // the old format with the new converter, and the main thread does not
+    // wait for the server.
     QMetaObject::invokeMethod(
-        m_anchor.get(), [&] {
+        m_anchor.get(), [this, device, format] {
             closeSource();
             m_native = format;
             {
                 QMutexLocker lock(&m_lock);
                 m_converter = std::make_shared<SampleConverter>(format);
             }
-            started = openSource(device);
+            const bool started = openSource(device);
+            QMetaObject::invokeMethod(this, [this, started, name = device.description()] {
+                if (!m_running)
+                    return;
+                if (started)
+                    platform::log(QStringLiteral("запись: сменился микрофон — ") + name);
+                else
+                    endByItself(uiText("Микрофон пропал — запись остановлена"));
+            });
         },
-        Qt::BlockingQueuedConnection);
-    m_deviceId = device.id();
-    if (!started) {
-        endByItself(uiText("Микрофон пропал — запись остановлена"));
-        return;
-    }
-    platform::log(QStringLiteral("запись: сменился микрофон — ") + device.description());
+        Qt::QueuedConnection);
 }
 
 std::optional<AudioCapture::Failure> AudioCapture::arm(const std::optional<QString> &path, const QAudioFormat &format)
@@ -360,9 +364,8 @@ double AudioCapture::stop()
 {
     if (m_deviceCheck)
         m_deviceCheck->stop();
-    if (m_source) {
-        QMetaObject::invokeMethod(m_anchor.get(), [this] { closeSource(); }, Qt::BlockingQueuedConnection);
-    }
+    m_running = false;
+    QMetaObject::invokeMethod(m_anchor.get(), [this] { closeSource(); }, Qt::BlockingQueuedConnection);
     std::shared_ptr<WavWriter> file;
     {
         QMutexLocker lock(&m_lock);

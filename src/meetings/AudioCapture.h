@@ -54,7 +54,7 @@ public:
     // Stops and returns the recorded length in seconds.
     double stop();
 
-    bool isRunning() const { return m_source != nullptr; }
+    bool isRunning() const { return m_running; }
     QAudioFormat nativeFormat() const { return m_native; }
 
     // Readies the file, converter and tap for buffers of `format` without
@@ -74,6 +74,7 @@ private:
     QThread m_thread;
     std::unique_ptr<QObject> m_anchor; // lives on m_thread: where the source is made and ended
     QAudioSource *m_source = nullptr; // lives on m_thread
+    bool m_running = false;           // main thread: between a start and a stop
     QIODevice *m_sink = nullptr;      // lives on m_thread
     QAudioFormat m_native;
     QByteArray m_deviceId;
