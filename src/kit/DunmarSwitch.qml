@@ -11,7 +11,7 @@ Item {
     // The user turned it; `checked` holds the new state.
     signal toggled()
     default property alias labelContent: labelHolder.data
-    implicitHeight: Math.max(control.implicitHeight, text.implicitHeight)
+    implicitHeight: Math.max(control.implicitHeight, labelHolder.height)
     Item {
         id: labelHolder
         anchors { left: parent.left; right: control.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
