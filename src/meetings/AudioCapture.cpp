@@ -105,6 +105,8 @@ AudioCapture::AudioCapture(QObject *parent) : QObject(parent)
     m_anchor = std::make_unique<QObject>();
     m_anchor->moveToThread(&m_thread);
     m_thread.start();
+    // Connected now, so that the first start finds the server's answer there.
+    SoundInputs::shared();
 }
 
 AudioCapture::~AudioCapture()
