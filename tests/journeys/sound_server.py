@@ -116,10 +116,10 @@ def recorded(s, seconds, timeout=20):
                          lambda: (lambda now: now if now is not None and now >= seconds else None)(clock(s)), timeout)
 
 
-def write_tone(path, pieces, rate=16000):
-    """A 16-bit mono WAV of `pieces`, each (hz, seconds, amplitude); hz 0 is silence."""
+def write_tone(path, spans, rate=16000):
+    """A 16-bit mono WAV of `spans`, each (hz, seconds, amplitude); hz 0 is silence."""
     frames = bytearray()
-    for hz, seconds, amplitude in pieces:
+    for hz, seconds, amplitude in spans:
         for i in range(int(seconds * rate)):
             v = amplitude * math.sin(2 * math.pi * hz * i / rate) if hz else 0.0
             frames += struct.pack("<h", int(round(v * 32767)))
