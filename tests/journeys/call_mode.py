@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import subprocess
+import wave
 
 import dunmar_journey as dj
 from sound_server import (Recogniser, best_correlation, envelope, read_wav, sound_server, tone_envelope,
@@ -35,6 +36,19 @@ def switch(s):
 def turned(s, on):
     dj.wait_until("callCaptureOn %s" % on, lambda: stored(s) is on, 10)
     dj.wait_until("the switch shows %s" % on, lambda: (lambda e: e is not None and e.checked == on)(switch(s)), 5)
+
+
+def seconds(path):
+    try:
+        rate, samples = read_wav(path)
+        return len(samples) / rate
+    except (OSError, EOFError, wave.Error):
+        return 0.0
+
+
+def one(pattern):
+    found = glob.glob(pattern, recursive=True)
+    return found[0] if len(found) == 1 else None
 
 
 def journey(s):
@@ -75,6 +89,14 @@ def journey(s):
         play = dict(os.environ, **env)
         subprocess.run(["paplay", "--device=voice", spoken], env=play, check=True, timeout=60)
         subprocess.run(["paplay", "--device=virt", bursts], env=play, check=True, timeout=60)
+        # The two tracks are put together from their first samples on, and the
+        # result is as long as the microphone's: it records until it holds as
+        # much as the machine's track held when the bursts ended.
+        track = dj.wait_until("the machine's track", lambda: one(os.path.join(s.home, "**", "calls", "*.wav")), 5)
+        track_seconds = seconds(track)
+        microphone = dj.wait_until("the microphone's file", lambda: one(s.support_path("meetings", "*.wav")), 5)
+        dj.wait_until("the microphone's file as long as the machine's track",
+                      lambda: seconds(microphone) >= track_seconds + 0.2, 20, step=0.2)
         finish.click()
         s.wait_diag(r"^созвон: дорожки сложены$", timeout=30)
         s.find("План готов", timeout=60, via="atspi")
