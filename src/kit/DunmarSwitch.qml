@@ -6,8 +6,12 @@ Item {
     id: toggle
     property alias checked: control.checked
     property string label
+    // The switch's name for assistive tools and journeys.
+    property string accessibleName: label
+    // The user turned it; `checked` holds the new state.
+    signal toggled()
     default property alias labelContent: labelHolder.data
-    implicitHeight: Math.max(control.implicitHeight, text.implicitHeight)
+    implicitHeight: Math.max(control.implicitHeight, labelHolder.height)
     Item {
         id: labelHolder
         anchors { left: parent.left; right: control.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
@@ -27,6 +31,8 @@ Item {
     ToggleSwitch {
         id: control
         anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-        Accessible.name: ""
+        Accessible.name: toggle.accessibleName
+        onToggled: toggle.toggled()
+        Keys.onReturnPressed: { control.toggle(); control.toggled() }
     }
 }

@@ -3,6 +3,7 @@
 #include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/SoundInputs.h"
 #include "platform/Timer.h"
 
 #include <QAudioSource>
@@ -10,6 +11,7 @@
 #include <QPointer>
 
 #include <cstring>
+#include <utility>
 
 namespace dunmar {
 
@@ -50,7 +52,7 @@ std::function<void(const QByteArray &, const QAudioFormat &)> convertingBuffers(
 {
     auto converter = std::make_shared<std::unique_ptr<SampleConverter>>();
     return [converter, sink = std::move(sink)](const QByteArray &bytes, const QAudioFormat &format) {
-        if (!*converter)
+        if (!*converter || (*converter)->input() != format)
             *converter = std::make_unique<SampleConverter>(format);
         const QVector<float> samples = (*converter)->convert(bytes.constData(), bytes.size());
         if (!samples.isEmpty())
@@ -103,6 +105,8 @@ AudioCapture::AudioCapture(QObject *parent) : QObject(parent)
     m_anchor = std::make_unique<QObject>();
     m_anchor->moveToThread(&m_thread);
     m_thread.start();
+    // Connected now, so that the first start finds the server's answer there.
+    SoundInputs::shared();
 }
 
 AudioCapture::~AudioCapture()
@@ -132,56 +136,135 @@ QAudioFormat AudioCapture::targetFormat()
     return f;
 }
 
-std::optional<AudioCapture::Failure> AudioCapture::start(const std::optional<QString> &path)
+namespace {
+
+// 16 kHz mono 16-bit when the device takes it, else what it prefers; invalid
+// when the device gives no usable format.
+QAudioFormat formatFor(const QAudioDevice &device)
 {
-    stop();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return Failure::NoMicrophone;
     QAudioFormat wanted;
     wanted.setSampleRate(wav::sampleRate);
     wanted.setChannelCount(1);
     wanted.setSampleFormat(QAudioFormat::Int16);
     const QAudioFormat native = device.isFormatSupported(wanted) ? wanted : device.preferredFormat();
     if (native.sampleRate() <= 0 || native.channelCount() <= 0)
+        return {};
+    return native;
+}
+
+// The input of that name, when Qt lists it.
+QAudioDevice inputNamed(const QByteArray &name)
+{
+    const auto inputs = QMediaDevices::audioInputs();
+    const auto it = std::find_if(inputs.begin(), inputs.end(), [&](const QAudioDevice &d) { return d.id() == name; });
+    return it == inputs.end() ? QAudioDevice() : *it;
+}
+
+// The server's default input; Qt's own choice while the server is not known.
+QAudioDevice defaultInput()
+{
+    SoundInputs &server = SoundInputs::shared();
+    if (server.waitKnown(1000)) {
+        const QAudioDevice named = inputNamed(server.state().defaultName);
+        if (!named.isNull())
+            return named;
+    }
+    return QMediaDevices::defaultAudioInput();
+}
+
+} // namespace
+
+std::optional<AudioCapture::Failure> AudioCapture::start(const std::optional<QString> &path)
+{
+    stop();
+    const QAudioDevice device = defaultInput();
+    if (device.isNull())
+        return Failure::NoMicrophone;
+    const QAudioFormat native = formatFor(device);
+    if (!native.isValid())
         return Failure::NoMicrophone;
     if (auto failure = arm(path, native))
         return failure;
     bool started = false;
     QMetaObject::invokeMethod(
-        m_anchor.get(), [&] {
-            m_source = new QAudioSource(device, m_native);
-            m_source->setBufferSize(m_native.bytesForFrames(4096));
-            m_sink = new TapDevice(this);
-            QPointer<AudioCapture> self(this);
-            connect(m_source, &QAudioSource::stateChanged, m_source, [this, self](QAudio::State state) {
-                if (!self || !m_source)
-                    return;
-                if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
-                    QMetaObject::invokeMethod(this, [this] {
-                        endByItself(uiText("Микрофон пропал — запись остановлена"));
-                    });
-            });
-            m_source->start(m_sink);
-            started = m_source->error() == QAudio::NoError;
-        },
-        Qt::BlockingQueuedConnection);
+        m_anchor.get(), [&] { started = openSource(device); }, Qt::BlockingQueuedConnection);
     if (!started) {
         stop();
         return Failure::NoMicrophone;
     }
     // The server moves a stream whose source went away elsewhere; a recording
-    // of this microphone ends instead.
+    // of this microphone ends instead. A new default input takes the
+    // recording over.
     m_deviceId = device.id();
     if (!m_devices) {
         m_devices = new QMediaDevices(this);
         connect(m_devices, &QMediaDevices::audioInputsChanged, this, &AudioCapture::checkDevice);
+        connect(&SoundInputs::shared(), &SoundInputs::changed, this, &AudioCapture::checkDevice);
         m_deviceCheck = new Timer(this);
         m_deviceCheck->setInterval(1000);
         connect(m_deviceCheck, &Timer::timeout, this, &AudioCapture::checkDevice);
     }
     m_deviceCheck->start();
+    m_running = true;
     return std::nullopt;
+}
+
+bool AudioCapture::openSource(const QAudioDevice &device)
+{
+    m_source = new QAudioSource(device, m_native);
+    m_source->setBufferSize(m_native.bytesForFrames(4096));
+    m_sink = new TapDevice(this);
+    QPointer<AudioCapture> self(this);
+    QAudioSource *source = m_source;
+    connect(m_source, &QAudioSource::stateChanged, m_source, [this, self, source](QAudio::State state) {
+        if (!self || m_source != source)
+            return;
+        if (state == QAudio::StoppedState && m_source->error() != QAudio::NoError)
+            QMetaObject::invokeMethod(this, [this] { endByItself(uiText("Микрофон пропал — запись остановлена")); });
+    });
+    m_source->start(m_sink);
+    return m_source->error() == QAudio::NoError;
+}
+
+void AudioCapture::closeSource()
+{
+    if (!m_source)
+        return;
+    QAudioSource *source = std::exchange(m_source, nullptr);
+    source->stop();
+    delete source;
+    delete m_sink;
+    m_sink = nullptr;
+}
+
+void AudioCapture::follow(const QAudioDevice &device)
+{
+    const QAudioFormat format = formatFor(device);
+    if (!format.isValid())
+        return;
+    m_deviceId = device.id();
+    // On the source's thread, between two of its buffers: the tap never sees
+    // the old format with the new converter, and the main thread does not
+    // wait for the server.
+    QMetaObject::invokeMethod(
+        m_anchor.get(), [this, device, format] {
+            closeSource();
+            m_native = format;
+            {
+                QMutexLocker lock(&m_lock);
+                m_converter = std::make_shared<SampleConverter>(format);
+            }
+            const bool started = openSource(device);
+            QMetaObject::invokeMethod(this, [this, started, name = device.description()] {
+                if (!m_running)
+                    return;
+                if (started)
+                    platform::log(QStringLiteral("запись: сменился микрофон — ") + name);
+                else
+                    endByItself(uiText("Микрофон пропал — запись остановлена"));
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 std::optional<AudioCapture::Failure> AudioCapture::arm(const std::optional<QString> &path, const QAudioFormat &format)
@@ -239,11 +322,17 @@ void AudioCapture::checkDevice()
 {
     if (!isRunning())
         return;
-    const auto inputs = QMediaDevices::audioInputs();
-    const bool present =
-        std::any_of(inputs.begin(), inputs.end(), [&](const QAudioDevice &d) { return d.id() == m_deviceId; });
-    if (!present)
+    const SoundInputs::State server = SoundInputs::shared().state();
+    const bool present = !inputNamed(m_deviceId).isNull() && (!server.known || server.names.contains(m_deviceId));
+    if (!present) {
         endByItself(uiText("Микрофон пропал — запись остановлена"));
+        return;
+    }
+    if (!server.known || server.defaultName == m_deviceId)
+        return;
+    const QAudioDevice preferred = inputNamed(server.defaultName);
+    if (!preferred.isNull())
+        follow(preferred);
 }
 
 void AudioCapture::endByItself(const QString &reason)
@@ -277,17 +366,8 @@ double AudioCapture::stop()
 {
     if (m_deviceCheck)
         m_deviceCheck->stop();
-    if (m_source) {
-        QMetaObject::invokeMethod(
-            m_anchor.get(), [this] {
-                m_source->stop();
-                delete m_source;
-                m_source = nullptr;
-                delete m_sink;
-                m_sink = nullptr;
-            },
-            Qt::BlockingQueuedConnection);
-    }
+    m_running = false;
+    QMetaObject::invokeMethod(m_anchor.get(), [this] { closeSource(); }, Qt::BlockingQueuedConnection);
     std::shared_ptr<WavWriter> file;
     {
         QMutexLocker lock(&m_lock);

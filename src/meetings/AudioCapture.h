@@ -24,8 +24,10 @@ namespace dunmar {
 
 // Records the default input of the sound server: every buffer goes to the
 // owner (live recognition), into the WAV file when one is given (16 kHz mono
-// 16-bit), and into the smoothed level. The source runs on a thread of its
-// own; the tap reads the shared state under the lock and works outside it.
+// 16-bit), and into the smoothed level. When another input becomes the
+// default, the recording goes on from it into the same file; when its input
+// goes away, it ends. The source runs on a thread of its own; the tap reads
+// the shared state under the lock and works outside it.
 class AudioCapture : public QObject
 {
     Q_OBJECT
@@ -52,7 +54,7 @@ public:
     // Stops and returns the recorded length in seconds.
     double stop();
 
-    bool isRunning() const { return m_source != nullptr; }
+    bool isRunning() const { return m_running; }
     QAudioFormat nativeFormat() const { return m_native; }
 
     // Readies the file, converter and tap for buffers of `format` without
@@ -63,10 +65,16 @@ public:
 
 private:
     void endByItself(const QString &reason);
+    // On m_thread: the source of `device` in m_native into the tap.
+    bool openSource(const QAudioDevice &device);
+    void closeSource();
+    // Goes on recording from `device`, the new default input.
+    void follow(const QAudioDevice &device);
 
     QThread m_thread;
     std::unique_ptr<QObject> m_anchor; // lives on m_thread: where the source is made and ended
     QAudioSource *m_source = nullptr; // lives on m_thread
+    bool m_running = false;           // main thread: between a start and a stop
     QIODevice *m_sink = nullptr;      // lives on m_thread
     QAudioFormat m_native;
     QByteArray m_deviceId;

@@ -45,6 +45,7 @@ class SampleConverter
 public:
     explicit SampleConverter(const QAudioFormat &input) : m_input(input) {}
     QVector<float> convert(const char *data, qsizetype bytes);
+    QAudioFormat input() const { return m_input; }
 
 private:
     QAudioFormat m_input;
@@ -54,8 +55,9 @@ private:
 };
 
 // A capture's buffer handler that hands `sink` each buffer as mono 16 kHz
-// floats; the converter is made from the first buffer's format. Make a new
-// one for every start, so a new take starts without the old one's state.
+// floats; the converter is made from the first buffer's format, and again
+// when the input changes to another format. Make a new one for every start,
+// so a new take starts without the old one's state.
 std::function<void(const QByteArray &, const QAudioFormat &)> convertingBuffers(std::function<void(const float *, qsizetype)> sink);
 
 } // namespace dunmar

@@ -65,6 +65,7 @@ Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
 class MomentWatch;
 class PlanHost;
+class CallCapture;
 namespace assistant {
 class Engine;
 }
@@ -139,6 +140,8 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
     Q_PROPERTY(dunmar::PlanHost *planHost READ planHost CONSTANT)
+    Q_MOC_INCLUDE("meetings/CallCapture.h")
+    Q_PROPERTY(dunmar::CallCapture *callCapture READ callCapture CONSTANT)
     Q_MOC_INCLUDE("plans/PlanHost.h")
     Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
     // The mascot's mood for the voice flow, by its raw name.
@@ -190,6 +193,8 @@ public:
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     // What the plan screen asks of the program (summary, letter, deletion).
     PlanHost *planHost() const { return m_planHost; }
+    // The shared call recording, made on first use.
+    CallCapture *callCapture() const;
     // Records a calendar meeting: its attendees the people store lacks are
     // added (each at the front, one save each), then the recording starts and
     // the voice sheet opens.

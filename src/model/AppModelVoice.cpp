@@ -44,6 +44,8 @@
 
 namespace dunmar {
 
+CallCapture *AppModel::callCapture() const { return &CallCapture::shared(); }
+
 void AppModel::makePlanHost()
 {
     m_planHost = new PlanHost(this);

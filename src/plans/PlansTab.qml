@@ -3,10 +3,10 @@ import Dunmar.Kit
 import Dunmar.Tasks
 import Dunmar.Plans.Models
 
-// The plans tab: the record button, the call card with its guide, the coming
-// meetings and the empty card as the list's header, then one card per stored
-// meeting, pinned first, then newest first; only the cards in sight are made.
-// A card opens its plan screen; a swipe, its menu or a key pins or deletes it.
+// The plans tab: the record button, the call card with its guide, the call
+// recording card, the coming meetings and the empty card as the list's
+// header, then one card per stored meeting, pinned first, then newest
+// first; only the cards in sight are made. A card opens its plan screen; a swipe, its menu or a key pins or deletes it.
 ListView {
     id: tab
     required property QtObject app
@@ -107,6 +107,8 @@ ListView {
         }
 
         CallCard { width: parent.width }
+
+        CallModeCard { width: parent.width; capture: tab.app.callCapture }
 
         UpcomingMeetings { width: parent.width; app: tab.app }
 

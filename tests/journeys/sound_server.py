@@ -1,18 +1,26 @@
 """A sound server of the journey's own whose default source is a virtual one, a
 scripted recognition server on 127.0.0.1 that answers every recording with one text,
-and the recording sheet's clock, which tells how much a recording has taken in."""
+the recording sheet's clock, which tells how much a recording has taken in, and the
+sound files' checks: tones written, recordings read, their loudness and a tone's
+amplitude in 20 ms blocks, and where one envelope is found in another."""
 
 import http.server
+import math
 import os
 import re
+import struct
 import subprocess
 import tempfile
 import threading
+import wave
 
 import dunmar_journey as dj
 
 
-def sound_server():
+def sound_server(mic_sink="virt"):
+    """The server and its environment. The input "mic" hears the output `mic_sink`
+    ("virt", the default output, unless told otherwise: then an output of its own,
+    so that what the machine plays and what the microphone hears stay apart)."""
     folder = tempfile.mkdtemp(prefix="dunmar-pa-")
     env = {
         "PULSE_SERVER": "unix:" + folder + "/native",
@@ -23,8 +31,11 @@ def sound_server():
     with open(folder + "/default.pa", "w") as f:
         f.write("load-module module-native-protocol-unix socket=%s/native auth-anonymous=1\n"
                 "load-module module-null-sink sink_name=virt rate=16000 channels=1\n"
-                "load-module module-remap-source source_name=mic master=virt.monitor channels=1\n"
-                "set-default-sink virt\nset-default-source mic\n" % folder)
+                "%s"
+                "load-module module-remap-source source_name=mic master=%s.monitor channels=1\n"
+                "set-default-sink virt\nset-default-source mic\n"
+                % (folder, "" if mic_sink == "virt" else
+                   "load-module module-null-sink sink_name=%s rate=16000 channels=1\n" % mic_sink, mic_sink))
     server = subprocess.Popen(["pulseaudio", "-n", "-F", folder + "/default.pa", "--daemonize=no",
                                "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes"],
                               env=dict(os.environ, **env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -103,3 +114,62 @@ def recorded(s, seconds, timeout=20):
     """Waits until the recording's clock reads `seconds` or more; returns its reading."""
     return dj.wait_until("%d s on the recording's clock" % seconds,
                          lambda: (lambda now: now if now is not None and now >= seconds else None)(clock(s)), timeout)
+
+
+def write_tone(path, spans, rate=16000):
+    """A 16-bit mono WAV of `spans`, each (hz, seconds, amplitude); hz 0 is silence."""
+    frames = bytearray()
+    for hz, seconds, amplitude in spans:
+        for i in range(int(seconds * rate)):
+            v = amplitude * math.sin(2 * math.pi * hz * i / rate) if hz else 0.0
+            frames += struct.pack("<h", int(round(v * 32767)))
+    with wave.open(path, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def read_wav(path):
+    """(rate, samples as floats) of a 16-bit mono WAV."""
+    with wave.open(path, "rb") as w:
+        rate, data = w.getframerate(), w.readframes(w.getnframes())
+    return rate, [v / 32768.0 for (v,) in struct.iter_unpack("<h", data)]
+
+
+def envelope(rate, samples):
+    """Loudness (RMS) in blocks of 20 ms."""
+    n = rate // 50
+    return [math.sqrt(sum(v * v for v in samples[i:i + n]) / n) for i in range(0, len(samples) - n + 1, n)]
+
+
+def tone_envelope(rate, samples, hz):
+    """The amplitude of `hz` in blocks of 20 ms (Goertzel; hz a multiple of 50)."""
+    n = rate // 50
+    w = 2 * math.pi * hz / rate
+    cos = [math.cos(w * k) for k in range(n)]
+    sin = [math.sin(w * k) for k in range(n)]
+    out = []
+    for i in range(0, len(samples) - n + 1, n):
+        block = samples[i:i + n]
+        re = sum(v * c for v, c in zip(block, cos))
+        im = sum(v * s for v, s in zip(block, sin))
+        out.append(2 * math.hypot(re, im) / n)
+    return out
+
+
+def best_correlation(ref, rec):
+    """The best correlation of the envelope `ref` anywhere inside `rec`."""
+    best = -1.0
+    m = len(ref)
+    ma = sum(ref) / m
+    da = [a - ma for a in ref]
+    saa = sum(a * a for a in da)
+    for lag in range(0, len(rec) - m + 1):
+        window = rec[lag:lag + m]
+        mb = sum(window) / m
+        db = [b - mb for b in window]
+        sbb = sum(b * b for b in db)
+        if saa > 0 and sbb > 0:
+            best = max(best, sum(a * b for a, b in zip(da, db)) / math.sqrt(saa * sbb))
+    return best

@@ -5,9 +5,11 @@
 #include "meetings/MeetingStore.h"
 #include "meetings/WavFile.h"
 #include "platform/JsonCoding.h"
+#include "platform/Log.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QMutex>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -91,6 +93,62 @@ double bestCorrelation(const QVector<double> &ref, const QVector<double> &rec)
     }
     return best;
 }
+
+// A sine of `hz` at amplitude `amplitude` for `seconds`, as a recording file.
+void writeTone(const QString &path, int hz, double seconds, float amplitude = 0.3f)
+{
+    WavWriter out(path);
+    QVector<float> s(qsizetype(seconds * 16000));
+    for (qsizetype i = 0; i < s.size(); ++i)
+        s[i] = amplitude * float(std::sin(2 * M_PI * hz * double(i) / 16000));
+    out.append(s.constData(), s.size());
+}
+
+// The amplitude of `hz` in 20 ms blocks (Goertzel over 320 samples; the
+// test's tones fall on whole bins, 50 Hz apart).
+QVector<double> toneEnvelope(const QVector<float> &s, int hz)
+{
+    QVector<double> e;
+    const double w = 2 * M_PI * hz / 16000;
+    for (qsizetype i = 0; i + 320 <= s.size(); i += 320) {
+        double re = 0, im = 0;
+        for (qsizetype k = 0; k < 320; ++k) {
+            re += s[i + k] * std::cos(w * double(k));
+            im -= s[i + k] * std::sin(w * double(k));
+        }
+        e << 2 * std::hypot(re, im) / 320;
+    }
+    return e;
+}
+
+int blocksHearing(const QVector<float> &s, int hz)
+{
+    const QVector<double> e = toneEnvelope(s, hz);
+    return int(std::count_if(e.begin(), e.end(), [](double a) { return a > 0.15; }));
+}
+
+// The log's lines while it lives.
+class LogLines
+{
+public:
+    LogLines()
+    {
+        platform::setLogSink([this](const QString &line) {
+            QMutexLocker lock(&m_mutex);
+            m_lines << line;
+        });
+    }
+    ~LogLines() { platform::setLogSink({}); }
+    int count(const QString &prefix)
+    {
+        QMutexLocker lock(&m_mutex);
+        return int(std::count_if(m_lines.begin(), m_lines.end(), [&](const QString &l) { return l.startsWith(prefix); }));
+    }
+
+private:
+    QMutex m_mutex;
+    QStringList m_lines;
+};
 
 } // namespace
 
@@ -226,4 +284,81 @@ TEST_F(MicrophoneTest, TheInputGoingAwayEndsTheRecordingWithANotice)
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
     server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
     server->pactl({"set-default-source", "mic"});
+}
+
+TEST_F(MicrophoneTest, ANewDefaultInputTakesTheRecordingOver)
+{
+    // A second input hearing an output of its own.
+    const int sink = server->loadModule({"module-null-sink", "sink_name=virt2", "rate=16000", "channels=1"});
+    const int source = server->loadModule({"module-remap-source", "source_name=mic2", "master=virt2.monitor", "channels=1"});
+    ASSERT_GE(sink, 0);
+    ASSERT_GE(source, 0);
+    const QString first = server->dir() + "/tone-400.wav", second = server->dir() + "/tone-1000.wav",
+                  late = server->dir() + "/tone-1700.wav";
+    writeTone(first, 400, 1.0);
+    writeTone(second, 1000, 1.0);
+    writeTone(late, 1700, 1.0);
+    LogLines log;
+    const QString path = server->dir() + "/follow.wav";
+    AudioCapture capture;
+    std::atomic<int> buffers = 0;
+    QString notice;
+    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
+    capture.onEnded = [&](const QString &text) { notice = text; };
+    ASSERT_FALSE(capture.start(path));
+    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
+    ASSERT_TRUE(server->play(first, "virt"));
+
+    ASSERT_TRUE(server->pactl({"set-default-source", "mic2"}));
+    ASSERT_TRUE(test::waitFor([&] { return log.count("запись: сменился микрофон") > 0; }, 10000)) << "no switch";
+    // The new input is heard, the old one no longer.
+    const int switched = buffers;
+    ASSERT_TRUE(test::waitFor([&] { return buffers > switched + 2; }, 10000)) << "no buffers from the new input";
+    ASSERT_TRUE(server->play(second, "virt2"));
+    ASSERT_TRUE(server->play(late, "virt"));
+    const int before = buffers;
+    test::waitFor([&] { return buffers > before + 4; }, 5000);
+    EXPECT_TRUE(capture.isRunning());
+    capture.stop();
+
+    EXPECT_EQ(log.count("запись: сменился микрофон"), 1);
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+    const QByteArray bytes = test::readFile(path);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
+    const QVector<float> rec = readWavSamples(path);
+    // Each tone lasts 50 blocks; a block or two at each edge hears it partly.
+    EXPECT_GE(blocksHearing(rec, 400), 45);
+    EXPECT_GE(blocksHearing(rec, 1000), 45);
+    EXPECT_EQ(blocksHearing(rec, 1700), 0);
+
+    server->pactl({"set-default-source", "mic"});
+    server->pactl({"unload-module", QString::number(source)});
+    server->pactl({"unload-module", QString::number(sink)});
+}
+
+TEST_F(MicrophoneTest, TheInputGoingAwayEndsTheRecordingThoughAnotherIsAtHand)
+{
+    const int other = server->loadModule({"module-null-source", "source_name=spare", "rate=16000", "channels=1"});
+    ASSERT_GE(other, 0);
+    LogLines log;
+    const QString path = server->dir() + "/gone-spare.wav";
+    AudioCapture capture;
+    std::atomic<int> buffers = 0;
+    QString notice;
+    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
+    capture.onEnded = [&](const QString &text) { notice = text; };
+    ASSERT_FALSE(capture.start(path));
+    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
+    ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"}));
+    EXPECT_TRUE(test::waitFor([&] { return !notice.isEmpty(); }, 10000)) << "no notice";
+    EXPECT_EQ(notice, "Микрофон пропал — запись остановлена");
+    EXPECT_FALSE(capture.isRunning());
+    EXPECT_EQ(log.count("запись: сменился микрофон"), 0);
+    const QByteArray bytes = test::readFile(path);
+    ASSERT_GE(bytes.size(), 44);
+    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
+    EXPECT_GT(readWavSamples(path).size(), 0);
+    server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
+    server->pactl({"set-default-source", "mic"});
+    server->pactl({"unload-module", QString::number(other)});
 }

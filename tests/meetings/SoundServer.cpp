@@ -72,10 +72,21 @@ bool SoundServer::pactl(const QStringList &args)
     return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool SoundServer::play(const QString &file)
+int SoundServer::loadModule(const QStringList &args)
 {
     QProcess p;
-    p.start(QStringLiteral("paplay"), {"--device=virt", file});
+    p.start(QStringLiteral("pactl"), QStringList{"load-module"} + args);
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const int index = p.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? index : -1;
+}
+
+bool SoundServer::play(const QString &file, const QString &sink)
+{
+    QProcess p;
+    p.start(QStringLiteral("paplay"), {"--device=" + sink, file});
     return p.waitForFinished(60000) && p.exitCode() == 0;
 }
 

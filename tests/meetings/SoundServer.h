@@ -18,10 +18,12 @@ public:
     static SoundServer &shared();
     bool isRunning() const { return m_running; }
     QString dir() const { return m_dir.path(); }
-    // Plays a sound file into the virtual output and waits for its end.
-    bool play(const QString &file);
+    // Plays a sound file into a virtual output and waits for its end.
+    bool play(const QString &file, const QString &sink = QStringLiteral("virt"));
     // Runs pactl with the arguments; true on success.
     bool pactl(const QStringList &args);
+    // Loads a module; its index, or -1 when it did not load.
+    int loadModule(const QStringList &args);
     // Speaks a text with espeak-ng into a WAV file.
     bool speak(const QString &voice, const QString &text, const QString &file);
 

@@ -540,6 +540,22 @@
         <translation>Copy the file here — by cable, cloud storage or e-mail — then press “Analyse a call” or open the file with Dunmar.</translation>
     </message>
     <message>
+        <source>Созвон: записывать и собеседников</source>
+        <translation>Call: record the other side too</translation>
+    </message>
+    <message>
+        <source>Zoom, Meet, Телемост, Telegram — ваш голос и голоса собеседников</source>
+        <translation>Zoom, Meet, Telemost, Telegram — your voice and the others’ voices</translation>
+    </message>
+    <message>
+        <source>Чтобы слышать собеседников, macOS просит разрешение «Запись экрана и системного звука». Дунмар берёт из него только звук — экран не записывается. Включите Дунмар в списке и перезапустите его. Пока разрешения нет, пишется только ваш микрофон.</source>
+        <translation>To hear the other side, the system asks for the “Screen and system audio recording” permission. Dunmar takes only the sound from it — the screen is not recorded. Turn Dunmar on in the list and restart it. Until then only your microphone is recorded.</translation>
+    </message>
+    <message>
+        <source>Открыть Системные настройки</source>
+        <translation>Open System Settings</translation>
+    </message>
+    <message>
         <source>Удалить</source>
         <translation>Delete</translation>
     </message>
