@@ -162,7 +162,7 @@ void Linear::rowToFloat(int r, float *out) const
 
 // ---- activations and cache -----------------------------------------------
 
-void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &pool)
+void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &pool, const Kernels &k)
 {
     cols = columns;
     n = rows;
@@ -173,7 +173,6 @@ void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &
     source = x;
     if (columns % kBlock != 0)
         return; // only dense weights can take these
-    const Kernels &k = kernels();
     pool.parallelFor(rows, [&](int t) {
         k.quantizeRow(x + std::size_t(t) * std::size_t(columns), columns, q.data() + std::size_t(t) * std::size_t(columns),
                       d.data() + std::size_t(t) * std::size_t(blocks), sums.data() + std::size_t(t) * std::size_t(blocks));
@@ -191,7 +190,7 @@ std::size_t KvCache::bytes() const
 {
     std::size_t n = 0;
     for (const auto &k : m_k)
-        n += k.capacity() * sizeof(float);
+        n += k.capacity() * sizeof(std::uint16_t);
     return 2 * n;
 }
 
@@ -218,18 +217,18 @@ void KvCache::ensure(int layers, int width, int positions)
 
 // ---- model ----------------------------------------------------------------
 
-Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool)
-    : m_config(std::move(config)), m_store(std::move(store)), m_pool(pool), m_kernels(kernels())
+Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels)
+    : m_config(std::move(config)), m_store(std::move(store)), m_pool(pool), m_kernels(kernels)
 {
 }
 
 Model::~Model() = default;
 
-std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool)
+std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, const Kernels &kernels)
 {
     ModelConfig config = ModelConfig::fromFolder(folder);
     auto store = TensorStore::openFolder(folder);
-    std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool));
+    std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool, kernels));
     try {
         model->loadWeights(folder);
     } catch (const Error &e) {
@@ -309,23 +308,25 @@ void Model::matmul(const Linear &w, const QuantizedActs &x, float *out)
 }
 
 // Several products of one input in one hand-out of work: fewer meeting points
-// of the threads per layer.
+// of the threads per layer. One token's products split each matrix into a few
+// long contiguous ranges per thread, so each thread streams its own stretch of
+// memory; a thread held up by the system leaves at most a small piece behind.
 void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x)
 {
+    constexpr int kRangesPerThread = 2;
     const int n = x.n;
-    struct Task { const Linear *w; float *out; int r0, r1; };
-    std::vector<Task> tasks;
+    m_products.clear();
     for (const auto &[w, out] : products) {
         int per = kRowChunk;
         if (w->packed && n == 1) {
-            const int chunks = std::min((w->rows + 15) / 16, m_pool.threads() * 8);
-            per = (w->rows + chunks - 1) / chunks;
+            const int ranges = std::min((w->rows + 15) / 16, m_pool.threads() * kRangesPerThread);
+            per = (w->rows + ranges - 1) / ranges;
         }
         for (int r0 = 0; r0 < w->rows; r0 += per)
-            tasks.push_back({w, out, r0, std::min(w->rows, r0 + per)});
+            m_products.push_back({w, out, r0, std::min(w->rows, r0 + per)});
     }
-    m_pool.parallelFor(int(tasks.size()), [&](int i) {
-        const Task &t = tasks[std::size_t(i)];
+    m_pool.parallelFor(int(m_products.size()), [&](int i) {
+        const Product &t = m_products[std::size_t(i)];
         const Linear &w = *t.w;
         if (!w.packed) {
             const std::size_t cols = std::size_t(w.cols);
@@ -358,6 +359,7 @@ void Model::ensureScratch(int n)
     m_kb.resize(N * std::size_t(c.kvHeads * c.headDim));
     m_vb.resize(N * std::size_t(c.kvHeads * c.headDim));
     m_attn.resize(N * std::size_t(c.heads * c.headDim));
+    m_rotary.resize(N * std::size_t(c.headDim));
     m_g.resize(N * std::size_t(inter));
     m_u.resize(N * std::size_t(inter));
 }
@@ -368,21 +370,21 @@ void Model::attention(int li, int n, int start, KvCache &cache)
     const Layer &l = m_layers[std::size_t(li)];
     const int hd = c.headDim, half = hd / 2;
     const int qw = c.heads * hd, kw = c.kvHeads * hd;
-    // Per-head norms (Qwen3) and rotary positions.
+    // Per-head norms (Qwen3) and rotary positions; keys and values go into the cache as half floats.
     m_pool.parallelFor(n, [&](int t) {
         const int pos = start + t;
-        std::vector<float> cs(static_cast<std::size_t>(hd));
+        float *cs = &m_rotary[std::size_t(t) * std::size_t(hd)];
         for (int i = 0; i < half; ++i) {
             const float a = float(pos) * m_invFreq[std::size_t(i)];
-            cs[std::size_t(i)] = std::cos(a);
-            cs[std::size_t(half + i)] = std::sin(a);
+            cs[i] = std::cos(a);
+            cs[half + i] = std::sin(a);
         }
         auto rotate = [&](float *x, const std::vector<float> &norm) {
             if (!norm.empty())
                 rmsNorm(x, norm.data(), hd, c.rmsNormEps, x);
             for (int i = 0; i < half; ++i) {
                 const float x0 = x[i], x1 = x[i + half];
-                const float co = cs[std::size_t(i)], si = cs[std::size_t(half + i)];
+                const float co = cs[i], si = cs[half + i];
                 x[i] = x0 * co - x1 * si;
                 x[i + half] = x1 * co + x0 * si;
             }
@@ -391,13 +393,13 @@ void Model::attention(int li, int n, int start, KvCache &cache)
             rotate(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm);
         for (int h = 0; h < c.kvHeads; ++h)
             rotate(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm);
-        std::memcpy(&cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_kb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
-        std::memcpy(&cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_vb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
+        m_kernels.toHalf(&m_kb[std::size_t(t) * std::size_t(kw)], &cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
+        m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
     });
     const float scale = 1.f / std::sqrt(float(hd));
     const int group = c.heads / c.kvHeads;
-    const float *K = cache.m_k[std::size_t(li)].data();
-    const float *V = cache.m_v[std::size_t(li)].data();
+    const std::uint16_t *K = cache.m_k[std::size_t(li)].data();
+    const std::uint16_t *V = cache.m_v[std::size_t(li)].data();
     m_pool.parallelFor(n * c.heads, [&](int task) {
         const int t = task / c.heads, h = task % c.heads;
         const int kvh = h / group;
@@ -405,10 +407,11 @@ void Model::attention(int li, int n, int start, KvCache &cache)
         const float *q = &m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
         float *out = &m_attn[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
         thread_local std::vector<float> scores;
-        scores.resize(std::size_t(last + 1));
+        if (scores.size() < std::size_t(last + 1))
+            scores.resize(std::size_t(last + 1));
         float maxScore = -INFINITY;
         for (int p = 0; p <= last; ++p) {
-            const float s = m_kernels.dot(q, K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), hd) * scale;
+            const float s = m_kernels.dotHalf(q, K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), hd) * scale;
             scores[std::size_t(p)] = s;
             maxScore = std::max(maxScore, s);
         }
@@ -420,7 +423,7 @@ void Model::attention(int li, int n, int start, KvCache &cache)
         std::fill(out, out + hd, 0.f);
         const float inv = 1.f / total;
         for (int p = 0; p <= last; ++p)
-            m_kernels.axpy(scores[std::size_t(p)] * inv, V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), out, hd);
+            m_kernels.axpyHalf(scores[std::size_t(p)] * inv, V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), out, hd);
     });
 }
 
@@ -434,7 +437,7 @@ void Model::mlp(const Layer &l, int n)
         for (int i = 0; i < inter; ++i)
             g[i] = silu(g[i]) * u[i];
     });
-    m_acts2.quantize(m_g.data(), n, inter, m_pool);
+    m_acts2.quantize(m_g.data(), n, inter, m_pool, m_kernels);
     matmul(l.down, m_acts2, m_out.data());
 }
 
@@ -488,7 +491,7 @@ void Model::moe(const Layer &l, int n)
     for (int r = 0; r < rows; ++r)
         std::memcpy(&gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
     QuantizedActs in;
-    in.quantize(gathered.data(), rows, H, m_pool);
+    in.quantize(gathered.data(), rows, H, m_pool, m_kernels);
     std::vector<float> g(static_cast<std::size_t>(rows) * std::size_t(inter)), u(g.size()), down(std::size_t(rows) * std::size_t(H));
     struct Task { int slot, r0, r1, which; };
     auto runTasks = [&](int outRows, auto &&body) {
@@ -528,7 +531,7 @@ void Model::moe(const Layer &l, int n)
             g[i] = silu(g[i]) * u[i];
     });
     QuantizedActs mid;
-    mid.quantize(g.data(), rows, inter, m_pool);
+    mid.quantize(g.data(), rows, inter, m_pool, m_kernels);
     struct { int parts = 1; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } downs;
     downs.f = [&](const Task &t) {
         const Slot &s = slots[std::size_t(t.slot)];
@@ -577,17 +580,17 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
         m_pool.parallelFor(n, [&](int t) {
             rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
         });
-        m_acts.quantize(m_h.data(), n, H, m_pool);
+        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
         matmuls({{&l.q, m_qb.data()}, {&l.k, m_kb.data()}, {&l.v, m_vb.data()}}, m_acts);
         attention(li, n, start, cache);
-        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool);
+        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool, m_kernels);
         matmul(l.o, m_acts, m_out.data());
         for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
             m_x[i] += m_out[i];
         m_pool.parallelFor(n, [&](int t) {
             rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
         });
-        m_acts.quantize(m_h.data(), n, H, m_pool);
+        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
         if (l.moe)
             moe(l, n);
         else
@@ -602,7 +605,7 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     const int count = n - first;
     for (int t = 0; t < count; ++t)
         rmsNorm(&m_x[std::size_t(first + t) * std::size_t(H)], m_finalNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
-    m_acts.quantize(m_h.data(), count, H, m_pool);
+    m_acts.quantize(m_h.data(), count, H, m_pool, m_kernels);
     matmul(m_tied ? m_embed : m_head, m_acts, logits);
 }
 
