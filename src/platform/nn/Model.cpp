@@ -308,24 +308,22 @@ void Model::matmul(const Linear &w, const QuantizedActs &x, float *out)
 }
 
 // Several products of one input in one hand-out of work: fewer meeting points
-// of the threads per layer. One token's products split each matrix into a few
-// long contiguous ranges per thread, so each thread streams its own stretch of
-// memory; a thread held up by the system leaves at most a small piece behind.
+// of the threads per layer. One token's products go in pieces of a few rows,
+// handed out as one contiguous stretch of pieces per thread, so that each
+// thread streams its own stretch of the weights.
 void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x)
 {
-    constexpr int kRangesPerThread = 2;
+    constexpr int kDecodePiece = 16;
     const int n = x.n;
+    bool stretches = n == 1;
     m_products.clear();
     for (const auto &[w, out] : products) {
-        int per = kRowChunk;
-        if (w->packed && n == 1) {
-            const int ranges = std::min((w->rows + 15) / 16, m_pool.threads() * kRangesPerThread);
-            per = (w->rows + ranges - 1) / ranges;
-        }
+        const int per = w->packed && n == 1 ? kDecodePiece : kRowChunk;
+        stretches = stretches && w->packed;
         for (int r0 = 0; r0 < w->rows; r0 += per)
             m_products.push_back({w, out, r0, std::min(w->rows, r0 + per)});
     }
-    m_pool.parallelFor(int(m_products.size()), [&](int i) {
+    auto piece = [&](int i) {
         const Product &t = m_products[std::size_t(i)];
         const Linear &w = *t.w;
         if (!w.packed) {
@@ -339,7 +337,11 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
         } else {
             m_kernels.q4RowsBatch(w.q4, t.r0, t.r1, n, x.q.data(), x.d.data(), x.sums.data(), t.out, std::size_t(w.rows));
         }
-    });
+    };
+    if (stretches)
+        m_pool.parallelStretches(int(m_products.size()), piece);
+    else
+        m_pool.parallelFor(int(m_products.size()), piece);
     for (const auto &[w, out] : products)
         if (!w->bias.empty())
             for (int k = 0; k < n; ++k)
