@@ -398,34 +398,80 @@ void Model::attention(int li, int n, int start, KvCache &cache)
         m_kernels.toHalf(&m_kb[std::size_t(t) * std::size_t(kw)], &cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
         m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
     });
+    // Tiles of up to kTileTokens tokens × the query heads of one key-value
+    // head: each key and value row is read once for the whole tile. Keys go in
+    // blocks with a running maximum and sum per query (the softmax taken as it
+    // goes), so the scores of a tile stay small at any context length. One
+    // token alone or in a tile, a query takes the same steps.
+    constexpr int kTileTokens = 16;
+    constexpr int kKeys = 128;
     const float scale = 1.f / std::sqrt(float(hd));
     const int group = c.heads / c.kvHeads;
     const std::uint16_t *K = cache.m_k[std::size_t(li)].data();
     const std::uint16_t *V = cache.m_v[std::size_t(li)].data();
-    m_pool.parallelFor(n * c.heads, [&](int task) {
-        const int t = task / c.heads, h = task % c.heads;
-        const int kvh = h / group;
-        const int last = start + t; // causal: positions 0..last
-        const float *q = &m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
-        float *out = &m_attn[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
-        thread_local std::vector<float> scores;
-        if (scores.size() < std::size_t(last + 1))
-            scores.resize(std::size_t(last + 1));
-        float maxScore = -INFINITY;
-        for (int p = 0; p <= last; ++p) {
-            const float s = m_kernels.dotHalf(q, K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), hd) * scale;
-            scores[std::size_t(p)] = s;
-            maxScore = std::max(maxScore, s);
+    const int tiles = (n + kTileTokens - 1) / kTileTokens;
+    m_pool.parallelFor(tiles * c.kvHeads, [&](int task) {
+        // The last tiles see the longest context: they go first.
+        const int t0 = (tiles - 1 - task / c.kvHeads) * kTileTokens, kvh = task % c.kvHeads;
+        const int t1 = std::min(n, t0 + kTileTokens);
+        const int rows = (t1 - t0) * group;
+        thread_local std::vector<float> scores, maxima, sums;
+        if (scores.size() < std::size_t(rows) * kKeys)
+            scores.resize(std::size_t(rows) * kKeys);
+        if (maxima.size() < std::size_t(rows)) {
+            maxima.resize(std::size_t(rows));
+            sums.resize(std::size_t(rows));
         }
-        float total = 0;
-        for (int p = 0; p <= last; ++p) {
-            scores[std::size_t(p)] = std::exp(scores[std::size_t(p)] - maxScore);
-            total += scores[std::size_t(p)];
+        auto query = [&](int r) { return std::size_t(t0 + r / group) * std::size_t(qw) + std::size_t((kvh * group + r % group) * hd); };
+        auto lastOf = [&](int r) { return start + t0 + r / group; }; // causal: positions 0..last
+        for (int r = 0; r < rows; ++r) {
+            std::fill_n(&m_attn[query(r)], hd, 0.f);
+            maxima[std::size_t(r)] = -INFINITY;
+            sums[std::size_t(r)] = 0;
         }
-        std::fill(out, out + hd, 0.f);
-        const float inv = 1.f / total;
-        for (int p = 0; p <= last; ++p)
-            m_kernels.axpyHalf(scores[std::size_t(p)] * inv, V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), out, hd);
+        const int end = start + t1; // one past the last position any query of the tile sees
+        for (int p0 = 0; p0 < end; p0 += kKeys) {
+            const int p1 = std::min(end, p0 + kKeys);
+            for (int p = p0; p < p1; ++p) {
+                const std::uint16_t *k = K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
+                for (int r = 0; r < rows; ++r)
+                    if (p <= lastOf(r))
+                        scores[std::size_t(r) * kKeys + std::size_t(p - p0)] = m_kernels.dotHalf(&m_qb[query(r)], k, hd) * scale;
+            }
+            for (int r = 0; r < rows; ++r) {
+                const int last = std::min(p1 - 1, lastOf(r));
+                if (last < p0)
+                    continue;
+                float *sc = &scores[std::size_t(r) * kKeys];
+                float top = maxima[std::size_t(r)];
+                for (int p = p0; p <= last; ++p)
+                    top = std::max(top, sc[p - p0]);
+                if (top > maxima[std::size_t(r)]) {
+                    const float shrink = std::exp(maxima[std::size_t(r)] - top);
+                    float *out = &m_attn[query(r)];
+                    for (int i = 0; i < hd; ++i)
+                        out[i] *= shrink;
+                    sums[std::size_t(r)] *= shrink;
+                    maxima[std::size_t(r)] = top;
+                }
+                float total = 0;
+                for (int p = p0; p <= last; ++p)
+                    total += (sc[p - p0] = std::exp(sc[p - p0] - top));
+                sums[std::size_t(r)] += total;
+            }
+            for (int p = p0; p < p1; ++p) {
+                const std::uint16_t *v = V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
+                for (int r = 0; r < rows; ++r)
+                    if (p <= lastOf(r))
+                        m_kernels.axpyHalf(scores[std::size_t(r) * kKeys + std::size_t(p - p0)], v, &m_attn[query(r)], hd);
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            const float inv = 1.f / sums[std::size_t(r)];
+            float *out = &m_attn[query(r)];
+            for (int i = 0; i < hd; ++i)
+                out[i] *= inv;
+        }
     });
 }
 

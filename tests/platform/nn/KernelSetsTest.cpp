@@ -281,36 +281,33 @@ TEST_P(KernelSetOnTinyModel, LogitsMeetTheReferenceAndGreedyTokensArePortables)
     EXPECT_LT(sum / checked / V, 0.01 * spread);
     EXPECT_LT(worst, 0.05 * spread) << "spread " << spread;
 
+    // 64 greedy steps of the portable set. The set follows the same tokens and
+    // must choose as portable does at every step where portable's top two
+    // logits are clearly apart: float sums in another order may flip a near
+    // tie, and with experts a router near a tie may send one position
+    // elsewhere, whose keys and values then nudge every later step.
     auto portable = Model::load(folder(), pool, portableKernels());
     const std::vector<int> prompt(tokens.begin(), tokens.begin() + 9);
-    const auto ours = greedyTokens(*model, prompt, 64);
     const auto theirs = greedyTokens(*portable, prompt, 64);
-    if (!std::get<0>(GetParam()).spec.experts) {
-        EXPECT_EQ(ours, theirs);
-    } else {
-        // Experts: a router near a tie may send one position elsewhere in
-        // either set, and its keys and values then nudge every later step. So
-        // the set follows the portable set's tokens and must choose as it does
-        // at every step where the portable set's top two logits are clearly apart.
-        std::vector<float> mine(static_cast<std::size_t>(V)), plain(mine.size());
-        KvCache a, b;
-        model->forward(prompt.data(), int(prompt.size()), a, mine.data());
-        portable->forward(prompt.data(), int(prompt.size()), b, plain.data());
-        int compared = 0;
-        for (std::size_t i = 0; i < theirs.size(); ++i) {
-            std::vector<float> sorted = plain;
-            std::partial_sort(sorted.begin(), sorted.begin() + 2, sorted.end(), std::greater<float>());
-            if (sorted[0] - sorted[1] > 0.02 * spread) {
-                EXPECT_EQ(argmax(mine), theirs[i]) << "step " << i;
-                ++compared;
-            }
-            model->forward(&theirs[i], 1, a, mine.data());
-            portable->forward(&theirs[i], 1, b, plain.data());
+    std::vector<float> mine(static_cast<std::size_t>(V)), plain(mine.size());
+    KvCache a, b;
+    model->forward(prompt.data(), int(prompt.size()), a, mine.data());
+    portable->forward(prompt.data(), int(prompt.size()), b, plain.data());
+    int compared = 0;
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+        EXPECT_EQ(argmax(plain), theirs[i]);
+        std::vector<float> sorted = plain;
+        std::partial_sort(sorted.begin(), sorted.begin() + 2, sorted.end(), std::greater<float>());
+        if (sorted[0] - sorted[1] > 0.005 * spread) {
+            EXPECT_EQ(argmax(mine), theirs[i]) << "step " << i;
+            ++compared;
         }
-        EXPECT_GE(compared, 48);
+        model->forward(&theirs[i], 1, a, mine.data());
+        portable->forward(&theirs[i], 1, b, plain.data());
     }
-    EXPECT_EQ(ours.size(), 64u);
+    EXPECT_GE(compared, 48);
 }
+
 
 INSTANTIATE_TEST_SUITE_P(Sets, KernelSetOnTinyModel, ::testing::Combine(::testing::ValuesIn(tinyFamilies()), ::testing::ValuesIn(kSets)),
                          [](const auto &info) {
