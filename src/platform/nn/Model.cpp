@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <numeric>
 
 namespace dunmar::nn {
@@ -493,65 +492,67 @@ void Model::moe(const Layer &l, int n)
 {
     const ModelConfig &c = m_config;
     const int H = c.hiddenSize, E = c.experts, K = c.expertsPerToken, inter = c.moeIntermediateSize;
-    std::vector<float> router(static_cast<std::size_t>(n) * std::size_t(E));
-    matmul(l.router, m_acts, router.data());
+    MoeScratch &m = m_moe; // kept between calls: no allocation per token once grown
+    m.router.resize(std::size_t(n) * std::size_t(E));
+    matmul(l.router, m_acts, m.router.data());
     // Softmax over all experts, the top k kept (renormalised when the config says so).
-    std::vector<std::vector<std::pair<int, float>>> chosen(static_cast<std::size_t>(n));
-    std::vector<std::vector<int>> tokensOf(static_cast<std::size_t>(E));
+    m.chosen.resize(std::size_t(n) * std::size_t(K));
+    m.tokensOf.resize(std::size_t(E));
+    for (auto &t : m.tokensOf)
+        t.clear();
+    m.order.resize(std::size_t(E));
     for (int t = 0; t < n; ++t) {
-        float *r = &router[std::size_t(t) * std::size_t(E)];
-        const float m = *std::max_element(r, r + E);
+        float *r = &m.router[std::size_t(t) * std::size_t(E)];
+        const float top = *std::max_element(r, r + E);
         float sum = 0;
         for (int e = 0; e < E; ++e)
-            sum += (r[e] = std::exp(r[e] - m));
-        std::vector<int> order(static_cast<std::size_t>(E));
-        std::iota(order.begin(), order.end(), 0);
-        std::partial_sort(order.begin(), order.begin() + K, order.end(), [&](int a, int b) {
+            sum += (r[e] = std::exp(r[e] - top));
+        std::iota(m.order.begin(), m.order.end(), 0);
+        std::partial_sort(m.order.begin(), m.order.begin() + K, m.order.end(), [&](int a, int b) {
             return r[a] > r[b] || (r[a] == r[b] && a < b);
         });
         float kept = 0;
         for (int i = 0; i < K; ++i)
-            kept += r[order[std::size_t(i)]] / sum;
+            kept += r[m.order[std::size_t(i)]] / sum;
         for (int i = 0; i < K; ++i) {
-            const int e = order[std::size_t(i)];
+            const int e = m.order[std::size_t(i)];
             float w = r[e] / sum;
             if (c.normTopKProb)
                 w /= kept;
-            chosen[std::size_t(t)].push_back({e, w});
-            tokensOf[std::size_t(e)].push_back(t);
+            m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(i)] = {e, w};
+            m.tokensOf[std::size_t(e)].push_back(t);
         }
     }
     // Grouped by expert: the rows of each expert's tokens side by side.
-    struct Slot { int expert, offset, count; };
-    std::vector<Slot> slots;
+    m.slots.clear();
     int rows = 0;
     for (int e = 0; e < E; ++e) {
-        if (!tokensOf[std::size_t(e)].empty()) {
-            slots.push_back({e, rows, int(tokensOf[std::size_t(e)].size())});
-            rows += int(tokensOf[std::size_t(e)].size());
+        if (!m.tokensOf[std::size_t(e)].empty()) {
+            m.slots.push_back({e, rows, int(m.tokensOf[std::size_t(e)].size())});
+            rows += int(m.tokensOf[std::size_t(e)].size());
         }
     }
-    std::vector<int> rowToken(static_cast<std::size_t>(rows));
-    for (const Slot &s : slots)
+    m.rowToken.resize(std::size_t(rows));
+    for (const MoeSlot &s : m.slots)
         for (int i = 0; i < s.count; ++i)
-            rowToken[std::size_t(s.offset + i)] = tokensOf[std::size_t(s.expert)][std::size_t(i)];
-    std::vector<float> gathered(static_cast<std::size_t>(rows) * std::size_t(H));
+            m.rowToken[std::size_t(s.offset + i)] = m.tokensOf[std::size_t(s.expert)][std::size_t(i)];
+    m.gathered.resize(std::size_t(rows) * std::size_t(H));
     for (int r = 0; r < rows; ++r)
-        std::memcpy(&gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
-    QuantizedActs in;
-    in.quantize(gathered.data(), rows, H, m_pool, m_kernels);
-    std::vector<float> g(static_cast<std::size_t>(rows) * std::size_t(inter)), u(g.size()), down(std::size_t(rows) * std::size_t(H));
-    struct Task { int slot, r0, r1, which; };
-    auto runTasks = [&](int outRows, auto &&body) {
-        std::vector<Task> tasks;
-        const int chunk = slots.size() > 1 ? 32 : 16;
-        for (int si = 0; si < int(slots.size()); ++si)
+        std::memcpy(&m.gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(m.rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
+    m.in.quantize(m.gathered.data(), rows, H, m_pool, m_kernels);
+    m.g.resize(std::size_t(rows) * std::size_t(inter));
+    m.u.resize(m.g.size());
+    m.down.resize(std::size_t(rows) * std::size_t(H));
+    auto runTasks = [&](int outRows, int parts, auto &&body) {
+        m.tasks.clear();
+        const int chunk = m.slots.size() > 1 ? 32 : 16;
+        for (int si = 0; si < int(m.slots.size()); ++si)
             for (int r0 = 0; r0 < outRows; r0 += chunk)
-                for (int which = 0; which < body.parts; ++which)
-                    tasks.push_back({si, r0, std::min(outRows, r0 + chunk), which});
-        m_pool.parallelFor(int(tasks.size()), [&](int i) { body(tasks[std::size_t(i)]); });
+                for (int which = 0; which < parts; ++which)
+                    m.tasks.push_back({si, r0, std::min(outRows, r0 + chunk), which});
+        m_pool.parallelFor(int(m.tasks.size()), [&](int i) { body(m.tasks[std::size_t(i)]); });
     };
-    auto product = [&](const Linear &w, const QuantizedActs &x, const Slot &s, int r0, int r1, float *out, int stride) {
+    auto product = [&](const Linear &w, const QuantizedActs &x, const MoeSlot &s, int r0, int r1, float *out, int stride) {
         if (!w.packed) {
             for (int t = 0; t < s.count; ++t)
                 for (int r = r0; r < r1; ++r)
@@ -567,34 +568,29 @@ void Model::moe(const Layer &l, int n)
                                   out + std::size_t(s.offset) * std::size_t(stride), std::size_t(stride));
         }
     };
-    struct { int parts = 2; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } gateUp;
-    gateUp.f = [&](const Task &t) {
-        const Slot &s = slots[std::size_t(t.slot)];
+    runTasks(inter, 2, [&](const MoeTask &t) {
+        const MoeSlot &s = m.slots[std::size_t(t.slot)];
         const Expert &x = l.experts[std::size_t(s.expert)];
-        product(t.which == 0 ? x.gate : x.up, in, s, t.r0, t.r1, t.which == 0 ? g.data() : u.data(), inter);
-    };
-    runTasks(inter, gateUp);
+        product(t.which == 0 ? x.gate : x.up, m.in, s, t.r0, t.r1, t.which == 0 ? m.g.data() : m.u.data(), inter);
+    });
     m_pool.parallelFor(rows, [&](int r) {
         for (std::size_t i = std::size_t(r) * std::size_t(inter); i < std::size_t(r + 1) * std::size_t(inter); ++i)
-            g[i] = silu(g[i]) * u[i];
+            m.g[i] = silu(m.g[i]) * m.u[i];
     });
-    QuantizedActs mid;
-    mid.quantize(g.data(), rows, inter, m_pool, m_kernels);
-    struct { int parts = 1; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } downs;
-    downs.f = [&](const Task &t) {
-        const Slot &s = slots[std::size_t(t.slot)];
-        product(l.experts[std::size_t(s.expert)].down, mid, s, t.r0, t.r1, down.data(), H);
-    };
-    runTasks(H, downs);
+    m.mid.quantize(m.g.data(), rows, inter, m_pool, m_kernels);
+    runTasks(H, 1, [&](const MoeTask &t) {
+        const MoeSlot &s = m.slots[std::size_t(t.slot)];
+        product(l.experts[std::size_t(s.expert)].down, m.mid, s, t.r0, t.r1, m.down.data(), H);
+    });
     std::fill(m_out.begin(), m_out.begin() + std::ptrdiff_t(n) * H, 0.f);
-    for (const Slot &s : slots) {
+    for (const MoeSlot &s : m.slots) {
         for (int i = 0; i < s.count; ++i) {
-            const int t = rowToken[std::size_t(s.offset + i)];
+            const int t = m.rowToken[std::size_t(s.offset + i)];
             float w = 0;
-            for (const auto &[e, weight] : chosen[std::size_t(t)])
-                if (e == s.expert)
-                    w = weight;
-            m_kernels.axpy(w, &down[std::size_t(s.offset + i) * std::size_t(H)], &m_out[std::size_t(t) * std::size_t(H)], H);
+            for (int k = 0; k < K; ++k)
+                if (m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(k)].first == s.expert)
+                    w = m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(k)].second;
+            m_kernels.axpy(w, &m.down[std::size_t(s.offset + i) * std::size_t(H)], &m_out[std::size_t(t) * std::size_t(H)], H);
         }
     }
 }

@@ -127,6 +127,18 @@ private:
     std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out, m_rotary;
     struct Product { const Linear *w; float *out; int r0, r1; };
     std::vector<Product> m_products;
+    struct MoeSlot { int expert, offset, count; };
+    struct MoeTask { int slot, r0, r1, which; };
+    struct MoeScratch
+    {
+        std::vector<float> router, gathered, g, u, down;
+        std::vector<std::pair<int, float>> chosen; // n × experts per token
+        std::vector<std::vector<int>> tokensOf;
+        std::vector<int> order, rowToken;
+        std::vector<MoeSlot> slots;
+        std::vector<MoeTask> tasks;
+        QuantizedActs in, mid;
+    } m_moe;
     QuantizedActs m_acts, m_acts2;
 };
 
