@@ -13,7 +13,7 @@ namespace dunmar::nn {
 namespace {
 
 // Bytes ahead of the current block that a row's stream asks for.
-constexpr int kPrefetchAhead = 1024;
+constexpr int kPrefetchAhead = 4096;
 
 inline __m256i lowNibbles(__m256i bytes)
 {

@@ -15,7 +15,7 @@ namespace dunmar::nn {
 
 namespace {
 
-constexpr int kPrefetchAhead = 1024;
+constexpr int kPrefetchAhead = 4096;
 
 // One packed block (32 bytes) as 64 unsigned values: the low nibbles in the
 // lower half, the high nibbles in the upper, matching the activations' even
