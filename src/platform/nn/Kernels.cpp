@@ -136,7 +136,21 @@ void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
         y[i] += a * f16ToFloat(x[i]);
 }
 
-const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf};
+float expShifted(float *x, int n, float shift)
+{
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += (x[i] = std::exp(x[i] - shift));
+    return sum;
+}
+
+void siluMul(float *g, const float *u, int n)
+{
+    for (int i = 0; i < n; ++i)
+        g[i] = g[i] / (1.f + std::exp(-g[i])) * u[i];
+}
+
+const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul};
 
 } // namespace
 

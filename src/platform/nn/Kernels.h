@@ -52,6 +52,10 @@ struct Kernels
     void (*toHalf)(const float *x, std::uint16_t *out, int n);   // round to nearest even
     float (*dotHalf)(const float *a, const std::uint16_t *b, int n);
     void (*axpyHalf)(float a, const std::uint16_t *x, float *y, int n);
+    // x[i] = e^(x[i] - shift) in place (shift at least every x[i]); returns their sum.
+    float (*expShifted)(float *x, int n, float shift);
+    // g[i] = silu(g[i]) · u[i], silu(v) = v / (1 + e^-v).
+    void (*siluMul)(float *g, const float *u, int n);
 };
 
 // The set the runtime uses: the fastest this processor runs, unless the

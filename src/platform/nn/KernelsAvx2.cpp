@@ -211,11 +211,71 @@ void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
         y[i] += a * f16ToFloat(x[i]);
 }
 
+// e^x for x in [-87.3, 88.3] (outside: 0 below, clamped above): x = n ln 2 + r
+// with |r| <= ln 2 / 2, e^r by its Taylor series to r^6 (error under 2e-7 of
+// the result), times 2^n put into the exponent bits.
+inline __m256 exp8(__m256 x)
+{
+    const __m256 below = _mm256_cmp_ps(x, _mm256_set1_ps(-87.3f), _CMP_LT_OQ);
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504089f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // ln 2 in two parts, so that n · ln2hi is exact.
+    __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+    r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+    __m256 p = _mm256_set1_ps(1.f / 720);
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 120));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 24));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 6));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(0.5f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f));
+    const __m256i bits = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+    return _mm256_andnot_ps(below, _mm256_mul_ps(p, _mm256_castsi256_ps(bits)));
+}
+
+float expShifted(float *x, int n, float shift)
+{
+    const __m256 s = _mm256_set1_ps(shift);
+    __m256 sum = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), s));
+        _mm256_storeu_ps(x + i, e);
+        sum = _mm256_add_ps(sum, e);
+    }
+    float rest = 0;
+    if (i < n) {
+        alignas(32) float tail[8] = {};
+        std::copy(x + i, x + n, tail);
+        _mm256_store_ps(tail, exp8(_mm256_sub_ps(_mm256_load_ps(tail), s)));
+        for (int j = 0; j < n - i; ++j)
+            rest += (x[i + j] = tail[j]);
+    }
+    return hsum(sum) + rest;
+}
+
+void siluMul(float *g, const float *u, int n)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(g + i);
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_setzero_ps(), v));
+        _mm256_storeu_ps(g + i, _mm256_mul_ps(_mm256_div_ps(v, _mm256_add_ps(one, e)), _mm256_loadu_ps(u + i)));
+    }
+    for (; i < n; ++i) {
+        alignas(32) float v[8] = {};
+        v[0] = -g[i];
+        _mm256_store_ps(v, exp8(_mm256_load_ps(v)));
+        g[i] = g[i] / (1.f + v[0]) * u[i];
+    }
+}
+
 } // namespace
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf};
+    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && __builtin_cpu_supports("f16c");
     return supported ? &avx2 : nullptr;

@@ -62,11 +62,6 @@ void rmsNorm(const float *x, const float *w, int n, float eps, float *out)
 
 } // namespace
 
-float silu(float x)
-{
-    return x / (1.f + std::exp(-x));
-}
-
 // ---- Linear ---------------------------------------------------------------
 
 Linear Linear::load(const TensorStore &store, const ModelConfig &config, const std::string &prefix,
@@ -453,10 +448,7 @@ void Model::attention(int li, int n, int start, KvCache &cache)
                     sums[std::size_t(r)] *= shrink;
                     maxima[std::size_t(r)] = top;
                 }
-                float total = 0;
-                for (int p = p0; p <= last; ++p)
-                    total += (sc[p - p0] = std::exp(sc[p - p0] - top));
-                sums[std::size_t(r)] += total;
+                sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
             }
             for (int p = p0; p < p1; ++p) {
                 const std::uint16_t *v = V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
@@ -479,10 +471,7 @@ void Model::mlp(const Layer &l, int n)
     const int inter = l.gate.rows;
     matmuls({{&l.gate, m_g.data()}, {&l.up, m_u.data()}}, m_acts);
     m_pool.parallelFor(n, [&](int t) {
-        float *g = &m_g[std::size_t(t) * std::size_t(inter)];
-        const float *u = &m_u[std::size_t(t) * std::size_t(inter)];
-        for (int i = 0; i < inter; ++i)
-            g[i] = silu(g[i]) * u[i];
+        m_kernels.siluMul(&m_g[std::size_t(t) * std::size_t(inter)], &m_u[std::size_t(t) * std::size_t(inter)], inter);
     });
     m_acts2.quantize(m_g.data(), n, inter, m_pool, m_kernels);
     matmul(l.down, m_acts2, m_out.data());
@@ -574,8 +563,7 @@ void Model::moe(const Layer &l, int n)
         product(t.which == 0 ? x.gate : x.up, m.in, s, t.r0, t.r1, t.which == 0 ? m.g.data() : m.u.data(), inter);
     });
     m_pool.parallelFor(rows, [&](int r) {
-        for (std::size_t i = std::size_t(r) * std::size_t(inter); i < std::size_t(r + 1) * std::size_t(inter); ++i)
-            m.g[i] = silu(m.g[i]) * m.u[i];
+        m_kernels.siluMul(&m.g[std::size_t(r) * std::size_t(inter)], &m.u[std::size_t(r) * std::size_t(inter)], inter);
     });
     m.mid.quantize(m.g.data(), rows, inter, m_pool, m_kernels);
     runTasks(H, 1, [&](const MoeTask &t) {

@@ -142,6 +142,4 @@ private:
     QuantizedActs m_acts, m_acts2;
 };
 
-float silu(float x);
-
 } // namespace dunmar::nn

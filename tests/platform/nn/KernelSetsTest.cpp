@@ -212,6 +212,55 @@ TEST_P(KernelSet, HalfFloatsRoundToNearestEven)
     }
 }
 
+TEST_P(KernelSet, ExponentialsAndSiluAtHandWorkedPoints)
+{
+    // e^(x - 3) for x = 3 - k: e^-k, written out; past e^-87 a set may give 0.
+    struct Exp { float k, value; };
+    const Exp exps[] = {{0, 1.f}, {1, 0.36787944f}, {2, 0.13533528f}, {0.5f, 0.60653066f}, {10, 4.5399930e-5f},
+                        {0.25f, 0.77880078f}, {50, 1.9287498e-22f}, {80, 1.8048514e-35f}, {7, 9.1188197e-4f},
+                        {0.125f, 0.88249690f}, {3, 0.049787068f}};
+    // Each value at every length from 1 to 11, so every one passes through the vector part and the tail.
+    int checked = 0;
+    for (int len = 1; len <= 11; ++len) {
+        std::vector<float> x(static_cast<std::size_t>(len));
+        float expectedSum = 0;
+        for (int i = 0; i < len; ++i) {
+            x[std::size_t(i)] = 3.f - exps[i].k;
+            expectedSum += exps[i].value;
+        }
+        const float sum = set->expShifted(x.data(), len, 3.f);
+        for (int i = 0; i < len; ++i) {
+            EXPECT_NEAR(x[std::size_t(i)], exps[i].value, 4e-7f * exps[i].value) << "e^-" << exps[i].k << " length " << len;
+            ++checked;
+        }
+        EXPECT_NEAR(sum, expectedSum, 1e-6f * expectedSum) << "length " << len;
+    }
+    EXPECT_EQ(checked, 66);
+    float one = 5.f;
+    EXPECT_EQ(set->expShifted(&one, 1, 5.f), 1.f); // the largest score weighs exactly 1
+    EXPECT_EQ(one, 1.f);
+    float tiny = -200.f;
+    set->expShifted(&tiny, 1, 0.f);
+    EXPECT_LT(tiny, 1e-37f);
+    EXPECT_GE(tiny, 0.f);
+
+    // silu(v) = v / (1 + e^-v), times u.
+    struct Silu { float v, u, value; };
+    const Silu silus[] = {{0, 1, 0}, {1, 1, 0.73105858f}, {-1, 1, -0.26894142f}, {5, 1, 4.9665356f}, {1, 2, 1.4621172f},
+                          {-20, 1, -4.1223072e-8f}, {30, 1, 30.f}, {-1, -3, 0.80682426f}, {2, 0.5f, 0.88079708f}};
+    for (int len = 1; len <= 9; ++len) {
+        std::vector<float> g(static_cast<std::size_t>(len)), u(g.size());
+        for (int i = 0; i < len; ++i) {
+            g[std::size_t(i)] = silus[i].v;
+            u[std::size_t(i)] = silus[i].u;
+        }
+        set->siluMul(g.data(), u.data(), len);
+        for (int i = 0; i < len; ++i)
+            EXPECT_NEAR(g[std::size_t(i)], silus[i].value, 4e-7f * std::fabs(silus[i].value))
+                << "silu(" << silus[i].v << ") · " << silus[i].u << " length " << len;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sets, KernelSet, ::testing::ValuesIn(kSets), setName);
 
 // Every set on the tiny models: the logits of a prompt longer than one chunk
