@@ -324,7 +324,7 @@ TEST(Kernels, DotAndAxpyAtEveryBlockEdge)
 
 TEST(Kernels, BatchRowsMatchSingleRowsAtTileEdges)
 {
-    // Rows go in tiles of 32 and fours, tokens in fours: ranges that start and
+    // Rows go in blocks of 32 and pairs, tokens in tiles: ranges that start and
     // end just either side of those edges give, row by row, what one row at a
     // time gives, and write nothing outside their rows.
     std::mt19937 rng(9);
