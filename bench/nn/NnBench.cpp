@@ -33,8 +33,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kThreads[] = {1, 2, 4, 8};
+const int kThreads[] = {1, 2, 4, 8, 16};
 constexpr int kPrompt = 512;
+constexpr int kFirstTokenPrompt = 300;
 
 std::vector<Shape> allShapes()
 {
@@ -53,7 +54,7 @@ std::vector<Shape> allShapes()
 
 ThreadPool &pool()
 {
-    static ThreadPool p(8);
+    static ThreadPool p(16);
     return p;
 }
 
@@ -88,6 +89,8 @@ struct Machine
 struct Figures
 {
     std::map<int, double> decode, prefill; // tok/s, scaled to the variant's layers
+    std::map<int, double> decodeWaits;     // share of a step the caller waits on the pool
+    std::map<int, double> firstToken300;   // s, whole model
     double decodeBytes = 0, prefillMacs = 0;
     double firstToken = 0;
     std::size_t rss = 0, files = 0, kv = 0;
@@ -160,6 +163,7 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
     int token = 1;
     double elapsed = 0;
     std::int64_t steps = 0;
+    const std::uint64_t waitedBefore = pool().waitedNanoseconds();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         m.forward(&token, 1, cache, logits.data());
@@ -168,13 +172,16 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
         ++steps;
         token = int(std::max_element(logits.begin(), logits.end()) - logits.begin());
     }
+    const double waits = double(pool().waitedNanoseconds() - waitedBefore) / 1e9 / elapsed;
     // A reduced shape runs fewer layers: its time per token scales with the bytes it reads.
     const double bytes = double(m.decodeBytesPerToken());
     const double variantBytes = variantDecodeBytes(shape, m);
     const double tokS = double(steps) / elapsed * bytes / variantBytes;
     Figures &f = results[shape.name];
     f.decode[threads] = tokS;
+    f.decodeWaits[threads] = waits;
     f.decodeBytes = variantBytes;
+    state.counters["pool_wait"] = waits;
     state.counters["tok/s"] = tokS;
     state.counters["GB/s"] = tokS * variantBytes / 1e9;
     if (threads == 8 && !f.rss) {
@@ -251,6 +258,30 @@ void firstTokenBench(benchmark::State &state, Shape shape)
     state.counters["first_token_s"] = f.firstToken;
     state.counters["rss_GiB"] = double(rss) / double(1 << 30);
     state.counters["files+kv_GiB"] = double(f.files + kv) / double(1 << 30);
+    state.counters["rss_of_files_kv"] = double(rss) / double(f.files + kv);
+}
+
+// The whole model, a 300-token prompt, logits of the last token.
+void firstToken300Bench(benchmark::State &state, Shape shape, int threads)
+{
+    Model &m = modelFor(shape);
+    m.setLayerLimit(0);
+    pool().setThreads(threads);
+    std::vector<float> logits(static_cast<std::size_t>(m.config().vocabSize));
+    std::vector<int> prompt(kFirstTokenPrompt);
+    for (int i = 0; i < kFirstTokenPrompt; ++i)
+        prompt[std::size_t(i)] = (i * 104729) % m.config().vocabSize;
+    double elapsed = 0;
+    std::int64_t runs = 0;
+    for (auto _ : state) {
+        KvCache cache;
+        const auto t0 = std::chrono::steady_clock::now();
+        m.forward(prompt.data(), kFirstTokenPrompt, cache, logits.data());
+        elapsed += seconds(t0, std::chrono::steady_clock::now());
+        ++runs;
+    }
+    results[shape.name].firstToken300[threads] = elapsed / double(runs);
+    state.counters["first_token_s"] = elapsed / double(runs);
 }
 
 void bandwidthBench(benchmark::State &state, int threads)
@@ -305,11 +336,13 @@ void printSummary()
             continue;
         const Figures &f = it->second;
         std::printf("\n%s: %.2f GB per decode step, %.2f GMAC per prompt token\n", s.name.c_str(), f.decodeBytes / 1e9, f.prefillMacs / 1e9);
-        std::printf("  threads  decode tok/s  of bw limit  prefill tok/s  of int8 limit\n");
+        std::printf("  threads  decode tok/s  of bw limit  pool waits  prefill tok/s  of int8 limit  first token (300) s\n");
         for (int t : kThreads) {
             const double d = f.decode.count(t) ? f.decode.at(t) : 0, p = f.prefill.count(t) ? f.prefill.at(t) : 0;
-            std::printf("  %7d  %12.2f  %10.0f%%  %13.1f  %12.0f%%\n", t, d, bw > 0 ? 100 * d * f.decodeBytes / bw : 0, p,
-                        peak > 0 ? 100 * p * f.prefillMacs / peak : 0);
+            const double w = f.decodeWaits.count(t) ? f.decodeWaits.at(t) : 0;
+            const double ft = f.firstToken300.count(t) ? f.firstToken300.at(t) : 0;
+            std::printf("  %7d  %12.2f  %10.0f%%  %9.0f%%  %13.1f  %12.0f%%  %18.2f\n", t, d, bw > 0 ? 100 * d * f.decodeBytes / bw : 0,
+                        100 * w, p, peak > 0 ? 100 * p * f.prefillMacs / peak : 0, ft);
         }
         if (f.rss)
             std::printf("  resident %.3f GiB; files %.3f GiB + KV cache %.3f GiB = %.3f GiB (%+.1f%%)\n",
@@ -318,8 +351,9 @@ void printSummary()
         if (f.firstToken > 0)
             std::printf("  first token of a 512-token prompt, whole model, 8 threads: %.2f s\n", f.firstToken);
     }
-    std::printf("\nGoals: decode >= 85%% of the bandwidth limit at 8 threads; prefill >= 40%% of the int8 limit;\n"
-                "resident <= files + KV + 5%%; first token of a 512-token prompt (1.7B) < 1 s.\n");
+    std::printf("\nKernel set: %s\n", kernels().name);
+    std::printf("Goals: decode >= 85%% of the bandwidth limit at 4, 8 and 16 threads; prefill >= 40%% of the int8 limit;\n"
+                "resident <= files + KV + 5%%; first token of a 300-token prompt (1.7B) < 1 s at 8 threads.\n");
 }
 
 } // namespace
@@ -345,9 +379,13 @@ int main(int argc, char **argv)
         for (int t : kThreads)
             benchmark::RegisterBenchmark(("Prefill512/" + tag + "/threads:" + std::to_string(t)).c_str(), prefillBench, s, t)
                 ->Iterations(1)->Unit(benchmark::kMillisecond);
-        if (tag == "compact")
+        if (tag == "compact") {
             benchmark::RegisterBenchmark(("FirstToken512/" + tag + "/threads:8").c_str(), firstTokenBench, s)
                 ->Iterations(1)->Unit(benchmark::kMillisecond);
+            for (int t : kThreads)
+                benchmark::RegisterBenchmark(("FirstToken300/" + tag + "/threads:" + std::to_string(t)).c_str(), firstToken300Bench, s, t)
+                    ->Iterations(1)->Unit(benchmark::kMillisecond);
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace dunmar::nn {
 
@@ -90,7 +92,65 @@ void axpy(float a, const float *x, float *y, int n)
         y[i] += a * x[i];
 }
 
-const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy};
+std::uint16_t toHalf(float v)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    const std::uint16_t sign = std::uint16_t((bits >> 16) & 0x8000u);
+    const std::uint32_t abs = bits & 0x7fffffffu;
+    if (abs > 0x7f800000u)
+        return sign | 0x7e00u; // NaN stays NaN
+    if (abs >= 0x477ff000u)
+        return sign | 0x7c00u; // 65520 and above round to infinity
+    if (abs < 0x38800000u) {
+        // Below 2^-14 the half is subnormal: units of 2^-24, rounded to even;
+        // 1024 units is the smallest normal, which is also its encoding.
+        float f;
+        std::memcpy(&f, &abs, 4);
+        return sign | std::uint16_t(std::nearbyint(f * 16777216.f));
+    }
+    std::uint32_t h = ((abs >> 23) - 127 + 15) << 10 | ((abs >> 13) & 0x3ffu);
+    const std::uint32_t rest = abs & 0x1fffu;
+    if (rest > 0x1000u || (rest == 0x1000u && (h & 1u)))
+        ++h; // a carry moves into the exponent, as it should
+    return sign | std::uint16_t(h);
+}
+
+void toHalfRow(const float *x, std::uint16_t *out, int n)
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = toHalf(x[i]);
+}
+
+float dotHalf(const float *a, const std::uint16_t *b, int n)
+{
+    float s = 0;
+    for (int i = 0; i < n; ++i)
+        s += a[i] * f16ToFloat(b[i]);
+    return s;
+}
+
+void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
+{
+    for (int i = 0; i < n; ++i)
+        y[i] += a * f16ToFloat(x[i]);
+}
+
+float expShifted(float *x, int n, float shift)
+{
+    float sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += (x[i] = std::exp(x[i] - shift));
+    return sum;
+}
+
+void siluMul(float *g, const float *u, int n)
+{
+    for (int i = 0; i < n; ++i)
+        g[i] = g[i] / (1.f + std::exp(-g[i])) * u[i];
+}
+
+const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul};
 
 } // namespace
 
@@ -99,9 +159,35 @@ const Kernels &portableKernels()
     return kPortable;
 }
 
+std::vector<const Kernels *> availableKernels()
+{
+    std::vector<const Kernels *> sets;
+    for (const Kernels *k : {avx512Kernels(), avx2Kernels()})
+        if (k)
+            sets.push_back(k);
+    sets.push_back(&kPortable);
+    return sets;
+}
+
+const Kernels *kernelsNamed(std::string_view name)
+{
+    for (const Kernels *k : availableKernels())
+        if (name == k->name)
+            return k;
+    return nullptr;
+}
+
+const Kernels &kernelsFor(const char *request)
+{
+    if (request)
+        if (const Kernels *k = kernelsNamed(request))
+            return *k;
+    return *availableKernels().front();
+}
+
 const Kernels &kernels()
 {
-    static const Kernels &chosen = avx2Kernels() ? *avx2Kernels() : kPortable;
+    static const Kernels &chosen = kernelsFor(std::getenv("DUNMAR_NN_KERNELS"));
     return chosen;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace dunmar::nn {
 
@@ -46,11 +48,29 @@ struct Kernels
                         const float *d, const float *sums, float *out, std::size_t outStride);
     float (*dot)(const float *a, const float *b, int n);
     void (*axpy)(float a, const float *x, float *y, int n);  // y += a·x
+    // The key-value cache holds IEEE half floats.
+    void (*toHalf)(const float *x, std::uint16_t *out, int n);   // round to nearest even
+    float (*dotHalf)(const float *a, const std::uint16_t *b, int n);
+    void (*axpyHalf)(float a, const std::uint16_t *x, float *y, int n);
+    // x[i] = e^(x[i] - shift) in place (shift at least every x[i]); returns their sum.
+    float (*expShifted)(float *x, int n, float shift);
+    // g[i] = silu(g[i]) · u[i], silu(v) = v / (1 + e^-v).
+    void (*siluMul)(float *g, const float *u, int n);
 };
 
-// The fastest set this processor runs (AVX2 with FMA, else portable C++).
+// The set the runtime uses: the fastest this processor runs, unless the
+// environment variable DUNMAR_NN_KERNELS names another available set
+// ("portable", "avx2", "avx512vnni"), so that sets can be compared on one machine.
 const Kernels &kernels();
+// The set a DUNMAR_NN_KERNELS of `request` picks (null: none given): the named
+// set when the processor runs it, else the fastest.
+const Kernels &kernelsFor(const char *request);
+// Every set this processor runs, fastest first; portable C++ is always last.
+std::vector<const Kernels *> availableKernels();
+// The available set of that name, or null.
+const Kernels *kernelsNamed(std::string_view name);
 const Kernels &portableKernels();
-const Kernels *avx2Kernels(); // null when the processor lacks AVX2/FMA
+const Kernels *avx2Kernels();   // null without AVX2, FMA and F16C
+const Kernels *avx512Kernels(); // null without AVX-512 F, BW, VL and VNNI
 
 } // namespace dunmar::nn

@@ -1,6 +1,6 @@
-// AVX2 + FMA kernels; this file alone is compiled with -mavx2 -mfma and only
-// runs when the processor says it has both.
-#include "platform/nn/Kernels.h"
+// AVX2 + FMA + F16C kernels; this file alone is compiled with those flags and
+// only runs when the processor says it has all three.
+#include "platform/nn/Q4Chunks.h"
 
 #include "platform/nn/SafeTensors.h"
 
@@ -12,23 +12,20 @@ namespace dunmar::nn {
 
 namespace {
 
-inline float hsum(__m256 v)
+// Bytes ahead of the current block that a row's stream asks for.
+constexpr int kPrefetchAhead = 4096;
+
+inline __m256i lowNibbles(__m256i bytes)
 {
-    __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-    s = _mm_add_ps(s, _mm_movehl_ps(s, s));
-    s = _mm_add_ss(s, _mm_movehdup_ps(s));
-    return _mm_cvtss_f32(s);
+    return _mm256_and_si256(bytes, _mm256_set1_epi8(0x0F));
 }
 
-inline float bf16(std::uint16_t v)
+inline __m256i highNibbles(__m256i bytes)
 {
-    const std::uint32_t bits = std::uint32_t(v) << 16;
-    float f;
-    __builtin_memcpy(&f, &bits, 4);
-    return f;
+    return _mm256_and_si256(_mm256_srli_epi16(bytes, 4), _mm256_set1_epi8(0x0F));
 }
 
-// The int32 dot of one 64-value block of packed 4-bit weights with int8 activations.
+// The int32 dot of one 64-value block of unpacked weights with int8 activations.
 inline __m256i blockDot(__m256i lo, __m256i hi, const std::int8_t *x)
 {
     const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x));
@@ -37,107 +34,113 @@ inline __m256i blockDot(__m256i lo, __m256i hi, const std::int8_t *x)
     return _mm256_madd_epi16(s16, _mm256_set1_epi16(1));
 }
 
-// R rows against one activation row.
-template <int R>
-void rowsTile(const Q4View &w, int r0, QuantizedRow x, float *out)
+inline __m256i packedBlockDot(const std::uint8_t *w, const std::int8_t *x)
 {
-    const __m256i m4 = _mm256_set1_epi8(0x0F);
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(w));
+    return blockDot(lowNibbles(bytes), highNibbles(bytes), x);
+}
+
+// One row against one activation row, streaming the row with prefetch ahead.
+float rowDot(const Q4View &w, int r, QuantizedRow x)
+{
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
-    const std::size_t groups = std::size_t(w.groups());
-    const std::uint8_t *rows[R];
-    const std::uint16_t *sc[R], *bi[R];
-    __m256 acc[R];
-    float accb[R];
+    const RowGroups row = rowGroups(w, r);
+    __m256 acc = _mm256_setzero_ps(), accb = _mm256_setzero_ps();
+    int b = 0;
+    for (; b + kChunk <= blocks; b += kChunk) {
+        const std::uint8_t *p = row.weights + std::size_t(b) * 32;
+        for (int line = 0; line < kChunk * 32; line += 64)
+            _mm_prefetch(reinterpret_cast<const char *>(p + kPrefetchAhead + line), _MM_HINT_T0);
+        __m256i s[kChunk];
 #pragma GCC unroll 8
-    for (int i = 0; i < R; ++i) {
-        rows[i] = w.weights + std::size_t(r0 + i) * w.rowBytes();
-        sc[i] = w.scales + std::size_t(r0 + i) * groups;
-        bi[i] = w.biases + std::size_t(r0 + i) * groups;
-        acc[i] = _mm256_setzero_ps();
-        accb[i] = 0;
+        for (int j = 0; j < kChunk; ++j)
+            s[j] = packedBlockDot(p + j * 32, x.q + std::size_t(b + j) * kBlock);
+        chunkStep(totals8(s), chunkScales(row, b, kChunk, bpg), x.d + b, x.sums + b, kChunk, acc, accb);
     }
-    for (int g = 0, b = 0; b < blocks; ++g) {
-      for (int j = 0; j < bpg; ++j, ++b) {
-        const float db = x.d[b];
-        const float sb = x.sums[b];
-#pragma GCC unroll 8
-        for (int i = 0; i < R; ++i) {
-            const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[i] + b * 32));
-            const __m256i lo = _mm256_and_si256(bytes, m4);
-            const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), m4);
-            const __m256i s = blockDot(lo, hi, x.q + b * kBlock);
-            acc[i] = _mm256_fmadd_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(db * bf16(sc[i][g])), acc[i]);
-            accb[i] += bf16(bi[i][g]) * sb;
-        }
-      }
+    if (b < blocks) {
+        const int count = blocks - b;
+        __m256i s[kChunk];
+        for (int j = 0; j < kChunk; ++j)
+            s[j] = j < count ? packedBlockDot(row.weights + std::size_t(b + j) * 32, x.q + std::size_t(b + j) * kBlock)
+                             : _mm256_setzero_si256();
+        chunkStep(totals8(s), chunkScales(row, b, count, bpg), x.d + b, x.sums + b, count, acc, accb);
     }
-    for (int i = 0; i < R; ++i)
-        out[i] = hsum(acc[i]) + accb[i];
+    return finish(acc, accb);
 }
 
 void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *out)
 {
-    int r = rowBegin;
-    for (; r + 4 <= rowEnd; r += 4)
-        rowsTile<4>(w, r, x, out + (r - rowBegin));
-    for (; r < rowEnd; ++r)
-        rowsTile<1>(w, r, x, out + (r - rowBegin));
+    for (int r = rowBegin; r < rowEnd; ++r)
+        out[r - rowBegin] = rowDot(w, r, x);
 }
 
-// One weight row against T activation rows: the nibbles are unpacked once per block.
-template <int T>
-void tokensTile(const Q4View &w, int r, const std::int8_t *q, const float *d, const float *sums,
-                float *out, std::size_t outStride)
+// A tile of two rows × up to kTokens tokens: each chunk of a row is unpacked
+// once into a small buffer and serves every token of the tile, and each
+// token's activations serve both rows.
+constexpr int kTokens = 16;
+constexpr int kRowBlock = 32;
+
+template <int R>
+void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, const float *d, const float *sums,
+          float *out, std::size_t outStride)
 {
-    const __m256i m4 = _mm256_set1_epi8(0x0F);
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
-    const std::uint8_t *row = w.weights + std::size_t(r) * w.rowBytes();
-    const std::uint16_t *sc = w.scales + std::size_t(r) * std::size_t(w.groups());
-    const std::uint16_t *bi = w.biases + std::size_t(r) * std::size_t(w.groups());
-    __m256 acc[T];
-    float accb[T];
-    for (int t = 0; t < T; ++t) {
-        acc[t] = _mm256_setzero_ps();
-        accb[t] = 0;
-    }
-    for (int g = 0, b = 0; b < blocks; ++g) {
-      const float scale = bf16(sc[g]);
-      const float bias = bf16(bi[g]);
-      for (int j = 0; j < bpg; ++j, ++b) {
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(row + b * 32));
-        const __m256i lo = _mm256_and_si256(bytes, m4);
-        const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), m4);
-#pragma GCC unroll 8
-        for (int t = 0; t < T; ++t) {
-            const __m256i s = blockDot(lo, hi, q + std::size_t(t) * std::size_t(w.cols) + std::size_t(b) * kBlock);
-            acc[t] = _mm256_fmadd_ps(_mm256_cvtepi32_ps(s), _mm256_set1_ps(d[t * blocks + b] * scale), acc[t]);
-            accb[t] += bias * sums[t * blocks + b];
+    RowGroups rows[R];
+    for (int i = 0; i < R; ++i)
+        rows[i] = rowGroups(w, r0 + i);
+    __m256 acc[R][kTokens], accb[R][kTokens];
+    for (int i = 0; i < R; ++i)
+        for (int t = 0; t < tokens; ++t)
+            acc[i][t] = accb[i][t] = _mm256_setzero_ps();
+    alignas(32) std::uint8_t unpacked[R][kChunk][2][32];
+    for (int b = 0; b < blocks; b += kChunk) {
+        const int count = std::min(kChunk, blocks - b);
+        ChunkScales g[R];
+        for (int i = 0; i < R; ++i) {
+            g[i] = chunkScales(rows[i], b, count, bpg);
+            for (int j = 0; j < count; ++j) {
+                const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(rows[i].weights + std::size_t(b + j) * 32));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(unpacked[i][j][0]), lowNibbles(bytes));
+                _mm256_store_si256(reinterpret_cast<__m256i *>(unpacked[i][j][1]), highNibbles(bytes));
+            }
         }
-      }
+        for (int t = 0; t < tokens; ++t) {
+            const std::size_t tok = std::size_t(t0 + t);
+            const std::int8_t *x = q + tok * std::size_t(w.cols) + std::size_t(b) * kBlock;
+            const float *dt = d + tok * std::size_t(blocks) + std::size_t(b);
+            const float *st = sums + tok * std::size_t(blocks) + std::size_t(b);
+#pragma GCC unroll 2
+            for (int i = 0; i < R; ++i) {
+                __m256i s[kChunk];
+#pragma GCC unroll 8
+                for (int j = 0; j < kChunk; ++j)
+                    s[j] = j < count ? blockDot(_mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][0])),
+                                                _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][1])),
+                                                x + j * kBlock)
+                                     : _mm256_setzero_si256();
+                chunkStep(totals8(s), g[i], dt, st, count, acc[i][t], accb[i][t]);
+            }
+        }
     }
-    for (int t = 0; t < T; ++t)
-        out[std::size_t(t) * outStride + std::size_t(r)] = hsum(acc[t]) + accb[t];
+    for (int i = 0; i < R; ++i)
+        for (int t = 0; t < tokens; ++t)
+            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
 }
 
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
-    constexpr int kRowBlock = 32;
-    const int blocks = w.cols / kBlock;
     for (int rb = rowBegin; rb < rowEnd; rb += kRowBlock) {
         const int re = std::min(rowEnd, rb + kRowBlock);
-        int t = 0;
-        for (; t + 4 <= tokens; t += 4) {
-            const std::size_t off = std::size_t(t) * std::size_t(w.cols);
-            for (int r = rb; r < re; ++r)
-                tokensTile<4>(w, r, q + off, d + t * blocks, sums + t * blocks, out + std::size_t(t) * outStride, outStride);
-        }
-        for (; t < tokens; ++t) {
-            const std::size_t off = std::size_t(t) * std::size_t(w.cols);
-            for (int r = rb; r < re; ++r)
-                tokensTile<1>(w, r, q + off, d + t * blocks, sums + t * blocks, out + std::size_t(t) * outStride, outStride);
+        for (int t0 = 0; t0 < tokens; t0 += kTokens) {
+            const int tt = std::min(kTokens, tokens - t0);
+            int r = rb;
+            for (; r + 2 <= re; r += 2)
+                tile<2>(w, r, t0, tt, q, d, sums, out, outStride);
+            for (; r < re; ++r)
+                tile<1>(w, r, t0, tt, q, d, sums, out, outStride);
         }
     }
 }
@@ -168,12 +171,113 @@ void axpy(float a, const float *x, float *y, int n)
         y[i] += a * x[i];
 }
 
+void toHalf(const float *x, std::uint16_t *out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm256_cvtps_ph(_mm256_loadu_ps(x + i), _MM_FROUND_TO_NEAREST_INT));
+    for (; i < n; ++i)
+        out[i] = std::uint16_t(_mm_extract_epi16(_mm_cvtps_ph(_mm_set_ss(x[i]), _MM_FROUND_TO_NEAREST_INT), 0));
+}
+
+inline __m256 halves8(const std::uint16_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+float dotHalf(const float *a, const std::uint16_t *b, int n)
+{
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), halves8(b + i), s0);
+        s1 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i + 8), halves8(b + i + 8), s1);
+    }
+    for (; i + 8 <= n; i += 8)
+        s0 = _mm256_fmadd_ps(_mm256_loadu_ps(a + i), halves8(b + i), s0);
+    float s = hsum(_mm256_add_ps(s0, s1));
+    for (; i < n; ++i)
+        s += a[i] * f16ToFloat(b[i]);
+    return s;
+}
+
+void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
+{
+    const __m256 va = _mm256_set1_ps(a);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(y + i, _mm256_fmadd_ps(va, halves8(x + i), _mm256_loadu_ps(y + i)));
+    for (; i < n; ++i)
+        y[i] += a * f16ToFloat(x[i]);
+}
+
+// e^x for x in [-87.3, 88.3] (outside: 0 below, clamped above): x = n ln 2 + r
+// with |r| <= ln 2 / 2, e^r by its Taylor series to r^6 (error under 2e-7 of
+// the result), times 2^n put into the exponent bits.
+inline __m256 exp8(__m256 x)
+{
+    const __m256 below = _mm256_cmp_ps(x, _mm256_set1_ps(-87.3f), _CMP_LT_OQ);
+    x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504089f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // ln 2 in two parts, so that n · ln2hi is exact.
+    __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693359375f), x);
+    r = _mm256_fnmadd_ps(n, _mm256_set1_ps(-2.12194440e-4f), r);
+    __m256 p = _mm256_set1_ps(1.f / 720);
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 120));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 24));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f / 6));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(0.5f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.f));
+    const __m256i bits = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+    return _mm256_andnot_ps(below, _mm256_mul_ps(p, _mm256_castsi256_ps(bits)));
+}
+
+float expShifted(float *x, int n, float shift)
+{
+    const __m256 s = _mm256_set1_ps(shift);
+    __m256 sum = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_loadu_ps(x + i), s));
+        _mm256_storeu_ps(x + i, e);
+        sum = _mm256_add_ps(sum, e);
+    }
+    float rest = 0;
+    if (i < n) {
+        alignas(32) float tail[8] = {};
+        std::copy(x + i, x + n, tail);
+        _mm256_store_ps(tail, exp8(_mm256_sub_ps(_mm256_load_ps(tail), s)));
+        for (int j = 0; j < n - i; ++j)
+            rest += (x[i + j] = tail[j]);
+    }
+    return hsum(sum) + rest;
+}
+
+void siluMul(float *g, const float *u, int n)
+{
+    const __m256 one = _mm256_set1_ps(1.f);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(g + i);
+        const __m256 e = exp8(_mm256_sub_ps(_mm256_setzero_ps(), v));
+        _mm256_storeu_ps(g + i, _mm256_mul_ps(_mm256_div_ps(v, _mm256_add_ps(one, e)), _mm256_loadu_ps(u + i)));
+    }
+    for (; i < n; ++i) {
+        alignas(32) float v[8] = {};
+        v[0] = -g[i];
+        _mm256_store_ps(v, exp8(_mm256_load_ps(v)));
+        g[i] = g[i] / (1.f + v[0]) * u[i];
+    }
+}
+
 } // namespace
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy};
-    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
+    static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
+                                  && __builtin_cpu_supports("f16c");
     return supported ? &avx2 : nullptr;
 }
 

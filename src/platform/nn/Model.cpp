@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <numeric>
 
 namespace dunmar::nn {
@@ -62,11 +61,6 @@ void rmsNorm(const float *x, const float *w, int n, float eps, float *out)
 }
 
 } // namespace
-
-float silu(float x)
-{
-    return x / (1.f + std::exp(-x));
-}
 
 // ---- Linear ---------------------------------------------------------------
 
@@ -162,7 +156,7 @@ void Linear::rowToFloat(int r, float *out) const
 
 // ---- activations and cache -----------------------------------------------
 
-void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &pool)
+void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &pool, const Kernels &k)
 {
     cols = columns;
     n = rows;
@@ -173,7 +167,6 @@ void QuantizedActs::quantize(const float *x, int rows, int columns, ThreadPool &
     source = x;
     if (columns % kBlock != 0)
         return; // only dense weights can take these
-    const Kernels &k = kernels();
     pool.parallelFor(rows, [&](int t) {
         k.quantizeRow(x + std::size_t(t) * std::size_t(columns), columns, q.data() + std::size_t(t) * std::size_t(columns),
                       d.data() + std::size_t(t) * std::size_t(blocks), sums.data() + std::size_t(t) * std::size_t(blocks));
@@ -191,7 +184,7 @@ std::size_t KvCache::bytes() const
 {
     std::size_t n = 0;
     for (const auto &k : m_k)
-        n += k.capacity() * sizeof(float);
+        n += k.capacity() * sizeof(std::uint16_t);
     return 2 * n;
 }
 
@@ -218,18 +211,18 @@ void KvCache::ensure(int layers, int width, int positions)
 
 // ---- model ----------------------------------------------------------------
 
-Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool)
-    : m_config(std::move(config)), m_store(std::move(store)), m_pool(pool), m_kernels(kernels())
+Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels)
+    : m_config(std::move(config)), m_store(std::move(store)), m_pool(pool), m_kernels(kernels)
 {
 }
 
 Model::~Model() = default;
 
-std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool)
+std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, const Kernels &kernels)
 {
     ModelConfig config = ModelConfig::fromFolder(folder);
     auto store = TensorStore::openFolder(folder);
-    std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool));
+    std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool, kernels));
     try {
         model->loadWeights(folder);
     } catch (const Error &e) {
@@ -309,23 +302,23 @@ void Model::matmul(const Linear &w, const QuantizedActs &x, float *out)
 }
 
 // Several products of one input in one hand-out of work: fewer meeting points
-// of the threads per layer.
+// of the threads per layer. One token's products go in pieces of a few rows,
+// handed out as one contiguous stretch of pieces per thread, so that each
+// thread streams its own stretch of the weights.
 void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x)
 {
+    constexpr int kDecodePiece = 16;
     const int n = x.n;
-    struct Task { const Linear *w; float *out; int r0, r1; };
-    std::vector<Task> tasks;
+    bool stretches = n == 1;
+    m_products.clear();
     for (const auto &[w, out] : products) {
-        int per = kRowChunk;
-        if (w->packed && n == 1) {
-            const int chunks = std::min((w->rows + 15) / 16, m_pool.threads() * 8);
-            per = (w->rows + chunks - 1) / chunks;
-        }
+        const int per = w->packed && n == 1 ? kDecodePiece : kRowChunk;
+        stretches = stretches && w->packed;
         for (int r0 = 0; r0 < w->rows; r0 += per)
-            tasks.push_back({w, out, r0, std::min(w->rows, r0 + per)});
+            m_products.push_back({w, out, r0, std::min(w->rows, r0 + per)});
     }
-    m_pool.parallelFor(int(tasks.size()), [&](int i) {
-        const Task &t = tasks[std::size_t(i)];
+    auto piece = [&](int i) {
+        const Product &t = m_products[std::size_t(i)];
         const Linear &w = *t.w;
         if (!w.packed) {
             const std::size_t cols = std::size_t(w.cols);
@@ -338,7 +331,11 @@ void Model::matmuls(std::initializer_list<std::pair<const Linear *, float *>> pr
         } else {
             m_kernels.q4RowsBatch(w.q4, t.r0, t.r1, n, x.q.data(), x.d.data(), x.sums.data(), t.out, std::size_t(w.rows));
         }
-    });
+    };
+    if (stretches)
+        m_pool.parallelStretches(int(m_products.size()), piece);
+    else
+        m_pool.parallelFor(int(m_products.size()), piece);
     for (const auto &[w, out] : products)
         if (!w->bias.empty())
             for (int k = 0; k < n; ++k)
@@ -358,6 +355,7 @@ void Model::ensureScratch(int n)
     m_kb.resize(N * std::size_t(c.kvHeads * c.headDim));
     m_vb.resize(N * std::size_t(c.kvHeads * c.headDim));
     m_attn.resize(N * std::size_t(c.heads * c.headDim));
+    m_rotary.resize(N * std::size_t(c.headDim));
     m_g.resize(N * std::size_t(inter));
     m_u.resize(N * std::size_t(inter));
 }
@@ -368,21 +366,21 @@ void Model::attention(int li, int n, int start, KvCache &cache)
     const Layer &l = m_layers[std::size_t(li)];
     const int hd = c.headDim, half = hd / 2;
     const int qw = c.heads * hd, kw = c.kvHeads * hd;
-    // Per-head norms (Qwen3) and rotary positions.
+    // Per-head norms (Qwen3) and rotary positions; keys and values go into the cache as half floats.
     m_pool.parallelFor(n, [&](int t) {
         const int pos = start + t;
-        std::vector<float> cs(static_cast<std::size_t>(hd));
+        float *cs = &m_rotary[std::size_t(t) * std::size_t(hd)];
         for (int i = 0; i < half; ++i) {
             const float a = float(pos) * m_invFreq[std::size_t(i)];
-            cs[std::size_t(i)] = std::cos(a);
-            cs[std::size_t(half + i)] = std::sin(a);
+            cs[i] = std::cos(a);
+            cs[half + i] = std::sin(a);
         }
         auto rotate = [&](float *x, const std::vector<float> &norm) {
             if (!norm.empty())
                 rmsNorm(x, norm.data(), hd, c.rmsNormEps, x);
             for (int i = 0; i < half; ++i) {
                 const float x0 = x[i], x1 = x[i + half];
-                const float co = cs[std::size_t(i)], si = cs[std::size_t(half + i)];
+                const float co = cs[i], si = cs[half + i];
                 x[i] = x0 * co - x1 * si;
                 x[i + half] = x1 * co + x0 * si;
             }
@@ -391,36 +389,80 @@ void Model::attention(int li, int n, int start, KvCache &cache)
             rotate(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm);
         for (int h = 0; h < c.kvHeads; ++h)
             rotate(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm);
-        std::memcpy(&cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_kb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
-        std::memcpy(&cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], &m_vb[std::size_t(t) * std::size_t(kw)], std::size_t(kw) * 4);
+        m_kernels.toHalf(&m_kb[std::size_t(t) * std::size_t(kw)], &cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
+        m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
     });
+    // Tiles of up to kTileTokens tokens × the query heads of one key-value
+    // head: each key and value row is read once for the whole tile. Keys go in
+    // blocks with a running maximum and sum per query (the softmax taken as it
+    // goes), so the scores of a tile stay small at any context length. One
+    // token alone or in a tile, a query takes the same steps.
+    constexpr int kTileTokens = 16;
+    constexpr int kKeys = 128;
     const float scale = 1.f / std::sqrt(float(hd));
     const int group = c.heads / c.kvHeads;
-    const float *K = cache.m_k[std::size_t(li)].data();
-    const float *V = cache.m_v[std::size_t(li)].data();
-    m_pool.parallelFor(n * c.heads, [&](int task) {
-        const int t = task / c.heads, h = task % c.heads;
-        const int kvh = h / group;
-        const int last = start + t; // causal: positions 0..last
-        const float *q = &m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
-        float *out = &m_attn[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)];
-        thread_local std::vector<float> scores;
-        scores.resize(std::size_t(last + 1));
-        float maxScore = -INFINITY;
-        for (int p = 0; p <= last; ++p) {
-            const float s = m_kernels.dot(q, K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), hd) * scale;
-            scores[std::size_t(p)] = s;
-            maxScore = std::max(maxScore, s);
+    const std::uint16_t *K = cache.m_k[std::size_t(li)].data();
+    const std::uint16_t *V = cache.m_v[std::size_t(li)].data();
+    const int tiles = (n + kTileTokens - 1) / kTileTokens;
+    m_pool.parallelFor(tiles * c.kvHeads, [&](int task) {
+        // The last tiles see the longest context: they go first.
+        const int t0 = (tiles - 1 - task / c.kvHeads) * kTileTokens, kvh = task % c.kvHeads;
+        const int t1 = std::min(n, t0 + kTileTokens);
+        const int rows = (t1 - t0) * group;
+        thread_local std::vector<float> scores, maxima, sums;
+        if (scores.size() < std::size_t(rows) * kKeys)
+            scores.resize(std::size_t(rows) * kKeys);
+        if (maxima.size() < std::size_t(rows)) {
+            maxima.resize(std::size_t(rows));
+            sums.resize(std::size_t(rows));
         }
-        float total = 0;
-        for (int p = 0; p <= last; ++p) {
-            scores[std::size_t(p)] = std::exp(scores[std::size_t(p)] - maxScore);
-            total += scores[std::size_t(p)];
+        auto query = [&](int r) { return std::size_t(t0 + r / group) * std::size_t(qw) + std::size_t((kvh * group + r % group) * hd); };
+        auto lastOf = [&](int r) { return start + t0 + r / group; }; // causal: positions 0..last
+        for (int r = 0; r < rows; ++r) {
+            std::fill_n(&m_attn[query(r)], hd, 0.f);
+            maxima[std::size_t(r)] = -INFINITY;
+            sums[std::size_t(r)] = 0;
         }
-        std::fill(out, out + hd, 0.f);
-        const float inv = 1.f / total;
-        for (int p = 0; p <= last; ++p)
-            m_kernels.axpy(scores[std::size_t(p)] * inv, V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd), out, hd);
+        const int end = start + t1; // one past the last position any query of the tile sees
+        for (int p0 = 0; p0 < end; p0 += kKeys) {
+            const int p1 = std::min(end, p0 + kKeys);
+            for (int p = p0; p < p1; ++p) {
+                const std::uint16_t *k = K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
+                for (int r = 0; r < rows; ++r)
+                    if (p <= lastOf(r))
+                        scores[std::size_t(r) * kKeys + std::size_t(p - p0)] = m_kernels.dotHalf(&m_qb[query(r)], k, hd) * scale;
+            }
+            for (int r = 0; r < rows; ++r) {
+                const int last = std::min(p1 - 1, lastOf(r));
+                if (last < p0)
+                    continue;
+                float *sc = &scores[std::size_t(r) * kKeys];
+                float top = maxima[std::size_t(r)];
+                for (int p = p0; p <= last; ++p)
+                    top = std::max(top, sc[p - p0]);
+                if (top > maxima[std::size_t(r)]) {
+                    const float shrink = std::exp(maxima[std::size_t(r)] - top);
+                    float *out = &m_attn[query(r)];
+                    for (int i = 0; i < hd; ++i)
+                        out[i] *= shrink;
+                    sums[std::size_t(r)] *= shrink;
+                    maxima[std::size_t(r)] = top;
+                }
+                sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
+            }
+            for (int p = p0; p < p1; ++p) {
+                const std::uint16_t *v = V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
+                for (int r = 0; r < rows; ++r)
+                    if (p <= lastOf(r))
+                        m_kernels.axpyHalf(scores[std::size_t(r) * kKeys + std::size_t(p - p0)], v, &m_attn[query(r)], hd);
+            }
+        }
+        for (int r = 0; r < rows; ++r) {
+            const float inv = 1.f / sums[std::size_t(r)];
+            float *out = &m_attn[query(r)];
+            for (int i = 0; i < hd; ++i)
+                out[i] *= inv;
+        }
     });
 }
 
@@ -429,12 +471,9 @@ void Model::mlp(const Layer &l, int n)
     const int inter = l.gate.rows;
     matmuls({{&l.gate, m_g.data()}, {&l.up, m_u.data()}}, m_acts);
     m_pool.parallelFor(n, [&](int t) {
-        float *g = &m_g[std::size_t(t) * std::size_t(inter)];
-        const float *u = &m_u[std::size_t(t) * std::size_t(inter)];
-        for (int i = 0; i < inter; ++i)
-            g[i] = silu(g[i]) * u[i];
+        m_kernels.siluMul(&m_g[std::size_t(t) * std::size_t(inter)], &m_u[std::size_t(t) * std::size_t(inter)], inter);
     });
-    m_acts2.quantize(m_g.data(), n, inter, m_pool);
+    m_acts2.quantize(m_g.data(), n, inter, m_pool, m_kernels);
     matmul(l.down, m_acts2, m_out.data());
 }
 
@@ -442,65 +481,67 @@ void Model::moe(const Layer &l, int n)
 {
     const ModelConfig &c = m_config;
     const int H = c.hiddenSize, E = c.experts, K = c.expertsPerToken, inter = c.moeIntermediateSize;
-    std::vector<float> router(static_cast<std::size_t>(n) * std::size_t(E));
-    matmul(l.router, m_acts, router.data());
+    MoeScratch &m = m_moe; // kept between calls: no allocation per token once grown
+    m.router.resize(std::size_t(n) * std::size_t(E));
+    matmul(l.router, m_acts, m.router.data());
     // Softmax over all experts, the top k kept (renormalised when the config says so).
-    std::vector<std::vector<std::pair<int, float>>> chosen(static_cast<std::size_t>(n));
-    std::vector<std::vector<int>> tokensOf(static_cast<std::size_t>(E));
+    m.chosen.resize(std::size_t(n) * std::size_t(K));
+    m.tokensOf.resize(std::size_t(E));
+    for (auto &t : m.tokensOf)
+        t.clear();
+    m.order.resize(std::size_t(E));
     for (int t = 0; t < n; ++t) {
-        float *r = &router[std::size_t(t) * std::size_t(E)];
-        const float m = *std::max_element(r, r + E);
+        float *r = &m.router[std::size_t(t) * std::size_t(E)];
+        const float top = *std::max_element(r, r + E);
         float sum = 0;
         for (int e = 0; e < E; ++e)
-            sum += (r[e] = std::exp(r[e] - m));
-        std::vector<int> order(static_cast<std::size_t>(E));
-        std::iota(order.begin(), order.end(), 0);
-        std::partial_sort(order.begin(), order.begin() + K, order.end(), [&](int a, int b) {
+            sum += (r[e] = std::exp(r[e] - top));
+        std::iota(m.order.begin(), m.order.end(), 0);
+        std::partial_sort(m.order.begin(), m.order.begin() + K, m.order.end(), [&](int a, int b) {
             return r[a] > r[b] || (r[a] == r[b] && a < b);
         });
         float kept = 0;
         for (int i = 0; i < K; ++i)
-            kept += r[order[std::size_t(i)]] / sum;
+            kept += r[m.order[std::size_t(i)]] / sum;
         for (int i = 0; i < K; ++i) {
-            const int e = order[std::size_t(i)];
+            const int e = m.order[std::size_t(i)];
             float w = r[e] / sum;
             if (c.normTopKProb)
                 w /= kept;
-            chosen[std::size_t(t)].push_back({e, w});
-            tokensOf[std::size_t(e)].push_back(t);
+            m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(i)] = {e, w};
+            m.tokensOf[std::size_t(e)].push_back(t);
         }
     }
     // Grouped by expert: the rows of each expert's tokens side by side.
-    struct Slot { int expert, offset, count; };
-    std::vector<Slot> slots;
+    m.slots.clear();
     int rows = 0;
     for (int e = 0; e < E; ++e) {
-        if (!tokensOf[std::size_t(e)].empty()) {
-            slots.push_back({e, rows, int(tokensOf[std::size_t(e)].size())});
-            rows += int(tokensOf[std::size_t(e)].size());
+        if (!m.tokensOf[std::size_t(e)].empty()) {
+            m.slots.push_back({e, rows, int(m.tokensOf[std::size_t(e)].size())});
+            rows += int(m.tokensOf[std::size_t(e)].size());
         }
     }
-    std::vector<int> rowToken(static_cast<std::size_t>(rows));
-    for (const Slot &s : slots)
+    m.rowToken.resize(std::size_t(rows));
+    for (const MoeSlot &s : m.slots)
         for (int i = 0; i < s.count; ++i)
-            rowToken[std::size_t(s.offset + i)] = tokensOf[std::size_t(s.expert)][std::size_t(i)];
-    std::vector<float> gathered(static_cast<std::size_t>(rows) * std::size_t(H));
+            m.rowToken[std::size_t(s.offset + i)] = m.tokensOf[std::size_t(s.expert)][std::size_t(i)];
+    m.gathered.resize(std::size_t(rows) * std::size_t(H));
     for (int r = 0; r < rows; ++r)
-        std::memcpy(&gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
-    QuantizedActs in;
-    in.quantize(gathered.data(), rows, H, m_pool);
-    std::vector<float> g(static_cast<std::size_t>(rows) * std::size_t(inter)), u(g.size()), down(std::size_t(rows) * std::size_t(H));
-    struct Task { int slot, r0, r1, which; };
-    auto runTasks = [&](int outRows, auto &&body) {
-        std::vector<Task> tasks;
-        const int chunk = slots.size() > 1 ? 32 : 16;
-        for (int si = 0; si < int(slots.size()); ++si)
+        std::memcpy(&m.gathered[std::size_t(r) * std::size_t(H)], &m_h[std::size_t(m.rowToken[std::size_t(r)]) * std::size_t(H)], std::size_t(H) * 4);
+    m.in.quantize(m.gathered.data(), rows, H, m_pool, m_kernels);
+    m.g.resize(std::size_t(rows) * std::size_t(inter));
+    m.u.resize(m.g.size());
+    m.down.resize(std::size_t(rows) * std::size_t(H));
+    auto runTasks = [&](int outRows, int parts, auto &&body) {
+        m.tasks.clear();
+        const int chunk = m.slots.size() > 1 ? 32 : 16;
+        for (int si = 0; si < int(m.slots.size()); ++si)
             for (int r0 = 0; r0 < outRows; r0 += chunk)
-                for (int which = 0; which < body.parts; ++which)
-                    tasks.push_back({si, r0, std::min(outRows, r0 + chunk), which});
-        m_pool.parallelFor(int(tasks.size()), [&](int i) { body(tasks[std::size_t(i)]); });
+                for (int which = 0; which < parts; ++which)
+                    m.tasks.push_back({si, r0, std::min(outRows, r0 + chunk), which});
+        m_pool.parallelFor(int(m.tasks.size()), [&](int i) { body(m.tasks[std::size_t(i)]); });
     };
-    auto product = [&](const Linear &w, const QuantizedActs &x, const Slot &s, int r0, int r1, float *out, int stride) {
+    auto product = [&](const Linear &w, const QuantizedActs &x, const MoeSlot &s, int r0, int r1, float *out, int stride) {
         if (!w.packed) {
             for (int t = 0; t < s.count; ++t)
                 for (int r = r0; r < r1; ++r)
@@ -516,34 +557,28 @@ void Model::moe(const Layer &l, int n)
                                   out + std::size_t(s.offset) * std::size_t(stride), std::size_t(stride));
         }
     };
-    struct { int parts = 2; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } gateUp;
-    gateUp.f = [&](const Task &t) {
-        const Slot &s = slots[std::size_t(t.slot)];
+    runTasks(inter, 2, [&](const MoeTask &t) {
+        const MoeSlot &s = m.slots[std::size_t(t.slot)];
         const Expert &x = l.experts[std::size_t(s.expert)];
-        product(t.which == 0 ? x.gate : x.up, in, s, t.r0, t.r1, t.which == 0 ? g.data() : u.data(), inter);
-    };
-    runTasks(inter, gateUp);
-    m_pool.parallelFor(rows, [&](int r) {
-        for (std::size_t i = std::size_t(r) * std::size_t(inter); i < std::size_t(r + 1) * std::size_t(inter); ++i)
-            g[i] = silu(g[i]) * u[i];
+        product(t.which == 0 ? x.gate : x.up, m.in, s, t.r0, t.r1, t.which == 0 ? m.g.data() : m.u.data(), inter);
     });
-    QuantizedActs mid;
-    mid.quantize(g.data(), rows, inter, m_pool);
-    struct { int parts = 1; std::function<void(const Task &)> f; void operator()(const Task &t) const { f(t); } } downs;
-    downs.f = [&](const Task &t) {
-        const Slot &s = slots[std::size_t(t.slot)];
-        product(l.experts[std::size_t(s.expert)].down, mid, s, t.r0, t.r1, down.data(), H);
-    };
-    runTasks(H, downs);
+    m_pool.parallelFor(rows, [&](int r) {
+        m_kernels.siluMul(&m.g[std::size_t(r) * std::size_t(inter)], &m.u[std::size_t(r) * std::size_t(inter)], inter);
+    });
+    m.mid.quantize(m.g.data(), rows, inter, m_pool, m_kernels);
+    runTasks(H, 1, [&](const MoeTask &t) {
+        const MoeSlot &s = m.slots[std::size_t(t.slot)];
+        product(l.experts[std::size_t(s.expert)].down, m.mid, s, t.r0, t.r1, m.down.data(), H);
+    });
     std::fill(m_out.begin(), m_out.begin() + std::ptrdiff_t(n) * H, 0.f);
-    for (const Slot &s : slots) {
+    for (const MoeSlot &s : m.slots) {
         for (int i = 0; i < s.count; ++i) {
-            const int t = rowToken[std::size_t(s.offset + i)];
+            const int t = m.rowToken[std::size_t(s.offset + i)];
             float w = 0;
-            for (const auto &[e, weight] : chosen[std::size_t(t)])
-                if (e == s.expert)
-                    w = weight;
-            m_kernels.axpy(w, &down[std::size_t(s.offset + i) * std::size_t(H)], &m_out[std::size_t(t) * std::size_t(H)], H);
+            for (int k = 0; k < K; ++k)
+                if (m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(k)].first == s.expert)
+                    w = m.chosen[std::size_t(t) * std::size_t(K) + std::size_t(k)].second;
+            m_kernels.axpy(w, &m.down[std::size_t(s.offset + i) * std::size_t(H)], &m_out[std::size_t(t) * std::size_t(H)], H);
         }
     }
 }
@@ -577,17 +612,17 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
         m_pool.parallelFor(n, [&](int t) {
             rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
         });
-        m_acts.quantize(m_h.data(), n, H, m_pool);
+        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
         matmuls({{&l.q, m_qb.data()}, {&l.k, m_kb.data()}, {&l.v, m_vb.data()}}, m_acts);
         attention(li, n, start, cache);
-        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool);
+        m_acts.quantize(m_attn.data(), n, c.heads * c.headDim, m_pool, m_kernels);
         matmul(l.o, m_acts, m_out.data());
         for (std::size_t i = 0; i < std::size_t(n) * std::size_t(H); ++i)
             m_x[i] += m_out[i];
         m_pool.parallelFor(n, [&](int t) {
             rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.postNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
         });
-        m_acts.quantize(m_h.data(), n, H, m_pool);
+        m_acts.quantize(m_h.data(), n, H, m_pool, m_kernels);
         if (l.moe)
             moe(l, n);
         else
@@ -602,7 +637,7 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     const int count = n - first;
     for (int t = 0; t < count; ++t)
         rmsNorm(&m_x[std::size_t(first + t) * std::size_t(H)], m_finalNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);
-    m_acts.quantize(m_h.data(), count, H, m_pool);
+    m_acts.quantize(m_h.data(), count, H, m_pool, m_kernels);
     matmul(m_tied ? m_embed : m_head, m_acts, logits);
 }
 

@@ -41,11 +41,12 @@ struct QuantizedActs
     std::vector<float> d, sums;
     const float *source = nullptr; // the float rows (kept by the caller), for dense weights
 
-    void quantize(const float *x, int rows, int columns, ThreadPool &pool);
+    void quantize(const float *x, int rows, int columns, ThreadPool &pool, const Kernels &kernels);
     QuantizedRow row(int t) const;
 };
 
-// Keys and values of every layer for the positions seen so far; grows with the context.
+// Keys and values of every layer for the positions seen so far, as half floats;
+// grows with the context.
 class KvCache
 {
 public:
@@ -59,19 +60,21 @@ private:
     int m_length = 0;
     int m_capacity = 0;
     int m_width = 0;
-    std::vector<std::vector<float>> m_k, m_v;
+    std::vector<std::vector<std::uint16_t>> m_k, m_v;
 };
 
 class Model
 {
 public:
     // Reads config.json and the safetensors of `folder`; throws Error naming
-    // the file and the reason.
-    static std::unique_ptr<Model> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared());
+    // the file and the reason. `kernels` is the set the products run on.
+    static std::unique_ptr<Model> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared(),
+                                       const Kernels &kernels = nn::kernels());
     ~Model();
 
     const ModelConfig &config() const { return m_config; }
     ThreadPool &pool() const { return m_pool; }
+    const Kernels &kernelSet() const { return m_kernels; }
 
     // Runs `n` tokens at the next positions of `cache` and appends them to it.
     // Writes the logits of the last token (vocabSize floats), or of every token
@@ -99,7 +102,7 @@ private:
         bool moe = false;
     };
 
-    Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool);
+    Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels);
     void loadWeights(const std::string &folder);
     void matmul(const Linear &w, const QuantizedActs &x, float *out);
     void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
@@ -121,10 +124,22 @@ private:
     int m_layerLimit = 0;
 
     // Scratch, reused between calls.
-    std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out;
+    std::vector<float> m_x, m_h, m_qb, m_kb, m_vb, m_attn, m_g, m_u, m_out, m_rotary;
+    struct Product { const Linear *w; float *out; int r0, r1; };
+    std::vector<Product> m_products;
+    struct MoeSlot { int expert, offset, count; };
+    struct MoeTask { int slot, r0, r1, which; };
+    struct MoeScratch
+    {
+        std::vector<float> router, gathered, g, u, down;
+        std::vector<std::pair<int, float>> chosen; // n × experts per token
+        std::vector<std::vector<int>> tokensOf;
+        std::vector<int> order, rowToken;
+        std::vector<MoeSlot> slots;
+        std::vector<MoeTask> tasks;
+        QuantizedActs in, mid;
+    } m_moe;
     QuantizedActs m_acts, m_acts2;
 };
-
-float silu(float x);
 
 } // namespace dunmar::nn

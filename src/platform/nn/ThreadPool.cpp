@@ -1,6 +1,7 @@
 #include "platform/nn/ThreadPool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <string>
@@ -96,6 +97,30 @@ void ThreadPool::drain()
     }
 }
 
+int ThreadPool::takeFront(std::atomic<std::uint64_t> &stretch)
+{
+    std::uint64_t v = stretch.load(std::memory_order_acquire);
+    for (;;) {
+        const std::uint64_t begin = v >> 32, end = v & 0xffffffffu;
+        if (begin >= end)
+            return -1;
+        if (stretch.compare_exchange_weak(v, (begin + 1) << 32 | end, std::memory_order_acq_rel))
+            return int(begin);
+    }
+}
+
+int ThreadPool::takeBack(std::atomic<std::uint64_t> &stretch)
+{
+    std::uint64_t v = stretch.load(std::memory_order_acquire);
+    for (;;) {
+        const std::uint64_t begin = v >> 32, end = v & 0xffffffffu;
+        if (begin >= end)
+            return -1;
+        if (stretch.compare_exchange_weak(v, begin << 32 | (end - 1), std::memory_order_acq_rel))
+            return int(end - 1);
+    }
+}
+
 void ThreadPool::run(int count, Fn fn, void *ctx)
 {
     // Larger jobs are run as several; no caller comes near this.
@@ -122,12 +147,16 @@ void ThreadPool::run(int count, Fn fn, void *ctx)
     drain();
     // Waiting for the last items: after a short spin, give the processor to a
     // worker that may be queued behind us on a busy machine.
+    const auto waitStart = std::chrono::steady_clock::now();
     for (int spin = 0; m_finished.load(std::memory_order_acquire) < count; ++spin) {
         if (spin < 2000)
             NN_PAUSE();
         else
             std::this_thread::yield();
     }
+    const auto waited = std::chrono::steady_clock::now() - waitStart;
+    m_waited.fetch_add(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count()), std::memory_order_relaxed);
+    m_jobs.fetch_add(1, std::memory_order_relaxed);
 }
 
 void ThreadPool::work(std::uint32_t seen)

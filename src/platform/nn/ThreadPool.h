@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <cstdint>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace dunmar::nn {
@@ -36,13 +39,52 @@ public:
                 f(i);
             return;
         }
-        run(count, [](void *ctx, int i) { (*static_cast<F *>(ctx))(i); }, &f);
+        run(count, [](void *ctx, int i) { (*static_cast<std::remove_reference_t<F> *>(ctx))(i); }, &f);
+    }
+
+    // Time callers spent waiting, after their own share of a job, for the
+    // other threads to finish theirs; and the jobs run. For measuring.
+    std::uint64_t waitedNanoseconds() const { return m_waited.load(std::memory_order_relaxed); }
+    std::uint64_t jobs() const { return m_jobs.load(std::memory_order_relaxed); }
+
+    // Calls f(i) for every i in [0, count) like parallelFor, with the items
+    // split into one contiguous stretch per thread: each thread works through
+    // its own stretch in order (one stream of memory for the products), then
+    // takes items from the far ends of the others' stretches, so a thread the
+    // system holds up keeps at most one item from the rest.
+    template <class F>
+    void parallelStretches(int count, F &&f)
+    {
+        const int owners = std::min({count, m_active, kMaxStretches});
+        if (owners <= 1 || m_workers.empty()) {
+            for (int i = 0; i < count; ++i)
+                f(i);
+            return;
+        }
+        std::array<std::atomic<std::uint64_t>, kMaxStretches> stretches;
+        for (int o = 0; o < owners; ++o) {
+            const std::uint64_t begin = std::uint64_t(count) * std::uint64_t(o) / std::uint64_t(owners);
+            const std::uint64_t end = std::uint64_t(count) * std::uint64_t(o + 1) / std::uint64_t(owners);
+            stretches[std::size_t(o)].store(begin << 32 | end, std::memory_order_relaxed);
+        }
+        parallelFor(owners, [&](int o) {
+            for (int i; (i = takeFront(stretches[std::size_t(o)])) >= 0;)
+                f(i);
+            for (int k = 1; k < owners; ++k)
+                for (int i; (i = takeBack(stretches[std::size_t((o + k) % owners)])) >= 0;)
+                    f(i);
+        });
     }
 
     static int physicalCores();
     static ThreadPool &shared();
 
 private:
+    static constexpr int kMaxStretches = 64;
+    // A stretch is [begin, end) packed as begin << 32 | end.
+    static int takeFront(std::atomic<std::uint64_t> &stretch);
+    static int takeBack(std::atomic<std::uint64_t> &stretch);
+
     using Fn = void (*)(void *, int);
     void run(int count, Fn fn, void *ctx);
     void work(std::uint32_t seen);
@@ -56,6 +98,7 @@ private:
     std::atomic<std::uint64_t> m_work{0};
     std::atomic<int> m_finished{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<std::uint64_t> m_waited{0}, m_jobs{0};
     std::mutex m_turn;
     Fn m_fn = nullptr;
     void *m_ctx = nullptr;

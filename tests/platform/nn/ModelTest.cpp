@@ -31,34 +31,11 @@ int argmax(const float *v, int n)
     return int(std::max_element(v, v + n) - v);
 }
 
-struct FamilyCase
-{
-    const char *name;
-    TinySpec spec;
-};
+using FamilyCase = TinyFamilyCase;
 
 std::vector<FamilyCase> familyCases()
 {
-    TinySpec qwen;
-    qwen.seed = 11;
-    TinySpec llama;
-    llama.family = Family::Llama;
-    llama.tied = false;
-    llama.ropeTheta = 500000;
-    llama.ropeScaling = R"({"rope_type":"llama3","factor":8.0,"low_freq_factor":1.0,"high_freq_factor":4.0,"original_max_position_embeddings":64})";
-    llama.sharded = true;
-    llama.layers = 3;
-    llama.seed = 12;
-    TinySpec moe;
-    moe.family = Family::Qwen3Moe;
-    moe.tied = false;
-    moe.experts = 8;
-    moe.expertsPerToken = 2;
-    moe.moeIntermediate = 64;
-    moe.intermediate = 0;
-    moe.routerBits = 8;
-    moe.seed = 13;
-    return {{"qwen3", qwen}, {"llama", llama}, {"qwen3_moe", moe}};
+    return tinyFamilies();
 }
 
 class TinyFamily : public ::testing::TestWithParam<FamilyCase>
@@ -136,9 +113,7 @@ TEST(Kernels, PackedWordLayoutOnAHandMadeFixture)
     EXPECT_EQ(row[16], 6.5f);    // word 2: q 15 first
     EXPECT_EQ(row[17], -1.f);    // then zeros
     // The kernels: x = 127 at position j alone gives 127 × value j.
-    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
-        if (!k)
-            continue;
+    for (const Kernels *k : availableKernels()) {
         for (int j : {0, 1, 7, 8, 15, 16, 63}) {
             std::vector<float> x(64, 0.f);
             x[std::size_t(j)] = 127.f;
@@ -329,9 +304,7 @@ TEST(Kernels, DotAndAxpyAtEveryBlockEdge)
 {
     // a = 1..n, b = 1: the dot is n(n+1)/2; y = 100 + i gains 2·(i + 1). Whole
     // numbers this small are exact in float, so every kernel must hit them.
-    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
-        if (!k)
-            continue;
+    for (const Kernels *k : availableKernels()) {
         for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 63, 64, 65}) {
             std::vector<float> a(std::size_t(n) + 16), ones(std::size_t(n) + 16, 1.f);
             for (std::size_t i = 0; i < a.size(); ++i)
@@ -351,7 +324,7 @@ TEST(Kernels, DotAndAxpyAtEveryBlockEdge)
 
 TEST(Kernels, BatchRowsMatchSingleRowsAtTileEdges)
 {
-    // Rows go in tiles of 32 and fours, tokens in fours: ranges that start and
+    // Rows go in blocks of 32 and pairs, tokens in tiles: ranges that start and
     // end just either side of those edges give, row by row, what one row at a
     // time gives, and write nothing outside their rows.
     std::mt19937 rng(9);
@@ -377,9 +350,7 @@ TEST(Kernels, BatchRowsMatchSingleRowsAtTileEdges)
     struct Case { int begin, end, tokens; };
     const Case cases[] = {{0, 31, 3}, {0, 32, 4}, {0, 33, 5}, {1, 65, 8}, {3, 8, 1}, {30, 34, 9}, {0, 70, 7}, {64, 70, 4}};
     int compared = 0;
-    for (const Kernels *k : {&portableKernels(), avx2Kernels()}) {
-        if (!k)
-            continue;
+    for (const Kernels *k : availableKernels()) {
         for (const Case &c : cases) {
             const float sentinel = -12345.f;
             std::vector<float> batch(std::size_t(c.tokens) * rows, sentinel);

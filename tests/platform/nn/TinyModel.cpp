@@ -177,4 +177,28 @@ void writeTinyModel(const std::string &folder, const TinySpec &s)
     std::ofstream(folder + "/model.safetensors.index.json") << index << "}}";
 }
 
+std::vector<TinyFamilyCase> tinyFamilies()
+{
+    TinySpec qwen;
+    qwen.seed = 11;
+    TinySpec llama;
+    llama.family = Family::Llama;
+    llama.tied = false;
+    llama.ropeTheta = 500000;
+    llama.ropeScaling = R"({"rope_type":"llama3","factor":8.0,"low_freq_factor":1.0,"high_freq_factor":4.0,"original_max_position_embeddings":64})";
+    llama.sharded = true;
+    llama.layers = 3;
+    llama.seed = 12;
+    TinySpec moe;
+    moe.family = Family::Qwen3Moe;
+    moe.tied = false;
+    moe.experts = 8;
+    moe.expertsPerToken = 2;
+    moe.moeIntermediate = 64;
+    moe.intermediate = 0;
+    moe.routerBits = 8;
+    moe.seed = 13;
+    return {{"qwen3", qwen}, {"llama", llama}, {"qwen3_moe", moe}};
+}
+
 } // namespace dunmar::nn::test

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace dunmar::nn::test {
 
@@ -37,5 +38,14 @@ struct TinySpec
 void writeTinyModel(const std::string &folder, const TinySpec &spec);
 
 std::string configJson(const TinySpec &spec);
+
+// One tiny model of each family: Qwen3, Llama (sharded, untied, llama3 rope
+// scaling) and the Qwen3 mixture of experts.
+struct TinyFamilyCase
+{
+    const char *name;
+    TinySpec spec;
+};
+std::vector<TinyFamilyCase> tinyFamilies();
 
 } // namespace dunmar::nn::test

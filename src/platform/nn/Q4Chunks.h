@@ -1,0 +1,110 @@
+#pragma once
+
+// The float side of the 4-bit × int8 products, shared by the x86 kernel sets.
+// Included only by files built for AVX2 or later, each with its own target
+// flags: everything here has internal linkage, so the copies never mix.
+//
+// A row meets an activation row in chunks of eight blocks. The int32 total of
+// each block (exact, however a set adds it up) goes into one lane, and one
+// vector step applies the eight activation steps and weight scales; the bias
+// term is a dot product of the biases with the activation sums. One row or many
+// tokens at once, every (row, token) pair takes the same steps in the same
+// order, so the single-row and the batched products agree to the bit.
+#include "platform/nn/Kernels.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace dunmar::nn {
+namespace {
+
+constexpr int kChunk = 8; // blocks per chunk
+
+inline float hsum(__m256 v)
+{
+    __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    s = _mm_add_ps(s, _mm_movehl_ps(s, s));
+    s = _mm_add_ss(s, _mm_movehdup_ps(s));
+    return _mm_cvtss_f32(s);
+}
+
+// The totals of eight blocks' 8-lane int32 sums, block j in lane j.
+inline __m256i totals8(const __m256i s[kChunk])
+{
+    const __m256i h01 = _mm256_hadd_epi32(s[0], s[1]);
+    const __m256i h23 = _mm256_hadd_epi32(s[2], s[3]);
+    const __m256i h45 = _mm256_hadd_epi32(s[4], s[5]);
+    const __m256i h67 = _mm256_hadd_epi32(s[6], s[7]);
+    // Low lanes: blocks 0-3 (or 4-7) over their first four values, high lanes over the last four.
+    const __m256i a = _mm256_hadd_epi32(h01, h23);
+    const __m256i b = _mm256_hadd_epi32(h45, h67);
+    return _mm256_add_epi32(_mm256_permute2x128_si256(a, b, 0x20), _mm256_permute2x128_si256(a, b, 0x31));
+}
+
+// Eight bf16 values as floats.
+inline __m256 bf16x8(const std::uint16_t *p)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    return _mm256_castsi256_ps(_mm256_slli_epi32(_mm256_cvtepu16_epi32(v), 16));
+}
+
+// The group values (scales or biases) of blocks b .. b + count, zero past count.
+inline __m256 groupValues(const std::uint16_t *groups, int b, int count, int blocksPerGroup)
+{
+    alignas(16) std::uint16_t v[kChunk] = {};
+    if (blocksPerGroup == 1 && count == kChunk)
+        return bf16x8(groups + b);
+    for (int j = 0; j < count; ++j)
+        v[j] = groups[(b + j) / blocksPerGroup];
+    return bf16x8(v);
+}
+
+// Eight floats from p, zero past count.
+inline __m256 floats8(const float *p, int count)
+{
+    if (count == kChunk)
+        return _mm256_loadu_ps(p);
+    alignas(32) float v[kChunk] = {};
+    std::memcpy(v, p, std::size_t(count) * sizeof(float));
+    return _mm256_load_ps(v);
+}
+
+struct RowGroups
+{
+    const std::uint8_t *weights;
+    const std::uint16_t *scales, *biases;
+};
+
+inline RowGroups rowGroups(const Q4View &w, int r)
+{
+    const std::size_t groups = std::size_t(w.groups());
+    return {w.weights + std::size_t(r) * w.rowBytes(), w.scales + std::size_t(r) * groups, w.biases + std::size_t(r) * groups};
+}
+
+struct ChunkScales
+{
+    __m256 scales, biases;
+};
+
+inline ChunkScales chunkScales(const RowGroups &row, int b, int count, int blocksPerGroup)
+{
+    return {groupValues(row.scales, b, count, blocksPerGroup), groupValues(row.biases, b, count, blocksPerGroup)};
+}
+
+// acc += totals × (d × scale); accb += bias × sums.
+inline void chunkStep(__m256i totals, const ChunkScales &g, const float *d, const float *sums, int count,
+                      __m256 &acc, __m256 &accb)
+{
+    acc = _mm256_fmadd_ps(_mm256_cvtepi32_ps(totals), _mm256_mul_ps(floats8(d, count), g.scales), acc);
+    accb = _mm256_fmadd_ps(g.biases, floats8(sums, count), accb);
+}
+
+inline float finish(__m256 acc, __m256 accb)
+{
+    return hsum(acc) + hsum(accb);
+}
+
+} // namespace
+} // namespace dunmar::nn
