@@ -36,10 +36,12 @@ def hand_over(s, link):
 
 
 def recording_streams(env):
-    """The streams that record from the journey's sound server."""
+    """The streams that programs record from the journey's sound server (the remapped
+    microphone's own stream has no client)."""
     out = subprocess.run(["pactl", "list", "source-outputs", "short"], env=dict(os.environ, **env),
                          capture_output=True, text=True, check=True).stdout
-    return [line for line in out.splitlines() if line.strip()]
+    rows = [line.split("\t") for line in out.splitlines() if line.strip()]
+    return [row for row in rows if len(row) > 2 and row[2].strip() not in ("", "-")]
 
 
 def recordings_started(s):
