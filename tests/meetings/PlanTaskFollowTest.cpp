@@ -3,6 +3,7 @@
 #include "meetings/MeetingStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
+#include "support/RandomInput.h"
 
 using namespace dunmar;
 
@@ -147,4 +148,60 @@ TEST_F(PlanTaskFollowTest, WithoutAccessNoNotesChange)
 
     refreshPlanTaskReminderNotes(*meetings, *reminders);
     EXPECT_EQ(notesOf(id), std::optional<QString>(QStringLiteral("Совещание «Планёрка»")));
+}
+
+// Notes are the user's text from outside: seeded random notes, some made to
+// look like the program's own. Each is rewritten exactly when it is empty,
+// begins with "Совещание «" or ends with "Совещание «Планёрка»".
+TEST_F(PlanTaskFollowTest, RandomNotesAreRewrittenOnlyWhenTheyAreTheProgramsOwn)
+{
+    openReminders();
+    test::Mutator random(20261220);
+    const QString kind = QStringLiteral("Совещание «"), line = QStringLiteral("Совещание «Планёрка»");
+    const QString fresh = QStringLiteral("До пятницы\n") + line;
+    QList<PlanTask> tasks;
+    QStringList ids;
+    for (int i = 0; i < 48; ++i) {
+        QString notes;
+        switch (random.below(6)) {
+        case 0: notes = kind + random.randomString(); break;
+        case 1: notes = random.randomString() + QStringLiteral("\n") + line; break;
+        case 2: notes = random.hostileString(); break;
+        case 3: notes = random.randomString() + kind + random.randomString(); break;
+        case 4: notes = QStringLiteral("Совещание ") + random.randomString(); break;
+        default: notes = random.randomString(); break;
+        }
+        ids << reminder(QStringLiteral("Задача %1").arg(i), notes.isEmpty() ? std::nullopt : std::optional<QString>(notes));
+        tasks << task(QStringLiteral("Задача %1").arg(i), ids.last(), false, QStringLiteral("До пятницы"));
+    }
+    put(tasks);
+    // The notes as the reminders store publishes them, before the refresh.
+    QList<QString> before;
+    for (const QString &id : std::as_const(ids))
+        before << reminders->item(id)->notes.value_or(QString());
+
+    refreshPlanTaskReminderNotes(*meetings, *reminders);
+    QStringList expected;
+    int own = 0, users = 0;
+    for (const QString &notes : std::as_const(before)) {
+        const bool programs = notes.isEmpty() || notes.startsWith(kind) || notes.endsWith(line);
+        (programs ? own : users) += 1;
+        expected << (programs ? fresh : notes);
+    }
+    const auto after = [&](qsizetype i) { return reminders->item(ids[i])->notes.value_or(QString()); };
+    settle([&] {
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            if (after(i) != expected[i])
+                return false;
+        return true;
+    });
+    test::ReachCount reach;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        reach.count(after(i) == expected[i]);
+        EXPECT_EQ(after(i), expected[i]) << i;
+    }
+    EXPECT_EQ(reach.tried, 48);
+    EXPECT_EQ(reach.reached, 48);
+    EXPECT_GE(own, 8);
+    EXPECT_GE(users, 8);
 }
