@@ -6,28 +6,25 @@
 #include "reminders/RemindersStore.h"
 
 #include <QHash>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcorofuture.h>
 
 namespace dunmar {
-
-namespace {
-
-QHash<QString, const ReminderItem *> byId(const RemindersStore &reminders)
-{
-    QHash<QString, const ReminderItem *> out;
-    out.reserve(reminders.items().size());
-    // Walked from the end, so the first item of an id is the one kept.
-    for (auto it = reminders.items().crbegin(); it != reminders.items().crend(); ++it)
-        out.insert(it->id, &*it);
-    return out;
-}
-
-} // namespace
 
 void syncPlanTasksFromReminders(MeetingStore &meetings, const RemindersStore &reminders)
 {
     if (!reminders.access())
         return;
-    const QHash<QString, const ReminderItem *> items = byId(reminders);
+    // The store lists the open reminders and those completed today; only the
+    // completed ones matter, and they are few.
+    QSet<QString> completed;
+    for (const ReminderItem &item : reminders.items())
+        if (item.completed)
+            completed.insert(item.id);
+    if (completed.isEmpty())
+        return;
     struct Done {
         QUuid task;
         QUuid meeting;
@@ -35,47 +32,72 @@ void syncPlanTasksFromReminders(MeetingStore &meetings, const RemindersStore &re
     QList<Done> done;
     for (const Meeting &meeting : meetings.meetings())
         for (const PlanStage &stage : meeting.stages)
-            for (const PlanTask &task : stage.tasks) {
-                if (task.done || !task.reminderID)
-                    continue;
-                const ReminderItem *item = items.value(*task.reminderID);
-                if (item && item->completed)
+            for (const PlanTask &task : stage.tasks)
+                if (!task.done && task.reminderID && completed.contains(*task.reminderID))
                     done.append({task.id, meeting.id});
-            }
     // Written after the walk: each write replaces the meeting in the store.
     for (const Done &d : std::as_const(done))
         meetings.updateTask(true, d.task, d.meeting);
 }
 
-void refreshPlanTaskReminderNotes(const MeetingStore &meetings, RemindersStore &reminders)
+namespace {
+
+struct NotesChange {
+    QString id;
+    QString was; // the notes the decision was made on
+    QString notes;
+};
+
+QList<NotesChange> notesChanges(const QList<Meeting> &meetings, const QList<ReminderItem> &items)
 {
-    if (!reminders.access())
-        return;
-    const QHash<QString, const ReminderItem *> items = byId(reminders);
-    QList<std::pair<QString, QString>> changes;
-    for (const Meeting &meeting : meetings.meetings()) {
-        std::shared_ptr<const TurnKeywordIndex> turns;
+    QHash<QString, const ReminderItem *> byId;
+    byId.reserve(items.size());
+    // Walked from the end, so the first item of an id is the one kept.
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        byId.insert(it->id, &*it);
+    QList<NotesChange> changes;
+    for (const Meeting &meeting : meetings) {
+        std::optional<TurnKeywordIndex> turns;
         const QString kind = meeting.fallbackTitle() + QStringLiteral(" «");
         const QString line = kind + meeting.title + QStringLiteral("»");
         for (const PlanStage &stage : meeting.stages)
             for (const PlanTask &task : stage.tasks) {
                 if (task.done || !task.reminderID)
                     continue;
-                const ReminderItem *item = items.value(*task.reminderID);
+                const ReminderItem *item = byId.value(*task.reminderID);
                 if (!item)
                     continue;
                 const QString current = item->notes.value_or(QString());
                 if (!current.isEmpty() && !current.startsWith(kind) && !current.endsWith(line))
                     continue;
                 if (!turns)
-                    turns = meetings.turnIndex(meeting);
-                const QString fresh = planTaskReminderNotes(task, meeting, *turns);
+                    turns.emplace(meeting.turns);
+                QString fresh = planTaskReminderNotes(task, meeting, *turns);
                 if (fresh != current)
-                    changes.append({item->id, fresh});
+                    changes.append({item->id, current, std::move(fresh)});
             }
     }
-    for (const auto &[id, notes] : std::as_const(changes))
-        reminders.setNotes(id, notes);
+    return changes;
+}
+
+} // namespace
+
+QCoro::Task<> refreshPlanTaskReminderNotes(QPointer<MeetingStore> meetings, QPointer<RemindersStore> reminders)
+{
+    if (!meetings || !reminders || !reminders->access())
+        co_return;
+    // Copies share their data: the main thread pays nothing for them.
+    QFuture<QList<NotesChange>> working =
+        QtConcurrent::run(notesChanges, meetings->meetings(), reminders->items());
+    co_await qCoro(working).waitForFinished();
+    const QList<NotesChange> changes = working.result();
+    if (!reminders)
+        co_return;
+    for (const NotesChange &c : changes) {
+        const std::optional<ReminderItem> item = reminders->item(c.id);
+        if (item && item->notes.value_or(QString()) == c.was)
+            reminders->setNotes(c.id, c.notes);
+    }
 }
 
 } // namespace dunmar

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPointer>
+
+#include <qcorotask.h>
+
 namespace dunmar {
 
 class MeetingStore;
@@ -13,7 +17,9 @@ void syncPlanTasksFromReminders(MeetingStore &meetings, const RemindersStore &re
 // Rewrites the notes of open plan tasks' reminders to the current form
 // (planTaskReminderNotes) when they still are the program's own: empty,
 // beginning with the meeting's kind word and " «", or ending with the meeting
-// line. Notes the user wrote stay. Without access nothing changes.
-void refreshPlanTaskReminderNotes(const MeetingStore &meetings, RemindersStore &reminders);
+// line. Notes the user wrote stay. The notes are worked out on a worker over
+// copies of both stores; a reminder whose notes changed meanwhile is left.
+// Without access nothing changes; a store gone meanwhile ends it.
+QCoro::Task<> refreshPlanTaskReminderNotes(QPointer<MeetingStore> meetings, QPointer<RemindersStore> reminders);
 
 } // namespace dunmar

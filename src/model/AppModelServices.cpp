@@ -207,7 +207,7 @@ void AppModel::syncPlanTasksFromReminders()
 
 void AppModel::refreshPlanTaskReminderNotes()
 {
-    dunmar::refreshPlanTaskReminderNotes(*m_meetings, *m_reminders);
+    QCoro::connect(dunmar::refreshPlanTaskReminderNotes(m_meetings, m_reminders), this, [] {});
 }
 
 } // namespace dunmar

@@ -5,6 +5,8 @@
 #include "reminders/StoreFixture.h"
 #include "support/RandomInput.h"
 
+#include <qcorotask.h>
+
 using namespace dunmar;
 
 namespace {
@@ -131,7 +133,7 @@ TEST_F(PlanTaskFollowTest, ReminderNotesFollowThePlanUnlessTheUserWroteThem)
     }
     put(tasks);
 
-    refreshPlanTaskReminderNotes(*meetings, *reminders);
+    QCoro::waitFor(refreshPlanTaskReminderNotes(meetings.get(), reminders.get()));
     for (qsizetype i = 0; i < ids.size(); ++i) {
         const std::optional<QString> after =
             cases[i].after ? std::optional<QString>(QString::fromUtf8(cases[i].after)) : std::nullopt;
@@ -146,7 +148,7 @@ TEST_F(PlanTaskFollowTest, WithoutAccessNoNotesChange)
     put({task("Сдать отчёт", id, false, QStringLiteral("До пятницы"))});
     openReminders(false);
 
-    refreshPlanTaskReminderNotes(*meetings, *reminders);
+    QCoro::waitFor(refreshPlanTaskReminderNotes(meetings.get(), reminders.get()));
     EXPECT_EQ(notesOf(id), std::optional<QString>(QStringLiteral("Совещание «Планёрка»")));
 }
 
@@ -180,7 +182,7 @@ TEST_F(PlanTaskFollowTest, RandomNotesAreRewrittenOnlyWhenTheyAreTheProgramsOwn)
     for (const QString &id : std::as_const(ids))
         before << reminders->item(id)->notes.value_or(QString());
 
-    refreshPlanTaskReminderNotes(*meetings, *reminders);
+    QCoro::waitFor(refreshPlanTaskReminderNotes(meetings.get(), reminders.get()));
     QStringList expected;
     int own = 0, users = 0;
     for (const QString &notes : std::as_const(before)) {
