@@ -4,6 +4,8 @@
 #include "model/AppModel.h"
 #include "model/PhoneSettings.h"
 #include "platform/Notifications.h"
+#include "speech/SpeechModels.h"
+#include "voiceflow/VoiceFlow.h"
 
 #include <QTimer>
 
@@ -22,6 +24,44 @@ QString AppLifecycle::launchLine(const QStringList &optionKeys)
 QString AppLifecycle::pushTokenHex(const QByteArray &token)
 {
     return QString::fromLatin1(token.toHex());
+}
+
+QString AppLifecycle::backgroundLine(VoicePhase::Kind voice)
+{
+    QString line = QStringLiteral("в фоне");
+    if (voice == VoicePhase::Kind::Recording)
+        line += QStringLiteral(", идёт запись");
+    else if (voice == VoicePhase::Kind::Processing)
+        line += QStringLiteral(", идёт разбор");
+    return line;
+}
+
+QString AppLifecycle::memoryLine(VoicePhase::Kind voice)
+{
+    QString line = QStringLiteral("мало памяти");
+    if (voice == VoicePhase::Kind::Recording)
+        line += QStringLiteral(" во время записи");
+    return line + QStringLiteral(" — выгружаю модели");
+}
+
+QString AppLifecycle::terminationLine(VoicePhase::Kind voice)
+{
+    QString line = QStringLiteral("Дунмар закрывается");
+    if (voice == VoicePhase::Kind::Recording)
+        line += QStringLiteral(" посреди записи");
+    return line;
+}
+
+bool AppLifecycle::releasesSpeechOnMemoryWarning(VoicePhase::Kind voice)
+{
+    // While recording the live text holds the engine: dropping it would only
+    // load a second one at the next use.
+    return voice != VoicePhase::Kind::Recording && voice != VoicePhase::Kind::Processing;
+}
+
+VoicePhase::Kind AppLifecycle::voicePhase() const
+{
+    return m_model && m_model->voice() ? m_model->voice()->phase().kind : VoicePhase::Kind::Idle;
 }
 
 void AppLifecycle::didFinishLaunching(const QStringList &optionKeys)
@@ -45,17 +85,21 @@ void AppLifecycle::scenePhaseChanged(ScenePhase from, ScenePhase to)
     if (to == ScenePhase::Active && m_model)
         m_model->sceneBecameActive(from == ScenePhase::Background);
     if (to == ScenePhase::Background)
-        diagLog(QStringLiteral("в фоне"));
+        diagLog(backgroundLine(voicePhase()));
 }
 
 void AppLifecycle::memoryWarning()
 {
-    diagLog(QStringLiteral("мало памяти — выгружаю модели"));
+    const VoicePhase::Kind voice = voicePhase();
+    diagLog(memoryLine(voice));
+    // The on-device language model stays; it unloads itself when idle.
+    if (releasesSpeechOnMemoryWarning(voice) && m_model && m_model->speechModels())
+        m_model->speechModels()->releaseKit();
 }
 
 void AppLifecycle::willTerminate()
 {
-    diagLog(QStringLiteral("Дунмар закрывается"));
+    diagLog(terminationLine(voicePhase()));
 }
 
 void AppLifecycle::pushRegistrationFailed(const QString &error)

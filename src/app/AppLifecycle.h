@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ScenePhase.h"
+#include "voiceflow/VoiceTypes.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -26,6 +27,14 @@ public:
     static QString launchLine(const QStringList &optionKeys);
     // Each byte as two lower-case hexadecimal digits.
     static QString pushTokenHex(const QByteArray &token);
+    // The diagnostics lines of the background, a memory warning and the end
+    // of the process, each telling what the voice flow was doing.
+    static QString backgroundLine(dunmar::VoicePhase::Kind voice);
+    static QString memoryLine(dunmar::VoicePhase::Kind voice);
+    static QString terminationLine(dunmar::VoicePhase::Kind voice);
+    // A memory warning releases the speech engine unless a recording or an
+    // analysis is using it.
+    static bool releasesSpeechOnMemoryWarning(dunmar::VoicePhase::Kind voice);
 
     void didFinishLaunching(const QStringList &optionKeys);
     void startUp();
@@ -49,6 +58,7 @@ public:
     static bool isVideoCallNotification(const dunmar::NotificationRequest &request);
 
 private:
+    dunmar::VoicePhase::Kind voicePhase() const;
     QPointer<AppModel> m_model;
 };
 

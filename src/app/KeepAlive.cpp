@@ -2,6 +2,7 @@
 
 #include "app/DiagLog.h"
 #include "platform/SleepInhibitor.h"
+#include "voiceflow/VoiceFlow.h"
 
 namespace dunmar {
 
@@ -36,6 +37,19 @@ void KeepAlive::stop()
     if (!m_inhibitor->held())
         return;
     m_inhibitor->release();
+}
+
+void keepAnalysesAlive(VoiceFlow &flow, const std::shared_ptr<KeepAlive> &keepAlive)
+{
+    flow.hooks.keepAwake = [weak = std::weak_ptr<KeepAlive>(keepAlive)](bool on) {
+        const std::shared_ptr<KeepAlive> keep = weak.lock();
+        if (!keep)
+            return;
+        if (on)
+            keep->start();
+        else
+            keep->stop();
+    };
 }
 
 } // namespace dunmar

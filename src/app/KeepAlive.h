@@ -5,6 +5,7 @@
 namespace dunmar {
 
 class SleepInhibitor;
+class VoiceFlow;
 
 // Keeps the machine awake while a finished recording is analysed: holds the
 // login manager's idle-sleep inhibitor between start() and stop().
@@ -22,5 +23,9 @@ public:
 private:
     std::unique_ptr<SleepInhibitor> m_inhibitor;
 };
+
+// The flow's analyses hold this one keep-alive; once it is gone the flow's
+// calls do nothing.
+void keepAnalysesAlive(VoiceFlow &flow, const std::shared_ptr<KeepAlive> &keepAlive);
 
 } // namespace dunmar

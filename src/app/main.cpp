@@ -1,5 +1,7 @@
 #include "app/AppIntents.h"
 #include "app/AppLifecycle.h"
+#include "app/KeepAlive.h"
+#include "platform/SleepInhibitor.h"
 #include "app/ApplicationBus.h"
 #include "app/DiagLog.h"
 #include "app/FrameMarks.h"
@@ -110,6 +112,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(appFont(13));
 
     countStoresInTabHeader(AppModel::shared());
+    const auto keepAlive = std::make_shared<KeepAlive>();
+    keepAnalysesAlive(*AppModel::shared()->voice(), keepAlive);
     AppLifecycle lifecycle(AppModel::shared());
     lifecycle.attachNotifications(NotificationCenter::shared());
     lifecycle.didFinishLaunching(request.optionKeys());

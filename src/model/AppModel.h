@@ -336,6 +336,13 @@ public:
     // comes from the background).
     Q_INVOKABLE void sceneBecameActive(bool fromBackground);
 
+    // Open plan tasks whose reminder was completed become done (1.5 s after
+    // an activation refresh).
+    void syncPlanTasksFromReminders();
+    // The notes of the plan tasks' reminders follow the plans (2 s after an
+    // activation refresh); notes the user wrote stay.
+    void refreshPlanTaskReminderNotes();
+
     // Whether the voice sheet now shows a result (the voice flow answers).
     std::function<bool()> voiceShowsResult;
     // Whether the voice flow records or processes (the voice flow answers).
@@ -519,6 +526,11 @@ private:
     void refreshOnActivation();
     QCoro::Task<> startAccount();
     QCoro::Task<> prepareSpeechModels();
+    // The "Через час — …" notices of the calendar's coming events; runs 1 s
+    // after the last change of the events or of the setting, and 2 s after
+    // each activation refresh.
+    void scheduleMeetingAlerts();
+    Timer *m_meetingNoticeDebounce = nullptr; // child
     Timer *m_alertTimer = nullptr; // child
 
     // Connects the owned objects to each other and to the model; last step

@@ -237,9 +237,19 @@ void AppModel::handleURL(const QUrl &url)
         if (!need(QStringLiteral("sheet.voice")))
             return;
         if (busy)
-            showVoiceSheet();
-        else
-            QCoro::connect(m_voice->start(host == QLatin1String("note") ? VoiceKind::Note : VoiceKind::Meeting), this, [] {});
+            return showVoiceSheet();
+        // Another program asked: the microphone opens only on the user's yes.
+        const bool note = host == QLatin1String("note");
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Начать запись?"),
+                        note ? uiText("Дунмар начнёт запись заметки по ссылке из другого приложения.")
+                             : uiText("Дунмар начнёт запись совещания по ссылке из другого приложения."),
+                        uiText("Начать"), [self, note] {
+                            // A recording that began meanwhile goes on alone.
+                            if (self && !(self->voiceIsBusy && self->voiceIsBusy()))
+                                QCoro::connect(self->startFromShortcut(note ? VoiceKind::Note : VoiceKind::Meeting),
+                                               self.data(), [](bool) {});
+                        });
     } else if (host == QLatin1String("plan")) {
         const QUuid id = QUuid::fromString(url.path().section(QLatin1Char('/'), -1));
         if (!id.isNull() && need(QStringLiteral("screen.plan"))) {

@@ -5,10 +5,15 @@
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "llm/Training.h"
+#include "meetings/MeetingNotices.h"
+#include "meetings/MeetingStore.h"
+#include "meetings/PlanTaskFollow.h"
+#include "model/PhoneSettings.h"
 #include "llm/TrainingOptIn.h"
 #include "cloud/TrainingQueue.h"
 #include "people/PersonInvites.h"
 #include "platform/Clock.h"
+#include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 #include "platform/events/EventStore.h"
@@ -30,6 +35,8 @@ constexpr qint64 activeRefreshGapMs = 60'000;
 constexpr qint64 backgroundRefreshGapMs = 5'000;
 constexpr qint64 alertWindowMs = 600'000;
 constexpr qint64 nudgeDelayMs = 2'000;
+constexpr qint64 planMirrorDelayMs = 1'500;
+constexpr qint64 reminderNotesDelayMs = 2'000;
 constexpr qint64 trainAskDelayMs = 2'500;
 const QString kEntries = QStringLiteral("entries");
 
@@ -52,6 +59,8 @@ QString AppModel::alertKey(const ReminderItem &item, const QDateTime &moment)
 void AppModel::startServices()
 {
     m_calendar->refresh();
+    // The meeting notices follow the calendar as it stands once it has loaded.
+    m_meetingNoticeDebounce->start();
     // With the reminders already allowed, they load now; nobody is asked.
     if (events::EventStore::shared()->hasAccess(events::CalendarKind::Reminders)) {
         QMetaObject::invokeMethod(m_reminders, &RemindersStore::requestAccess, Qt::QueuedConnection);
@@ -151,8 +160,15 @@ void AppModel::refreshOnActivation()
     m_tasks->pullReminders();
     QPointer<AppModel> self(this);
     Timer::singleShot(nudgeDelayMs, this, [self] {
+        if (!self)
+            return;
+        self->scheduleMeetingAlerts();
+        DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
+    });
+    // Plan tasks whose reminder was ticked meanwhile become done.
+    Timer::singleShot(planMirrorDelayMs, this, [self] {
         if (self)
-            DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
+            self->syncPlanTasksFromReminders();
     });
     if (m_cloud->isConfigured())
         QCoro::connect(refreshCloudAccount(), this, [] {});
@@ -171,8 +187,29 @@ void AppModel::refreshOnActivation()
     }
     if (m_sync->isSetUp())
         m_sync->schedule(1);
-    // The morning brief, the meeting alerts, the plan mirror, the team and the support
-    // chat join here with their owners.
+    // The plan tasks' reminder notes follow the plans.
+    Timer::singleShot(reminderNotesDelayMs, this, [self] {
+        if (self)
+            self->refreshPlanTaskReminderNotes();
+    });
+    // The morning brief, the team and the support chat join here with their
+    // owners.
+}
+
+void AppModel::scheduleMeetingAlerts()
+{
+    scheduleMeetingNotices(NotificationCenter::shared(), m_settings->meetingAlerts(), m_calendar->upcoming(),
+                           Clock::instance().now());
+}
+
+void AppModel::syncPlanTasksFromReminders()
+{
+    dunmar::syncPlanTasksFromReminders(*m_meetings, *m_reminders);
+}
+
+void AppModel::refreshPlanTaskReminderNotes()
+{
+    QCoro::connect(dunmar::refreshPlanTaskReminderNotes(m_meetings, m_reminders), this, [] {});
 }
 
 } // namespace dunmar

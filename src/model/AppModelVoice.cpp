@@ -13,12 +13,12 @@
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLook.h"
 #include "model/PhoneSettings.h"
+#include "model/Streak.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/WallTime.h"
-#include "platform/SleepInhibitor.h"
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
 #include "speech/SpeechModels.h"
@@ -141,19 +141,7 @@ void AppModel::makeVoiceFlow()
                 words.append(events[i].title);
         return words;
     };
-    auto inhibitor = std::make_shared<std::unique_ptr<SleepInhibitor>>();
-    h.keepAwake = [inhibitor](bool on) {
-        if (!on) {
-            if (*inhibitor)
-                (*inhibitor)->release();
-            return;
-        }
-        if (!*inhibitor)
-            *inhibitor = std::make_unique<LogindInhibitor>();
-        QString error;
-        if (!(*inhibitor)->held() && !(*inhibitor)->acquire(uiText("Разбор записи"), &error))
-            platform::log(QStringLiteral("сон не удержан: ") + error);
-    };
+    // Keeping the machine awake during an analysis: the shell's keep-alive.
     h.englishApp = appLanguageIsEnglish;
     h.ownServer = [](QString path, QString server) { return transcribeOnOwnServer(path, server, appLanguageIsEnglish()); };
     h.unmetered = [] { return WiFiGate::shared()->unmetered(); };
@@ -413,6 +401,8 @@ void AppModel::setPetCheer(const std::optional<MascotMood> &cheer)
 
 void AppModel::celebrateDone()
 {
+    // The day counts for the streak; the award notices come with the week report.
+    markDoneDay(*standardSuite(), Clock::instance().now());
     if (!m_cheerEnd) {
         m_cheerEnd = new Timer(this);
         m_cheerEnd->setSingleShot(true);

@@ -4,6 +4,7 @@
 #include "voiceflow/VoiceShortcut.h"
 
 #include "meetings/PlanMirror.h"
+#include "model/PhoneSettings.h"
 
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
@@ -30,6 +31,7 @@ namespace dunmar {
 namespace {
 
 constexpr qint64 widgetRefreshDelayMs = 1000;
+constexpr qint64 meetingNoticeDelayMs = 1000;
 
 // Turns any signal of an owned object into one call.
 class ChangeRelay : public QObject
@@ -127,8 +129,16 @@ void AppModel::wire()
     // the client's answers to the training queue; the project store's board
     // pushes) are set here, in that order, each holding the model weakly,
     // as their areas land. The client's consent test is set beside its
-    // creation. The meeting alerts follow the calendar's upcoming events 1 s
-    // after their last change once the recordings area schedules them.
+    // creation.
+
+    // The meeting notices follow the calendar's coming events (and the
+    // setting) 1 s after their last change.
+    m_meetingNoticeDebounce = new Timer(this);
+    m_meetingNoticeDebounce->setSingleShot(true);
+    m_meetingNoticeDebounce->setInterval(meetingNoticeDelayMs);
+    connect(m_meetingNoticeDebounce, &Timer::timeout, this, &AppModel::scheduleMeetingAlerts);
+    connect(m_calendar, &CalendarStore::upcomingChanged, m_meetingNoticeDebounce, qOverload<>(&Timer::start));
+    connect(m_settings, &PhoneSettings::meetingAlertsChanged, m_meetingNoticeDebounce, qOverload<>(&Timer::start));
 
     // Change forwarding, in this order: tasks, reminders, meetings, team,
     // calendar, people, projects, the on-device model, the back-end client,

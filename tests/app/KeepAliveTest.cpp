@@ -1,7 +1,12 @@
 #include "app/KeepAlive.h"
 
 #include "platform/Log.h"
+#include "platform/SettingsSuite.h"
 #include "platform/SleepInhibitor.h"
+#include "voiceflow/VoiceFlow.h"
+#include "voiceflow/VoiceRecorder.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -73,4 +78,31 @@ TEST(KeepAlive, StartsOnceStopsOnceAndRetriesAfterAFailure)
     keep.stop();
     EXPECT_EQ(releases, 1);
     EXPECT_FALSE(keep.running());
+}
+
+// The flow's analyses hold the one keep-alive given to it; once that is gone
+// the flow's calls do nothing.
+TEST(KeepAlive, TheVoiceFlowHoldsTheOneKeepAlive)
+{
+    test::ScopedHome home;
+    int acquires = 0, releases = 0;
+    bool fail = false;
+    SettingsSuite suite("s", QDir(home.path()).filePath("s.json"));
+    VoiceFlow flow(&suite, nullptr, nullptr, std::make_unique<MicrophoneRecorder>());
+    auto keep = std::make_shared<KeepAlive>(std::make_unique<RecordingInhibitor>(&acquires, &releases, &fail));
+    keepAnalysesAlive(flow, keep);
+
+    ASSERT_TRUE(flow.hooks.keepAwake);
+    flow.hooks.keepAwake(true);
+    EXPECT_TRUE(keep->running());
+    flow.hooks.keepAwake(true);
+    flow.hooks.keepAwake(false);
+    EXPECT_FALSE(keep->running());
+    EXPECT_EQ(acquires, 1);
+    EXPECT_EQ(releases, 1);
+
+    keep.reset();
+    flow.hooks.keepAwake(true);
+    flow.hooks.keepAwake(false);
+    EXPECT_EQ(acquires, 1);
 }

@@ -65,3 +65,45 @@ TEST(Lifecycle, ActivationReachesTheModelAndBackgroundIsLogged)
     diagLogFlush();
     EXPECT_TRUE(test::readFile(diagLogURL()).endsWith(" в фоне\n"));
 }
+
+// The lines tell what the voice flow was doing; the speech engine goes on a
+// memory warning only while it serves no recording and no analysis.
+TEST(Lifecycle, BackgroundMemoryAndEndLinesFollowTheVoiceFlow)
+{
+    using K = VoicePhase::Kind;
+    const struct {
+        K phase;
+        const char *background, *memory, *end;
+        bool releases;
+    } cases[] = {
+        {K::Idle, "в фоне", "мало памяти — выгружаю модели", "Дунмар закрывается", true},
+        {K::Recording, "в фоне, идёт запись", "мало памяти во время записи — выгружаю модели",
+         "Дунмар закрывается посреди записи", false},
+        {K::Processing, "в фоне, идёт разбор", "мало памяти — выгружаю модели", "Дунмар закрывается", false},
+        {K::Result, "в фоне", "мало памяти — выгружаю модели", "Дунмар закрывается", true},
+        {K::Failed, "в фоне", "мало памяти — выгружаю модели", "Дунмар закрывается", true},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(AppLifecycle::backgroundLine(c.phase), QString::fromUtf8(c.background)) << int(c.phase);
+        EXPECT_EQ(AppLifecycle::memoryLine(c.phase), QString::fromUtf8(c.memory)) << int(c.phase);
+        EXPECT_EQ(AppLifecycle::terminationLine(c.phase), QString::fromUtf8(c.end)) << int(c.phase);
+        EXPECT_EQ(AppLifecycle::releasesSpeechOnMemoryWarning(c.phase), c.releases) << int(c.phase);
+    }
+}
+
+TEST(Lifecycle, AMemoryWarningAndTheEndAreLoggedWithNothingRecording)
+{
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    SettingsSuite standard("s", QDir(home.path()).filePath("s.json"));
+    SettingsSuite group("g", QDir(home.path()).filePath("g.json"));
+    AppModel model(&standard, &group);
+    AppLifecycle lifecycle(&model);
+    lifecycle.memoryWarning();
+    lifecycle.willTerminate();
+    diagLogFlush();
+    const QList<QByteArray> lines = test::readFile(diagLogURL()).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[lines.size() - 3].endsWith(" мало памяти — выгружаю модели"));
+    EXPECT_TRUE(lines[lines.size() - 2].endsWith(" Дунмар закрывается"));
+}

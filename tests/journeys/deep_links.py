@@ -1,11 +1,17 @@
 """Links handed over by second starts, in two orders, while the program runs: links to
 parts this version does not have leave the window on a tab (never an empty page) and a
 line in diag.log; after each sequence, dunmar://tasks, dunmar://today and dunmar://reminders
-bring their tab back. (Many more orders go through the model in AppModelRoutesTest.)"""
+bring their tab back. dunmar://note and dunmar://meeting ask "Начать запись?" first:
+Escape and "Отмена" leave the microphone closed (no recording stream on the journey's
+sound server), Return on "Начать" starts the note. (Many more orders go through the
+model in AppModelRoutesTest.)"""
 
+import os
 import random
+import subprocess
 
 import dunmar_journey as dj
+from sound_server import sound_server
 
 LINKS = [
     "dunmar://messages", "dunmar://brief", "dunmar://assistant", "dunmar://developer",
@@ -29,8 +35,42 @@ def hand_over(s, link):
     dj.check(s.program.running(), "the program ended after %s" % link)
 
 
+def recording_streams(env):
+    """The streams that programs record from the journey's sound server (the remapped
+    microphone's own stream has no client)."""
+    out = subprocess.run(["pactl", "list", "source-outputs", "short"], env=dict(os.environ, **env),
+                         capture_output=True, text=True, check=True).stdout
+    rows = [line.split("\t") for line in out.splitlines() if line.strip()]
+    return [row for row in rows if len(row) > 2 and row[2].strip() not in ("", "-")]
+
+
+def recordings_started(s):
+    return len([t for _, t in s.diag_lines() if t.startswith("запись началась")])
+
+
+def asked_to_record(s, link):
+    hand_over(s, link)
+    s.find("Начать запись?", timeout=5)
+    kind = "заметки" if link.endswith("note") else "совещания"
+    s.find("Дунмар начнёт запись %s по ссылке из другого приложения." % kind, timeout=5)
+
+
+def check_microphone_closed(s, env, after):
+    dj.check(not recording_streams(env), "a recording stream is open after %s" % after)
+    dj.check(recordings_started(s) == 0, "a recording started after %s" % after)
+
+
 def journey(s):
-    s.start(timeout=8)
+    server, env = sound_server()
+    try:
+        links_and_recording(s, env)
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
+def links_and_recording(s, env):
+    s.start(timeout=8, env=env)
     s.wait_diag(r"^запуск")
     dj.finish_first_run(s)
     s.find("Задачи", timeout=10)  # the first page is the first offered tab
@@ -40,7 +80,14 @@ def journey(s):
     ignored_before = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")])
     for n, order in enumerate(orders):
         for link in order:
-            hand_over(s, link)
+            if link in ("dunmar://note", "dunmar://meeting"):
+                # Asked first; Escape answers no.
+                asked_to_record(s, link)
+                s.key("Escape")
+                s.gone("Начать запись?", timeout=5)
+                check_microphone_closed(s, env, link)
+            else:
+                hand_over(s, link)
             dj.wait_until("a tab on screen after %s (order %d)" % (link, n), lambda: shows_a_tab(s), timeout=5)
         for link, title in (("dunmar://reminders", "Напоминания"), ("dunmar://today", "Задачи"),
                             ("dunmar://reminders", "Напоминания"), ("dunmar://tasks", "Задачи")):
@@ -52,6 +99,18 @@ def journey(s):
     # tabs; at least seven of the others lead to parts this version does not offer.
     dj.check(ignored >= 7 * len(orders), "only %d links were logged as not opened" % ignored)
     dj.check(not any("ABCDEF234567" in t for _, t in s.diag_lines()), "a link's code reached diag.log")
+
+    # "Отмена" by mouse leaves the microphone closed; Return on "Начать" starts the note.
+    asked_to_record(s, "dunmar://note")
+    s.find("Отмена", role="push button", timeout=5).click()
+    s.gone("Начать запись?", timeout=5)
+    check_microphone_closed(s, env, "Отмена")
+    asked_to_record(s, "dunmar://note")
+    s.key("Return")
+    s.wait_diag(r"^запись началась: note$", timeout=15)
+    s.find("Закончить", role="push button", timeout=15, via="atspi")
+    dj.wait_until("a recording stream on the sound server", lambda: recording_streams(env), timeout=10)
+    s.screenshot("note-recording")
 
 
 dj.main(journey)

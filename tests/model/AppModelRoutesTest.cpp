@@ -8,6 +8,7 @@
 #include "projects/ProjectStore.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
+#include "voiceflow/VoiceFlow.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -394,4 +395,47 @@ TEST_F(RoutesTest, DamagedTeamLinksAskOrStaySilent)
         m->answerPrompt(false);
     }
     EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
+}
+
+// Another program's "note" or "meeting" link asks first; only "Начать" starts
+// the recording of its kind. The flow's kind is Note until a start sets it.
+TEST_F(RoutesTest, RecordingLinksAskBeforeTheMicrophoneOpens)
+{
+    const OfferedViews views({"sheet.voice"});
+    const struct {
+        const char *link, *message;
+        VoiceKind kind;
+    } cases[] = {
+        {"dunmar://note", "Дунмар начнёт запись заметки по ссылке из другого приложения.", VoiceKind::Note},
+        {"dunmar://meeting", "Дунмар начнёт запись совещания по ссылке из другого приложения.", VoiceKind::Meeting},
+    };
+    const LogLines log;
+    // What the voice flow logs of a start, whether the microphone opens or not.
+    const auto starts = [&] {
+        return std::count_if(log.lines.cbegin(), log.lines.cend(), [](const QString &l) {
+            return l.startsWith(QString::fromUtf8("запись началась")) || l.startsWith(QString::fromUtf8("запись не началась"));
+        });
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        const qsizetype before = starts();
+        QSignalSpy phases(m->voice(), &VoiceFlow::phaseChanged);
+        m->handleURL(QUrl(c.link));
+        EXPECT_EQ(m->prompt().value("title").toString(), "Начать запись?") << c.link;
+        EXPECT_EQ(m->prompt().value("message").toString(), QString::fromUtf8(c.message)) << c.link;
+        EXPECT_EQ(m->prompt().value("confirm").toString(), "Начать") << c.link;
+        EXPECT_EQ(phases.count(), 0) << c.link;
+
+        m->answerPrompt(false);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Idle) << c.link;
+        EXPECT_EQ(m->voice()->kind(), VoiceKind::Note) << c.link;
+        EXPECT_EQ(phases.count(), 0) << c.link;
+
+        m->handleURL(QUrl(c.link));
+        m->answerPrompt(true);
+        EXPECT_TRUE(m->prompt().isEmpty());
+        EXPECT_EQ(m->voice()->kind(), c.kind) << c.link;
+        EXPECT_TRUE(test::waitFor([&] { return starts() == before + 1; })) << c.link << ": nothing started";
+    }
 }

@@ -2,9 +2,13 @@
 #include "model/AppModel.h"
 #include "llm/Training.h"
 
+#include "meetings/MeetingStore.h"
+#include "model/PhoneSettings.h"
+#include "model/Streak.h"
 #include "platform/Keychain.h"
 #include "speech/SpeechModels.h"
 #include "FixtureWhisper.h"
+#include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
 
@@ -204,4 +208,124 @@ TEST_F(ServicesTest, TheEndOfOnboardingStartsTheServices)
     EXPECT_FALSE(fresh.reminders()->loaded());
     fresh.settings()->setOnboarded(true);
     EXPECT_TRUE(settle([&] { return fresh.reminders()->loaded(); }));
+}
+
+namespace {
+
+QStringList meetingNotices(const NotificationCenter &center)
+{
+    QStringList out;
+    for (const NotificationRequest &r : center.pending())
+        if (r.identifier.startsWith("dunmar.meeting."))
+            out << r.title + " @ " + r.fireDate.toUTC().toString("HH:mm:ss");
+    return out;
+}
+
+NotificationRequest foreignNotice()
+{
+    NotificationRequest r;
+    r.identifier = "deadline.T1";
+    r.title = "Срок сегодня";
+    r.fireDate = QDateTime(QDate(2026, 3, 12), QTime(9, 0), QTimeZone::utc());
+    return r;
+}
+
+} // namespace
+
+// Now is 15:00:00 UTC. "Обзор" at 16:01:00 gets its notice at 15:01:00;
+// "Скоро" at 15:59:00 starts within the hour and gets none. The notices
+// follow the calendar's changes and the setting; other notices stay.
+TEST_F(ServicesTest, MeetingNoticesFollowTheCalendarAndTheSetting)
+{
+    model->startServices();
+    NotificationCenter &center = NotificationCenter::shared();
+    center.add(foreignNotice());
+    const auto review = model->calendar()->addEvent("Обзор", at(3, 11, 16, 1), 30, {});
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(model->calendar()->addEvent("Скоро", at(3, 11, 15, 59), 30, {}));
+    const QStringList expected{"Через час — Обзор @ 15:01:00"};
+    ASSERT_TRUE(settle([&] { return meetingNotices(center) == expected; })) << meetingNotices(center).join(", ").toStdString();
+
+    model->settings()->setMeetingAlerts(false);
+    ASSERT_TRUE(settle([&] { return meetingNotices(center).isEmpty(); }));
+    model->settings()->setMeetingAlerts(true);
+    ASSERT_TRUE(settle([&] { return meetingNotices(center) == expected; }));
+
+    model->calendar()->removeEvent(review->id);
+    ASSERT_TRUE(settle([&] { return meetingNotices(center).isEmpty(); }));
+    QStringList left;
+    for (const NotificationRequest &r : center.pending())
+        left << r.identifier;
+    EXPECT_TRUE(left.contains("deadline.T1"));
+}
+
+// A notice whose event went while the program was away goes at the next
+// activation.
+TEST_F(ServicesTest, AnActivationRenewsTheMeetingNotices)
+{
+    model->startServices();
+    runFor(3000);
+    NotificationRequest stale;
+    stale.identifier = "dunmar.meeting.gone";
+    stale.title = "Через час — Ушедшая";
+    stale.fireDate = at(3, 11, 17);
+    NotificationCenter::shared().add(stale);
+    ASSERT_EQ(meetingNotices(NotificationCenter::shared()).size(), 1);
+
+    model->sceneBecameActive(false);
+    EXPECT_TRUE(settle([&] { return meetingNotices(NotificationCenter::shared()).isEmpty(); }));
+}
+
+// Ticked in the reminders: its plan task is done after the next activation;
+// the other's reminder notes, still the program's old meeting line, follow
+// the plan. The untouched task stays open.
+TEST_F(ServicesTest, PlanTasksFollowTheirRemindersAtActivation)
+{
+    model->startServices();
+    ASSERT_TRUE(settle([&] { return model->reminders()->loaded() && model->meetings()->isLoaded(); }));
+    const auto ticked = model->reminders()->add("Сдать отчёт", {}, QStringLiteral("Совещание «Планёрка»"));
+    const auto open = model->reminders()->add("Позвонить", {}, QStringLiteral("Совещание «Планёрка»"));
+    ASSERT_TRUE(ticked && open);
+    ASSERT_TRUE(settle([&] { return model->reminders()->item(*ticked) && model->reminders()->item(*open); }));
+    Meeting m;
+    m.title = "Планёрка";
+    m.createdAt = clock->now();
+    m.status = Meeting::Status::Ready;
+    PlanStage stage;
+    stage.title = "Срочное";
+    for (const auto &[title, id] : {std::pair{QStringLiteral("Сдать отчёт"), *ticked}, std::pair{QStringLiteral("Позвонить"), *open}}) {
+        PlanTask t;
+        t.title = title;
+        t.detail = "До пятницы";
+        t.reminderID = id;
+        t.sent = true;
+        stage.tasks << t;
+    }
+    m.stages = {stage};
+    model->meetings()->put(m);
+    model->reminders()->toggle(*model->reminders()->item(*ticked));
+    ASSERT_TRUE(settle([&] { return model->reminders()->item(*ticked)->completed; }));
+
+    model->sceneBecameActive(false);
+    const auto tasks = [&] { return model->meetings()->meeting(m.id)->allTasks(); };
+    EXPECT_TRUE(settle([&] { return tasks()[0].done; }));
+    EXPECT_TRUE(settle([&] { return model->reminders()->item(*open)->notes == std::optional<QString>("До пятницы\nСовещание «Планёрка»"); }));
+    EXPECT_FALSE(tasks()[1].done);
+}
+
+// Each finished piece of work marks its day once; three days in a row make
+// a streak of three.
+TEST_F(ServicesTest, FinishedWorkMarksTheDayForTheStreak)
+{
+    const auto days = [&] { return settings->stringListValue("doneDays").value_or(QStringList{}); };
+    model->celebrateDone();
+    model->celebrateDone();
+    EXPECT_EQ(days(), QStringList{"2026-03-11"});
+    clock->setNow(at(3, 12, 12));
+    model->celebrateDone();
+    clock->setNow(at(3, 13, 12));
+    model->celebrateDone();
+    EXPECT_EQ(days(), QStringList({"2026-03-11", "2026-03-12", "2026-03-13"}));
+    const QStringList stored = days();
+    EXPECT_EQ(currentStreak(QDate(2026, 3, 13), QSet<QString>(stored.begin(), stored.end())), 3);
 }

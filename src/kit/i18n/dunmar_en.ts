@@ -4309,6 +4309,26 @@ Open questions:</translation>
         <translation>Join the team?</translation>
     </message>
     <message>
+        <source>Начать запись?</source>
+        <translation>Start recording?</translation>
+    </message>
+    <message>
+        <source>Дунмар начнёт запись заметки по ссылке из другого приложения.</source>
+        <translation>Dunmar will start recording a note from another app's link.</translation>
+    </message>
+    <message>
+        <source>Дунмар начнёт запись совещания по ссылке из другого приложения.</source>
+        <translation>Dunmar will start recording a meeting from another app's link.</translation>
+    </message>
+    <message>
+        <source>Через час — %1</source>
+        <translation>In an hour — %1</translation>
+    </message>
+    <message>
+        <source>С кем: %1</source>
+        <translation>With: %1</translation>
+    </message>
+    <message>
         <source>Вы в команде «%1»</source>
         <translation>You are on the team “%1”</translation>
     </message>

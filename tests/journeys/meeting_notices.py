@@ -1,0 +1,66 @@
+"""An hour before a meeting: with the program's clock started (faketime) at 09:58:40 UTC,
+"Планёрка" at 10:59:40 (61 minutes on) is scheduled as one pending notice and the stand-in
+notification server shows "Через час — Планёрка" with its time, people and place when the
+clock reaches 09:59; "Созвон" at 10:57:40 (59 minutes on) gets none."""
+
+import datetime
+import json
+import os
+
+import dunmar_journey as dj
+from notification_server import Notifications
+
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def seed_calendar(s, day):
+    folder = s.support_path("calendars", "work")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "calendar.json"), "w") as f:
+        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
+    with open(s.support_path("calendars", "defaults.json"), "w") as f:
+        json.dump({"events": "work"}, f)
+    utc = lambda t: t.strftime("%Y%m%dT%H%M%SZ")
+
+    def event(uid, start, minutes, lines):
+        with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
+            f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
+                                 "UID:" + uid, "DTSTAMP:" + utc(start), "DTSTART:" + utc(start),
+                                 "DTEND:" + utc(start + datetime.timedelta(minutes=minutes))]
+                                + lines + ["END:VEVENT", "END:VCALENDAR", ""]))
+
+    event("standup", day.replace(hour=10, minute=59, second=40), 30,
+          ["SUMMARY:Планёрка", "LOCATION:Переговорная", "ATTENDEE;CN=Иван Петров:mailto:ivan@example.org"])
+    event("call", day.replace(hour=10, minute=57, second=40), 30, ["SUMMARY:Созвон"])
+
+
+def pending_meeting_notices(s):
+    text = s.read("notifications.json")
+    if not text:
+        return []
+    return sorted(r.get("identifier", "") for r in json.loads(text).get("pending", [])
+                  if r.get("identifier", "").startswith("dunmar.meeting."))
+
+
+def journey(s):
+    day = datetime.datetime.now(datetime.timezone.utc).replace(microsecond=0)
+    notifications = Notifications(s)
+    seed_calendar(s, day)
+    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}})
+    start = day.replace(hour=9, minute=58, second=40).strftime("@%Y-%m-%d %H:%M:%S")
+    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": start, "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC",
+           # A sanitizer build refuses to start with a library loaded before its own.
+           "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    s.start(env=env, timeout=15)
+    s.wait_diag(r"^запуск")
+
+    # Scheduled ahead: one pending notice, the meeting's, none for the one within the hour.
+    dj.wait_until("the meeting's notice pending", lambda: pending_meeting_notices(s) == ["dunmar.meeting.standup"]
+                  or None, timeout=15)
+    shown = notifications.wait("Через час — Планёрка", timeout=60)
+    dj.check(shown["body"] == "10:59–11:29 · С кем: Иван Петров · Переговорная", "the notice reads %r" % shown["body"])
+    dj.check(not [n for n in notifications.shown() if "Созвон" in n["summary"]], "the meeting within the hour was announced")
+    dj.wait_until("nothing pending once shown", lambda: not pending_meeting_notices(s) or None, timeout=10)
+
+
+dj.main(journey)
