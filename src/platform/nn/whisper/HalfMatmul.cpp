@@ -7,6 +7,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 extern "C" void openblas_set_num_threads(int);
@@ -17,7 +18,41 @@ namespace detail {
 bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool hasF16c();
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
 }
+
+namespace {
+
+constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64;
+
+void tile6x16(int k, const float *a, const float *b, float *c)
+{
+    if (detail::tile6x16Avx2(k, a, b, c))
+        return;
+    std::fill_n(c, kTileRows * kTileCols, 0.0f);
+    for (int i = 0; i < k; ++i, a += kTileRows, b += kTileCols)
+        for (int r = 0; r < kTileRows; ++r)
+            for (int j = 0; j < kTileCols; ++j)
+                c[r * kTileCols + j] += a[r] * b[j];
+}
+
+// 32-byte aligned floats for the tile's loads.
+struct AlignedFloats
+{
+    std::vector<float> storage;
+    float *data = nullptr;
+    float *reserve(std::size_t n)
+    {
+        if (storage.size() < n + 8) {
+            storage.assign(n + 8, 0.0f);
+            const auto at = reinterpret_cast<std::uintptr_t>(storage.data());
+            data = storage.data() + ((32 - at % 32) % 32) / sizeof(float);
+        }
+        return data;
+    }
+};
+
+} // namespace
 
 void halfToFloat(const std::uint16_t *in, float *out, std::size_t n)
 {
@@ -63,33 +98,90 @@ void setBlasThreads(int threads)
     openblas_set_num_threads(1);
 }
 
-void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    const int n = w.rows, k = w.cols;
+    const int panels = (m + kTileRows - 1) / kTileRows;
+    // x in panels of 6 rows, each k steps of 6 values (rows past m are zero).
+    static thread_local AlignedFloats packedStore; // the calling thread's; the pool only reads it
+    float *packed = packedStore.reserve(std::size_t(panels) * kTileRows * std::size_t(k));
+    pool.parallelFor(panels, [&](int p) {
+        float *out = packed + std::size_t(p) * kTileRows * std::size_t(k);
+        for (int r = 0; r < kTileRows; ++r) {
+            const int row = p * kTileRows + r;
+            const float *in = x + std::size_t(row) * std::size_t(k);
+            for (int i = 0; i < k; ++i)
+                out[std::size_t(i) * kTileRows + std::size_t(r)] = row < m ? in[i] : 0.0f;
+        }
+    });
+    const int colBlocks = (n + kTaskCols - 1) / kTaskCols;
+    // Enough tasks for every thread several times over, each keeping at
+    // least 16 panels of rows so its converted weights serve many of them.
+    const int wanted = pool.threads() * 4;
+    const int groups = std::clamp((wanted + colBlocks - 1) / colBlocks, 1, std::max(1, panels / 16));
+    const int panelsPerGroup = (panels + groups - 1) / groups;
+    pool.parallelFor(colBlocks * groups, [&](int task) {
+        const int block = task / groups, group = task % groups;
+        const int p0 = group * panelsPerGroup, p1 = std::min(panels, p0 + panelsPerGroup);
+        static thread_local AlignedFloats weightStore;
+        static thread_local std::vector<float> row;
+        float *b = weightStore.reserve(std::size_t(k) * kTileCols);
+        row.resize(std::size_t(k));
+        float tile[kTileRows * kTileCols];
+        for (int c0 = block * kTaskCols; c0 < std::min(n, (block + 1) * kTaskCols); c0 += kTileCols) {
+            const int cols = std::min(kTileCols, n - c0);
+            // 16 outputs' weights as floats, k steps of 16 values.
+            for (int j = 0; j < kTileCols; ++j) {
+                if (j < cols)
+                    w.row(c0 + j, row.data());
+                for (int i = 0; i < k; ++i)
+                    b[std::size_t(i) * kTileCols + std::size_t(j)] = j < cols ? row[std::size_t(i)] : 0.0f;
+            }
+            for (int p = p0; p < p1; ++p) {
+                tile6x16(k, packed + std::size_t(p) * kTileRows * std::size_t(k), b, tile);
+                for (int r = 0; r < kTileRows && p * kTileRows + r < m; ++r) {
+                    float *out = y + std::size_t(p * kTileRows + r) * std::size_t(n) + std::size_t(c0);
+                    for (int j = 0; j < cols; ++j)
+                        out[j] = tile[r * kTileCols + j] + (bias.empty() ? 0.0f : bias[std::size_t(c0 + j)]);
+                }
+            }
+        }
+    });
+}
+
+void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
 {
     static const bool serialBlas = (openblas_set_num_threads(1), true);
     (void)serialBlas;
     const int n = w.rows, k = w.cols;
+    // Column blocks of the output, one BLAS product each on the pool's threads,
+    // over a float copy of that block of weights made by the same thread.
+    const int parts = std::max(1, pool.threads() * 2);
+    const int rowsPerBlock = std::max(16, ((n + parts - 1) / parts + 15) / 16 * 16);
+    const int blocks = (n + rowsPerBlock - 1) / rowsPerBlock;
+    pool.parallelFor(blocks, [&](int b) {
+        const int r0 = b * rowsPerBlock, r1 = std::min(n, r0 + rowsPerBlock);
+        const float *wf = static_cast<const float *>(w.data) + std::size_t(r0) * std::size_t(k);
+        static thread_local std::vector<float> scratch;
+        if (w.dtype != DType::F32) {
+            scratch.resize(std::size_t(r1 - r0) * std::size_t(k));
+            for (int r = r0; r < r1; ++r)
+                w.row(r, scratch.data() + std::size_t(r - r0) * std::size_t(k));
+            wf = scratch.data();
+        }
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, r1 - r0, k, 1.0f, x, k, wf, k, 0.0f, y + r0, n);
+        if (!bias.empty())
+            for (int i = 0; i < m; ++i)
+                for (int j = r0; j < r1; ++j)
+                    y[std::size_t(i) * std::size_t(n) + std::size_t(j)] += bias[std::size_t(j)];
+    });
+}
+
+void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    const int n = w.rows, k = w.cols;
     if (m >= 16) {
-        // Column blocks of the output, one BLAS product each on the pool's threads,
-        // over a float copy of that block of weights made by the same thread.
-        const int parts = std::max(1, pool.threads() * 2);
-        const int rowsPerBlock = std::max(16, ((n + parts - 1) / parts + 15) / 16 * 16);
-        const int blocks = (n + rowsPerBlock - 1) / rowsPerBlock;
-        pool.parallelFor(blocks, [&](int b) {
-            const int r0 = b * rowsPerBlock, r1 = std::min(n, r0 + rowsPerBlock);
-            const float *wf = static_cast<const float *>(w.data) + std::size_t(r0) * std::size_t(k);
-            static thread_local std::vector<float> scratch;
-            if (w.dtype != DType::F32) {
-                scratch.resize(std::size_t(r1 - r0) * std::size_t(k));
-                for (int r = r0; r < r1; ++r)
-                    w.row(r, scratch.data() + std::size_t(r - r0) * std::size_t(k));
-                wf = scratch.data();
-            }
-            cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, r1 - r0, k, 1.0f, x, k, wf, k, 0.0f, y + r0, n);
-            if (!bias.empty())
-                for (int i = 0; i < m; ++i)
-                    for (int j = r0; j < r1; ++j)
-                        y[std::size_t(i) * std::size_t(n) + std::size_t(j)] += bias[std::size_t(j)];
-        });
+        linearTiled(x, m, w, bias, y, pool);
         return;
     }
     const Kernels &kern = kernels();

@@ -2,8 +2,7 @@
 
 #include "platform/nn/Error.h"
 #include "platform/nn/ThreadPool.h"
-
-#include <cblas.h>
+#include "platform/nn/whisper/WhisperAttention.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,49 +138,6 @@ void WhisperModel::gelu(float *x, std::size_t n) const
     });
 }
 
-void WhisperModel::attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
-                          float *out, const std::vector<int> *keepHeads, std::vector<float> *kept) const
-{
-    const int d = m_config.dModel, hd = d / heads;
-    const float scale = 1.0f / std::sqrt(float(hd));
-    if (kept)
-        kept->assign(sz(mq) * (keepHeads ? keepHeads->size() : 0) * sz(mk), 0.0f);
-    // One head per task: its scores, softmax and weighted sum on one thread.
-    pool().parallelFor(heads, [&](int h) {
-        static thread_local std::vector<float> scores;
-        scores.resize(sz(mq) * sz(mk));
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, mq, mk, hd, scale, q + h * hd, d, k + h * hd, d, 0.0f,
-                    scores.data(), mk);
-        for (int i = 0; i < mq; ++i) {
-            float *r = scores.data() + sz(i) * sz(mk);
-            const int visible = causal ? std::min(mk, offset + i + 1) : mk;
-            float top = -INFINITY;
-            for (int j = 0; j < visible; ++j)
-                top = std::max(top, r[j]);
-            float sum = 0;
-            for (int j = 0; j < visible; ++j) {
-                r[j] = std::exp(r[j] - top);
-                sum += r[j];
-            }
-            const float inv = 1.0f / sum;
-            for (int j = 0; j < visible; ++j)
-                r[j] *= inv;
-            for (int j = visible; j < mk; ++j)
-                r[j] = 0.0f;
-        }
-        if (kept && keepHeads) {
-            const auto it = std::find(keepHeads->begin(), keepHeads->end(), h);
-            if (it != keepHeads->end()) {
-                const std::size_t a = std::size_t(it - keepHeads->begin());
-                for (int i = 0; i < mq; ++i)
-                    std::copy_n(scores.data() + sz(i) * sz(mk), mk, kept->data() + (sz(i) * keepHeads->size() + a) * sz(mk));
-            }
-        }
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, mq, hd, mk, 1.0f, scores.data(), mk, v + h * hd, d, 0.0f,
-                    out + h * hd, d);
-    });
-}
-
 std::vector<float> WhisperModel::encode(const float *mel) const
 {
     const WhisperConfig &c = m_config;
@@ -227,7 +183,7 @@ std::vector<float> WhisperModel::encode(const float *mel) const
         linear(h.data(), t, l.q.w, l.q.b, q.data(), pool());
         linear(h.data(), t, l.k.w, l.k.b, k.data(), pool());
         linear(h.data(), t, l.v.w, l.v.b, v.data(), pool());
-        attend(q.data(), t, k.data(), v.data(), t, c.encoderHeads, false, 0, att.data());
+        attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
         linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
@@ -249,12 +205,16 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     if (encoded.size() != sz(t) * sz(d))
         throw Error("whisper: the encoder states do not match the model");
     auto s = std::make_unique<State>();
+    std::vector<float> product(encoded.size());
+    const auto half = [&](const Linear &l) {
+        linear(encoded.data(), t, l.w, l.b, product.data(), pool());
+        auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
+        floatToHalf(product.data(), out->data(), product.size());
+        return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
+    };
     for (const Layer &l : m_decoder) {
-        std::vector<float> k(encoded.size()), v(encoded.size());
-        linear(encoded.data(), t, l.ck.w, l.ck.b, k.data(), pool());
-        linear(encoded.data(), t, l.cv.w, l.cv.b, v.data(), pool());
-        s->crossK.push_back(std::move(k));
-        s->crossV.push_back(std::move(v));
+        s->crossK.push_back(half(l.ck));
+        s->crossV.push_back(half(l.cv));
         s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
         s->selfV.emplace_back(sz(c.targetPositions) * sz(d));
     }
@@ -289,15 +249,17 @@ std::vector<float> WhisperModel::decode(State &state, const std::vector<int> &to
         linear(h.data(), m, l.q.w, l.q.b, q.data(), pool());
         linear(h.data(), m, l.k.w, l.k.b, kc + sz(state.length) * sz(d), pool());
         linear(h.data(), m, l.v.w, l.v.b, vc + sz(state.length) * sz(d), pool());
-        attend(q.data(), m, kc, vc, total, c.decoderHeads, true, state.length, att.data());
+        attention({.q = q.data(), .mq = m, .mk = total, .d = d, .heads = c.decoderHeads, .causal = true, .offset = state.length},
+                  kc, vc, att.data(), pool());
         linear(att.data(), m, l.o.w, l.o.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
         layerNorm(x.data(), m, l.crossNorm, h.data());
         linear(h.data(), m, l.cq.w, l.cq.b, q.data(), pool());
         const bool keep = alignment && !m_alignmentByLayer[li].empty();
-        attend(q.data(), m, state.crossK[li].data(), state.crossV[li].data(), t, c.decoderHeads, false, 0, att.data(),
-               keep ? &m_alignmentByLayer[li] : nullptr, keep ? &kept[li] : nullptr);
+        attentionHalf({.q = q.data(), .mq = m, .mk = t, .d = d, .heads = c.decoderHeads,
+                       .keepHeads = keep ? &m_alignmentByLayer[li] : nullptr, .kept = keep ? &kept[li] : nullptr},
+                      state.crossK[li]->data(), state.crossV[li]->data(), att.data(), pool());
         linear(att.data(), m, l.co.w, l.co.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];

@@ -4,6 +4,7 @@
 #include "platform/nn/whisper/HalfMatmul.h"
 #include "platform/nn/whisper/WhisperConfig.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +30,13 @@ public:
     std::vector<float> encode(const float *mel) const;
 
     // One decoding of one window: the cross-attention keys and values of the
-    // encoder states, and the self-attention cache of the tokens so far.
+    // encoder states in fp16 (per layer, shared by the copies of a state), and
+    // the self-attention cache of the tokens so far.
     struct State
     {
         int length = 0;                          // tokens in the cache
-        std::vector<std::vector<float>> crossK, crossV, selfK, selfV;
+        std::vector<std::shared_ptr<const std::vector<std::uint16_t>>> crossK, crossV;
+        std::vector<std::vector<float>> selfK, selfV;
     };
     std::unique_ptr<State> start(const std::vector<float> &encoded) const;
     // Drops the cache after the first `length` tokens (a new pass from a shared prefix).
@@ -61,10 +64,6 @@ private:
 
     void layerNorm(const float *x, int m, const Norm &n, float *y) const;
     void gelu(float *x, std::size_t n) const;
-    // out (mq × d) = multi-head attention of q over keys/values (mk rows of width d);
-    // with causal, query i sees keys up to offset + i.
-    void attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
-                float *out, const std::vector<int> *keepHeads = nullptr, std::vector<float> *kept = nullptr) const;
 
     WhisperConfig m_config;
     std::unique_ptr<TensorStore> m_tensors;
