@@ -39,13 +39,15 @@ struct Weights
 
 TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
 {
-    // Rows not a multiple of the 6-row panels, outputs not a multiple of the
-    // 16-wide tile or the 64-wide task, depths odd and even; each weight type.
+    // Rows not a multiple of the 6-row panels (and more than one group of 48
+    // panels), outputs not a multiple of the 16-wide tile or the 64-wide task,
+    // depths odd and even and past one 256-deep slice; each weight type. Every
+    // partial sum is a multiple of 1/4096 under 4096, so float sums are exact.
     struct Case { int m, n, k; DType type; bool bias; };
     const Case cases[] = {
         {16, 16, 8, DType::F16, false},  {17, 33, 31, DType::F16, true},  {100, 80, 96, DType::F16, true},
         {23, 130, 65, DType::BF16, true}, {48, 64, 1, DType::F32, false},  {200, 1, 50, DType::F16, true},
-        {301, 200, 129, DType::F32, true},
+        {301, 200, 129, DType::F32, true}, {40, 70, 600, DType::F16, true},
     };
     ThreadPool pool(4);
     std::mt19937 rng(8);
@@ -82,7 +84,7 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
                 ++checked;
             }
     }
-    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200);
+    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70);
 }
 
 TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)

@@ -23,7 +23,7 @@ bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
 
 namespace {
 
-constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64;
+constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64, kDepth = 256, kGroupPanels = 48;
 
 void tile6x16(int k, const float *a, const float *b, float *c)
 {
@@ -116,33 +116,56 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
     });
     const int colBlocks = (n + kTaskCols - 1) / kTaskCols;
     // Enough tasks for every thread several times over, each keeping at
-    // least 16 panels of rows so its converted weights serve many of them.
+    // least 16 panels of rows so its converted weights serve many of them,
+    // and at most kGroupPanels.
     const int wanted = pool.threads() * 4;
-    const int groups = std::clamp((wanted + colBlocks - 1) / colBlocks, 1, std::max(1, panels / 16));
+    const int groups = std::max((panels + kGroupPanels - 1) / kGroupPanels,
+                                std::clamp((wanted + colBlocks - 1) / colBlocks, 1, std::max(1, panels / 16)));
     const int panelsPerGroup = (panels + groups - 1) / groups;
     pool.parallelFor(colBlocks * groups, [&](int task) {
         const int block = task / groups, group = task % groups;
         const int p0 = group * panelsPerGroup, p1 = std::min(panels, p0 + panelsPerGroup);
+        const int c0 = block * kTaskCols, cols = std::min(kTaskCols, n - c0);
+        const int tiles = (cols + kTileCols - 1) / kTileCols;
+        // The block's weights as floats, per 16 outputs k steps of 16 values.
         static thread_local AlignedFloats weightStore;
         static thread_local std::vector<float> row;
-        float *b = weightStore.reserve(std::size_t(k) * kTileCols);
+        float *b = weightStore.reserve(std::size_t(tiles) * std::size_t(k) * kTileCols);
         row.resize(std::size_t(k));
-        float tile[kTileRows * kTileCols];
-        for (int c0 = block * kTaskCols; c0 < std::min(n, (block + 1) * kTaskCols); c0 += kTileCols) {
-            const int cols = std::min(kTileCols, n - c0);
-            // 16 outputs' weights as floats, k steps of 16 values.
-            for (int j = 0; j < kTileCols; ++j) {
-                if (j < cols)
-                    w.row(c0 + j, row.data());
+        for (int j = 0; j < tiles * kTileCols; ++j) {
+            float *panel = b + std::size_t(j / kTileCols) * std::size_t(k) * kTileCols + std::size_t(j % kTileCols);
+            if (j < cols) {
+                w.row(c0 + j, row.data());
                 for (int i = 0; i < k; ++i)
-                    b[std::size_t(i) * kTileCols + std::size_t(j)] = j < cols ? row[std::size_t(i)] : 0.0f;
+                    panel[std::size_t(i) * kTileCols] = row[std::size_t(i)];
+            } else {
+                for (int i = 0; i < k; ++i)
+                    panel[std::size_t(i) * kTileCols] = 0.0f;
             }
-            for (int p = p0; p < p1; ++p) {
-                tile6x16(k, packed + std::size_t(p) * kTileRows * std::size_t(k), b, tile);
-                for (int r = 0; r < kTileRows && p * kTileRows + r < m; ++r) {
-                    float *out = y + std::size_t(p * kTileRows + r) * std::size_t(n) + std::size_t(c0);
-                    for (int j = 0; j < cols; ++j)
-                        out[j] = tile[r * kTileCols + j] + (bias.empty() ? 0.0f : bias[std::size_t(c0 + j)]);
+        }
+        // Depth in slices of kDepth: a slice of 16 outputs' weights (16 KB)
+        // stays in the first-level cache while the group's panels of rows
+        // (at most kGroupPanels, kept in the second level) pass over it.
+        float tile[kTileRows * kTileCols];
+        for (int d0 = 0; d0 < k; d0 += kDepth) {
+            const int depth = std::min(kDepth, k - d0);
+            for (int t = 0; t < tiles; ++t) {
+                const float *slice = b + (std::size_t(t) * std::size_t(k) + std::size_t(d0)) * kTileCols;
+                const int col = c0 + t * kTileCols, width = std::min(kTileCols, n - col);
+                for (int p = p0; p < p1; ++p) {
+                    const float *a = packed + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows;
+                    const int rows = std::min(kTileRows, m - p * kTileRows);
+                    tile6x16(depth, a, slice, tile);
+                    for (int r = 0; r < rows; ++r) {
+                        float *out = y + std::size_t(p * kTileRows + r) * std::size_t(n) + std::size_t(col);
+                        const float *in = tile + r * kTileCols;
+                        if (d0 == 0)
+                            for (int j = 0; j < width; ++j)
+                                out[j] = in[j] + (bias.empty() ? 0.0f : bias[std::size_t(col + j)]);
+                        else
+                            for (int j = 0; j < width; ++j)
+                                out[j] += in[j];
+                    }
                 }
             }
         }
