@@ -129,19 +129,22 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
         const int tiles = (cols + kTileCols - 1) / kTileCols;
         // The block's weights as floats, per 16 outputs k steps of 16 values.
         static thread_local AlignedFloats weightStore;
-        static thread_local std::vector<float> row;
+        static thread_local std::vector<float> rows;
         float *b = weightStore.reserve(std::size_t(tiles) * std::size_t(k) * kTileCols);
-        row.resize(std::size_t(k));
-        for (int j = 0; j < tiles * kTileCols; ++j) {
-            float *panel = b + std::size_t(j / kTileCols) * std::size_t(k) * kTileCols + std::size_t(j % kTileCols);
-            if (j < cols) {
-                w.row(c0 + j, row.data());
-                for (int i = 0; i < k; ++i)
-                    panel[std::size_t(i) * kTileCols] = row[std::size_t(i)];
-            } else {
-                for (int i = 0; i < k; ++i)
-                    panel[std::size_t(i) * kTileCols] = 0.0f;
+        rows.resize(std::size_t(k) * kTileCols);
+        for (int t = 0; t < tiles; ++t) {
+            // 16 rows converted whole, then laid out step by step.
+            for (int j = 0; j < kTileCols; ++j) {
+                float *r = rows.data() + std::size_t(j) * std::size_t(k);
+                if (c0 + t * kTileCols + j < std::min(n, c0 + cols))
+                    w.row(c0 + t * kTileCols + j, r);
+                else
+                    std::fill_n(r, k, 0.0f);
             }
+            float *panel = b + std::size_t(t) * std::size_t(k) * kTileCols;
+            for (int i = 0; i < k; ++i)
+                for (int j = 0; j < kTileCols; ++j)
+                    panel[std::size_t(i) * kTileCols + std::size_t(j)] = rows[std::size_t(j) * std::size_t(k) + std::size_t(i)];
         }
         // Depth in slices of kDepth: a slice of 16 outputs' weights (16 KB)
         // stays in the first-level cache while the group's panels of rows
