@@ -142,3 +142,48 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
     for (std::size_t i = 0; i < keptFloat.size(); ++i)
         EXPECT_NEAR(keptHalf[i], keptFloat[i], 1e-6f) << i;
 }
+
+namespace dunmar::nn::detail {
+bool hasF16c();
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
+void tile6x16Portable(int k, const float *a, const float *b, float *c);
+bool expShiftAvx2(float *r, int n, float top, float *sum);
+void expShiftPortable(float *r, int n, float top, float *sum);
+}
+
+TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
+{
+    if (!detail::hasF16c())
+        GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
+    // Tiles over depths 1 to 300 and rows of scores of 1 to 70 entries, from
+    // 0 down to −90 below the top (past the −87 where the vector form stops).
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f), score(-90.0f, 0.0f);
+    int compared = 0;
+    for (int k : {1, 2, 7, 64, 255, 256, 300}) {
+        std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16);
+        for (float &v : a)
+            v = value(rng);
+        for (float &v : b)
+            v = value(rng);
+        float fast[96], plain[96];
+        ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast));
+        detail::tile6x16Portable(k, a.data(), b.data(), plain);
+        for (int i = 0; i < 96; ++i, ++compared)
+            ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k)) << "depth " << k << " at " << i;
+    }
+    for (int n = 1; n <= 70; ++n) {
+        std::vector<float> r(static_cast<std::size_t>(n));
+        for (float &v : r)
+            v = score(rng);
+        r[std::size_t(n) / 2] = 0.0f;
+        std::vector<float> fast = r, plain = r;
+        float fastSum = 0, plainSum = 0;
+        ASSERT_TRUE(detail::expShiftAvx2(fast.data(), n, 0.0f, &fastSum));
+        detail::expShiftPortable(plain.data(), n, 0.0f, &plainSum);
+        EXPECT_NEAR(fastSum, plainSum, 4e-7f * plainSum) << n << " scores";
+        for (int j = 0; j < n; ++j, ++compared)
+            ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
+    }
+    EXPECT_EQ(compared, 7 * 96 + 70 * 71 / 2);
+}

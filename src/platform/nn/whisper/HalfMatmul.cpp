@@ -19,6 +19,15 @@ bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool hasF16c();
 bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
+
+void tile6x16Portable(int k, const float *a, const float *b, float *c)
+{
+    std::fill_n(c, 6 * 16, 0.0f);
+    for (int i = 0; i < k; ++i, a += 6, b += 16)
+        for (int r = 0; r < 6; ++r)
+            for (int j = 0; j < 16; ++j)
+                c[r * 16 + j] += a[r] * b[j];
+}
 }
 
 namespace {
@@ -27,16 +36,11 @@ constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64, kDepth = 256, kGrou
 
 void tile6x16(int k, const float *a, const float *b, float *c)
 {
-    if (detail::tile6x16Avx2(k, a, b, c))
-        return;
-    std::fill_n(c, kTileRows * kTileCols, 0.0f);
-    for (int i = 0; i < k; ++i, a += kTileRows, b += kTileCols)
-        for (int r = 0; r < kTileRows; ++r)
-            for (int j = 0; j < kTileCols; ++j)
-                c[r * kTileCols + j] += a[r] * b[j];
+    if (!detail::tile6x16Avx2(k, a, b, c))
+        detail::tile6x16Portable(k, a, b, c);
 }
 
-// 32-byte aligned floats for the tile's loads.
+// Floats on a 32-byte boundary, so the tile's loads never straddle a cache line.
 struct AlignedFloats
 {
     std::vector<float> storage;

@@ -22,7 +22,7 @@ bool tile6x16Avx2(int k, const float *a, const float *b, float *c)
     __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps();
     __m256 c50 = _mm256_setzero_ps(), c51 = _mm256_setzero_ps();
     for (int i = 0; i < k; ++i, a += 6, b += 16) {
-        const __m256 b0 = _mm256_load_ps(b), b1 = _mm256_load_ps(b + 8);
+        const __m256 b0 = _mm256_loadu_ps(b), b1 = _mm256_loadu_ps(b + 8);
         __m256 r = _mm256_broadcast_ss(a);
         c00 = _mm256_fmadd_ps(r, b0, c00);
         c01 = _mm256_fmadd_ps(r, b1, c01);

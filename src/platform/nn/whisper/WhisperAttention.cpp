@@ -16,6 +16,16 @@ bool expShiftAvx2(float *r, int n, float top, float *sum);
 bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n);
+
+void expShiftPortable(float *r, int n, float top, float *sum)
+{
+    float total = 0;
+    for (int j = 0; j < n; ++j) {
+        r[j] = std::exp(r[j] - top);
+        total += r[j];
+    }
+    *sum = total;
+}
 }
 
 namespace {
@@ -53,12 +63,8 @@ void softmaxInPlace(float *r, int n)
         return;
     const float top = *std::max_element(r, r + n);
     float sum = 0;
-    if (!detail::expShiftAvx2(r, n, top, &sum)) {
-        for (int j = 0; j < n; ++j) {
-            r[j] = std::exp(r[j] - top);
-            sum += r[j];
-        }
-    }
+    if (!detail::expShiftAvx2(r, n, top, &sum))
+        detail::expShiftPortable(r, n, top, &sum);
     const float inv = 1.0f / sum;
     for (int j = 0; j < n; ++j)
         r[j] *= inv;
