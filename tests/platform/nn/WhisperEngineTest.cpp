@@ -177,6 +177,41 @@ TEST(WhisperDecoding, ChunksAreDecodedOnWorkersWithTheirOffsets)
     EXPECT_THROW(tiny.engine->transcribe(samples.data(), samples.size(), options, &cancel), Error);
 }
 
+TEST(WhisperDecoding, ConcurrentChunksStepTogetherAndDecodeAsAlone)
+{
+    // Tones of 0.5, 0.55, … 0.7 s, each followed by 0.4 s of silence (5 s):
+    // in chunks of at most 1 s cut in the later half's longest pause, at 0.7,
+    // 1.6 and 2.55 s, then at the limits 3.55 and 4.55 s (no pause in those
+    // later halves), and the rest of the last tone from 4.55 s: six chunks.
+    // On three workers their passes step through the decoder together, and
+    // each chunk comes out as it does on one worker.
+    TinyEngine tiny;
+    tiny.engine->setVoiceActivity(EnergyVoiceActivity{});
+    std::vector<float> samples;
+    for (int i = 0; i < 5; ++i) {
+        append(samples, tone(0.5 + 0.05 * i, 0.1));
+        append(samples, std::vector<float>(6400, 0.0f));
+    }
+    WhisperOptions options;
+    options.sampleLength = 16;
+    options.concurrentWorkers = 1;
+    const auto alone = tiny.engine->transcribe(samples.data(), samples.size(), options);
+    options.concurrentWorkers = 3;
+    const auto together = tiny.engine->transcribe(samples.data(), samples.size(), options);
+    ASSERT_EQ(alone.size(), 6u);
+    ASSERT_EQ(together.size(), alone.size());
+    std::size_t segments = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(together[i].segments.size(), alone[i].segments.size()) << "chunk " << i;
+        for (std::size_t s = 0; s < alone[i].segments.size(); ++s, ++segments) {
+            EXPECT_EQ(together[i].segments[s].tokens, alone[i].segments[s].tokens) << "chunk " << i;
+            EXPECT_FLOAT_EQ(together[i].segments[s].start, alone[i].segments[s].start) << "chunk " << i;
+            EXPECT_FLOAT_EQ(together[i].segments[s].temperature, alone[i].segments[s].temperature) << "chunk " << i;
+        }
+    }
+    EXPECT_GT(segments, 0u);
+}
+
 TEST(WhisperDecoding, DamagedTokenizersFailCleanly)
 {
     const QJsonValue valid = QJsonDocument::fromJson(QByteArray::fromStdString(tinyWhisperTokenizerJson())).object();

@@ -287,6 +287,8 @@ WhisperEngine::Pass WhisperEngine::sample(const WhisperModel::State &base, const
     std::mt19937 rng(options.seed + std::uint32_t(temperature * 1000));
     std::vector<float> lp;
     const int limit = std::min(options.sampleLength, m_model->config().targetPositions - state.length);
+    // Passes of concurrent chunks step together through the decoder.
+    const WhisperModel::BatchSeat seat(*m_model);
     for (int step = 0; step < limit; ++step) {
         suppress(logits, pass.tokens, options, audioFrames);
         logSoftmax(logits, lp);

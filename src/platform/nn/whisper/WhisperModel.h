@@ -4,8 +4,12 @@
 #include "platform/nn/whisper/HalfMatmul.h"
 #include "platform/nn/whisper/WhisperConfig.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,9 +49,54 @@ public:
     // Appends `tokens` and returns the logits (vocabSize) after the last one.
     // With `alignment`, appends for each token the attention rows of the
     // alignment heads (heads × sourcePositions, in the order of the config).
+    // While decodings hold seats, their one-token steps wait for each other
+    // and run as one batch, the products reading each weight once for all.
     std::vector<float> decode(State &state, const std::vector<int> &tokens, std::vector<float> *alignment = nullptr) const;
 
+    // Several states' steps at once: the logits after each one's last token.
+    struct Step
+    {
+        State *state = nullptr;
+        std::vector<int> tokens;
+        std::vector<float> *alignment = nullptr;
+        std::vector<float> logits;
+    };
+    void decodeSteps(std::span<Step> steps) const;
+
 private:
+    struct Batcher;
+
+public:
+    // A decoding that steps one token at a time for as long as it is held.
+    class BatchSeat
+    {
+    public:
+        explicit BatchSeat(const WhisperModel &model);
+        ~BatchSeat();
+        BatchSeat(const BatchSeat &) = delete;
+        BatchSeat &operator=(const BatchSeat &) = delete;
+
+    private:
+        Batcher *m_batcher;
+    };
+
+private:
+    struct Batcher
+    {
+        struct Request
+        {
+            Step step;
+            bool done = false;
+            std::exception_ptr failure;
+        };
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        int seats = 0;
+        bool leading = false;
+        std::vector<Request *> queue;
+        int seated() const;
+        std::vector<float> decode(const WhisperModel &model, State &state, int token, std::vector<float> *alignment);
+    };
     struct Linear { WeightMatrix w; std::vector<float> b; };
     struct Norm { std::vector<float> g, b; };
     struct Layer
@@ -75,6 +124,7 @@ private:
     Norm m_encoderNorm, m_decoderNorm;
     WeightMatrix m_embed;
     std::vector<std::vector<int>> m_alignmentByLayer; // per decoder layer, its heads in the list
+    mutable Batcher m_batcher;
 };
 
 } // namespace dunmar::nn
