@@ -133,14 +133,14 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
         const int tiles = (cols + kTileCols - 1) / kTileCols;
         // The block's weights as floats, per 16 outputs k steps of 16 values.
         static thread_local AlignedFloats weightStore;
-        static thread_local std::vector<float> rows;
+        static thread_local std::vector<float> weightRows;
         float *b = weightStore.reserve(std::size_t(tiles) * std::size_t(k) * kTileCols);
-        rows.resize(std::size_t(k) * kTileCols);
+        weightRows.resize(std::size_t(k) * kTileCols);
         for (int t = 0; t < tiles; ++t) {
             // 16 rows converted whole, then laid out step by step.
             for (int j = 0; j < kTileCols; ++j) {
-                float *r = rows.data() + std::size_t(j) * std::size_t(k);
-                if (c0 + t * kTileCols + j < std::min(n, c0 + cols))
+                float *r = weightRows.data() + std::size_t(j) * std::size_t(k);
+                if (t * kTileCols + j < cols)
                     w.row(c0 + t * kTileCols + j, r);
                 else
                     std::fill_n(r, k, 0.0f);
@@ -148,7 +148,7 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
             float *panel = b + std::size_t(t) * std::size_t(k) * kTileCols;
             for (int i = 0; i < k; ++i)
                 for (int j = 0; j < kTileCols; ++j)
-                    panel[std::size_t(i) * kTileCols + std::size_t(j)] = rows[std::size_t(j) * std::size_t(k) + std::size_t(i)];
+                    panel[std::size_t(i) * kTileCols + std::size_t(j)] = weightRows[std::size_t(j) * std::size_t(k) + std::size_t(i)];
         }
         // Depth in slices of kDepth: a slice of 16 outputs' weights (16 KB)
         // stays in the first-level cache while the group's panels of rows
