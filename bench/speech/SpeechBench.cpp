@@ -1,12 +1,15 @@
 // Speed of the Whisper engine on a model of the large-v3-turbo shape with
 // random fp16 weights: the mel features of one 30 s window, the encoder on
-// it and 224 decoder steps, at 1, 2, 4 and 8 threads. The machine's float
+// it with the cross-attention keys and values (real time; the encoder alone
+// as encode_s) and 224 decoder steps, at 1, 2, 4, 8 and 16 threads, and the
+// feed-forward products in our tiles against OpenBLAS. The machine's float
 // peak (fused multiply-adds on every thread; this processor has no bf16
 // instructions) is measured in the same run, and the summary prints the
-// encoder's fraction of it and the real-time factor of a 10-minute recording.
+// encoder's fraction of it and an estimate for a 10-minute recording.
 //
 //   WHISPER_BENCH_DIR=…   where the generated model goes (default: the temp folder; ~1.6 GB)
 #include "FloatPeak.h"
+#include "ShapeWhisper.h"
 
 #include "platform/nn/Spectrum.h"
 #include "platform/nn/ThreadPool.h"
@@ -31,121 +34,12 @@
 #include <vector>
 
 using namespace dunmar::nn;
+using dunmar::speech::bench::Shape;
+using dunmar::speech::bench::encoderFlops;
+using dunmar::speech::bench::writeShapeModel;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Shape
-{
-    int mels = 128, d = 1280, encoderLayers = 32, heads = 20, ffn = 5120, decoderLayers = 4, vocab = 51866;
-    int source = 1500, target = 448;
-};
-
-// Multiply-adds × 2 of the encoder on one window: the two convolutions, the
-// projections and products of attention, and the feed-forward layers.
-double encoderFlops(const Shape &s)
-{
-    const double t = s.source, d = s.d;
-    double f = 2.0 * (2 * t) * (s.mels * 3) * d + 2.0 * t * (3 * d) * d;
-    f += s.encoderLayers * (2.0 * t * d * d * 4 + 2.0 * 2 * t * t * d + 2.0 * 2 * t * d * s.ffn);
-    return f;
-}
-
-fs::path writeShapeModel(const Shape &s)
-{
-    const char *env = std::getenv("WHISPER_BENCH_DIR");
-    const fs::path dir = fs::path(env ? env : fs::temp_directory_path().string()) / ("dunmar-whisper-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    struct Entry { std::string name; std::vector<std::int64_t> shape; bool norm; };
-    std::vector<Entry> entries;
-    const auto add = [&](const std::string &n, std::vector<std::int64_t> shape, bool norm = false) { entries.push_back({n, shape, norm}); };
-    const std::int64_t d = s.d;
-    const auto linear = [&](const std::string &n, std::int64_t out, std::int64_t in, bool bias) {
-        add(n + ".weight", {out, in});
-        if (bias)
-            add(n + ".bias", {out});
-    };
-    const auto norm = [&](const std::string &n) { add(n + ".weight", {d}, true); add(n + ".bias", {d}); };
-    const auto attention = [&](const std::string &p) {
-        linear(p + ".q_proj", d, d, true); linear(p + ".k_proj", d, d, false);
-        linear(p + ".v_proj", d, d, true); linear(p + ".out_proj", d, d, true);
-    };
-    add("model.encoder.conv1.weight", {d, s.mels, 3}); add("model.encoder.conv1.bias", {d});
-    add("model.encoder.conv2.weight", {d, d, 3}); add("model.encoder.conv2.bias", {d});
-    add("model.encoder.embed_positions.weight", {s.source, d});
-    for (int i = 0; i < s.encoderLayers; ++i) {
-        const std::string p = "model.encoder.layers." + std::to_string(i) + ".";
-        attention(p + "self_attn"); norm(p + "self_attn_layer_norm");
-        linear(p + "fc1", s.ffn, d, true); linear(p + "fc2", d, s.ffn, true); norm(p + "final_layer_norm");
-    }
-    norm("model.encoder.layer_norm");
-    add("model.decoder.embed_tokens.weight", {s.vocab, d});
-    add("model.decoder.embed_positions.weight", {s.target, d});
-    for (int i = 0; i < s.decoderLayers; ++i) {
-        const std::string p = "model.decoder.layers." + std::to_string(i) + ".";
-        attention(p + "self_attn"); norm(p + "self_attn_layer_norm");
-        attention(p + "encoder_attn"); norm(p + "encoder_attn_layer_norm");
-        linear(p + "fc1", s.ffn, d, true); linear(p + "fc2", d, s.ffn, true); norm(p + "final_layer_norm");
-    }
-    norm("model.decoder.layer_norm");
-
-    std::string header = "{";
-    std::size_t offset = 0;
-    for (const auto &e : entries) {
-        std::int64_t n = 1;
-        for (auto x : e.shape)
-            n *= x;
-        std::string shape;
-        for (auto x : e.shape)
-            shape += (shape.empty() ? "" : ",") + std::to_string(x);
-        header += (header.size() > 1 ? "," : "") + std::string("\"") + e.name + "\":{\"dtype\":\"F16\",\"shape\":[" + shape
-                  + "],\"data_offsets\":[" + std::to_string(offset) + "," + std::to_string(offset + std::size_t(n) * 2) + "]}";
-        offset += std::size_t(n) * 2;
-    }
-    header += "}";
-    while (header.size() % 8)
-        header += ' ';
-    std::ofstream out(dir / "model.safetensors", std::ios::binary);
-    const std::uint64_t length = header.size();
-    out.write(reinterpret_cast<const char *>(&length), 8);
-    out << header;
-    // Small random values (fp16 of ±0.02), from one block repeated; norms at 1.
-    std::mt19937 rng(1);
-    std::normal_distribution<float> normal(0.0f, 0.02f);
-    std::vector<std::uint16_t> block(1 << 20);
-    for (auto &h : block) {
-        const _Float16 v = static_cast<_Float16>(normal(rng));
-        std::memcpy(&h, &v, 2);
-    }
-    std::vector<std::uint16_t> ones(static_cast<std::size_t>(d));
-    const _Float16 one = 1;
-    for (auto &h : ones)
-        std::memcpy(&h, &one, 2);
-    for (const auto &e : entries) {
-        std::int64_t n = 1;
-        for (auto x : e.shape)
-            n *= x;
-        if (e.norm) {
-            out.write(reinterpret_cast<const char *>(ones.data()), std::streamsize(n * 2));
-            continue;
-        }
-        std::size_t at = std::size_t(rng() % block.size());
-        for (std::int64_t left = n; left > 0;) {
-            const std::size_t take = std::min<std::size_t>(std::size_t(left), block.size() - at);
-            out.write(reinterpret_cast<const char *>(block.data() + at), std::streamsize(take * 2));
-            left -= std::int64_t(take);
-            at = 0;
-        }
-    }
-    std::ofstream(dir / "config.json")
-        << "{\"model_type\":\"whisper\",\"num_mel_bins\":" << s.mels << ",\"d_model\":" << s.d
-        << ",\"encoder_layers\":" << s.encoderLayers << ",\"encoder_attention_heads\":" << s.heads
-        << ",\"encoder_ffn_dim\":" << s.ffn << ",\"decoder_layers\":" << s.decoderLayers
-        << ",\"decoder_attention_heads\":" << s.heads << ",\"decoder_ffn_dim\":" << s.ffn << ",\"vocab_size\":" << s.vocab
-        << ",\"max_source_positions\":" << s.source << ",\"max_target_positions\":" << s.target
-        << ",\"decoder_start_token_id\":50258,\"eos_token_id\":50257,\"activation_function\":\"gelu\"}";
-    return dir;
-}
 
 struct Bench
 {
@@ -227,11 +121,17 @@ void BM_Encoder(benchmark::State &state)
     WhisperModel &m = b.loaded();
     const int threads = int(state.range(0));
     setThreads(threads);
+    double crossSeconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         b.encoded = m.encode(b.mel.data());
-        b.encoderSeconds[threads] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(m.start(b.encoded));
+        b.encoderSeconds[threads] = std::chrono::duration<double>(t1 - t0).count();
+        crossSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     }
+    state.counters["encode_s"] = b.encoderSeconds[threads];
+    state.counters["cross_kv_s"] = crossSeconds;
     state.counters["Gflop/s"] = encoderFlops(b.shape) / b.encoderSeconds[threads] / 1e9;
 }
 
@@ -257,12 +157,45 @@ void BM_Decoder224(benchmark::State &state)
     state.counters["ms/token"] = b.decoderSeconds[threads] / 224 * 1e3;
 }
 
+// One product of the encoder's feed-forward block on a window (1500 rows),
+// fc1 (1280 → 5120) or fc2 (5120 → 1280), on random fp16 weights: our tiles
+// against OpenBLAS over the same converted weights.
+void BM_Product(benchmark::State &state)
+{
+    const bool tiled = state.range(0) == 1;
+    const int k = state.range(1) == 1 ? 1280 : 5120, n = state.range(1) == 1 ? 5120 : 1280, m = 1500;
+    const int threads = int(state.range(2));
+    setThreads(threads);
+    std::mt19937 rng(3);
+    std::normal_distribution<float> normal(0.0f, 0.02f);
+    std::vector<std::uint16_t> weights(std::size_t(n) * std::size_t(k));
+    for (auto &h : weights) {
+        const _Float16 v = static_cast<_Float16>(normal(rng));
+        std::memcpy(&h, &v, 2);
+    }
+    std::vector<float> x(std::size_t(m) * std::size_t(k)), y(std::size_t(m) * std::size_t(n)), bias(std::size_t(n), 0.01f);
+    for (float &v : x)
+        v = normal(rng) * 50;
+    const WeightMatrix w{n, k, DType::F16, weights.data()};
+    ThreadPool &pool = ThreadPool::shared();
+    for (auto _ : state) {
+        if (tiled)
+            linearTiled(x.data(), m, w, bias, y.data(), pool);
+        else
+            linearBlas(x.data(), m, w, bias, y.data(), pool);
+        benchmark::DoNotOptimize(y.data());
+    }
+    state.counters["Gflop/s"] = benchmark::Counter(2.0 * m * n * k / 1e9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_Product)->ArgNames({"tiled", "fc", "threads"})
+    ->ArgsProduct({{0, 1}, {1, 2}, {1, 2, 4, 8, 16}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Mel)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FloatPeak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Encoder)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_Decoder224)->Arg(8)->Arg(4)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FloatPeak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Encoder)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Decoder224)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

@@ -208,6 +208,32 @@ std::vector<int> SpeakerSeparator::cluster(const std::vector<std::vector<float>>
     return labels;
 }
 
+std::vector<SpeakerSeparator::FrameRun> SpeakerSeparator::joinShortRuns(std::vector<FrameRun> runs)
+{
+    const auto length = [&](std::size_t i) { return runs[i].last - runs[i].first; };
+    for (;;) {
+        std::size_t shortest = runs.size();
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            if (length(i) < kShortestTurnFrames && (shortest == runs.size() || length(i) < length(shortest)))
+                shortest = i;
+        if (shortest == runs.size() || runs.size() == 1)
+            break;
+        const std::size_t into = shortest == 0 ? 1 : shortest - 1;
+        runs[into].first = std::min(runs[into].first, runs[shortest].first);
+        runs[into].last = std::max(runs[into].last, runs[shortest].last);
+        runs.erase(runs.begin() + std::ptrdiff_t(shortest));
+        for (std::size_t i = 1; i < runs.size();) {
+            if (runs[i].speaker == runs[i - 1].speaker) {
+                runs[i - 1].last = runs[i].last;
+                runs.erase(runs.begin() + std::ptrdiff_t(i));
+            } else {
+                ++i;
+            }
+        }
+    }
+    return runs;
+}
+
 QList<SpeakerSegment> SpeakerSeparator::separate(const float *samples, std::size_t count,
                                                  const SeparationOptions &options, const std::atomic_bool *cancel)
 {
@@ -313,9 +339,9 @@ QList<SpeakerSegment> SpeakerSeparator::separate(const float *samples, std::size
         pitchSum[f + 1] = pitchSum[f] + (isVoiced ? frames.pitch[f] : 0.f);
         voicedCount[f + 1] = voicedCount[f] + (isVoiced ? 1 : 0);
     }
-    constexpr std::size_t kStep = 5, kReach = 30, kShortest = 50;
+    constexpr std::size_t kStep = 5, kReach = 30;
 
-    struct Run { std::size_t first, last; int speaker; };
+    using Run = FrameRun;
     std::vector<Run> runsOut;
     std::size_t p = 0;
     for (const auto &[first, last] : runs) {
@@ -360,28 +386,7 @@ QList<SpeakerSegment> SpeakerSeparator::separate(const float *samples, std::size
             else
                 local.push_back({t, end, best});
         }
-        // Short runs join a neighbour, the shortest first.
-        for (;;) {
-            std::size_t shortest = local.size();
-            for (std::size_t i = 0; i < local.size(); ++i)
-                if (local[i].last - local[i].first < kShortest
-                    && (shortest == local.size() || local[i].last - local[i].first < local[shortest].last - local[shortest].first))
-                    shortest = i;
-            if (shortest == local.size() || local.size() == 1)
-                break;
-            const std::size_t into = shortest == 0 ? 1 : shortest - 1;
-            local[into].first = std::min(local[into].first, local[shortest].first);
-            local[into].last = std::max(local[into].last, local[shortest].last);
-            local.erase(local.begin() + std::ptrdiff_t(shortest));
-            for (std::size_t i = 1; i < local.size();) {
-                if (local[i].speaker == local[i - 1].speaker) {
-                    local[i - 1].last = local[i].last;
-                    local.erase(local.begin() + std::ptrdiff_t(i));
-                } else {
-                    ++i;
-                }
-            }
-        }
+        local = joinShortRuns(std::move(local));
         runsOut.insert(runsOut.end(), local.begin(), local.end());
     }
 

@@ -53,6 +53,19 @@ public:
     // numbered in order of first appearance.
     static std::vector<int> cluster(const std::vector<std::vector<float>> &prints,
                                     const SeparationOptions &options);
+
+    // One voice's run inside a stretch, in 10 ms frames [first, last).
+    struct FrameRun
+    {
+        std::size_t first = 0, last = 0;
+        int speaker = 0;
+        bool operator==(const FrameRun &) const = default;
+    };
+    static constexpr std::size_t kShortestTurnFrames = 50;
+    // Runs under kShortestTurnFrames join a neighbour, the shortest first (the
+    // first run the next one, any other the one before), and neighbours of
+    // one voice become one run; a single run stays whatever its length.
+    static std::vector<FrameRun> joinShortRuns(std::vector<FrameRun> runs);
 };
 
 } // namespace dunmar

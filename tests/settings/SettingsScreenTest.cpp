@@ -148,7 +148,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_FALSE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/IconPage.qml");
     EXPECT_EQ(subtitleOf(screen, "Иконка приложения"), "Лаванда, мята, небо и другие");
-    EXPECT_EQ(rowsOf(screen)[5], "Оформление/Иконка приложения*");
+    EXPECT_EQ(rowsOf(screen)[6], "Оформление/Иконка приложения*");
 
     screen.choose("График работы");
     screen.choose("Сайт Дунмара"); // no such row here: nothing happens

@@ -61,5 +61,33 @@ TEST(Cluster, SpeakersAreNumberedByFirstAppearance)
     EXPECT_EQ(SpeakerSeparator::cluster({{3.f}}, count(2)), (std::vector<int>{0}));
 }
 
+TEST(Cluster, RunsUnderHalfASecondJoinANeighbour)
+{
+    // Frames of 10 ms: the shortest turn is 50 frames. A run of 49 joins its
+    // neighbour (the first run the next one, others the one before, which then
+    // fuses with a following run of its voice); a run of 50 stays.
+    using Run = SpeakerSeparator::FrameRun;
+    struct Case { const char *name; std::vector<Run> runs, joined; };
+    const std::vector<Case> cases{
+        {"first run of 49 joins the next", {{0, 49, 0}, {49, 200, 1}}, {{0, 200, 1}}},
+        {"first run of 50 stays", {{0, 50, 0}, {50, 200, 1}}, {{0, 50, 0}, {50, 200, 1}}},
+        {"last run of 49 joins the one before", {{0, 151, 0}, {151, 200, 1}}, {{0, 200, 0}}},
+        {"last run of 50 stays", {{0, 150, 0}, {150, 200, 1}}, {{0, 150, 0}, {150, 200, 1}}},
+        {"a middle run of 49 folds its voices together", {{0, 100, 0}, {100, 149, 1}, {149, 300, 0}}, {{0, 300, 0}}},
+        {"a middle run of 50 stays", {{0, 100, 0}, {100, 150, 1}, {150, 300, 0}}, {{0, 100, 0}, {100, 150, 1}, {150, 300, 0}}},
+        // Two of 45: the earlier goes first, into voice 0, which then takes the
+        // second (its own voice) too; the run of 110 stays.
+        {"the shortest first, the earlier of equals", {{0, 100, 0}, {100, 145, 1}, {145, 190, 0}, {190, 300, 1}},
+         {{0, 190, 0}, {190, 300, 1}}},
+        // 30 goes before 40: voice 1's run of 30 joins the 0 before it, then the
+        // 40 (now after a 0 of 130) joins it too.
+        {"shorter before short", {{0, 100, 0}, {100, 130, 1}, {130, 170, 2}, {170, 300, 1}}, {{0, 170, 0}, {170, 300, 1}}},
+        {"one short run stays", {{0, 10, 1}}, {{0, 10, 1}}},
+        {"nothing", {}, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SpeakerSeparator::joinShortRuns(c.runs), c.joined) << c.name;
+}
+
 } // namespace
 } // namespace dunmar

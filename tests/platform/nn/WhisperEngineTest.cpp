@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -176,6 +177,41 @@ TEST(WhisperDecoding, ChunksAreDecodedOnWorkersWithTheirOffsets)
     EXPECT_THROW(tiny.engine->transcribe(samples.data(), samples.size(), options, &cancel), Error);
 }
 
+TEST(WhisperDecoding, ConcurrentChunksStepTogetherAndDecodeAsAlone)
+{
+    // Tones of 0.5, 0.55, … 0.7 s, each followed by 0.4 s of silence (5 s):
+    // in chunks of at most 1 s cut in the later half's longest pause, at 0.7,
+    // 1.6 and 2.55 s, then at the limits 3.55 and 4.55 s (no pause in those
+    // later halves), and the rest of the last tone from 4.55 s: six chunks.
+    // On three workers their passes step through the decoder together, and
+    // each chunk comes out as it does on one worker.
+    TinyEngine tiny;
+    tiny.engine->setVoiceActivity(EnergyVoiceActivity{});
+    std::vector<float> samples;
+    for (int i = 0; i < 5; ++i) {
+        append(samples, tone(0.5 + 0.05 * i, 0.1));
+        append(samples, std::vector<float>(6400, 0.0f));
+    }
+    WhisperOptions options;
+    options.sampleLength = 16;
+    options.concurrentWorkers = 1;
+    const auto alone = tiny.engine->transcribe(samples.data(), samples.size(), options);
+    options.concurrentWorkers = 3;
+    const auto together = tiny.engine->transcribe(samples.data(), samples.size(), options);
+    ASSERT_EQ(alone.size(), 6u);
+    ASSERT_EQ(together.size(), alone.size());
+    std::size_t segments = 0;
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        ASSERT_EQ(together[i].segments.size(), alone[i].segments.size()) << "chunk " << i;
+        for (std::size_t s = 0; s < alone[i].segments.size(); ++s, ++segments) {
+            EXPECT_EQ(together[i].segments[s].tokens, alone[i].segments[s].tokens) << "chunk " << i;
+            EXPECT_FLOAT_EQ(together[i].segments[s].start, alone[i].segments[s].start) << "chunk " << i;
+            EXPECT_FLOAT_EQ(together[i].segments[s].temperature, alone[i].segments[s].temperature) << "chunk " << i;
+        }
+    }
+    EXPECT_GT(segments, 0u);
+}
+
 TEST(WhisperDecoding, DamagedTokenizersFailCleanly)
 {
     const QJsonValue valid = QJsonDocument::fromJson(QByteArray::fromStdString(tinyWhisperTokenizerJson())).object();
@@ -303,4 +339,49 @@ TEST(WhisperDecoding, NoSegmentStartsInTheClippedEndOfAFullWindow)
     }
     EXPECT_GT(segments, 0u);
     EXPECT_GT(clippedAway, 0u) << "some unclipped pass starts late, so the clip had work to do";
+}
+
+TEST(WhisperDecoding, SamplingFollowsTheSoftmaxAtEachTemperatureAmongTheTopK)
+{
+    // Logits −2, 0, −3, −1 (and a suppressed −∞). The draw weights are
+    // e^((l − 0) / T) among the k largest. At T = 1: e^−2, 1, e^−3, e^−1 over
+    // 1.5530 give 0.0871, 0.6439, 0.0321, 0.2369; at T = 0.5: e^−4, 1, e^−6, e^−2
+    // over 1.1561 give 0.0158, 0.8650, 0.0021, 0.1171. With k = 2 only tokens 1
+    // and 3 remain: 1 and e^−1 over 1.3679 (0.7311, 0.2689) at T = 1, 1 and e^−2
+    // over 1.1353 (0.8808, 0.1192) at T = 0.5. With k = 3 at T = 1, token 2 is
+    // cut: over 1.5032, 0.0900, 0.6652, 0, 0.2447. k = 5 reaches the −∞, which
+    // weighs nothing. At T = 0 the largest is taken every time.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> logits{-2.f, 0.f, -3.f, -1.f, -inf};
+    struct Case { float temperature; int k; std::array<double, 5> p; };
+    const Case cases[] = {
+        {1.0f, 5, {0.0871, 0.6439, 0.0321, 0.2369, 0}},
+        {1.0f, 4, {0.0871, 0.6439, 0.0321, 0.2369, 0}},
+        {0.5f, 5, {0.0158, 0.8650, 0.0021, 0.1171, 0}},
+        {1.0f, 3, {0.0900, 0.6652, 0, 0.2447, 0}},
+        {1.0f, 2, {0, 0.7311, 0, 0.2689, 0}},
+        {0.5f, 2, {0, 0.8808, 0, 0.1192, 0}},
+        {1.0f, 1, {0, 1, 0, 0, 0}},
+        {0.0f, 5, {0, 1, 0, 0, 0}},
+    };
+    constexpr int kDraws = 20000;
+    std::mt19937 rng(31);
+    int drawn = 0;
+    for (const Case &c : cases) {
+        std::array<int, 5> seen{};
+        for (int i = 0; i < kDraws; ++i) {
+            const int t = sampleTopK(logits, c.k, c.temperature, rng);
+            ASSERT_GE(t, 0);
+            ASSERT_LT(t, 5);
+            ++seen[std::size_t(t)];
+            ++drawn;
+        }
+        for (std::size_t t = 0; t < 5; ++t) {
+            if (c.p[t] == 0)
+                EXPECT_EQ(seen[t], 0) << "T " << c.temperature << " k " << c.k << " token " << t << " is never drawn";
+            else
+                EXPECT_NEAR(double(seen[t]) / kDraws, c.p[t], 0.012) << "T " << c.temperature << " k " << c.k << " token " << t;
+        }
+    }
+    EXPECT_EQ(drawn, kDraws * int(std::size(cases)));
 }

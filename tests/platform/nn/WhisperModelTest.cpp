@@ -137,6 +137,42 @@ TEST(WhisperEngine, EncoderAndDecoderFollowTheReference)
     EXPECT_EQ(state->length, int(tokens.size()));
 }
 
+TEST(WhisperEngine, StepsDecodedTogetherGiveWhatEachGivesAlone)
+{
+    // Two windows' states, one taking a three-token prompt and the other one
+    // token, in one batch and each on its own: the same logits, alignment rows
+    // and cache lengths.
+    TinyFolder folder;
+    auto model = WhisperModel::openFolder(folder.path());
+    const auto encodedA = model->encode(randomMel(folder.spec, 5).data());
+    const auto encodedB = model->encode(randomMel(folder.spec, 6).data());
+    struct Case { std::vector<int> a, b; };
+    const Case cases[] = {
+        {{kTwStart, kTwRu, kTwTranscribe}, {kTwStart}},
+        {{'a'}, {kTwTimeBegin + 3}},
+    };
+    auto aloneA = model->start(encodedA), aloneB = model->start(encodedB);
+    auto togetherA = model->start(encodedA), togetherB = model->start(encodedB);
+    for (const Case &c : cases) {
+        std::vector<float> rowsA, rowsB, rowsTogetherA, rowsTogetherB;
+        const auto logitsA = model->decode(*aloneA, c.a, &rowsA);
+        const auto logitsB = model->decode(*aloneB, c.b, &rowsB);
+        WhisperModel::Step steps[] = {{togetherA.get(), c.a, &rowsTogetherA, {}}, {togetherB.get(), c.b, &rowsTogetherB, {}}};
+        model->decodeSteps(steps);
+        EXPECT_LT(maxDiff(steps[0].logits, logitsA), 1e-6f);
+        EXPECT_LT(maxDiff(steps[1].logits, logitsB), 1e-6f);
+        ASSERT_EQ(rowsTogetherA.size(), rowsA.size());
+        ASSERT_EQ(rowsTogetherB.size(), rowsB.size());
+        EXPECT_FALSE(rowsA.empty());
+        EXPECT_LT(maxDiff(rowsTogetherA, rowsA), 1e-6f);
+        EXPECT_LT(maxDiff(rowsTogetherB, rowsB), 1e-6f);
+        EXPECT_EQ(togetherA->length, aloneA->length);
+        EXPECT_EQ(togetherB->length, aloneB->length);
+    }
+    EXPECT_EQ(aloneA->length, 4);
+    EXPECT_EQ(aloneB->length, 2);
+}
+
 TEST(WhisperEngine, GreedyTokensMatchTheReference)
 {
     TinyFolder folder(9);

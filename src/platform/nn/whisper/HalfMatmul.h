@@ -23,9 +23,17 @@ struct WeightMatrix
 };
 
 // y (m × w.rows) = x (m × w.cols) · wᵀ (+ bias when not empty). Many rows go
-// through the BLAS product on a float copy of the weights; a few rows are
-// dotted with the weights row by row on the pool, which reads each weight once.
+// through `linearTiled`; a few rows are dotted with the weights row by row on
+// the pool, which reads each weight once.
 void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
+
+// The product of many rows, split both ways into tasks of 64 outputs × a group
+// of rows: x packed once in panels of 6 rows, each task turning its weights to
+// floats 16 outputs at a time, a 6 × 16 register tile over the whole depth.
+void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
+// The same through OpenBLAS: one serial product per column block on the pool,
+// each over a float copy of its block of weights (kept to measure against).
+void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
 
 // Sets the threads of the BLAS products (the pool is sized on its own).
 void setBlasThreads(int threads);

@@ -62,6 +62,23 @@ float compressionRatio(const std::string &text)
     return float(text.size()) / float(size);
 }
 
+int sampleTopK(const std::vector<float> &logits, int k, float temperature, std::mt19937 &rng)
+{
+    if (temperature <= 0)
+        return int(std::max_element(logits.begin(), logits.end()) - logits.begin());
+    std::vector<int> order(logits.size());
+    std::iota(order.begin(), order.end(), 0);
+    k = std::max(1, std::min(k, int(order.size())));
+    std::partial_sort(order.begin(), order.begin() + k, order.end(),
+                      [&](int a, int b) { return logits[sz(a)] > logits[sz(b)]; });
+    std::vector<double> weights;
+    for (int i = 0; i < k; ++i)
+        weights.push_back(logits[sz(order[sz(i)])] == kNegInf
+                              ? 0.0 : std::exp(double(logits[sz(order[sz(i)])] - logits[sz(order[0])]) / temperature));
+    std::discrete_distribution<int> pick(weights.begin(), weights.end());
+    return order[sz(pick(rng))];
+}
+
 std::vector<std::pair<int, int>> dynamicTimeWarp(const std::vector<float> &cost, int rows, int cols)
 {
     if (rows <= 0 || cols <= 0)
@@ -270,25 +287,12 @@ WhisperEngine::Pass WhisperEngine::sample(const WhisperModel::State &base, const
     std::mt19937 rng(options.seed + std::uint32_t(temperature * 1000));
     std::vector<float> lp;
     const int limit = std::min(options.sampleLength, m_model->config().targetPositions - state.length);
+    // Passes of concurrent chunks step together through the decoder.
+    const WhisperModel::BatchSeat seat(*m_model);
     for (int step = 0; step < limit; ++step) {
         suppress(logits, pass.tokens, options, audioFrames);
         logSoftmax(logits, lp);
-        int chosen = 0;
-        if (temperature <= 0) {
-            chosen = int(std::max_element(logits.begin(), logits.end()) - logits.begin());
-        } else {
-            std::vector<int> order(logits.size());
-            std::iota(order.begin(), order.end(), 0);
-            const int k = std::max(1, std::min(options.topK, int(order.size())));
-            std::partial_sort(order.begin(), order.begin() + k, order.end(),
-                              [&](int a, int b) { return logits[sz(a)] > logits[sz(b)]; });
-            std::vector<double> weights;
-            for (int i = 0; i < k; ++i)
-                weights.push_back(logits[sz(order[sz(i)])] == kNegInf
-                                      ? 0.0 : std::exp(double(logits[sz(order[sz(i)])] - logits[sz(order[0])]) / temperature));
-            std::discrete_distribution<int> pick(weights.begin(), weights.end());
-            chosen = order[sz(pick(rng))];
-        }
+        const int chosen = sampleTopK(logits, options.topK, temperature, rng);
         const float logProb = lp[sz(chosen)];
         pass.sumLogProb += logProb;
         if (step == 0)

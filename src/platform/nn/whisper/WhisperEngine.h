@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,10 @@ private:
 
 // len(text) / len(zlib(text)): high for text that repeats itself.
 float compressionRatio(const std::string &text);
+
+// A draw among the k largest logits weighted by softmax(logit / temperature);
+// the largest logit at temperature 0. A logit of −∞ is never drawn.
+int sampleTopK(const std::vector<float> &logits, int k, float temperature, std::mt19937 &rng);
 
 // Monotonic alignment of rows (tokens) to columns (frames) minimising the
 // summed cost: the path as (row, column) pairs from (0, 0) to the end.

@@ -2,11 +2,11 @@
 
 #include "platform/nn/Error.h"
 #include "platform/nn/ThreadPool.h"
-
-#include <cblas.h>
+#include "platform/nn/whisper/WhisperAttention.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace dunmar::nn {
 
@@ -139,49 +139,6 @@ void WhisperModel::gelu(float *x, std::size_t n) const
     });
 }
 
-void WhisperModel::attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
-                          float *out, const std::vector<int> *keepHeads, std::vector<float> *kept) const
-{
-    const int d = m_config.dModel, hd = d / heads;
-    const float scale = 1.0f / std::sqrt(float(hd));
-    if (kept)
-        kept->assign(sz(mq) * (keepHeads ? keepHeads->size() : 0) * sz(mk), 0.0f);
-    // One head per task: its scores, softmax and weighted sum on one thread.
-    pool().parallelFor(heads, [&](int h) {
-        static thread_local std::vector<float> scores;
-        scores.resize(sz(mq) * sz(mk));
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, mq, mk, hd, scale, q + h * hd, d, k + h * hd, d, 0.0f,
-                    scores.data(), mk);
-        for (int i = 0; i < mq; ++i) {
-            float *r = scores.data() + sz(i) * sz(mk);
-            const int visible = causal ? std::min(mk, offset + i + 1) : mk;
-            float top = -INFINITY;
-            for (int j = 0; j < visible; ++j)
-                top = std::max(top, r[j]);
-            float sum = 0;
-            for (int j = 0; j < visible; ++j) {
-                r[j] = std::exp(r[j] - top);
-                sum += r[j];
-            }
-            const float inv = 1.0f / sum;
-            for (int j = 0; j < visible; ++j)
-                r[j] *= inv;
-            for (int j = visible; j < mk; ++j)
-                r[j] = 0.0f;
-        }
-        if (kept && keepHeads) {
-            const auto it = std::find(keepHeads->begin(), keepHeads->end(), h);
-            if (it != keepHeads->end()) {
-                const std::size_t a = std::size_t(it - keepHeads->begin());
-                for (int i = 0; i < mq; ++i)
-                    std::copy_n(scores.data() + sz(i) * sz(mk), mk, kept->data() + (sz(i) * keepHeads->size() + a) * sz(mk));
-            }
-        }
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, mq, hd, mk, 1.0f, scores.data(), mk, v + h * hd, d, 0.0f,
-                    out + h * hd, d);
-    });
-}
-
 std::vector<float> WhisperModel::encode(const float *mel) const
 {
     const WhisperConfig &c = m_config;
@@ -227,7 +184,7 @@ std::vector<float> WhisperModel::encode(const float *mel) const
         linear(h.data(), t, l.q.w, l.q.b, q.data(), pool());
         linear(h.data(), t, l.k.w, l.k.b, k.data(), pool());
         linear(h.data(), t, l.v.w, l.v.b, v.data(), pool());
-        attend(q.data(), t, k.data(), v.data(), t, c.encoderHeads, false, 0, att.data());
+        attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
         linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
@@ -249,12 +206,16 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     if (encoded.size() != sz(t) * sz(d))
         throw Error("whisper: the encoder states do not match the model");
     auto s = std::make_unique<State>();
+    std::vector<float> product(encoded.size());
+    const auto half = [&](const Linear &l) {
+        linear(encoded.data(), t, l.w, l.b, product.data(), pool());
+        auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
+        floatToHalf(product.data(), out->data(), product.size());
+        return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
+    };
     for (const Layer &l : m_decoder) {
-        std::vector<float> k(encoded.size()), v(encoded.size());
-        linear(encoded.data(), t, l.ck.w, l.ck.b, k.data(), pool());
-        linear(encoded.data(), t, l.cv.w, l.cv.b, v.data(), pool());
-        s->crossK.push_back(std::move(k));
-        s->crossV.push_back(std::move(v));
+        s->crossK.push_back(half(l.ck));
+        s->crossV.push_back(half(l.cv));
         s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
         s->selfV.emplace_back(sz(c.targetPositions) * sz(d));
     }
@@ -263,53 +224,90 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
 
 std::vector<float> WhisperModel::decode(State &state, const std::vector<int> &tokens, std::vector<float> *alignment) const
 {
+    if (tokens.size() == 1 && m_batcher.seated() > 0)
+        return m_batcher.decode(*this, state, tokens.front(), alignment);
+    Step step{&state, tokens, alignment, {}};
+    decodeSteps({&step, 1});
+    return std::move(step.logits);
+}
+
+void WhisperModel::decodeSteps(std::span<Step> steps) const
+{
     const WhisperConfig &c = m_config;
-    const int d = c.dModel, m = int(tokens.size()), t = c.sourcePositions;
-    if (m == 0)
-        throw Error("whisper: nothing to decode");
-    if (state.length + m > c.targetPositions)
-        throw Error("whisper: the token sequence is longer than the decoder takes");
-    std::vector<float> x(sz(m) * sz(d));
-    for (int i = 0; i < m; ++i) {
-        if (tokens[sz(i)] < 0 || tokens[sz(i)] >= c.vocabSize)
-            throw Error("whisper: a token lies outside the vocabulary");
-        float *row = x.data() + sz(i) * sz(d);
-        m_embed.row(tokens[sz(i)], row);
-        const float *pos = m_decoderPositions.data() + sz(state.length + i) * sz(d);
-        for (int j = 0; j < d; ++j)
-            row[j] += pos[j];
+    const int d = c.dModel, t = c.sourcePositions;
+    // Every step's tokens are rows of one matrix: the products read each
+    // weight once for all of them; attention runs per step over its own cache.
+    std::vector<int> first(steps.size() + 1, 0);
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        const Step &step = steps[s];
+        const int m = int(step.tokens.size());
+        if (m == 0)
+            throw Error("whisper: nothing to decode");
+        if (step.state->length + m > c.targetPositions)
+            throw Error("whisper: the token sequence is longer than the decoder takes");
+        for (int token : step.tokens)
+            if (token < 0 || token >= c.vocabSize)
+                throw Error("whisper: a token lies outside the vocabulary");
+        first[s + 1] = first[s] + m;
     }
-    const int total = state.length + m;
-    std::vector<float> h(x.size()), q(x.size()), att(x.size()), ffn(sz(m) * sz(c.decoderFfn));
-    std::vector<std::vector<float>> kept(m_decoder.size());
+    const int rows = first.back();
+    std::vector<float> x(sz(rows) * sz(d));
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        for (int i = 0; i < int(steps[s].tokens.size()); ++i) {
+            float *row = x.data() + sz(first[s] + i) * sz(d);
+            m_embed.row(steps[s].tokens[sz(i)], row);
+            const float *pos = m_decoderPositions.data() + sz(steps[s].state->length + i) * sz(d);
+            for (int j = 0; j < d; ++j)
+                row[j] += pos[j];
+        }
+    std::vector<float> h(x.size()), q(x.size()), kNew(x.size()), vNew(x.size()), att(x.size()), ffn(sz(rows) * sz(c.decoderFfn));
+    // kept[step][layer]: the alignment heads' rows of that layer.
+    std::vector<std::vector<std::vector<float>>> kept(steps.size(), std::vector<std::vector<float>>(m_decoder.size()));
     for (std::size_t li = 0; li < m_decoder.size(); ++li) {
         const Layer &l = m_decoder[li];
-        float *kc = state.selfK[li].data(), *vc = state.selfV[li].data();
-        layerNorm(x.data(), m, l.attnNorm, h.data());
-        linear(h.data(), m, l.q.w, l.q.b, q.data(), pool());
-        linear(h.data(), m, l.k.w, l.k.b, kc + sz(state.length) * sz(d), pool());
-        linear(h.data(), m, l.v.w, l.v.b, vc + sz(state.length) * sz(d), pool());
-        attend(q.data(), m, kc, vc, total, c.decoderHeads, true, state.length, att.data());
-        linear(att.data(), m, l.o.w, l.o.b, h.data(), pool());
+        layerNorm(x.data(), rows, l.attnNorm, h.data());
+        linear(h.data(), rows, l.q.w, l.q.b, q.data(), pool());
+        linear(h.data(), rows, l.k.w, l.k.b, kNew.data(), pool());
+        linear(h.data(), rows, l.v.w, l.v.b, vNew.data(), pool());
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            State &state = *steps[s].state;
+            const int m = int(steps[s].tokens.size());
+            float *kc = state.selfK[li].data(), *vc = state.selfV[li].data();
+            std::copy_n(kNew.data() + sz(first[s]) * sz(d), sz(m) * sz(d), kc + sz(state.length) * sz(d));
+            std::copy_n(vNew.data() + sz(first[s]) * sz(d), sz(m) * sz(d), vc + sz(state.length) * sz(d));
+            attention({.q = q.data() + sz(first[s]) * sz(d), .mq = m, .mk = state.length + m, .d = d, .heads = c.decoderHeads,
+                       .causal = true, .offset = state.length},
+                      kc, vc, att.data() + sz(first[s]) * sz(d), pool());
+        }
+        linear(att.data(), rows, l.o.w, l.o.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
-        layerNorm(x.data(), m, l.crossNorm, h.data());
-        linear(h.data(), m, l.cq.w, l.cq.b, q.data(), pool());
-        const bool keep = alignment && !m_alignmentByLayer[li].empty();
-        attend(q.data(), m, state.crossK[li].data(), state.crossV[li].data(), t, c.decoderHeads, false, 0, att.data(),
-               keep ? &m_alignmentByLayer[li] : nullptr, keep ? &kept[li] : nullptr);
-        linear(att.data(), m, l.co.w, l.co.b, h.data(), pool());
+        layerNorm(x.data(), rows, l.crossNorm, h.data());
+        linear(h.data(), rows, l.cq.w, l.cq.b, q.data(), pool());
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            const State &state = *steps[s].state;
+            const bool keep = steps[s].alignment && !m_alignmentByLayer[li].empty();
+            attentionHalf({.q = q.data() + sz(first[s]) * sz(d), .mq = int(steps[s].tokens.size()), .mk = t, .d = d,
+                           .heads = c.decoderHeads, .keepHeads = keep ? &m_alignmentByLayer[li] : nullptr,
+                           .kept = keep ? &kept[s][li] : nullptr},
+                          state.crossK[li]->data(), state.crossV[li]->data(), att.data() + sz(first[s]) * sz(d), pool());
+        }
+        linear(att.data(), rows, l.co.w, l.co.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
-        layerNorm(x.data(), m, l.ffnNorm, h.data());
-        linear(h.data(), m, l.fc1.w, l.fc1.b, ffn.data(), pool());
+        layerNorm(x.data(), rows, l.ffnNorm, h.data());
+        linear(h.data(), rows, l.fc1.w, l.fc1.b, ffn.data(), pool());
         gelu(ffn.data(), ffn.size());
-        linear(ffn.data(), m, l.fc2.w, l.fc2.b, h.data(), pool());
+        linear(ffn.data(), rows, l.fc2.w, l.fc2.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
     }
-    state.length = total;
-    if (alignment) {
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        Step &step = steps[s];
+        const int m = int(step.tokens.size());
+        step.state->length += m;
+        if (!step.alignment)
+            continue;
         std::vector<std::size_t> seen(m_decoder.size(), 0);
         std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
         for (const auto &[layer, head] : c.alignmentHeads) {
@@ -319,15 +317,78 @@ std::vector<float> WhisperModel::decode(State &state, const std::vector<int> &to
         for (int i = 0; i < m; ++i)
             for (const auto &[layer, idx] : order) {
                 const std::size_t heads = m_alignmentByLayer[layer].size();
-                const float *row = kept[layer].data() + (sz(i) * heads + idx) * sz(t);
-                alignment->insert(alignment->end(), row, row + t);
+                const float *row = kept[s][layer].data() + (sz(i) * heads + idx) * sz(t);
+                step.alignment->insert(step.alignment->end(), row, row + t);
             }
     }
-    std::vector<float> last(sz(d));
-    layerNorm(x.data() + sz(m - 1) * sz(d), 1, m_decoderNorm, last.data());
-    std::vector<float> logits(sz(c.vocabSize));
-    linear(last.data(), 1, m_embed, {}, logits.data(), pool());
-    return logits;
+    // The logits after each step's last token, all in one product.
+    std::vector<float> last(steps.size() * sz(d));
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        layerNorm(x.data() + sz(first[s + 1] - 1) * sz(d), 1, m_decoderNorm, last.data() + s * sz(d));
+    std::vector<float> logits(steps.size() * sz(c.vocabSize));
+    linear(last.data(), int(steps.size()), m_embed, {}, logits.data(), pool());
+    for (std::size_t s = 0; s < steps.size(); ++s)
+        steps[s].logits.assign(logits.begin() + std::ptrdiff_t(s * sz(c.vocabSize)),
+                               logits.begin() + std::ptrdiff_t((s + 1) * sz(c.vocabSize)));
+}
+
+WhisperModel::BatchSeat::BatchSeat(const WhisperModel &model) : m_batcher(&model.m_batcher)
+{
+    std::lock_guard lock(m_batcher->mutex);
+    ++m_batcher->seats;
+}
+
+WhisperModel::BatchSeat::~BatchSeat()
+{
+    std::lock_guard lock(m_batcher->mutex);
+    --m_batcher->seats;
+    m_batcher->changed.notify_all();
+}
+
+int WhisperModel::Batcher::seated() const
+{
+    std::lock_guard lock(mutex);
+    return seats;
+}
+
+std::vector<float> WhisperModel::Batcher::decode(const WhisperModel &model, State &state, int token, std::vector<float> *alignment)
+{
+    // The first caller to find every seated decoding waiting runs them all as
+    // one batch; the others wait for their logits.
+    Request request{Step{&state, {token}, alignment, {}}, false, nullptr};
+    std::unique_lock lock(mutex);
+    queue.push_back(&request);
+    changed.notify_all();
+    while (!request.done) {
+        if (!leading && int(queue.size()) >= seats) {
+            leading = true;
+            std::vector<Request *> batch;
+            batch.swap(queue);
+            lock.unlock();
+            std::vector<Step> steps;
+            for (Request *r : batch)
+                steps.push_back(std::move(r->step));
+            std::exception_ptr failure;
+            try {
+                model.decodeSteps(steps);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                batch[i]->step = std::move(steps[i]);
+                batch[i]->failure = failure;
+                batch[i]->done = true;
+            }
+            leading = false;
+            changed.notify_all();
+            continue;
+        }
+        changed.wait(lock);
+    }
+    if (request.failure)
+        std::rethrow_exception(request.failure);
+    return std::move(request.step.logits);
 }
 
 } // namespace dunmar::nn

@@ -4,7 +4,12 @@
 #include "platform/nn/whisper/HalfMatmul.h"
 #include "platform/nn/whisper/WhisperConfig.h"
 
+#include <condition_variable>
+#include <cstdint>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,11 +34,13 @@ public:
     std::vector<float> encode(const float *mel) const;
 
     // One decoding of one window: the cross-attention keys and values of the
-    // encoder states, and the self-attention cache of the tokens so far.
+    // encoder states in fp16 (per layer, shared by the copies of a state), and
+    // the self-attention cache of the tokens so far.
     struct State
     {
         int length = 0;                          // tokens in the cache
-        std::vector<std::vector<float>> crossK, crossV, selfK, selfV;
+        std::vector<std::shared_ptr<const std::vector<std::uint16_t>>> crossK, crossV;
+        std::vector<std::vector<float>> selfK, selfV;
     };
     std::unique_ptr<State> start(const std::vector<float> &encoded) const;
     // Drops the cache after the first `length` tokens (a new pass from a shared prefix).
@@ -42,9 +49,54 @@ public:
     // Appends `tokens` and returns the logits (vocabSize) after the last one.
     // With `alignment`, appends for each token the attention rows of the
     // alignment heads (heads × sourcePositions, in the order of the config).
+    // While decodings hold seats, their one-token steps wait for each other
+    // and run as one batch, the products reading each weight once for all.
     std::vector<float> decode(State &state, const std::vector<int> &tokens, std::vector<float> *alignment = nullptr) const;
 
+    // Several states' steps at once: the logits after each one's last token.
+    struct Step
+    {
+        State *state = nullptr;
+        std::vector<int> tokens;
+        std::vector<float> *alignment = nullptr;
+        std::vector<float> logits;
+    };
+    void decodeSteps(std::span<Step> steps) const;
+
 private:
+    struct Batcher;
+
+public:
+    // A decoding that steps one token at a time for as long as it is held.
+    class BatchSeat
+    {
+    public:
+        explicit BatchSeat(const WhisperModel &model);
+        ~BatchSeat();
+        BatchSeat(const BatchSeat &) = delete;
+        BatchSeat &operator=(const BatchSeat &) = delete;
+
+    private:
+        Batcher *m_batcher;
+    };
+
+private:
+    struct Batcher
+    {
+        struct Request
+        {
+            Step step;
+            bool done = false;
+            std::exception_ptr failure;
+        };
+        mutable std::mutex mutex;
+        std::condition_variable changed;
+        int seats = 0;
+        bool leading = false;
+        std::vector<Request *> queue;
+        int seated() const;
+        std::vector<float> decode(const WhisperModel &model, State &state, int token, std::vector<float> *alignment);
+    };
     struct Linear { WeightMatrix w; std::vector<float> b; };
     struct Norm { std::vector<float> g, b; };
     struct Layer
@@ -61,10 +113,6 @@ private:
 
     void layerNorm(const float *x, int m, const Norm &n, float *y) const;
     void gelu(float *x, std::size_t n) const;
-    // out (mq × d) = multi-head attention of q over keys/values (mk rows of width d);
-    // with causal, query i sees keys up to offset + i.
-    void attend(const float *q, int mq, const float *k, const float *v, int mk, int heads, bool causal, int offset,
-                float *out, const std::vector<int> *keepHeads = nullptr, std::vector<float> *kept = nullptr) const;
 
     WhisperConfig m_config;
     std::unique_ptr<TensorStore> m_tensors;
@@ -76,6 +124,7 @@ private:
     Norm m_encoderNorm, m_decoderNorm;
     WeightMatrix m_embed;
     std::vector<std::vector<int>> m_alignmentByLayer; // per decoder layer, its heads in the list
+    mutable Batcher m_batcher;
 };
 
 } // namespace dunmar::nn

@@ -1,0 +1,158 @@
+// The AVX2/FMA forms of the product tile and the vector exponential; each
+// answers false where the processor lacks the instructions, and the caller
+// then takes the portable form.
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dunmar::nn::detail {
+
+bool hasF16c();
+
+// c (6 × 16, row-major) = Σ over k of a (k steps of 6 values) ⊗ b (k steps of 16 values).
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c)
+{
+    if (!hasF16c())
+        return false;
+    __m256 c00 = _mm256_setzero_ps(), c01 = _mm256_setzero_ps();
+    __m256 c10 = _mm256_setzero_ps(), c11 = _mm256_setzero_ps();
+    __m256 c20 = _mm256_setzero_ps(), c21 = _mm256_setzero_ps();
+    __m256 c30 = _mm256_setzero_ps(), c31 = _mm256_setzero_ps();
+    __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps();
+    __m256 c50 = _mm256_setzero_ps(), c51 = _mm256_setzero_ps();
+    for (int i = 0; i < k; ++i, a += 6, b += 16) {
+        const __m256 b0 = _mm256_loadu_ps(b), b1 = _mm256_loadu_ps(b + 8);
+        __m256 r = _mm256_broadcast_ss(a);
+        c00 = _mm256_fmadd_ps(r, b0, c00);
+        c01 = _mm256_fmadd_ps(r, b1, c01);
+        r = _mm256_broadcast_ss(a + 1);
+        c10 = _mm256_fmadd_ps(r, b0, c10);
+        c11 = _mm256_fmadd_ps(r, b1, c11);
+        r = _mm256_broadcast_ss(a + 2);
+        c20 = _mm256_fmadd_ps(r, b0, c20);
+        c21 = _mm256_fmadd_ps(r, b1, c21);
+        r = _mm256_broadcast_ss(a + 3);
+        c30 = _mm256_fmadd_ps(r, b0, c30);
+        c31 = _mm256_fmadd_ps(r, b1, c31);
+        r = _mm256_broadcast_ss(a + 4);
+        c40 = _mm256_fmadd_ps(r, b0, c40);
+        c41 = _mm256_fmadd_ps(r, b1, c41);
+        r = _mm256_broadcast_ss(a + 5);
+        c50 = _mm256_fmadd_ps(r, b0, c50);
+        c51 = _mm256_fmadd_ps(r, b1, c51);
+    }
+    _mm256_storeu_ps(c, c00);
+    _mm256_storeu_ps(c + 8, c01);
+    _mm256_storeu_ps(c + 16, c10);
+    _mm256_storeu_ps(c + 24, c11);
+    _mm256_storeu_ps(c + 32, c20);
+    _mm256_storeu_ps(c + 40, c21);
+    _mm256_storeu_ps(c + 48, c30);
+    _mm256_storeu_ps(c + 56, c31);
+    _mm256_storeu_ps(c + 64, c40);
+    _mm256_storeu_ps(c + 72, c41);
+    _mm256_storeu_ps(c + 80, c50);
+    _mm256_storeu_ps(c + 88, c51);
+    return true;
+}
+
+namespace {
+
+// e^x for x ≤ 0 (down to −87; below that it is taken as −87, e^−87 ≈ 1.6e−38):
+// x = n ln 2 + r with |r| ≤ ln 2 / 2, e^r by its series to r^6, 2^n in the exponent bits.
+__m256 expNegative(__m256 x)
+{
+    x = _mm256_max_ps(x, _mm256_set1_ps(-87.0f));
+    const __m256 n = _mm256_round_ps(_mm256_mul_ps(x, _mm256_set1_ps(1.44269504f)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    // ln 2 in two parts so r keeps its low bits.
+    __m256 r = _mm256_fnmadd_ps(n, _mm256_set1_ps(0.693145752f), x);
+    r = _mm256_fnmadd_ps(n, _mm256_set1_ps(1.42860677e-6f), r);
+    __m256 p = _mm256_set1_ps(1.0f / 720);
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 120));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 24));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f / 6));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(0.5f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+    p = _mm256_fmadd_ps(p, r, _mm256_set1_ps(1.0f));
+    const __m256i bits = _mm256_slli_epi32(_mm256_add_epi32(_mm256_cvtps_epi32(n), _mm256_set1_epi32(127)), 23);
+    return _mm256_mul_ps(p, _mm256_castsi256_ps(bits));
+}
+
+} // namespace
+
+// r[j] = e^(r[j] − top) for j < n (every r[j] ≤ top); *sum gets their sum.
+bool expShiftAvx2(float *r, int n, float top, float *sum)
+{
+    if (!hasF16c())
+        return false;
+    const __m256 t = _mm256_set1_ps(top);
+    __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        const __m256 e0 = expNegative(_mm256_sub_ps(_mm256_loadu_ps(r + j), t));
+        const __m256 e1 = expNegative(_mm256_sub_ps(_mm256_loadu_ps(r + j + 8), t));
+        _mm256_storeu_ps(r + j, e0);
+        _mm256_storeu_ps(r + j + 8, e1);
+        s0 = _mm256_add_ps(s0, e0);
+        s1 = _mm256_add_ps(s1, e1);
+    }
+    for (; j + 8 <= n; j += 8) {
+        const __m256 e = expNegative(_mm256_sub_ps(_mm256_loadu_ps(r + j), t));
+        _mm256_storeu_ps(r + j, e);
+        s0 = _mm256_add_ps(s0, e);
+    }
+    float tail[8] = {};
+    const int rest = n - j;
+    for (int i = 0; i < rest; ++i)
+        tail[i] = r[j + i] - top;
+    for (int i = rest; i < 8; ++i)
+        tail[i] = 0.0f; // padding: worked out, never stored or summed
+    const __m256 e = expNegative(_mm256_loadu_ps(tail));
+    _mm256_storeu_ps(tail, e);
+    for (int i = 0; i < rest; ++i)
+        r[j + i] = tail[i];
+    const __m256 s = _mm256_add_ps(s0, s1);
+    __m128 h = _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
+    h = _mm_add_ps(h, _mm_movehl_ps(h, h));
+    h = _mm_add_ss(h, _mm_shuffle_ps(h, h, 1));
+    float total = _mm_cvtss_f32(h);
+    for (int i = 0; i < rest; ++i)
+        total += tail[i];
+    *sum = total;
+    return true;
+}
+
+// y[j] += alpha · x[j] for n fp16 values x.
+bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n)
+{
+    if (!hasF16c())
+        return false;
+    const __m256 a = _mm256_set1_ps(alpha);
+    int j = 0;
+    for (; j + 8 <= n; j += 8)
+        _mm256_storeu_ps(y + j, _mm256_fmadd_ps(a, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + j))),
+                                                _mm256_loadu_ps(y + j)));
+    for (; j < n; ++j)
+        y[j] += alpha * _cvtsh_ss(x[j]);
+    return true;
+}
+
+} // namespace dunmar::nn::detail
+
+namespace dunmar::nn::detail {
+
+bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n)
+{
+    if (!hasF16c())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i),
+                         _mm256_cvtps_ph(_mm256_loadu_ps(in + i), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+    for (; i < n; ++i)
+        out[i] = _cvtss_sh(in[i], _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    return true;
+}
+
+} // namespace dunmar::nn::detail

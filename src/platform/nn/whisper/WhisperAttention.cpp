@@ -1,0 +1,146 @@
+#include "platform/nn/whisper/WhisperAttention.h"
+
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/ThreadPool.h"
+
+#include <cblas.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace dunmar::nn {
+
+namespace detail {
+bool expShiftAvx2(float *r, int n, float top, float *sum);
+bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n);
+bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
+bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n);
+
+void expShiftPortable(float *r, int n, float top, float *sum)
+{
+    float total = 0;
+    for (int j = 0; j < n; ++j) {
+        r[j] = std::exp(r[j] - top);
+        total += r[j];
+    }
+    *sum = total;
+}
+}
+
+namespace {
+
+constexpr int kQueryBlock = 128;
+
+std::size_t sz(long v) { return std::size_t(v); }
+
+void keepRows(const AttentionInput &in, int h, int i0, int rows, const float *scores, int stride)
+{
+    if (!in.kept || !in.keepHeads)
+        return;
+    const auto it = std::find(in.keepHeads->begin(), in.keepHeads->end(), h);
+    if (it == in.keepHeads->end())
+        return;
+    const std::size_t a = std::size_t(it - in.keepHeads->begin()), heads = in.keepHeads->size();
+    for (int i = 0; i < rows; ++i) {
+        float *to = in.kept->data() + ((sz(i0 + i)) * heads + a) * sz(in.mk);
+        std::copy_n(scores + sz(i) * sz(stride), stride, to);
+        std::fill(to + stride, to + in.mk, 0.0f);
+    }
+}
+
+void prepareKept(const AttentionInput &in)
+{
+    if (in.kept)
+        in.kept->assign(sz(in.mq) * (in.keepHeads ? in.keepHeads->size() : 0) * sz(in.mk), 0.0f);
+}
+
+} // namespace
+
+void softmaxInPlace(float *r, int n)
+{
+    if (n <= 0)
+        return;
+    const float top = *std::max_element(r, r + n);
+    float sum = 0;
+    if (!detail::expShiftAvx2(r, n, top, &sum))
+        detail::expShiftPortable(r, n, top, &sum);
+    const float inv = 1.0f / sum;
+    for (int j = 0; j < n; ++j)
+        r[j] *= inv;
+}
+
+void floatToHalf(const float *in, std::uint16_t *out, std::size_t n)
+{
+    if (detail::floatToHalfF16c(in, out, n))
+        return;
+    for (std::size_t i = 0; i < n; ++i) {
+        const _Float16 h = static_cast<_Float16>(in[i]);
+        std::memcpy(out + i, &h, 2);
+    }
+}
+
+void attention(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool)
+{
+    const int d = in.d, hd = d / in.heads;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    prepareKept(in);
+    const int blocks = (in.mq + kQueryBlock - 1) / kQueryBlock;
+    // Neighbouring tasks share a head, so its keys and values stay in cache.
+    pool.parallelFor(in.heads * blocks, [&](int task) {
+        const int h = task / blocks, i0 = (task % blocks) * kQueryBlock;
+        const int rows = std::min(kQueryBlock, in.mq - i0);
+        // Under the causal mask the block's last query sees the most keys.
+        const int width = in.causal ? std::min(in.mk, in.offset + i0 + rows) : in.mk;
+        static thread_local std::vector<float> scores;
+        scores.resize(sz(rows) * sz(width));
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, width, hd, scale, in.q + sz(i0) * sz(d) + sz(h * hd), d,
+                    k + h * hd, d, 0.0f, scores.data(), width);
+        for (int i = 0; i < rows; ++i) {
+            float *r = scores.data() + sz(i) * sz(width);
+            const int visible = in.causal ? std::min(width, in.offset + i0 + i + 1) : width;
+            softmaxInPlace(r, visible);
+            std::fill(r + visible, r + width, 0.0f);
+        }
+        keepRows(in, h, i0, rows, scores.data(), width);
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f,
+                    out + sz(i0) * sz(d) + sz(h * hd), d);
+    });
+}
+
+void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool)
+{
+    const int d = in.d, hd = d / in.heads, mk = in.mk;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    prepareKept(in);
+    pool.parallelFor(in.heads * in.mq, [&](int task) {
+        const int h = task % in.heads, i = task / in.heads;
+        const float *q = in.q + sz(i) * sz(d) + sz(h * hd);
+        static thread_local std::vector<float> scores, row;
+        scores.resize(sz(mk));
+        row.resize(sz(hd));
+        for (int j = 0; j < mk; ++j) {
+            const std::uint16_t *key = k + sz(j) * sz(d) + sz(h * hd);
+            float dot;
+            if (!detail::dotHalfF16c(key, q, hd, &dot)) {
+                dot = 0;
+                for (int c = 0; c < hd; ++c)
+                    dot += f16ToFloat(key[c]) * q[c];
+            }
+            scores[sz(j)] = dot * scale;
+        }
+        softmaxInPlace(scores.data(), mk);
+        keepRows(in, h, i, 1, scores.data(), mk);
+        float *o = out + sz(i) * sz(d) + sz(h * hd);
+        std::fill_n(o, hd, 0.0f);
+        for (int j = 0; j < mk; ++j) {
+            const std::uint16_t *value = v + sz(j) * sz(d) + sz(h * hd);
+            const float p = scores[sz(j)];
+            if (!detail::axpyHalfAvx2(p, value, o, hd))
+                for (int c = 0; c < hd; ++c)
+                    o[c] += p * f16ToFloat(value[c]);
+        }
+    });
+}
+
+} // namespace dunmar::nn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace dunmar::nn {
+
+class ThreadPool;
+
+// Multi-head attention of mq queries over mk keys and values, rows of width
+// d = heads × head width; out is mq × d. With causal, query i sees keys up to
+// offset + i. With keepHeads, kept gets for each query the softmax rows of
+// those heads (mq × keepHeads × mk).
+struct AttentionInput
+{
+    const float *q = nullptr;
+    int mq = 0, mk = 0, d = 0, heads = 0;
+    bool causal = false;
+    int offset = 0;
+    const std::vector<int> *keepHeads = nullptr;
+    std::vector<float> *kept = nullptr;
+};
+
+// Over float keys and values, in tasks of one head × a block of queries.
+void attention(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool);
+// Over fp16 keys and values (the cross-attention cache), one head × one query a task.
+void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool);
+
+// r[0..n) = softmax(r) in place (the vector exponential where the processor has it).
+void softmaxInPlace(float *r, int n);
+
+// float to fp16 (round to nearest even) for n values.
+void floatToHalf(const float *in, std::uint16_t *out, std::size_t n);
+
+} // namespace dunmar::nn

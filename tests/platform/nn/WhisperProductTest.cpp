@@ -1,0 +1,189 @@
+#include "platform/nn/ThreadPool.h"
+#include "platform/nn/whisper/HalfMatmul.h"
+#include "platform/nn/whisper/WhisperAttention.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+
+using namespace dunmar::nn;
+
+namespace {
+
+// Weights of k/64 with |k| ≤ 128: exact in fp16, bf16 and float, so the
+// double product is the exact answer and only the float sums differ.
+struct Weights
+{
+    std::vector<float> values;
+    std::vector<std::uint16_t> half;
+    WeightMatrix matrix(DType type, int rows, int cols)
+    {
+        half.resize(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (type == DType::F16) {
+                const _Float16 h = static_cast<_Float16>(values[i]);
+                std::memcpy(&half[i], &h, 2);
+            } else {
+                std::uint32_t bits;
+                std::memcpy(&bits, &values[i], 4);
+                half[i] = std::uint16_t(bits >> 16);
+            }
+        }
+        return {rows, cols, type, type == DType::F32 ? static_cast<const void *>(values.data()) : half.data()};
+    }
+};
+
+} // namespace
+
+TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
+{
+    // Rows not a multiple of the 6-row panels (and more than one group of 48
+    // panels), outputs not a multiple of the 16-wide tile or the 64-wide task,
+    // depths odd and even and past one 256-deep slice; each weight type. Every
+    // partial sum is a multiple of 1/4096 under 4096, so float sums are exact.
+    struct Case { int m, n, k; DType type; bool bias; };
+    const Case cases[] = {
+        {16, 16, 8, DType::F16, false},  {17, 33, 31, DType::F16, true},  {100, 80, 96, DType::F16, true},
+        {23, 130, 65, DType::BF16, true}, {48, 64, 1, DType::F32, false},  {200, 1, 50, DType::F16, true},
+        {301, 200, 129, DType::F32, true}, {40, 70, 600, DType::F16, true},
+    };
+    ThreadPool pool(4);
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<int> step(-128, 128);
+    int checked = 0;
+    for (const Case &c : cases) {
+        Weights w;
+        w.values.resize(std::size_t(c.n) * std::size_t(c.k));
+        for (float &v : w.values)
+            v = float(step(rng)) / 64;
+        std::vector<float> x(std::size_t(c.m) * std::size_t(c.k)), bias;
+        for (float &v : x)
+            v = float(step(rng)) / 64;
+        if (c.bias) {
+            bias.resize(std::size_t(c.n));
+            for (float &v : bias)
+                v = float(step(rng)) / 64;
+        }
+        const WeightMatrix matrix = w.matrix(c.type, c.n, c.k);
+        std::vector<float> tiled(std::size_t(c.m) * std::size_t(c.n), NAN), blas = tiled, picked = tiled;
+        linearTiled(x.data(), c.m, matrix, bias, tiled.data(), pool);
+        linearBlas(x.data(), c.m, matrix, bias, blas.data(), pool);
+        linear(x.data(), c.m, matrix, bias, picked.data(), pool);
+        for (int i = 0; i < c.m; ++i)
+            for (int j = 0; j < c.n; ++j) {
+                double exact = c.bias ? bias[std::size_t(j)] : 0.0;
+                for (int t = 0; t < c.k; ++t)
+                    exact += double(x[std::size_t(i) * std::size_t(c.k) + std::size_t(t)])
+                             * w.values[std::size_t(j) * std::size_t(c.k) + std::size_t(t)];
+                const std::size_t at = std::size_t(i) * std::size_t(c.n) + std::size_t(j);
+                ASSERT_NEAR(tiled[at], exact, 1e-4) << c.m << "×" << c.n << "×" << c.k << " at " << i << "," << j;
+                ASSERT_NEAR(blas[at], exact, 1e-4) << c.m << "×" << c.n << "×" << c.k << " at " << i << "," << j;
+                ASSERT_NEAR(picked[at], exact, 1e-4) << c.m << "×" << c.n << "×" << c.k << " at " << i << "," << j;
+                ++checked;
+            }
+    }
+    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70);
+}
+
+TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
+{
+    // softmax(ln a_j) = a_j / Σ a: with a = 1, 2, 3 the shares are 1/6, 1/3,
+    // 1/2; with a = 1 … 37 (past two vector widths and a tail) (j + 1) / 703.
+    // A score 200 below the top weighs nothing; a single score weighs 1.
+    struct Case { std::vector<float> scores, shares; };
+    std::vector<Case> cases{
+        {{0.f, std::log(2.f), std::log(3.f)}, {1.f / 6, 1.f / 3, 1.f / 2}},
+        {{0.f, -200.f}, {1.f, 0.f}},
+        {{5.f}, {1.f}},
+        {{}, {}},
+    };
+    Case counting;
+    for (int j = 0; j < 37; ++j) {
+        counting.scores.push_back(std::log(float(j + 1)) + 40.f); // the shift changes nothing
+        counting.shares.push_back(float(j + 1) / 703.f);
+    }
+    cases.push_back(counting);
+    for (const Case &c : cases) {
+        std::vector<float> r = c.scores;
+        softmaxInPlace(r.data(), int(r.size()));
+        ASSERT_EQ(r.size(), c.shares.size());
+        for (std::size_t j = 0; j < r.size(); ++j)
+            EXPECT_NEAR(r[j], c.shares[j], 2e-7f * std::max(1.f, c.shares[j] * 10)) << "row of " << r.size() << ", score " << j;
+    }
+}
+
+TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
+{
+    // Keys and values exact in fp16: attention over the fp16 copies gives the
+    // float attention's answer, alignment rows included.
+    constexpr int mq = 3, mk = 37, heads = 2, d = 16;
+    std::mt19937 rng(4);
+    std::uniform_int_distribution<int> step(-64, 64);
+    std::vector<float> q(mq * d), k(mk * d), v(mk * d);
+    for (auto *vec : {&q, &k, &v})
+        for (float &x : *vec)
+            x = float(step(rng)) / 32;
+    std::vector<std::uint16_t> kh(k.size()), vh(v.size());
+    floatToHalf(k.data(), kh.data(), k.size());
+    floatToHalf(v.data(), vh.data(), v.size());
+    ThreadPool pool(3);
+    const std::vector<int> keep{1};
+    std::vector<float> keptFloat, keptHalf, outFloat(mq * d), outHalf(mq * d);
+    attention({.q = q.data(), .mq = mq, .mk = mk, .d = d, .heads = heads, .keepHeads = &keep, .kept = &keptFloat}, k.data(), v.data(),
+              outFloat.data(), pool);
+    attentionHalf({.q = q.data(), .mq = mq, .mk = mk, .d = d, .heads = heads, .keepHeads = &keep, .kept = &keptHalf}, kh.data(),
+                  vh.data(), outHalf.data(), pool);
+    ASSERT_EQ(keptFloat.size(), std::size_t(mq * mk));
+    ASSERT_EQ(keptHalf.size(), keptFloat.size());
+    for (std::size_t i = 0; i < outFloat.size(); ++i)
+        EXPECT_NEAR(outHalf[i], outFloat[i], 1e-5f) << i;
+    for (std::size_t i = 0; i < keptFloat.size(); ++i)
+        EXPECT_NEAR(keptHalf[i], keptFloat[i], 1e-6f) << i;
+}
+
+namespace dunmar::nn::detail {
+bool hasF16c();
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
+void tile6x16Portable(int k, const float *a, const float *b, float *c);
+bool expShiftAvx2(float *r, int n, float top, float *sum);
+void expShiftPortable(float *r, int n, float top, float *sum);
+}
+
+TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
+{
+    if (!detail::hasF16c())
+        GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
+    // Tiles over depths 1 to 300 and rows of scores of 1 to 70 entries, from
+    // 0 down to −90 below the top (past the −87 where the vector form stops).
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f), score(-90.0f, 0.0f);
+    int compared = 0;
+    for (int k : {1, 2, 7, 64, 255, 256, 300}) {
+        std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16);
+        for (float &v : a)
+            v = value(rng);
+        for (float &v : b)
+            v = value(rng);
+        float fast[96], plain[96];
+        ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast));
+        detail::tile6x16Portable(k, a.data(), b.data(), plain);
+        for (int i = 0; i < 96; ++i, ++compared)
+            ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k)) << "depth " << k << " at " << i;
+    }
+    for (int n = 1; n <= 70; ++n) {
+        std::vector<float> r(static_cast<std::size_t>(n));
+        for (float &v : r)
+            v = score(rng);
+        r[std::size_t(n) / 2] = 0.0f;
+        std::vector<float> fast = r, plain = r;
+        float fastSum = 0, plainSum = 0;
+        ASSERT_TRUE(detail::expShiftAvx2(fast.data(), n, 0.0f, &fastSum));
+        detail::expShiftPortable(plain.data(), n, 0.0f, &plainSum);
+        EXPECT_NEAR(fastSum, plainSum, 4e-7f * plainSum) << n << " scores";
+        for (int j = 0; j < n; ++j, ++compared)
+            ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
+    }
+    EXPECT_EQ(compared, 7 * 96 + 70 * 71 / 2);
+}
