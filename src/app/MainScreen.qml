@@ -205,7 +205,7 @@ Item {
                                     id: kept
                                     readonly property bool shown: view === tabContent.view
                                     // Made in steps while hidden; a tab shown is finished at once.
-                                    asynchronous: !shown
+                                    ahead: !shown
                                     properties: decide.tabPropertiesOf(view)
                                     visible: shown
                                     // Made at the column's width, then following it only while in

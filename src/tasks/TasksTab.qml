@@ -21,13 +21,13 @@ Item {
     // their area). Made the first time the boards show, or in the background a
     // while after the tab was made, and kept, hidden, while the list shows, as
     // the list is kept while the boards show.
-    Loader {
+    StepLoader {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
         property bool made: false
-        asynchronous: !app.nav.showProjects
+        ahead: !app.nav.showProjects
         Timer {
             interval: 4000
             running: !projectsPage.made
@@ -35,7 +35,7 @@ Item {
         }
         active: (made || app.nav.showProjects) && viewUrl.toString() !== ""
         visible: active && app.nav.showProjects
-        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+        function reload() { if (source.toString() !== viewUrl.toString()) make(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
         onLoaded: {
@@ -241,7 +241,7 @@ Item {
         anchors.fill: parent
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("host.screenshots"))
         active: !app.nav.showProjects && viewUrl.toString() !== ""
-        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+        function reload() { if (source.toString() !== viewUrl.toString()) make(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
     }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/HeldViewServer.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -49,6 +50,7 @@ protected:
     void TearDown() override
     {
         ViewRegistry::shared()->add("tab.plans", {});
+        ViewRegistry::shared()->add("tab.team", {});
         ViewRegistry::shared()->add("sheet.reminder", {});
         ViewRegistry::shared()->add("cover.support", {});
         ViewRegistry::shared()->add("cover.person", {});
@@ -707,4 +709,61 @@ TEST_F(RootViewTest, AHiddenTabKeepsItsWidthUntilItShows)
     EXPECT_TRUE(test::waitFor([&] { return plans->isVisible() && plans->width() == content->width(); }));
     window->setWidth(1200);
     ViewRegistry::shared()->add("tab.team", {});
+}
+
+// A tab made ahead in the background and shown before its file has come is
+// made with the app model all the same, and shows its body.
+TEST_F(RootViewTest, ATabShownWhileItIsMadeAheadComesUpWithTheAppModel)
+{
+    test::HeldViewServer server("HeldTab.qml", R"(import QtQuick
+Item {
+    objectName: "heldTab"
+    required property QtObject app
+    implicitHeight: 300
+    Text { objectName: "heldTabBody"; text: "Вкладка" }
+}
+)");
+    ViewRegistry::shared()->add("tab.team", server.url());
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    // The other tabs are made one after another once the screen has shown.
+    ASSERT_TRUE(test::waitFor([&] { return server.asked() > 0; }, 60000));
+    ASSERT_EQ(item("heldTab"), nullptr);
+
+    model->setTab(AppTab::Value::Team);
+    server.release();
+    ASSERT_TRUE(test::waitFor([&] { return item("heldTab") != nullptr && item("heldTab")->isVisible(); }));
+    QQuickItem *tab = item("heldTab");
+    EXPECT_EQ(tab->property("app").value<QObject *>(), model);
+    EXPECT_NE(tab->findChild<QQuickItem *>("heldTabBody"), nullptr);
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), tab);
+    ViewRegistry::shared()->add("tab.team", {});
+}
+
+// Every offered tab made ahead has the app model and is shown, once wanted,
+// as it was made.
+TEST_F(RootViewTest, EveryTabMadeAheadHasTheAppModel)
+{
+    QQuickItem *content = item("tabContent");
+    const auto kept = [&] {
+        QList<QQuickItem *> slots;
+        for (QQuickItem *child : content->childItems())
+            if (child->inherits("QQuickLoader"))
+                slots << child;
+        return slots;
+    };
+    const int offered = TabScreen::offeredTabs().size();
+    ASSERT_GT(offered, 1);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto slots = kept();
+            return slots.size() == offered && std::all_of(slots.begin(), slots.end(), [](QQuickItem *slot) {
+                       return slot->property("item").value<QObject *>() != nullptr;
+                   });
+        },
+        60000));
+    for (QQuickItem *slot : kept()) {
+        QObject *tab = slot->property("item").value<QObject *>();
+        SCOPED_TRACE(slot->property("view").toString().toStdString());
+        EXPECT_EQ(tab->property("app").value<QObject *>(), model);
+    }
 }
