@@ -775,6 +775,11 @@ struct StepCase
     bool wantedEarly;  // wanted at once before its file has come
 };
 
+void PrintTo(const StepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 } // namespace
 
 class StepLoaderMaking : public ::testing::TestWithParam<StepCase>
