@@ -241,7 +241,7 @@ Item {
         anchors.fill: parent
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("host.screenshots"))
         active: !app.nav.showProjects && viewUrl.toString() !== ""
-        function reload() { if (source.toString() !== viewUrl.toString()) make(viewUrl, { app: tab.app }) }
+        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
     }
