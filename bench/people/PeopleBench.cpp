@@ -189,4 +189,14 @@ void BM_StripAfterAChange(benchmark::State &state)
 }
 BENCHMARK(BM_StripAfterAChange)->Unit(benchmark::kMillisecond);
 
+// The names the reminders tab's dictation hears, read from a 10 000-dossier
+// store as the tab reads them when the microphone button is pressed.
+void BM_DictationNames(benchmark::State &state)
+{
+    Fixture f;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(f.store.property("names").toStringList());
+}
+BENCHMARK(BM_DictationNames)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "tasks/TaskStore.h"
 #include "voiceflow/VoiceFlow.h"
 #include "voiceflow/VoiceSheetModel.h"
+#include "voiceflow/LiveTextRuns.h"
 
 #include "FrameLoop.h"
 
@@ -81,5 +82,48 @@ void recordingPaneAt50Hz(benchmark::State &state)
     flow.cancel();
 }
 BENCHMARK(recordingPaneAt50Hz)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
+
+// The live text of a long note: 3 000 tokens with fillers and punctuation,
+// a new word every fifth frame (the recogniser's pace), the caret blinking,
+// each frame drawn offscreen. The goal is no frame over 16 ms ("worst_ms").
+void liveTextAt50Hz(benchmark::State &state)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.resize(480, 260);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import Dunmar.Voiceflow\nLiveTextView { width: 436; height: 220 }", QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    auto *item = qobject_cast<QQuickItem *>(view.get());
+    auto *runs = item ? item->property("runs").value<LiveTextRuns *>() : nullptr;
+    if (!runs) {
+        state.SkipWithError(component.errorString().toUtf8().constData());
+        return;
+    }
+    item->setParentItem(window.contentItem());
+    const QStringList words{QStringLiteral("значит"), QStringLiteral("отчёт,"), QStringLiteral("ну"),
+                            QStringLiteral("клиенту"), QStringLiteral("завтра."), QStringLiteral("смета")};
+    QStringList transcript;
+    for (int i = 0; i < 3000; ++i)
+        transcript << words[i % words.size()];
+    // The recogniser's updates are made beforehand: only the view is timed.
+    LiveText text;
+    text.fillers = {QStringLiteral("ну"), QStringLiteral("значит")};
+    std::vector<LiveText> updates;
+    for (int i = 0; i <= 100; ++i) {
+        text.update(transcript.join(u' '), runs->now() + 0.1 * i);
+        updates.push_back(text);
+        transcript << words[i % words.size()];
+    }
+    runs->show(updates.front(), runs->now());
+    bench::drawFrames(state, window, [&](qint64 frame) {
+        if (frame % 5 == 0)
+            runs->show(updates[size_t(frame / 5) % updates.size()], runs->now());
+        runs->tick();
+    });
+}
+BENCHMARK(liveTextAt50Hz)->UseManualTime()->Iterations(500)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "assistant/PhraseTools.h"
 #include "assistant/VoiceCommand.h"
+#include "reminders/RussianNumbers.h"
 
 #include <QLocale>
 
@@ -177,6 +178,10 @@ QString normalizedRussian(const QString &text)
         t = replaceAll(t, s("(?i)\\sв\\s+") + word + s("(\\s+час(?:а|ов)?)?(\\s+(?:утра|дня|вечера|ночи))?\\s"),
                        s(" в ") + QString::number(n) + s("\\1\\2 "));
     t = replaceAll(t, "(?i)\\s(в|к)\\s+(\\d{1,2})\\s+(\\d{2})\\s", " \\1 \\2:\\3 ");
+    // Minutes said in words: «в 10 часов двадцать одну минуту».
+    t = phrase::russianNumbersAsDigits(t, [](const QStringList &words, qsizetype, qsizetype next, int value) {
+        return value < 60 && next < words.size() && words[next].startsWith(s("минут"));
+    });
     t = replaceAll(t, "(?i)\\s(в|к)\\s+(\\d{1,2})\\s+час(?:а|ов)?\\s+(\\d{1,2})\\s+минут\\w*\\s", " \\1 \\2:\\3 ");
     t = replaceAll(t, "(\\d{1,2})\\s+(го|е)\\s", "\\1-\\2 ");
     t = replaceAll(t, "\\s+", " ");

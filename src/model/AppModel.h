@@ -513,6 +513,7 @@ private:
     // nudges 2 s later, the account, the calendar.
     void refreshOnActivation();
     QCoro::Task<> startAccount();
+    QCoro::Task<> prepareSpeechModels();
     Timer *m_alertTimer = nullptr; // child
 
     // Connects the owned objects to each other and to the model; last step

@@ -65,6 +65,8 @@ void AppModel::startServices()
     recoverRecording();
     importInbox();
     startAlertTimer();
+    // The speech model is fetched (on an unmetered network) and warmed up.
+    QCoro::connect(prepareSpeechModels(), this, [] {});
 }
 
 QCoro::Task<> AppModel::startAccount()

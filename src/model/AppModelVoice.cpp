@@ -8,6 +8,7 @@
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "llm/CloudConsent.h"
+#include "llm/LiteDownloader.h"
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLook.h"
@@ -75,6 +76,14 @@ void AppModel::makePlanHost()
     pruneMinutesExports();
 }
 
+QCoro::Task<> AppModel::prepareSpeechModels()
+{
+    QPointer<SpeechModels> models(m_speechModels);
+    co_await models->prepare();
+    if (models)
+        co_await models->warmUp();
+}
+
 QObject *AppModel::speechModelsObject() const
 {
     return m_speechModels;
@@ -82,7 +91,15 @@ QObject *AppModel::speechModelsObject() const
 
 void AppModel::makeVoiceFlow()
 {
-    m_speechModels = new SpeechModels(standardSuite(), new ModelHub(this), WiFiGate::shared(), this);
+    auto *hub = new ModelHub(this);
+    LiteDownloader::trustTestAuthority(*hub, {SpeechModels::hubBase()});
+    m_speechModels = new SpeechModels(standardSuite(), hub, WiFiGate::shared(), this);
+    // A model that turns ready later (downloaded from the settings page) is
+    // warmed up then; the warm-up runs once per installation.
+    connect(m_speechModels, &SpeechModels::whisperChanged, this, [this] {
+        if (m_speechModels->whisper().kind == SpeechModelState::Kind::Ready)
+            QCoro::connect(m_speechModels->warmUp(), this, [] {});
+    });
     m_voice = new VoiceFlow(standardSuite(), m_tasks, m_meetings, std::make_unique<MicrophoneRecorder>(), this);
     m_voice->speech()->setFactory(whisperLiveFactory(m_speechModels, appLanguageIsEnglish));
     CommandRecogniser::setMaker([models = QPointer<SpeechModels>(m_speechModels)] { return CommandSpeech::forModels(models); });

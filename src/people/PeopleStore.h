@@ -22,6 +22,7 @@ class PeopleStore : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the app model")
     Q_PROPERTY(int count READ count NOTIFY peopleChanged)
+    Q_PROPERTY(QStringList names READ names NOTIFY peopleChanged)
     Q_PROPERTY(LoadState loadState READ loadState CONSTANT)
     Q_PROPERTY(bool saved READ saved NOTIFY savedChanged)
 public:

@@ -155,13 +155,19 @@ QString CardSheetModel::attachmentSymbol(const Project::Attachment &a)
 {
     if (a.kind == Project::Attachment::Kind::Voice)
         return u"waveform"_s;
+    // The last extension alone decides ("отчёт.tar.zip" is an archive).
     const QString ext = QFileInfo(a.name).suffix().toLower();
-    if (ext == "pdf"_L1)
-        return u"doc.richtext"_s;
-    if (QStringList{u"png"_s, u"jpg"_s, u"jpeg"_s, u"gif"_s, u"heic"_s, u"webp"_s}.contains(ext))
-        return u"photo"_s;
-    if (QStringList{u"txt"_s, u"md"_s, u"csv"_s, u"json"_s}.contains(ext))
-        return u"doc.text"_s;
+    static const std::pair<QStringList, QString> kinds[] = {
+        {{u"pdf"_s}, u"doc.richtext"_s},
+        {{u"png"_s, u"jpg"_s, u"jpeg"_s, u"heic"_s, u"gif"_s}, u"photo"_s},
+        {{u"mov"_s, u"mp4"_s}, u"film"_s},
+        {{u"xls"_s, u"xlsx"_s, u"csv"_s, u"numbers"_s}, u"tablecells"_s},
+        {{u"doc"_s, u"docx"_s, u"pages"_s, u"txt"_s, u"rtf"_s}, u"doc.text"_s},
+        {{u"zip"_s}, u"doc.zipper"_s},
+    };
+    for (const auto &[extensions, symbol] : kinds)
+        if (extensions.contains(ext))
+            return symbol;
     return u"doc"_s;
 }
 

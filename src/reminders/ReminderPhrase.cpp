@@ -1,6 +1,7 @@
 #include "reminders/ReminderPhrase.h"
 
 #include "reminders/PhraseRegex.h"
+#include "reminders/RussianNumbers.h"
 #include "reminders/SpokenWeekday.h"
 #include "platform/WallTime.h"
 
@@ -122,6 +123,23 @@ std::optional<QDate> addDays(QDate day, qint64 n)
     return out.isValid() ? std::optional(out) : std::nullopt;
 }
 
+// Number words of a day of the month before its month («двадцать пятого мая»,
+// «к двадцать пятому мая») and of a count of days after "через" become
+// digits, which the patterns below read.
+QString numberWordsAsDigits(const QString &text)
+{
+    static const QRegularExpression month(
+        s("^(?:январ|феврал|март|апрел|ма[яйе]$|июн|июл|август|сентябр|октябр|ноябр|декабр)"));
+    static const QRegularExpression days(s("^(?:дня|дней|день)$"));
+    return phrase::russianNumbersAsDigits(text, [](const QStringList &words, qsizetype first, qsizetype next, int value) {
+        if (next >= words.size())
+            return false;
+        const bool dayOfMonth = value <= 31 && month.match(words[next]).hasMatch();
+        const bool dayCount = first > 0 && words[first - 1] == s("через") && days.match(words[next]).hasMatch();
+        return dayOfMonth || dayCount;
+    });
+}
+
 const char *englishCounts = R"(\d+|an?|one|two|three|four|five|six|seven|eight|nine|ten|eleven|twelve|a couple of|a few))";
 
 } // namespace
@@ -132,7 +150,7 @@ Parsed parse(const QString &input, const QDateTime &now)
     const QDate today = now.date();
 
     // 1. Normalise.
-    QString normal = input.trimmed();
+    QString normal = numberWordsAsDigits(input.trimmed());
     normal.replace(phrase::regex(s(R"((\d)[,.](\s|$))"), false), QStringLiteral("\\1\\2"));
     Work w(QLatin1Char(' ') + normal + QLatin1Char(' '));
 

@@ -22,6 +22,7 @@ Item {
         nav: app.nav
         store: app.reminders
         tasks: app.tasks
+        people: app.people
     }
 
     // The row after (step 1) or before (-1) a row in the order shown: the

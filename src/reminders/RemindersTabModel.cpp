@@ -69,6 +69,14 @@ void RemindersTabModel::setTasks(TaskStore *tasks)
     Q_EMIT appChanged();
 }
 
+void RemindersTabModel::setPeople(QObject *people)
+{
+    if (m_people == people)
+        return;
+    m_people = people;
+    Q_EMIT appChanged();
+}
+
 void RemindersTabModel::setStore(RemindersStore *store)
 {
     if (m_store == store)
@@ -392,8 +400,10 @@ void RemindersTabModel::toggleDictation()
         return;
     }
     setFocused(false);
-    // The people's names come first when the people store lands.
-    m_listener->begin(DictationPolish::hints(appLanguageIsEnglish()));
+    // Every name as the store keeps it, empty and repeated ones too; the
+    // listener makes of them what it can.
+    const QStringList names = m_people ? m_people->property("names").toStringList() : QStringList();
+    m_listener->begin(names + DictationPolish::hints(appLanguageIsEnglish()));
 }
 
 void RemindersTabModel::takeDictation(const QString &heard)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -33,6 +34,9 @@ class RemindersTabModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY appChanged)
     Q_PROPERTY(dunmar::RemindersStore *store READ store WRITE setStore NOTIFY appChanged)
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY appChanged)
+    // What gives the people's names (an object with a "names" list: the people
+    // store); dictation hears them first, read when it starts.
+    Q_PROPERTY(QObject *people READ people WRITE setPeople NOTIFY appChanged)
     Q_PROPERTY(QString input READ input WRITE setInput NOTIFY inputChanged)
     Q_PROPERTY(bool focused READ focused WRITE setFocused NOTIFY focusedChanged)
     Q_PROPERTY(bool polishing READ polishing NOTIFY polishingChanged)
@@ -66,6 +70,9 @@ public:
     // The task store, whose mirror of tasks in the reminders asks for access too.
     TaskStore *tasks() const;
     void setTasks(TaskStore *tasks);
+
+    QObject *people() const { return m_people; }
+    void setPeople(QObject *people);
 
     // The listener for dictation (owned); the program's recogniser by default.
     CommandListener *listener() const { return m_listener; }
@@ -138,6 +145,7 @@ private:
     QPointer<TaskStore> m_tasks;
     CommandListener *m_listener = nullptr; // child
     TextModel *m_textModel = nullptr;        // not owned
+    QPointer<QObject> m_people;
     QMetaObject::Connection m_storeLink[3];
     QString m_input;
     bool m_focused = false;

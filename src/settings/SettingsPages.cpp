@@ -7,6 +7,7 @@
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLook.h"
+#include "settings/SpeechModelPanel.h"
 #include "tasks/WorkSchedule.h"
 
 #include <QMetaEnum>
@@ -91,6 +92,7 @@ std::optional<SettingsPage::Value> SettingsPage::forTitle(const QString &title)
         {"Вызов помощника", P::Launch},
         {"Запуск без приложения", P::Launch},
         {"Распознавание и модели", P::Recognition},
+        {"Распознавание речи", P::Recognition},
         {"Словарь названий", P::Vocabulary},
         {"Помощник", P::Mascot},
         {"Иконка приложения", P::Icon},
@@ -128,6 +130,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return c.lite ? lite::statusText(*c.lite) : QString(); }},
         {"Искусственный интеллект", "Своя модель", "key", P::Own, "OwnModelPage.qml", true, {},
          [](const SettingsContext &c) { return ownModelSummary(c.own); }},
+        {"Запись", "Распознавание речи", "waveform", P::Recognition, "SpeechModelPage.qml", false, {},
+         [](const SettingsContext &c) { return c.speech ? speechModelSummary(*c.speech) : QString(); }},
         {"Запись", "Словарь названий", "character.book.closed", P::Vocabulary, {}, true, {},
          [](const SettingsContext &c) { return vocabulary::summary(c.vocabularyCount); }, "page.vocabulary"},
         {"Оформление", "Помощник", "face.smiling", P::Mascot, "MascotPage.qml", true, {},

@@ -11,6 +11,7 @@ namespace dunmar {
 
 class OwnModel;
 class PhoneLLM;
+struct SpeechModelState;
 struct WorkSchedule;
 
 // The pages of the settings screen.
@@ -42,6 +43,7 @@ struct SettingsContext {
     const PhoneLLM *lite = nullptr;
     QString mascotStyle; // the setting "mascotStyle"; empty when absent
     qsizetype vocabularyCount = 0;
+    const SpeechModelState *speech = nullptr; // the Whisper model's state
 };
 
 // One row of the settings sidebar. A row that opens a page names the QML file

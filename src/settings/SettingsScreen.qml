@@ -13,7 +13,7 @@ Item {
     readonly property alias model: decide
 
     SettingsScreenModel {
-        id: decide; navigation: app.nav; own: app.own; lite: app.lite; vocabulary: app.settings.vocabulary
+        id: decide; navigation: app.nav; own: app.own; lite: app.lite; speech: app.speechModels; vocabulary: app.settings.vocabulary
         inTeam: app.cloud.inTeam; teamName: app.cloud.teamName
     }
 

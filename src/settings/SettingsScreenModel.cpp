@@ -1,5 +1,7 @@
 #include "settings/SettingsScreenModel.h"
 
+#include "settings/SpeechModelPanel.h"
+
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
 #include "desktop/DeskMascot.h"
@@ -74,6 +76,31 @@ void SettingsScreenModel::setLite(PhoneLLM *lite)
     Q_EMIT changed();
 }
 
+QObject *SettingsScreenModel::speech() const
+{
+    return m_speech;
+}
+
+void SettingsScreenModel::setSpeech(QObject *object)
+{
+    auto *speech = qobject_cast<SpeechModels *>(object);
+    if (speech == m_speech)
+        return;
+    disconnect(m_speechWatch);
+    m_speech = speech;
+    m_speechStatus = speech ? speechModelSummary(speech->whisper()) : QString();
+    // Drawn anew only when the line reads differently.
+    if (speech)
+        m_speechWatch = connect(speech, &SpeechModels::whisperChanged, this, [this] {
+            const QString status = m_speech ? speechModelSummary(m_speech->whisper()) : QString();
+            if (status != m_speechStatus) {
+                m_speechStatus = status;
+                Q_EMIT changed();
+            }
+        });
+    Q_EMIT changed();
+}
+
 void SettingsScreenModel::setOwn(OwnModel *own)
 {
     if (own == m_own)
@@ -111,6 +138,8 @@ QVariantList SettingsScreenModel::sections() const
     SettingsContext context{&schedule, m_own.data(), m_lite.data(),
                             SettingsSuite::standard()->stringValue(QStringLiteral("mascotStyle")).value_or(QString()),
                             m_vocabulary.size()};
+    const SpeechModelState speech = m_speech ? m_speech->whisper() : SpeechModelState::missing();
+    context.speech = m_speech ? &speech : nullptr;
     QVariantList out;
     for (const QString &section : settingsSections()) {
         QVariantList rows;

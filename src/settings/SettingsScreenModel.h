@@ -14,6 +14,10 @@
 #include <optional>
 
 namespace dunmar {
+class SpeechModels;
+}
+
+namespace dunmar {
 
 
 // What the settings screen shows, for QML: the sections with their rows, the
@@ -25,6 +29,8 @@ class SettingsScreenModel : public QObject
     Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own WRITE setOwn NOTIFY changed)
     Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
+    // The speech models, for the recognition row's line.
+    Q_PROPERTY(QObject *speech READ speech WRITE setSpeech NOTIFY changed)
     // The user's vocabulary, for its row's count.
     Q_PROPERTY(QStringList vocabulary READ vocabulary WRITE setVocabulary NOTIFY changed)
     // The account's team: its row shows only while there is one.
@@ -56,6 +62,8 @@ public:
     void setOwn(OwnModel *own);
     PhoneLLM *lite() const { return m_lite; }
     void setLite(PhoneLLM *lite);
+    QObject *speech() const;
+    void setSpeech(QObject *speech);
 
     QStringList vocabulary() const { return m_vocabulary; }
     void setVocabulary(const QStringList &words)
@@ -105,6 +113,9 @@ private:
     QPointer<PhoneLLM> m_lite;
     QList<QMetaObject::Connection> m_liteWatch;
     QString m_liteStatus;
+    QPointer<SpeechModels> m_speech;
+    QMetaObject::Connection m_speechWatch;
+    QString m_speechStatus;
     // A request to open the on-device model page. The shell may make the
     // screen more than once for one visit, so the request stands until the
     // user chooses a row or leaves.

@@ -22,6 +22,7 @@ namespace dunmar {
 namespace {
 
 const QString kPaused = QStringLiteral("paused");
+const QString kUserPaused = QStringLiteral("paused by the user");
 
 } // namespace
 
@@ -32,6 +33,10 @@ QStringList SpeechModels::whisperParts()
 
 QUrl SpeechModels::hubBase()
 {
+    // A test hub named by DUNMAR_SPEECH_HUB, so that no test reaches the public one.
+    const QUrl given(qEnvironmentVariable("DUNMAR_SPEECH_HUB"));
+    if (given.isValid() && given.scheme() == QLatin1String("https") && !given.host().isEmpty())
+        return given;
     return QUrl(QStringLiteral("https://huggingface.co"));
 }
 
@@ -164,13 +169,15 @@ QCoro::Task<LoadedKit> SpeechModels::loadedKit()
 QCoro::Task<> SpeechModels::warmUp()
 {
     QPointer<SpeechModels> self(this);
-    if (m_whisper.kind != State::Kind::Ready || !m_settings
+    if (m_warming || m_whisper.kind != State::Kind::Ready || !m_settings
         || m_settings->boolValue(QLatin1String(kWarmKey)).value_or(false))
         co_return;
+    m_warming = true;
     const LoadedKit kit = co_await loadedKit();
     if (!self)
         co_return;
     if (!kit.engine) {
+        m_warming = false;
         platform::log(QStringLiteral("Whisper не прогрелся — ") + kit.error);
         m_kit.reset();
         co_return;
@@ -189,6 +196,7 @@ QCoro::Task<> SpeechModels::warmUp()
     co_await *done;
     if (!self)
         co_return;
+    m_warming = false;
     m_settings->setValue(QLatin1String(kWarmKey), true);
     platform::log(QStringLiteral("Whisper прогрет"));
     m_kit.reset();
@@ -235,6 +243,7 @@ QCoro::Task<> SpeechModels::ensure(Model model, bool cellular)
         co_return;
     const auto job = std::make_shared<Pending<bool>>();
     m_whisperJob = job;
+    m_pauseAsked = false;
     co_await downloadWhisper();
     if (self)
         m_whisperJob.reset();
@@ -269,6 +278,11 @@ QCoro::Task<> SpeechModels::downloadWhisper()
     const QString error = co_await guardedWhisperDownload();
     if (!self)
         co_return;
+    if (error == kUserPaused) {
+        platform::log(QStringLiteral("модели: загрузка Whisper на паузе"));
+        setState(Model::Whisper, State::paused(m_whisper.progress));
+        co_return;
+    }
     if (!error.isEmpty()) {
         platform::log(QStringLiteral("модели: Whisper не скачался — ") + error);
         setState(Model::Whisper, State::failed(downloadFailureText(error)));
@@ -294,7 +308,7 @@ QCoro::Task<QString> SpeechModels::guardedWhisperDownload()
 {
     QPointer<SpeechModels> self(this);
     for (;;) {
-        while (!mayDownload()) {
+        while (!mayDownload() && !m_pauseAsked) {
             setState(Model::Whisper, State::waitingWiFi());
             if (!m_gate)
                 co_return QStringLiteral("no network information");
@@ -302,10 +316,15 @@ QCoro::Task<QString> SpeechModels::guardedWhisperDownload()
             if (!self)
                 co_return kPaused;
         }
-        setState(Model::Whisper, State::downloading(0));
+        if (m_pauseAsked)
+            co_return kUserPaused;
+        // A resumed download starts from the progress it was paused at.
+        setState(Model::Whisper, State::downloading(m_whisper.kind == State::Kind::Paused ? m_whisper.progress : 0));
         const QString error = co_await fetchWhisper();
         if (!self)
             co_return kPaused;
+        if (m_pauseAsked)
+            co_return kUserPaused;
         if (error.isEmpty())
             co_return {};
         if (error == kPaused || !mayDownload())
@@ -326,7 +345,7 @@ QCoro::Task<QString> SpeechModels::fetchWhisper()
         co_return QStringLiteral("Сервер с моделью не отвечает");
     if (listing.outcome == HubListing::Outcome::Refused)
         co_return listing.error;
-    if (!mayDownload())
+    if (!mayDownload() || m_pauseAsked)
         co_return kPaused;
 
     const auto outcome = std::make_shared<Pending<QString>>();
@@ -356,6 +375,19 @@ void SpeechModels::onWhisperProgress(double fraction)
     if (m_whisper.kind != State::Kind::Downloading || !publishesProgress(m_whisper.progress, fraction))
         return;
     setState(Model::Whisper, State::downloading(std::min(1.0, fraction)));
+}
+
+void SpeechModels::pauseWhisper()
+{
+    if (!m_whisperJob || m_pauseAsked)
+        return;
+    m_pauseAsked = true;
+    if (m_download)
+        m_download->pause();
+    if (m_fetch)
+        m_fetch->resolve(kPaused);
+    else if (m_gate && m_whisper.kind == State::Kind::WaitingWiFi)
+        m_gate->releaseWaiters(); // the wait ends and sees the pause
 }
 
 void SpeechModels::onNetworkChange()

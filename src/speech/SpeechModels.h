@@ -31,9 +31,9 @@ template<typename T> class Pending;
 // The published state of one downloadable model.
 struct SpeechModelState
 {
-    enum class Kind { Missing, WaitingWiFi, Downloading, Ready, Failed };
+    enum class Kind { Missing, WaitingWiFi, Downloading, Ready, Failed, Paused };
     Kind kind = Kind::Missing;
-    double progress = 0;  // while Downloading, 0…1
+    double progress = 0;  // while Downloading or Paused, 0…1
     QString message;      // while Failed, for the user
 
     static SpeechModelState missing() { return {}; }
@@ -41,6 +41,7 @@ struct SpeechModelState
     static SpeechModelState downloading(double progress) { return {Kind::Downloading, progress, {}}; }
     static SpeechModelState ready() { return {Kind::Ready, 0, {}}; }
     static SpeechModelState failed(const QString &message) { return {Kind::Failed, 0, message}; }
+    static SpeechModelState paused(double progress) { return {Kind::Paused, progress, {}}; }
     friend bool operator==(const SpeechModelState &, const SpeechModelState &) = default;
 };
 
@@ -82,6 +83,7 @@ public:
     static constexpr int kSmallestWindow = 16000; // samples; a window this short is not separated
     // The files of the published repository the engine needs, in the order they are checked.
     static QStringList whisperParts();
+    // The public hub, or the https address in DUNMAR_SPEECH_HUB.
     static QUrl hubBase();
 
     SpeechModels(SettingsSuite *settings, ModelHub *hub, WiFiGate *gate, QObject *parent = nullptr);
@@ -120,6 +122,10 @@ public:
     QCoro::Task<> prepare();
     QCoro::Task<> ensureWhisper(bool cellular);
     QCoro::Task<> ensureVoices(bool cellular);
+    // The user's pause of the Whisper download: the transfer stops, the
+    // partial files stay, and the state is Paused at the progress reached
+    // until the next ensureWhisper resumes it. Nothing while no job runs.
+    void pauseWhisper();
 
     // Who speaks when in a 16 kHz mono WAV file, in windows of 2400 s read
     // and separated on a worker thread; speakers are numbered within each
@@ -155,6 +161,8 @@ private:
     State m_whisper;
     State m_voices;
     bool m_cellularOK = false;
+    bool m_pauseAsked = false; // the user paused the running Whisper job
+    bool m_warming = false;
     std::shared_ptr<Pending<bool>> m_whisperJob;
     std::shared_ptr<Pending<bool>> m_voicesJob;
     HubDownload *m_download = nullptr; // child, while the Whisper files are fetched

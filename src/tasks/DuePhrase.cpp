@@ -87,7 +87,7 @@ std::optional<int> russianNumberIn(const QString &text)
     for (qsizetype i = 0; i < words.size(); ++i) {
         if (words[i] == QStringLiteral("пару"))
             return 2;
-        if (phrase::russianNumberWord(words[i]))
+        if (phrase::russianNumberWord(words[i]) || phrase::russianOrdinalWord(words[i]))
             return phrase::russianNumberAt(words, i);
     }
     return std::nullopt;

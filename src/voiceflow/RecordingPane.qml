@@ -46,19 +46,14 @@ Column {
             onClicked: pane.voice.collapse()
         }
     }
-    Text {
+    LiveTextView {
         objectName: "voiceLiveText"
         width: parent.width
         height: 220
-        wrapMode: Text.Wrap
-        verticalAlignment: Text.AlignBottom
-        text: pane.flow && pane.flow.liveText !== "" ? pane.flow.liveText
-              : (pane.flow && pane.flow.paused ? qsTranslate("Dunmar", "Пауза") : qsTranslate("Dunmar", "Слушаю…"))
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily; font.pixelSize: 18
-        color: Theme.primaryText
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+        flow: pane.flow
+        caret: pane.flow ? !pane.flow.paused : false
+        size: 18
+        placeholder: pane.flow && pane.flow.paused ? qsTranslate("Dunmar", "Пауза") : qsTranslate("Dunmar", "Слушаю…")
     }
     Row {
         spacing: 6

@@ -204,32 +204,39 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+            Text {
+                objectName: "noteNoTasks"
+                visible: voice.emptyTasksText !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: voice.emptyTasksText
+                textFormat: Text.PlainText
+                font: Theme.font(13.5)
+                color: Theme.mutedText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Repeater {
                 model: voice.taskGroups
                 Column {
                     required property var modelData
                     width: result.width
-                    spacing: 4
+                    spacing: 0
                     Text {
                         text: modelData.heading
                         textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 13; font.weight: Font.Medium
-                        color: Theme.secondaryText
+                        bottomPadding: 2
+                        font: Theme.font(12)
+                        color: Theme.mutedText
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
                     Repeater {
                         model: modelData.tasks
-                        Text {
+                        NoteTaskRow {
                             required property var modelData
                             width: result.width
-                            wrapMode: Text.Wrap
-                            text: modelData.title
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily; font.pixelSize: 14
-                            color: Theme.primaryText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
+                            task: modelData
                         }
                     }
                 }

@@ -179,7 +179,7 @@ QVariantList VoiceSheetModel::taskGroups() const
     // A copy: the flow hands its result out by value.
     const std::optional<NoteResult> result = m_flow->noteResult();
     for (const TaskItem &t : result->tasks) {
-        const QVariantMap row{{QStringLiteral("title"), t.title}, {QStringLiteral("due"), t.due}};
+        const QVariantMap row = taskRow(t);
         if (t.dueDate)
             days[t.dueDate->toTimeZone(zone).date()].append(row);
         else
@@ -191,6 +191,30 @@ QVariantList VoiceSheetModel::taskGroups() const
     if (!undated.isEmpty())
         out.append(QVariantMap{{QStringLiteral("heading"), uiText("Без срока")}, {QStringLiteral("tasks"), QVariant(undated)}});
     return out;
+}
+
+QVariantMap VoiceSheetModel::taskRow(const TaskItem &task)
+{
+    const auto priority = [&] {
+        switch (task.priority) {
+        case TaskItem::Priority::Urgent: return QStringLiteral("urgent");
+        case TaskItem::Priority::Important: return QStringLiteral("important");
+        case TaskItem::Priority::Later: break;
+        }
+        return QStringLiteral("later");
+    }();
+    return {{QStringLiteral("id"), task.id.toString(QUuid::WithoutBraces)},
+            {QStringLiteral("title"), task.title},
+            {QStringLiteral("note"), task.note.value_or(QString())},
+            {QStringLiteral("suggested"), task.dueSuggested ? uiText("срок предложен") : QString()},
+            {QStringLiteral("repeat"), task.repeatRule ? task.repeatRule->label() : QString()},
+            {QStringLiteral("priority"), priority}};
+}
+
+QString VoiceSheetModel::emptyTasksText() const
+{
+    const bool none = !m_flow || !m_flow->noteResult() || m_flow->noteResult()->tasks.isEmpty();
+    return none ? uiText("Дел в записи не нашлось — резюме сохранится в заметках.") : QString();
 }
 
 QString VoiceSheetModel::taskCaption() const

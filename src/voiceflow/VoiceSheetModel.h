@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace dunmar {
 
 class Navigation;
 struct Meeting;
+struct TaskItem;
 class VoiceFlow;
 
 // What the recording sheet shows and does: its pane by the flow's phase, the
@@ -31,6 +33,8 @@ class VoiceSheetModel : public QObject
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QVariantList taskGroups READ taskGroups NOTIFY changed)
     Q_PROPERTY(QString taskCaption READ taskCaption NOTIFY changed)
+    // Under the caption while the note gave no tasks, else empty.
+    Q_PROPERTY(QString emptyTasksText READ emptyTasksText NOTIFY changed)
     Q_PROPERTY(QString statsLine READ statsLine NOTIFY changed)
     Q_PROPERTY(QString addLabel READ addLabel NOTIFY changed)
     // The failure view's action: "Скачать модель речи" when the speech model
@@ -58,6 +62,7 @@ public:
     QString summary() const;
     QVariantList taskGroups() const;
     QString taskCaption() const;
+    QString emptyTasksText() const;
     QString statsLine() const;
     QString addLabel() const;
     QString failureAction() const;
@@ -75,6 +80,10 @@ public:
     Q_INVOKABLE void runFailureAction();
 
     // The rules, open for the tests.
+    // One row of the note's tasks: {"id", "title", "note", "suggested"
+    // ("срок предложен" or empty), "repeat" (the rule's label or empty),
+    // "priority" ("urgent", "important" or "later")}.
+    static QVariantMap taskRow(const TaskItem &task);
     static QString addLabelFor(int tasks, bool english);
     static QString fillerWord(int n, bool english);
     // "на компьютере" or "на своём сервере": where the words were made.

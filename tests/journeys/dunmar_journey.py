@@ -890,6 +890,8 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
+            # The speech model's hub: a closed loopback port unless the journey runs its own.
+            "DUNMAR_SPEECH_HUB": "https://127.0.0.1:9",
         })
         env.update(extra or {})
         return env

@@ -1,7 +1,11 @@
 """A reminder is added, completed, reopened from the archive, edited and deleted in the
 real window, with the mouse and with the keyboard; the editor opens from a row and closes
-by Escape, by a click on the backdrop and by a drag. Each step is checked in the
+by Escape, by a click on the backdrop and by a drag. A day said in number words
+(«двадцать пятого мая в 10») is the reminder's due. Each step is checked in the
 reminder's calendar file."""
+
+import datetime
+import re
 
 import dunmar_journey as dj
 
@@ -106,6 +110,24 @@ def journey(s):
     s.key("Tab")
     s.key("Delete")
     dj.wait_until("the reminder's file gone",
+                  lambda: not any("BEGIN:VTODO" in t for t in calendar_files(s).values()), 5)
+
+    # A day said in number words: 25 May at 10:00, this year's while it is still ahead.
+    s.find(contains="позвонить в", timeout=5).click()  # the field's prompt; OCR may drop the capitals
+    s.type_text("напомни двадцать пятого мая в 10 сдать отчёт")
+    s.key("Return")
+    today = datetime.date.today()
+    may = datetime.date(today.year, 5, 25)
+    may = may if may >= today else datetime.date(today.year + 1, 5, 25)
+    worded = one_file(s, "the reminder of a day in words", lambda t: "SUMMARY:Напомни сдать отчёт" in t)
+    due = re.search(r"^DUE[^:\n]*:(\S+)$", worded, re.M)
+    dj.check(due and due.group(1).startswith(may.strftime("%Y%m%dT100000")),
+             "the reminder is not due on %s at 10:00:\n%s" % (may, worded))
+    s.find(contains="Напомни сдать отчёт", timeout=5)
+    s.screenshot("day-in-words")
+    click_row(s, "Напомни сдать отчёт", button=3)
+    s.find(contains="Удалить", timeout=3).click()
+    dj.wait_until("the worded reminder's file gone",
                   lambda: not any("BEGIN:VTODO" in t for t in calendar_files(s).values()), 5)
 
     # Add another and delete it with the row menu.

@@ -4,7 +4,9 @@ too) and espeak-ng speech in the journey's own sound server: the model's summary
 its three tasks in the result pane, «Добавить 3 задачи» → tasks.json and notes.json, and
 the finish notification "Заметка разобрана" / "3 задачи по дням" on the journey's
 notification server. Again with the model answering 500: its diagnostics line and the
-tasks from the rules. Then a meeting to "План готов": «Открыть план» opens the meeting's
+tasks from the rules. Each task row shows its priority badge and its meta line (note,
+repeat label). A note the model finds no tasks in shows "Дел в записи не нашлось…" and
+«Готово». Then a meeting to "План готов": «Открыть план» opens the meeting's
 plan screen, and a tap on its notification opens it again from the plans tab."""
 
 import glob
@@ -20,11 +22,15 @@ from sound_server import Recogniser, clock, recorded, sound_server
 SPOKEN = "Позвонить Ивану насчёт договора. Отправить смету клиенту. Собрать команду на планёрку."
 SUMMARY = "Созвонюсь с Иваном, вышлю смету и соберу планёрку. Всё по договору."
 TITLES = ["Созвониться с Иваном по договору", "Выслать смету клиенту", "Собрать команду на планёрку"]
+NOTE = "Срочно, пока он в офисе"
 DIGEST = json.dumps({"summary": SUMMARY, "tasks": [
-    {"title": TITLES[0], "lines": [1], "priority": 1},
+    {"title": TITLES[0], "lines": [1], "priority": 1, "note": NOTE},
     {"title": TITLES[1], "lines": [2], "priority": 2},
-    {"title": TITLES[2], "lines": [3], "priority": 3},
+    {"title": TITLES[2], "lines": [3], "priority": 3, "repeat": "каждую неделю"},
 ]}, ensure_ascii=False)
+# A note the model finds no tasks in.
+NO_TASKS = json.dumps({"summary": "Мысли вслух о договоре.", "tasks": []}, ensure_ascii=False)
+EMPTY_TEXT = "Дел в записи не нашлось — резюме сохранится в заметках."
 
 
 def speak(s, env):
@@ -81,6 +87,23 @@ def journey(s):
         s.find(SUMMARY, timeout=5, via="atspi")
         for title in TITLES:
             s.find(title, timeout=5, via="atspi")
+        # Each row's badge and meta line: "Срочно" said in the note makes the first urgent,
+        # the model's priorities leave the second important and the third for later; the
+        # note and the repeat label stand under their titles.
+        for badge in ("Срочно", "Важно", "Потом"):
+            dj.check(len(s.find_all(badge, via="atspi")) == 1, "the badge %r shows %d times"
+                     % (badge, len(s.find_all(badge, via="atspi"))))
+        note = s.find(NOTE, timeout=5, via="atspi")
+        first = s.find(TITLES[0], timeout=5, via="atspi")
+        dj.check(0 < note.rect.y - first.rect.y < 60, "the note is not under its task: %r, %r" % (first.rect, note.rect))
+        repeat = s.find("каждую неделю", timeout=5, via="atspi")
+        third = s.find(TITLES[2], timeout=5, via="atspi")
+        dj.check(0 < repeat.rect.y - third.rect.y < 60,
+                 "the repeat label is not under its task: %r, %r" % (third.rect, repeat.rect))
+        # The days the flow proposed for the tasks the model gave none.
+        suggested = s.find_all("срок предложен", via="atspi")
+        dj.check(len(suggested) == 3, "the suggested-due mark shows %d times" % len(suggested))
+        dj.check(not s.find_all(EMPTY_TEXT, via="atspi"), "the empty text shows beside tasks")
         shown = notifications.wait("Заметка разобрана")
         dj.check(shown["body"] == "3 задачи по дням", "the notification reads %r" % shown["body"])
         add.click()
@@ -110,7 +133,25 @@ def journey(s):
                  and any(t.startswith("Отправить смету") for t in titles), "tasks: %r" % titles)
         dj.check(s.stop() == 0, "the program did not end cleanly")
 
-        # 3. A meeting: «Открыть план», then its notification.
+        # 3. A note without tasks: the empty text and «Готово», which adds nothing.
+        model.status = 200
+        model.answer = NO_TASKS
+        record(s, env, "--start-note", "note", 3)
+        done = s.find("Готово", role="push button", timeout=60, via="atspi")
+        s.find(EMPTY_TEXT, timeout=5, via="atspi")
+        s.find("Задачи · 0 · по дням", timeout=5, via="atspi")
+        s.screenshot("no-tasks-result")
+        done.click()
+        dj.wait_until("the sheet closed", lambda: not s.find_all(EMPTY_TEXT, via="atspi"), 10)
+        notes = dj.wait_until("the third voice note",
+                              lambda: (lambda t: json.loads(t) if t and len(json.loads(t)) == 3 else None)(s.read("notes.json")), 10)
+        dj.check(notes[0].get("title") == "Мысли вслух о договоре" and notes[0].get("taskCount") == 0,
+                 "notes.json: %r" % notes[0])
+        dj.check(len(s.tasks_json() or []) == 6, "a note without tasks added some: %r" % s.tasks_json())
+        model.answer = DIGEST
+        dj.check(s.stop() == 0, "the program did not end cleanly")
+
+        # 4. A meeting: «Открыть план», then its notification.
         record(s, env, "--start-meeting", "meeting", 1)
         open_plan = s.find("Открыть план", role="push button", timeout=60, via="atspi")
         shown = notifications.wait("План готов")

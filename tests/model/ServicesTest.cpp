@@ -3,6 +3,8 @@
 #include "llm/Training.h"
 
 #include "platform/Keychain.h"
+#include "speech/SpeechModels.h"
+#include "FixtureWhisper.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
 
@@ -72,6 +74,40 @@ TEST_F(ServicesTest, StartingLoadsAllowedRemindersAndNothingElseIsAsked)
     runFor(3000);
     EXPECT_FALSE(other.reminders()->access());
     EXPECT_FALSE(other.reminders()->loaded());
+}
+
+TEST_F(ServicesTest, StartingAsksForTheSpeechModel)
+{
+    using Kind = SpeechModelState::Kind;
+    ASSERT_EQ(model->speechModels()->whisper().kind, Kind::Missing);
+    model->startServices();
+    // The test hub address is a closed port: the fetch is asked for and fails,
+    // or waits for an unmetered network where the machine reports none.
+    ASSERT_TRUE(settle([&] {
+        const Kind kind = model->speechModels()->whisper().kind;
+        return kind == Kind::Failed || kind == Kind::WaitingWiFi;
+    }));
+    if (model->speechModels()->whisper().kind == Kind::Failed)
+        EXPECT_EQ(model->speechModels()->whisper().message, "Нет интернета");
+    EXPECT_FALSE(settings->boolValue(SpeechModels::kWarmKey).value_or(false));
+}
+
+TEST_F(ServicesTest, StartingWarmsAnInstalledSpeechModelOnce)
+{
+    const QString folder = SpeechModels::whisperModelFolder();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    nn::test::writeFixtureWhisper(folder.toStdString());
+    QFile marker(folder + "/" + SpeechModels::kMarker);
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+
+    AppModel installed(settings.get(), group.get());
+    ASSERT_EQ(installed.speechModels()->whisper().kind, SpeechModelState::Kind::Ready);
+    installed.startServices();
+    ASSERT_TRUE(settle([&] { return settings->boolValue(SpeechModels::kWarmKey).value_or(false); }));
+    EXPECT_EQ(installed.speechModels()->kit(), nullptr); // released after the warm-up
+    QDir(SpeechModels::folder("whisper")).removeRecursively();
+    settings->remove(SpeechModels::kWarmKey);
 }
 
 TEST_F(ServicesTest, DueRemindersAlertOneAtATimeWithinTenMinutes)

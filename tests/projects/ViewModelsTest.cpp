@@ -2,6 +2,7 @@
 
 #include "kit/Navigation.h"
 #include "kit/ProcessRunner.h"
+#include "kit/Symbols.h"
 #include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "projects/BoardModel.h"
@@ -319,8 +320,27 @@ TEST_F(ProjectViewsTest, AttachmentSymbols)
         {Project::Attachment::Kind::Voice, "Голосовое", "waveform"},
         {Project::Attachment::Kind::File, "a.PDF", "doc.richtext"},
         {Project::Attachment::Kind::File, "фото.jpeg", "photo"},
+        {Project::Attachment::Kind::File, "снимок.HEIC", "photo"},
+        {Project::Attachment::Kind::File, "экран.gif", "photo"},
         {Project::Attachment::Kind::File, "заметки.txt", "doc.text"},
-        {Project::Attachment::Kind::File, "архив.zip", "doc"},
+        {Project::Attachment::Kind::File, "договор.docx", "doc.text"},
+        {Project::Attachment::Kind::File, "старый.doc", "doc.text"},
+        {Project::Attachment::Kind::File, "план.pages", "doc.text"},
+        {Project::Attachment::Kind::File, "письмо.RTF", "doc.text"},
+        {Project::Attachment::Kind::File, "бюджет.xlsx", "tablecells"},
+        {Project::Attachment::Kind::File, "бюджет.xls", "tablecells"},
+        {Project::Attachment::Kind::File, "выгрузка.csv", "tablecells"},
+        {Project::Attachment::Kind::File, "сводка.numbers", "tablecells"},
+        {Project::Attachment::Kind::File, "демо.mov", "film"},
+        {Project::Attachment::Kind::File, "демо.MP4", "film"},
+        {Project::Attachment::Kind::File, "архив.zip", "doc.zipper"},
+        // The last extension decides.
+        {Project::Attachment::Kind::File, "отчёт.pdf.zip", "doc.zipper"},
+        {Project::Attachment::Kind::File, "архив.zip.txt", "doc.text"},
+        {Project::Attachment::Kind::File, "архив.tar.gz", "doc"},
+        {Project::Attachment::Kind::File, "readme.md", "doc"},
+        {Project::Attachment::Kind::File, "данные.json", "doc"},
+        {Project::Attachment::Kind::File, "картинка.webp", "doc"},
         {Project::Attachment::Kind::File, "без расширения", "doc"},
     };
     for (const auto &c : cases) {
@@ -328,5 +348,7 @@ TEST_F(ProjectViewsTest, AttachmentSymbols)
         a.kind = c.kind;
         a.name = c.name;
         EXPECT_EQ(CardSheetModel::attachmentSymbol(a), c.symbol) << c.name.toStdString();
+        // Each symbol has its own glyph, not the fallback of unknown names.
+        EXPECT_TRUE(knownSymbols().contains(c.symbol)) << c.symbol.toStdString();
     }
 }

@@ -109,3 +109,34 @@ TEST(ReminderPhraseRandom, FoundStretchesLieInsideTheText)
     EXPECT_TRUE(weekdays.atLeast(25)) << weekdays.reached << " of " << weekdays.tried;
     EXPECT_TRUE(rules.atLeast(15)) << rules.reached << " of " << rules.tried;
 }
+
+// A day said in words reads as the same day in digits, whatever the case, the
+// month, the time and the words around it.
+TEST(ReminderPhraseRandom, DaysInWordsReadAsTheirDigits)
+{
+    static const char *const months[] = {"января", "февраля", "марта", "апреля", "мая", "июня",
+                                         "июля", "августа", "сентября", "октября", "ноября", "декабря"};
+    static const char *const before[] = {"", "напомни ", "до ", "к ", "на ", "сдать отчёт "};
+    static const char *const after[] = {"", " в 10", " в 7 вечера", " позвонить маме", " в 9:30 созвон"};
+    const QDateTime now(QDate(2027, 3, 27), QTime(15, 0), QTimeZone("Europe/Berlin"));
+    test::Mutator m(20270329);
+    test::ReachCount reach;
+    for (int round = 0; round < 1500; ++round) {
+        const int day = 1 + m.below(31);
+        const QString month = u(months[m.below(12)]);
+        const QString head = u(before[m.below(6)]);
+        const QString tail = u(after[m.below(5)]);
+        const QString words = head + test::russianDayInWords(day, m.below(3)) + u(" ") + month + tail;
+        const QString digits = head + QString::number(day) + u(" ") + month + tail;
+        const auto spoken = ReminderPhrase::parse(words, now);
+        const auto written = ReminderPhrase::parse(digits, now);
+        reach.count(written.due.has_value());
+        EXPECT_EQ(spoken.due, written.due) << words.toStdString();
+        EXPECT_EQ(spoken.hasTime, written.hasTime) << words.toStdString();
+        // With nothing else said the title is the phrase as it came.
+        EXPECT_EQ(spoken.title, written.title == digits ? words : written.title) << words.toStdString();
+    }
+    // Every phrase names a day: each reaches the checks with a due.
+    EXPECT_EQ(reach.tried, 1500);
+    EXPECT_TRUE(reach.atLeast(100)) << reach.reached << " of " << reach.tried;
+}

@@ -40,6 +40,33 @@ void check(const Case &c)
 
 } // namespace
 
+// Number words of a day of the month and of a count of days read as their
+// digits would: a ten and a unit make one number.
+TEST(ReminderPhrase, CompoundNumberWords)
+{
+    const Case cases[] = {
+        {"напомни двадцать пятого мая в 10 сдать отчёт", at(5, 25, 10), true, "Напомни сдать отчёт"},
+        {"двадцать первого марта созвон", at(3, 21), false, "Созвон"},
+        {"до двадцать второго апреля сдать отчёт", at(4, 22), false, "Сдать отчёт"},
+        {"к двадцать четвёртому апреля", at(4, 24), false},
+        {"на двадцать третье февраля", at(2, 23, 0, 0, 2027), false},
+        {"двадцать девятого мая", at(5, 29), false},
+        {"двадцатого мая отпуск", at(5, 20), false, "Отпуск"},
+        {"тридцатого июня отпуск", at(6, 30), false, "Отпуск"},
+        {"тридцать первого декабря отчёт", at(12, 31), false, "Отчёт"},
+        {"пятого мая в 9 вечера ужин", at(5, 5, 21), true, "Ужин"},
+        {"отпуск через двадцать один день", at(4, 1), false, "Отпуск"},
+        {"отпуск через тридцать дней", at(4, 10), false, "Отпуск"},
+        // A number the table lacks gives no day, and its words stay.
+        {"сорок первого мая отчёт", std::nullopt, false, "Сорок первого мая отчёт"},
+        {"двадцать пятисотого мая", std::nullopt, false},
+        // Number words elsewhere are the title's.
+        {"купить двадцать пять яблок", std::nullopt, false, "Купить двадцать пять яблок"},
+    };
+    for (const Case &c : cases)
+        check(c);
+}
+
 TEST(ReminderPhrase, RussianPhrases)
 {
     const Case cases[] = {

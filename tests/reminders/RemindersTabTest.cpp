@@ -6,6 +6,7 @@
 #include "platform/Timer.h"
 #include "reminders/CalendarStore.h"
 #include "kit/CommandListener.h"
+#include "people/PeopleStore.h"
 #include "reminders/RemindersStore.h"
 
 #include "StoreFixture.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemModelTester>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using namespace dunmar;
 
@@ -283,6 +285,41 @@ TEST_F(RemindersTabTest, DictationIsRewrittenUnlessTheUserChangedIt)
     // Heard only spaces: nothing changes.
     tab.takeDictation(QStringLiteral("   "));
     EXPECT_EQ(tab.input(), QString::fromUtf8("купить сыр"));
+}
+
+// The people's names come first, in the store's order, empty and repeated
+// ones kept; the reminder words of the language follow.
+TEST_F(RemindersTabTest, DictationHearsThePeoplesNamesFirst)
+{
+    FakeListener fake;
+    tab.setListener(fake.listener);
+    QTemporaryDir peopleHome;
+    PeopleStore people(QDir(peopleHome.path()).filePath(QStringLiteral("people.json")));
+    tab.setPeople(&people);
+    // A new dossier goes to the front: the list reads in the reverse order of adding.
+    for (const char *name : {"Тимур Абаев", "Ярослава", "", "Ярослава"}) {
+        Person p;
+        p.id = QUuid::createUuid();
+        p.name = QString::fromUtf8(name);
+        people.insertFront(p);
+    }
+    tab.toggleDictation();
+    ASSERT_TRUE(tab.listening());
+    EXPECT_EQ(fake.startedWith(), (QStringList{QString::fromUtf8("Ярослава"), QString(), QString::fromUtf8("Ярослава"),
+                                               QString::fromUtf8("Тимур Абаев"), QString::fromUtf8("напомни"),
+                                               QString::fromUtf8("завтра"), QString::fromUtf8("послезавтра")}));
+    tab.toggleDictation(); // stop
+
+    // Read when dictation starts: a name added since is heard the next time.
+    Person added;
+    added.id = QUuid::createUuid();
+    added.name = QString::fromUtf8("Зоя");
+    people.insertFront(added);
+    tab.toggleDictation();
+    ASSERT_TRUE(tab.listening());
+    EXPECT_EQ(fake.startedWith().value(0), QString::fromUtf8("Зоя"));
+    EXPECT_EQ(fake.startedWith().size(), 8);
+    tab.toggleDictation(); // stop
 }
 
 TEST_F(RemindersTabTest, RowsReachTheViewAsOneRowChangeEach)

@@ -1,5 +1,6 @@
 #include "kit/Theme.h"
 #include "model/AppModel.h"
+#include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/RemindersTabModel.h"
@@ -68,6 +69,9 @@ TEST(RemindersView, TabRendersOffscreen)
     auto *tab = root->property("tab").value<QQuickItem *>();
     auto *model = tab->property("model").value<RemindersTabModel *>();
     ASSERT_NE(model, nullptr);
+
+    // The tab's dictation hears the program's people store.
+    EXPECT_EQ(model->people(), app->people());
 
     // Without access: the access prompt alone.
     EXPECT_TRUE(test::waitFor([&] { return window->isExposed(); }));

@@ -257,8 +257,9 @@ TEST(RepeatRuleRecurrence, TheStoresRangeEndsAtTheLargestInt)
 
 #include "reminders/RussianNumbers.h"
 
-// A ten followed by a unit or its ordinal names a number beyond the table;
-// a ten at the end of the words, or before another word, is the ten.
+// A ten followed by a unit or its ordinal makes one number; a ten before a
+// unit word the table lacks, or a unit after a ten it lacks, names none; a ten
+// at the end of the words, or before another word, is the ten.
 TEST(RussianNumbers, NumberAtAPlaceOfTheWords)
 {
     const struct {
@@ -267,8 +268,19 @@ TEST(RussianNumbers, NumberAtAPlaceOfTheWords)
         std::optional<int> number;
     } cases[] = {
         {{u("двадцать")}, 0, 20},
-        {{u("двадцать"), u("пять")}, 0, std::nullopt},
-        {{u("тридцать"), u("первого")}, 0, std::nullopt},
+        {{u("двадцать"), u("пять")}, 0, 25},
+        {{u("двадцать"), u("одна"), u("минута")}, 0, 21},
+        {{u("двадцать"), u("одну"), u("минуту")}, 0, 21},
+        {{u("двадцать"), u("две"), u("недели")}, 0, 22},
+        {{u("тридцать"), u("первого")}, 0, 31},
+        {{u("тридцать"), u("девять")}, 0, 39},
+        {{u("двадцать"), u("третье")}, 0, 23},
+        {{u("двадцать"), u("четвёртому")}, 0, 24},
+        {{u("двадцатого")}, 0, 20},
+        {{u("пятого")}, 0, 5},
+        {{u("сорок"), u("первого")}, 1, std::nullopt},
+        {{u("сто"), u("два")}, 1, std::nullopt},
+        {{u("двадцать"), u("пятисотого")}, 0, std::nullopt},
         {{u("двадцать"), u("дней")}, 0, 20},
         {{u("десять"), u("пять")}, 0, 10},
         {{u("через"), u("пять")}, 1, 5},

@@ -7,6 +7,9 @@
 #include "platform/SettingsSuite.h"
 #include "settings/SettingsPages.h"
 #include "settings/SettingsScreenModel.h"
+#include "settings/SpeechModelPanel.h"
+#include "cloud/NetStatus.h"
+#include "speech/SpeechModels.h"
 #include "support/TestSupport.h"
 #include "tasks/WorkSchedule.h"
 
@@ -114,7 +117,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     test::ScopedHome home;
     SettingsScreenModel screen;
     const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
-                          "Искусственный интеллект/Своя модель", "Оформление/Помощник",
+                          "Искусственный интеллект/Своя модель", "Запись/Распознавание речи", "Оформление/Помощник",
                           "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
     EXPECT_EQ(screen.page(), "");
@@ -234,7 +237,7 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     file.close();
     const QUrl page = QUrl::fromLocalFile(file.fileName());
     ViewRegistry::shared()->add("page.vocabulary", page);
-    EXPECT_EQ(rowsOf(screen)[4], "Запись/Словарь названий");
+    EXPECT_EQ(rowsOf(screen)[5], "Запись/Словарь названий");
     const auto subtitle = [&] {
         for (const QVariant &s : screen.sections())
             for (const QVariant &r : s.toMap().value("rows").toList())
@@ -279,4 +282,83 @@ TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)
     screen.setInTeam(false);
     EXPECT_TRUE(rowsOf(screen).filter("Команда").isEmpty());
     ViewRegistry::shared()->add("page.team", QUrl());
+}
+
+TEST(SpeechModelRow, TheLineOfEachState)
+{
+    using S = SpeechModelState;
+    const std::pair<S, const char *> cases[] = {
+        {S::missing(), "модель речи не скачана"},
+        {S::waitingWiFi(), "модель речи скачается по Wi‑Fi"},
+        {S::downloading(0), "модель речи скачивается · 0%"},
+        {S::downloading(0.427), "модель речи скачивается · 42%"},
+        {S::paused(0.29), "модель речи на паузе · 29%"},
+        {S::failed("Нет интернета"), "модель речи не скачана · Нет интернета"},
+        {S::ready(), "модель речи готова"},
+    };
+    for (const auto &[state, line] : cases)
+        EXPECT_EQ(speechModelSummary(state), QString::fromUtf8(line)) << line;
+}
+
+TEST(SpeechModelRow, ThePanelOfEachState)
+{
+    using S = SpeechModelState;
+    using A = SpeechModelPanel::Action;
+    struct Case { S state; const char *text; A action; const char *actionText; };
+    const Case cases[] = {
+        {S::missing(), "Не скачана", A::Start, "Скачать"},
+        {S::failed("Не скачалось"), "Не скачалось", A::Start, "Ещё раз"},
+        {S::waitingWiFi(), "Скачается по Wi‑Fi", A::Pause, "Пауза"},
+        {S::downloading(0.5), "Скачивается", A::Pause, "Пауза"},
+        {S::paused(0.5), "На паузе", A::Resume, "Продолжить"},
+        {S::ready(), "Готово", A::None, ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(SpeechModelPanel::stateText(c.state), QString::fromUtf8(c.text)) << c.text;
+        EXPECT_EQ(SpeechModelPanel::action(c.state), c.action) << c.text;
+        EXPECT_EQ(SpeechModelPanel::actionText(c.state), QString::fromUtf8(c.actionText)) << c.text;
+    }
+    // Truncated whole percent; 0.29 × 100 lies just under 29 in binary.
+    const std::pair<double, const char *> percents[] = {
+        {0, "0%"}, {0.004, "0%"}, {0.29, "29%"}, {0.427, "42%"}, {0.999, "99%"}, {1.0, "100%"}, {1.2, "100%"}, {-0.1, "0%"}};
+    for (const auto &[progress, text] : percents)
+        EXPECT_EQ(SpeechModelPanel::percentText(progress), QString::fromUtf8(text)) << progress;
+}
+
+TEST(SpeechModelRow, TheRowAndPanelFollowTheModelThroughStartPauseAndResume)
+{
+    test::ScopedHome home;
+    SettingsSuite settings{"t", home.path() + "/t.json"};
+    ModelHub hub;
+    WiFiGate gate{false};
+    gate.update(false, true); // metered: a start waits and fetches nothing
+    SpeechModels models(&settings, &hub, &gate);
+
+    SettingsScreenModel screen;
+    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), ""); // no models given
+    screen.setSpeech(&models);
+    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи не скачана");
+    screen.choose("Распознавание речи");
+    EXPECT_EQ(screen.page(), "recognition");
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/SpeechModelPage.qml");
+
+    SpeechModelPanel panel;
+    panel.setModels(&models);
+    int changes = 0;
+    QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
+    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Start);
+    panel.act();
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::WaitingWiFi);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи скачается по Wi‑Fi");
+    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Pause);
+    panel.act();
+    ASSERT_TRUE(test::waitFor([&] { return models.whisper().kind == SpeechModelState::Kind::Paused; }));
+    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи на паузе · 0%");
+    EXPECT_TRUE(panel.showsProgress());
+    EXPECT_EQ(panel.percentText(), "0%");
+    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Resume);
+    panel.act();
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::WaitingWiFi);
+    EXPECT_EQ(hub.network()->findChildren<QNetworkReply *>().size(), 0);
 }

@@ -226,6 +226,62 @@ TEST_F(SpeechModelsTest, WiFiLostMidwayPausesWithoutFailingAndStartsAgainWhenItR
     EXPECT_FALSE(sawFailed());
 }
 
+TEST_F(SpeechModelsTest, APauseKeepsThePartialFileAndTheResumeAsksForTheRest)
+{
+    // 20 000 bytes of the weights at once, then a byte a tick: under way
+    // until the pause whatever the machine's speed.
+    server.bytesPerSecond = 200000; // 20 000 bytes a tenth of a second
+    server.throttleAfter[kRepo + "/model.safetensors"] = 20000;
+    auto models = make();
+    bool done = false;
+    auto task = track(models->ensureWhisper(false), done);
+    const QString part = SpeechModels::whisperModelFolder() + "/model.safetensors.part";
+    // The weights come second in the listing's order: with the 36 bytes of
+    // the configuration, 20 036 of the 207 036 bytes are past a twentieth.
+    // Progress is reported on the clock, which the wait moves on.
+    ASSERT_TRUE(test::waitFor([&] {
+        clock->advance(100);
+        return models->whisper().kind == Kind::Downloading && models->whisper().progress >= 0.05;
+    }, 20000)) << models->whisper().progress;
+    models->pauseWhisper();
+    ASSERT_TRUE(test::waitFor([&] { return done; }, 20000));
+    EXPECT_EQ(models->whisper().kind, Kind::Paused);
+    EXPECT_FALSE(sawFailed());
+    const qint64 kept = QFileInfo(part).size();
+    EXPECT_GE(kept, 20000);
+    EXPECT_GE(models->whisper().progress, 0.05); // paused where it stood
+    EXPECT_FALSE(QFile::exists(marker()));
+
+    server.throttleAfter.clear();
+    QCoro::waitFor(models->ensureWhisper(false));
+    ASSERT_EQ(models->whisper().kind, Kind::Ready) << models->whisper().message.toStdString();
+    EXPECT_EQ(server.last("/resolve/main/model.safetensors")->range, "bytes=" + QByteArray::number(kept) + "-");
+    EXPECT_EQ(onDisk("model.safetensors"), server.file(kRepo, "model.safetensors"));
+}
+
+TEST_F(SpeechModelsTest, APauseWhileWaitingForWiFiEndsTheWaitWithoutTraffic)
+{
+    gate.update(false, true);
+    auto models = make();
+    bool done = false;
+    auto task = track(models->ensureWhisper(false), done);
+    ASSERT_EQ(models->whisper().kind, Kind::WaitingWiFi);
+    models->pauseWhisper();
+    ASSERT_TRUE(test::waitFor([&] { return done; }, 20000));
+    EXPECT_EQ(models->whisper(), SpeechModelState::paused(0));
+    EXPECT_TRUE(server.log.empty());
+    EXPECT_EQ(gate.waiterCount(), 0);
+}
+
+TEST_F(SpeechModelsTest, APauseWithNoDownloadChangesNothing)
+{
+    auto models = make();
+    models->pauseWhisper();
+    EXPECT_EQ(models->whisper().kind, Kind::Missing);
+    QCoro::waitFor(models->ensureWhisper(false)); // a pause asked before does not stop a later start
+    EXPECT_EQ(models->whisper().kind, Kind::Ready);
+}
+
 TEST(SpeechModelsRules, ProgressIsPublishedInSteps)
 {
     struct Case { double previous, fraction; bool published; };

@@ -55,4 +55,22 @@ inline QString mutatePhrase(Mutator &m, const QString &valid, const QStringList 
     return pieces.join(QLatin1Char(' '));
 }
 
+// A day of the month (1 to 31) in words, in one of the three cases a date is
+// said in: 0 «двадцать пятого», 1 «двадцать пятое», 2 «двадцать пятому».
+inline QString russianDayInWords(int day, int form)
+{
+    static const char *const stems[] = {"", "перв", "втор", "трет", "четвёрт", "пят", "шест", "седьм", "восьм", "девят",
+                                        "десят", "одиннадцат", "двенадцат", "тринадцат", "четырнадцат", "пятнадцат",
+                                        "шестнадцат", "семнадцат", "восемнадцат", "девятнадцат", "двадцат"};
+    const auto u = [](const char *text) { return QString::fromUtf8(text); };
+    const auto ordinal = [&](int n) {
+        if (n == 3)
+            return u(form == 0 ? "третьего" : form == 1 ? "третье" : "третьему");
+        return u(n == 30 ? "тридцат" : stems[n]) + u(form == 0 ? "ого" : form == 1 ? "ое" : "ому");
+    };
+    if (day <= 20 || day == 30)
+        return ordinal(day);
+    return u(day < 30 ? "двадцать " : "тридцать ") + ordinal(day % 10);
+}
+
 } // namespace dunmar::test

@@ -10,6 +10,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QTemporaryDir home;
     qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
+    // The speech models' hub: a closed loopback port unless a test names its own.
+    if (qgetenv("DUNMAR_SPEECH_HUB").isEmpty())
+        qputenv("DUNMAR_SPEECH_HUB", "https://127.0.0.1:9");
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -101,3 +101,44 @@ TEST(DuePhraseRandom, MutatedDictationGivesWellFormedTasks)
     }
     EXPECT_TRUE(reach.atLeast(70)) << reach.reached << " of " << reach.tried;
 }
+
+// A day of the month said in words gives the day its digits give, whatever
+// the case, the month and the words around it; so does a count of days.
+TEST(DuePhraseRandom, DaysInWordsReadAsTheirDigits)
+{
+    ScopedVirtualClock clock;
+    const QTimeZone berlin("Europe/Berlin");
+    clock->setTimeZone(berlin);
+    const QDateTime now(QDate(2026, 12, 16), QTime(10, 0), berlin);
+    clock->setNow(now);
+    static const char *const months[] = {"января", "февраля", "марта", "апреля", "мая", "июня",
+                                         "июля", "августа", "сентября", "октября", "ноября", "декабря"};
+    static const char *const before[] = {"", "сдать отчёт ", "до ", "к ", "на "};
+    static const char *const after[] = {"", " в офисе", " обязательно"};
+    static const char *const counts[] = {"", "один", "два", "три", "четыре", "пять", "шесть", "семь", "восемь", "девять"};
+    test::Mutator m(20261217);
+    test::ReachCount reach;
+    for (int round = 0; round < 1500; ++round) {
+        const int day = 1 + m.below(31);
+        const QString head = QString::fromUtf8(before[m.below(5)]);
+        const QString tail = QString::fromUtf8(after[m.below(3)]);
+        QString words, digits;
+        if (m.chance(70)) {
+            const QString month = QString::fromUtf8(months[m.below(12)]);
+            words = head + test::russianDayInWords(day, m.below(3)) + u' ' + month + tail;
+            digits = head + QString::number(day) + u' ' + month + tail;
+        } else {
+            // «через двадцать пять дней»: a ten and a unit word.
+            const int n = (m.chance(50) ? 20 : 30) + 1 + m.below(9);
+            const QString count = QString::fromUtf8(n < 30 ? "двадцать " : "тридцать ") + QString::fromUtf8(counts[n % 10]);
+            words = QStringLiteral("через ") + count + QStringLiteral(" дней") + tail;
+            digits = QStringLiteral("через ") + QString::number(n) + QStringLiteral(" дней") + tail;
+        }
+        const auto written = parseDuePhrase(digits, now);
+        reach.count(written.has_value());
+        EXPECT_EQ(parseDuePhrase(words, now), written) << words.toStdString();
+    }
+    // Days a month lacks («31 февраля») give none either way; every other phrase gives a day.
+    EXPECT_EQ(reach.tried, 1500);
+    EXPECT_TRUE(reach.atLeast(90)) << reach.reached << " of " << reach.tried;
+}

@@ -65,9 +65,7 @@ TEST(DuePhrase, RussianRules)
         {"5 марта", wed, QDate(2027, 3, 5)},
         {"в мае", wed, std::nullopt},
         // Number words are whole words; a count beyond them gives no day.
-        {"двадцать пятого мая", wed, std::nullopt},
         {"двадцать мая", wed, QDate(2027, 5, 20)},
-        {"тридцать первого мая", wed, std::nullopt},
         {"через 5 дней", wed, QDate(2026, 12, 21)},
         {"через восемь дней", wed, QDate(2026, 12, 24)},
         {"через девять дней", wed, QDate(2026, 12, 25)},
@@ -78,7 +76,6 @@ TEST(DuePhrase, RussianRules)
         {"через тридцать дней", wed, QDate(2027, 1, 15)},
         {"через две недели", wed, QDate(2026, 12, 30)},
         {"через одну неделю", wed, QDate(2026, 12, 23)},
-        {"через двадцать пять дней", wed, std::nullopt},
         {"через сорок дней", wed, std::nullopt},
         {"через несколько дней", wed, std::nullopt},
         {"через 99999999999 дней", wed, std::nullopt},
@@ -97,6 +94,48 @@ TEST(DuePhrase, RussianRules)
         {"", wed, std::nullopt},
         {"?!.", wed, std::nullopt},
         {"in 3 days", wed, today.addDays(3)}, // handed to the English rules
+    }, false);
+}
+
+// A ten and a unit make one number, in the cases the phrases give a day in:
+// «двадцать пятого» (genitive), «на двадцать пятое», «к двадцать пятому»,
+// and counts «через двадцать один день», «через двадцать одну неделю».
+// Said on Wednesday 16 December 2026.
+TEST(DuePhrase, CompoundNumberWords)
+{
+    ScopedVirtualClock clock;
+    const QDateTime wed = local(2026, 12, 16, 10);
+    runTable({
+        {"двадцать первого мая", wed, QDate(2027, 5, 21)},
+        {"двадцать второго мая", wed, QDate(2027, 5, 22)},
+        {"до двадцать третьего мая", wed, QDate(2027, 5, 23)},
+        {"к двадцать четвёртому мая", wed, QDate(2027, 5, 24)},
+        {"двадцать четвертого мая", wed, QDate(2027, 5, 24)},
+        {"на двадцать пятое мая", wed, QDate(2027, 5, 25)},
+        {"двадцать пятого мая", wed, QDate(2027, 5, 25)},
+        {"двадцать шестого мая", wed, QDate(2027, 5, 26)},
+        {"двадцать седьмого мая", wed, QDate(2027, 5, 27)},
+        {"двадцать восьмого мая", wed, QDate(2027, 5, 28)},
+        {"двадцать девятого мая", wed, QDate(2027, 5, 29)},
+        {"тридцатого мая", wed, QDate(2027, 5, 30)},
+        {"тридцать первого мая", wed, QDate(2027, 5, 31)},
+        {"тридцать первого декабря", wed, QDate(2026, 12, 31)},
+        {"двадцать пятого декабря", wed, QDate(2026, 12, 25)},
+        // Already past this year: the next year's.
+        {"двадцать первого ноября", wed, QDate(2027, 11, 21)},
+        {"пятого мая", wed, QDate(2027, 5, 5)},
+        {"третьего марта", wed, QDate(2027, 3, 3)},
+        {"через двадцать один день", wed, QDate(2027, 1, 6)},
+        {"через двадцать пять дней", wed, QDate(2027, 1, 10)},
+        {"через тридцать два дня", wed, QDate(2027, 1, 17)},
+        {"через двадцать одну неделю", wed, QDate(2027, 5, 12)},
+        {"через двадцать две недели", wed, QDate(2027, 5, 19)},
+        // A day no month has, or a number the table lacks: no day.
+        {"тридцать первого апреля", wed, std::nullopt},
+        {"тридцать второго мая", wed, std::nullopt},
+        {"сорок первого мая", wed, std::nullopt},
+        {"двадцать пятисотого мая", wed, std::nullopt},
+        {"через сорок один день", wed, std::nullopt},
     }, false);
 }
 

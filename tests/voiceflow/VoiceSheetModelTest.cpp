@@ -80,6 +80,63 @@ TEST_F(VoiceSheetTest, StoppingTheAnalysisOfANote)
     EXPECT_FALSE(QFileInfo::exists(file));
 }
 
+// A row carries what the pane shows of a task: the note, the suggested-due
+// mark, the repeat label, each empty when the task lacks it, and the badge's
+// priority.
+TEST(VoiceSheetRules, TaskRowsOfTheNoteResult)
+{
+    const auto taskOf = [](const char *title, std::optional<QString> note, bool suggested, std::optional<RepeatRule> rule,
+                           TaskItem::Priority priority) {
+        TaskItem t;
+        t.title = QString::fromUtf8(title);
+        t.note = std::move(note);
+        t.dueSuggested = suggested;
+        t.repeatRule = rule;
+        t.priority = priority;
+        return t;
+    };
+    const struct {
+        TaskItem task;
+        const char *note, *suggested, *repeat, *priority;
+    } cases[] = {
+        {taskOf("Позвонить Ивану", QString::fromUtf8("про счёт"), true, RepeatRule{RepeatRule::Unit::Week, 1},
+                TaskItem::Priority::Urgent),
+         "про счёт", "срок предложен", "каждую неделю", "urgent"},
+        {taskOf("Купить хлеб", std::nullopt, false, std::nullopt, TaskItem::Priority::Later), "", "", "", "later"},
+        {taskOf("Сдать отчёт", std::nullopt, true, std::nullopt, TaskItem::Priority::Important), "", "срок предложен", "",
+         "important"},
+        {taskOf("Полить цветы", std::nullopt, false, RepeatRule{RepeatRule::Unit::Day, 3}, TaskItem::Priority::Later), "", "",
+         "раз в 3 дня", "later"},
+    };
+    for (const auto &c : cases) {
+        const QVariantMap row = VoiceSheetModel::taskRow(c.task);
+        const std::string title = c.task.title.toStdString();
+        EXPECT_EQ(row["title"].toString(), c.task.title);
+        EXPECT_EQ(row["id"].toString(), c.task.id.toString(QUuid::WithoutBraces)) << title;
+        EXPECT_EQ(row["note"].toString(), QString::fromUtf8(c.note)) << title;
+        EXPECT_EQ(row["suggested"].toString(), QString::fromUtf8(c.suggested)) << title;
+        EXPECT_EQ(row["repeat"].toString(), QString::fromUtf8(c.repeat)) << title;
+        EXPECT_EQ(row["priority"].toString(), QString::fromUtf8(c.priority)) << title;
+    }
+}
+
+TEST_F(VoiceSheetTest, ANoteWithoutTasksSaysSo)
+{
+    // Before any result: nothing found yet.
+    EXPECT_EQ(sheet.emptyTasksText(), QString::fromUtf8("Дел в записи не нашлось — резюме сохранится в заметках."));
+    run(flow.start(VoiceKind::Note));
+    live->say(QString::fromUtf8("сегодня хорошая погода").split(u' '));
+    run(flow.stop());
+    settle();
+    ASSERT_EQ(sheet.pane(), QStringLiteral("noteResult"));
+    ASSERT_TRUE(flow.noteResult());
+    ASSERT_TRUE(flow.noteResult()->tasks.isEmpty());
+    EXPECT_EQ(sheet.emptyTasksText(), QString::fromUtf8("Дел в записи не нашлось — резюме сохранится в заметках."));
+    EXPECT_EQ(sheet.taskCaption(), QString::fromUtf8("Задачи · 0 · по дням"));
+    EXPECT_TRUE(sheet.taskGroups().isEmpty());
+    EXPECT_EQ(sheet.addLabel(), QString::fromUtf8("Готово"));
+}
+
 TEST_F(VoiceSheetTest, AcceptingTheNoteAddsItsTasks)
 {
     run(flow.start(VoiceKind::Note));
@@ -92,6 +149,7 @@ TEST_F(VoiceSheetTest, AcceptingTheNoteAddsItsTasks)
     EXPECT_EQ(sheet.addLabel(), VoiceSheetModel::addLabelFor(n, false));
     EXPECT_EQ(sheet.taskCaption(), QStringLiteral("Задачи · %1 · по дням").arg(n));
     EXPECT_FALSE(sheet.taskGroups().isEmpty());
+    EXPECT_EQ(sheet.emptyTasksText(), QString());
     nav.setSheet(AppSheet::of(AppSheet::Kind::Voice));
     acceptVoiceResult(flow, nav, true);
     EXPECT_EQ(tasks.tasks().size(), n);

@@ -408,6 +408,14 @@
         <translation>suggested</translation>
     </message>
     <message>
+        <source>срок предложен</source>
+        <translation>due date suggested</translation>
+    </message>
+    <message>
+        <source>Дел в записи не нашлось — резюме сохранится в заметках.</source>
+        <translation>No tasks in the recording — the summary will be kept in notes.</translation>
+    </message>
+    <message>
         <source>Подробностей нет — только название.</source>
         <translation>No details — just the title.</translation>
     </message>
@@ -4633,6 +4641,58 @@ Open questions:</translation>
     <message>
         <source>Скачать модель речи</source>
         <translation>Download the speech model</translation>
+    </message>
+    <message>
+        <source>Скачать</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Скачается по Wi‑Fi</source>
+        <translation>Will download over Wi‑Fi</translation>
+    </message>
+    <message>
+        <source>Модели</source>
+        <translation>Models</translation>
+    </message>
+    <message>
+        <source>Речь</source>
+        <translation>Speech</translation>
+    </message>
+    <message>
+        <source>Русский, с пунктуацией · 0,6 ГБ</source>
+        <translation>Russian, with punctuation · 0.6 GB</translation>
+    </message>
+    <message>
+        <source>Не скачана</source>
+        <translation>Not downloaded</translation>
+    </message>
+    <message>
+        <source>Скачивается</source>
+        <translation>Downloading</translation>
+    </message>
+    <message>
+        <source>На паузе</source>
+        <translation>Paused</translation>
+    </message>
+    <message>
+        <source>модель речи не скачана</source>
+        <translation>speech model not downloaded</translation>
+    </message>
+    <message>
+        <source>модель речи готова</source>
+        <translation>speech model ready</translation>
+    </message>
+    <message>
+        <source>модель речи скачивается · </source>
+        <translation>speech model downloading · </translation>
+    </message>
+    <message>
+        <source>модель речи на паузе · </source>
+        <translation>speech model paused · </translation>
+    </message>
+    <message>
+        <source>Распознавание речи</source>
+        <translation>Speech recognition</translation>
     </message>
 </context>
 </TS>
