@@ -141,6 +141,7 @@ void pageSwitches(benchmark::State &state)
         }
         const double back = timed([&] { world.key("Escape"); });
         if (back < 0) {
+            std::fprintf(stderr, "%s\n", world.logTail().constData());
             state.SkipWithError("no frame of the page after the settings");
             return;
         }

@@ -12,7 +12,13 @@ Item {
     id: screen
     objectName: "appScreen"
 
-    TabScreen { id: decide; width: screen.width } // the window's width decides the inspector
+    // The root branch this screen shows ("app" or "page"); it holds its last
+    // page while the model's screen belongs to the other one.
+    property string branch
+    // The stack's name for the screen (its branch and look).
+    property string key
+
+    TabScreen { id: decide; width: screen.width; branch: screen.branch } // the window's width decides the inspector
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
@@ -21,8 +27,12 @@ Item {
         ViewSlot {
             id: sidebar
             objectName: "sidebarSlot"
-            // Kept while a full page hides it, so that coming back costs no new sidebar.
-            view: "slot.sidebar"
+            // Made once it first shows (a screen for the settings alone never
+            // shows it), then kept while a full page hides it, so that coming
+            // back costs no new sidebar.
+            property bool made: false
+            view: made || decide.sidebarShown ? "slot.sidebar" : ""
+            onLoaded: made = true
             height: parent.height
             visible: decide.sidebarShown
         }
@@ -132,19 +142,97 @@ Item {
                         contentHeight: tabContent.height + 2 + (scrollsItself ? 0 : 24)
                         // A tab with its own list (scrollsItself) fills the view and scrolls alone.
                         readonly property bool scrollsItself: tabContent.item !== null && tabContent.item.scrollsItself === true
-                        ViewSlot {
+                        // Each tab visited is kept, hidden while another shows, so that
+                        // coming back to it makes nothing anew.
+                        Item {
                             id: tabContent
                             objectName: "tabContent"
                             x: 16
                             y: 2
                             width: scroll.availableWidth - 32
-                            view: decide.tabView
-                            properties: decide.tabProperties
-                            onLoaded: {
-                                const shown = item
-                                shown.width = Qt.binding(() => tabContent.width)
-                                shown.height = Qt.binding(() => shown.scrollsItself === true ? scroll.availableHeight - 2 : shown.implicitHeight)
-                                appear.restart()
+                            height: item ? item.height : 0
+                            readonly property string view: decide.tabView
+                            readonly property bool offered: (ViewRegistry.names, view !== "" && ViewRegistry.url(view).toString() !== "")
+                            property Item shownSlot: null
+                            readonly property QtObject item: shownSlot ? shownSlot.item : null
+
+                            // Tabs are made only where the tab column shows.
+                            property var kept: []
+                            function keep() {
+                                if (view === "" || decide.mainPage !== "tab" || kept.some(slot => slot.view === view))
+                                    return
+                                kept.push(keptSlot.createObject(tabContent, { view: view, width: tabContent.width }))
+                            }
+                            onViewChanged: {
+                                keep()
+                                if (item)
+                                    appear.restart()
+                            }
+                            Connections {
+                                target: decide
+                                function onChanged() { tabContent.keep() }
+                            }
+                            Component.onCompleted: keep()
+
+                            // Once the main screen has shown, the other offered tabs are
+                            // made one after another in the background, so that the first
+                            // visit to each finds it made.
+                            function makeAhead() {
+                                if (kept.some(slot => slot.status === Loader.Loading))
+                                    return
+                                const next = decide.tabs.map(tab => "tab." + tab).find(name => !kept.some(slot => slot.view === name))
+                                if (next === undefined)
+                                    ahead.stop()
+                                else
+                                    kept.push(keptSlot.createObject(tabContent, { view: next, width: tabContent.width }))
+                            }
+                            Timer {
+                                id: ahead
+                                interval: 1000
+                                repeat: true
+                                onTriggered: tabContent.makeAhead()
+                            }
+                            // Started by the screen's first frame, so that the start is not delayed.
+                            Connections {
+                                target: screen.branch === "app" ? screen.Window.window : null
+                                enabled: !ahead.running && tabContent.kept.length < decide.tabs.length
+                                function onFrameSwapped() { ahead.start() }
+                            }
+
+                            Component {
+                                id: keptSlot
+                                ViewSlot {
+                                    id: kept
+                                    readonly property bool shown: view === tabContent.view
+                                    // Made in steps while hidden; a tab shown is finished at once.
+                                    ahead: !shown
+                                    properties: decide.tabPropertiesOf(view)
+                                    visible: shown
+                                    // Made at the column's width, then following it only while in
+                                    // sight: a hidden tab is laid out again once it shows, not at
+                                    // every change of the column (a desk page, the inspector, the
+                                    // column's width animating).
+                                    readonly property bool follows: shown && tabColumn.visible
+                                    function follow() { if (follows) width = tabContent.width }
+                                    onFollowsChanged: follow()
+                                    Connections {
+                                        target: tabContent
+                                        function onWidthChanged() { kept.follow() }
+                                    }
+                                    onShownChanged: if (shown) tabContent.shownSlot = kept
+                                    Component.onCompleted: {
+                                        follow()
+                                        if (shown)
+                                            tabContent.shownSlot = kept
+                                    }
+                                    onLoaded: {
+                                        const made = item
+                                        made.width = Qt.binding(() => kept.width)
+                                        made.height = Qt.binding(() => made.scrollsItself === true ? scroll.availableHeight - 2 : made.implicitHeight)
+                                        if (shown)
+                                            appear.restart()
+                                    }
+                                }
                             }
                             ParallelAnimation {
                                 id: appear
@@ -159,7 +247,10 @@ Item {
             ViewSlot {
                 id: inspectorSlot
                 objectName: "inspectorSlot"
-                view: "slot.inspector"
+                // Made once the main screen first wants it, then kept.
+                property bool made: false
+                view: made || decide.inspectorShown ? "slot.inspector" : ""
+                onLoaded: made = true
                 x: parent.width - 330
                 width: 330
                 height: parent.height

@@ -25,16 +25,25 @@ Item {
     property string shownKey: ""
     onContentKeyChanged: switchScreen()
 
+    // A page (plan, settings) comes over the main screen of the same look,
+    // which stays made beneath it and shows again when the page goes; any
+    // other change replaces the whole stack.
     function switchScreen() {
         if (contentKey === shownKey)
             return
         shownKey = contentKey
         ViewEnvironment.nightNap = routing.nightNap
         const component = branch === "onboarding" ? onboarding : appScreen
+        const properties = { key: contentKey, branch: branch }
+        const still = ViewEnvironment.reduceMotion
         if (screens.depth === 0)
-            screens.push(component, {}, StackView.Immediate)
+            screens.push(component, properties, StackView.Immediate)
+        else if (branch === "page" && screens.depth === 1 && screens.currentItem.key === "app:" + routing.contentToken)
+            screens.push(component, properties, still ? StackView.Immediate : StackView.PushTransition)
+        else if (screens.depth === 2 && screens.get(0).key === contentKey)
+            screens.pop(still ? StackView.Immediate : StackView.PopTransition)
         else
-            screens.replace(component, {}, ViewEnvironment.reduceMotion ? StackView.Immediate : StackView.ReplaceTransition)
+            screens.replace(null, component, properties, still ? StackView.Immediate : StackView.ReplaceTransition)
     }
     Component.onCompleted: switchScreen()
 
@@ -51,7 +60,13 @@ Item {
     Component { id: appScreen; MainScreen { enabled: root.current(StackView.status) } }
     Component {
         id: onboarding
-        ViewSlot { objectName: "onboardingSlot"; view: "screen.onboarding"; enabled: root.current(StackView.status) }
+        ViewSlot {
+            objectName: "onboardingSlot"
+            property string key
+            property string branch
+            view: "screen.onboarding"
+            enabled: root.current(StackView.status)
+        }
     }
 
     StackView {
@@ -59,13 +74,22 @@ Item {
         objectName: "screenContent"
         anchors.fill: parent
         readonly property string shown: root.shownKey
-        replaceEnter: Transition {
+        // Every change of screen fades the new one in over the old one.
+        replaceEnter: enter
+        replaceExit: exit
+        pushEnter: enter
+        pushExit: exit
+        popEnter: enter
+        popExit: exit
+        Transition {
+            id: enter
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
                 NumberAnimation { property: "scale"; from: 0.985; to: 1; duration: 250; easing.type: Easing.OutQuad }
             }
         }
-        replaceExit: Transition {
+        Transition {
+            id: exit
             ParallelAnimation {
                 NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 250; easing.type: Easing.OutQuad }
                 NumberAnimation { property: "scale"; from: 1; to: 0.985; duration: 250; easing.type: Easing.OutQuad }

@@ -35,9 +35,14 @@ Q_SIGNALS:
 TabScreen::TabScreen(QObject *parent)
     : QObject(parent)
     , m_model(AppModel::shared())
+    , m_screen(m_model->screen())
 {
-    for (auto signal : {&AppModel::screenChanged, &AppModel::deskChanged, &AppModel::tabChanged,
-                        &AppModel::showRemindersChanged, &AppModel::showProjectsChanged})
+    connect(m_model, &AppModel::screenChanged, this, [this] {
+        follow();
+        Q_EMIT changed();
+    });
+    for (auto signal : {&AppModel::deskChanged, &AppModel::tabChanged, &AppModel::showRemindersChanged,
+                        &AppModel::showProjectsChanged})
         connect(m_model, signal, this, &TabScreen::changed);
     connect(ViewRegistry::shared(), &ViewRegistry::changed, this, &TabScreen::changed);
     connect(CountsNotifier::shared(), &CountsNotifier::changed, this, &TabScreen::changed);
@@ -52,6 +57,22 @@ void TabScreen::setCountSource(std::function<TabCounts()> source)
 void TabScreen::countsChanged()
 {
     Q_EMIT CountsNotifier::shared()->changed();
+}
+
+void TabScreen::setBranch(const QString &branch)
+{
+    if (branch == m_branch)
+        return;
+    m_branch = branch;
+    follow();
+    Q_EMIT changed();
+}
+
+void TabScreen::follow()
+{
+    const AppScreen screen = m_model->screen();
+    if (m_branch.isEmpty() || ShellPages::rootBranch(screen, ShellPages::registry()) == m_branch)
+        m_screen = screen;
 }
 
 void TabScreen::setWidth(double w)
@@ -182,27 +203,27 @@ QString TabScreen::subtitle() const
 
 bool TabScreen::sidebarShown() const
 {
-    return sidebarShownFor(m_model->screen());
+    return sidebarShownFor(m_screen);
 }
 
 bool TabScreen::inspectorShown() const
 {
-    return inspectorShownFor(m_width, m_model->screen(), shownDesk());
+    return inspectorShownFor(m_width, m_screen, shownDesk());
 }
 
 double TabScreen::maxColumnWidth() const
 {
-    return maxColumnWidthFor(m_model->screen(), shownDesk());
+    return maxColumnWidthFor(m_screen, shownDesk());
 }
 
 QString TabScreen::mainPage() const
 {
-    return ShellPages::mainPage(m_model->screen(), m_model->desk(), ShellPages::registry());
+    return ShellPages::mainPage(m_screen, m_model->desk(), ShellPages::registry());
 }
 
 QVariantMap TabScreen::pageProperties() const
 {
-    return ShellPages::pageProperties(mainPage(), m_model->screen(), m_model->desk());
+    return ShellPages::pageProperties(mainPage(), m_screen, m_model->desk());
 }
 
 QString TabScreen::tabView() const
@@ -214,6 +235,15 @@ QString TabScreen::tabView() const
 QVariantMap TabScreen::tabProperties() const
 {
     return ShellPages::tabProperties(shownTab());
+}
+
+QVariantMap TabScreen::tabPropertiesOf(const QString &view) const
+{
+    const QString prefix = QStringLiteral("tab.");
+    if (!view.startsWith(prefix))
+        return {};
+    const auto tab = AppTab::fromRaw(view.mid(prefix.size()));
+    return tab ? ShellPages::tabProperties(*tab) : QVariantMap();
 }
 
 } // namespace dunmar

@@ -35,6 +35,10 @@ class TabScreen : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY changed)
+    // The root branch of the screen this serves ("app" or "page"): while the
+    // model's screen belongs to another branch, the last one of its own is
+    // shown. Empty: the model's screen, whatever it is.
+    Q_PROPERTY(QString branch READ branch WRITE setBranch NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool sidebarShown READ sidebarShown NOTIFY changed)
@@ -79,6 +83,8 @@ public:
 
     double width() const { return m_width; }
     void setWidth(double w);
+    QString branch() const { return m_branch; }
+    void setBranch(const QString &branch);
     QString title() const;
     QString subtitle() const;
     bool sidebarShown() const;
@@ -91,6 +97,8 @@ public:
     // first offered one); empty when no tab is offered.
     QString tabView() const;
     QVariantMap tabProperties() const;
+    // What the view of a tab gets, by the tab's view name ("tab.messages").
+    Q_INVOKABLE QVariantMap tabPropertiesOf(const QString &view) const;
     AppTab::Value shownTab() const;
     QStringList tabs() const { return offeredTabs(); }
 
@@ -99,9 +107,13 @@ Q_SIGNALS:
 
 private:
     AppDesk shownDesk() const;
+    // Takes the model's screen when it belongs to this branch.
+    void follow();
 
     AppModel *m_model;
     double m_width = 0;
+    QString m_branch;
+    AppScreen m_screen;
 };
 
 } // namespace dunmar

@@ -6,8 +6,9 @@ import Dunmar.Model
 // empty while no area offers the view. The view is made anew when the name
 // or the properties change (another record); a registry change that leaves
 // its file as it was keeps it and its state. The view is handed the app
-// model as `app`.
-Loader {
+// model as `app`, always at its creation. While `ahead`, it is made in steps
+// in the background.
+StepLoader {
     id: slot
     property string view
     property var properties: ({})
@@ -19,11 +20,7 @@ Loader {
         open: true
         source: slot.viewUrl
         properties: slot.properties
-        onMake: (source, properties) => {
-            slot.source = ""
-            if (source.toString() !== "")
-                slot.setSource(source, Object.assign({ app: AppModel }, properties))
-        }
+        onMake: (source, properties) => slot.make(source, Object.assign({ app: AppModel }, properties))
     }
     onStatusChanged: if (status === Loader.Error) hosted.failed()
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Tasks
 import Dunmar.Plans.Models
@@ -37,11 +38,66 @@ ListView {
         onTriggered: plans.refresh()
     }
 
+    // Card i takes the keyboard, made and scrolled to first. False when
+    // there is no such card.
+    function focusCardAt(i, reason) {
+        if (i < 0 || i >= count)
+            return false
+        positionViewAtIndex(i, ListView.Contain)
+        const item = itemAtIndex(i)
+        if (!item)
+            return false
+        item.focusCard(reason)
+        return true
+    }
+    function holds(within, item) {
+        for (let p = item; p; p = p.parent) {
+            if (p === within)
+                return true
+        }
+        return false
+    }
+    // Out of the cards: forward, to the first control after the list;
+    // back, to the header's last control or, without one, the one before.
+    function focusOutside(forward) {
+        const door = headerItem ? headerItem.cardsDoor : null
+        if (!door)
+            return false
+        let item = door.nextItemInFocusChain(forward)
+        for (let n = 0; item && item !== door && n < 500; ++n) {
+            if (forward ? !holds(tab, item) : (!holds(tab, item) || holds(headerItem, item))) {
+                item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                return true
+            }
+            item = item.nextItemInFocusChain(forward)
+        }
+        return false
+    }
+    // The list itself holds the keyboard when the card that had it was
+    // scrolled away: Tab goes to the first card in sight, Shift+Tab to the last.
+    function cardInSight(forward) {
+        for (let d = 1; d < height; d += 6) {
+            const i = indexAt(width / 2, forward ? contentY + d : contentY + height - d)
+            if (i >= 0)
+                return i
+        }
+        return forward ? 0 : count - 1
+    }
+    Keys.onTabPressed: event => {
+        event.accepted = Window.activeFocusItem === tab
+            && (focusCardAt(cardInSight(true), Qt.TabFocusReason) || focusOutside(true))
+    }
+    Keys.onBacktabPressed: event => {
+        event.accepted = Window.activeFocusItem === tab
+            && (focusCardAt(cardInSight(false), Qt.BacktabFocusReason) || focusOutside(false))
+    }
+
     // A pin or a delete moves the cards below it.
     move: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
     displaced: Transition { NumberAnimation { property: "y"; duration: 300; easing.type: Easing.OutCubic } }
 
     header: Column {
+        readonly property Item cardsDoor: cardsDoor
         width: tab.width
         spacing: 12
         bottomPadding: plans.empty ? 0 : 12
@@ -120,6 +176,35 @@ ListView {
             title: qsTranslate("Dunmar", "Планов пока нет")
             text: qsTranslate("Dunmar", "Запишите совещание — Дунмар различит голоса, напишет выжимку и разложит задачи по этапам.")
         }
+
+        // The cards are out of the window's chain (made and reused in any
+        // order): the chain comes here past the header's controls, and Tab
+        // goes on to the first card, Shift+Tab from after the list to the last.
+        T.Control {
+            id: cardsDoor
+            objectName: "plansCardsDoor"
+            width: 0; height: 0
+            focusPolicy: Qt.TabFocus
+            Accessible.ignored: true
+            // Passed on once the window is done moving the focus here.
+            property int enteredBy: Qt.OtherFocusReason
+            onActiveFocusChanged: {
+                if (activeFocus) {
+                    enteredBy = focusReason
+                    Qt.callLater(passOn)
+                }
+            }
+            function passOn() {
+                if (!activeFocus)
+                    return
+                if (enteredBy === Qt.BacktabFocusReason) {
+                    if (!tab.focusCardAt(tab.count - 1, Qt.BacktabFocusReason))
+                        tab.focusOutside(false)
+                } else if (!tab.focusCardAt(0, Qt.TabFocusReason)) {
+                    tab.focusOutside(true)
+                }
+            }
+        }
     }
 
     footer: Item { width: tab.width; height: 24 }
@@ -160,26 +245,31 @@ ListView {
         Accessible.name: row.title
         onPin: plans.togglePin(key)
         onRemove: app.deleteMeeting(key)
-        // Delegates are reused: one set aside shuts its actions and leaves
-        // the accessible tree until it shows a card again.
+        // Delegates are reused: one set aside shuts its actions, gives the
+        // keyboard back to the list and leaves the screen and the accessible
+        // tree until it shows a card again.
         property bool pooled: false
-        ListView.onPooled: { close(); pooled = true }
-        ListView.onReused: pooled = false
+        ListView.onPooled: {
+            close()
+            if (planCard.activeFocus) {
+                planCard.focus = false
+                tab.forceActiveFocus(Qt.OtherFocusReason)
+            }
+            pooled = true
+            visible = false
+        }
+        ListView.onReused: {
+            pooled = false
+            visible = true
+        }
         Accessible.ignored: pooled
 
-        // Tab goes on to the next card (made and scrolled to first); past the
-        // ends, on along the window's chain.
+        // Tab goes on to the next card in the list's order; past the last,
+        // out of the list, and Shift+Tab past the first, to the header.
         function focusNeighbour(step, event) {
-            const next = index + step
-            if (next < 0 || next >= tab.count) {
-                event.accepted = false
-                return
-            }
-            tab.positionViewAtIndex(next, ListView.Contain)
-            const item = tab.itemAtIndex(next)
-            event.accepted = item !== null
-            if (item)
-                item.focusCard(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+            event.accepted = true
+            if (!tab.focusCardAt(index + step, step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason))
+                tab.focusOutside(step > 0)
         }
         function focusCard(reason) { planCard.forceActiveFocus(reason) }
 
@@ -192,6 +282,8 @@ ListView {
             onDeleteKey: swipeRow.requestDelete()
             onMenu: (x, y) => { actions.target = swipeRow; actions.popup(planCard, x, y) }
             Accessible.ignored: swipeRow.pooled
+            // A click still gives the keyboard; Tab is steered by the list.
+            focusPolicy: Qt.ClickFocus
             Keys.onTabPressed: event => swipeRow.focusNeighbour(1, event)
             Keys.onBacktabPressed: event => swipeRow.focusNeighbour(-1, event)
             // A card the keyboard reaches is scrolled into view.

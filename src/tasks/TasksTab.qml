@@ -17,18 +17,31 @@ Item {
     readonly property bool scrollsItself: !app.nav.showProjects
     implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
 
-    // The project boards' home, while the page lists the boards (offered by their area).
-    Loader {
+    // The project boards' home, while the page lists the boards (offered by
+    // their area). Made the first time the boards show, or in the background a
+    // while after the tab was made, and kept, hidden, while the list shows, as
+    // the list is kept while the boards show.
+    StepLoader {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
-        active: app.nav.showProjects && viewUrl.toString() !== ""
-        visible: active
-        function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+        property bool made: false
+        ahead: !app.nav.showProjects
+        Timer {
+            interval: 4000
+            running: !projectsPage.made
+            onTriggered: projectsPage.made = true
+        }
+        active: (made || app.nav.showProjects) && viewUrl.toString() !== ""
+        visible: active && app.nav.showProjects
+        function reload() { if (source.toString() !== viewUrl.toString()) make(viewUrl, { app: tab.app }) }
         onViewUrlChanged: reload()
         Component.onCompleted: reload()
-        onLoaded: item.width = Qt.binding(() => projectsPage.width)
+        onLoaded: {
+            made = true
+            item.width = Qt.binding(() => projectsPage.width)
+        }
     }
 
     TasksTabModel {
@@ -88,7 +101,9 @@ Item {
         anchors.fill: parent
         visible: !app.nav.showProjects
         clip: true
-        model: visible ? tabModel.rows : null
+        // Let go while the boards show (the tab then takes their height, which
+        // the hidden list would fill with rows); kept while the shell hides the tab.
+        model: !app.nav.showProjects ? tabModel.rows : null
         delegate: rowDelegate
         keyNavigationEnabled: false
         cacheBuffer: 400
@@ -180,7 +195,7 @@ Item {
                     Column {
                         id: archiveRows
                         width: parent.width
-                        Repeater { model: archiveList.visible ? tabModel.archiveRows : null; delegate: rowDelegate }
+                        Repeater { model: tabModel.hasArchive && tabModel.archiveOpen ? tabModel.archiveRows : null; delegate: rowDelegate }
                     }
                 }
 

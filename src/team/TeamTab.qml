@@ -35,7 +35,9 @@ FocusScope {
         listed: tab.openStep >= 2
     }
 
-    Component.onCompleted: tabModel.appeared()
+    // Each time the tab comes into sight (it may be made ahead, hidden).
+    Component.onCompleted: if (visible) tabModel.appeared()
+    onVisibleChanged: if (visible) tabModel.appeared()
 
     // The tab opens in steps, one a frame: the composer, then the board and
     // the people, then the list worked out, then its rows made.

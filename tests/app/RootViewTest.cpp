@@ -8,16 +8,19 @@
 #include "team/HandOffOpener.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "support/FileSizeLimit.h"
+#include "support/HeldViewServer.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -47,6 +50,7 @@ protected:
     void TearDown() override
     {
         ViewRegistry::shared()->add("tab.plans", {});
+        ViewRegistry::shared()->add("tab.team", {});
         ViewRegistry::shared()->add("sheet.reminder", {});
         ViewRegistry::shared()->add("cover.support", {});
         ViewRegistry::shared()->add("cover.person", {});
@@ -494,17 +498,17 @@ TEST_F(RootViewTest, ThePlanPageShowsTheMeetingItWasOpenedWith)
     }
 }
 
-// The page that replaces the main screen has the keyboard, on the first trip
-// and on those after a way back. The leaving screen follows the same request
-// while it fades and makes the page too; it never takes the focus, which would
-// go with it.
+// The page that comes over the main screen has the keyboard, on the first
+// trip and on those after a way back. The main screen stays beneath it, holding
+// its own page, and never takes the focus, which would go with it.
 TEST_F(RootViewTest, ThePageThatReplacesTheScreenHasTheKeyboard)
 {
     ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
     QQuickItem *screens = item("screenContent");
     const auto settled = [&](int pages) {
         return test::waitFor([&] {
-            return !screens->property("busy").toBool() && window->findChildren<QQuickItem *>("appScreen").size() == 1
+            return !screens->property("busy").toBool()
+                   && window->findChildren<QQuickItem *>("appScreen").size() == 1 + pages
                    && window->findChildren<QQuickItem *>("testPage").size() == pages;
         });
     };
@@ -601,4 +605,165 @@ TEST_F(RootViewTest, EachPromptComesUpWithTheConfirmButtonsFocus)
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(model->prompt().isEmpty());
     EXPECT_TRUE(confirmed);
+}
+
+// A tab once shown is kept: another tab or a page over the main screen hides
+// it, and coming back shows the same view, not one made anew.
+TEST_F(RootViewTest, AVisitedTabIsKeptWhileOthersShow)
+{
+    ViewRegistry::shared()->add("tab.team", QUrl("qrc:/testviews/TestListTab.qml"));
+    ViewRegistry::shared()->add("screen.plan", QUrl("qrc:/testviews/TestPage.qml"));
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    QPointer<QQuickItem> plans = item("testTab");
+
+    model->setTab(AppTab::Value::Team);
+    ASSERT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr && item("testListTab")->isVisible(); }));
+    QPointer<QQuickItem> team = item("testListTab");
+    ASSERT_FALSE(plans.isNull());
+    EXPECT_FALSE(plans->isVisible());
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), team.data());
+
+    model->setTab(AppTab::Value::Plans);
+    EXPECT_TRUE(test::waitFor([&] { return plans && plans->isVisible(); }));
+    EXPECT_FALSE(team->isVisible());
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), plans.data());
+
+    // A page over the main screen and back.
+    QQuickItem *screens = item("screenContent");
+    model->openMeetingPlan(QUuid::createUuid());
+    ASSERT_TRUE(test::waitFor([&] { return item("testPage") != nullptr && !screens->property("busy").toBool(); }));
+    EXPECT_FALSE(plans->isVisible());
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_TRUE(test::waitFor([&] { return item("testPage") == nullptr && !screens->property("busy").toBool(); }));
+    ASSERT_FALSE(plans.isNull()) << "made anew";
+    EXPECT_TRUE(plans->isVisible());
+    EXPECT_FALSE(team.isNull());
+    EXPECT_EQ(window->findChildren<QQuickItem *>("testTab").size(), 1);
+    ViewRegistry::shared()->add("tab.team", {});
+}
+
+namespace {
+
+// A shown text of the item's tree that reads text.
+bool showsText(QQuickItem *root, const QString &text)
+{
+    if (!root || !root->isVisible())
+        return false;
+    if (root->property("text").toString() == text)
+        return true;
+    const auto children = root->childItems();
+    return std::any_of(children.begin(), children.end(), [&](QQuickItem *child) { return showsText(child, text); });
+}
+
+} // namespace
+
+// A kept tab follows its data while hidden: a task added while the settings
+// cover the main screen is in the same tasks list once it shows again.
+TEST_F(RootViewTest, AKeptTabShowsWhatChangedWhileItWasHidden)
+{
+    QQuickItem *screens = item("screenContent");
+    const auto settled = [&] { return !screens->property("busy").toBool(); };
+    model->setTab(AppTab::Value::Tasks);
+    ASSERT_TRUE(test::waitFor([&] { return settled() && item("tasksList") && item("tasksList")->isVisible(); }));
+    QPointer<QQuickItem> list = item("tasksList");
+
+    model->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    ASSERT_TRUE(test::waitFor([&] { return settled() && screens->property("depth").toInt() == 2 && !list->isVisible(); }));
+    TaskItem task;
+    task.title = QStringLiteral("Позвонить в типографию");
+    model->tasks()->add({task});
+
+    model->setScreen(AppScreen::of(AppScreen::Kind::App));
+    ASSERT_TRUE(test::waitFor([&] { return settled() && list && list->isVisible(); })) << "made anew";
+    EXPECT_EQ(list.data(), item("tasksList"));
+    EXPECT_TRUE(test::waitFor([&] { return showsText(list, task.title); }));
+    model->tasks()->remove(task);
+}
+
+// A hidden kept tab is not laid out again while the column changes width; it
+// takes the column's width when it shows again.
+TEST_F(RootViewTest, AHiddenTabKeepsItsWidthUntilItShows)
+{
+    ViewRegistry::shared()->add("tab.team", QUrl("qrc:/testviews/TestListTab.qml"));
+    QQuickItem *column = item("mainColumn");
+    QQuickItem *content = item("tabContent");
+    // The column has come to the width the window gives it (it moves there).
+    const auto settled = [&] {
+        const double room = column->parentItem()->width() - (window->width() >= TabScreen::inspectorMinWidth ? 330 : 0);
+        return column->width() == std::min(TabScreen::tabColumnCap, room);
+    };
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr && settled(); }));
+    QPointer<QQuickItem> plans = item("testTab");
+    ASSERT_TRUE(test::waitFor([&] { return plans->width() == content->width(); }));
+    model->setTab(AppTab::Value::Team);
+    ASSERT_TRUE(test::waitFor([&] { return item("testListTab") != nullptr && item("testListTab")->isVisible(); }));
+    const double before = plans->width();
+
+    // Narrower than the inspector needs: the inspector goes and the column widens.
+    window->setWidth(TabScreen::inspectorMinWidth - 100);
+    ASSERT_TRUE(test::waitFor([&] { return settled() && content->width() != before; }));
+    EXPECT_TRUE(test::waitFor([&] { return item("testListTab")->width() == content->width(); }));
+    EXPECT_EQ(plans->width(), before);
+
+    model->setTab(AppTab::Value::Plans);
+    EXPECT_TRUE(test::waitFor([&] { return plans->isVisible() && plans->width() == content->width(); }));
+    window->setWidth(1200);
+    ViewRegistry::shared()->add("tab.team", {});
+}
+
+// A tab made ahead in the background and shown before its file has come is
+// made with the app model all the same, and shows its body.
+TEST_F(RootViewTest, ATabShownWhileItIsMadeAheadComesUpWithTheAppModel)
+{
+    test::HeldViewServer server("HeldTab.qml", R"(import QtQuick
+Item {
+    objectName: "heldTab"
+    required property QtObject app
+    implicitHeight: 300
+    Text { objectName: "heldTabBody"; text: "Вкладка" }
+}
+)");
+    ViewRegistry::shared()->add("tab.team", server.url());
+    ASSERT_TRUE(test::waitFor([&] { return item("testTab") != nullptr; }));
+    // The other tabs are made one after another once the screen has shown.
+    ASSERT_TRUE(test::waitFor([&] { return server.asked() > 0; }, 60000));
+    ASSERT_EQ(item("heldTab"), nullptr);
+
+    model->setTab(AppTab::Value::Team);
+    server.release();
+    ASSERT_TRUE(test::waitFor([&] { return item("heldTab") != nullptr && item("heldTab")->isVisible(); }));
+    QQuickItem *tab = item("heldTab");
+    EXPECT_EQ(tab->property("app").value<QObject *>(), model);
+    EXPECT_NE(tab->findChild<QQuickItem *>("heldTabBody"), nullptr);
+    EXPECT_EQ(item("tabContent")->property("item").value<QObject *>(), tab);
+    ViewRegistry::shared()->add("tab.team", {});
+}
+
+// Every offered tab made ahead has the app model and is shown, once wanted,
+// as it was made.
+TEST_F(RootViewTest, EveryTabMadeAheadHasTheAppModel)
+{
+    QQuickItem *content = item("tabContent");
+    const auto kept = [&] {
+        QList<QQuickItem *> slots;
+        for (QQuickItem *child : content->childItems())
+            if (child->inherits("QQuickLoader"))
+                slots << child;
+        return slots;
+    };
+    const int offered = TabScreen::offeredTabs().size();
+    ASSERT_GT(offered, 1);
+    ASSERT_TRUE(test::waitFor(
+        [&] {
+            const auto slots = kept();
+            return slots.size() == offered && std::all_of(slots.begin(), slots.end(), [](QQuickItem *slot) {
+                       return slot->property("item").value<QObject *>() != nullptr;
+                   });
+        },
+        60000));
+    for (QQuickItem *slot : kept()) {
+        QObject *tab = slot->property("item").value<QObject *>();
+        SCOPED_TRACE(slot->property("view").toString().toStdString());
+        EXPECT_EQ(tab->property("app").value<QObject *>(), model);
+    }
 }

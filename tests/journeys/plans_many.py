@@ -53,7 +53,9 @@ def journey(s):
     last.click()
     s.find("Запись сохранена · 5 мин", timeout=10)
     s.key("Escape")
-    s.find("Разбор звонка", role="push button", timeout=10, via="atspi")
+    # Back on the plans list, kept as it was: scrolled to the last card.
+    dj.check(s.gone("Запись сохранена · 5 мин", timeout=10), "the plan page stayed after Escape")
+    card(s, meetings[-1])
 
     # Back at the top, Tab from the first card walks the cards in order, each shown whole.
     s.scroll_until_shown(contains=meetings[0]["title"] + ", ", role="push button", at=(540, 500), notches=-10)

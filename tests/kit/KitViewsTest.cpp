@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "support/HeldViewServer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -762,3 +763,57 @@ Window {
     QCoreApplication::processEvents();
     EXPECT_NE(window->activeFocusItem(), gone);
 }
+
+namespace {
+
+// When the view of a step loader is wanted at once: while its file still
+// loads in the background, after it was made there, or from the start.
+struct StepCase
+{
+    const char *name;
+    bool ahead;        // made in the background at first
+    bool wantedEarly;  // wanted at once before its file has come
+};
+
+void PrintTo(const StepCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+} // namespace
+
+class StepLoaderMaking : public ::testing::TestWithParam<StepCase>
+{
+};
+
+// The view is made with the properties handed to it, however its making was
+// cut short, and a view made in the background is kept when it is wanted.
+TEST_P(StepLoaderMaking, TheViewHasItsProperties)
+{
+    const StepCase c = GetParam();
+    test::HeldViewServer server("Made.qml", "import QtQuick\nItem { objectName: \"made\"; required property string name }\n");
+    QQmlEngine engine;
+    auto loader = make(engine, QByteArray("StepLoader { ahead: ") + (c.ahead ? "true" : "false") + " }");
+    ASSERT_TRUE(loader);
+    const QVariantMap properties{{QStringLiteral("name"), QStringLiteral("Планы")}};
+    QMetaObject::invokeMethod(loader.get(), "make", Q_ARG(QVariant, QVariant(server.url())),
+                              Q_ARG(QVariant, QVariant(properties)));
+    ASSERT_TRUE(test::waitFor([&] { return server.asked() > 0; }));
+    EXPECT_EQ(loader->property("status").toInt(), 2) << "loading";
+    if (c.wantedEarly)
+        loader->setProperty("ahead", false);
+    server.release();
+    ASSERT_TRUE(test::waitFor([&] { return loader->property("item").value<QObject *>() != nullptr; }));
+    QPointer<QObject> made = loader->property("item").value<QObject *>();
+    EXPECT_EQ(made->property("name").toString(), QStringLiteral("Планы"));
+
+    loader->setProperty("ahead", false);
+    EXPECT_EQ(loader->property("item").value<QObject *>(), made.data()) << "made anew";
+    EXPECT_EQ(loader->property("status").toInt(), 1) << "ready";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, StepLoaderMaking,
+                         ::testing::Values(StepCase{"WantedWhileItsFileLoads", true, true},
+                                           StepCase{"MadeInTheBackground", true, false},
+                                           StepCase{"WantedFromTheStart", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
