@@ -432,3 +432,32 @@ TEST_F(RemindersStoreTest, PublishedNotesAreWhatTheFileReadsBack)
         EXPECT_EQ(store->item(set[i])->notes, cases[i].published) << i;
     }
 }
+
+// A fetch under way while the store adds and edits reads the folder as it was
+// before: its answer must not take the new reminder or the new notes away.
+TEST_F(RemindersStoreTest, AFetchBegunBeforeAWriteDoesNotUndoIt)
+{
+    auto store = open();
+    const QString edited = *store->add(QStringLiteral("Позвонить"), {}, QStringLiteral("старое"));
+    ASSERT_TRUE(settle([&] { return store->item(edited).has_value(); }));
+    store->fetch();
+    const QString added = *store->add(QStringLiteral("Купить хлеб"), {});
+    store->setNotes(edited, QStringLiteral("новое"));
+    int changes = 0, undone = 0;
+    QObject::connect(store.get(), &RemindersStore::itemsChanged, [&] {
+        ++changes;
+        if (!store->item(added) || store->item(edited)->notes != QStringLiteral("новое"))
+            ++undone;
+    });
+    // Another program's reminder comes in by a fetch begun after the one above.
+    events::EventStore other(root);
+    events::Reminder r;
+    r.calendarId = other.defaultCalendar(events::CalendarKind::Reminders)->id;
+    r.title = QStringLiteral("Снаружи");
+    ASSERT_TRUE(other.saveReminder(r));
+    ASSERT_TRUE(settle([&] { return store->item(r.id).has_value(); }));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(undone, 0);
+    EXPECT_TRUE(store->item(added));
+    EXPECT_EQ(store->item(edited)->notes, QStringLiteral("новое"));
+}
