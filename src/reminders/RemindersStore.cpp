@@ -92,6 +92,7 @@ void RemindersStore::fetch()
         return;
     }
     m_fetching = true;
+    m_fetchWrites = m_writes;
 
     QList<List> lists;
     for (const events::Calendar &c : m_store->calendars(events::CalendarKind::Reminders))
@@ -125,6 +126,13 @@ void RemindersStore::fetch()
 
 void RemindersStore::applyFetch(QList<Item> items)
 {
+    if (m_fetchWrites != m_writes) {
+        // Read before this store's own last write: it would undo it for a while.
+        m_fetching = false;
+        m_fetchAgain = false;
+        fetch();
+        return;
+    }
     setItems(std::move(items));
     setLoaded();
     m_fetching = false;
@@ -234,6 +242,7 @@ std::optional<QString> RemindersStore::add(const QString &title, const Schedule 
         platform::log(QString::fromUtf8("Дунмар: напоминание не сохранилось — ") + saved.error);
         return std::nullopt;
     }
+    ++m_writes;
     m_items.prepend(makeItem(reminder));
     Q_EMIT itemsChanged();
     return reminder.id;
@@ -261,6 +270,7 @@ void RemindersStore::addPhrase(const QString &text)
         platform::log(QString::fromUtf8("Дунмар: напоминание не сохранилось — ") + saved.error);
         return;
     }
+    ++m_writes;
     m_items.prepend(makeItem(reminder));
     Q_EMIT itemsChanged();
 }
@@ -275,6 +285,7 @@ void RemindersStore::update(const Item &item, const Schedule &schedule)
         platform::log(QString::fromUtf8("Дунмар: напоминание не обновилось — ") + saved.error);
         return;
     }
+    ++m_writes;
     replaceItem(*reminder);
 }
 
@@ -284,6 +295,7 @@ void RemindersStore::saveEdit(events::Reminder &reminder)
         platform::log(QString::fromUtf8("Дунмар: напоминание не обновилось — ") + saved.error);
         return;
     }
+    ++m_writes;
     replaceItem(reminder);
 }
 
@@ -334,6 +346,7 @@ void RemindersStore::remove(const QString &id)
             platform::log(QString::fromUtf8("Дунмар: напоминание не удалилось — ") + removed.error);
             return;
         }
+        ++m_writes;
     }
     const qsizetype before = m_items.size();
     m_items.removeIf([&](const Item &i) { return i.id == id; });

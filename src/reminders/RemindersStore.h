@@ -113,6 +113,9 @@ private:
     bool m_observing = false;
     bool m_fetching = false;
     bool m_fetchAgain = false;
+    // Saves and removals made here; a fetch begun before one of them is stale.
+    quint64 m_writes = 0;
+    quint64 m_fetchWrites = 0;
 };
 
 } // namespace dunmar

@@ -47,8 +47,9 @@ TEST_F(RemindersStoreTest, AddWritesTheScheduleIntoTheEventStore)
 {
     auto store = open();
     EXPECT_FALSE(store->add(QString(), {}));
+    // A blank title is kept as the file reads it back: empty.
     ASSERT_TRUE(store->add(QStringLiteral(" "), {}));
-    EXPECT_EQ(store->items().front().title, QStringLiteral(" "));
+    EXPECT_EQ(store->items().front().title, QString());
 
     // A rule without a day gives no due date, no alarm and no repeat.
     const auto undated = store->add(QStringLiteral("a"), {std::nullopt, std::nullopt, RepeatRule{Unit::Week, 1}});
@@ -384,4 +385,79 @@ TEST_F(RemindersStoreTest, ScheduleMinutesRollOverAtTheDaysEdges)
     };
     for (const auto &[minutes, moment] : cases)
         EXPECT_EQ(ReminderSchedule({at(3, 12), minutes, std::nullopt}).date(), moment) << minutes;
+}
+
+// Notes as the store publishes them after add and after setNotes are what a
+// fresh store reads back from the files: NUL left out, "\r" dropped, spaces
+// and tabs at the ends trimmed, notes of nothing but those are none.
+TEST_F(RemindersStoreTest, PublishedNotesAreWhatTheFileReadsBack)
+{
+    auto store = open();
+    struct Case {
+        QString notes;
+        std::optional<QString> published;
+    };
+    const std::optional<QString> none;
+    const QList<Case> cases = {
+        {QStringLiteral(" "), none},
+        {QStringLiteral("\r\t"), none},
+        {QString(), none},
+        {QStringLiteral("до") + QChar(0) + QStringLiteral("после"), QStringLiteral("допосле")},
+        {QStringLiteral("строка\r\nвторая"), QStringLiteral("строка\nвторая")},
+        {QStringLiteral("  про отпуск\t "), QStringLiteral("про отпуск")},
+        {QStringLiteral("первая\nвторая"), QStringLiteral("первая\nвторая")},
+    };
+    QStringList added, set;
+    for (const Case &c : cases) {
+        added << *store->add(QStringLiteral("Позвонить"), {}, c.notes);
+        EXPECT_EQ(store->item(added.last())->notes, c.published) << added.size();
+        set << *store->add(QStringLiteral("Позвонить"), {}, QStringLiteral("старое"));
+        store->setNotes(set.last(), c.notes);
+        EXPECT_EQ(store->item(set.last())->notes, c.published) << set.size();
+    }
+
+    auto again = std::make_shared<events::EventStore>(root);
+    RemindersStore fresh(again, settings.get());
+    fresh.requestAccess();
+    ASSERT_TRUE(settle([&] { return fresh.loaded() && fresh.items().size() == 2 * cases.size(); }));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(fresh.item(added[i])->notes, cases[i].published) << i;
+        EXPECT_EQ(fresh.item(set[i])->notes, cases[i].published) << i;
+    }
+    // The first store, read again, publishes the same.
+    store->fetch();
+    ASSERT_TRUE(settle([&] { return store->items().size() == 2 * cases.size(); }));
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(store->item(added[i])->notes, cases[i].published) << i;
+        EXPECT_EQ(store->item(set[i])->notes, cases[i].published) << i;
+    }
+}
+
+// A fetch under way while the store adds and edits reads the folder as it was
+// before: its answer must not take the new reminder or the new notes away.
+TEST_F(RemindersStoreTest, AFetchBegunBeforeAWriteDoesNotUndoIt)
+{
+    auto store = open();
+    const QString edited = *store->add(QStringLiteral("Позвонить"), {}, QStringLiteral("старое"));
+    ASSERT_TRUE(settle([&] { return store->item(edited).has_value(); }));
+    store->fetch();
+    const QString added = *store->add(QStringLiteral("Купить хлеб"), {});
+    store->setNotes(edited, QStringLiteral("новое"));
+    int changes = 0, undone = 0;
+    QObject::connect(store.get(), &RemindersStore::itemsChanged, [&] {
+        ++changes;
+        if (!store->item(added) || store->item(edited)->notes != QStringLiteral("новое"))
+            ++undone;
+    });
+    // Another program's reminder comes in by a fetch begun after the one above.
+    events::EventStore other(root);
+    events::Reminder r;
+    r.calendarId = other.defaultCalendar(events::CalendarKind::Reminders)->id;
+    r.title = QStringLiteral("Снаружи");
+    ASSERT_TRUE(other.saveReminder(r));
+    ASSERT_TRUE(settle([&] { return store->item(r.id).has_value(); }));
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(undone, 0);
+    EXPECT_TRUE(store->item(added));
+    EXPECT_EQ(store->item(edited)->notes, QStringLiteral("новое"));
 }

@@ -1000,7 +1000,17 @@ Result EventStore::saveReminder(Reminder &r)
         r.completionDate.reset();
     const QByteArray bytes =
         ical::encode(r, old ? old->bytes : QByteArray(), Clock::instance().timeZone(), Clock::instance().now());
-    return writeEntry(r.calendarId, r.id, bytes);
+    const Result written = writeEntry(r.calendarId, r.id, bytes);
+    if (!written)
+        return written;
+    // libical drops and trims some characters: the texts become what the
+    // file reads back, so the caller holds what a later reading gives.
+    if (const Entry *e = entryFor(r.id); e && e->item)
+        if (const auto *read = std::get_if<Reminder>(e->item)) {
+            r.title = read->title;
+            r.notes = read->notes;
+        }
+    return written;
 }
 
 void EventStore::saveNewReminders(QList<Reminder> batch, QObject *context, std::function<void(QList<Result>)> done,

@@ -91,7 +91,8 @@ public:
                         std::function<void(std::optional<QList<Reminder>>)> done);
     std::optional<Reminder> reminder(const QString &id) const;
     // Saves with an immediate commit; a new reminder (empty id) gets its id and,
-    // without a list, the default list.
+    // without a list, the default list. Its title and notes become what its
+    // file reads back.
     Result saveReminder(Reminder &reminder);
     Result removeReminder(const QString &id);
     // New reminders saved together, each as saveReminder saves it (its id

@@ -308,8 +308,12 @@ void setText(icalcomponent *c, icalproperty_kind kind, icalproperty *(*make)(con
              const std::optional<QString> &value)
 {
     removeAll(c, kind);
-    if (value)
-        icalcomponent_add_property(c, make(value->toUtf8().constData()));
+    if (!value)
+        return;
+    // libical takes C strings: a NUL would cut the text short.
+    QString clean = *value;
+    clean.remove(QChar(0));
+    icalcomponent_add_property(c, make(clean.toUtf8().constData()));
 }
 
 void stampModified(icalcomponent *c, const QDateTime &now)
