@@ -244,7 +244,7 @@ def policy_by_keys(s):
 
 def open_privacy(s):
     s.find("Настройки", role="push button", timeout=10).click()
-    s.find("Конфиденциальность", role="push button", timeout=5).click()
+    dj.settings_row(s, "Конфиденциальность").click()
     s.find(contains="Облачный ИИ", timeout=5)
 
 
@@ -307,7 +307,7 @@ def journey(s):
     s.screenshot("privacy-device-after-restart")
 
     # The tour again: its consent card marks the choice; Escape leaves it for the settings.
-    s.find("Знакомство с Дунмаром", role="push button").click()
+    dj.settings_row(s, "Знакомство с Дунмаром").click()
     s.find(contains="Шаг 1 из 3", timeout=5)
     s.find("Закрыть", role="push button")
     for step in ("Шаг 2 из 3", "Шаг 3 из 3"):
@@ -317,14 +317,14 @@ def journey(s):
     dj.check(not wheel_into_sight(s, "Разрешить", STEPS[2][1]).checked, "the answer that does not hold is marked")
     s.screenshot("tour-consent-marked")
     s.key("Escape")
-    s.find("Знакомство с Дунмаром", role="push button", timeout=5)
+    dj.settings_row(s, "Знакомство с Дунмаром")
     dj.check(s.gone("Добро пожаловать в Дунмар"), "Escape did not leave the tour")
 
     # And by its close button, from the first step.
-    s.find("Знакомство с Дунмаром", role="push button").click()
+    dj.settings_row(s, "Знакомство с Дунмаром").click()
     s.find(contains="Шаг 1 из 3", timeout=5)
     s.find("Закрыть", role="push button").click()
-    s.find("Знакомство с Дунмаром", role="push button", timeout=5)
+    dj.settings_row(s, "Знакомство с Дунмаром")
     dj.check(s.gone("Добро пожаловать в Дунмар"), "the close button did not leave the tour")
     dj.check(stored_choice(s) == "device", "leaving the tour changed the choice")
     dj.check(s.stop() == 0, "the program did not end cleanly on SIGTERM")

@@ -1418,6 +1418,14 @@ def finish_first_run(s):
     s.find("Настройки", role="push button", timeout=10)
 
 
+def settings_row(s, title):
+    """The settings list's row of that title, wheeled whole into the window first:
+    the list scrolls once it is taller than the window."""
+    over = s.find("Профиль", role="push button", timeout=10).rect.center
+    bottom = s.window["rect"].y + s.window["rect"].h
+    return s.scroll_until_shown(title, role="push button", at=over, window_bottom=bottom)
+
+
 def fake_opener(s):
     """An xdg-open that only writes down what it was asked to open: the environment that
     puts it first on the program's PATH."""

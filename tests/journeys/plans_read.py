@@ -80,7 +80,8 @@ def journey(s):
     # The cards: pinned first, then newest first.
     # The last card lies below the coming meetings' block: seen once scrolled to.
     s.find(contains=old["title"] + ", ", role="push button", timeout=10, via="atspi")
-    s.scroll(500, 600, 10)
+    bottom = s.window["rect"].y + s.window["rect"].h
+    s.scroll_until_shown(contains=failed["title"] + ", ", role="push button", at=(500, 600), window_bottom=bottom)
     last = cards_at_rest(s, (recorded, failed))
     dj.check(last[0].rect.y < last[1].rect.y, "cards out of order: %r" % [(c.name, c.rect.y) for c in last])
     s.scroll(500, 400, -20)
@@ -128,7 +129,7 @@ def journey(s):
 
     # Back by the button.
     s.find("Планы", role="push button", timeout=5).click()
-    card = s.find(contains=recorded["title"] + ", ", role="push button", timeout=10)
+    card = s.scroll_until_shown(contains=recorded["title"] + ", ", role="push button", at=(550, 500), window_bottom=bottom)
 
     # The recorded-only card, and Escape goes back.
     card.click()

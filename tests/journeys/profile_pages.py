@@ -17,7 +17,7 @@ def journey(s):
     s.find(contains="Войдите, чтобы ничего не потерять", timeout=5)
     s.screenshot("profile-signed-out")
 
-    s.find("Конфиденциальность", role="push button").click()
+    dj.settings_row(s, "Конфиденциальность").click()
     title = s.find(contains="Разбор в облаке Дунмара", timeout=5)
     s.scroll(*title.rect.center, 15)
     s.find(contains="Никого. Заблокировать человека можно", timeout=5)

@@ -110,7 +110,7 @@ def journey(s):
 
     # Listed on the privacy page, and unblocked there.
     s.find("Настройки", role="push button", timeout=10).click()
-    s.find("Конфиденциальность", role="push button", timeout=10).click()
+    dj.settings_row(s, "Конфиденциальность").click()
     title = s.find(contains="Разбор в облаке Дунмара", timeout=5)
     unblock = s.scroll_until_shown("Разблокировать", role="push button", at=title.rect.center, notches=5)
     s.find("Иван Петров", timeout=10, via="atspi")
