@@ -77,9 +77,20 @@ QCoro::Task<std::optional<QString>> LiveSpeech::start(QStringList words)
     engine->onUnavailable = [self, session](const QString &reason) {
         if (!self || session != self->m_session)
             return;
-        self->cancel();
-        if (self->onUnavailable)
-            self->onUnavailable(reason);
+        // The engine reports from inside its own code, and this function is
+        // its member: both outlive the call, and go on the next turn.
+        LiveSpeech *speech = self.data();
+        const QString why = reason;
+        std::shared_ptr<LiveEngine> reporting;
+        {
+            std::lock_guard lock(speech->m_lock);
+            reporting = speech->m_engine;
+        }
+        speech->cancel();
+        if (reporting)
+            QMetaObject::invokeMethod(speech, [reporting] {}, Qt::QueuedConnection);
+        if (speech->onUnavailable)
+            speech->onUnavailable(why);
     };
     engine->start();
     {

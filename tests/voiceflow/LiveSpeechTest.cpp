@@ -1,0 +1,59 @@
+// Live recognition's hold on its engine.
+#include "support/TestSupport.h"
+#include "voiceflow/LiveSpeech.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <qcorotask.h>
+
+using namespace dunmar;
+
+namespace {
+
+// An engine that gives up while it is fed, and is still at work in its own
+// code after saying so, as the streaming engine is on its timer.
+class GivesUp final : public LiveEngine
+{
+public:
+    explicit GivesUp(bool *gone) : m_gone(gone) {}
+    ~GivesUp() override { *m_gone = true; }
+    void start() override {}
+    void feed(const float *, qsizetype count) override
+    {
+        if (onUnavailable)
+            onUnavailable(QStringLiteral("отстаёт"));
+        m_fed += count; // after the report, in the engine's own code
+    }
+    QCoro::Task<> finish() override { co_return; }
+    void cancel() override { m_cancelled = true; }
+
+private:
+    bool *m_gone;
+    qsizetype m_fed = 0;
+    bool m_cancelled = false;
+};
+
+} // namespace
+
+TEST(LiveSpeech, AnEngineThatGivesUpOutlivesItsReportAndGoesAfter)
+{
+    bool gone = false;
+    LiveSpeech speech;
+    speech.setFactory([&](QStringList) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
+        co_return std::make_unique<GivesUp>(&gone);
+    });
+    QStringList reasons;
+    speech.onUnavailable = [&](const QString &reason) { reasons << reason; };
+    const std::optional<QString> refused = QCoro::waitFor(speech.start({}));
+    ASSERT_FALSE(refused.has_value());
+    ASSERT_TRUE(speech.running());
+
+    const float samples[4] = {};
+    speech.feed(samples, 4);
+    EXPECT_EQ(reasons, QStringList{QStringLiteral("отстаёт")});
+    EXPECT_FALSE(speech.running());
+    EXPECT_FALSE(gone); // still inside its own code when it reported
+    EXPECT_TRUE(test::waitFor([&] { return gone; }));
+    speech.feed(samples, 4); // nothing runs any more
+    EXPECT_EQ(reasons.size(), 1);
+}
