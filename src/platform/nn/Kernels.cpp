@@ -3,6 +3,9 @@
 #include "platform/nn/SafeTensors.h"
 
 #include <algorithm>
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +192,16 @@ const Kernels &kernels()
 {
     static const Kernels &chosen = kernelsFor(std::getenv("DUNMAR_NN_KERNELS"));
     return chosen;
+}
+
+bool processorHasF16c()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    return __get_cpuid(1, &eax, &ebx, &ecx, &edx) && (ecx & bit_F16C);
+#else
+    return false;
+#endif
 }
 
 } // namespace dunmar::nn

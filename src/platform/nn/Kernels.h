@@ -72,5 +72,8 @@ const Kernels *kernelsNamed(std::string_view name);
 const Kernels &portableKernels();
 const Kernels *avx2Kernels();   // null without AVX2, FMA and F16C
 const Kernels *avx512Kernels(); // null without AVX-512 F, BW, VL and VNNI
+// Whether the processor converts half floats (F16C), read from cpuid: not
+// every compiler's __builtin_cpu_supports knows the name.
+bool processorHasF16c();
 
 } // namespace dunmar::nn

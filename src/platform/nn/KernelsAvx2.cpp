@@ -277,7 +277,7 @@ const Kernels *avx2Kernels()
 {
     static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
-                                  && __builtin_cpu_supports("f16c");
+                                  && processorHasF16c();
     return supported ? &avx2 : nullptr;
 }
 

@@ -1,3 +1,5 @@
+#include "platform/nn/Kernels.h"
+
 #include <immintrin.h>
 
 #include <cstddef>
@@ -7,7 +9,7 @@ namespace dunmar::nn::detail {
 
 bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n)
 {
-    static const bool has = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx");
+    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx");
     if (!has)
         return false;
     std::size_t i = 0;
@@ -24,7 +26,7 @@ namespace dunmar::nn::detail {
 
 bool hasF16c()
 {
-    static const bool has = __builtin_cpu_supports("f16c") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return has;
 }
 
