@@ -108,7 +108,11 @@ TEST_F(ServicesTest, StartingWarmsAnInstalledSpeechModelOnce)
     AppModel installed(settings.get(), group.get());
     ASSERT_EQ(installed.speechModels()->whisper().kind, SpeechModelState::Kind::Ready);
     installed.startServices();
-    ASSERT_TRUE(settle([&] { return settings->boolValue(SpeechModels::kWarmKey).value_or(false); }));
+    // The warm-up loads the model and runs it once: real work, slow under the sanitizers.
+    ASSERT_TRUE(test::waitFor([&] {
+        clock->advance(300);
+        return settings->boolValue(SpeechModels::kWarmKey).value_or(false);
+    }, 120000));
     EXPECT_EQ(installed.speechModels()->kit(), nullptr); // released after the warm-up
     QDir(SpeechModels::folder("whisper")).removeRecursively();
     settings->remove(SpeechModels::kWarmKey);
