@@ -98,7 +98,9 @@ def reminder_titles(s):
 
 def open_reminder(s, seen, title):
     click_row(s, seen, title)
-    return wait_seen(s, "the editor of «%s»" % title, lambda w: w.holding(EDITOR, title))
+    # The editor's controls reach the accessibility tree one by one: wait for its delete button too.
+    return wait_seen(s, "the editor of «%s»" % title,
+                     lambda w: w.holding(EDITOR, title) and w.one("Удалить", "push button"))
 
 
 def close_reminder(s):
