@@ -1,5 +1,6 @@
 // The meeting store with 1 000 one-hour meetings (load, one change), the
 // splitting of a two-hour transcript and the level meter's cost per buffer.
+#include "BenchMeetings.h"
 #include "meetings/InputLevel.h"
 #include "meetings/MeetingPlan.h"
 #include "meetings/MeetingStore.h"
@@ -21,25 +22,15 @@ namespace {
 // One hour: a remark every 6 s, about 15 words each.
 Meeting hourMeeting(int n)
 {
-    Meeting m;
-    m.title = QStringLiteral("Совещание %1").arg(n);
-    m.createdAt = QDateTime(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc()).addSecs(qint64(n) * 3600);
-    m.duration = 3600;
-    m.status = Meeting::Status::Ready;
-    m.speakers = {{0, QStringLiteral("Я"), 0}, {1, QStringLiteral("Голос 2"), 1}};
-    for (int i = 0; i < 600; ++i)
-        m.turns << Turn{i, i % 2, i * 6.0, i * 6.0 + 5.5,
-                        QStringLiteral("Значит так, по сайту нужно поправить форму заказа и проверить оплату до пятницы, %1").arg(i),
-                        std::nullopt};
+    Meeting m = bench::remarksMeeting(
+        n, QStringLiteral("Совещание %1").arg(n), 600, QStringLiteral("Голос 2"),
+        QStringLiteral("Значит так, по сайту нужно поправить форму заказа и проверить оплату до пятницы, %1"),
+        [](int i) {
+            PlanTask t;
+            t.title = QStringLiteral("Задача %1").arg(i);
+            return t;
+        });
     m.summary = QStringLiteral("Обсудили сайт, оплату и отчёт.");
-    PlanStage s;
-    s.title = QStringLiteral("Срочное");
-    for (int i = 0; i < 10; ++i) {
-        PlanTask t;
-        t.title = QStringLiteral("Задача %1").arg(i);
-        s.tasks << t;
-    }
-    m.stages = {s};
     return m;
 }
 

@@ -2,6 +2,7 @@
 // ten plan tasks, each task's reminder in the reminders store (10 000), none
 // ticked and every note current, so the walk is the whole cost. The notes are
 // worked out on a worker; only the main thread's share is timed.
+#include "BenchMeetings.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/PlanReminders.h"
 #include "meetings/PlanTaskFollow.h"
@@ -23,28 +24,16 @@ namespace {
 // Half an hour of remarks; ten tasks, each with its reminder's id.
 Meeting plannedMeeting(int n)
 {
-    Meeting m;
-    m.title = QStringLiteral("Планёрка %1").arg(n);
-    m.createdAt = QDateTime(QDate(2026, 1, 1), QTime(9, 0), QTimeZone::utc()).addSecs(qint64(n) * 3600);
-    m.duration = 1800;
-    m.status = Meeting::Status::Ready;
-    m.speakers = {{0, QStringLiteral("Я"), 0}, {1, QStringLiteral("Марина"), 1}};
-    for (int i = 0; i < 300; ++i)
-        m.turns << Turn{i, i % 2, i * 6.0, i * 6.0 + 5.5,
-                        QStringLiteral("По сайту нужно поправить форму заказа и проверить оплату, пункт %1").arg(i),
-                        std::nullopt};
-    PlanStage s;
-    s.title = QStringLiteral("Срочное");
-    for (int i = 0; i < 10; ++i) {
-        PlanTask t;
-        t.title = QStringLiteral("Проверить оплату, пункт %1").arg(i * 30);
-        t.owner = 1;
-        t.reminderID = QStringLiteral("plan-%1-%2").arg(n).arg(i);
-        t.sent = true;
-        s.tasks << t;
-    }
-    m.stages = {s};
-    return m;
+    return bench::remarksMeeting(
+        n, QStringLiteral("Планёрка %1").arg(n), 300, QStringLiteral("Марина"),
+        QStringLiteral("По сайту нужно поправить форму заказа и проверить оплату, пункт %1"), [n](int i) {
+            PlanTask t;
+            t.title = QStringLiteral("Проверить оплату, пункт %1").arg(i * 30);
+            t.owner = 1;
+            t.reminderID = QStringLiteral("plan-%1-%2").arg(n).arg(i);
+            t.sent = true;
+            return t;
+        });
 }
 
 template<typename Pred>
