@@ -231,6 +231,23 @@ TEST_F(MicrophoneTest, AKilledRecordingIsFoundReadableOnRestart)
     EXPECT_NEAR(standBy->duration, double(size) / 32000, 1e-9);
 }
 
+// A capture that counts its buffers and keeps the notice it ends with.
+struct HeardCapture {
+    AudioCapture capture;
+    std::atomic<int> buffers = 0;
+    QString notice;
+    HeardCapture()
+    {
+        capture.onBuffer = [this](const QByteArray &, const QAudioFormat &) { ++buffers; };
+        capture.onEnded = [this](const QString &text) { notice = text; };
+    }
+    // Started into `path` and hearing the input.
+    bool hearing(const QString &path)
+    {
+        return !capture.start(path) && test::waitFor([this] { return buffers > 2; }, 10000);
+    }
+};
+
 TEST_F(MicrophoneTest, AClipPlaysThroughTheSoundServer)
 {
     const QString spoken = server->dir() + "/clip-source.wav";
@@ -243,11 +260,9 @@ TEST_F(MicrophoneTest, AClipPlaysThroughTheSoundServer)
     }
     const double length = double(ref.size()) / 16000;
     const QString heard = server->dir() + "/clip-heard.wav";
-    AudioCapture capture;
-    std::atomic<int> buffers = 0;
-    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
-    ASSERT_FALSE(capture.start(heard));
-    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
+    HeardCapture listener;
+    auto &buffers = listener.buffers;
+    ASSERT_TRUE(listener.hearing(heard));
     ClipPlayer player;
     const QUuid clip = QUuid::createUuid();
     const double start = length / 2;
@@ -256,7 +271,7 @@ TEST_F(MicrophoneTest, AClipPlaysThroughTheSoundServer)
     EXPECT_TRUE(test::waitFor([&] { return !player.playing(); }, 30000)) << "the clip did not end";
     const int before = buffers;
     test::waitFor([&] { return buffers > before + 4; }, 5000);
-    capture.stop();
+    listener.capture.stop();
     const QVector<float> stretch = ref.mid(qsizetype((start - 1) * 16000));
     const QVector<float> rec = readWavSamples(heard);
     // Played and captured again in real time: a busy machine's underruns cost
@@ -265,25 +280,6 @@ TEST_F(MicrophoneTest, AClipPlaysThroughTheSoundServer)
         << "the stretch from a second early was heard; stretch " << stretch.size() << " heard " << rec.size()
         << " rms " << rms(rec) << " vs " << rms(stretch);
     EXPECT_LT(rec.size(), qsizetype(ref.size()) + 5 * 16000);
-}
-
-TEST_F(MicrophoneTest, TheInputGoingAwayEndsTheRecordingWithANotice)
-{
-    const QString path = server->dir() + "/gone.wav";
-    AudioCapture capture;
-    std::atomic<int> buffers = 0;
-    QString notice;
-    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
-    capture.onEnded = [&](const QString &text) { notice = text; };
-    ASSERT_FALSE(capture.start(path));
-    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
-    ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"}));
-    EXPECT_TRUE(test::waitFor([&] { return !notice.isEmpty(); }, 10000)) << "no notice";
-    EXPECT_FALSE(capture.isRunning());
-    const QByteArray bytes = test::readFile(path);
-    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
-    server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
-    server->pactl({"set-default-source", "mic"});
 }
 
 TEST_F(MicrophoneTest, ANewDefaultInputTakesTheRecordingOver)
@@ -300,13 +296,10 @@ TEST_F(MicrophoneTest, ANewDefaultInputTakesTheRecordingOver)
     writeTone(late, 1700, 1.0);
     LogLines log;
     const QString path = server->dir() + "/follow.wav";
-    AudioCapture capture;
-    std::atomic<int> buffers = 0;
-    QString notice;
-    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
-    capture.onEnded = [&](const QString &text) { notice = text; };
-    ASSERT_FALSE(capture.start(path));
-    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
+    HeardCapture heard;
+    auto &capture = heard.capture;
+    auto &buffers = heard.buffers;
+    ASSERT_TRUE(heard.hearing(path));
     ASSERT_TRUE(server->play(first, "virt"));
 
     ASSERT_TRUE(server->pactl({"set-default-source", "mic2"}));
@@ -322,7 +315,7 @@ TEST_F(MicrophoneTest, ANewDefaultInputTakesTheRecordingOver)
     capture.stop();
 
     EXPECT_EQ(log.count("запись: сменился микрофон"), 1);
-    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+    EXPECT_TRUE(heard.notice.isEmpty()) << heard.notice.toStdString();
     const QByteArray bytes = test::readFile(path);
     EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
     const QVector<float> rec = readWavSamples(path);
@@ -336,29 +329,31 @@ TEST_F(MicrophoneTest, ANewDefaultInputTakesTheRecordingOver)
     server->pactl({"unload-module", QString::number(sink)});
 }
 
-TEST_F(MicrophoneTest, TheInputGoingAwayEndsTheRecordingThoughAnotherIsAtHand)
+// With or without another input at hand, an input that goes away for good
+// ends the recording with a whole file and the notice.
+TEST_F(MicrophoneTest, TheInputGoingAwayEndsTheRecordingWithANotice)
 {
-    const int other = server->loadModule({"module-null-source", "source_name=spare", "rate=16000", "channels=1"});
-    ASSERT_GE(other, 0);
-    LogLines log;
-    const QString path = server->dir() + "/gone-spare.wav";
-    AudioCapture capture;
-    std::atomic<int> buffers = 0;
-    QString notice;
-    capture.onBuffer = [&](const QByteArray &, const QAudioFormat &) { ++buffers; };
-    capture.onEnded = [&](const QString &text) { notice = text; };
-    ASSERT_FALSE(capture.start(path));
-    ASSERT_TRUE(test::waitFor([&] { return buffers > 2; }, 10000));
-    ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"}));
-    EXPECT_TRUE(test::waitFor([&] { return !notice.isEmpty(); }, 10000)) << "no notice";
-    EXPECT_EQ(notice, "Микрофон пропал — запись остановлена");
-    EXPECT_FALSE(capture.isRunning());
-    EXPECT_EQ(log.count("запись: сменился микрофон"), 0);
-    const QByteArray bytes = test::readFile(path);
-    ASSERT_GE(bytes.size(), 44);
-    EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
-    EXPECT_GT(readWavSamples(path).size(), 0);
-    server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
-    server->pactl({"set-default-source", "mic"});
-    server->pactl({"unload-module", QString::number(other)});
+    for (const bool spare : {false, true}) {
+        SCOPED_TRACE(spare ? "another input at hand" : "the only input");
+        const int other = spare ? server->loadModule({"module-null-source", "source_name=spare", "rate=16000", "channels=1"})
+                                : 0;
+        ASSERT_GE(other, 0);
+        LogLines log;
+        const QString path = server->dir() + (spare ? "/gone-spare.wav" : "/gone.wav");
+        HeardCapture heard;
+        ASSERT_TRUE(heard.hearing(path));
+        ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"}));
+        EXPECT_TRUE(test::waitFor([&] { return !heard.notice.isEmpty(); }, 10000)) << "no notice";
+        EXPECT_EQ(heard.notice, "Микрофон пропал — запись остановлена");
+        EXPECT_FALSE(heard.capture.isRunning());
+        EXPECT_EQ(log.count("запись: сменился микрофон"), 0);
+        const QByteArray bytes = test::readFile(path);
+        ASSERT_GE(bytes.size(), 44);
+        EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 40), quint32(bytes.size() - 44));
+        EXPECT_GT(readWavSamples(path).size(), 0);
+        server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
+        server->pactl({"set-default-source", "mic"});
+        if (spare)
+            server->pactl({"unload-module", QString::number(other)});
+    }
 }

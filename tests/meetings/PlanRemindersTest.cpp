@@ -1,9 +1,7 @@
 #include "meetings/PlanReminders.h"
 
+#include "PlanStoreFixture.h"
 #include "kit/Navigation.h"
-#include "meetings/MeetingStore.h"
-#include "reminders/RemindersStore.h"
-#include "reminders/StoreFixture.h"
 
 using namespace dunmar;
 
@@ -18,35 +16,13 @@ PlanTask task(const QString &title, std::optional<QDateTime> due = {}, bool done
     return t;
 }
 
-class PlanRemindersTest : public test::StoreFixture
+class PlanRemindersTest : public test::PlanStoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        meetings = std::make_unique<MeetingStore>(home.path() + "/meetings");
-        ASSERT_TRUE(settle([&] { return meetings->isLoaded(); }));
-    }
     void openReminders()
     {
-        reminders = std::make_unique<RemindersStore>(events, settings.get());
-        reminders->requestAccess();
-        ASSERT_TRUE(settle([&] { return reminders->loaded(); }));
+        PlanStoreFixture::openReminders();
         ops = std::make_unique<PlanReminders>(*reminders, *meetings, nav);
-    }
-    // A meeting "Планёрка" with its tasks in one stage, in the store.
-    Meeting put(QList<PlanTask> tasks)
-    {
-        Meeting m;
-        m.title = QStringLiteral("Планёрка");
-        m.createdAt = clock->now();
-        m.status = Meeting::Status::Ready;
-        PlanStage s;
-        s.title = QStringLiteral("Срочное");
-        s.tasks = tasks;
-        m.stages = {s};
-        meetings->put(m);
-        return m;
     }
     PlanTask stored(const Meeting &m, const QUuid &taskId) const
     {
@@ -56,8 +32,6 @@ protected:
         return {};
     }
     Navigation nav;
-    std::unique_ptr<MeetingStore> meetings;
-    std::unique_ptr<RemindersStore> reminders;
     std::unique_ptr<PlanReminders> ops;
 };
 

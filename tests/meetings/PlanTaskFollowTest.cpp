@@ -1,8 +1,6 @@
 #include "meetings/PlanTaskFollow.h"
 
-#include "meetings/MeetingStore.h"
-#include "reminders/RemindersStore.h"
-#include "reminders/StoreFixture.h"
+#include "PlanStoreFixture.h"
 #include "support/RandomInput.h"
 
 #include <qcorotask.h>
@@ -11,23 +9,9 @@ using namespace dunmar;
 
 namespace {
 
-class PlanTaskFollowTest : public test::StoreFixture
+class PlanTaskFollowTest : public test::PlanStoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        meetings = std::make_unique<MeetingStore>(home.path() + "/meetings");
-        ASSERT_TRUE(settle([&] { return meetings->isLoaded(); }));
-    }
-    void openReminders(bool allowed = true)
-    {
-        if (!allowed)
-            events->setAccess(events::EventStore::Access::Denied);
-        reminders = std::make_unique<RemindersStore>(events, settings.get());
-        reminders->requestAccess();
-        ASSERT_TRUE(settle([&] { return reminders->loaded(); }));
-    }
     // A reminder with the notes, waited for until the store lists it.
     QString reminder(const QString &title, const std::optional<QString> &notes = {})
     {
@@ -52,25 +36,8 @@ protected:
         t.detail = detail;
         return t;
     }
-    // A meeting "Планёрка" with the tasks in one stage, in the store.
-    Meeting put(const QList<PlanTask> &tasks)
-    {
-        Meeting m;
-        m.title = QStringLiteral("Планёрка");
-        m.createdAt = clock->now();
-        m.status = Meeting::Status::Ready;
-        PlanStage s;
-        s.title = QStringLiteral("Срочное");
-        s.tasks = tasks;
-        m.stages = {s};
-        meetings->put(m);
-        return m;
-    }
     bool doneIn(const Meeting &m, int index) const { return meetings->meeting(m.id)->allTasks()[index].done; }
     std::optional<QString> notesOf(const QString &id) const { return events->reminder(id)->notes; }
-
-    std::unique_ptr<MeetingStore> meetings;
-    std::unique_ptr<RemindersStore> reminders;
 };
 
 } // namespace
