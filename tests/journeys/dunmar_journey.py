@@ -1136,8 +1136,11 @@ class Session:
                            window_bottom=760, timeout=40):
         """Wheels the page at `at` a few notches at a time (up when negative) until the element
         shows whole in the window, and returns it. A burst of many notches can end early in a
-        flick, so this goes step by step."""
+        flick, so this goes step by step. A page that no longer moves for two steps has
+        reached its end: the wheel turns the other way, so an element a slow step carried
+        past is found on the way back."""
         what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
+        sweep = {"direction": 1, "last": None, "still": 0}
 
         def shown():
             seen = self.elements()
@@ -1145,9 +1148,14 @@ class Session:
             e = next((e for e in found if 0 <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
             if e is not None:
                 return e
+            looks = tuple(sorted((x.name, x.rect.y) for x in seen if x.rect.w and x.rect.h))
+            sweep["still"] = sweep["still"] + 1 if looks == sweep["last"] else 0
+            sweep["last"] = looks
+            if sweep["still"] >= 2:
+                sweep["direction"], sweep["still"] = -sweep["direction"], 0
             # Half in sight: one notch towards it, so a step does not carry it past.
             part = next((e for e in found if e.rect.h and e.rect.y < window_bottom and e.rect.y + e.rect.h > 0), None)
-            self.scroll(at[0], at[1], notches if part is None else (-1 if part.rect.y < 0 else 1))
+            self.scroll(at[0], at[1], notches * sweep["direction"] if part is None else (-1 if part.rect.y < 0 else 1))
             # The page comes to rest before the next look: the element nearest the wheel.
             moving = [e for e in seen if e.ref is not None and e.rect.w and e.rect.h]
             if moving:
