@@ -542,8 +542,12 @@ Item {
                         topPadding: 10
                         bottomPadding: 10
                         Accessible.name: placeholderText
-                        KeyNavigation.priority: KeyNavigation.BeforeItem
-                        KeyNavigation.tab: addNote
+                        // Tab leaves the field: to the add button, or past it while it is disabled.
+                        Keys.onTabPressed: {
+                            const next = addNote.enabled ? addNote : noteInput.nextItemInFocusChain(true)
+                            if (next)
+                                next.forceActiveFocus(Qt.TabFocusReason)
+                        }
                         background: Rectangle { radius: 12; color: Theme.controlSurface; border.width: noteInput.activeFocus ? 1 : 0; border.color: Theme.accent }
                     }
                     CardButton {

@@ -61,7 +61,11 @@ def open_card(s, pid):
     """The card of the dossier from the team tab's people strip."""
     code, output = s.run("dunmar://team")
     dj.check(code == 0, "the second start ended with %d:\n%s" % (code, output))
-    s.find(NAMES[pid], role="push button", timeout=10, via="atspi").click()
+    # The composer's quick picks at the top carry the names too: the strip's button is lower.
+    buttons = dj.wait_until("%s in the people strip" % NAMES[pid], lambda: [
+        e for e in s.find_all(NAMES[pid], role="push button", via="atspi")
+        if e.rect.h and 0 <= e.rect.y and e.rect.y + e.rect.h <= 760], 10)
+    max(buttons, key=lambda e: e.rect.y).at_rest().click()
     s.find("Что важно помнить", timeout=10)
 
 
@@ -76,10 +80,11 @@ def caption(open_count):
 def assignments_block(s):
     """Мария's open and done assignments, not Олег's; one ticked by mouse, back by keyboard."""
     open_card(s, MARIA)
-    s.scroll_until_shown(caption(2), at=(640, 500))
-    for title, _ in MARIA_TASKS:
-        s.find(title, role="list item", timeout=5, via="atspi")
-    dj.check(not s.find_all(OLEG_TASK, via="atspi"), "Олег's assignment is on Мария's card")
+    head = s.scroll_until_shown(caption(2), at=(640, 500))
+    # The block's rows start where its caption does (the tab's rows lie under the card).
+    rows = dj.wait_until("the block's rows", lambda: [e.name for e in s.find_all(role="list item", via="atspi")
+                                                      if e.rect.x == head.rect.x] or None, 5)
+    dj.check(rows == [title for title, _ in MARIA_TASKS], "the block lists %r" % rows)
     s.screenshot("assignments")
     # By mouse: the tick at the row's left edge.
     row = s.scroll_until_shown("Сверить счета", role="list item", at=(640, 500))
@@ -98,15 +103,11 @@ def assignments_block(s):
 
 def meeting_sheet(s, pid):
     s.find("Новая встреча", role="heading", timeout=10)
-    chip = dj.wait_until("%s chosen on the sheet" % NAMES[pid], lambda: next((e for e in s.find_all(
-        NAMES[pid], role="check box", via="atspi") if e.checked), None), 10)
+    # The person is chosen: the meeting's title names them alone.
+    s.find("Встреча: " + NAMES[pid], timeout=10, via="atspi")
     s.screenshot("meeting-" + pid[:4])
-    dj.check(len([e for e in s.find_all(role="check box", via="atspi")
-                  if e.name in NAMES.values() or e.name in ("Анна Кузнецова", "Пётр Волков")]) == 1,
-             "more than the person offered on the sheet")
     s.key("Escape")
     dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi"), 10)
-    return chip
 
 
 def composer_to(s, pid):
@@ -145,8 +146,8 @@ def ivan_account(s):
 
 
 def member_row(s, name):
-    """The known-accounts sheet's row of `name`: the nearest below the sheet's line."""
-    line = s.find(contains="Выберите человека", timeout=10, via="atspi")
+    """The known-accounts sheet's row of `name`: the nearest below the sheet's heading."""
+    line = s.find("Кто это в Дунмаре?", role="heading", timeout=10, via="atspi")
     rows = dj.wait_until("the row of %s" % name, lambda: [e for e in s.find_all(name, role="push button", via="atspi")
                                                          if e.rect.y > line.rect.y and e.rect.h], 15)
     return min(rows, key=lambda e: e.rect.y - line.rect.y).at_rest()
@@ -163,7 +164,7 @@ def link_rounds(s, ivan):
     s.screenshot("unlinked")
     s.tab_to("Кто это в Дунмаре?", role="push button")
     s.key("Return")
-    s.find("Выберите человека, с которым уже переписываетесь или работаете в команде.", timeout=10)
+    s.find("Кто это в Дунмаре?", role="heading", timeout=10, via="atspi")
     member_row(s, NAMES[IVAN])  # the members have come
     s.tab_to(NAMES[IVAN], role="push button")
     s.key("Return")
