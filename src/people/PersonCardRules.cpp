@@ -198,9 +198,14 @@ QList<CalendarEvent> sharedEvents(const QList<CalendarEvent> &upcoming, const QS
     return out;
 }
 
+QString assigneeKey(const QString &name)
+{
+    return name.toLower();
+}
+
 bool isAssignee(const QString &assignee, const QString &name)
 {
-    return assignee.toLower() == name.toLower();
+    return assigneeKey(assignee) == assigneeKey(name);
 }
 
 void composeTo(Navigation *nav, const QString &name)

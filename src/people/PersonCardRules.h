@@ -83,7 +83,9 @@ QString reminderNotes(const Person &person);
 int reminderHour(int setting);
 
 // An assignment is the person's: its assignee's name lower-cased equals the
-// dossier's name lower-cased, nothing trimmed or folded.
+// dossier's name lower-cased, nothing trimmed or folded; `assigneeKey` is
+// that form, for comparing many assignees with one name.
+QString assigneeKey(const QString &name);
 bool isAssignee(const QString &assignee, const QString &name);
 // The assignments tab with its composer addressed to the name.
 void composeTo(Navigation *nav, const QString &name);

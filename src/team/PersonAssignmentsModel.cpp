@@ -65,8 +65,9 @@ void PersonAssignmentsModel::refresh()
     if (m_team) {
         const QDate today = Clock::instance().localNow().date();
         const QTimeZone zone = Clock::instance().timeZone();
+        const QString key = PersonCard::assigneeKey(m_name);
         for (const Delegation &d : m_team->items()) {
-            if (!PersonCard::isAssignee(d.person, m_name))
+            if (PersonCard::assigneeKey(d.person) != key)
                 continue;
             ++m_total;
             if (!d.done)
