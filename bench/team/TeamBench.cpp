@@ -4,6 +4,7 @@
 #include "team/AssignSuggestions.h"
 #include "team/DelegationBoard.h"
 #include "team/DelegationBoardModel.h"
+#include "team/PersonAssignmentsModel.h"
 #include "team/TeamStore.h"
 #include "team/TeamTabModel.h"
 
@@ -129,6 +130,23 @@ void BM_BoardModelRefresh(benchmark::State &state)
     store.flush();
 }
 
+// The person card's block after a change of one of the person's
+// assignments: the whole store filtered by the name, the first rows described.
+void BM_PersonAssignments(benchmark::State &state)
+{
+    TeamStore store(fixture().path);
+    PersonAssignmentsModel block;
+    block.setTeam(&store);
+    Delegation d = store.items().front();
+    block.setName(d.person);
+    for (auto _ : state) {
+        d.done = !d.done;
+        store.update(d);
+        benchmark::DoNotOptimize(block.rows().size());
+    }
+    store.flush();
+}
+
 // The fixture's store with the tab's model and the board's over it; the
 // board lists every row when `boardListed`.
 struct TabViews {
@@ -237,6 +255,7 @@ BENCHMARK(BM_BoardGroupRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SectionRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardCard)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoardModelRefresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PersonAssignments)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabAction)->Args({0, 0})->Args({1, 0})->Args({1, 1})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabBuild)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TabAdd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -233,6 +233,16 @@ Item {
                             symbol: "pencil"
                             onTriggered: card.toggleEditing()
                         }
+                        // A linked dossier's link: unlinked or linked to another account there.
+                        PopupMenuItem {
+                            objectName: "personMenuLink"
+                            visible: card.linked
+                            enabled: card.linked
+                            height: visible ? implicitHeight : 0
+                            text: qsTranslate("Dunmar", "Связь с Дунмаром")
+                            symbol: "link"
+                            onTriggered: known.presented = true
+                        }
                         PopupMenuItem {
                             text: qsTranslate("Dunmar", "Удалить")
                             symbol: "trash"
@@ -532,8 +542,12 @@ Item {
                         topPadding: 10
                         bottomPadding: 10
                         Accessible.name: placeholderText
-                        KeyNavigation.priority: KeyNavigation.BeforeItem
-                        KeyNavigation.tab: addNote
+                        // Tab leaves the field: to the add button, or past it while it is disabled.
+                        Keys.onTabPressed: {
+                            const next = addNote.enabled ? addNote : noteInput.nextItemInFocusChain(true)
+                            if (next)
+                                next.forceActiveFocus(Qt.TabFocusReason)
+                        }
                         background: Rectangle { radius: 12; color: Theme.controlSurface; border.width: noteInput.activeFocus ? 1 : 0; border.color: Theme.accent }
                     }
                     CardButton {
@@ -553,6 +567,22 @@ Item {
                             Symbol { anchors.centerIn: parent; name: "arrow.up"; size: 14; bold: true; color: Theme.onAccent }
                         }
                     }
+                }
+            }
+
+            // The person's assignments, offered by the team area; no space without any.
+            Loader {
+                id: assignmentsBlock
+                width: parent.width
+                height: item ? item.height : 0
+                readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("block.personAssignments"))
+                active: card.found && viewUrl.toString() !== ""
+                function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: view.app, name: card.name }) }
+                onViewUrlChanged: reload()
+                Component.onCompleted: reload()
+                onLoaded: {
+                    item.width = Qt.binding(() => assignmentsBlock.width)
+                    item.name = Qt.binding(() => card.name)
                 }
             }
 

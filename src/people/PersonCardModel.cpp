@@ -3,6 +3,7 @@
 #include "kit/DateFormat.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/SettingsSuite.h"
 #include "meetings/MeetingStore.h"
@@ -312,7 +313,24 @@ QVariantList PersonCardModel::describeTiles() const
     if (PersonCard::showsMessageTile(*m_person))
         out << QVariantMap{{"key", "message"}, {"title", uiText("Написать")}, {"symbol", "bubble.left.fill"},
                            {"active", active}, {"hint", dimHint}};
+    if (offers(QStringLiteral("cover.schedule")))
+        out << QVariantMap{{"key", "meeting"}, {"title", uiText("Встреча")}, {"symbol", "calendar.badge.plus"},
+                           {"active", true}, {"hint", QString()}};
+    if (offers(QStringLiteral("tab.team")))
+        out << QVariantMap{{"key", "assign"}, {"title", uiText("Поручить")}, {"symbol", "paperplane.fill"},
+                           {"active", true}, {"hint", QString()}};
     return out;
+}
+
+void PersonCardModel::setOffered(std::function<bool(const QString &)> offered)
+{
+    m_offered = std::move(offered);
+    refreshTiles();
+}
+
+bool PersonCardModel::offers(const QString &view) const
+{
+    return m_offered ? m_offered(view) : ViewRegistry::shared()->has(view);
 }
 
 QString PersonCardModel::metText() const
@@ -459,6 +477,15 @@ void PersonCardModel::tile(const QString &key)
     } else if (key == QLatin1String("message")) {
         const auto hint = PersonCard::messageHint(person);
         showHintFor(hint.text, hint.scrollToLink);
+    } else if (key == QLatin1String("meeting")) {
+        // Asked for once the card has gone; the navigation outlives it.
+        if (QPointer<Navigation> nav = m_nav)
+            Timer::singleShot(meetingDelayMs, nav, [nav, name = person.name] { PersonCard::scheduleWith(nav, name); });
+        close();
+    } else if (key == QLatin1String("assign")) {
+        // The closing signal goes last: a closed card may be deleted.
+        PersonCard::composeTo(m_nav, person.name);
+        close();
     }
 }
 

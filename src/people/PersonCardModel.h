@@ -110,6 +110,11 @@ public:
     void setPersonId(const QString &id);
     // The suite holding the pending invitations (the standard one when none).
     void setSettings(SettingsSuite *settings) { m_settings = settings; }
+    // Whether the shell offers a view by name (the view registry unless set):
+    // "Встреча" needs the new-meeting sheet, "Поручить" the assignments tab.
+    void setOffered(std::function<bool(const QString &view)> offered);
+    // How long after the card closed the new-meeting sheet is asked for.
+    static constexpr qint64 meetingDelayMs = 500;
 
     bool found() const { return m_person.has_value(); }
     bool closed() const { return m_closed; }
@@ -150,7 +155,7 @@ public:
 
     // Header and actions.
     Q_INVOKABLE void toggleEditing();
-    Q_INVOKABLE void tile(const QString &key); // "call", "message"
+    Q_INVOKABLE void tile(const QString &key); // "call", "message", "meeting", "assign"
     Q_INVOKABLE void statusTapped();
     Q_INVOKABLE void showHint(const QString &text);
     Q_INVOKABLE void pulseLink();
@@ -194,6 +199,7 @@ private:
     void reload();
     void close(); // emits dismiss once
     QVariantList describeTiles() const;
+    bool offers(const QString &view) const;
     // The card's own id, else the person the navigation opened.
     QUuid shownId() const;
     // Once, when the dossier first shows: a pending invitation may have been accepted.
@@ -229,6 +235,7 @@ private:
     bool m_pulse = false;
     bool m_confirmDelete = false;
     std::optional<Person::AttachedContact> m_conflict;
+    std::function<bool(const QString &)> m_offered;
     Timer *m_hintTimer;  // child
     Timer *m_pulseTimer; // child
 };

@@ -1,6 +1,7 @@
 #include "people/PersonCardRules.h"
 
 #include "kit/DateFormat.h"
+#include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "meetings/Meeting.h"
 #include "people/NameRules.h"
@@ -195,6 +196,36 @@ QList<CalendarEvent> sharedEvents(const QList<CalendarEvent> &upcoming, const QS
         if (eventMentions(event.title, event.people, name))
             out << event;
     return out;
+}
+
+QString assigneeKey(const QString &name)
+{
+    return name.toLower();
+}
+
+bool isAssignee(const QString &assignee, const QString &name)
+{
+    return assigneeKey(assignee) == assigneeKey(name);
+}
+
+void composeTo(Navigation *nav, const QString &name)
+{
+    if (!nav)
+        return;
+    nav->setComposeFor(name);
+    nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+    nav->setTab(AppTab::Value::Team);
+    nav->setChatOpen(false);
+}
+
+void scheduleWith(Navigation *nav, const QString &name)
+{
+    if (!nav)
+        return;
+    ScheduleDraft draft;
+    draft.id = QUuid::createUuid();
+    draft.people = QStringList{name};
+    nav->setScheduleDraft(draft);
 }
 
 QList<Meeting> sharedMeetings(const QList<Meeting> &meetings, const QString &name, int limit)

@@ -13,6 +13,7 @@ namespace dunmar {
 
 struct CalendarEvent;
 struct Meeting;
+class Navigation;
 
 // What the person card decides, as plain functions over a dossier.
 namespace PersonCard {
@@ -80,6 +81,16 @@ QDateTime followUpDay(const QDate &today, int days);
 QString reminderNotes(const Person &person);
 // The reminder's hour: 9, 10 or 12; any other setting (off) gives 10.
 int reminderHour(int setting);
+
+// An assignment is the person's: its assignee's name lower-cased equals the
+// dossier's name lower-cased, nothing trimmed or folded; `assigneeKey` is
+// that form, for comparing many assignees with one name.
+QString assigneeKey(const QString &name);
+bool isAssignee(const QString &assignee, const QString &name);
+// The assignments tab with its composer addressed to the name.
+void composeTo(Navigation *nav, const QString &name);
+// The new-meeting sheet with the person chosen (a fresh request each time).
+void scheduleWith(Navigation *nav, const QString &name);
 
 // The upcoming events that concern the person, in the store's order.
 QList<CalendarEvent> sharedEvents(const QList<CalendarEvent> &upcoming, const QString &name);

@@ -382,12 +382,7 @@ QVariantList UserCardModel::sharedMeetings() const
 void UserCardModel::assignToPerson()
 {
     // The closing signals go last: a closed card may be deleted.
-    if (m_nav) {
-        m_nav->setComposeFor(displayName());
-        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
-        m_nav->setTab(AppTab::Value::Team);
-        m_nav->setChatOpen(false);
-    }
+    PersonCard::composeTo(m_nav, displayName());
     Q_EMIT handedOver();
     Q_EMIT dismiss();
 }

@@ -149,8 +149,7 @@ def journey(s):
     s.find("Позвонить", role="push button", timeout=5).click()
     dj.wait_until("the tel: link at the stub handler",
                   lambda: "tel:+79160000001" in opened_links(record), 10)
-    for _ in range(3):  # "Написать", "Пригласить", "Написать SMS"
-        s.key("Tab")
+    s.tab_to("Написать SMS", role="push button")  # past the other tiles and "Пригласить"
     s.key("Return")
     dj.wait_until("the sms: link at the stub handler",
                   lambda: any(l.startswith("sms:+79160000001?body=") for l in opened_links(record)), 10)

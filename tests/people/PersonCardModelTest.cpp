@@ -384,3 +384,78 @@ TEST_F(PersonCardTest, NegativeDaysClearTheFollowUpAndItsReminderSilently)
     scheduleContactReminder(store.get(), reminders.get(), &nav, QUuid::createUuid(), 1, 12);
     EXPECT_FALSE(nav.notice().shown());
 }
+
+// With the new-meeting sheet and the assignments tab offered, "Встреча" and
+// "Поручить" follow "Позвонить" and "Написать", active whatever the dossier
+// holds; neither is offered where its view is not.
+TEST_F(PersonCardTest, MeetingAndAssignTilesWhereTheirViewsAreOffered)
+{
+    const auto keysOf = [](const QVariantList &tiles) {
+        QStringList keys;
+        for (const QVariant &t : tiles)
+            keys << t.toMap().value("key").toString();
+        return keys;
+    };
+    card->setOffered([](const QString &view) { return view == "cover.schedule" || view == "tab.team"; });
+    EXPECT_EQ(keysOf(card->tiles()), (QStringList{"call", "message", "meeting", "assign"}));
+    for (const QVariant &t : card->tiles()) {
+        const QVariantMap tile = t.toMap();
+        if (tile.value("key") == "meeting" || tile.value("key") == "assign") {
+            EXPECT_TRUE(tile.value("active").toBool()) << tile.value("key").toString().toStdString();
+            EXPECT_TRUE(tile.value("hint").toString().isEmpty());
+        }
+    }
+    EXPECT_EQ(card->tiles()[2].toMap().value("title").toString(), QString::fromUtf8("Встреча"));
+    EXPECT_EQ(card->tiles()[3].toMap().value("title").toString(), QString::fromUtf8("Поручить"));
+    card->setOffered([](const QString &view) { return view == "tab.team"; });
+    EXPECT_EQ(keysOf(card->tiles()), (QStringList{"call", "message", "assign"}));
+    card->setOffered([](const QString &) { return false; });
+    EXPECT_EQ(keysOf(card->tiles()), (QStringList{"call", "message"}));
+}
+
+// "Встреча" closes the card at once and asks for the new-meeting sheet with
+// exactly the person, no title, half a second later; each press is a new
+// request. The request comes also when the card is gone by then.
+TEST_F(PersonCardTest, MeetingClosesTheCardThenAsksForTheSheetWithThePerson)
+{
+    QSignalSpy dismissed(card.get(), &PersonCardModel::dismiss);
+    card->tile("meeting");
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+    clock->advance(499);
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+    clock->advance(1);
+    const ScheduleDraft first = nav.scheduleDraft();
+    ASSERT_TRUE(first.shown());
+    EXPECT_EQ(first.people, QStringList{QString::fromUtf8("Анна Петрова")});
+    EXPECT_TRUE(first.title.isEmpty());
+
+    PersonCardModel other;
+    other.setNav(&nav);
+    other.setStore(store.get());
+    other.setPersonId(anna.id.toString());
+    other.tile("meeting");
+    EXPECT_EQ(nav.scheduleDraft(), first); // not yet
+    card.reset(); // the first card is long gone
+    clock->advance(500);
+    EXPECT_TRUE(nav.scheduleDraft().shown());
+    EXPECT_NE(nav.scheduleDraft().id, first.id);
+    EXPECT_EQ(nav.scheduleDraft().people, QStringList{QString::fromUtf8("Анна Петрова")});
+}
+
+// "Поручить" addresses the assignments tab's composer to the dossier's name,
+// shows the main screen on that tab and closes the card.
+TEST_F(PersonCardTest, AssignHandsTheNameToTheComposer)
+{
+    nav.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    nav.setTab(AppTab::Value::Tasks);
+    nav.setChatOpen(true);
+    QSignalSpy dismissed(card.get(), &PersonCardModel::dismiss);
+    card->tile("assign");
+    EXPECT_EQ(nav.composeFor(), QString::fromUtf8("Анна Петрова"));
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+    EXPECT_EQ(nav.tab(), AppTab::Value::Team);
+    EXPECT_FALSE(nav.chatOpen());
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+}

@@ -234,3 +234,25 @@ TEST(PersonCardRules, SharedEventsAndMeetings)
     EXPECT_EQ(titles, QStringList({"2", "3", "4", "5", "6", "7"}));
     EXPECT_TRUE(PersonCard::sharedMeetings(meetings, QString()).isEmpty());
 }
+
+// An assignment is the person's when the names are equal after lower-casing
+// alone.
+TEST(PersonCardRules, AssigneeMatchesExactlyAfterLowerCasing)
+{
+    struct Case {
+        const char *assignee, *name;
+        bool matches;
+    } const cases[] = {
+        {"иван петров", "Иван Петров", true},
+        {"ИВАН ПЕТРОВ", "иван петров", true},
+        {"иван петров", "Иван Петров ", false},
+        {"иван петров", "Иван", false},
+        {"Ивану Петрову", "Иван Петров", false},
+        {"Алёна", "Алена", false},
+        {"", "", true},
+        {"", "Иван", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PersonCard::isAssignee(QString::fromUtf8(c.assignee), QString::fromUtf8(c.name)), c.matches)
+            << c.assignee << " / " << c.name;
+}

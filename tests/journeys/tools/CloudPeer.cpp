@@ -5,10 +5,11 @@
 //
 //   journey_cloud_peer --url <root> [--name N] [--nick n] [--status s]
 //                      [--about a] [--hours "<days> <start> <end> <zone>"]
-//                      [--break-minutes m] [--stay]
+//                      [--break-minutes m] [--team code] [--stay]
 //
 // --hours: days as weekday numbers (1 = Sunday) joined by ",", start and end
-// in minutes after midnight, a zone identifier.
+// in minutes after midnight, a zone identifier. --team joins the team of that
+// code after the name is set.
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
@@ -83,6 +84,13 @@ QCoro::Task<int> run(DunmarCloud &cloud, const QCommandLineParser &args)
             co_return 1;
         }
     }
+    if (args.isSet(QStringLiteral("team"))) {
+        const std::optional<QString> failed = co_await cloud.joinTeam(args.value(QStringLiteral("team")));
+        if (failed) {
+            std::fprintf(stderr, "cloud peer: the team was not joined: %s\n", qPrintable(*failed));
+            co_return 1;
+        }
+    }
     std::printf("account %s\n", qPrintable(*cloud.account()));
     std::fflush(stdout);
     co_return 0;
@@ -106,6 +114,7 @@ int main(int argc, char *argv[])
                        {QStringLiteral("about"), QStringLiteral("Card about text."), QStringLiteral("text")},
                        {QStringLiteral("hours"), QStringLiteral("Work hours."), QStringLiteral("hours")},
                        {QStringLiteral("break-minutes"), QStringLiteral("A coffee break."), QStringLiteral("minutes")},
+                       {QStringLiteral("team"), QStringLiteral("A team's code to join."), QStringLiteral("code")},
                        {QStringLiteral("stay"), QStringLiteral("Keep asking until stopped.")}});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("url"))) {
