@@ -170,7 +170,8 @@ QString CardAssigneeModel::state() const
         return u"none"_s;
     if (c->delegationID)
         return u"handedOver"_s;
-    return c->assignee ? u"ready"_s : u"none"_s;
+    // An empty name is no one to hand the card to.
+    return c->assignee && !c->assignee->trimmed().isEmpty() ? u"ready"_s : u"none"_s;
 }
 
 QString CardAssigneeModel::handOverLabel() const
@@ -186,15 +187,13 @@ QString CardAssigneeModel::handedOverLabel() const
 
 QString CardAssigneeModel::sendName() const
 {
-    const Project::Card *c = card();
-    return c && c->assignee && !c->delegationID ? *c->assignee : QString();
+    return state() == u"ready"_s ? *card()->assignee : QString();
 }
 
 QString CardAssigneeModel::sendLabel() const
 {
     const QString name = sendName();
-    const Project::Card *c = card();
-    return c && c->assignee && !c->delegationID ? uiText("Отправить · поручить ") + name : uiText("Отправить");
+    return name.isEmpty() ? uiText("Отправить") : uiText("Отправить · поручить ") + name;
 }
 
 void CardAssigneeModel::pick(const QString &name)
@@ -255,9 +254,9 @@ void CardAssigneeModel::handOverTo(const QString &name)
 
 void CardAssigneeModel::handOver()
 {
-    const Project::Card *c = card();
-    if (c && c->assignee && !c->delegationID)
-        handOverTo(*c->assignee);
+    const QString name = sendName();
+    if (!name.isEmpty())
+        handOverTo(name);
 }
 
 QString CardAssigneeModel::sendHandOver()

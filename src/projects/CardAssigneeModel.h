@@ -40,7 +40,7 @@ class CardAssigneeModel : public QObject
     Q_PROPERTY(QString cardId READ cardId WRITE setCardId NOTIFY sourcesChanged)
     // Each {"name", "on"}.
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
-    // "none", "ready" (a name, not handed over) or "handedOver".
+    // "none", "ready" (a name that is not blank, not handed over) or "handedOver".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString handOverLabel READ handOverLabel NOTIFY changed)
     Q_PROPERTY(QString handedOverLabel READ handedOverLabel CONSTANT)

@@ -114,6 +114,14 @@ TEST_F(CardAssigneeTest, ChipsAndWordingFollowTheCard)
     assignee.pick("Вера");
     EXPECT_FALSE(stored().assignee.has_value());
     EXPECT_EQ(assignee.state(), "none");
+
+    // A blank name is offered as a chip but is no one to hand the card to.
+    assignee.pick(" ");
+    EXPECT_EQ(stored().assignee, std::optional<QString>(" "));
+    EXPECT_EQ(assignee.state(), "none");
+    EXPECT_EQ(assignee.sendLabel(), "Отправить");
+    assignee.handOver();
+    EXPECT_EQ(assignee.sendHandOver(), "");
     EXPECT_TRUE(team.items().isEmpty());
 }
 
