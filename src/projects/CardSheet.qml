@@ -146,6 +146,7 @@ FocusScope {
                         onActivated: card.shiftDue(-1)
                     }
                     DeskLink {
+                        id: dueLink
                         visible: card.hasDue
                         objectName: "cardDueText"
                         anchors.verticalCenter: parent.verticalCenter
@@ -153,8 +154,8 @@ FocusScope {
                         accessibleName: qsTranslate("Dunmar", "Срок: %1").arg(card.dueText)
                         tint: Theme.primaryText
                         onActivated: {
-                            dueGrid.visible = !dueGrid.visible
-                            if (dueGrid.visible) dueGrid.forceActiveFocus()
+                            dueGrid.open = !dueGrid.open
+                            if (dueGrid.open) dueGrid.forceActiveFocus()
                         }
                     }
                     DeskLink {
@@ -174,14 +175,16 @@ FocusScope {
                 MonthGrid {
                     id: dueGrid
                     objectName: "cardDueGrid"
-                    visible: false
+                    property bool open: false
+                    function close() { open = false; dueLink.forceActiveFocus() }
+                    visible: open && card.hasDue
                     width: Math.min(parent.width, 340)
                     month: card.dueDay
                     selected: card.dueDay
                     weekStart: card.dueWeekStart
                     pastPickable: true
-                    onPick: (day) => { card.setDueDay(day); visible = false }
-                    Keys.onEscapePressed: visible = false
+                    onPick: (day) => { card.setDueDay(day); close() }
+                    Keys.onEscapePressed: close()
                 }
             }
 
