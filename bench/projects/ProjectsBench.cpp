@@ -4,7 +4,12 @@
 #include "projects/BoardFormat.h"
 #include "projects/BoardMerge.h"
 #include "projects/BoardModel.h"
+#include "projects/CardAssigneeModel.h"
 #include "projects/ProjectStore.h"
+#include "team/DelegationFlow.h"
+#include "team/TeamMembers.h"
+#include "team/TeamStore.h"
+#include "../team/ManyAssignments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,6 +162,36 @@ void BM_BoardAfterChangeWith2000Tiles(benchmark::State &state)
     store.flush();
 }
 BENCHMARK(BM_BoardAfterChangeWith2000Tiles)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// The card editor's "Кто делает" with 10 000 assignments in the team store: a
+// name chip tapped, the card handed over, the chips drawn again.
+void BM_CardHandOverWith10000Assignments(benchmark::State &state)
+{
+    Fixture f;
+    TeamStore team(QDir(f.dir.path()).filePath("team.json"));
+    team.applyBatch(bench::manyAssignments(10000), {});
+    team.flush();
+    TeamMembers members(nullptr);
+    DelegationFlow flow(&team, nullptr, nullptr);
+    CardAssigneeModel assignee;
+    assignee.setStore(&f.store);
+    assignee.setTeam(&team);
+    assignee.setMembers(&members);
+    assignee.setFlow(&flow);
+    const Project board = f.store.projects()[boards / 2];
+    assignee.setProjectId(board.id.toString(QUuid::WithoutBraces));
+    int n = 0;
+    for (auto _ : state) {
+        assignee.setCardId(board.cards[n++ % cardsPerBoard].id.toString(QUuid::WithoutBraces));
+        assignee.pick(QStringLiteral("Анна 0"));
+        assignee.handOver();
+        benchmark::DoNotOptimize(assignee.chips().size());
+        QCoreApplication::processEvents();
+    }
+    f.store.flush();
+    team.flush();
+}
+BENCHMARK(BM_CardHandOverWith10000Assignments)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

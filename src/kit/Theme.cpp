@@ -143,6 +143,11 @@ QList<KitControlPair> kitControlPairs()
     add("IconPicker", "selected", K::Knob, K::SheetBackground);
     add("IconPicker", "normal", K::MutedText, K::SheetBackground);
     add("DesktopSheetFrame", "close", K::SecondaryText, K::ControlSurface);
+    // The month grid's days, weekday heads and title on its card.
+    add("MonthGrid", "normal", K::PrimaryText, K::ControlSurface);
+    add("MonthGrid", "today", K::AccentText, K::ControlSurface);
+    add("MonthGrid", "weekday", K::DimText, K::ControlSurface);
+    add("MonthGrid", "selected", K::OnAccent, K::Accent);
     return out;
 }
 

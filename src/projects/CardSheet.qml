@@ -4,9 +4,10 @@ import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Projects.Models
 
-// The card editor: title, column, due date, note with its links, files and
-// "Удалить карточку"; every change is written at once. "Отправить" saves,
-// says where the card stands and closes.
+// The card editor: title, column, who does it, due date, note with its
+// links, files and "Удалить карточку"; every change is written at once.
+// "Отправить" hands the card to its assignee when not yet done, saves, says
+// so and closes.
 FocusScope {
     id: sheet
     required property QtObject app
@@ -81,7 +82,7 @@ FocusScope {
                         Accessible.name: qsTranslate("Dunmar", "Название")
                         onTextChanged: if (text !== card.title) card.setTitle(text)
                         Keys.onReturnPressed: noteField.forceActiveFocus()
-                        Keys.onTabPressed: noteField.forceActiveFocus()
+                        Keys.onTabPressed: nextItemInFocusChain().forceActiveFocus()
                         Text {
                             visible: titleField.text === ""
                             text: qsTranslate("Dunmar", "Что сделать")
@@ -115,6 +116,14 @@ FocusScope {
                 }
             }
 
+            CardAssignee {
+                id: assignee
+                width: parent.width
+                app: sheet.app
+                projectId: sheet.projectId
+                cardId: sheet.cardId
+            }
+
             Column {
                 width: parent.width
                 spacing: 8
@@ -136,16 +145,18 @@ FocusScope {
                         tint: Theme.accentText
                         onActivated: card.shiftDue(-1)
                     }
-                    Text {
+                    DeskLink {
+                        id: dueLink
                         visible: card.hasDue
                         objectName: "cardDueText"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: card.dueText
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 14
-                        color: Theme.primaryText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
+                        label: card.dueText
+                        accessibleName: qsTranslate("Dunmar", "Срок: %1").arg(card.dueText)
+                        tint: Theme.primaryText
+                        onActivated: {
+                            dueGrid.open = !dueGrid.open
+                            if (dueGrid.open) dueGrid.forceActiveFocus()
+                        }
                     }
                     DeskLink {
                         visible: card.hasDue
@@ -160,6 +171,20 @@ FocusScope {
                         tint: Theme.secondaryText
                         onActivated: card.clearDue()
                     }
+                }
+                MonthGrid {
+                    id: dueGrid
+                    objectName: "cardDueGrid"
+                    property bool open: false
+                    function close() { open = false; dueLink.forceActiveFocus() }
+                    visible: open && card.hasDue
+                    width: Math.min(parent.width, 340)
+                    month: card.dueDay
+                    selected: card.dueDay
+                    weekStart: card.dueWeekStart
+                    pastPickable: true
+                    onPick: (day) => { card.setDueDay(day); close() }
+                    Keys.onEscapePressed: close()
                 }
             }
 
@@ -329,8 +354,8 @@ FocusScope {
             scale_: 0.94
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
-            Accessible.name: qsTranslate("Dunmar", "Отправить")
-            function run() { recorder.stop(); card.send(); sheet.dismiss() }
+            Accessible.name: assignee.model.sendLabel
+            function run() { recorder.stop(); card.send(assignee.model.sendHandOver()); sheet.dismiss() }
             onClicked: run()
             Keys.onReturnPressed: run()
             Keys.onSpacePressed: run()
@@ -345,7 +370,7 @@ FocusScope {
                     spacing: 8
                     Symbol { name: "arrow.up.circle.fill"; size: 16; color: Theme.sheetBackground; anchors.verticalCenter: parent.verticalCenter }
                     Text {
-                        text: qsTranslate("Dunmar", "Отправить")
+                        text: assignee.model.sendLabel
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily; font.pixelSize: 16; font.weight: Font.DemiBold
                         color: Theme.sheetBackground

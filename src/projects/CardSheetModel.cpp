@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
+#include "platform/WallTime.h"
 #include "projects/DetectLinks.h"
 #include "projects/ProjectStore.h"
 
@@ -121,6 +122,16 @@ QString CardSheetModel::dueText() const
     return locale.toString(day, u"d MMMM yyyy"_s);
 }
 
+QDate CardSheetModel::dueDay() const
+{
+    return hasDue() ? card()->due->toTimeZone(Clock::instance().timeZone()).date() : QDate();
+}
+
+int CardSheetModel::dueWeekStart()
+{
+    return QLocale(appLanguageIsEnglish() ? u"en_US"_s : u"ru_RU"_s).firstDayOfWeek();
+}
+
 QVariantList CardSheetModel::columnChips() const
 {
     QVariantList out;
@@ -230,6 +241,16 @@ void CardSheetModel::shiftDue(int days)
 void CardSheetModel::clearDue()
 {
     change([](Project::Card &c) { c.due.reset(); });
+}
+
+void CardSheetModel::setDueDay(QDate day)
+{
+    const Project::Card *c = card();
+    if (!c || !day.isValid())
+        return;
+    const QTimeZone zone = Clock::instance().timeZone();
+    const QTime time = c->due ? c->due->toTimeZone(zone).time() : Clock::instance().now().toTimeZone(zone).time();
+    change([&](Project::Card &k) { k.due = wallTime(day, time, zone).toUTC(); });
 }
 
 bool CardSheetModel::openLink(const QString &url)
@@ -351,21 +372,23 @@ void CardSheetModel::deleteCard()
     m_store->updateBoard(m_projectId, [&](Project &p) { p.cards.removeIf([&](const Project::Card &k) { return k.id == cardId; }); });
 }
 
-QString CardSheetModel::sendNotice(const Project &board, const Project::Card &card)
+QString CardSheetModel::sendNotice(const Project &board, const Project::Card &card, const QString &handedTo)
 {
+    if (!handedTo.isEmpty())
+        return uiText("Отправлено: поручено ") + handedTo;
     if (board.columns.isEmpty() || card.column < 0)
         return uiText("Сохранено");
     const qint64 column = std::min<qint64>(card.column, board.lastColumn());
     return uiText("Сохранено в «%1»").arg(board.columns[column]);
 }
 
-void CardSheetModel::send()
+void CardSheetModel::send(const QString &handedTo)
 {
     const Project *p = board();
     const Project::Card *c = card();
     if (!p || !c)
         return;
-    const QString notice = sendNotice(*p, *c);
+    const QString notice = sendNotice(*p, *c, handedTo);
     if (c->title.trimmed().isEmpty())
         change([](Project::Card &k) { k.title = uiText("Без названия"); });
     if (m_nav)

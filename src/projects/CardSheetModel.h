@@ -37,6 +37,10 @@ class CardSheetModel : public QObject
     Q_PROPERTY(QVariantList columnChips READ columnChips NOTIFY cardChanged)
     Q_PROPERTY(bool hasDue READ hasDue NOTIFY cardChanged)
     Q_PROPERTY(QString dueText READ dueText NOTIFY cardChanged)
+    // The due day in the clock's zone, for the month grid.
+    Q_PROPERTY(QDate dueDay READ dueDay NOTIFY cardChanged)
+    // The first weekday of the picker's locale (1 Monday … 7 Sunday).
+    Q_PROPERTY(int dueWeekStart READ dueWeekStart CONSTANT)
     // Each {"url", "label"}.
     Q_PROPERTY(QVariantList links READ links NOTIFY cardChanged)
     // Each {"id", "kind", "name", "symbol", "detail"}.
@@ -64,6 +68,8 @@ public:
     QVariantList columnChips() const;
     bool hasDue() const;
     QString dueText() const;
+    QDate dueDay() const;
+    static int dueWeekStart();
     QVariantList links() const;
     QVariantList attachments() const;
     int copying() const { return m_copying; }
@@ -77,6 +83,8 @@ public:
     Q_INVOKABLE void setDueTomorrow();
     Q_INVOKABLE void shiftDue(int days);
     Q_INVOKABLE void clearDue();
+    // A day picked in the month grid; the due time of day stays.
+    Q_INVOKABLE void setDueDay(QDate day);
     // Opens one of the note's links (only a link the note really holds).
     Q_INVOKABLE bool openLink(const QString &url);
     // Copies a picked file into the attachments folder, then adds it.
@@ -85,13 +93,14 @@ public:
     Q_INVOKABLE bool openAttachment(const QString &attachmentId);
     // Removes the card and its local files.
     Q_INVOKABLE void deleteCard();
-    // Saves and says where the card stands; the sheet closes after it.
-    Q_INVOKABLE void send();
+    // Saves and says where the card stands, or to whom it went when send
+    // handed it over; the sheet closes after it.
+    Q_INVOKABLE void send(const QString &handedTo = QString());
 
     // The label of a link chip: its host, or the whole text without one.
     static QString linkLabel(const QString &url);
     // The notice of "Отправить" for a card in `column` of a board.
-    static QString sendNotice(const Project &board, const Project::Card &card);
+    static QString sendNotice(const Project &board, const Project::Card &card, const QString &handedTo = QString());
     static QString attachmentSymbol(const Project::Attachment &a);
 
 Q_SIGNALS:

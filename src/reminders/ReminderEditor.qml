@@ -178,6 +178,7 @@ Rectangle {
                     onPicked: (chip) => chip.key === "date" ? editor.toggleCalendar() : editor.pickDay(chip.key)
                 }
                 MonthGrid {
+                    ground: RemindersLook.field
                     visible: editor.calendarOpen
                     Layout.fillWidth: true
                     month: editor.month

@@ -1,7 +1,9 @@
 #include "kit/CoverLayer.h"
 #include "kit/ModalLayer.h"
+#include "kit/MonthGridModel.h"
 #include "kit/Theme.h"
 #include "kit/ViewEnvironment.h"
+#include "platform/Clock.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -817,3 +819,52 @@ INSTANTIATE_TEST_SUITE_P(Kit, StepLoaderMaking,
                                            StepCase{"MadeInTheBackground", true, false},
                                            StepCase{"WantedFromTheStart", false, false}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// West of UTC a day handed to the grid and back is still that day: the grid
+// shows the chosen day and Return picks the one under its cursor.
+TEST(KitMonthGrid, KeepsItsDaysWestOfUtc)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    {
+        ScopedVirtualClock clock;
+        clock->setTimeZone(QTimeZone("America/New_York"));
+        clock->setNow(QDateTime(QDate(2026, 3, 11), QTime(15, 0), QTimeZone::utc()));
+        QQmlEngine engine;
+        auto object = make(engine, R"(
+import QtQuick.Window
+Window {
+    width: 400; height: 420; visible: true
+    MonthGridModel { id: source; objectName: "source" }
+    MonthGridModel { id: sink; objectName: "sink" }
+    MonthGrid {
+        objectName: "grid"
+        width: 340
+        pastPickable: true
+        month: source.selected
+        selected: source.selected
+        onPick: (day) => sink.selected = day
+    }
+})");
+        ASSERT_TRUE(object);
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        auto *source = object->findChild<MonthGridModel *>("source");
+        auto *sink = object->findChild<MonthGridModel *>("sink");
+        auto *grid = object->findChild<QQuickItem *>("grid");
+        ASSERT_TRUE(window && source && sink && grid);
+        source->setSelected(QDate(2026, 3, 20));
+        EXPECT_EQ(grid->property("selected").toDate(), QDate(2026, 3, 20));
+        EXPECT_EQ(grid->property("month").toDate().month(), 3);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        grid->forceActiveFocus();
+        QTest::keyClick(window, Qt::Key_Right);
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(sink->selected(), QDate(2026, 3, 21));
+    }
+    if (zone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
+}

@@ -163,9 +163,9 @@ TEST(ThemeContrast, EveryKitControlStateReads)
             ++checked;
         }
     // The states of each control, counted from the table by hand.
-    EXPECT_EQ(checked, 2 * (2 * 7 + 4 + 7 + 1 + 5 + 4 + 6 + 4 + 6 + 2 + 2 + 1));
+    EXPECT_EQ(checked, 2 * (2 * 7 + 4 + 7 + 1 + 5 + 4 + 6 + 4 + 6 + 2 + 2 + 1 + 4));
     for (const char *control : {"InputField", "InputArea", "NumberField", "TextButton", "HoverTip", "Chip", "StatChip",
-                                "PriorityBadge", "SwipeRow", "PopupMenuItem", "ShareSheet", "IconPicker"})
+                                "PriorityBadge", "SwipeRow", "PopupMenuItem", "ShareSheet", "IconPicker", "MonthGrid"})
         EXPECT_TRUE(controls.contains(QString::fromLatin1(control))) << control;
 }
 

@@ -1,4 +1,4 @@
-#include "reminders/MonthGridModel.h"
+#include "kit/MonthGridModel.h"
 #include "reminders/ReminderRow.h"
 
 #include "platform/Clock.h"

@@ -4810,5 +4810,29 @@ Open questions:</translation>
         <source>Лаванда, мята, небо и другие</source>
         <translation>Lavender, mint, sky and more</translation>
     </message>
+    <message>
+        <source>Кто делает</source>
+        <translation>Who does it</translation>
+    </message>
+    <message>
+        <source>Поручено — статус в «Поручениях»</source>
+        <translation>Assigned — status in “Assignments”</translation>
+    </message>
+    <message>
+        <source>Отправить · поручить </source>
+        <translation>Send · assign to </translation>
+    </message>
+    <message>
+        <source>Отправлено: поручено </source>
+        <translation>Sent: assigned to </translation>
+    </message>
+    <message>
+        <source>Предыдущий месяц</source>
+        <translation>Previous month</translation>
+    </message>
+    <message>
+        <source>Следующий месяц</source>
+        <translation>Next month</translation>
+    </message>
 </context>
 </TS>
