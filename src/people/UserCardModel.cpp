@@ -1,6 +1,7 @@
 #include "people/UserCardModel.h"
 
 #include "kit/DateFormat.h"
+#include "kit/AssignmentHandOver.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
@@ -382,12 +383,8 @@ QVariantList UserCardModel::sharedMeetings() const
 void UserCardModel::assignToPerson()
 {
     // The closing signals go last: a closed card may be deleted.
-    if (m_nav) {
-        m_nav->setComposeFor(displayName());
-        m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));
-        m_nav->setTab(AppTab::Value::Team);
-        m_nav->setChatOpen(false);
-    }
+    if (m_nav)
+        handOverAssignment(*m_nav, displayName());
     Q_EMIT handedOver();
     Q_EMIT dismiss();
 }
