@@ -12,7 +12,8 @@ inline void handOverAssignment(Navigation &nav, const QString &person, const QSt
     if (!what.isEmpty())
         nav.setComposeWhat(what);
     nav.setComposeFor(person);
-    nav.setScreen(AppScreen::of(AppScreen::Kind::App));
+    // On the desktop the tabs share their place with the other desk pages.
+    nav.showDesk(AppDesk::of(AppDesk::Kind::Tab));
     nav.setTab(AppTab::Value::Team);
     nav.setChatOpen(false);
 }

@@ -393,6 +393,7 @@ TEST_F(EngineAreasTest, BoardCardGoesToTheFirstColumnOfTheFirstBestBoard)
 TEST_F(EngineAreasTest, DelegateWithNobodyFoundFillsTheComposerAsSpoken)
 {
     nav->setChatOpen(true);
+    nav->showDesk(AppDesk::of(AppDesk::Kind::Assistant));
     const auto r = perform(*engine, VoiceCommand::delegate(u("Вася"), u("подготовить смету")));
     EXPECT_EQ(r.kind, K::Left);
     EXPECT_EQ(r.icon, u("paperplane"));
@@ -401,6 +402,7 @@ TEST_F(EngineAreasTest, DelegateWithNobodyFoundFillsTheComposerAsSpoken)
     EXPECT_EQ(nav->composeWhat(), u("подготовить смету"));
     EXPECT_EQ(nav->screen().kind, AppScreen::Kind::App);
     EXPECT_EQ(nav->tab(), AppTab::Value::Team);
+    EXPECT_EQ(nav->desk().kind, AppDesk::Kind::Tab);
     EXPECT_FALSE(nav->chatOpen());
     EXPECT_TRUE(people->people().isEmpty());
     EXPECT_TRUE(team->items().isEmpty());
