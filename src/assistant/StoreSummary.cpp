@@ -73,6 +73,17 @@ AssistantPrompt::SummaryData summaryData(const SummaryStores &stores)
     return d;
 }
 
+QList<AskContext::Assignment> askAssignments(const TeamStore *team)
+{
+    QList<AskContext::Assignment> out;
+    if (!team)
+        return out;
+    out.reserve(team->items().size());
+    for (const Delegation &d : team->items())
+        out.append({d.title, d.person, d.due, d.done, d.sentAt, d.state});
+    return out;
+}
+
 QStringList knownNamesOf(const PeopleStore *people, const TeamMembers *members, const TeamStore *team)
 {
     QList<std::pair<QString, bool>> others;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/AskContext.h"
 #include "assistant/AssistantPrompt.h"
 
 #include <optional>
@@ -29,6 +30,9 @@ struct SummaryStores {
 
 // Only as much of each store as the summary shows is copied.
 AssistantPrompt::SummaryData summaryData(const SummaryStores &stores);
+
+// Every assignment, done ones too, for the context of a question.
+QList<AskContext::Assignment> askAssignments(const TeamStore *team);
 
 // The dossier's names, the team's other members, then the frequent assignees.
 QStringList knownNamesOf(const PeopleStore *people, const TeamMembers *members, const TeamStore *team);

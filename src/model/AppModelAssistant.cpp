@@ -21,24 +21,8 @@
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
-#include "team/TeamStore.h"
 
 namespace dunmar {
-
-namespace {
-
-QList<AskContext::Assignment> askAssignments(const TeamStore *team)
-{
-    QList<AskContext::Assignment> out;
-    if (!team)
-        return out;
-    out.reserve(team->items().size());
-    for (const Delegation &d : team->items())
-        out.append({d.title, d.person, d.due, d.done, d.sentAt, d.state});
-    return out;
-}
-
-} // namespace
 
 assistant::Engine *AppModel::assistantEngine()
 {
@@ -116,7 +100,7 @@ QCoro::Task<std::optional<std::pair<QString, QList<Meeting>>>> AppModel::ask(QSt
     if (!self || !model)
         co_return std::nullopt;
     const auto answer = co_await OwnDataQuestion::ask(model, std::move(question), std::move(history), m_meetings->meetings(),
-                                                      m_tasks->tasks(), askAssignments(m_team), Clock::instance().localNow());
+                                                      m_tasks->tasks(), assistant::askAssignments(m_team), Clock::instance().localNow());
     if (!answer)
         co_return std::nullopt;
     co_return std::pair{answer->text, answer->cited};

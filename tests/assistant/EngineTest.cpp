@@ -1,6 +1,7 @@
 #include "assistant/AskBoxModel.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/ChatModel.h"
+#include "assistant/OwnDataQuestion.h"
 #include "assistant/ProjectExecutors.h"
 #include "assistant/StoreExecutors.h"
 #include "assistant/StoreSummary.h"
@@ -88,6 +89,9 @@ protected:
         services.knownNames = [] { return QStringList{u("Олег Петров")}; };
         services.diagnostics = [this](const QString &line) { diag.append(line); };
         services.chooseModel = [this]() -> QCoro::Task<ModelPick> { co_return ModelPick{hasModel ? chosen : nullptr, onDevice}; };
+        services.summary = [this] {
+            return summaryData({reminders.get(), tasks.get(), team.get(), projects.get(), meetings.get(), false, teamName});
+        };
         Executors executors;
         executors.reminders = std::make_unique<StoreReminders>(reminders.get());
         executors.tasks = std::make_unique<StoreTasks>(tasks.get());
@@ -151,6 +155,7 @@ protected:
     std::unique_ptr<MeetingStore> meetings;
     std::unique_ptr<TeamMembers> members;
     ProfileCache cards;
+    std::optional<QString> teamName;
     std::unique_ptr<Engine> engine;
 };
 
@@ -1166,6 +1171,42 @@ TEST_F(LoopbackEngineTest, HeldFailingOrHostileEndpoints)
     EXPECT_EQ(r.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
     EXPECT_TRUE(tasks->tasks().isEmpty());
     EXPECT_TRUE(icsFiles().isEmpty());
+}
+
+// The request's system text pictures the assignments, the boards and the team.
+TEST_F(LoopbackEngineTest, TheModelIsToldOfTheAssignmentsBoardsAndTeam)
+{
+    team->insertFront(assignment("Олег", "Макет", std::nullopt, u("working")));
+    team->insertFront(assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true));
+    projects->replaceAll({board("Ремонт", {u("Надо"), u("Готово")}, {{0, "Плитка"}, {1, "Обои"}}, true)});
+    teamName = u("Студия");
+    answerWith(u(R"({"actions":[{"action":"chat","text":"Готово"}]})"));
+    run("как там у меня дела с людьми");
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const QString system = fake.requests.front().json()["messages"].toArray()[0].toObject()["content"].toString();
+    for (const char *line : {"Поручения: Лена: «Смета» — отправлено, просрочено; Олег: «Макет» — в работе",
+                             "Проекты: «Ремонт» (Надо/Готово; открыто: Плитка)",
+                             "Дунмар Лайт скачан: нет; команда: Студия"})
+        EXPECT_TRUE(system.split(u'\n').contains(u(line))) << line;
+}
+
+// A question over the meetings carries every assignment in its context.
+TEST_F(LoopbackEngineTest, AQuestionOverMeetingsCarriesTheAssignments)
+{
+    team->insertFront(assignment("Ира", "Счёт", std::nullopt, std::nullopt, true, true));
+    team->insertFront(assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true));
+    Meeting ready;
+    ready.title = u("Бюджет");
+    ready.status = Meeting::Status::Ready;
+    ready.summary = u("Обсудили смету");
+    answerWith(u("Смету готовит Лена."));
+    const auto answer = QCoro::waitFor(OwnDataQuestion::ask(own.get(), u("что решили по смете"), {}, {ready}, {},
+                                                            askAssignments(team.get()), at(3, 11, 15)));
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const QString user = fake.requests.front().json()["messages"].toArray()[1].toObject()["content"].toString();
+    EXPECT_TRUE(user.contains(u("\nПОРУЧЕНИЯ:\n- Лена: Смета (Просрочено, отправлено, ПРОСРОЧЕНО)\n- Ира: Счёт (без срока, сделано)\n")))
+        << user.toStdString();
 }
 
 } // namespace
