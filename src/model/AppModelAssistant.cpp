@@ -135,9 +135,8 @@ MeetingTexts::FindPerson dossierOf(PeopleStore *people)
 
 QStringList AppModel::personBriefText(const QStringList &attendees, const QString &topic) const
 {
-    // Assignments join once the team area lands.
-    return MeetingTexts::personBriefText(attendees, topic, m_meetings->meetings(), {}, dossierOf(m_people),
-                                         Clock::instance().localNow());
+    return MeetingTexts::personBriefText(attendees, topic, m_meetings->meetings(), assistant::askAssignments(m_team),
+                                         dossierOf(m_people), Clock::instance().localNow());
 }
 
 QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateTime start, QStringList people)
@@ -146,8 +145,9 @@ QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateT
     TextModel *model = co_await textModel();
     if (!self || !model)
         co_return std::nullopt;
-    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(), {},
-                                                  dossierOf(m_people), Clock::instance().localNow());
+    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(),
+                                                  assistant::askAssignments(m_team), dossierOf(m_people),
+                                                  Clock::instance().localNow());
 }
 
 QString AppModel::meetingSummaryText(const Meeting &meeting) const
