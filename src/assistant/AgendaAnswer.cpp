@@ -149,7 +149,7 @@ QString agendaAnswer(const QDateTime &from, const QDateTime &to, bool meetingsOn
 
     if (includesToday && !data.overdueAssignments.isEmpty()) {
         QStringList items;
-        for (const auto &a : data.overdueAssignments.mid(0, 4))
+        for (const auto &a : data.overdueAssignments.mid(0, agendaOverdueLines))
             items.append(a.person + dash + a.title);
         lines << QString() << uiText("Просрочено у людей: ") + items.join(QStringLiteral("; "));
     }

@@ -48,6 +48,9 @@ struct AgendaData {
     QList<Overdue> overdueAssignments;
 };
 
+// The most overdue assignments of other people an answer names.
+inline constexpr qsizetype agendaOverdueLines = 4;
+
 // The span whose events an agenda lists: from the later of `from` and an
 // hour ago, to `to`.
 std::pair<QDateTime, QDateTime> agendaEventWindow(const QDateTime &from, const QDateTime &to, const QDateTime &now);

@@ -36,8 +36,6 @@ QString described(const VoiceCommand &c)
 Engine::Engine(EngineServices services, Executors executors, QObject *parent)
     : QObject(parent), m_services(std::move(services)), m_executors(std::move(executors))
 {
-    if (!m_executors.rest)
-        m_executors.rest = std::make_unique<LeastForms>();
 }
 
 Engine::~Engine() = default;
@@ -162,7 +160,10 @@ QString Engine::agenda(const VoiceCommand &c)
         data.tasks = m_executors.tasks->agendaTasks();
     if (m_executors.reminders)
         data.reminders = m_executors.reminders->openReminders();
-    data.planTasks = m_executors.rest->planTasks();
+    if (m_executors.plans)
+        data.planTasks = m_executors.plans->planTasks();
+    if (m_executors.assignments)
+        data.overdueAssignments = m_executors.assignments->overdue(agendaOverdueLines);
     return agendaAnswer(c.from, c.to, c.meetingsOnly, data, now);
 }
 
@@ -209,13 +210,13 @@ QCoro::Task<AssistantReply> Engine::performCommand(VoiceCommand c)
     case C::Task:
         co_return m_executors.tasks ? m_executors.tasks->addTask(c.title, c.day) : missing();
     case C::Delegate:
-        co_return m_executors.rest->delegate(c.person, c.what);
+        co_return m_executors.assignments ? m_executors.assignments->delegate(c.person, c.what) : missing();
     case C::Agenda:
         co_return AssistantReply::make(K::Answer, agenda(c));
     case C::Computer:
         if (m_executors.computer)
             co_return co_await m_executors.computer->offer(c.text);
-        co_return m_executors.rest->computer(c.text);
+        co_return ComputerCommand::unlinked();
     case C::Ask:
         co_return co_await question(c.text);
     case C::Chat:
@@ -238,18 +239,25 @@ QCoro::Task<AssistantReply> Engine::performCommand(VoiceCommand c)
             text = m_executors.reminders->listText();
         else if (c.text == s("tasks") && m_executors.tasks)
             text = m_executors.tasks->listText();
+        else if (c.text == s("delegations") && m_executors.assignments)
+            text = m_executors.assignments->listText();
+        else if (c.text == s("projects") && m_executors.projects)
+            text = m_executors.projects->listText();
+        else if (m_executors.people)
+            text = m_executors.people->listText();
         else
-            text = m_executors.rest->listText(c.text);
+            co_return missing();
         co_return AssistantReply::make(K::Answer, text);
     }
     case C::Open:
         co_return m_executors.screens ? m_executors.screens->openScreen(c.text) : missing();
     case C::ProjectCard:
-        co_return m_executors.rest->addBoardCard(c.project, c.title);
+        co_return m_executors.projects ? m_executors.projects->addBoardCard(c.project, c.title) : missing();
     case C::Note:
-        co_return m_executors.rest->startRecording(true);
     case C::Record:
-        co_return m_executors.rest->startRecording(false);
+        if (m_executors.recordings)
+            co_return co_await m_executors.recordings->start(c.kind == C::Note);
+        co_return missing();
     }
     co_return missing();
 }

@@ -44,9 +44,13 @@ struct Executors {
     std::unique_ptr<TaskActions> tasks;
     std::unique_ptr<MeetingActions> meetings;
     std::unique_ptr<ScreenActions> screens;
-    // Without it the computer command answers through the least form.
+    std::unique_ptr<AssignmentActions> assignments;
+    std::unique_ptr<ProjectActions> projects;
+    std::unique_ptr<PeopleActions> people;
+    std::unique_ptr<RecordingActions> recordings;
+    std::unique_ptr<PlanActions> plans;
+    // Without it the computer command answers that no computer is linked.
     std::unique_ptr<ComputerCommand> computer;
-    std::unique_ptr<LeastForms> rest = std::make_unique<LeastForms>();
 };
 
 using Exchange = std::pair<QString, QString>; // what was said, what was answered

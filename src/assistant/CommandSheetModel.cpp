@@ -10,6 +10,7 @@
 #include "platform/Timer.h"
 #include "team/TeamMembers.h"
 #include "team/TeamStore.h"
+#include "assistant/VoiceRecordings.h"
 #include "voiceflow/VoiceFlow.h"
 
 namespace dunmar::assistant {
@@ -400,7 +401,8 @@ void CommandSheetModel::applyReply(const AssistantReply &reply, const QString &q
         setPhase(Failed);
         break;
     case K::Left:
-        if (m_nav)
+        // A command may have put another sheet up in this one's place.
+        if (m_nav && m_nav->sheet().kind == AppSheet::Kind::Pick)
             m_nav->closeSheet();
         Q_EMIT changed();
         break;
@@ -446,18 +448,12 @@ void CommandSheetModel::startRecording(VoiceKind kind)
     [](QPointer<CommandSheetModel> self, VoiceKind kind) -> QCoro::Task<> {
         if (!self)
             co_return;
-        bool recording = false;
-        if (self->m_recorder) {
-            recording = co_await self->m_recorder(kind);
-        } else if (QPointer<VoiceFlow> voice = self->m_voice) {
-            co_await voice->start(kind);
-            recording = voice && voice->isRecording();
-        } else {
-            if (self->m_nav)
-                self->m_nav->showNotice(QStringLiteral("mic.slash"), uiText("Запись пока недоступна"));
+        // The recording sheet takes the command sheet's place.
+        if (!self->m_recorder) {
+            co_await startVoiceRecording(self->m_voice, self->m_nav, kind);
             co_return;
         }
-        // The recording sheet takes the command sheet's place.
+        const bool recording = co_await self->m_recorder(kind);
         if (self && recording && self->m_nav)
             self->m_nav->openSheet(AppSheet::Kind::Voice);
     }(this, kind);

@@ -34,7 +34,7 @@ QCoro::Task<AssistantReply> sendOnce(std::weak_ptr<bool> alive, std::shared_ptr<
         co_return done;
     }
     const QString error = link->error();
-    co_return AssistantReply::failed(error.isEmpty() ? uiText("Компьютер не подключён") : error);
+    co_return error.isEmpty() ? ComputerCommand::unlinked() : AssistantReply::failed(error);
 }
 
 } // namespace
@@ -46,15 +46,17 @@ ComputerCommand::ComputerCommand(MakeLink makeLink, Notice notice)
 
 ComputerCommand::~ComputerCommand() = default;
 
+AssistantReply ComputerCommand::unlinked() { return AssistantReply::failed(uiText("Компьютер не подключён")); }
+
 QCoro::Task<AssistantReply> ComputerCommand::offer(QString text)
 {
     std::shared_ptr<ComputerLinkPort> link = m_makeLink ? m_makeLink() : nullptr;
     if (!link)
-        co_return AssistantReply::failed(uiText("Компьютер не подключён"));
+        co_return unlinked();
     std::weak_ptr<bool> alive = m_alive;
     co_await link->refresh();
     if (alive.expired() || link->computers().isEmpty())
-        co_return AssistantReply::failed(uiText("Компьютер не подключён"));
+        co_return unlinked();
     const std::optional<ComputerTarget> target = link->selectedComputer();
     const QString name = target ? target->name : uiText("Компьютер");
 

@@ -45,6 +45,8 @@ public:
     ~ComputerCommand();
 
     QCoro::Task<AssistantReply> offer(QString text);
+    // The answer when no computer is linked.
+    static AssistantReply unlinked();
 
 private:
     MakeLink m_makeLink;

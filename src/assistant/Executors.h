@@ -11,8 +11,10 @@
 
 #include <optional>
 
+#include <qcorotask.h>
+
 // What the dispatcher asks of the areas, one interface per family of
-// commands. An area that has not landed answers through its least form.
+// commands.
 namespace dunmar::assistant {
 
 class ReminderActions
@@ -76,17 +78,58 @@ public:
     virtual AssistantReply openScreen(const QString &words) = 0;
 };
 
-// The families whose areas have not landed yet.
-class LeastForms
+// Where a spoken name is looked for: the dossier, the team, the profile
+// cards, the calendar's attendees, and the user's own account.
+class PeopleFinder
 {
 public:
-    virtual ~LeastForms() = default;
-    virtual AssistantReply delegate(const QString &person, const QString &what);
-    virtual AssistantReply addBoardCard(const QString &project, const QString &title);
-    virtual AssistantReply computer(const QString &text);
-    virtual AssistantReply startRecording(bool note);
-    virtual QString listText(const QString &what);
-    virtual QList<AgendaData::PlanTask> planTasks() { return {}; }
+    virtual ~PeopleFinder() = default;
+    virtual PeopleSources sources() = 0;
+};
+
+// Assignments handed to people.
+class AssignmentActions
+{
+public:
+    virtual ~AssignmentActions() = default;
+    // The person settled (asked when the name is ambiguous), then the
+    // assignments tab with its composer filled.
+    virtual AssistantReply delegate(const QString &person, const QString &what) = 0;
+    virtual QString listText() = 0;
+    // The open ones due before today, in stored order, at most `most`.
+    virtual QList<AgendaData::Overdue> overdue(qsizetype most) = 0;
+};
+
+class ProjectActions
+{
+public:
+    virtual ~ProjectActions() = default;
+    virtual AssistantReply addBoardCard(const QString &project, const QString &title) = 0;
+    virtual QString listText() = 0;
+};
+
+// The dossier as a list answer.
+class PeopleActions
+{
+public:
+    virtual ~PeopleActions() = default;
+    virtual QString listText() = 0;
+};
+
+// A voice note or a meeting recording started by a command.
+class RecordingActions
+{
+public:
+    virtual ~RecordingActions() = default;
+    virtual QCoro::Task<AssistantReply> start(bool note) = 0;
+};
+
+// The tasks of the recorded meetings' plans.
+class PlanActions
+{
+public:
+    virtual ~PlanActions() = default;
+    virtual QList<AgendaData::PlanTask> planTasks() = 0;
 };
 
 } // namespace dunmar::assistant

@@ -7,6 +7,7 @@
 #include "assistant/Search.h"
 #include "platform/Clock.h"
 #include "platform/WallTime.h"
+#include "meetings/MeetingStore.h"
 #include "people/PeopleStore.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
@@ -69,11 +70,13 @@ bool preselected(double score, double best) { return score >= 0.6 && score >= be
 StoreReminders::StoreReminders(RemindersStore *store) : m_store(store) {}
 StoreTasks::StoreTasks(TaskStore *store) : m_store(store) {}
 CalendarMeetings::CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events,
-                                   std::shared_ptr<DossierActions> dossier)
-    : m_calendar(calendar), m_events(std::move(events)), m_dossier(std::move(dossier))
+                                   std::shared_ptr<DossierActions> dossier, std::shared_ptr<PeopleFinder> finder)
+    : m_calendar(calendar), m_events(std::move(events)), m_dossier(std::move(dossier)), m_finder(std::move(finder))
 {
 }
 StoreDossier::StoreDossier(PeopleStore *store) : m_store(store) {}
+StorePeopleList::StorePeopleList(PeopleStore *store) : m_store(store) {}
+StorePlanTasks::StorePlanTasks(MeetingStore *store) : m_store(store) {}
 NavigationScreens::NavigationScreens(Navigation *nav) : m_nav(nav) {}
 
 // --- reminders ---------------------------------------------------------------
@@ -336,6 +339,38 @@ void StoreDossier::remove(const QUuid &id)
         m_store->remove(id);
 }
 
+QString StorePeopleList::listText()
+{
+    if (!m_store || m_store->people().isEmpty())
+        return uiText("Знакомых пока нет.");
+    QStringList lines;
+    for (const Person &p : m_store->people().mid(0, listLines)) {
+        const QString subtitle = p.subtitle();
+        lines.append(s("• ") + p.name + (subtitle.isEmpty() ? QString() : s(" — ") + subtitle));
+    }
+    return uiText("Люди (%1):\n").arg(m_store->count()) + lines.join(u'\n');
+}
+
+// --- meeting plans ---------------------------------------------------------------
+
+QList<AgendaData::PlanTask> StorePlanTasks::planTasks()
+{
+    QList<AgendaData::PlanTask> out;
+    if (!m_store)
+        return out;
+    for (const Meeting &m : m_store->meetings()) {
+        if (m.status != Meeting::Status::Ready)
+            continue;
+        for (const auto &stage : m.stages) {
+            for (const PlanTask &task : stage.tasks) {
+                if (!task.done && task.due)
+                    out.append({task.title, m.title, task.done, task.due});
+            }
+        }
+    }
+    return out;
+}
+
 // --- meetings ------------------------------------------------------------------
 
 QString CalendarMeetings::lengthText(qint64 minutes)
@@ -399,7 +434,9 @@ AssistantReply CalendarMeetings::create(const VoiceCommand &meeting, const QMap<
     for (const auto &e : m_calendar->events(now.addDays(-60), now.addDays(60)))
         attendees.append(e.people);
     PeopleSources sources;
-    if (m_dossier)
+    if (m_finder)
+        sources = m_finder->sources();
+    else if (m_dossier)
         sources.dossier = m_dossier->entries();
     sources.calendarAccess = true;
     sources.calendarAttendees = attendees;

@@ -11,6 +11,7 @@
 namespace dunmar {
 struct CalendarEvent;
 class CalendarStore;
+class MeetingStore;
 class Navigation;
 class PeopleStore;
 class RemindersStore;
@@ -66,14 +67,40 @@ private:
     QPointer<PeopleStore> m_store;
 };
 
+// The dossier listed.
+class StorePeopleList final : public PeopleActions
+{
+public:
+    static constexpr qsizetype listLines = 25;
+
+    explicit StorePeopleList(PeopleStore *store);
+    QString listText() override;
+
+private:
+    QPointer<PeopleStore> m_store;
+};
+
+// The plan tasks of the ready meetings, meeting by meeting in the store's order.
+class StorePlanTasks final : public PlanActions
+{
+public:
+    explicit StorePlanTasks(MeetingStore *store);
+    QList<AgendaData::PlanTask> planTasks() override;
+
+private:
+    QPointer<MeetingStore> m_store;
+};
+
 // Meetings in the calendar. People are resolved against the dossier (new
 // acquaintances added to it) and the calendar's attendees; without a
 // dossier, against the attendees only.
 class CalendarMeetings final : public MeetingActions
 {
 public:
+    // With a finder, spoken names are also looked for among the team and the
+    // profile cards.
     CalendarMeetings(CalendarStore *calendar, std::shared_ptr<events::EventStore> events,
-                     std::shared_ptr<DossierActions> dossier = nullptr);
+                     std::shared_ptr<DossierActions> dossier = nullptr, std::shared_ptr<PeopleFinder> finder = nullptr);
     AssistantReply createMeeting(const VoiceCommand &meeting) override;
     AssistantReply cancelMeeting(const QStringList &people, const std::optional<QDateTime> &day) override;
     AssistantReply moveMeeting(const VoiceCommand &move) override;
@@ -97,6 +124,7 @@ private:
     QPointer<CalendarStore> m_calendar;
     std::shared_ptr<events::EventStore> m_events;
     std::shared_ptr<DossierActions> m_dossier;
+    std::shared_ptr<PeopleFinder> m_finder;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

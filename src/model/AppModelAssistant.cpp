@@ -5,10 +5,16 @@
 #include "assistant/MeetingTexts.h"
 #include "assistant/OwnDataQuestion.h"
 #include "assistant/ScreenshotTasks.h"
+#include "assistant/ProjectExecutors.h"
 #include "assistant/StoreExecutors.h"
+#include "assistant/StoreSummary.h"
+#include "assistant/TeamExecutors.h"
+#include "assistant/VoiceRecordings.h"
+#include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "llm/PhoneLLM.h"
 #include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -30,17 +36,11 @@ assistant::Engine *AppModel::assistantEngine()
         co_return assistant::ModelPick{model, model && model == static_cast<TextModel *>(m_phone)};
     };
     services.summary = [this] {
-        AssistantPrompt::SummaryData d;
-        for (const auto &item : m_reminders->openItems())
-            d.reminders.append({item.title, item.due});
-        for (const auto &task : m_tasks->openTasks())
-            d.tasks.append({task.title, task.due});
-        for (const auto &meeting : m_meetings->meetings()) {
-            if (meeting.status == Meeting::Status::Ready)
-                d.meetings.append({meeting.title, meeting.createdAt, int(meeting.questions.size())});
-        }
-        d.liteDownloaded = m_phone && m_phone->isDownloaded();
-        return d;
+        assistant::SummaryStores stores{m_reminders, m_tasks, m_team, m_projects, m_meetings,
+                                        m_phone && m_phone->isDownloaded(), std::nullopt};
+        if (const auto team = m_cloud->team())
+            stores.teamName = team->name;
+        return assistant::summaryData(stores);
     };
     services.diagnostics = [](const QString &line) { platform::log(line); };
     services.ask = [this](QString question) -> QCoro::Task<std::optional<QString>> {
@@ -53,9 +53,17 @@ assistant::Engine *AppModel::assistantEngine()
     assistant::Executors executors;
     executors.reminders = std::make_unique<assistant::StoreReminders>(m_reminders);
     executors.tasks = std::make_unique<assistant::StoreTasks>(m_tasks);
-    executors.meetings = std::make_unique<assistant::CalendarMeetings>(m_calendar, events::EventStore::shared(),
-                                                                     std::make_shared<assistant::StoreDossier>(m_people));
+    auto dossier = std::make_shared<assistant::StoreDossier>(m_people);
+    auto finder = std::make_shared<assistant::StorePeopleFinder>(m_people, m_members, ProfileCache::shared(), m_cloud,
+                                                                 m_calendar);
+    executors.meetings = std::make_unique<assistant::CalendarMeetings>(m_calendar, events::EventStore::shared(), dossier,
+                                                                     finder);
     executors.screens = std::make_unique<assistant::NavigationScreens>(m_nav);
+    executors.assignments = std::make_unique<assistant::StoreAssignments>(m_team, m_nav, finder, dossier);
+    executors.projects = std::make_unique<assistant::StoreProjects>(m_projects);
+    executors.people = std::make_unique<assistant::StorePeopleList>(m_people);
+    executors.recordings = std::make_unique<assistant::VoiceFlowRecordings>(m_voice, m_nav);
+    executors.plans = std::make_unique<assistant::StorePlanTasks>(m_meetings);
     m_assistant = new assistant::Engine(std::move(services), std::move(executors), this);
     return m_assistant;
 }
@@ -91,9 +99,8 @@ QCoro::Task<std::optional<std::pair<QString, QList<Meeting>>>> AppModel::ask(QSt
     TextModel *model = co_await textModel();
     if (!self || !model)
         co_return std::nullopt;
-    // Assignments join once the team area lands.
     const auto answer = co_await OwnDataQuestion::ask(model, std::move(question), std::move(history), m_meetings->meetings(),
-                                                      m_tasks->tasks(), {}, Clock::instance().localNow());
+                                                      m_tasks->tasks(), assistant::askAssignments(m_team), Clock::instance().localNow());
     if (!answer)
         co_return std::nullopt;
     co_return std::pair{answer->text, answer->cited};
@@ -128,9 +135,8 @@ MeetingTexts::FindPerson dossierOf(PeopleStore *people)
 
 QStringList AppModel::personBriefText(const QStringList &attendees, const QString &topic) const
 {
-    // Assignments join once the team area lands.
-    return MeetingTexts::personBriefText(attendees, topic, m_meetings->meetings(), {}, dossierOf(m_people),
-                                         Clock::instance().localNow());
+    return MeetingTexts::personBriefText(attendees, topic, m_meetings->meetings(), assistant::askAssignments(m_team),
+                                         dossierOf(m_people), Clock::instance().localNow());
 }
 
 QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateTime start, QStringList people)
@@ -139,8 +145,9 @@ QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateT
     TextModel *model = co_await textModel();
     if (!self || !model)
         co_return std::nullopt;
-    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(), {},
-                                                  dossierOf(m_people), Clock::instance().localNow());
+    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(),
+                                                  assistant::askAssignments(m_team), dossierOf(m_people),
+                                                  Clock::instance().localNow());
 }
 
 QString AppModel::meetingSummaryText(const Meeting &meeting) const

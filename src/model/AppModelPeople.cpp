@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "assistant/StoreSummary.h"
 #include "cloud/DunmarCloud.h"
 #include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
@@ -17,7 +18,7 @@ namespace dunmar {
 
 QStringList AppModel::knownNames() const
 {
-    return m_people->names();
+    return assistant::knownNamesOf(m_people, m_members, m_team);
 }
 
 QStringList AppModel::trainingNames() const

@@ -1,5 +1,6 @@
 #include "people/PersonCardModel.h"
 
+#include "kit/AssignmentHandOver.h"
 #include "kit/DateFormat.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
@@ -484,7 +485,8 @@ void PersonCardModel::tile(const QString &key)
         close();
     } else if (key == QLatin1String("assign")) {
         // The closing signal goes last: a closed card may be deleted.
-        PersonCard::composeTo(m_nav, person.name);
+        if (m_nav)
+            handOverAssignment(*m_nav, person.name);
         close();
     }
 }

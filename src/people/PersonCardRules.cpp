@@ -208,16 +208,6 @@ bool isAssignee(const QString &assignee, const QString &name)
     return assigneeKey(assignee) == assigneeKey(name);
 }
 
-void composeTo(Navigation *nav, const QString &name)
-{
-    if (!nav)
-        return;
-    nav->setComposeFor(name);
-    nav->setScreen(AppScreen::of(AppScreen::Kind::App));
-    nav->setTab(AppTab::Value::Team);
-    nav->setChatOpen(false);
-}
-
 void scheduleWith(Navigation *nav, const QString &name)
 {
     if (!nav)

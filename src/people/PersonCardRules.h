@@ -87,8 +87,6 @@ int reminderHour(int setting);
 // that form, for comparing many assignees with one name.
 QString assigneeKey(const QString &name);
 bool isAssignee(const QString &assignee, const QString &name);
-// The assignments tab with its composer addressed to the name.
-void composeTo(Navigation *nav, const QString &name);
 // The new-meeting sheet with the person chosen (a fresh request each time).
 void scheduleWith(Navigation *nav, const QString &name);
 

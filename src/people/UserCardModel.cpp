@@ -1,6 +1,7 @@
 #include "people/UserCardModel.h"
 
 #include "kit/DateFormat.h"
+#include "kit/AssignmentHandOver.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
@@ -382,7 +383,8 @@ QVariantList UserCardModel::sharedMeetings() const
 void UserCardModel::assignToPerson()
 {
     // The closing signals go last: a closed card may be deleted.
-    PersonCard::composeTo(m_nav, displayName());
+    if (m_nav)
+        handOverAssignment(*m_nav, displayName());
     Q_EMIT handedOver();
     Q_EMIT dismiss();
 }

@@ -178,6 +178,19 @@ TEST_F(CommandSheetTest, EachReplyKindHasItsPhase)
     EXPECT_EQ(sheet.picked(), (QSet<QString>{"a", "c"}));
 }
 
+// A note started by the command puts the recording sheet up in this one's
+// place; the handed-over reply then leaves it there.
+TEST_F(CommandSheetTest, AHandOverKeepsTheSheetTheCommandPutUp)
+{
+    sheet.setRunner([this](QString) -> QCoro::Task<AssistantReply> {
+        nav.openSheet(AppSheet::Kind::Voice);
+        co_return AssistantReply::make(K::Left, u("Записываю заметку"));
+    });
+    open();
+    say(u("запиши заметку"));
+    EXPECT_EQ(nav.sheet().kind, AppSheet::Kind::Voice);
+}
+
 TEST_F(CommandSheetTest, UndoRunsOnceAndListensAgain)
 {
     int undone = 0;

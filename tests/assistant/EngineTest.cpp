@@ -1,7 +1,12 @@
 #include "assistant/AskBoxModel.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/ChatModel.h"
+#include "assistant/OwnDataQuestion.h"
+#include "assistant/ProjectExecutors.h"
 #include "assistant/StoreExecutors.h"
+#include "assistant/StoreSummary.h"
+#include "assistant/TeamExecutors.h"
+#include "assistant/VoiceRecordings.h"
 
 #include "kit/Navigation.h"
 #include "llm/FakeService.h"
@@ -9,11 +14,16 @@
 #include "llm/Pending.h"
 #include "platform/Keychain.h"
 #include "llm/TextModel.h"
+#include "meetings/MeetingStore.h"
 #include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "projects/ProjectStore.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
 #include "tasks/TaskStore.h"
+#include "team/TeamMembers.h"
+#include "team/TeamStore.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,22 +80,38 @@ protected:
         tasks = std::make_unique<TaskStore>(QDir(home.path()).filePath(QStringLiteral("tasks")));
         people = std::make_unique<PeopleStore>(QDir(home.path()).filePath(QStringLiteral("people.json")));
         nav = std::make_unique<Navigation>();
+        team = std::make_unique<TeamStore>(QDir(home.path()).filePath(QStringLiteral("team.json")));
+        projects = std::make_unique<ProjectStore>(QDir(home.path()).filePath(QStringLiteral("projects.json")));
+        meetings = std::make_unique<MeetingStore>(QDir(home.path()).filePath(QStringLiteral("meetings")));
+        members = std::make_unique<TeamMembers>(nullptr);
         EngineServices services;
         services.online = [this] { return online; };
         services.knownNames = [] { return QStringList{u("Олег Петров")}; };
         services.diagnostics = [this](const QString &line) { diag.append(line); };
         services.chooseModel = [this]() -> QCoro::Task<ModelPick> { co_return ModelPick{hasModel ? chosen : nullptr, onDevice}; };
+        services.summary = [this] {
+            return summaryData({reminders.get(), tasks.get(), team.get(), projects.get(), meetings.get(), false, teamName});
+        };
         Executors executors;
         executors.reminders = std::make_unique<StoreReminders>(reminders.get());
         executors.tasks = std::make_unique<StoreTasks>(tasks.get());
-        executors.meetings = std::make_unique<CalendarMeetings>(calendar.get(), events, std::make_shared<StoreDossier>(people.get()));
+        auto dossier = std::make_shared<StoreDossier>(people.get());
+        auto finder = std::make_shared<StorePeopleFinder>(people.get(), members.get(), &cards, nullptr, calendar.get());
+        executors.meetings = std::make_unique<CalendarMeetings>(calendar.get(), events, dossier, finder);
         executors.screens = std::make_unique<NavigationScreens>(nav.get());
+        executors.assignments = std::make_unique<StoreAssignments>(team.get(), nav.get(), finder, dossier);
+        executors.projects = std::make_unique<StoreProjects>(projects.get());
+        executors.people = std::make_unique<StorePeopleList>(people.get());
+        executors.recordings = std::make_unique<VoiceFlowRecordings>(nullptr, nav.get());
+        executors.plans = std::make_unique<StorePlanTasks>(meetings.get());
         engine = std::make_unique<Engine>(std::move(services), std::move(executors));
     }
     void TearDown() override
     {
         engine.reset();
         people->flush();
+        team->flush();
+        projects->flush();
         StoreFixture::TearDown();
     }
 
@@ -124,6 +150,12 @@ protected:
     std::unique_ptr<TaskStore> tasks;
     std::unique_ptr<PeopleStore> people;
     std::unique_ptr<Navigation> nav;
+    std::unique_ptr<TeamStore> team;
+    std::unique_ptr<ProjectStore> projects;
+    std::unique_ptr<MeetingStore> meetings;
+    std::unique_ptr<TeamMembers> members;
+    ProfileCache cards;
+    std::optional<QString> teamName;
     std::unique_ptr<Engine> engine;
 };
 
@@ -197,28 +229,323 @@ TEST_F(EngineTest, TasksAndAChoice)
     EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
 }
 
-// Families whose areas have not joined answer a failure, never "Записываю" or "Открываю".
-TEST_F(EngineTest, LeastFormsAnswerFailures)
+Delegation assignment(const char *person, const char *title, std::optional<QDateTime> due = std::nullopt,
+                      std::optional<QString> state = std::nullopt, bool sent = false, bool done = false)
 {
-    using C = VoiceCommand::Case;
-    struct Case {
-        VoiceCommand command;
-        const char *title;
-    };
-    const QList<Case> cases{
-        {VoiceCommand::bare(C::Note), "Запись пока недоступна"},
-        {VoiceCommand::bare(C::Record), "Запись пока недоступна"},
-        {VoiceCommand::delegate(u("Олег"), u("отчёт")), "Поручения пока недоступны"},
-        {VoiceCommand::projectCard(u("Сайт"), u("Меню")), "Не нашёл проект «Сайт»"},
-        {VoiceCommand::withText(C::Computer, u("поправь вёрстку")), "Компьютер не подключён"},
-    };
-    for (const Case &c : cases) {
-        const auto r = perform(*engine, c.command);
-        EXPECT_EQ(r.kind, K::Failed) << c.title;
-        EXPECT_EQ(r.title, u(c.title));
+    Delegation d = Delegation::make(u(title), u(person));
+    d.due = due;
+    d.state = state;
+    d.sentAt = sent ? std::optional(d.createdAt) : std::nullopt;
+    d.done = done;
+    return d;
+}
+
+Project board(const char *name, QStringList columns, QList<std::pair<qint64, const char *>> cards = {},
+              bool shared = false, bool archived = false)
+{
+    Project p;
+    p.id = QUuid::createUuid();
+    p.name = u(name);
+    p.columns = std::move(columns);
+    for (const auto &[column, title] : cards) {
+        Project::Card c;
+        c.id = QUuid::createUuid();
+        c.title = u(title);
+        c.column = column;
+        p.cards.append(c);
     }
-    EXPECT_TRUE(icsFiles().isEmpty());
-    EXPECT_TRUE(tasks->tasks().isEmpty());
+    if (shared)
+        p.shareCode = u("k7Q2");
+    if (archived)
+        p.archived = true;
+    return p;
+}
+
+Person acquaintance(const char *name, const char *company = "", const char *role = "",
+                    std::optional<QString> account = std::nullopt)
+{
+    Person p;
+    p.id = QUuid::createUuid();
+    p.name = u(name);
+    p.company = u(company);
+    p.role = u(role);
+    p.account = std::move(account);
+    return p;
+}
+
+class EngineAreasTest : public EngineTest
+{
+protected:
+    // Stored in the order given.
+    void seedTeam(const QList<Delegation> &items)
+    {
+        for (qsizetype i = items.size() - 1; i >= 0; --i)
+            team->insertFront(items[i]);
+    }
+    void seedPeople(const QList<Person> &items)
+    {
+        for (qsizetype i = items.size() - 1; i >= 0; --i)
+            people->insertFront(items[i]);
+    }
+    QString list(const char *what) { return perform(*engine, VoiceCommand::withText(VoiceCommand::Case::List, u(what))).title; }
+    QStringList ru(std::initializer_list<const char *> lines)
+    {
+        QStringList out;
+        for (const char *l : lines)
+            out.append(u(l));
+        return out;
+    }
+};
+
+// Today is Wednesday 11 March 2026 in the fixture.
+TEST_F(EngineAreasTest, ListsOfAssignmentsProjectsAndPeopleOverTheStores)
+{
+    seedTeam({assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true),
+              assignment("Олег", "Макет", at(3, 12, 18), u("working")),
+              assignment("Ира", "Отчёт"),
+              assignment("Ира", "Счёт", std::nullopt, std::nullopt, true, true),
+              assignment("Гоша", "Вёрстка", at(3, 11, 10), u("later"), true),
+              assignment("Дина", "Тексты", at(3, 1), u("postpone"))});
+    projects->replaceAll({board("Ремонт", ru({"Надо", "В работе", "Готово"}), {{0, "Плитка"}, {1, "Шпаклёвка"}, {2, "Обои"}}),
+                          board("Архив", ru({"Надо"}), {}, false, true),
+                          board("Сайт", ru({"Идеи", "Сделано"}), {}, true)});
+    seedPeople({acquaintance("Лена Смирнова", "Ромашка", "дизайнер"), acquaintance("Олег", "", "сосед"),
+                acquaintance("Гоша")});
+    struct Case {
+        const char *word;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"delegations", "Поручения (5):\n"
+                        "• Лена: Смета — отправлено, просрочено\n"
+                        "• Олег: Макет — в работе, срок завтра\n"
+                        "• Ира: Отчёт — не отправлено\n"
+                        "• Гоша: Вёрстка — отправлено, срок сегодня\n"
+                        "• Дина: Тексты — просит перенести срок, просрочено"},
+        {"projects", "Проекты:\n"
+                     "• Ремонт — 2 открыто, 1 готово\n"
+                     "• Сайт — 0 открыто, 0 готово, общий"},
+        {"people", "Люди (3):\n"
+                   "• Лена Смирнова — дизайнер · Ромашка\n"
+                   "• Олег — сосед\n"
+                   "• Гоша"},
+        {"Tasks", "Люди (3):\n"
+                  "• Лена Смирнова — дизайнер · Ромашка\n"
+                  "• Олег — сосед\n"
+                  "• Гоша"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(list(c.word), u(c.text)) << c.word;
+}
+
+TEST_F(EngineAreasTest, EmptyStoresListNothing)
+{
+    projects->replaceAll({board("Архив", ru({"Надо"}), {{0, "Ящик"}}, false, true)});
+    team->insertFront(assignment("Ира", "Счёт", std::nullopt, std::nullopt, true, true));
+    EXPECT_EQ(list("delegations"), u("Открытых поручений нет."));
+    EXPECT_EQ(list("projects"), u("Проектов пока нет."));
+    EXPECT_EQ(list("people"), u("Знакомых пока нет."));
+}
+
+// The header counts every open assignment or person; the lines stop at 20 and 25.
+TEST_F(EngineAreasTest, LongListsAreCutButCountedWhole)
+{
+    QList<Delegation> many;
+    QList<Person> dossier;
+    for (int i = 1; i <= 30; ++i) {
+        many.append(assignment("Лена", QStringLiteral("Дело %1").arg(i).toUtf8().constData(), std::nullopt, std::nullopt, true));
+        dossier.append(acquaintance(QStringLiteral("Человек %1").arg(i).toUtf8().constData()));
+    }
+    seedTeam(many);
+    seedPeople(dossier);
+    const QStringList assignments = list("delegations").split(u'\n');
+    ASSERT_EQ(assignments.size(), 21);
+    EXPECT_EQ(assignments.first(), u("Поручения (30):"));
+    EXPECT_EQ(assignments.last(), u("• Лена: Дело 20 — отправлено"));
+    const QStringList lines = list("people").split(u'\n');
+    ASSERT_EQ(lines.size(), 26);
+    EXPECT_EQ(lines.first(), u("Люди (30):"));
+    EXPECT_EQ(lines.last(), u("• Человек 25"));
+}
+
+TEST_F(EngineAreasTest, BoardCardGoesToTheFirstColumnOfTheFirstBestBoard)
+{
+    const Project repair = board("Ремонт", ru({"Надо", "Готово"}), {{1, "Обои"}});
+    const Project kitchen = board("Ремонт кухни", ru({"Идеи", "Готово"}));
+    projects->replaceAll({repair, kitchen});
+    const auto r = run("добавь в проект «Ремонт» карточку купить плитку");
+    ASSERT_EQ(r.kind, K::Done) << r.title.toStdString();
+    EXPECT_EQ(diag, (QStringList{u("команда: projectCard")}));
+    EXPECT_EQ(r.icon, u("rectangle.3.group"));
+    EXPECT_EQ(r.detail, u("В проекте «Ремонт», колонка «Надо»"));
+    const Project *after = projects->find(repair.id);
+    ASSERT_EQ(after->cards.size(), 2);
+    EXPECT_EQ(after->cards.first().title, r.title);
+    EXPECT_EQ(after->cards.first().column, 0);
+    EXPECT_TRUE(projects->find(kitchen.id)->cards.isEmpty());
+    ASSERT_TRUE(r.undo);
+    EXPECT_TRUE(r.undo());
+    ASSERT_EQ(projects->find(repair.id)->cards.size(), 1);
+    EXPECT_EQ(projects->find(repair.id)->cards.first().title, u("Обои"));
+    EXPECT_FALSE(r.undo());
+
+    const auto none = perform(*engine, VoiceCommand::projectCard(u("Дача"), u("Полить")));
+    EXPECT_EQ(none.kind, K::Failed);
+    EXPECT_EQ(none.title, u("Не нашёл проект «Дача»"));
+    EXPECT_EQ(projects->find(kitchen.id)->cards.size(), 0);
+}
+
+TEST_F(EngineAreasTest, DelegateWithNobodyFoundFillsTheComposerAsSpoken)
+{
+    nav->setChatOpen(true);
+    nav->showDesk(AppDesk::of(AppDesk::Kind::Assistant));
+    const auto r = perform(*engine, VoiceCommand::delegate(u("Вася"), u("подготовить смету")));
+    EXPECT_EQ(r.kind, K::Left);
+    EXPECT_EQ(r.icon, u("paperplane"));
+    EXPECT_EQ(r.title, u("Поручение Вася"));
+    EXPECT_EQ(nav->composeFor(), u("Вася"));
+    EXPECT_EQ(nav->composeWhat(), u("подготовить смету"));
+    EXPECT_EQ(nav->screen().kind, AppScreen::Kind::App);
+    EXPECT_EQ(nav->tab(), AppTab::Value::Team);
+    EXPECT_EQ(nav->desk().kind, AppDesk::Kind::Tab);
+    EXPECT_FALSE(nav->chatOpen());
+    EXPECT_TRUE(people->people().isEmpty());
+    EXPECT_TRUE(team->items().isEmpty());
+}
+
+// A team member and the dossier entry of the same name are one person: the
+// entry is linked to the member's account.
+TEST_F(EngineAreasTest, DelegateToATeamMemberLinksTheirDossierEntry)
+{
+    seedPeople({acquaintance("лена")});
+    members->set({{u("acc-lena"), u("Лена"), false, false}, {u("acc-me"), u("Лена"), true, true}});
+    const auto r = run("поручи Лене подготовить смету к пятнице");
+    ASSERT_EQ(r.kind, K::Left) << r.title.toStdString();
+    EXPECT_EQ(r.title, u("Поручение Лена"));
+    EXPECT_EQ(nav->composeFor(), u("Лена"));
+    EXPECT_EQ(nav->composeWhat(), u("Подготовить смету к пятнице"));
+    ASSERT_EQ(people->people().size(), 1);
+    EXPECT_EQ(people->people().first().account, u("acc-lena"));
+}
+
+TEST_F(EngineAreasTest, DelegateToOneOfTwoAsksAndNewTakesTheSpokenName)
+{
+    members->set({{u("acc-1"), u("Саша"), false, false}, {u("acc-2"), u("Саша"), false, false}});
+    cards.store({u("acc-3"), u("Саша Орлова")});
+    const auto pick = perform(*engine, VoiceCommand::delegate(u("Саша"), u("макет")));
+    ASSERT_EQ(pick.kind, K::Choose);
+    EXPECT_EQ(pick.title, u("Какой Саша?"));
+    ASSERT_EQ(pick.choices.size(), 4);
+    EXPECT_EQ(pick.choices[0].id, u("acc:acc-1"));
+    EXPECT_EQ(pick.choices[1].id, u("acc:acc-2"));
+    EXPECT_EQ(pick.choices[2].id, u("acc:acc-3"));
+    EXPECT_EQ(pick.choices[2].detail, u("в Дунмаре"));
+    EXPECT_EQ(pick.choices[3].id, u("new"));
+    EXPECT_TRUE(nav->composeFor().isEmpty());
+    EXPECT_EQ(pick.apply({pick.choices[2].id}), u("Поручение Саша Орлова"));
+    EXPECT_EQ(nav->composeFor(), u("Саша Орлова"));
+    nav->setComposeFor({});
+    EXPECT_EQ(pick.apply({}), u("Поручение Саша"));
+    EXPECT_EQ(nav->composeFor(), u("Саша"));
+    EXPECT_TRUE(people->people().isEmpty());
+}
+
+TEST_F(EngineAreasTest, AnswersAfterTheExecutorsAreGoneFail)
+{
+    members->set({{u("acc-1"), u("Саша"), false, false}, {u("acc-2"), u("Саша"), false, false}});
+    const auto pick = perform(*engine, VoiceCommand::delegate(u("Саша"), u("макет")));
+    ASSERT_EQ(pick.kind, K::Choose);
+    engine.reset();
+    EXPECT_EQ(pick.pickPerson(u("acc:acc-1")).title, u("Не получилось"));
+    EXPECT_TRUE(nav->composeFor().isEmpty());
+}
+
+// Without a voice flow nothing records; the reply still says what was asked.
+TEST_F(EngineAreasTest, RecordingCommandsAnswerWhatTheyRecord)
+{
+    const auto note = run("запиши заметку");
+    EXPECT_EQ(note.kind, K::Left);
+    EXPECT_EQ(note.icon, u("mic.fill"));
+    EXPECT_EQ(note.title, u("Записываю заметку"));
+    std::optional<AssistantReply> recorded;
+    QCoro::connect(engine->performCommand(VoiceCommand::bare(VoiceCommand::Case::Record)), engine.get(),
+                   [&](AssistantReply r) { recorded = std::move(r); });
+    ASSERT_TRUE(settle([&] { return recorded.has_value(); }));
+    const AssistantReply meeting = *recorded;
+    EXPECT_EQ(meeting.icon, u("person.3.fill"));
+    EXPECT_EQ(meeting.title, u("Записываю совещание"));
+    EXPECT_EQ(nav->sheet().kind, AppSheet::Kind::None);
+    EXPECT_EQ(diag, (QStringList{u("команда: note"), u("команда: record")}));
+}
+
+TEST_F(EngineAreasTest, TodaysAgendaNamesPlanTasksAndOverdueAssignments)
+{
+    ASSERT_TRUE(settle([&] { return meetings->isLoaded(); }));
+    Meeting ready;
+    ready.title = u("Бюджет");
+    ready.status = Meeting::Status::Ready;
+    PlanStage stage;
+    for (const auto &[title, due, done] : {std::tuple{"Согласовать смету", std::optional(at(3, 11, 18)), false},
+                                           std::tuple{"Позвонить в банк", std::optional(at(3, 12, 10)), false},
+                                           std::tuple{"Найти подрядчика", std::optional<QDateTime>(), false},
+                                           std::tuple{"Сверить счета", std::optional(at(3, 10, 9)), true}}) {
+        PlanTask task;
+        task.title = u(title);
+        task.due = due;
+        task.done = done;
+        stage.tasks.append(task);
+    }
+    ready.stages.append(stage);
+    Meeting processing = ready;
+    processing.id = QUuid::createUuid();
+    processing.title = u("Черновик");
+    processing.status = Meeting::Status::Processing;
+    meetings->put(ready);
+    meetings->put(processing);
+    seedTeam({assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true),
+              assignment("Олег", "Макет", at(3, 12, 18), u("working")),
+              assignment("Ира", "Отчёт", at(3, 10), std::nullopt, false, true)});
+    const auto today = run("что у меня сегодня");
+    EXPECT_EQ(today.kind, K::Answer);
+    EXPECT_EQ(today.title, u("По планам совещаний:\n"
+                             "• Согласовать смету — «Бюджет»\n"
+                             "\n"
+                             "Просрочено у людей: Лена — Смета"));
+    // Tomorrow's period holds no today: no overdue line.
+    const auto tomorrow = run("что у меня завтра");
+    EXPECT_EQ(tomorrow.title, u("По планам совещаний:\n• Позвонить в банк — «Бюджет»"));
+}
+
+TEST_F(EngineAreasTest, SummaryAndKnownNamesReadTheTeamAndTheBoards)
+{
+    seedTeam({assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true),
+              assignment("Олег", "Макет", at(3, 12, 18), u("working")),
+              assignment("Лена", "Счёт", std::nullopt, std::nullopt, true, true),
+              assignment("Гоша", "Тексты", std::nullopt, u("later"))});
+    projects->replaceAll({board("Ремонт", ru({"Надо", "В работе", "Готово"}), {{2, "Обои"}, {0, "Плитка"}, {1, "Шпаклёвка"}}),
+                          board("Старое", ru({"Надо"}), {{0, "Ящик"}}, false, true),
+                          board("Пусто", {}, {{0, "Ничья"}})});
+    seedPeople({acquaintance("Лена Смирнова"), acquaintance("Олег")});
+    members->set({{u("acc-1"), u("Маша"), true, false}, {u("acc-me"), u("Я"), false, true}});
+    SummaryStores stores;
+    stores.team = team.get();
+    stores.projects = projects.get();
+    stores.teamName = u("Студия");
+    const QStringList lines = AssistantPrompt::appStateSummary(summaryData(stores), at(3, 11, 15), false).split(u'\n');
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[2], u("Поручения: Лена: «Смета» — отправлено, просрочено; Олег: «Макет» — в работе; Гоша: «Тексты» — отправлено"));
+    EXPECT_EQ(lines[3], u("Проекты: «Ремонт» (Надо/В работе/Готово; открыто: Плитка, Шпаклёвка); «Пусто» (; открыто: )"));
+    EXPECT_EQ(lines[5], u("Дунмар Лайт скачан: нет; команда: Студия"));
+    EXPECT_EQ(knownNamesOf(people.get(), members.get(), team.get()),
+              ru({"Лена Смирнова", "Олег", "Маша", "Лена", "Гоша", "Олег"}));
+}
+
+TEST_F(EngineAreasTest, ANewUserIsSummarisedAsHavingNothing)
+{
+    const QStringList lines = AssistantPrompt::appStateSummary(summaryData({}), at(3, 11, 15), false).split(u'\n');
+    EXPECT_EQ(lines, ru({"Напоминания: нет", "Задачи: нет", "Поручения: нет", "Проекты: нет", "Совещания: нет",
+                         "Дунмар Лайт скачан: нет; команда: нет"}));
+    EXPECT_TRUE(knownNamesOf(people.get(), members.get(), team.get()).isEmpty());
 }
 
 // A task due on a day shows the day alone; a wall time only when it has one.
@@ -516,14 +843,6 @@ TEST_F(EngineTest, ABatchStoppedByAChoiceNamesWhatDidNotRun)
     EXPECT_EQ(icsFiles().size(), 2);
 }
 
-
-Person acquaintance(const char *name)
-{
-    Person p;
-    p.id = QUuid::createUuid();
-    p.name = u(name);
-    return p;
-}
 
 QStringList dossierNames(const PeopleStore &store)
 {
@@ -852,6 +1171,42 @@ TEST_F(LoopbackEngineTest, HeldFailingOrHostileEndpoints)
     EXPECT_EQ(r.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
     EXPECT_TRUE(tasks->tasks().isEmpty());
     EXPECT_TRUE(icsFiles().isEmpty());
+}
+
+// The request's system text pictures the assignments, the boards and the team.
+TEST_F(LoopbackEngineTest, TheModelIsToldOfTheAssignmentsBoardsAndTeam)
+{
+    team->insertFront(assignment("Олег", "Макет", std::nullopt, u("working")));
+    team->insertFront(assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true));
+    projects->replaceAll({board("Ремонт", {u("Надо"), u("Готово")}, {{0, "Плитка"}, {1, "Обои"}}, true)});
+    teamName = u("Студия");
+    answerWith(u(R"({"actions":[{"action":"chat","text":"Готово"}]})"));
+    run("как там у меня дела с людьми");
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const QString system = fake.requests.front().json()["messages"].toArray()[0].toObject()["content"].toString();
+    for (const char *line : {"Поручения: Лена: «Смета» — отправлено, просрочено; Олег: «Макет» — в работе",
+                             "Проекты: «Ремонт» (Надо/Готово; открыто: Плитка)",
+                             "Дунмар Лайт скачан: нет; команда: Студия"})
+        EXPECT_TRUE(system.split(u'\n').contains(u(line))) << line;
+}
+
+// A question over the meetings carries every assignment in its context.
+TEST_F(LoopbackEngineTest, AQuestionOverMeetingsCarriesTheAssignments)
+{
+    team->insertFront(assignment("Ира", "Счёт", std::nullopt, std::nullopt, true, true));
+    team->insertFront(assignment("Лена", "Смета", at(3, 9, 12), std::nullopt, true));
+    Meeting ready;
+    ready.title = u("Бюджет");
+    ready.status = Meeting::Status::Ready;
+    ready.summary = u("Обсудили смету");
+    answerWith(u("Смету готовит Лена."));
+    const auto answer = QCoro::waitFor(OwnDataQuestion::ask(own.get(), u("что решили по смете"), {}, {ready}, {},
+                                                            askAssignments(team.get()), at(3, 11, 15)));
+    ASSERT_TRUE(answer.has_value());
+    ASSERT_EQ(fake.requests.size(), 1u);
+    const QString user = fake.requests.front().json()["messages"].toArray()[1].toObject()["content"].toString();
+    EXPECT_TRUE(user.contains(u("\nПОРУЧЕНИЯ:\n- Лена: Смета (Просрочено, отправлено, ПРОСРОЧЕНО)\n- Ира: Счёт (без срока, сделано)\n")))
+        << user.toStdString();
 }
 
 } // namespace

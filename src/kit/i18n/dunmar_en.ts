@@ -1932,20 +1932,12 @@
         <translation>Couldn't undo</translation>
     </message>
     <message>
-        <source>Поручения пока недоступны</source>
-        <translation>Assignments aren't available yet</translation>
-    </message>
-    <message>
         <source>Не нашёл проект «%1»</source>
         <translation>Couldn't find the project "%1"</translation>
     </message>
     <message>
         <source>Компьютер не подключён</source>
         <translation>The computer isn't connected</translation>
-    </message>
-    <message>
-        <source>Запись пока недоступна</source>
-        <translation>Recording isn't available yet</translation>
     </message>
     <message>
         <source>Открытых поручений нет.</source>
@@ -4833,6 +4825,52 @@ Open questions:</translation>
     <message>
         <source>Следующий месяц</source>
         <translation>Next month</translation>
+    </message>
+    <message>
+        <source>Поручение %1</source>
+        <translation>Assignment for %1</translation>
+    </message>
+    <message>
+        <source>Записываю заметку</source>
+        <translation>Recording a note</translation>
+    </message>
+    <message>
+        <source>Записываю совещание</source>
+        <translation>Recording a meeting</translation>
+    </message>
+    <message>
+        <source>Поручения (%1):
+</source>
+        <translation>Assignments (%1):
+</translation>
+    </message>
+    <message>
+        <source>Проекты:
+</source>
+        <translation>Projects:
+</translation>
+    </message>
+    <message>
+        <source>Люди (%1):
+</source>
+        <translation>People (%1):
+</translation>
+    </message>
+    <message>
+        <source>, общий</source>
+        <translation>, shared</translation>
+    </message>
+    <message>
+        <source>В проекте «%1», колонка «%2»</source>
+        <translation>In the project &quot;%1&quot;, column &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>%1 открыто, %2 готово</source>
+        <translation>%1 open, %2 done</translation>
+    </message>
+    <message>
+        <source>, срок %1</source>
+        <translation>, due %1</translation>
     </message>
 </context>
 </TS>
