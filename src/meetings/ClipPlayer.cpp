@@ -1,5 +1,6 @@
 #include "meetings/ClipPlayer.h"
 
+#include "meetings/AudioDecoder.h"
 #include "meetings/WavFile.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
@@ -79,9 +80,36 @@ private:
     Timer m_drain;
 };
 
+// Any other format (voice memos are AAC) is decoded through FFmpeg.
+QVector<float> decodedStretch(const QString &file, double begin, std::optional<double> length)
+{
+    AudioDecoder decoder(file);
+    if (decoder.failure() != AudioDecoder::Failure::None)
+        return {};
+    const qsizetype skip = qsizetype(begin * wav::sampleRate);
+    const qsizetype wanted = length ? qsizetype(*length * wav::sampleRate) : -1;
+    QVector<float> out;
+    qsizetype seen = 0;
+    for (;;) {
+        const QVector<float> block = decoder.read(wav::sampleRate);
+        if (block.isEmpty())
+            break;
+        const qsizetype from = std::clamp<qsizetype>(skip - seen, 0, block.size());
+        seen += block.size();
+        out.append(block.mid(from));
+        if (wanted >= 0 && out.size() >= wanted) {
+            out.resize(wanted);
+            break;
+        }
+    }
+    return out;
+}
+
 QByteArray stretch(const QString &file, double begin, std::optional<double> length)
 {
-    const QVector<float> samples = readWavSamples(file, length, begin);
+    const QVector<float> samples = file.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive)
+                                       ? readWavSamples(file, length, begin)
+                                       : decodedStretch(file, begin, length);
     QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
     auto *out = reinterpret_cast<qint16 *>(bytes.data());
     for (qsizetype i = 0; i < samples.size(); ++i)
