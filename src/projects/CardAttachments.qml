@@ -136,7 +136,7 @@ Column {
                         text: row.modelData.detail
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.family: Theme.fontFamily; font.pixelSize: 11.5
+                        font: Theme.font(11.5)
                         color: tone.tertiary
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -234,7 +234,7 @@ Column {
                         objectName: "draftDetail"
                         text: files.draftDetail
                         textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 11.5
+                        font: Theme.font(11.5)
                         color: tone.tertiary
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
@@ -344,7 +344,7 @@ Column {
         anchors.fill: parent
         z: 100
         visible: files.preview.shown
-        color: Qt.rgba(0, 0, 0, 0.8)
+        color: Theme.sheetBackground
         Accessible.role: Accessible.Dialog
         Accessible.name: files.preview.title
         onVisibleChanged: if (visible) previewClose.forceActiveFocus()

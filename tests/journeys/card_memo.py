@@ -92,7 +92,7 @@ def journey(s):
         stop = s.find("Остановить запись", role="push button", timeout=10, via="atspi")
         subprocess.run(["paplay", "--device=voice", tone], env=dict(os.environ, **env), check=True, timeout=60)
         stop.click()
-        s.find("Новое голосовое", timeout=10, via="atspi")
+        s.find("Прослушать новое голосовое", role="push button", timeout=30, via="atspi")
         detail = s.find(contains="прослушайте и отправьте", timeout=5, via="atspi")
         dj.check(detail.name.startswith("0:0"), "the draft's length reads %r" % detail.name)
         s.screenshot("draft")
