@@ -121,6 +121,21 @@ def journey(s):
         s.find("Слушать Голосовое", role="push button", timeout=5)
         s.screenshot("sent")
 
+        # By the keyboard: a second memo recorded with Space and deleted with Return;
+        # its file goes, the card keeps the first.
+        s.tab_to("Записать голосовое", role="push button")
+        s.key("space")
+        s.find("Остановить запись", role="push button", timeout=10, via="atspi")
+        subprocess.run(["paplay", "--device=voice", tone], env=dict(os.environ, **env), check=True, timeout=60)
+        s.key("space")
+        s.find("Удалить новое голосовое", role="push button", timeout=30, via="atspi")
+        dj.check(len(memos_in_folder(s)) == 2, "memo files with the second draft: %r" % memos_in_folder(s))
+        s.tab_to("Удалить новое голосовое", role="push button")
+        s.key("Return")
+        dj.wait_until("the second draft's file gone", lambda: memos_in_folder(s) == files, 10)
+        dj.wait_until("the draft gone", lambda: not s.find_all("Удалить новое голосовое", via="atspi"), 10)
+        dj.check(len(the_card(s)["attachments"]) == 2, "the card's attachments: %r" % the_card(s)["attachments"])
+
         # The PDF previews in the program; Escape closes the viewer.
         s.find("Открыть Смета.pdf", role="push button", timeout=5).click()
         s.find("Просмотр: Смета.pdf", timeout=30, via="atspi")
