@@ -151,8 +151,10 @@ void AttachmentPreview::showPdf(const QString &path)
     m_busy = true;
     const int run = m_run;
     QPointer<AttachmentPreview> self(this);
-    ProcessRunner::shared()->run(u"pdftoppm"_s,
-                                 {u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-scale-to"_s, u"1400"_s, u"-png"_s, u"-singlefile"_s, copy, page},
+    // A file that keeps it drawing is given up after half a minute.
+    ProcessRunner::shared()->run(u"timeout"_s,
+                                 {u"30"_s, u"pdftoppm"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, u"-scale-to"_s, u"1400"_s,
+                                  u"-png"_s, u"-singlefile"_s, copy, page},
                                  [self, run, page](int status) {
                                      if (!self || self->m_run != run)
                                          return;
