@@ -186,15 +186,22 @@ Column {
     Rectangle {
         id: draftCard
         objectName: "voiceDraft"
-        visible: files.hasDraft
+        // Comes and goes with a fade and a 6-point drop.
+        readonly property bool shown: files.hasDraft
+        visible: opacity > 0
+        enabled: shown
         width: section.width
         height: draftColumn.implicitHeight + 20
         radius: 12
         color: Qt.rgba(tone.draftFill.r, tone.draftFill.g, tone.draftFill.b, 0.5)
         border.width: 1
         border.color: tone.draftOutline
-        opacity: visible ? 1 : 0
+        opacity: shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+        transform: Translate {
+            y: draftCard.shown ? 0 : 6
+            Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+        }
         Column {
             id: draftColumn
             x: 10; y: 10

@@ -362,3 +362,30 @@ TEST(CardAttachmentSymbols, ByKindAndLastExtension)
     EXPECT_TRUE(knownSymbols().contains("icloud"));
     EXPECT_TRUE(knownSymbols().contains("paperclip"));
 }
+
+// A memo whose file is damaged (or missing on a board of this computer only)
+// says so and plays nothing.
+TEST_F(CardAttachmentsTest, ADamagedMemoSaysSoAndPlaysNothing)
+{
+    const Project::Attachment broken{uuid(31), Project::Attachment::Kind::Voice, "Голосовое", uuidText(31) + ".m4a", 2.0,
+                                     utc(2026, 6, 1), std::nullopt};
+    writeFile(QDir(store.attachmentsFolder()).filePath(broken.file), QByteArray("\0\0\0\x18" "ftypM4A garbage", 19));
+    const Project::Attachment missing{uuid(32), Project::Attachment::Kind::Voice, "Голосовое", uuidText(32) + ".m4a", 2.0,
+                                      utc(2026, 6, 1), std::nullopt};
+    store.addAttachment(broken, board.cards[0].id, board.id);
+    store.addAttachment(missing, board.cards[0].id, board.id);
+    const struct {
+        QUuid id;
+        QString notice;
+    } cases[] = {
+        {broken.id, "Голосовое не играет — файл повреждён"},
+        {missing.id, "Файл не скачался — проверьте интернет"},
+    };
+    for (const auto &c : cases) {
+        nav.showNotice({}, {});
+        files->openAttachment(json::fromUuid(c.id));
+        EXPECT_EQ(nav.notice().text, c.notice);
+        EXPECT_FALSE(clip.playing());
+    }
+    EXPECT_TRUE(heard.isEmpty());
+}
