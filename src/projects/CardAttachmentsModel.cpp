@@ -78,11 +78,17 @@ void CardAttachmentsModel::setClip(ClipPlayer *clip)
 {
     if (!retarget(this, m_clip, clip))
         return;
-    if (m_clip)
-        connect(m_clip, &ClipPlayer::playingChanged, this, [this] {
-            Q_EMIT rowsChanged();
-            Q_EMIT draftChanged();
-        });
+    if (!m_clip)
+        return;
+    connect(m_clip, &ClipPlayer::playingChanged, this, [this] {
+        Q_EMIT rowsChanged();
+        Q_EMIT draftChanged();
+    });
+    // A memo is decoded before it plays; one that does not decode says so.
+    connect(m_clip, &ClipPlayer::failed, this, [this](const QUuid &clip) {
+        if ((m_draft && m_draft->id == clip) || attachment(clip))
+            notice(u"exclamationmark.triangle"_s, uiText("Голосовое не играет — файл повреждён"));
+    });
 }
 
 QString CardAttachmentsModel::projectId() const { return m_projectId.isNull() ? QString() : json::fromUuid(m_projectId); }
@@ -252,56 +258,65 @@ void CardAttachmentsModel::stopIfPlaying(const QUuid &id)
 
 void CardAttachmentsModel::importFiles(const QList<QUrl> &files)
 {
-    for (const QUrl &file : files)
-        importFile(file);
-}
-
-void CardAttachmentsModel::importFile(const QUrl &file)
-{
-    if (!card() || !file.isLocalFile())
+    if (!card() || files.isEmpty())
         return;
-    const QString source = file.toLocalFile();
-    Project::Attachment a;
-    a.id = QUuid::createUuid();
-    a.kind = Project::Attachment::Kind::File;
-    a.name = QFileInfo(source).fileName();
-    a.file = attachmentFileName(a.id, a.name);
-    a.createdAt = Clock::instance().now();
-    const QString target = QDir(m_store->attachmentsFolder()).filePath(a.file);
+    QList<std::pair<QString, Project::Attachment>> picked;
+    for (const QUrl &file : files) {
+        if (!file.isLocalFile())
+            continue;
+        const QString source = file.toLocalFile();
+        Project::Attachment a;
+        a.id = QUuid::createUuid();
+        a.kind = Project::Attachment::Kind::File;
+        a.name = QFileInfo(source).fileName();
+        a.file = attachmentFileName(a.id, a.name);
+        a.createdAt = Clock::instance().now();
+        picked << std::pair(source, a);
+    }
+    if (picked.isEmpty())
+        return;
+    const QString folder = m_store->attachmentsFolder();
     ++m_copying;
     Q_EMIT copyingChanged();
-    // A large file is copied off the main thread; the card gets it after.
+    // Large files are copied off the main thread, one after the other, so
+    // they join the card in the order they were picked, each as it lands.
     QPointer<CardAttachmentsModel> self(this);
     QPointer<ProjectStore> store = m_store;
     QPointer<Navigation> nav = m_nav;
     const QUuid projectId = m_projectId, cardId = m_cardId;
     QThreadPool::globalInstance()->start([=] {
-        const QString part = target + u".part"_s;
-        QFile::remove(part);
-        QFile in(source);
-        QString error;
-        if (!QFileInfo(source).isFile())
-            error = uiText("это не файл");
-        else if (!in.copy(part))
-            error = in.errorString();
-        else if (!QFile::rename(part, target))
-            error = uiText("не удалось сохранить копию");
-        if (!error.isEmpty())
+        for (qsizetype k = 0; k < picked.size(); ++k) {
+            const auto &[source, a] = picked[k];
+            const QString target = QDir(folder).filePath(a.file);
+            const QString part = target + u".part"_s;
             QFile::remove(part);
-        QMetaObject::invokeMethod(qApp, [=] {
-            if (self) {
-                --self->m_copying;
-                Q_EMIT self->copyingChanged();
-            }
-            if (!error.isEmpty()) {
-                platform::log(u"проекты: файл не скопирован во вложения"_s);
-                if (nav)
-                    nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файл не приложился: ") + error);
-                return;
-            }
-            if (store)
-                store->addAttachment(a, cardId, projectId);
-        }, Qt::QueuedConnection);
+            QFile in(source);
+            QString error;
+            if (!QFileInfo(source).isFile())
+                error = uiText("это не файл");
+            else if (!in.copy(part))
+                error = in.errorString();
+            else if (!QFile::rename(part, target))
+                error = uiText("не удалось сохранить копию");
+            if (!error.isEmpty())
+                QFile::remove(part);
+            const bool last = k == picked.size() - 1;
+            const Project::Attachment copied = a;
+            QMetaObject::invokeMethod(qApp, [=] {
+                if (last && self) {
+                    --self->m_copying;
+                    Q_EMIT self->copyingChanged();
+                }
+                if (!error.isEmpty()) {
+                    platform::log(u"проекты: файл не скопирован во вложения"_s);
+                    if (nav)
+                        nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файл не приложился: ") + error);
+                    return;
+                }
+                if (store)
+                    store->addAttachment(copied, cardId, projectId);
+            }, Qt::QueuedConnection);
+        }
     });
 }
 

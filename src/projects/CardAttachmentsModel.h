@@ -87,7 +87,8 @@ public:
     // Record: stops a running take into the draft, else starts one (not
     // while the voice flow is busy).
     Q_INVOKABLE void toggleRecording();
-    // The picker's files, each copied into the attachments folder, then added.
+    // The picker's files, copied into the attachments folder in order, each
+    // added once it is there; one that fails says so and the rest go on.
     Q_INVOKABLE void importFiles(const QList<QUrl> &files);
     // A memo plays (or stops); a file shows in the viewer or opens outside.
     Q_INVOKABLE void openAttachment(const QString &attachmentId);
@@ -116,7 +117,6 @@ Q_SIGNALS:
 private:
     const Project::Card *card() const;
     const Project::Attachment *attachment(const QUuid &id) const;
-    void importFile(const QUrl &file);
     void attach(const Project::Attachment &a);
     void discard(const Project::Attachment &a);
     void stopIfPlaying(const QUuid &id);

@@ -61,8 +61,10 @@ void VoiceMemo::feed(const QByteArray &data, const QAudioFormat &format)
         m_converterFormat = format;
     }
     const QVector<float> samples = m_converter->convert(data.constData(), data.size());
-    if (!m_writer->append(samples.constData(), samples.size()))
+    if (!m_writer->append(samples.constData(), samples.size()) && !m_writeFailed) {
+        m_writeFailed = true; // once a take: the disk stays full for every buffer after
         platform::log(u"голосовое: звук не пишется — "_s + m_writer->errorString());
+    }
 }
 
 bool VoiceMemo::begin(const QString &folder, const std::function<std::optional<AudioCapture::Failure>()> &open)
@@ -84,6 +86,7 @@ bool VoiceMemo::begin(const QString &folder, const std::function<std::optional<A
         QMutexLocker lock(&m_lock);
         m_writer = std::move(writer);
         m_converter.reset();
+        m_writeFailed = false;
     }
     if (const std::optional<AudioCapture::Failure> failed = open()) {
         {

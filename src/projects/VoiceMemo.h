@@ -68,6 +68,7 @@ private:
     std::unique_ptr<M4aWriter> m_writer;
     std::unique_ptr<SampleConverter> m_converter;
     QAudioFormat m_converterFormat;
+    bool m_writeFailed = false;
     QUuid m_id;
     QString m_path;
     QDateTime m_started;

@@ -175,10 +175,18 @@ TEST(AttachmentPreview, DamagedFilesNeverBreakTheReaders)
     const QByteArray picture = smallPng();
 
     struct Silent : ClipOutput {
-        bool start(const QByteArray &, QString *) override { return true; }
+        int *starts;
+        explicit Silent(int *into) : starts(into) {}
+        bool start(const QByteArray &, QString *) override
+        {
+            ++*starts;
+            return true;
+        }
         void stop() override {}
     };
-    ClipPlayer player(std::make_unique<Silent>());
+    int starts = 0, failures = 0;
+    ClipPlayer player(std::make_unique<Silent>(&starts));
+    QObject::connect(&player, &ClipPlayer::failed, [&] { ++failures; });
     Mutator mutator(20261220);
     ReachCount texts, pictures, memos;
     for (int i = 0; i < 300; ++i) {
@@ -214,7 +222,10 @@ TEST(AttachmentPreview, DamagedFilesNeverBreakTheReaders)
                 for (QVector<float> block = decoder.read(4096); !block.isEmpty(); block = decoder.read(4096))
                     frames += block.size();
             EXPECT_LT(frames, 16000 * 60) << "a damaged 1.5 s memo does not grow";
-            const bool played = player.play(QUuid::createUuid(), path + ".m4a", 0);
+            const int before = starts + failures;
+            EXPECT_TRUE(player.play(QUuid::createUuid(), path + ".m4a", 0));
+            EXPECT_TRUE(waitFor([&] { return starts + failures == before + 1; }));
+            const bool played = player.playing().has_value();
             player.stop();
             memos.count(played);
             break;

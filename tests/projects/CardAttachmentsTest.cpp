@@ -243,7 +243,8 @@ TEST_F(CardAttachmentsTest, RowsAndTheDraftShareOnePlayer)
     store.addAttachment(wav, board.cards[0].id, board.id);
 
     files->openAttachment(json::fromUuid(m4a.id));
-    ASSERT_EQ(heard.size(), 1);
+    EXPECT_TRUE(files->rows()[0].toMap()["playing"].toBool()) << "playing while it is decoded";
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 1; }));
     EXPECT_NEAR(heard[0].size() / 2 / 16000.0, 2.0, 0.05) << "the AAC memo is decoded whole";
     EXPECT_EQ(files->rows()[0].toMap()["symbol"].toString(), "stop.fill");
     EXPECT_TRUE(files->rows()[0].toMap()["playing"].toBool());
@@ -286,8 +287,9 @@ TEST_F(CardAttachmentsTest, TwoPickedFilesOfOneNameKeepTheirOwnCopies)
     EXPECT_EQ(list[0].name, "Отчёт.txt");
     EXPECT_EQ(list[1].name, "Отчёт.txt");
     EXPECT_NE(list[0].file, list[1].file);
-    EXPECT_EQ(QSet<QByteArray>({readFile(fileFor(list[0])), readFile(fileFor(list[1]))}),
-              QSet<QByteArray>({"первый", "второй"}));
+    // In the order picked.
+    EXPECT_EQ(readFile(fileFor(list[0])), "первый");
+    EXPECT_EQ(readFile(fileFor(list[1])), "второй");
     for (const Project::Attachment &x : list)
         EXPECT_EQ(x.file, json::fromUuid(x.id) + "-Отчёт.txt");
 }
@@ -384,6 +386,7 @@ TEST_F(CardAttachmentsTest, ADamagedMemoSaysSoAndPlaysNothing)
     for (const auto &c : cases) {
         nav.showNotice({}, {});
         files->openAttachment(json::fromUuid(c.id));
+        ASSERT_TRUE(waitFor([&] { return !nav.notice().text.isEmpty(); }));
         EXPECT_EQ(nav.notice().text, c.notice);
         EXPECT_FALSE(clip.playing());
     }
