@@ -1,7 +1,8 @@
 """A card's voice memo and files in the real window, on the journey's own sound server:
 a tone played into the microphone is recorded as a memo that waits as a draft; played
 in the program, the sound server's output holds it; sent, its .m4a is on the card and the
-draft goes. A PDF attached to the seeded card previews in the program."""
+draft goes. A second memo, by the keyboard, is deleted as a draft with its file. A PDF
+attached to the seeded card previews in the program."""
 
 import json
 import os
