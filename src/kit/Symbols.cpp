@@ -84,6 +84,8 @@ const QHash<QString, QString> &table()
         {"lock.trianglebadge.exclamationmark", "no_encryption"},
         {"arrow.counterclockwise", "restore"},
         {"app.badge", "apps"},
+        {"icloud", "cloud"},
+        {"paperclip", "attach_file"},
         {"icloud.slash", "cloud_off"},
         {"link", "link"},
         {"photo", "photo"},

@@ -2,6 +2,8 @@
 
 #include "meetings/WavFile.h"
 
+#include "meetings/AvError.h"
+
 #include <QFile>
 
 #include <vector>
@@ -17,13 +19,6 @@ extern "C" {
 namespace dunmar {
 
 namespace {
-
-QString avError(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return QString::fromUtf8(text);
-}
 
 // Mono is the mean of the channels, as the microphone's converter makes it.
 bool mixToMean(SwrContext *swr, int channels)
@@ -64,13 +59,13 @@ AudioDecoder::AudioDecoder(const QString &path) : m_state(std::make_unique<State
     int rc = avformat_open_input(&s.format, QFile::encodeName(path).constData(), nullptr, nullptr);
     if (rc < 0) {
         m_failure = Failure::Open;
-        m_error = avError(rc);
+        m_error = avErrorText(rc);
         return;
     }
     if ((rc = avformat_find_stream_info(s.format, nullptr)) < 0
         || (rc = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)) < 0) {
         m_failure = Failure::Open;
-        m_error = avError(rc);
+        m_error = avErrorText(rc);
         return;
     }
     s.stream = rc;
@@ -136,7 +131,7 @@ bool AudioDecoder::fill(qsizetype frames)
             break;
         }
         if (rc != AVERROR(EAGAIN)) {
-            m_error = avError(rc);
+            m_error = avErrorText(rc);
             return false;
         }
         if (s.inputDone)
@@ -148,14 +143,14 @@ bool AudioDecoder::fill(qsizetype frames)
             continue;
         }
         if (rc < 0) {
-            m_error = avError(rc);
+            m_error = avErrorText(rc);
             return false;
         }
         if (s.packet->stream_index == s.stream)
             rc = avcodec_send_packet(s.codec, s.packet);
         av_packet_unref(s.packet);
         if (rc < 0 && rc != AVERROR(EAGAIN) && rc != AVERROR_INVALIDDATA) {
-            m_error = avError(rc);
+            m_error = avErrorText(rc);
             return false;
         }
     }

@@ -1,11 +1,15 @@
 #include "meetings/ClipPlayer.h"
 
+#include "meetings/AudioDecoder.h"
 #include "meetings/WavFile.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
 
 #include <QAudioSink>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
 #include <QMediaDevices>
 
 #include <cmath>
@@ -79,9 +83,41 @@ private:
     Timer m_drain;
 };
 
+// Any other format (voice memos are AAC) is decoded through FFmpeg.
+QVector<float> decodedStretch(const QString &file, double begin, std::optional<double> length)
+{
+    AudioDecoder decoder(file);
+    if (decoder.failure() != AudioDecoder::Failure::None)
+        return {};
+    const qsizetype skip = qsizetype(begin * wav::sampleRate);
+    const qsizetype wanted = length ? qsizetype(*length * wav::sampleRate) : -1;
+    QVector<float> out;
+    qsizetype seen = 0;
+    for (;;) {
+        const QVector<float> block = decoder.read(wav::sampleRate);
+        if (block.isEmpty())
+            break;
+        const qsizetype from = std::clamp<qsizetype>(skip - seen, 0, block.size());
+        seen += block.size();
+        out.append(block.mid(from));
+        if (wanted >= 0 && out.size() >= wanted) {
+            out.resize(wanted);
+            break;
+        }
+    }
+    return out;
+}
+
+bool isWav(const QString &file)
+{
+    return file.endsWith(QStringLiteral(".wav"), Qt::CaseInsensitive);
+}
+
 QByteArray stretch(const QString &file, double begin, std::optional<double> length)
 {
-    const QVector<float> samples = readWavSamples(file, length, begin);
+    const QVector<float> samples = isWav(file)
+                                       ? readWavSamples(file, length, begin)
+                                       : decodedStretch(file, begin, length);
     QByteArray bytes(samples.size() * 2, Qt::Uninitialized);
     auto *out = reinterpret_cast<qint16 *>(bytes.data());
     for (qsizetype i = 0; i < samples.size(); ++i)
@@ -119,16 +155,38 @@ bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
     const bool timed = end && start < *end;
     // A timed stretch hands the output only its own samples, so the sound
     // ends where the stretch does, however late the server plays it.
-    const QByteArray samples = stretch(file, begin, timed ? std::optional(*end - begin) : std::nullopt);
+    const std::optional<double> length = timed ? std::optional(*end - begin) : std::nullopt;
+    if (!isWav(file)) {
+        // A compressed memo is decoded off the main thread; it plays once
+        // ready, unless another clip or a stop came first.
+        setPlaying(clip);
+        const int run = ++m_run;
+        QPointer<ClipPlayer> self(this);
+        QThreadPool::globalInstance()->start([self, run, clip, file, begin, length] {
+            const QByteArray samples = stretch(file, begin, length);
+            QMetaObject::invokeMethod(qApp, [self, run, clip, samples, length] {
+                if (self && self->m_run == run && self->m_playing == clip && !self->startSamples(clip, samples, length))
+                    Q_EMIT self->failed(clip);
+            }, Qt::QueuedConnection);
+        });
+        return true;
+    }
+    ++m_run;
+    return startSamples(clip, stretch(file, begin, length), length);
+}
+
+bool ClipPlayer::startSamples(const QUuid &clip, const QByteArray &samples, std::optional<double> length)
+{
     QString error;
     const bool started = samples.isEmpty() ? (error = QStringLiteral("файл не читается"), false)
                                            : m_output->start(samples, &error);
     if (!started) {
         platform::log(QStringLiteral("отрывок не играет: ") + error);
+        setPlaying(std::nullopt);
         return false;
     }
     setPlaying(clip);
-    if (timed) {
+    if (length) {
         m_stopper->disconnect();
         connect(m_stopper, &Timer::timeout, this, [this, clip] {
             if (m_playing == clip)
@@ -136,7 +194,7 @@ bool ClipPlayer::play(const QUuid &clip, const QString &file, double start, std:
         });
         // Stops an output that never says it has finished, a second after
         // the stretch's length, counted from when the sound really starts.
-        const qint64 ms = std::llround((*end - begin) * 1000) + stopperSlackMs;
+        const qint64 ms = std::llround(*length * 1000) + stopperSlackMs;
         m_stopper->start(ms);
         m_output->begun = [this, clip, ms] {
             if (m_playing == clip && m_stopper->isActive())

@@ -39,19 +39,24 @@ public:
 
     std::optional<QUuid> playing() const { return m_playing; }
     // Plays the stretch, or stops it when this clip is playing. False when
-    // the recording could not be played (the log has the reason).
+    // the recording could not be played (the log has the reason). A file
+    // other than WAV is decoded off the main thread: `playing` names the
+    // clip at once, and `failed` says when it then cannot play.
     bool play(const QUuid &clip, const QString &file, double start, std::optional<double> end = std::nullopt);
     void stop();
 
 Q_SIGNALS:
     void playingChanged();
+    void failed(const QUuid &clip);
 
 private:
     void setPlaying(std::optional<QUuid> id);
+    bool startSamples(const QUuid &clip, const QByteArray &samples, std::optional<double> length);
 
     std::unique_ptr<ClipOutput> m_output;
     std::optional<QUuid> m_playing;
     Timer *m_stopper = nullptr; // child
+    int m_run = 0;              // a decoded clip that comes back after a newer play or stop is dropped
 };
 
 } // namespace dunmar

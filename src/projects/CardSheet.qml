@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Projects.Models
 
 // The card editor: title, column, who does it, due date, note with its
-// links, files and "Удалить карточку"; every change is written at once.
-// "Отправить" hands the card to its assignee when not yet done, saves, says
-// so and closes.
+// links, voice memos and files, "Удалить карточку"; every change is written
+// at once. "Отправить" hands the card to its assignee when not yet done,
+// attaches the waiting memo, saves, says where the card stands and closes.
 FocusScope {
     id: sheet
     required property QtObject app
@@ -19,28 +18,11 @@ FocusScope {
         id: card
         nav: app.nav
         store: app.projects
-        sync: app.boards
         projectId: sheet.projectId
         cardId: sheet.cardId
     }
 
     Timer { interval: 30; running: true; onTriggered: titleField.forceActiveFocus() }
-
-    VoiceMemoRecorder {
-        id: recorder
-        nav: app.nav
-        store: app.projects
-        projectId: sheet.projectId
-        cardId: sheet.cardId
-    }
-
-    FileDialog {
-        id: picker
-        title: qsTranslate("Dunmar", "Файл")
-        fileMode: FileDialog.OpenFile
-        currentFolder: card.pickFolder
-        onAccepted: card.attachFile(selectedFile)
-    }
 
     Flickable {
         id: scroll
@@ -266,69 +248,12 @@ FocusScope {
                 }
             }
 
-            Column {
+            CardAttachments {
                 width: parent.width
-                spacing: 8
-                SectionLabel { label: qsTranslate("Dunmar", "Файлы и голосовые") }
-                Repeater {
-                    model: card.attachments
-                    Rectangle {
-                        id: attachmentRow
-                        required property var modelData
-                        width: page.width
-                        height: 44
-                        radius: 12
-                        color: Theme.controlSurface
-                        Symbol {
-                            x: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: attachmentRow.modelData.symbol; size: 15; color: Theme.accentText
-                        }
-                        DeskLink {
-                            x: 36
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width - 36 - removeLink.width - 24
-                            label: attachmentRow.modelData.name + (attachmentRow.modelData.cloud ? "  ☁" : "")
-                            accessibleName: attachmentRow.modelData.name
-                                            + (attachmentRow.modelData.cloud ? ", " + qsTranslate("Dunmar", "в облаке") : "")
-                            tint: Theme.primaryText
-                            onActivated: card.openAttachment(attachmentRow.modelData.id)
-                        }
-                        DeskLink {
-                            id: removeLink
-                            anchors.right: parent.right; anchors.rightMargin: 12
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: qsTranslate("Dunmar", "Удалить")
-                            accessibleName: qsTranslate("Dunmar", "Удалить ") + attachmentRow.modelData.name
-                            tint: Theme.warningText
-                            onActivated: card.removeAttachment(attachmentRow.modelData.id)
-                        }
-                    }
-                }
-                Row {
-                    spacing: 16
-                    DeskLink {
-                        objectName: "cardVoice"
-                        label: recorder.recording ? qsTranslate("Dunmar", "Остановить · ") + recorder.elapsed : qsTranslate("Dunmar", "Голосовое")
-                        accessibleName: recorder.recording ? qsTranslate("Dunmar", "Остановить запись") : qsTranslate("Dunmar", "Записать голосовое")
-                        tint: recorder.recording ? Theme.warningText : Theme.accentText
-                        onActivated: recorder.recording ? recorder.stop() : recorder.start()
-                    }
-                    DeskLink {
-                        objectName: "cardAttachFile"
-                        label: qsTranslate("Dunmar", "Файл")
-                        accessibleName: qsTranslate("Dunmar", "Приложить файл")
-                        tint: Theme.accentText
-                        onActivated: picker.open()
-                    }
-                    Text {
-                        visible: card.copying > 0
-                        text: qsTranslate("Dunmar", "Копирую файл…")
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily; font.pixelSize: 12
-                        color: Theme.secondaryText
-                    }
-                }
+                app: sheet.app
+                overlay: sheet
+                projectId: sheet.projectId
+                cardId: sheet.cardId
             }
 
             DeskLink {
@@ -355,7 +280,7 @@ FocusScope {
             focusPolicy: Qt.StrongFocus
             Accessible.role: Accessible.Button
             Accessible.name: assignee.model.sendLabel
-            function run() { recorder.stop(); card.send(assignee.model.sendHandOver()); sheet.dismiss() }
+            function run() { card.send(assignee.model.sendHandOver()); sheet.dismiss() }
             onClicked: run()
             Keys.onReturnPressed: run()
             Keys.onSpacePressed: run()

@@ -1,7 +1,5 @@
 #include "projects/CardSheetModel.h"
 
-#include "projects/BoardSync.h"
-
 #include "kit/Formatters.h"
 #include "kit/ProcessRunner.h"
 #include "kit/UiText.h"
@@ -9,15 +7,12 @@
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
 #include "platform/WallTime.h"
+#include "projects/CardDrafts.h"
 #include "projects/DetectLinks.h"
 #include "projects/ProjectStore.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
-#include <QThreadPool>
-#include <QCoreApplication>
 #include "platform/Retarget.h"
 
 namespace dunmar {
@@ -31,17 +26,6 @@ void CardSheetModel::setNav(Navigation *nav)
     if (m_nav == nav)
         return;
     m_nav = nav;
-    Q_EMIT appChanged();
-}
-
-BoardSync *CardSheetModel::sync() const
-{
-    return m_sync;
-}
-
-void CardSheetModel::setSync(BoardSync *sync)
-{
-    m_sync = sync;
     Q_EMIT appChanged();
 }
 
@@ -104,11 +88,6 @@ void CardSheetModel::change(const std::function<void(Project::Card &)> &edit)
     });
 }
 
-QUrl CardSheetModel::pickFolder() const
-{
-    return QUrl::fromLocalFile(QDir::homePath());
-}
-
 QString CardSheetModel::title() const { return card() ? card()->title : QString(); }
 QString CardSheetModel::note() const { return card() ? card()->note : QString(); }
 bool CardSheetModel::hasDue() const { return card() && card()->due; }
@@ -159,47 +138,6 @@ QVariantList CardSheetModel::links() const
     if (const Project::Card *c = card())
         for (const QString &link : detectLinks(c->note))
             out << QVariantMap{{u"url"_s, link}, {u"label"_s, linkLabel(link)}};
-    return out;
-}
-
-QString CardSheetModel::attachmentSymbol(const Project::Attachment &a)
-{
-    if (a.kind == Project::Attachment::Kind::Voice)
-        return u"waveform"_s;
-    // The last extension alone decides ("отчёт.tar.zip" is an archive).
-    const QString ext = QFileInfo(a.name).suffix().toLower();
-    static const std::pair<QStringList, QString> kinds[] = {
-        {{u"pdf"_s}, u"doc.richtext"_s},
-        {{u"png"_s, u"jpg"_s, u"jpeg"_s, u"heic"_s, u"gif"_s}, u"photo"_s},
-        {{u"mov"_s, u"mp4"_s}, u"film"_s},
-        {{u"xls"_s, u"xlsx"_s, u"csv"_s, u"numbers"_s}, u"tablecells"_s},
-        {{u"doc"_s, u"docx"_s, u"pages"_s, u"txt"_s, u"rtf"_s}, u"doc.text"_s},
-        {{u"zip"_s}, u"doc.zipper"_s},
-    };
-    for (const auto &[extensions, symbol] : kinds)
-        if (extensions.contains(ext))
-            return symbol;
-    return u"doc"_s;
-}
-
-QVariantList CardSheetModel::attachments() const
-{
-    QVariantList out;
-    const Project::Card *c = card();
-    if (!c || !c->attachments)
-        return out;
-    for (const Project::Attachment &a : *c->attachments) {
-        QString detail;
-        if (a.kind == Project::Attachment::Kind::Voice && a.duration)
-            detail = u"%1:%2"_s.arg(int(*a.duration) / 60).arg(int(*a.duration) % 60, 2, 10, QLatin1Char('0'));
-        out << QVariantMap{{u"id"_s, json::fromUuid(a.id)},
-                           {u"kind"_s, projectsFile::kindName(a.kind)},
-                           {u"name"_s, a.name},
-                           {u"symbol"_s, attachmentSymbol(a)},
-                           {u"detail"_s, detail},
-                           // Only in the back end's storage so far: fetched when opened.
-                           {u"cloud"_s, a.remoteKey.has_value() && !QFileInfo::exists(m_store->localFile(a))}};
-    }
     return out;
 }
 
@@ -262,101 +200,6 @@ bool CardSheetModel::openLink(const QString &url)
     return true;
 }
 
-const Project::Attachment *CardSheetModel::attachment(const QUuid &id) const
-{
-    const Project::Card *c = card();
-    if (!c || !c->attachments)
-        return nullptr;
-    for (const Project::Attachment &a : *c->attachments)
-        if (a.id == id)
-            return &a;
-    return nullptr;
-}
-
-void CardSheetModel::attachFile(const QUrl &file)
-{
-    if (!card() || !file.isLocalFile())
-        return;
-    const QString source = file.toLocalFile();
-    const QFileInfo info(source);
-    if (!info.isFile()) {
-        if (m_nav)
-            m_nav->showNotice(u"exclamationmark.triangle"_s, uiText("Не получилось приложить файл"));
-        return;
-    }
-    Project::Attachment a;
-    a.id = QUuid::createUuid();
-    a.kind = Project::Attachment::Kind::File;
-    a.name = info.fileName();
-    a.file = attachmentFileName(a.id, a.name);
-    a.createdAt = Clock::instance().now();
-    const QString target = QDir(m_store->attachmentsFolder()).filePath(a.file);
-    ++m_copying;
-    Q_EMIT copyingChanged();
-    // A large file is copied off the main thread; the card gets it after.
-    QPointer<CardSheetModel> self(this);
-    QPointer<ProjectStore> store = m_store;
-    const QUuid projectId = m_projectId, cardId = m_cardId;
-    QPointer<Navigation> nav = m_nav;
-    QThreadPool::globalInstance()->start([=] {
-        const QString part = target + u".part"_s;
-        QFile::remove(part);
-        const bool ok = QFile::copy(source, part) && QFile::rename(part, target);
-        if (!ok)
-            QFile::remove(part);
-        QMetaObject::invokeMethod(qApp, [=] {
-            if (self) {
-                --self->m_copying;
-                Q_EMIT self->copyingChanged();
-            }
-            if (!ok) {
-                platform::log(u"проекты: файл не скопирован во вложения"_s);
-                if (nav)
-                    nav->showNotice(u"exclamationmark.triangle"_s, uiText("Не получилось приложить файл"));
-                return;
-            }
-            if (store)
-                store->addAttachment(a, cardId, projectId);
-        }, Qt::QueuedConnection);
-    });
-}
-
-void CardSheetModel::removeAttachment(const QString &attachmentId)
-{
-    if (const Project::Attachment *a = attachment(json::toUuid(attachmentId)))
-        m_store->removeAttachment(Project::Attachment(*a), m_cardId, m_projectId);
-}
-
-bool CardSheetModel::openAttachment(const QString &attachmentId)
-{
-    const Project::Attachment *a = attachment(json::toUuid(attachmentId));
-    if (!a)
-        return false;
-    const QString path = m_store->localFile(*a);
-    if (m_sync && (path.isEmpty() || !QFileInfo::exists(path))) {
-        QPointer<CardSheetModel> self(this);
-        QCoro::connect(m_sync->attachmentFile(*a), this, [self](const std::optional<QString> &file) {
-            if (!self)
-                return;
-            if (!file) {
-                if (self->m_nav)
-                    self->m_nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файл не скачался — проверьте интернет"));
-                return;
-            }
-            Q_EMIT self->cardChanged();
-            ProcessRunner::shared()->run(u"xdg-open"_s, {*file}, [](int) {});
-        });
-        return true;
-    }
-    if (path.isEmpty() || !QFileInfo::exists(path)) {
-        if (m_nav)
-            m_nav->showNotice(u"exclamationmark.triangle"_s, uiText("Файла нет на этом компьютере"));
-        return false;
-    }
-    ProcessRunner::shared()->run(u"xdg-open"_s, {path}, [](int) {});
-    return true;
-}
-
 void CardSheetModel::deleteCard()
 {
     const Project::Card *c = card();
@@ -384,6 +227,9 @@ QString CardSheetModel::sendNotice(const Project &board, const Project::Card &ca
 
 void CardSheetModel::send(const QString &handedTo)
 {
+    // The attachments section of this card attaches its memo first.
+    if (!m_cardId.isNull())
+        CardDrafts::shared().post(QVariant::fromValue(m_cardId));
     const Project *p = board();
     const Project::Card *c = card();
     if (!p || !c)

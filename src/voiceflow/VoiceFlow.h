@@ -118,6 +118,8 @@ class VoiceFlow : public QObject
     QML_UNCREATABLE("The app model owns the one voice flow")
     Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
     Q_PROPERTY(bool recording READ isRecording NOTIFY phaseChanged)
+    // Records or analyses.
+    Q_PROPERTY(bool busy READ isBusy NOTIFY phaseChanged)
     Q_PROPERTY(QString failure READ failureMessage NOTIFY phaseChanged)
     // The failure is the missing speech model: the view offers its download.
     Q_PROPERTY(bool failureOffersSpeechModel READ failureOffersSpeechModel NOTIFY phaseChanged)

@@ -147,7 +147,7 @@ def journey(s):
     dj.check(attachment["kind"] == "file" and attachment["name"] == "Смета.txt", "attachment %r" % attachment)
     copy = s.read("attachments", attachment["file"])
     dj.check(copy == "Смета: 120 000 ₽\n", "the attachment's copy reads %r" % copy)
-    s.find("Смета.txt", role="push button", timeout=5)
+    s.find("Открыть Смета.txt", role="push button", timeout=5)
     s.screenshot("attached")
 
     s.find("Отправить", role="push button", timeout=5).click()

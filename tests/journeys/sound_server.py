@@ -173,3 +173,51 @@ def best_correlation(ref, rec):
         if saa > 0 and sbb > 0:
             best = max(best, sum(a * b for a, b in zip(da, db)) / math.sqrt(saa * sbb))
     return best
+
+
+MONITOR_RATE = 16000
+
+
+class Monitor:
+    """The sound server's output, recorded from the null sink's monitor."""
+
+    def __init__(self, env, path):
+        self.path = path
+        self.out = open(path, "wb")
+        self.proc = subprocess.Popen(["parec", "--device=virt.monitor", "--rate=%d" % MONITOR_RATE, "--channels=1",
+                                      "--format=s16le", "--raw", "--latency-msec=20"],
+                                     env=dict(os.environ, **env), stdout=self.out)
+
+    def _data(self):
+        self.out.flush()
+        with open(self.path, "rb") as f:
+            data = f.read()
+        return data[:len(data) // 2 * 2]
+
+    def samples(self):
+        data = self._data()
+        return struct.unpack("<%dh" % (len(data) // 2), data)
+
+    def sounded(self, mark, seconds):
+        """True once `seconds` of sound have come out after sample `mark`."""
+        sound = self._data()[2 * mark:].strip(b"\0")
+        return len(sound) >= 2 * MONITOR_RATE * seconds
+
+    def ended(self, mark, timeout=20, quiet=1.0):
+        """The samples once the sound after sample `mark` has come out and stopped (quiet
+        for `quiet` s since, longer than a stall of a loaded machine's playback): what the
+        sound server played of a clip, whole. What there is when the time is up otherwise."""
+        def done():
+            after = self._data()[2 * mark:]
+            sound = after.rstrip(b"\0")
+            return sound.strip(b"\0") and len(after) - len(sound) >= 2 * MONITOR_RATE * quiet
+        try:
+            dj.wait_until("the sound to end", done, timeout, 0.1)
+        except dj.JourneyError:
+            pass
+        return self.samples()
+
+    def close(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+        self.out.close()

@@ -5,7 +5,7 @@
 #include "platform/Log.h"
 #include "projects/BoardFormat.h"
 #include "projects/BoardMembersModel.h"
-#include "projects/CardSheetModel.h"
+#include "projects/CardAttachmentsModel.h"
 #include "projects/BoardSync.h"
 #include "projects/ProjectStore.h"
 
@@ -382,14 +382,14 @@ TEST_F(BoardSyncTest, AFileThatDoesNotDownloadSaysSo)
                              attachmentFileName(uuid(20), "план.pdf"), {}, Clock::instance().now(),
                              QString("board/NOPE/x/план.pdf")};
     a->store->updateBoard(uuid(1), [&](Project &p) { p.cards[0].attachments = QList<Project::Attachment>{away}; });
-    CardSheetModel sheet;
+    CardAttachmentsModel sheet;
     sheet.setNav(&a->nav);
     sheet.setStore(a->store.get());
     sheet.setSync(a->sync.get());
     sheet.setProjectId(uuidText(1));
     sheet.setCardId(json::fromUuid(a->board().cards[0].id));
-    ASSERT_EQ(sheet.attachments().size(), 1);
-    EXPECT_TRUE(sheet.attachments()[0].toMap()["cloud"].toBool());
+    ASSERT_EQ(sheet.rows().size(), 1);
+    EXPECT_TRUE(sheet.rows()[0].toMap()["cloud"].toBool());
     backend.storageStatus = 404;
     sheet.openAttachment(uuidText(20));
     ASSERT_TRUE(until([&] { return !a->nav.notice().text.isEmpty(); }, false));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/ProcessRunner.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "projects/Project.h"
@@ -9,6 +10,16 @@
 #include <QTimeZone>
 
 namespace dunmar::test {
+
+// Writes down every program it is asked to run and reports success.
+struct RecordingRunner : ProcessRunner {
+    QList<QStringList> calls;
+    void run(const QString &program, const QStringList &arguments, std::function<void(int)> done) override
+    {
+        calls << (QStringList{program} + arguments);
+        done(0);
+    }
+};
 
 inline QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0)
 {

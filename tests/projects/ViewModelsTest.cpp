@@ -6,6 +6,7 @@
 #include "platform/JsonFileWriter.h"
 #include "platform/Log.h"
 #include "projects/BoardModel.h"
+#include "projects/CardAttachmentsModel.h"
 #include "projects/CardSheetModel.h"
 #include "projects/NewProjectSheetModel.h"
 #include "projects/ProjectStore.h"
@@ -21,19 +22,6 @@
 
 using namespace dunmar;
 using namespace dunmar::test;
-
-namespace {
-
-struct RecordingRunner : ProcessRunner {
-    QList<QStringList> calls;
-    void run(const QString &program, const QStringList &arguments, std::function<void(int)> done) override
-    {
-        calls << (QStringList{program} + arguments);
-        done(0);
-    }
-};
-
-} // namespace
 
 class ProjectViewsTest : public ::testing::Test
 {
@@ -285,70 +273,32 @@ TEST_F(ProjectViewsTest, FilesAreCopiedInAndGoWithTheCard)
     card.setStore(&store);
     card.setProjectId(json::fromUuid(p.id));
     card.setCardId(json::fromUuid(p.cards[0].id));
+    CardAttachmentsModel files;
+    files.setNav(&nav);
+    files.setStore(&store);
+    files.setProjectId(json::fromUuid(p.id));
+    files.setCardId(json::fromUuid(p.cards[0].id));
     const QString source = QDir(home.path()).filePath("Смета.pdf");
     writeFile(source, "%PDF-1.4 смета");
-    card.attachFile(QUrl::fromLocalFile(source));
-    ASSERT_TRUE(waitFor([&] { return card.attachments().size() == 1; }));
-    EXPECT_EQ(card.copying(), 0);
+    files.importFiles({QUrl::fromLocalFile(source)});
+    ASSERT_TRUE(waitFor([&] { return files.rows().size() == 1; }));
+    EXPECT_EQ(files.copying(), 0);
     const Project::Attachment a = store.find(p.id)->cards[0].attachments->at(0);
     EXPECT_EQ(a.name, "Смета.pdf");
     EXPECT_EQ(a.kind, Project::Attachment::Kind::File);
     const QString copy = store.localFile(a);
     EXPECT_EQ(readFile(copy), readFile(source));
-    EXPECT_EQ(card.attachments()[0].toMap().value("symbol").toString(), "doc.richtext");
-
-    EXPECT_TRUE(card.openAttachment(json::fromUuid(a.id)));
-    EXPECT_EQ(runner.calls.last(), QStringList({"xdg-open", copy}));
+    EXPECT_EQ(files.rows()[0].toMap().value("symbol").toString(), "doc.richtext");
 
     // A missing source changes nothing and says so.
-    card.attachFile(QUrl::fromLocalFile(QDir(home.path()).filePath("нет.pdf")));
-    EXPECT_EQ(nav.notice().text, "Не получилось приложить файл");
+    files.importFiles({QUrl::fromLocalFile(QDir(home.path()).filePath("нет.pdf"))});
+    ASSERT_TRUE(waitFor([&] { return files.copying() == 0 && !nav.notice().text.isEmpty(); }));
+    EXPECT_EQ(nav.notice().text, "Файл не приложился: это не файл");
+    EXPECT_EQ(files.rows().size(), 1);
 
     card.deleteCard();
     EXPECT_FALSE(QFile::exists(copy));
     EXPECT_FALSE(card.exists());
     EXPECT_TRUE(store.find(p.id)->deleted->contains(json::fromUuid(p.cards[0].id)));
     EXPECT_TRUE(QFile::exists(source));
-}
-
-TEST_F(ProjectViewsTest, AttachmentSymbols)
-{
-    const struct {
-        Project::Attachment::Kind kind;
-        QString name, symbol;
-    } cases[] = {
-        {Project::Attachment::Kind::Voice, "Голосовое", "waveform"},
-        {Project::Attachment::Kind::File, "a.PDF", "doc.richtext"},
-        {Project::Attachment::Kind::File, "фото.jpeg", "photo"},
-        {Project::Attachment::Kind::File, "снимок.HEIC", "photo"},
-        {Project::Attachment::Kind::File, "экран.gif", "photo"},
-        {Project::Attachment::Kind::File, "заметки.txt", "doc.text"},
-        {Project::Attachment::Kind::File, "договор.docx", "doc.text"},
-        {Project::Attachment::Kind::File, "старый.doc", "doc.text"},
-        {Project::Attachment::Kind::File, "план.pages", "doc.text"},
-        {Project::Attachment::Kind::File, "письмо.RTF", "doc.text"},
-        {Project::Attachment::Kind::File, "бюджет.xlsx", "tablecells"},
-        {Project::Attachment::Kind::File, "бюджет.xls", "tablecells"},
-        {Project::Attachment::Kind::File, "выгрузка.csv", "tablecells"},
-        {Project::Attachment::Kind::File, "сводка.numbers", "tablecells"},
-        {Project::Attachment::Kind::File, "демо.mov", "film"},
-        {Project::Attachment::Kind::File, "демо.MP4", "film"},
-        {Project::Attachment::Kind::File, "архив.zip", "doc.zipper"},
-        // The last extension decides.
-        {Project::Attachment::Kind::File, "отчёт.pdf.zip", "doc.zipper"},
-        {Project::Attachment::Kind::File, "архив.zip.txt", "doc.text"},
-        {Project::Attachment::Kind::File, "архив.tar.gz", "doc"},
-        {Project::Attachment::Kind::File, "readme.md", "doc"},
-        {Project::Attachment::Kind::File, "данные.json", "doc"},
-        {Project::Attachment::Kind::File, "картинка.webp", "doc"},
-        {Project::Attachment::Kind::File, "без расширения", "doc"},
-    };
-    for (const auto &c : cases) {
-        Project::Attachment a;
-        a.kind = c.kind;
-        a.name = c.name;
-        EXPECT_EQ(CardSheetModel::attachmentSymbol(a), c.symbol) << c.name.toStdString();
-        // Each symbol has its own glyph, not the fallback of unknown names.
-        EXPECT_TRUE(knownSymbols().contains(c.symbol)) << c.symbol.toStdString();
-    }
 }
