@@ -45,6 +45,10 @@ void UserCardModel::setParts(ProfileCache *cache, BlockList *blocks, DataVault *
     });
     connect(this->cache(), &ProfileCache::cardsChanged, this, &UserCardModel::changed);
     connect(this->blocks(), &BlockList::peopleChanged, this, &UserCardModel::changed);
+    // The safety code needs the vault's key, which may come after the card is made.
+    if (m_vaultLink)
+        disconnect(m_vaultLink);
+    m_vaultLink = connect(m_vault ? m_vault : DataVault::shared(), &DataVault::keyChanged, this, &UserCardModel::changed);
     m_blockDialog->setList(this->blocks());
     Q_EMIT changed();
 }

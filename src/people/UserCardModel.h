@@ -183,6 +183,7 @@ private:
     QPointer<ProfileCache> m_cache;
     QPointer<BlockList> m_blocks;
     DataVault *m_vault = nullptr;
+    QMetaObject::Connection m_vaultLink;
     SettingsSuite *m_settings = nullptr;
 };
 

@@ -154,6 +154,20 @@ TEST_F(UserCardModelTest, SafetyCardFollowsThePins)
     EXPECT_EQ(loadChatKeyPins(settings()).pins.value("acc-b"), newKey);
 }
 
+// A card made before the vault has its key (a view made ahead) shows the code
+// once the key comes.
+TEST_F(UserCardModelTest, TheSafetyCodeShowsWhenTheVaultGetsItsKey)
+{
+    const QString me = registered();
+    saveChatKeyPins({{{"acc-b", peerKey()}}, {}}, settings());
+    card.setAccount("acc-b");
+    ASSERT_FALSE(card.showsSafety());
+    QSignalSpy changed(&card, &UserCardModel::changed);
+    withIdentity(me);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(card.showsSafety());
+}
+
 TEST_F(UserCardModelTest, TheBlockRowAsksFirstAndUnblocksAtOnce)
 {
     registered();
