@@ -4,6 +4,8 @@ picks the member Борис and hands a task to him with «Поручить» ("
 and the task in «Задачи», where B answers "В работе"; A's row reads "в работе" once the
 tab reads the statuses again; B ticks the task off by keyboard and it is done at A."""
 
+import time
+
 import dunmar_journey as dj
 import team_world as tw
 
@@ -24,10 +26,15 @@ def state_sent(backend, state):
 
 
 def come_back(s):
-    """The window minimised and shown again: the activation refreshes what the back end holds."""
+    """The window minimised and shown again: the activation refreshes what the back end holds.
+    Back from the background it refreshes only when more than 5 s passed since the last
+    refresh: the program's first activation, or the last time it came back."""
+    last = getattr(s, "refreshed_at", None) or s.program.started + s.window_after
+    dj.wait_until("more than 5 s since the last refresh", lambda: time.monotonic() - last > 6 or None, 15)
     s.minimise()
     s.wait_diag(r"^в фоне$", timeout=10)
     s.restore()
+    s.refreshed_at = time.monotonic()
 
 
 def reread_statuses(a):

@@ -100,8 +100,10 @@ def journey(s):
              "the block went as %r" % went)
     s.find("Разблокировать", role="push button", timeout=5)
 
-    # "Поручить": the card closes and the assignments tab takes the name.
-    s.find("Поручить", role="push button", timeout=5).click()
+    # "Поручить": the card closes and the assignments tab takes the name. The dossier card
+    # beneath has a "Поручить" of its own: the user card's is the last one.
+    s.find("Поручить", role="push button", timeout=5)
+    s.find_all("Поручить", role="push button", via="atspi")[-1].click()
     dj.wait_until("the user card and the dossier card closed", lambda: not s.find_all("Код шифрования", via="atspi")
                   and not s.find_all("Что важно помнить", via="atspi"), 10)
     dj.wait_until("the name in «Кому»", lambda: next((e for e in s.find_all("Кому", via="atspi")
