@@ -86,6 +86,10 @@ def journey(s):
         s.wait_diag(r"^запись началась: meeting$", timeout=15)
         s.wait_diag(r"^созвон: пишу и системный звук$", timeout=10)
         finish = s.find("Закончить", role="push button", timeout=15, via="atspi")
+        # The microphone's stream can begin a second or two after the line on a loaded
+        # machine: the speech waits until its file fills.
+        dj.wait_until("the microphone's file filling",
+                      lambda: (lambda p: p and seconds(p) > 0.3)(one(s.support_path("meetings", "*.wav"))), 20, step=0.1)
         play = dict(os.environ, **env)
         subprocess.run(["paplay", "--device=voice", spoken], env=play, check=True, timeout=60)
         subprocess.run(["paplay", "--device=virt", bursts], env=play, check=True, timeout=60)
