@@ -41,6 +41,17 @@ def check_of(s, title):
     return dj.control_in_row(s, title, ("Отметить сделанным", "Снять отметку"))
 
 
+def row_has_keyboard(s, title):
+    """True when the focused element lies within the task's row."""
+    seen = s.elements()
+    rows = s.find_all(contains=title, role="list item", among=seen)
+
+    def inside(e, r):
+        x, y = e.rect.center
+        return r.rect.x <= x <= r.rect.x + r.rect.w and r.rect.y <= y <= r.rect.y + r.rect.h
+    return any(e.focused and inside(e, r) for r in rows for e in seen)
+
+
 def journey(s):
     seed(s)
     s.start(timeout=10)
@@ -71,6 +82,8 @@ def journey(s):
     wait_task(s, "ticked from the keyboard", "Купить кофе", lambda t: t and t["done"])
     s.key("space")
     wait_task(s, "unticked from the keyboard", "Купить кофе", lambda t: t and not t["done"])
+    # The file is written before the row is back in the list with the keyboard.
+    dj.wait_until("the unticked row with the keyboard", lambda: row_has_keyboard(s, "Купить кофе"), 10)
     s.key("Return")
     dj.check(s.sees("Подробностей нет", timeout=3), "Return did not open the details")
     s.key("Return")
