@@ -111,6 +111,14 @@ struct ChatRoom {
     bool operator==(const ChatRoom &) const = default;
 };
 
+// The rooms of one "chatRooms" answer with the members' names and the own account.
+struct ChatRoomList {
+    QList<ChatRoom> rooms;
+    QMap<QString, QString> names; // account id -> display name
+    QString me;
+    bool operator==(const ChatRoomList &) const = default;
+};
+
 struct ChatMessage {
     QString id;
     QDateTime at;
@@ -119,6 +127,10 @@ struct ChatMessage {
     std::optional<ChatReply> reply;
     std::optional<QString> forwarded;
     QMap<QString, QString> reactions;
+    // Local only, set by the display form: the text came sealed; the
+    // sender's key is not the pinned one and the text waits to be revealed.
+    bool sealed = false;
+    bool unverified = false;
 
     static std::optional<ChatMessage> fromJson(const QJsonValue &v);
     bool operator==(const ChatMessage &) const = default;

@@ -192,11 +192,7 @@ public:
                                                                          std::optional<QString> text, bool close);
 
     // --- Chat, invitations, blocking, nicknames ---
-    struct RoomList {
-        QList<ChatRoom> rooms;
-        QMap<QString, QString> names;
-        QString me;
-    };
+    using RoomList = cloud::ChatRoomList;
     QCoro::Task<std::optional<RoomList>> chatRooms();
     QCoro::Task<std::optional<QString>> chatAccept(QString code);
     QCoro::Task<std::optional<ChatMessage>> chatSend(QString room, QString text, std::optional<QString> ref = {},

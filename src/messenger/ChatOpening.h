@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cloud/CloudRecords.h"
+#include "messenger/ChatCrypto.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <qcorotask.h>
+
+#include <optional>
+
+// Received messages as the user sees them: envelopes opened through a memo,
+// senders' keys checked against the pins, replays hidden, plain messages in
+// end-to-end rooms marked. Main thread only, except the history batch.
+namespace dunmar {
+
+class DataVault;
+class SettingsSuite;
+
+namespace ChatCrypto {
+struct Opened {
+    QString text;
+    std::optional<QString> id;
+    bool unverified = false;
+    std::optional<QByteArray> fileKey;
+    std::optional<QString> name;
+    QMap<QString, QString> extra;
+    bool operator==(const Opened &) const = default;
+};
+} // namespace ChatCrypto
+
+ChatCrypto::Opened openChatText(const QString &text, const QString &room, const QString &sender, const QString &me);
+// The display form. A sealed text sets `sealed`; an unverified sender's
+// message sets `unverified` and shows only the warning, unless reveal is
+// true (the user asked to see it).
+cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
+                                      bool reveal = false);
+QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessage> messages, QString room,
+                                                          QString me);
+void markRoomEncrypted(const QString &room, const QDateTime &at);
+std::optional<QDateTime> chatEncryptedSince(const QString &room);
+void applyChatExtras(const QMap<QString, QString> &extra, cloud::ChatMessage &message);
+// Forgets every key, memo and guard of the run and wipes the chat cache.
+void resetChatCrypto();
+
+// For tests: the vault and settings the functions above use (the shared ones by default).
+void setChatOpeningSources(DataVault *vault, SettingsSuite *settings);
+
+} // namespace dunmar
