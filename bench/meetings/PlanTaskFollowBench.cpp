@@ -1,14 +1,17 @@
 // What an activation does to plan tasks on the main thread: 1 000 meetings of
 // ten plan tasks, each task's reminder in the reminders store (10 000), none
-// ticked and every note current, so the walk is the whole cost. The notes are
-// worked out on a worker; only the main thread's share is timed.
+// ticked and every note current, so the walk is the whole cost; 10 000 done
+// tasks, none standing for a plan task. The notes and the done tasks' plan
+// tasks are worked out on a worker; only the main thread's share is timed.
 #include "BenchMeetings.h"
 #include "meetings/MeetingStore.h"
+#include "meetings/PlanMirror.h"
 #include "meetings/PlanReminders.h"
 #include "meetings/PlanTaskFollow.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
 #include "reminders/RemindersStore.h"
+#include "tasks/TaskStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -49,6 +52,7 @@ struct Home {
     std::unique_ptr<SettingsSuite> suite;
     std::unique_ptr<MeetingStore> meetings;
     std::unique_ptr<RemindersStore> reminders;
+    std::unique_ptr<TaskStore> tasks;
 
     Home()
     {
@@ -76,6 +80,15 @@ struct Home {
         reminders = std::make_unique<RemindersStore>(events, suite.get());
         reminders->requestAccess();
         spin([&] { return reminders->loaded() && reminders->items().size() == 10'000; });
+        tasks = std::make_unique<TaskStore>(dir.path() + "/tasks", events);
+        QList<TaskItem> done;
+        for (int i = 0; i < 10'000; ++i) {
+            TaskItem t;
+            t.title = QStringLiteral("Отправить счёт номер %1").arg(i);
+            t.done = true;
+            done << t;
+        }
+        tasks->add(done);
     }
 };
 
@@ -106,5 +119,19 @@ void BM_PlanTaskReminderNotes(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PlanTaskReminderNotes)->Unit(benchmark::kMillisecond)->Iterations(2); // each waits for the worker
+
+void BM_DoneTasksMirrorIntoPlans(benchmark::State &state)
+{
+    Home &h = home();
+    for (auto _ : state) {
+        // The main thread's part: the copies handed to the worker, the plan
+        // tasks marked done (none here). The worker's part is awaited apart.
+        auto mirror = mirrorDoneTasksToPlans(h.meetings.get(), h.tasks.get());
+        state.PauseTiming();
+        QCoro::waitFor(std::move(mirror));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DoneTasksMirrorIntoPlans)->Unit(benchmark::kMillisecond)->Iterations(2); // each waits for the worker
 
 } // namespace

@@ -336,8 +336,11 @@ public:
     // comes from the background).
     Q_INVOKABLE void sceneBecameActive(bool fromBackground);
 
-    // Open plan tasks whose reminder was completed become done (1.5 s after
-    // an activation refresh).
+    // The open plan tasks that done tasks stand for become done (1.5 s after
+    // an activation refresh, worked out on a worker), then those whose
+    // reminder was completed.
+    QCoro::Task<> mirrorDoneTasksToPlans();
+    // Open plan tasks whose reminder was completed become done.
     void syncPlanTasksFromReminders();
     // The notes of the plan tasks' reminders follow the plans (2 s after an
     // activation refresh); notes the user wrote stay.

@@ -7,6 +7,7 @@
 #include "llm/Training.h"
 #include "meetings/MeetingNotices.h"
 #include "meetings/MeetingStore.h"
+#include "meetings/PlanMirror.h"
 #include "meetings/PlanTaskFollow.h"
 #include "model/PhoneSettings.h"
 #include "llm/TrainingOptIn.h"
@@ -165,10 +166,13 @@ void AppModel::refreshOnActivation()
         self->scheduleMeetingAlerts();
         DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
     });
-    // Plan tasks whose reminder was ticked meanwhile become done.
+    // Plan tasks follow the tasks ticked off and the reminders ticked meanwhile.
     Timer::singleShot(planMirrorDelayMs, this, [self] {
         if (self)
-            self->syncPlanTasksFromReminders();
+            QCoro::connect(self->mirrorDoneTasksToPlans(), self.data(), [self] {
+                if (self)
+                    self->syncPlanTasksFromReminders();
+            });
     });
     if (m_cloud->isConfigured())
         QCoro::connect(refreshCloudAccount(), this, [] {});
@@ -200,6 +204,11 @@ void AppModel::scheduleMeetingAlerts()
 {
     scheduleMeetingNotices(NotificationCenter::shared(), m_settings->meetingAlerts(), m_calendar->upcoming(),
                            Clock::instance().now());
+}
+
+QCoro::Task<> AppModel::mirrorDoneTasksToPlans()
+{
+    return dunmar::mirrorDoneTasksToPlans(m_meetings, m_tasks);
 }
 
 void AppModel::syncPlanTasksFromReminders()

@@ -2,8 +2,9 @@ import QtQuick
 import Dunmar.Kit
 import Dunmar.Settings.Models
 
-// The recognition page's model part: the speech model's state, its download
-// with the percentage and bar, and the one action of the state.
+// The recognition page's model part: the speech model and the speaker model,
+// each with its state, download and action, and the question before a
+// download over a metered network.
 Item {
     id: page
     required property QtObject app
@@ -11,100 +12,53 @@ Item {
     implicitHeight: content.implicitHeight
 
     SpeechModelPanel {
-        id: panel
+        id: speech
         models: page.app.speechModels
+        model: SpeechModelPanel.Whisper
+    }
+    SpeechModelPanel {
+        id: voices
+        models: page.app.speechModels
+        model: SpeechModelPanel.Voices
     }
 
     Column {
         id: content
         width: parent.width
         spacing: 8
-        SectionLabel { text: qsTranslate("Dunmar", "Модели"); color: Theme.dimText }
+        SectionLabel {
+            leftPadding: 4; rightPadding: 4
+            text: qsTranslate("Dunmar", "Модели · скачиваются сами, бесплатно")
+            color: Theme.secondaryText
+        }
         Rectangle {
             objectName: "speechModelCard"
             width: parent.width
-            height: card.implicitHeight + 24
+            height: card.implicitHeight + 4
             radius: 16
             color: Theme.controlSurface
             Column {
                 id: card
-                x: 12; y: 12
+                x: 12; y: 2
                 width: parent.width - 24
-                spacing: 8
-                Item {
-                    width: parent.width
-                    height: Math.max(texts.implicitHeight, trailing.implicitHeight)
-                    Symbol {
-                        id: symbol
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "waveform"
-                        size: 16
-                        color: Theme.accent
-                    }
-                    Column {
-                        id: texts
-                        anchors.left: symbol.right
-                        anchors.leftMargin: 10
-                        anchors.right: trailing.left
-                        anchors.rightMargin: 10
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 2
-                        Text {
-                            width: parent.width
-                            text: panel.title
-                            textFormat: Text.PlainText
-                            font: Theme.font(14, Font.Medium)
-                            color: Theme.primaryText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                        Text {
-                            width: parent.width
-                            text: panel.subtitle
-                            textFormat: Text.PlainText
-                            wrapMode: Text.WordWrap
-                            font: Theme.font(12)
-                            color: Theme.secondaryText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                    }
-                    Row {
-                        id: trailing
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
-                        Text {
-                            objectName: "speechModelState"
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: panel.showsProgress ? panel.percentText : panel.stateText
-                            textFormat: Text.PlainText
-                            font: Theme.font(12)
-                            color: panel.action === SpeechModelPanel.None ? Theme.accent : Theme.secondaryText
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                        }
-                        TextButton {
-                            objectName: "speechModelAction"
-                            visible: panel.action !== SpeechModelPanel.None
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: panel.actionText
-                            accent: panel.action !== SpeechModelPanel.Pause
-                            size: 12.5
-                            onClicked: panel.act()
-                            Keys.onReturnPressed: panel.act()
-                            Keys.onEnterPressed: panel.act()
-                        }
-                    }
-                }
-                ProgressBar {
-                    objectName: "speechModelProgress"
-                    visible: panel.showsProgress
-                    width: parent.width
-                    height: 3
-                    value: panel.progress
-                }
+                SpeechModelRow { width: card.width; panel: speech }
+                Rectangle { width: card.width; height: 1; color: Theme.line }
+                SpeechModelRow { width: card.width; panel: voices }
             }
         }
     }
+
+    // The question of the tapped row; only one is open at a time.
+    component MobileQuestion: VaultAlert {
+        required property SpeechModelPanel panel
+        title: panel.questionTitle
+        message: panel.questionMessage
+        confirmText: qsTranslate("Dunmar", "Скачать")
+        cancelText: qsTranslate("Dunmar", "Подождать Wi‑Fi")
+        up: panel.asking
+        onConfirm: panel.downloadOverMobile()
+        onCancel: panel.waitForWiFi()
+    }
+    MobileQuestion { panel: speech }
+    MobileQuestion { panel: voices }
 }

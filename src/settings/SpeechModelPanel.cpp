@@ -1,5 +1,6 @@
 #include "settings/SpeechModelPanel.h"
 
+#include "cloud/NetStatus.h"
 #include "kit/UiText.h"
 
 #include <algorithm>
@@ -39,21 +40,61 @@ void SpeechModelPanel::setModels(SpeechModels *models)
 {
     if (models == m_models)
         return;
-    disconnect(m_watch);
     m_models = models;
-    if (models)
-        m_watch = connect(models, &SpeechModels::whisperChanged, this, &SpeechModelPanel::changed);
+    watch();
     Q_EMIT changed();
+}
+
+void SpeechModelPanel::setModel(Model model)
+{
+    if (model == m_model)
+        return;
+    m_model = model;
+    setAsking(false);
+    watch();
+    Q_EMIT changed();
+}
+
+void SpeechModelPanel::watch()
+{
+    disconnect(m_watch);
+    if (!m_models)
+        return;
+    m_watch = m_model == Model::Whisper
+        ? connect(m_models, &SpeechModels::whisperChanged, this, &SpeechModelPanel::changed)
+        : connect(m_models, &SpeechModels::voicesChanged, this, &SpeechModelPanel::changed);
+}
+
+SpeechModelState SpeechModelPanel::state() const
+{
+    if (!m_models)
+        return SpeechModelState::missing();
+    return m_model == Model::Whisper ? m_models->whisper() : m_models->voices();
+}
+
+QString SpeechModelPanel::symbol() const
+{
+    return m_model == Model::Whisper ? QStringLiteral("waveform") : QStringLiteral("person.3");
 }
 
 QString SpeechModelPanel::title() const
 {
-    return uiText("Речь");
+    return m_model == Model::Whisper ? uiText("Речь") : uiText("Голоса");
 }
 
 QString SpeechModelPanel::subtitle() const
 {
-    return uiText("Русский, с пунктуацией · 0,6 ГБ");
+    return m_model == Model::Whisper ? uiText("Русский, с пунктуацией · 0,6 ГБ") : uiText("Различает собеседников · 11 МБ");
+}
+
+QString SpeechModelPanel::questionTitle(Model model)
+{
+    return model == Model::Voices ? uiText("Скачать 11 МБ по мобильной сети?") : uiText("Скачать 630 МБ по мобильной сети?");
+}
+
+QString SpeechModelPanel::questionMessage()
+{
+    return uiText("По Wi‑Fi модель скачается сама. По мобильной сети уйдёт трафик тарифа.");
 }
 
 bool SpeechModelPanel::showsProgress() const
@@ -87,15 +128,16 @@ QString SpeechModelPanel::percentText(double progress)
     return QString::number(int(std::floor(clamped * 100 + 1e-9))) + QLatin1Char('%');
 }
 
-SpeechModelPanel::Action SpeechModelPanel::action(const SpeechModelState &state)
+SpeechModelPanel::Action SpeechModelPanel::action(Model model, const SpeechModelState &state)
 {
     switch (state.kind) {
     case Kind::Missing:
     case Kind::Failed:
         return Action::Start;
-    case Kind::Downloading:
     case Kind::WaitingWiFi:
-        return Action::Pause;
+        return Action::Now;
+    case Kind::Downloading:
+        return model == Model::Whisper ? Action::Pause : Action::None;
     case Kind::Paused:
         return Action::Resume;
     case Kind::Ready:
@@ -104,11 +146,13 @@ SpeechModelPanel::Action SpeechModelPanel::action(const SpeechModelState &state)
     return Action::None;
 }
 
-QString SpeechModelPanel::actionText(const SpeechModelState &state)
+QString SpeechModelPanel::actionText(Model model, const SpeechModelState &state)
 {
-    switch (action(state)) {
+    switch (action(model, state)) {
     case Action::Start:
         return state.kind == Kind::Failed ? uiText("Ещё раз") : uiText("Скачать");
+    case Action::Now:
+        return uiText("Сейчас");
     case Action::Pause:
         return uiText("Пауза");
     case Action::Resume:
@@ -125,8 +169,13 @@ void SpeechModelPanel::act()
         return;
     switch (action()) {
     case Action::Start:
+    case Action::Now:
     case Action::Resume:
-        QCoro::connect(m_models->ensureWhisper(false), m_models.data(), [] {});
+        // The network as it is at the moment of the tap.
+        if (m_models->gate() && m_models->gate()->unmetered())
+            download(false);
+        else
+            setAsking(true);
         break;
     case Action::Pause:
         m_models->pauseWhisper();
@@ -134,6 +183,36 @@ void SpeechModelPanel::act()
     case Action::None:
         break;
     }
+}
+
+void SpeechModelPanel::downloadOverMobile()
+{
+    if (!m_asking)
+        return;
+    setAsking(false);
+    download(true);
+}
+
+void SpeechModelPanel::waitForWiFi()
+{
+    setAsking(false);
+}
+
+void SpeechModelPanel::download(bool cellular)
+{
+    if (!m_models)
+        return;
+    // The row follows the published state; the outcome needs no answer here.
+    QCoro::Task<> job = m_model == Model::Whisper ? m_models->ensureWhisper(cellular) : m_models->ensureVoices(cellular);
+    QCoro::connect(std::move(job), m_models.data(), [] {});
+}
+
+void SpeechModelPanel::setAsking(bool asking)
+{
+    if (asking == m_asking)
+        return;
+    m_asking = asking;
+    Q_EMIT askingChanged();
 }
 
 } // namespace dunmar

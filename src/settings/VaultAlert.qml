@@ -2,7 +2,7 @@ import QtQuick
 import Dunmar.Kit
 import Dunmar.Desktop
 
-// An alert of the vault card over the whole window: title, message, an
+// An alert of the settings pages over the whole window: title, message, an
 // optional key field and two buttons. While up it alone takes input;
 // Escape cancels, Return confirms.
 ModalLayer {

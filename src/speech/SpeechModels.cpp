@@ -55,6 +55,11 @@ SpeechModels::SpeechModels(SettingsSuite *settings, ModelHub *hub, WiFiGate *gat
 
 SpeechModels::~SpeechModels() = default;
 
+WiFiGate *SpeechModels::gate() const
+{
+    return m_gate;
+}
+
 QString SpeechModels::folder(const QString &name)
 {
     return Paths::supportDir() + QLatin1Char('/') + name;

@@ -92,6 +92,8 @@ public:
     State whisper() const { return m_whisper; }
     State voices() const { return m_voices; }
     bool cellularOK() const { return m_cellularOK; }
+    // The network gate its downloads wait at; the settings page reads it too.
+    WiFiGate *gate() const;
     QStringList vocabulary;
 
     // Tests point the client at their own hub.

@@ -170,101 +170,168 @@ Item {
         }
     }
 
-    // The note's result.
-    Flickable {
+    // The note's result: the header, the summary and the tasks by day coming
+    // in one after another, and the footer with the statistics and the two ways out.
+    Item {
         visible: voice.pane === "noteResult"
-        anchors { fill: parent; leftMargin: 24; rightMargin: 24; topMargin: 8; bottomMargin: 70 }
-        contentHeight: result.implicitHeight
-        clip: true
-        Column {
-            id: result
-            width: parent.width
-            spacing: 10
-            Text {
-                text: qsTranslate("Dunmar", "Резюме")
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                color: Theme.secondaryText
+        anchors.fill: parent
+        Item {
+            id: noteHeader
+            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: Math.max(22, sheet.cornerReserve); topMargin: 14 }
+            height: 30
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 5
+                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "waveform"; size: 13; color: Theme.accentText }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Dunmar", "Голосовая заметка")
+                    textFormat: Text.PlainText
+                    font: Theme.font(13, Font.Medium)
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
             }
-            Text {
+            PressButton {
+                id: noteClose
+                objectName: "voiceNoteClose"
+                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                focusPolicy: Qt.StrongFocus
+                Accessible.role: Accessible.Button
+                Accessible.name: qsTranslate("Dunmar", "Отмена")
+                Keys.onReturnPressed: clicked()
+                Keys.onSpacePressed: clicked()
+                onClicked: voice.cancelAndClose()
+                contentItem: Rectangle {
+                    implicitWidth: 30; implicitHeight: 30; radius: 15
+                    color: "transparent"
+                    border.width: noteClose.activeFocus ? 2 : 0
+                    border.color: Theme.primaryText
+                    Symbol { anchors.centerIn: parent; name: "xmark"; size: 16; color: Theme.dimText }
+                }
+            }
+        }
+        Flickable {
+            anchors { left: parent.left; right: parent.right; top: noteHeader.bottom; bottom: noteFooter.top; leftMargin: 22; rightMargin: 22 }
+            contentHeight: result.implicitHeight + 14
+            clip: true
+            Column {
+                id: result
+                y: 14
                 width: parent.width
-                wrapMode: Text.Wrap
-                text: voice.summary
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 15
-                color: Theme.primaryText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Text {
-                text: voice.taskCaption
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily; font.pixelSize: 12; font.weight: Font.DemiBold
-                color: Theme.accent
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Text {
-                objectName: "noteNoTasks"
-                visible: voice.emptyTasksText !== ""
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: voice.emptyTasksText
-                textFormat: Text.PlainText
-                font: Theme.font(13.5)
-                color: Theme.mutedText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Repeater {
-                model: voice.taskGroups
-                Column {
-                    required property var modelData
+                spacing: 18
+                FadeUp {
+                    objectName: "noteSummary"
+                    delay: voice.summaryDelay
                     width: result.width
-                    spacing: 0
+                    Column {
+                        width: result.width
+                        spacing: 6
+                        SectionLabel {
+                            text: qsTranslate("Dunmar", "Резюме")
+                            color: Theme.accent
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                        Text {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: voice.summary
+                            textFormat: Text.PlainText
+                            font: Theme.font(15)
+                            lineHeightMode: Text.FixedHeight
+                            lineHeight: font.pixelSize * 1.2 + 5
+                            color: Theme.primaryText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                        }
+                    }
+                }
+                Column {
+                    width: result.width
+                    spacing: 12
+                    SectionLabel {
+                        text: voice.taskCaption
+                        color: Theme.accent
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
                     Text {
-                        text: modelData.heading
+                        objectName: "noteNoTasks"
+                        visible: voice.emptyTasksText !== ""
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: voice.emptyTasksText
                         textFormat: Text.PlainText
-                        bottomPadding: 2
-                        font: Theme.font(12)
+                        font: Theme.font(13.5)
                         color: Theme.mutedText
-                        Accessible.role: Accessible.Heading
+                        Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
                     Repeater {
-                        model: modelData.tasks
-                        NoteTaskRow {
+                        model: voice.taskGroups
+                        Column {
                             required property var modelData
                             width: result.width
-                            task: modelData
+                            spacing: 0
+                            Text {
+                                text: modelData.heading
+                                textFormat: Text.PlainText
+                                bottomPadding: 2
+                                font: Theme.font(12)
+                                color: Theme.mutedText
+                                Accessible.role: Accessible.Heading
+                                Accessible.name: text
+                            }
+                            Repeater {
+                                model: modelData.tasks
+                                FadeUp {
+                                    required property var modelData
+                                    width: result.width
+                                    delay: modelData.delay
+                                    NoteTaskRow {
+                                        width: result.width
+                                        task: modelData
+                                    }
+                                }
+                            }
                         }
                     }
                 }
             }
+        }
+        Column {
+            id: noteFooter
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 22; rightMargin: 22; bottomMargin: 32 }
+            topPadding: 12
+            spacing: 10
             Text {
+                objectName: "noteStats"
                 text: voice.statsLine
                 textFormat: Text.PlainText
                 font.family: Theme.monoFamily; font.pixelSize: 12
-                color: Theme.secondaryText
+                color: Theme.dimText
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-        }
-    }
-    Row {
-        visible: voice.pane === "noteResult"
-        anchors { bottom: parent.bottom; bottomMargin: 14; horizontalCenter: parent.horizontalCenter }
-        spacing: 10
-        SheetButton {
-            objectName: "voiceResultCancel"
-            label: qsTranslate("Dunmar", "Отмена")
-            onClicked: voice.cancelAndClose()
-        }
-        SheetButton {
-            objectName: "voiceResultAdd"
-            filled: true
-            label: voice.addLabel
-            onClicked: app.acceptVoiceResult()
+            Row {
+                width: parent.width
+                spacing: 10
+                SheetButton {
+                    objectName: "voiceResultCancel"
+                    width: 112
+                    label: qsTranslate("Dunmar", "Отмена")
+                    onClicked: voice.cancelAndClose()
+                }
+                SheetButton {
+                    objectName: "voiceResultAdd"
+                    width: parent.width - 122
+                    filled: true
+                    label: voice.addLabel
+                    onClicked: app.acceptVoiceResult()
+                }
+            }
         }
     }
 

@@ -185,12 +185,25 @@ QVariantList VoiceSheetModel::taskGroups() const
         else
             undated.append(row);
     }
+    const auto group = [&out](const QString &heading, QVariantList rows) {
+        const int g = int(out.size());
+        for (int r = 0; r < rows.size(); ++r) {
+            QVariantMap row = rows[r].toMap();
+            row.insert(QStringLiteral("delay"), rowDelay(r, g));
+            rows[r] = row;
+        }
+        out.append(QVariantMap{{QStringLiteral("heading"), heading}, {QStringLiteral("tasks"), QVariant(rows)}});
+    };
     for (auto it = days.begin(); it != days.end(); ++it)
-        out.append(QVariantMap{{QStringLiteral("heading"), TaskStore::dayHeading(it.key().startOfDay(zone))},
-                               {QStringLiteral("tasks"), QVariant(it.value())}});
+        group(TaskStore::dayHeading(it.key().startOfDay(zone)), it.value());
     if (!undated.isEmpty())
-        out.append(QVariantMap{{QStringLiteral("heading"), uiText("Без срока")}, {QStringLiteral("tasks"), QVariant(undated)}});
+        group(uiText("Без срока"), undated);
     return out;
+}
+
+double VoiceSheetModel::rowDelay(int row, int group)
+{
+    return 0.25 + 0.08 * (row + 2 * group);
 }
 
 QVariantMap VoiceSheetModel::taskRow(const TaskItem &task)

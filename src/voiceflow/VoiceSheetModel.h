@@ -32,6 +32,7 @@ class VoiceSheetModel : public QObject
     Q_PROPERTY(QString stopMessage READ stopMessage NOTIFY changed)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     Q_PROPERTY(QVariantList taskGroups READ taskGroups NOTIFY changed)
+    Q_PROPERTY(double summaryDelay READ summaryDelay CONSTANT)
     Q_PROPERTY(QString taskCaption READ taskCaption NOTIFY changed)
     // Under the caption while the note gave no tasks, else empty.
     Q_PROPERTY(QString emptyTasksText READ emptyTasksText NOTIFY changed)
@@ -61,6 +62,7 @@ public:
     QString stopMessage() const;
     QString summary() const;
     QVariantList taskGroups() const;
+    double summaryDelay() const { return kSummaryDelay; }
     QString taskCaption() const;
     QString emptyTasksText() const;
     QString statsLine() const;
@@ -84,6 +86,12 @@ public:
     // ("срок предложен" or empty), "repeat" (the rule's label or empty),
     // "priority" ("urgent", "important" or "later")}.
     static QVariantMap taskRow(const TaskItem &task);
+    // When the note's parts come in, in seconds after the pane is built:
+    // the summary, and a task row by its place in its day group and the
+    // group's place (0.25 + 0.08 × (row + 2 × group)). taskGroups() gives
+    // each row its "delay".
+    static constexpr double kSummaryDelay = 0.15;
+    static double rowDelay(int row, int group);
     static QString addLabelFor(int tasks, bool english);
     static QString fillerWord(int n, bool english);
     // "на компьютере" or "на своём сервере": where the words were made.

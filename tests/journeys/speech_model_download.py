@@ -1,8 +1,14 @@
-"""A first start with no speech model: the settings row "Распознавание речи" says the model
-is not there (the hub does not answer at start-up), its page starts the download by mouse,
-shows the percentage and bar, pauses by keyboard (the partial file stays) and resumes by
-mouse (the hub is asked for the rest only), and the model turns ready. Then a note records
-with espeak-ng speech played into the journey's sound server, and its live text shows the
+"""A first start with no speech model on a metered network (a stand-in NetworkManager that
+the program reads over D-Bus): the settings row "Распознавание речи" says the model will
+come over Wi‑Fi, and its page shows the speech model ("Речь") waiting and the speaker model
+("Голоса") not there. Each download first asks about the mobile traffic: "Сейчас" of "Речь"
+asks about 630 МБ and Escape leaves it waiting; "Скачать" of "Голоса" asks about 11 МБ,
+"Подождать Wi‑Fi" by mouse leaves it, and Return the second time brings it at once and lets
+the waiting speech model go over the mobile network (the hub does not answer yet: it
+fails). Its retry asks again and "Скачать" by mouse starts it: the percentage and bar, a
+pause by keyboard (the partial file stays), a resume by mouse with Return to the question
+(the hub is asked for the rest only), and the model turns ready. Then a note records with
+espeak-ng speech played into the journey's sound server, and its live text shows the
 fixture model's sentence while it records. The hub runs as a program of its own on loopback
 TLS (DUNMAR_SPEECH_HUB, DUNMAR_HUB_CA); it holds the weights back until released, so every
 step sees the download under way however slowly the machine goes."""
@@ -12,6 +18,7 @@ import re
 import subprocess
 
 import dunmar_journey as dj
+from network_manager import NetworkManager
 from sound_server import sound_server
 
 REPO = "openai/whisper-large-v3-turbo"
@@ -52,30 +59,62 @@ def journey(s):
     server, env = sound_server()
     try:
         folder, url = start_hub(s)
+        network = NetworkManager(s, metered=True)
         s.seed_settings({"onboarded": {"bool": True}})
-        program_env = dict(env, DUNMAR_SPEECH_HUB=url, DUNMAR_HUB_CA=os.path.join(folder, "hub-ca.pem"))
+        program_env = dict(env, DUNMAR_SPEECH_HUB=url, DUNMAR_HUB_CA=os.path.join(folder, "hub-ca.pem"),
+                           **network.program_env())
         s.start(env=program_env, timeout=15)
         dj.focus_window(s)
-        # The start-up fetch finds no listing: the model stays away.
-        s.wait_diag(r"^модели: Whisper не скачался", timeout=30)
 
+        # Metered at start-up: the speech model waits for Wi‑Fi and fetches nothing.
         s.find("Настройки", role="push button", timeout=15).click()
-        s.find(contains="модель речи не скачана", timeout=10)
+        s.find(contains="модель речи скачается по Wi‑Fi", timeout=30)
         s.screenshot("row")
         s.settled("Распознавание речи", "push button").click()
-        start = s.find("Ещё раз", role="push button", timeout=10)
-        s.find("Речь", role="label", timeout=5)
+        s.find("Речь", role="label", timeout=10)
+        s.find("Голоса", role="label", timeout=5)
+        s.find("Скачается по Wi‑Fi", role="label", timeout=5)
+        dj.check(weights_requests(folder) == [], "a metered start reached the hub")
 
-        # Start by mouse, the hub answering now.
+        # The speech model's "Сейчас" asks about its 630 МБ; Escape waits for Wi‑Fi.
+        s.find("Сейчас", role="push button", timeout=5).click()
+        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        s.find(contains="уйдёт трафик тарифа", timeout=5)
+        s.screenshot("question")
+        s.key("Escape")
+        dj.check(s.gone("Скачать 630 МБ по мобильной сети?", timeout=10), "the question stayed")
+        s.find("Сейчас", role="push button", timeout=5)
+
+        # The speaker model asks about 11 МБ: "Подождать Wi‑Fi" by mouse leaves the row as it was.
+        s.find("Скачать", role="push button", timeout=5).click()
+        s.find("Скачать 11 МБ по мобильной сети?", timeout=10)
+        s.find("Подождать Wi‑Fi", role="push button", timeout=5).click()
+        dj.check(s.gone("Скачать 11 МБ по мобильной сети?", timeout=10), "the question stayed")
+        dj.check(weights_requests(folder) == [], "the hub was asked without the user's yes")
+        # Asked again, Return says "Скачать": the speaker model is there at once, and the
+        # speech model's waiting download goes over the mobile network too (the hub does
+        # not answer yet, so it fails).
+        s.find("Скачать", role="push button", timeout=5).click()
+        s.find("Скачать 11 МБ по мобильной сети?", timeout=10)
+        s.key("Return")
+        s.wait_diag(r"^модели: разрешена загрузка по мобильной сети$", timeout=15)
+        s.find("Готово", role="label", timeout=10)
+        s.wait_diag(r"^модели: Whisper не скачался", timeout=30)
+        start = s.find("Ещё раз", role="push button", timeout=10)
+
+        # The retry still asks on the metered network; "Скачать" by mouse starts it, the hub answering now.
         os.remove(os.path.join(folder, "closed"))
         start.click()
+        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        s.find("Скачать", role="push button", timeout=5).click()
         pause = s.find("Пауза", role="push button", timeout=15)
         dj.wait_until("bytes arriving", lambda: part_size(s) > 0, 30)
         percent = s.find(contains="%", role="label", timeout=10, via="atspi")
         dj.check(re.fullmatch(r"\d{1,3}%", percent.name) is not None, "no percentage shown: %r" % percent.name)
         s.screenshot("downloading")
 
-        # Pause by keyboard: the button the mouse pressed keeps the focus.
+        # Pause by keyboard.
+        s.tab_to("Пауза", role="push button")
         s.key("Return")
         s.find("Продолжить", role="push button", timeout=15)
         paused_at = part_size(s)
@@ -83,13 +122,16 @@ def journey(s):
         s.find(contains="модель речи на паузе", timeout=10)
         s.screenshot("paused")
 
-        # Resume by mouse: the hub is asked for the rest only.
+        # Resume by mouse, the mobile network allowed by Return: the hub is asked for the rest only.
         s.find("Продолжить", role="push button").click()
+        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        s.key("Return")
         s.find("Пауза", role="push button", timeout=15)
         dj.wait_until("a Range request for the rest",
                       lambda: any(r.startswith("bytes=") and int(r[6:-1]) > 0 for r in weights_requests(folder)), 20)
         os.remove(os.path.join(folder, "hold"))
-        s.find("Готово", role="label", timeout=90)
+        dj.wait_until("both models ready",
+                      lambda: len(s.find_all("Готово", role="label", via="atspi")) == 2 or None, 90)
         s.find(contains="модель речи готова", timeout=10)
         dj.check(os.path.exists(s.support_path("whisper", "models", REPO, VARIANT, ".dunmar-complete")),
                  "the finished model is not marked complete")

@@ -6,12 +6,15 @@ the finish notification "Заметка разобрана" / "3 задачи п
 notification server. Again with the model answering 500: its diagnostics line and the
 tasks from the rules. Each task row shows its priority badge and its meta line (note,
 repeat label). A note the model finds no tasks in shows "Дел в записи не нашлось…" and
-«Готово». Then a meeting to "План готов": «Открыть план» opens the meeting's
+«Готово». The pane's header ("Голосовая заметка" and its close button "Отмена") stands
+above the summary and the statistics line above the buttons; the close, by keyboard and by
+mouse, drops the result. Then a meeting to "План готов": «Открыть план» opens the meeting's
 plan screen, and a tap on its notification opens it again from the plans tab."""
 
 import glob
 import json
 import os
+import re
 import subprocess
 
 import dunmar_journey as dj
@@ -84,9 +87,18 @@ def journey(s):
         dj.check(len(asked) == 1, "the note was sent %d times" % len(asked))
         dj.check("смету" in asked[0]["messages"][-1]["content"], "the model was asked %r" % asked[0]["messages"])
         dj.check(asked[0].get("model") == "scripted", "model %r" % asked[0].get("model"))
-        s.find(SUMMARY, timeout=5, via="atspi")
+        summary = s.find(SUMMARY, timeout=5, via="atspi")
         for title in TITLES:
             s.find(title, timeout=5, via="atspi")
+        # The header above everything, the statistics and the two ways out at the foot.
+        header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
+        dj.check(header.rect.y < summary.rect.y, "the header is not above the summary: %r, %r" % (header.rect, summary.rect))
+        closes = [e for e in s.find_all("Отмена", role="push button", via="atspi") if e.rect.y < summary.rect.y]
+        dj.check(len(closes) == 1, "the header's close button: %r" % closes)
+        stats = s.find_all(role="label", via="atspi")
+        stats = [e for e in stats if re.fullmatch(r"\d+:\d\d( · убрано \d+ .+)?", e.name)]
+        dj.check(len(stats) == 1 and summary.rect.y < stats[0].rect.y < add.rect.y,
+                 "the statistics line is not above the buttons: %r" % stats)
         # Each row's badge and meta line: "Срочно" said in the note makes the first urgent,
         # the model's priorities leave the second important and the third for later; the
         # note and the repeat label stand under their titles.
@@ -151,7 +163,27 @@ def journey(s):
         model.answer = DIGEST
         dj.check(s.stop() == 0, "the program did not end cleanly")
 
-        # 4. A meeting: «Открыть план», then its notification.
+        # 4. The header's close drops the result, by keyboard and then by mouse: nothing is added.
+        for count, by_keyboard in ((4, True), (5, False)):
+            record(s, env, "--start-note", "note", count)
+            add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
+            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
+
+            def header_close(seen):
+                return [e for e in s.find_all("Отмена", role="push button", among=seen)
+                        if abs(e.rect.y - header.rect.y) < 40]
+            if by_keyboard:
+                s.tab_to(pick=header_close)
+                s.key("Return")
+            else:
+                close = header_close(s.elements())
+                dj.check(len(close) == 1, "the header's close button: %r" % close)
+                close[0].click()
+            dj.check(s.gone("Голосовая заметка", timeout=10, via="atspi"), "the result stayed open")
+            dj.check(len(s.tasks_json() or []) == 6, "a dropped result added tasks: %r" % len(s.tasks_json() or []))
+            dj.check(s.stop() == 0, "the program did not end cleanly")
+
+        # 5. A meeting: «Открыть план», then its notification.
         record(s, env, "--start-meeting", "meeting", 1)
         open_plan = s.find("Открыть план", role="push button", timeout=60, via="atspi")
         shown = notifications.wait("План готов")

@@ -3,6 +3,7 @@
 #include "llm/Training.h"
 
 #include "meetings/MeetingStore.h"
+#include "tasks/TaskStore.h"
 #include "model/PhoneSettings.h"
 #include "model/Streak.h"
 #include "platform/Keychain.h"
@@ -332,4 +333,34 @@ TEST_F(ServicesTest, FinishedWorkMarksTheDayForTheStreak)
     EXPECT_EQ(days(), QStringList({"2026-03-11", "2026-03-12", "2026-03-13"}));
     const QStringList stored = days();
     EXPECT_EQ(currentStreak(QDate(2026, 3, 13), QSet<QString>(stored.begin(), stored.end())), 3);
+}
+
+// An activation carries every done task into the plans 1.5 s later, not before.
+TEST_F(ServicesTest, ActivationMirrorsDoneTasksIntoThePlans)
+{
+    ASSERT_TRUE(settle([&] { return model->meetings()->isLoaded(); }));
+    Meeting meeting;
+    meeting.title = QStringLiteral("Планёрка");
+    meeting.status = Meeting::Status::Ready;
+    PlanStage stage;
+    stage.title = QStringLiteral("Срочное");
+    PlanTask plan;
+    plan.title = QStringLiteral("Проверить цифры");
+    PlanTask other;
+    other.title = QStringLiteral("Подготовить отчёт");
+    stage.tasks = {plan, other};
+    meeting.stages = {stage};
+    model->meetings()->put(meeting);
+    TaskItem task;
+    task.title = QStringLiteral("проверить цифры");
+    task.done = true;
+    model->tasks()->add({task});
+    auto doneOf = [&](int index) { return model->meetings()->meeting(meeting.id)->allTasks()[index].done; };
+
+    model->sceneBecameActive(false);
+    clock->advance(1'400);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(doneOf(0)) << "before 1.5 s";
+    ASSERT_TRUE(settle([&] { return doneOf(0); }));
+    EXPECT_FALSE(doneOf(1));
 }

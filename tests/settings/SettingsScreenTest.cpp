@@ -313,20 +313,28 @@ TEST(SpeechModelRow, ThePanelOfEachState)
 {
     using S = SpeechModelState;
     using A = SpeechModelPanel::Action;
-    struct Case { S state; const char *text; A action; const char *actionText; };
+    using M = SpeechModelPanel::Model;
+    struct Case { M model; S state; const char *text; A action; const char *actionText; };
     const Case cases[] = {
-        {S::missing(), "Не скачана", A::Start, "Скачать"},
-        {S::failed("Не скачалось"), "Не скачалось", A::Start, "Ещё раз"},
-        {S::waitingWiFi(), "Скачается по Wi‑Fi", A::Pause, "Пауза"},
-        {S::downloading(0.5), "Скачивается", A::Pause, "Пауза"},
-        {S::paused(0.5), "На паузе", A::Resume, "Продолжить"},
-        {S::ready(), "Готово", A::None, ""},
+        {M::Whisper, S::missing(), "Не скачана", A::Start, "Скачать"},
+        {M::Whisper, S::failed("Не скачалось"), "Не скачалось", A::Start, "Ещё раз"},
+        {M::Whisper, S::waitingWiFi(), "Скачается по Wi‑Fi", A::Now, "Сейчас"},
+        {M::Whisper, S::downloading(0.5), "Скачивается", A::Pause, "Пауза"},
+        {M::Whisper, S::paused(0.5), "На паузе", A::Resume, "Продолжить"},
+        {M::Whisper, S::ready(), "Готово", A::None, ""},
+        {M::Voices, S::missing(), "Не скачана", A::Start, "Скачать"},
+        {M::Voices, S::failed("Нет интернета"), "Нет интернета", A::Start, "Ещё раз"},
+        {M::Voices, S::waitingWiFi(), "Скачается по Wi‑Fi", A::Now, "Сейчас"},
+        {M::Voices, S::downloading(0), "Скачивается", A::None, ""}, // no pause for the speaker model
+        {M::Voices, S::ready(), "Готово", A::None, ""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(SpeechModelPanel::stateText(c.state), QString::fromUtf8(c.text)) << c.text;
-        EXPECT_EQ(SpeechModelPanel::action(c.state), c.action) << c.text;
-        EXPECT_EQ(SpeechModelPanel::actionText(c.state), QString::fromUtf8(c.actionText)) << c.text;
+        EXPECT_EQ(SpeechModelPanel::action(c.model, c.state), c.action) << c.text;
+        EXPECT_EQ(SpeechModelPanel::actionText(c.model, c.state), QString::fromUtf8(c.actionText)) << c.text;
     }
+    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Whisper), "Скачать 630 МБ по мобильной сети?");
+    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Voices), "Скачать 11 МБ по мобильной сети?");
     // Truncated whole percent; 0.29 × 100 lies just under 29 in binary.
     const std::pair<double, const char *> percents[] = {
         {0, "0%"}, {0.004, "0%"}, {0.29, "29%"}, {0.427, "42%"}, {0.999, "99%"}, {1.0, "100%"}, {1.2, "100%"}, {-0.1, "0%"}};
@@ -334,14 +342,15 @@ TEST(SpeechModelRow, ThePanelOfEachState)
         EXPECT_EQ(SpeechModelPanel::percentText(progress), QString::fromUtf8(text)) << progress;
 }
 
-TEST(SpeechModelRow, TheRowAndPanelFollowTheModelThroughStartPauseAndResume)
+TEST(SpeechModelRow, TheRowAndPanelFollowTheModelAndAskBeforeMobileData)
 {
     test::ScopedHome home;
     SettingsSuite settings{"t", home.path() + "/t.json"};
     ModelHub hub;
     WiFiGate gate{false};
-    gate.update(false, true); // metered: a start waits and fetches nothing
+    gate.update(false, true); // metered: nothing starts without the user's yes
     SpeechModels models(&settings, &hub, &gate);
+    models.setHubBase(QUrl("https://127.0.0.1:1")); // a port nobody answers on
 
     SettingsScreenModel screen;
     EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), ""); // no models given
@@ -353,21 +362,75 @@ TEST(SpeechModelRow, TheRowAndPanelFollowTheModelThroughStartPauseAndResume)
 
     SpeechModelPanel panel;
     panel.setModels(&models);
+    EXPECT_EQ(panel.title(), "Речь");
     int changes = 0;
     QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
+
+    // A tap on a metered network asks first; waiting changes nothing.
     EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Start);
     panel.act();
+    EXPECT_TRUE(panel.asking());
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Missing);
+    panel.waitForWiFi();
+    EXPECT_FALSE(panel.asking());
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Missing);
+    EXPECT_FALSE(models.cellularOK());
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(hub.network()->findChildren<QNetworkReply *>().size(), 0);
+
+    // The start-up's ensure waits for Wi‑Fi: the row offers "Сейчас", which asks again.
+    QCoro::connect(models.ensureWhisper(false), &models, [] {});
     EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::WaitingWiFi);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи скачается по Wi‑Fi");
-    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Pause);
+    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Now);
     panel.act();
-    ASSERT_TRUE(test::waitFor([&] { return models.whisper().kind == SpeechModelState::Kind::Paused; }));
-    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи на паузе · 0%");
-    EXPECT_TRUE(panel.showsProgress());
-    EXPECT_EQ(panel.percentText(), "0%");
-    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Resume);
+    ASSERT_TRUE(panel.asking());
+    // "Скачать": the mobile network is allowed and the waiting download goes on.
+    panel.downloadOverMobile();
+    EXPECT_FALSE(panel.asking());
+    EXPECT_TRUE(models.cellularOK());
+    ASSERT_TRUE(test::waitFor([&] { return models.whisper().kind == SpeechModelState::Kind::Failed; }));
+    EXPECT_EQ(models.whisper().message, "Нет интернета");
+    EXPECT_EQ(panel.actionText(), "Ещё раз");
+    // A second "Скачать" with no question open starts nothing.
+    panel.downloadOverMobile();
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Failed);
+}
+
+TEST(SpeechModelRow, TheSpeakerRowAsksOnAMeteredNetworkAndStartsAtOnceOnAnUnmeteredOne)
+{
+    test::ScopedHome home;
+    SettingsSuite settings{"t", home.path() + "/t.json"};
+    ModelHub hub;
+    WiFiGate gate{false};
+    gate.update(false, true);
+    SpeechModels models(&settings, &hub, &gate);
+
+    SpeechModelPanel panel;
+    panel.setModel(SpeechModelPanel::Model::Voices);
+    panel.setModels(&models);
+    EXPECT_EQ(panel.symbol(), "person.3");
+    EXPECT_EQ(panel.title(), "Голоса");
+    EXPECT_EQ(panel.subtitle(), "Различает собеседников · 11 МБ");
+    EXPECT_EQ(panel.questionTitle(), "Скачать 11 МБ по мобильной сети?");
+    int changes = 0;
+    QObject::connect(&panel, &SpeechModelPanel::changed, [&] { ++changes; });
+
     panel.act();
-    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::WaitingWiFi);
-    EXPECT_EQ(hub.network()->findChildren<QNetworkReply *>().size(), 0);
+    EXPECT_TRUE(panel.asking());
+    panel.waitForWiFi();
+    EXPECT_EQ(models.voices().kind, SpeechModelState::Kind::Missing);
+
+    // Wi‑Fi now: the tap starts the download without allowing mobile data.
+    gate.update(true, true);
+    panel.act();
+    EXPECT_FALSE(panel.asking());
+    EXPECT_EQ(models.voices().kind, SpeechModelState::Kind::Ready);
+    EXPECT_FALSE(models.cellularOK());
+    EXPECT_EQ(changes, 1) << "the row follows the speaker model";
+    EXPECT_EQ(panel.stateText(), "Готово");
+    EXPECT_EQ(panel.action(), SpeechModelPanel::Action::None);
+    EXPECT_TRUE(settings.boolValue(SpeechModels::kVoicesReadyKey).value_or(false));
+    EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Missing) << "the speech model is not touched";
 }

@@ -280,3 +280,37 @@ TEST_F(VoiceSheetTest, ThePlanPanePreviewsTheStoredMeeting)
     EXPECT_TRUE(sheet.plan().isEmpty());
     flow.cancel();
 }
+
+TEST(VoiceSheetRules, TheRowsComeInByTheirPlaceInTheirGroup)
+{
+    // 0.25 + 0.08 × (row + 2 × group), worked out by hand.
+    const struct { int row, group; double delay; } cases[] = {
+        {0, 0, 0.25}, {1, 0, 0.33}, {2, 0, 0.41}, {0, 1, 0.41}, {1, 1, 0.49}, {0, 2, 0.57}, {3, 2, 0.81}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(VoiceSheetModel::rowDelay(c.row, c.group), c.delay, 1e-9) << c.row << ' ' << c.group;
+    EXPECT_DOUBLE_EQ(VoiceSheetModel::kSummaryDelay, 0.15);
+}
+
+TEST_F(VoiceSheetTest, EachRowOfTheResultCarriesItsDelay)
+{
+    run(flow.start(VoiceKind::Note));
+    live->say(QStringLiteral("позвонить Ивану завтра. купить хлеб послезавтра. написать отчёт завтра.").split(u' '));
+    run(flow.stop());
+    settle();
+    ASSERT_EQ(sheet.pane(), QStringLiteral("noteResult"));
+    const QVariantList groups = sheet.taskGroups();
+    ASSERT_EQ(groups.size(), 2);
+    QList<QList<double>> delays;
+    for (const QVariant &g : groups) {
+        QList<double> rows;
+        for (const QVariant &row : g.toMap()["tasks"].toList())
+            rows << row.toMap()["delay"].toDouble();
+        delays << rows;
+    }
+    ASSERT_EQ(delays.size(), 2);
+    ASSERT_EQ(delays[0].size(), 2) << "tomorrow: two tasks";
+    ASSERT_EQ(delays[1].size(), 1) << "the day after: one";
+    EXPECT_NEAR(delays[0][0], 0.25, 1e-9);
+    EXPECT_NEAR(delays[0][1], 0.33, 1e-9);
+    EXPECT_NEAR(delays[1][0], 0.41, 1e-9);
+}
