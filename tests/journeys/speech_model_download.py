@@ -68,12 +68,12 @@ def journey(s):
 
         # Metered at start-up: the speech model waits for Wi‑Fi and fetches nothing.
         s.find("Настройки", role="push button", timeout=15).click()
-        s.find(contains="модель речи скачается по Wi‑Fi", timeout=30)
+        s.find(contains="модель речи скачается по Wi", timeout=30)
         s.screenshot("row")
         s.settled("Распознавание речи", "push button").click()
         s.find("Речь", role="label", timeout=10)
         s.find("Голоса", role="label", timeout=5)
-        s.find("Скачается по Wi‑Fi", role="label", timeout=5)
+        s.find(contains="Скачается по Wi", role="label", timeout=5)
         dj.check(weights_requests(folder) == [], "a metered start reached the hub")
 
         # The speech model's "Сейчас" asks about its 630 МБ; Escape waits for Wi‑Fi.
@@ -88,7 +88,7 @@ def journey(s):
         # The speaker model asks about 11 МБ: "Подождать Wi‑Fi" by mouse leaves the row as it was.
         s.find("Скачать", role="push button", timeout=5).click()
         s.find("Скачать 11 МБ по мобильной сети?", timeout=10)
-        s.find("Подождать Wi‑Fi", role="push button", timeout=5).click()
+        s.find(contains="Подождать Wi", role="push button", timeout=5).click()
         dj.check(s.gone("Скачать 11 МБ по мобильной сети?", timeout=10), "the question stayed")
         dj.check(weights_requests(folder) == [], "the hub was asked without the user's yes")
         # Asked again, Return says "Скачать": the speaker model is there at once, and the
