@@ -2,7 +2,7 @@
 // speech model loaded, the warning raised through MemoryWatch as the program
 // wires it, the engine gone unless a recording on the test's own sound
 // server uses it.
-#include "FixtureWhisper.h"
+#include "InstalledFixtureModel.h"
 #include "SoundServer.h"
 
 #include "app/AppLifecycle.h"
@@ -15,7 +15,6 @@
 #include "voiceflow/VoiceFlow.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -34,12 +33,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(server->isRunning()) << "pulseaudio did not start";
-        const QString folder = SpeechModels::whisperModelFolder();
-        ASSERT_TRUE(QDir().mkpath(folder));
-        nn::test::writeFixtureWhisper(folder.toStdString());
-        QFile marker(folder + "/" + SpeechModels::kMarker);
-        ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-        marker.close();
+        ASSERT_TRUE(test::installFixtureSpeechModel());
         standard.setValue("onboarded", true);
         model = std::make_unique<AppModel>(&standard, &group);
         lifecycle = std::make_unique<AppLifecycle>(model.get());

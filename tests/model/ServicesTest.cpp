@@ -8,7 +8,7 @@
 #include "model/Streak.h"
 #include "platform/Keychain.h"
 #include "speech/SpeechModels.h"
-#include "FixtureWhisper.h"
+#include "InstalledFixtureModel.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
 #include "reminders/StoreFixture.h"
@@ -99,12 +99,7 @@ TEST_F(ServicesTest, StartingAsksForTheSpeechModel)
 
 TEST_F(ServicesTest, StartingWarmsAnInstalledSpeechModelOnce)
 {
-    const QString folder = SpeechModels::whisperModelFolder();
-    ASSERT_TRUE(QDir().mkpath(folder));
-    nn::test::writeFixtureWhisper(folder.toStdString());
-    QFile marker(folder + "/" + SpeechModels::kMarker);
-    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
-    marker.close();
+    ASSERT_TRUE(test::installFixtureSpeechModel());
 
     AppModel installed(settings.get(), group.get());
     ASSERT_EQ(installed.speechModels()->whisper().kind, SpeechModelState::Kind::Ready);
