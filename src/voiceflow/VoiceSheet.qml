@@ -171,128 +171,135 @@ Item {
     }
 
     // The note's result: the header, the summary and the tasks by day coming
-    // in one after another, and the footer with the statistics and the two ways out.
-    Item {
-        visible: voice.pane === "noteResult"
+    // in one after another, and the footer with the statistics and the two
+    // ways out. Made when the pane shows, so that the entrance runs then.
+    Loader {
+        active: voice.pane === "noteResult"
         anchors.fill: parent
+        sourceComponent: noteResult
+    }
+    Component {
+        id: noteResult
         Item {
-            id: noteHeader
-            anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: Math.max(22, sheet.cornerReserve); topMargin: 14 }
-            height: 30
-            Row {
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 5
-                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "waveform"; size: 13; color: Theme.accentText }
-                Text {
+            Item {
+                id: noteHeader
+                anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 22; rightMargin: Math.max(22, sheet.cornerReserve); topMargin: 14 }
+                height: 30
+                Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTranslate("Dunmar", "Голосовая заметка")
-                    textFormat: Text.PlainText
-                    font: Theme.font(13, Font.Medium)
-                    color: Theme.primaryText
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    spacing: 5
+                    Symbol { anchors.verticalCenter: parent.verticalCenter; name: "waveform"; size: 13; color: Theme.accentText }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: qsTranslate("Dunmar", "Голосовая заметка")
+                        textFormat: Text.PlainText
+                        font: Theme.font(13, Font.Medium)
+                        color: Theme.primaryText
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                }
+                PressButton {
+                    id: noteClose
+                    objectName: "voiceNoteClose"
+                    anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.role: Accessible.Button
+                    Accessible.name: qsTranslate("Dunmar", "Отмена")
+                    Keys.onReturnPressed: clicked()
+                    Keys.onSpacePressed: clicked()
+                    onClicked: voice.cancelAndClose()
+                    contentItem: Rectangle {
+                        implicitWidth: 30; implicitHeight: 30; radius: 15
+                        color: "transparent"
+                        border.width: noteClose.activeFocus ? 2 : 0
+                        border.color: Theme.primaryText
+                        Symbol { anchors.centerIn: parent; name: "xmark"; size: 16; color: Theme.dimText }
+                    }
                 }
             }
-            PressButton {
-                id: noteClose
-                objectName: "voiceNoteClose"
-                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTranslate("Dunmar", "Отмена")
-                Keys.onReturnPressed: clicked()
-                Keys.onSpacePressed: clicked()
-                onClicked: voice.cancelAndClose()
-                contentItem: Rectangle {
-                    implicitWidth: 30; implicitHeight: 30; radius: 15
-                    color: "transparent"
-                    border.width: noteClose.activeFocus ? 2 : 0
-                    border.color: Theme.primaryText
-                    Symbol { anchors.centerIn: parent; name: "xmark"; size: 16; color: Theme.dimText }
-                }
-            }
-        }
-        Flickable {
-            anchors { left: parent.left; right: parent.right; top: noteHeader.bottom; bottom: noteFooter.top; leftMargin: 22; rightMargin: 22 }
-            contentHeight: result.implicitHeight + 14
-            clip: true
-            Column {
-                id: result
-                y: 14
-                width: parent.width
-                spacing: 18
-                FadeUp {
-                    objectName: "noteSummary"
-                    delay: voice.summaryDelay
-                    width: result.width
+            Flickable {
+                anchors { left: parent.left; right: parent.right; top: noteHeader.bottom; bottom: noteFooter.top; leftMargin: 22; rightMargin: 22 }
+                contentHeight: result.implicitHeight + 14
+                clip: true
+                Column {
+                    id: result
+                    y: 14
+                    width: parent.width
+                    spacing: 18
+                    FadeUp {
+                        objectName: "noteSummary"
+                        delay: voice.summaryDelay
+                        width: result.width
+                        Column {
+                            width: result.width
+                            spacing: 6
+                            SectionLabel {
+                                text: qsTranslate("Dunmar", "Резюме")
+                                color: Theme.accent
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                            Text {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: voice.summary
+                                textFormat: Text.PlainText
+                                font: Theme.font(15)
+                                lineHeightMode: Text.FixedHeight
+                                lineHeight: font.pixelSize * 1.2 + 5
+                                color: Theme.primaryText
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                            }
+                        }
+                    }
                     Column {
                         width: result.width
-                        spacing: 6
+                        spacing: 12
                         SectionLabel {
-                            text: qsTranslate("Dunmar", "Резюме")
+                            text: voice.taskCaption
                             color: Theme.accent
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
                         Text {
+                            objectName: "noteNoTasks"
+                            visible: voice.emptyTasksText !== ""
                             width: parent.width
                             wrapMode: Text.Wrap
-                            text: voice.summary
+                            text: voice.emptyTasksText
                             textFormat: Text.PlainText
-                            font: Theme.font(15)
-                            lineHeightMode: Text.FixedHeight
-                            lineHeight: font.pixelSize * 1.2 + 5
-                            color: Theme.primaryText
+                            font: Theme.font(13.5)
+                            color: Theme.mutedText
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                         }
-                    }
-                }
-                Column {
-                    width: result.width
-                    spacing: 12
-                    SectionLabel {
-                        text: voice.taskCaption
-                        color: Theme.accent
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Text {
-                        objectName: "noteNoTasks"
-                        visible: voice.emptyTasksText !== ""
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: voice.emptyTasksText
-                        textFormat: Text.PlainText
-                        font: Theme.font(13.5)
-                        color: Theme.mutedText
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                    }
-                    Repeater {
-                        model: voice.taskGroups
-                        Column {
-                            required property var modelData
-                            width: result.width
-                            spacing: 0
-                            Text {
-                                text: modelData.heading
-                                textFormat: Text.PlainText
-                                bottomPadding: 2
-                                font: Theme.font(12)
-                                color: Theme.mutedText
-                                Accessible.role: Accessible.Heading
-                                Accessible.name: text
-                            }
-                            Repeater {
-                                model: modelData.tasks
-                                FadeUp {
-                                    required property var modelData
-                                    width: result.width
-                                    delay: modelData.delay
-                                    NoteTaskRow {
+                        Repeater {
+                            model: voice.taskGroups
+                            Column {
+                                required property var modelData
+                                width: result.width
+                                spacing: 0
+                                Text {
+                                    text: modelData.heading
+                                    textFormat: Text.PlainText
+                                    bottomPadding: 2
+                                    font: Theme.font(12)
+                                    color: Theme.mutedText
+                                    Accessible.role: Accessible.Heading
+                                    Accessible.name: text
+                                }
+                                Repeater {
+                                    model: modelData.tasks
+                                    FadeUp {
+                                        required property var modelData
                                         width: result.width
-                                        task: modelData
+                                        delay: modelData.delay
+                                        NoteTaskRow {
+                                            width: result.width
+                                            task: modelData
+                                        }
                                     }
                                 }
                             }
@@ -300,36 +307,36 @@ Item {
                     }
                 }
             }
-        }
-        Column {
-            id: noteFooter
-            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 22; rightMargin: 22; bottomMargin: 32 }
-            topPadding: 12
-            spacing: 10
-            Text {
-                objectName: "noteStats"
-                text: voice.statsLine
-                textFormat: Text.PlainText
-                font.family: Theme.monoFamily; font.pixelSize: 12
-                color: Theme.dimText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-            }
-            Row {
-                width: parent.width
+            Column {
+                id: noteFooter
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 22; rightMargin: 22; bottomMargin: 32 }
+                topPadding: 12
                 spacing: 10
-                SheetButton {
-                    objectName: "voiceResultCancel"
-                    width: 112
-                    label: qsTranslate("Dunmar", "Отмена")
-                    onClicked: voice.cancelAndClose()
+                Text {
+                    objectName: "noteStats"
+                    text: voice.statsLine
+                    textFormat: Text.PlainText
+                    font.family: Theme.monoFamily; font.pixelSize: 12
+                    color: Theme.dimText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
-                SheetButton {
-                    objectName: "voiceResultAdd"
-                    width: parent.width - 122
-                    filled: true
-                    label: voice.addLabel
-                    onClicked: app.acceptVoiceResult()
+                Row {
+                    width: parent.width
+                    spacing: 10
+                    SheetButton {
+                        objectName: "voiceResultCancel"
+                        width: 112
+                        label: qsTranslate("Dunmar", "Отмена")
+                        onClicked: voice.cancelAndClose()
+                    }
+                    SheetButton {
+                        objectName: "voiceResultAdd"
+                        width: parent.width - 122
+                        filled: true
+                        label: voice.addLabel
+                        onClicked: sheet.app.acceptVoiceResult()
+                    }
                 }
             }
         }
