@@ -327,12 +327,14 @@ Item {
                     SheetButton {
                         objectName: "voiceResultCancel"
                         width: 112
+                        scale_: 0.97
                         label: qsTranslate("Dunmar", "Отмена")
                         onClicked: voice.cancelAndClose()
                     }
                     SheetButton {
                         objectName: "voiceResultAdd"
                         width: parent.width - 122
+                        scale_: 0.97
                         filled: true
                         label: voice.addLabel
                         onClicked: sheet.app.acceptVoiceResult()
