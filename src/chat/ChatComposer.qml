@@ -52,6 +52,7 @@ Item {
                 breakKey = false
                 composer.room.textEdited(before, text, breakKeyNow)
             }
+            KeyNavigation.tab: send
             Keys.onReturnPressed: event => composer.returnKey(event)
             Keys.onEnterPressed: event => composer.returnKey(event)
             Component.onCompleted: { applying = true; text = composer.room.draftText; applying = false }

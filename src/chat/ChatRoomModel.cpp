@@ -411,7 +411,9 @@ QCoro::Task<> ChatRoomModel::openRoom()
         co_return;
     if (fetched) {
         const QList<ChatMessage> raw = *fetched;
-        QList<ChatMessage> shown = m_services.decryptHistory ? co_await m_services.decryptHistory(raw, room, me) : raw;
+        QList<ChatMessage> shown = raw;
+        if (m_services.decryptHistory)
+            shown = co_await m_services.decryptHistory(raw, room, me);
         if (!self)
             co_return;
         remember(raw, shown);
@@ -443,8 +445,9 @@ QCoro::Task<> ChatRoomModel::loadHistory()
     const auto fetched = co_await m_cloud->chatHistory(room, since);
     if (!self || !fetched || fetched->isEmpty())
         co_return;
-    QList<ChatMessage> shown =
-        m_services.decryptHistory ? co_await m_services.decryptHistory(*fetched, room, me) : *fetched;
+    QList<ChatMessage> shown = *fetched;
+    if (m_services.decryptHistory)
+        shown = co_await m_services.decryptHistory(*fetched, room, me);
     if (!self)
         co_return;
     remember(*fetched, shown);

@@ -3,6 +3,8 @@
 #include "kit/DateFormat.h"
 #include "kit/UiText.h"
 
+#include <QHash>
+
 namespace dunmar::chatroom {
 
 namespace {
@@ -40,10 +42,18 @@ QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<C
     result.reserve(fetched.size() + 8);
     QSet<QString> ids;
     ids.reserve(fetched.size());
+    QHash<QString, qsizetype> at; // a reply naming one id twice keeps its last form once
     for (const ChatMessage &m : fetched) {
         ids.insert(m.id);
-        if (m.ref != deletedRef)
-            result.append(m);
+        if (m.ref == deletedRef)
+            continue;
+        const auto known = at.constFind(m.id);
+        if (known != at.constEnd()) {
+            result[*known] = m;
+            continue;
+        }
+        at.insert(m.id, result.size());
+        result.append(m);
     }
     for (const ChatMessage &m : current)
         if (!ids.contains(m.id) && m.at > since)
