@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // The composer row: the text field (one to four lines) and the send button.
 // Return sends; Shift+Return and Alt+Return break the line.
@@ -52,7 +53,19 @@ Item {
                 breakKey = false
                 composer.room.textEdited(before, text, breakKeyNow)
             }
-            KeyNavigation.tab: send
+            // Tab moves on (to the send button when it can send); it types no tab.
+            Keys.onTabPressed: event => {
+                event.accepted = true
+                const next = send.enabled ? send : field.nextItemInFocusChain(true)
+                if (next)
+                    next.forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: event => {
+                event.accepted = true
+                const previous = field.nextItemInFocusChain(false)
+                if (previous)
+                    previous.forceActiveFocus(Qt.BacktabFocusReason)
+            }
             Keys.onReturnPressed: event => composer.returnKey(event)
             Keys.onEnterPressed: event => composer.returnKey(event)
             Component.onCompleted: { applying = true; text = composer.room.draftText; applying = false }

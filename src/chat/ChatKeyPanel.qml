@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // The key-change panel: why nothing goes out, the safety codes on demand,
 // and the trust of the new keys.

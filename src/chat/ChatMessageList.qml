@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // The room's messages, oldest at the top; it opens at its end and follows
 // new messages while the reader is near the bottom (the model's scroll

@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // One message on its side of the list: own ones at the right edge, others'
 // at the left, at least 50 points free on the other side. The bubble holds

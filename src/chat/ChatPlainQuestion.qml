@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // "Отправить без шифрования?": up while the model asks; "Отмена" keeps the
 // text in the composer, "Отправить" lets this room send plain until restart.

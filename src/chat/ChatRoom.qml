@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // One chat room: the header, the key-change panel while a member's key
 // waits for trust, the message list and the composer. The list opens it

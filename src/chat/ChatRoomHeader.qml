@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Messenger
 
 // The room's header: back, the room glyph, the title and the subtitle line
 // ("печатает…" over its start while someone types).

@@ -22,6 +22,13 @@ using namespace dunmar::test;
 
 namespace {
 
+// Types text as key presses with their characters.
+void typeText(QQuickWindow *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
 class ChatRoomViewTest : public CloudFixture
 {
 protected:
@@ -126,9 +133,9 @@ TEST_F(ChatRoomViewTest, TheComposerTakesKeysAndTheSendButtonTheMouse)
     QQuickItem *send = findItem(content, "sendButton");
     EXPECT_FALSE(send->isEnabled());
 
-    QTest::keyClicks(window, QStringLiteral("Да"));
+    typeText(window, QStringLiteral("Да"));
     QTest::keyClick(window, Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(window, QStringLiteral("пришлю"));
+    typeText(window, QStringLiteral("пришлю"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("Да\nпришлю"));
     EXPECT_EQ(room->draftText(), QStringLiteral("Да\nпришлю"));
     EXPECT_TRUE(send->isEnabled());
@@ -146,14 +153,26 @@ TEST_F(ChatRoomViewTest, TheComposerTakesKeysAndTheSendButtonTheMouse)
     // The mouse on the send button does the same.
     field->setProperty("text", QString());
     EXPECT_EQ(room->draftText(), QString());
-    QTest::keyClicks(window, QStringLiteral("ещё"));
+    typeText(window, QStringLiteral("ещё"));
     ASSERT_TRUE(until([&] { return send->isEnabled(); }));
+    nav.dismissNotice();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(send));
     ASSERT_TRUE(until([&] { return !room->sending(); }));
     EXPECT_TRUE(backend.count("chatSend") == before + 2 || !nav.notice().text.isEmpty());
 
-    // Tab leaves the field for the send button.
+    // With text in the field, Tab leaves it for the send button, Space presses it.
     field->forceActiveFocus();
+    field->setProperty("text", QStringLiteral("и ещё"));
+    ASSERT_TRUE(send->isEnabled());
     QTest::keyClick(window, Qt::Key_Tab);
     EXPECT_TRUE(send->hasActiveFocus());
+    const int sends = backend.count("chatSend");
+    nav.dismissNotice();
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(until([&] { return !room->sending(); }));
+    // Sent, or refused with its notice and the text back.
+    if (backend.count("chatSend") != sends + 1) {
+        EXPECT_FALSE(nav.notice().text.isEmpty());
+        EXPECT_EQ(room->draftText(), QStringLiteral("и ещё"));
+    }
 }
