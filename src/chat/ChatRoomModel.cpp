@@ -32,7 +32,7 @@ const QString lockIcon = QStringLiteral("lock.trianglebadge.exclamationmark");
 
 ChatRoomModel::ChatRoomModel(QObject *parent)
     : QObject(parent)
-    , m_services(ChatRoomServices::core())
+    , m_services(ChatRoomServices::standard())
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
                                  QStringLiteral("unverified")},
@@ -222,7 +222,7 @@ void ChatRoomModel::rebuildRows()
     kept.reserve(m_messages.size());
     const ChatMessage *previous = nullptr;
     for (const ChatMessage &m : m_messages) {
-        if (!rules::isVisible(m, m_hidden))
+        if (!rules::isVisible(m, m_hidden) || kept.contains(m.id)) // a cached copy may name an id twice
             continue;
         const bool showName = rules::showsSenderName(m_room.kind, m_me, previous, m);
         previous = &m;
@@ -249,10 +249,7 @@ void ChatRoomModel::rebuildRows()
         kept.insert(m.id, std::move(row));
     }
     m_rowCache = std::move(kept);
-    if (keys.size() == QSet<QString>(keys.begin(), keys.end()).size())
-        m_rows->setUniqueRows(rows, keys);
-    else
-        m_rows->setRows(rows, keys);
+    m_rows->setUniqueRows(rows, keys);
     const QString state = !rows.isEmpty() ? QString()
                           : m_loaded      ? QStringLiteral("placeholder")
                                           : QStringLiteral("spinner");

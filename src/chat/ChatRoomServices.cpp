@@ -10,6 +10,24 @@
 
 namespace dunmar {
 
+namespace {
+std::optional<ChatRoomServices> &standardServices()
+{
+    static std::optional<ChatRoomServices> services;
+    return services;
+}
+} // namespace
+
+ChatRoomServices ChatRoomServices::standard()
+{
+    return standardServices() ? *standardServices() : core();
+}
+
+void ChatRoomServices::setStandard(std::optional<ChatRoomServices> services)
+{
+    standardServices() = std::move(services);
+}
+
 ChatRoomServices ChatRoomServices::core()
 {
     ChatRoomServices s;

@@ -51,6 +51,10 @@ struct ChatRoomServices {
     std::function<std::optional<QDateTime>(const QString &account)> awayUntil; // the peer's break
 
     static ChatRoomServices core();
+    // What rooms made from now on start with (core() when none): views
+    // under test and benchmarks answer from memory.
+    static ChatRoomServices standard();
+    static void setStandard(std::optional<ChatRoomServices> services);
 };
 
 } // namespace dunmar

@@ -427,3 +427,13 @@ TEST_F(ChatRoomModelTest, ThePollRunsEvery4sOffline)
     EXPECT_GE(clock->monotonicMs() - from, ChatRoomModel::pollOfflineMs);
     EXPECT_LT(clock->monotonicMs() - from, ChatRoomModel::pollMs);
 }
+
+TEST_F(ChatRoomModelTest, ACachedCopyNamingAnIdTwiceShowsItOnce)
+{
+    const auto room = makeRoom();
+    core.memory[roomId] = {cached("a", minute(1), "bob"), cached("a", minute(1), "bob"), cached("b", minute(2), me)};
+    auto model = makeModel(room);
+    model->open();
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b"}));
+    model->close();
+}
