@@ -122,16 +122,25 @@ Loader {
     }
 };
 
-// From the open request to the first frame with the newest messages drawn.
-void chatRoomOpening(benchmark::State &state)
+// The scene over the memory cache, or none with the error told.
+std::unique_ptr<RoomScene> sceneFor(benchmark::State &state)
 {
     installMemory();
     QString error;
-    RoomScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
+    auto scene = std::make_unique<RoomScene>(&error);
+    if (error.isEmpty())
+        return scene;
+    state.SkipWithError(error.toUtf8().constData());
+    return nullptr;
+}
+
+// From the open request to the first frame with the newest messages drawn.
+void chatRoomOpening(benchmark::State &state)
+{
+    const auto made = sceneFor(state);
+    if (!made)
         return;
-    }
+    RoomScene &scene = *made;
     // The first opening reads the types: told apart.
     QElapsedTimer first;
     first.start();
@@ -160,13 +169,10 @@ BENCHMARK(chatRoomOpening)->UseManualTime()->Iterations(10)->Unit(benchmark::kMi
 // its frame timed.
 void chatRoomHistoryMerge(benchmark::State &state)
 {
-    installMemory();
-    QString error;
-    RoomScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
+    const auto made = sceneFor(state);
+    if (!made)
         return;
-    }
+    RoomScene &scene = *made;
     scene.open();
     scene.frame();
     const QList<cloud::ChatMessage> histories[] = {history(50, messageCount), history(0, messageCount)};
@@ -181,13 +187,10 @@ BENCHMARK(chatRoomHistoryMerge)->UseManualTime()->Iterations(40)->Unit(benchmark
 // The list scrolled by a screenful a frame from its end to its start and back.
 void chatRoomScrolling(benchmark::State &state)
 {
-    installMemory();
-    QString error;
-    RoomScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
+    const auto made = sceneFor(state);
+    if (!made)
         return;
-    }
+    RoomScene &scene = *made;
     scene.open();
     for (int n = 0; n < 5; ++n)
         scene.frame();

@@ -259,8 +259,11 @@ void ChatRoomModel::rebuildRows()
     }
 }
 
-void ChatRoomModel::remember(const QList<ChatMessage> &raw, const QList<ChatMessage> &shown)
+void ChatRoomModel::noteFetched(const QList<ChatMessage> &raw, const QList<ChatMessage> &shown)
 {
+    for (const ChatMessage &m : shown)
+        if (m.ref == deletedRef)
+            m_gone.insert(m.id);
     if (raw.size() != shown.size())
         return;
     for (qsizetype i = 0; i < shown.size(); ++i)
@@ -413,10 +416,7 @@ QCoro::Task<> ChatRoomModel::openRoom()
             shown = co_await m_services.decryptHistory(raw, room, me);
         if (!self)
             co_return;
-        remember(raw, shown);
-        for (const ChatMessage &m : shown)
-            if (m.ref == deletedRef)
-                m_gone.insert(m.id);
+        noteFetched(raw, shown);
         mergeHistory(shown);
     }
     setLoaded(true);
@@ -447,10 +447,7 @@ QCoro::Task<> ChatRoomModel::loadHistory()
         shown = co_await m_services.decryptHistory(*fetched, room, me);
     if (!self)
         co_return;
-    remember(*fetched, shown);
-    for (const ChatMessage &m : shown)
-        if (m.ref == deletedRef)
-            m_gone.insert(m.id);
+    noteFetched(*fetched, shown);
     const QList<ChatMessage> fresh = rules::newFromReload(m_messages, shown, m_gone);
     if (fresh.isEmpty())
         co_return;

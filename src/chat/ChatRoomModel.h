@@ -175,7 +175,8 @@ private:
     void notice(const char *icon, const QString &text);
     void schedulePoll();
     void refreshTyping();
-    void remember(const QList<cloud::ChatMessage> &raw, const QList<cloud::ChatMessage> &shown);
+    // Markers join `gone`; unverified senders' messages are kept as received, for revealing.
+    void noteFetched(const QList<cloud::ChatMessage> &raw, const QList<cloud::ChatMessage> &shown);
     QString listenerName() const;
 
     ChatRoomServices m_services;
