@@ -45,6 +45,7 @@ FocusScope {
             width: parent.width
             room: room
             onBack: screen.closed()
+            onOpenCard: if (screen.app && ViewRegistry.has("cover.userCard")) userCard.presented = true
         }
         ChatKeyPanel {
             id: keyPanel
@@ -70,6 +71,17 @@ FocusScope {
         anchors.bottom: parent.bottom
         width: parent.width
         room: room
+    }
+
+    // The peer's user card, over the room.
+    LayeredCover {
+        id: userCard
+        objectName: "userCardCover"
+        presented: false
+        source: ViewRegistry.has("cover.userCard") ? ViewRegistry.url("cover.userCard") : ""
+        properties: ({ app: screen.app, account: room.peerAccount, name: room.title, roomId: screen.roomData.id || "",
+                       roomKind: screen.roomData.kind || "", inChat: true })
+        onDismissed: presented = false
     }
 
     ChatPlainQuestion {

@@ -163,6 +163,11 @@ QString ChatRoomModel::glyph() const
     return m_room.kind == QLatin1String("team") ? QStringLiteral("person.3.fill") : QStringLiteral("person.2.fill");
 }
 
+QString ChatRoomModel::peerAccount() const
+{
+    return m_room.kind == QLatin1String("direct") ? m_room.account.value_or(QString()) : QString();
+}
+
 void ChatRoomModel::refreshTyping()
 {
     const bool now = !m_room.id.isEmpty() && m_services.isTyping && m_services.isTyping(m_room.id);

@@ -53,6 +53,8 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(bool showsSubtitle READ showsSubtitle NOTIFY roomChanged)
     Q_PROPERTY(bool typing READ typing NOTIFY typingChanged)
     Q_PROPERTY(QString glyph READ glyph NOTIFY roomChanged)
+    // A direct room's peer, whose card the title opens; empty otherwise.
+    Q_PROPERTY(QString peerAccount READ peerAccount NOTIFY roomChanged)
 
     Q_PROPERTY(QString draftText READ draftText WRITE setDraftText NOTIFY draftTextChanged)
     Q_PROPERTY(bool hasText READ hasText NOTIFY hasTextChanged)
@@ -102,6 +104,7 @@ public:
     bool showsSubtitle() const;
     bool typing() const { return m_typing; }
     QString glyph() const;
+    QString peerAccount() const;
 
     QString draftText() const { return m_draft; }
     void setDraftText(const QString &text);

@@ -176,3 +176,19 @@ TEST_F(ChatRoomViewTest, TheComposerTakesKeysAndTheSendButtonTheMouse)
         EXPECT_EQ(room->draftText(), QStringLiteral("и ещё"));
     }
 }
+
+TEST_F(ChatRoomViewTest, TheTitleOfADirectRoomOpensThePeersCardByKeyboard)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    QQuickItem *title = findItem(content, "chatTitleButton");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isEnabled());
+    QObject *cover = findItem(content, "userCardCover");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_FALSE(cover->property("presented").toBool());
+    title->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_TRUE(cover->property("presented").toBool());
+}
