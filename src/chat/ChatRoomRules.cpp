@@ -184,14 +184,6 @@ QString restoredDraft(const QString &failed, const QString &typedMeanwhile)
     return failed + QLatin1Char('\n') + typedMeanwhile;
 }
 
-bool isDictationLeftover(const QString &draft, const QString &sent)
-{
-    const QString left = trimmedText(draft);
-    if (left.isEmpty())
-        return false;
-    return left.startsWith(sent) || sent.startsWith(left);
-}
-
 bool returnBreaksLine(Qt::KeyboardModifiers modifiers)
 {
     return modifiers & (Qt::ShiftModifier | Qt::AltModifier);

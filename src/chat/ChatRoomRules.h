@@ -59,8 +59,6 @@ QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const
 // The composer after a send failed while the user typed on: the failed
 // text first, the new text on its own line after it.
 QString restoredDraft(const QString &failed, const QString &typedMeanwhile);
-// A late dictation that wrote back the sent text (or its start) is cleared.
-bool isDictationLeftover(const QString &draft, const QString &sent);
 QString trimmedText(const QString &text);
 
 // Shift or Alt held with Return breaks the line; anything else sends.

@@ -185,10 +185,6 @@ TEST(ChatRoomRules, ReturnAndTheNewlineFallback)
     EXPECT_FALSE(isBareNewline("ab", "abc"));
     EXPECT_FALSE(isBareNewline("ab", "ab\n\n"));
     EXPECT_FALSE(isBareNewline("ab\n", "ab"));
-    EXPECT_TRUE(isDictationLeftover("Да, при", "Да, пришлю"));
-    EXPECT_TRUE(isDictationLeftover(" Да, пришлю к обеду ", "Да, пришлю"));
-    EXPECT_FALSE(isDictationLeftover("Другое", "Да, пришлю"));
-    EXPECT_FALSE(isDictationLeftover("  ", "Да"));
 }
 
 TEST(ChatRoomRules, SealDecisionTable)
