@@ -217,26 +217,46 @@ void ChatRoomModel::setMessages(QList<ChatMessage> messages)
     Q_EMIT messagesChanged();
 }
 
+namespace {
+// Equal texts, cheaply when both share their data (copies of one message).
+bool sameText(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+} // namespace
+
+bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
+{
+    return showName == name && sealed == m.sealed && unverified == m.unverified && at == m.at
+        && sameText(sender, m.sender) && sameText(text, m.text);
+}
+
 void ChatRoomModel::rebuildRows()
 {
     QList<QVariantMap> rows;
     QStringList keys;
     rows.reserve(m_messages.size());
     keys.reserve(m_messages.size());
-    QHash<QString, Row> kept;
-    kept.reserve(m_messages.size());
+    // Rows of messages gone meanwhile are let go once they outnumber the list.
+    if (m_rowCache.size() > 2 * m_messages.size() + 64)
+        m_rowCache.clear();
+    ++m_rowStamp;
     const ChatMessage *previous = nullptr;
     for (const ChatMessage &m : m_messages) {
-        if (!rules::isVisible(m, m_hidden) || kept.contains(m.id)) // a cached copy may name an id twice
+        if (!rules::isVisible(m, m_hidden))
             continue;
+        Row &row = m_rowCache[m.id];
+        if (row.stamp == m_rowStamp) // a cached copy may name an id twice
+            continue;
+        row.stamp = m_rowStamp;
         const bool showName = rules::showsSenderName(m_room.kind, m_me, previous, m);
         previous = &m;
-        auto it = m_rowCache.constFind(m.id);
-        Row row;
-        if (it != m_rowCache.constEnd() && it->showName == showName && it->message == m) {
-            row = *it;
-        } else {
-            row.message = m;
+        if (row.map.isEmpty() || !row.shows(m, showName)) {
+            row.sender = m.sender;
+            row.text = m.text;
+            row.at = m.at;
+            row.sealed = m.sealed;
+            row.unverified = m.unverified;
             row.showName = showName;
             row.map = {
                 {QStringLiteral("id"), m.id},
@@ -251,9 +271,7 @@ void ChatRoomModel::rebuildRows()
         }
         keys.append(m.id);
         rows.append(row.map);
-        kept.insert(m.id, std::move(row));
     }
-    m_rowCache = std::move(kept);
     m_rows->setUniqueRows(rows, keys);
     const QString state = !rows.isEmpty() ? QString()
                           : m_loaded      ? QStringLiteral("placeholder")

@@ -199,12 +199,17 @@ private:
     QString m_emptyState = QStringLiteral("spinner");
     KeyedListModel *m_rows = nullptr;
     ChatScrollFollow *m_scroll = nullptr;
+    // What a row shows of its message, and the row itself.
     struct Row {
-        cloud::ChatMessage message;
-        bool showName = false;
+        QString sender, text;
+        QDateTime at;
+        bool sealed = false, unverified = false, showName = false;
+        quint64 stamp = 0; // the rebuild that last listed it
         QVariantMap map;
+        bool shows(const cloud::ChatMessage &m, bool name) const;
     };
     QHash<QString, Row> m_rowCache;
+    quint64 m_rowStamp = 0;
 
     QString m_draft;
     bool m_hasText = false;

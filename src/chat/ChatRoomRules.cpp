@@ -40,23 +40,27 @@ QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<C
     const QDateTime since = fetched.last().at;
     QList<ChatMessage> result;
     result.reserve(fetched.size() + 8);
-    QSet<QString> ids;
+    // Every id the fetch names: its place in the result, -1 for a marker. A
+    // reply naming one id twice keeps its last form once.
+    QHash<QString, qsizetype> ids;
     ids.reserve(fetched.size());
-    QHash<QString, qsizetype> at; // a reply naming one id twice keeps its last form once
     for (const ChatMessage &m : fetched) {
-        ids.insert(m.id);
-        if (m.ref == deletedRef)
+        if (m.ref == deletedRef) {
+            if (!ids.contains(m.id))
+                ids.insert(m.id, -1);
             continue;
-        const auto known = at.constFind(m.id);
-        if (known != at.constEnd()) {
+        }
+        const auto known = ids.find(m.id);
+        if (known != ids.end() && *known >= 0) {
             result[*known] = m;
             continue;
         }
-        at.insert(m.id, result.size());
+        ids.insert(m.id, result.size());
         result.append(m);
     }
+    // Messages sent or received while the fetch ran: newer than its last one.
     for (const ChatMessage &m : current)
-        if (!ids.contains(m.id) && m.at > since)
+        if (m.at > since && !ids.contains(m.id))
             result.append(m);
     return result;
 }
