@@ -150,9 +150,14 @@ TEST_F(ChatRoomModelTest, TheSentMessageIsListedOnceWhateverComesFirst)
     EXPECT_EQ(model->draftText(), QString());
     ASSERT_TRUE(until([&] { return !model->sending(); }));
     ASSERT_EQ(rowIds(*model).size(), 1);
+    const QString sentId = rowIds(*model).constFirst();
     settle(model->loadHistory());
-    model->mergeHistory(model->messages());
-    EXPECT_EQ(rowIds(*model).size(), 1);
+    EXPECT_EQ(rowIds(*model), QStringList{sentId});
+    // A whole history that holds the sent message again.
+    const auto whole = settle(cloud->chatHistory(roomId));
+    ASSERT_TRUE(whole && whole->size() == 1);
+    model->mergeHistory(*whole);
+    EXPECT_EQ(rowIds(*model), QStringList{sentId});
 
     // The reload lands first, then the send's own answer.
     const QString first = rowIds(*model).constFirst();
