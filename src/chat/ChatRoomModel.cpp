@@ -171,6 +171,9 @@ QString ChatRoomModel::peerAccount() const
 void ChatRoomModel::refreshTyping()
 {
     const bool now = !m_room.id.isEmpty() && m_services.isTyping && m_services.isTyping(m_room.id);
+    // A mark lasts its time: looked at again then, whether or not the channel says so.
+    if (now)
+        Timer::singleShot(Realtime::typingMarkMs + 50, this, [this] { refreshTyping(); });
     if (now == m_typing)
         return;
     m_typing = now;

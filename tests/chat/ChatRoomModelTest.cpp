@@ -353,6 +353,16 @@ TEST_F(ChatRoomModelTest, TheSubtitleSaysWhoTypes)
     EXPECT_TRUE(model->typing()); // another room's mark changes nothing here
     Q_EMIT Realtime::shared()->typingChanged(roomId);
     EXPECT_FALSE(model->typing());
+
+    // The mark ends by itself after its 5 s.
+    core.typingRooms.insert(roomId);
+    Q_EMIT Realtime::shared()->typingChanged(roomId);
+    EXPECT_TRUE(model->typing());
+    core.typingRooms.clear();
+    clock->advance(Realtime::typingMarkMs - 100);
+    EXPECT_TRUE(model->typing());
+    clock->advance(200);
+    EXPECT_FALSE(model->typing());
 }
 
 TEST_F(ChatRoomModelTest, ReturnSendsShiftAndAltBreakTheLineAndTypingIsSignalled)
