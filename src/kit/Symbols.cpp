@@ -80,6 +80,8 @@ const QHash<QString, QString> &table()
         {"waveform", "graphic_eq"},
         {"bolt.fill", "flash_on"},
         {"lock.fill", "lock"},
+        {"lock.open", "lock_open"},
+        {"exclamationmark.lock.fill", "enhanced_encryption"},
         {"lock.shield.fill", "verified_user"},
         {"lock.trianglebadge.exclamationmark", "no_encryption"},
         {"arrow.counterclockwise", "restore"},

@@ -4872,5 +4872,93 @@ Open questions:</translation>
         <source>, срок %1</source>
         <translation>, due %1</translation>
     </message>
+    <message>
+        <source>Участник</source>
+        <translation>Member</translation>
+    </message>
+    <message>
+        <source>участник</source>
+        <translation>member</translation>
+    </message>
+    <message>
+        <source>Открыть карточку</source>
+        <translation>Open the card</translation>
+    </message>
+    <message>
+        <source>Общий</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Вся команда «%1»</source>
+        <translation>The whole team “%1”</translation>
+    </message>
+    <message>
+        <source>на перерыве до %1</source>
+        <translation>on a break until %1</translation>
+    </message>
+    <message>
+        <source>Личная переписка</source>
+        <translation>Private conversation</translation>
+    </message>
+    <message>
+        <source>печатает…</source>
+        <translation>typing…</translation>
+    </message>
+    <message>
+        <source>Напишите первым</source>
+        <translation>Write first</translation>
+    </message>
+    <message>
+        <source>Не зашифровано</source>
+        <translation>Not encrypted</translation>
+    </message>
+    <message>
+        <source>Показать всё равно</source>
+        <translation>Show anyway</translation>
+    </message>
+    <message>
+        <source>Отправить без шифрования?</source>
+        <translation>Send without encryption?</translation>
+    </message>
+    <message>
+        <source>У собеседника старая версия Дунмара — зашифровать для него нельзя. Сообщение сможет прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.</source>
+        <translation>The other person has an old version of Dunmar — it cannot be encrypted for them. The server will be able to read the message too. We will not ask again in this conversation until the app restarts.</translation>
+    </message>
+    <message>
+        <source>У кого-то из участников старая версия Дунмара — зашифровать для всех нельзя. Сообщение сможет прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.</source>
+        <translation>Someone in this conversation has an old version of Dunmar — it cannot be encrypted for everyone. The server will be able to read the message too. We will not ask again in this conversation until the app restarts.</translation>
+    </message>
+    <message>
+        <source>Ключ шифрования собеседника изменился. Возможно, он переустановил Дунмар — или кто-то пытается подменить ключ. Пока вы не сверите код, сообщения не уходят.</source>
+        <translation>The other person's encryption key has changed. Perhaps they reinstalled Dunmar — or someone is trying to swap the key. Until you compare the code, messages are not sent.</translation>
+    </message>
+    <message>
+        <source>Ключ шифрования изменился у: %1. Пока вы не сверите код, сообщения в эту переписку не уходят.</source>
+        <translation>The encryption key has changed for: %1. Until you compare the code, messages to this conversation are not sent.</translation>
+    </message>
+    <message>
+        <source>Сравните код с собеседником при встрече или по телефону: у него должен быть такой же.</source>
+        <translation>Compare the code with the other person in person or by phone: theirs must be the same.</translation>
+    </message>
+    <message>
+        <source>Сверить код</source>
+        <translation>Compare code</translation>
+    </message>
+    <message>
+        <source>Скрыть код</source>
+        <translation>Hide code</translation>
+    </message>
+    <message>
+        <source>Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло</source>
+        <translation>The other person's encryption key has changed — compare the code, the message was not sent</translation>
+    </message>
+    <message>
+        <source>Не получилось зашифровать — сообщение не ушло. Повторите</source>
+        <translation>Could not encrypt — the message was not sent. Try again</translation>
+    </message>
+    <message>
+        <source>У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования</source>
+        <translation>The other person has an old version of Dunmar — open the conversation to send without encryption</translation>
+    </message>
 </context>
 </TS>

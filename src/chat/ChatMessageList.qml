@@ -1,0 +1,101 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Messenger
+
+// The room's messages, oldest at the top; it opens at its end and follows
+// new messages while the reader is near the bottom (the model's scroll
+// follower decides). Tab reaches it; the arrows and Page keys scroll it.
+ListView {
+    id: list
+    required property ChatRoomModel room
+    clip: true
+    spacing: 6
+    model: room.rows
+    reuseItems: true
+    cacheBuffer: 600
+    boundsBehavior: Flickable.StopAtBounds
+    activeFocusOnTab: true
+    Accessible.role: Accessible.List
+    Accessible.name: qsTranslate("Dunmar", "Сообщения")
+    header: Item { width: 1; height: 8 }
+    footer: Item { objectName: "chatBottom"; width: list.width; height: 4 }
+
+    delegate: ChatMessageRow {
+        width: list.width
+        highlighted: key === list.room.scroll.highlighted
+        onReveal: id => list.room.revealMessage(id)
+    }
+
+    function report() {
+        room.scroll.geometryChanged(contentHeight, 0, height, contentY - originY)
+    }
+    onContentHeightChanged: report()
+    onHeightChanged: report()
+    onContentYChanged: report()
+    onDraggingChanged: room.scroll.phaseChanged(dragging || flicking, toEnd.running)
+    onFlickingChanged: room.scroll.phaseChanged(dragging || flicking, toEnd.running)
+    Component.onCompleted: room.scroll.listAppeared(count > 0)
+
+    NumberAnimation {
+        id: toEnd
+        target: list
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.OutCubic
+        onFinished: {
+            list.positionViewAtEnd()
+            list.room.scroll.phaseChanged(list.dragging || list.flicking, false)
+        }
+    }
+    Connections {
+        target: list.room.scroll
+        function onBottomWanted(move) {
+            if (move === ChatScrollFollow.Jump || ViewEnvironment.reduceMotion) {
+                toEnd.stop()
+                list.positionViewAtEnd()
+                return
+            }
+            toEnd.stop()
+            toEnd.duration = move === ChatScrollFollow.Spring ? 450 : 250
+            toEnd.to = Math.max(list.originY, list.originY + list.contentHeight - list.height)
+            toEnd.start()
+        }
+        function onCentreWanted(id) {
+            const row = list.room.rows.indexOf(id)
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Center)
+        }
+    }
+
+    Keys.onUpPressed: contentY = Math.max(originY, contentY - 60)
+    Keys.onDownPressed: contentY = Math.min(originY + Math.max(0, contentHeight - height), contentY + 60)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageUp)
+            contentY = Math.max(originY, contentY - height * 0.9)
+        else if (event.key === Qt.Key_PageDown)
+            contentY = Math.min(originY + Math.max(0, contentHeight - height), contentY + height * 0.9)
+        else if (event.key === Qt.Key_End)
+            positionViewAtEnd()
+        else if (event.key === Qt.Key_Home)
+            positionViewAtBeginning()
+        else
+            return
+        event.accepted = true
+    }
+
+    // The empty room: a spinner until the first load, then the invitation to write.
+    Spinner {
+        visible: list.room.emptyState === "spinner"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+    }
+    Text {
+        objectName: "chatEmpty"
+        visible: list.room.emptyState === "placeholder"
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 60
+        text: qsTranslate("Dunmar", "Напишите первым")
+        font: Theme.font(14)
+        color: Theme.mutedText
+    }
+}

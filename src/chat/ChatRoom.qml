@@ -1,0 +1,92 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Messenger
+
+// One chat room: the header, the key-change panel while a member's key
+// waits for trust, the message list and the composer. The list opens it
+// with the room record, the names it knows and the own account; `closed`
+// asks it to go. The model decides; this view draws and forwards input.
+FocusScope {
+    id: screen
+    property var roomData: ({})
+    property var names: ({})
+    property string me: ""
+    property QtObject app: null
+    readonly property alias model: room
+    signal closed()
+
+    implicitWidth: 480
+    implicitHeight: 720
+
+    ChatRoomModel {
+        id: room
+        roomData: screen.roomData
+        names: screen.names
+        me: screen.me
+        cloud: screen.app ? screen.app.cloud : null
+        nav: screen.app ? screen.app.nav : null
+        teamMembers: screen.app && screen.app.members ? screen.app.members.list.map(m => m.id) : []
+    }
+    Component.onCompleted: {
+        room.open()
+        composer.takeFocus()
+    }
+    Component.onDestruction: room.close()
+
+    Keys.onEscapePressed: event => { event.accepted = true; screen.closed() }
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Column {
+        id: top
+        width: parent.width
+        ChatRoomHeader {
+            id: header
+            width: parent.width
+            room: room
+            onBack: screen.closed()
+            onOpenCard: if (screen.app && ViewRegistry.has("cover.userCard")) userCard.presented = true
+        }
+        ChatKeyPanel {
+            id: keyPanel
+            width: parent.width
+            room: room
+            visible: room.keyAlert.length > 0
+            opacity: visible ? 1 : 0
+            Behavior on opacity { MotionAnimation { motion: Theme.quickEase } }
+        }
+    }
+
+    ChatMessageList {
+        id: messageList
+        objectName: "chatMessageList"
+        anchors.top: top.bottom
+        anchors.bottom: composer.top
+        width: parent.width
+        room: room
+    }
+
+    ChatComposer {
+        id: composer
+        anchors.bottom: parent.bottom
+        width: parent.width
+        room: room
+    }
+
+    // The peer's user card, over the room.
+    LayeredCover {
+        id: userCard
+        objectName: "userCardCover"
+        presented: false
+        source: ViewRegistry.has("cover.userCard") ? ViewRegistry.url("cover.userCard") : ""
+        properties: ({ app: screen.app, account: room.peerAccount, name: room.title, roomId: screen.roomData.id || "",
+                       roomKind: screen.roomData.kind || "", inChat: true })
+        onDismissed: presented = false
+    }
+
+    ChatPlainQuestion {
+        anchors.fill: parent
+        room: room
+        onAnswered: composer.takeFocus()
+    }
+}

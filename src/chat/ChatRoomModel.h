@@ -1,0 +1,231 @@
+#pragma once
+
+#include "chat/ChatRoomServices.h"
+#include "chat/ChatScrollFollow.h"
+#include "cloud/CloudRecords.h"
+#include "cloud/DunmarCloud.h"
+#include "kit/KeyedListModel.h"
+#include "kit/Navigation.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace dunmar {
+
+class Timer;
+
+// The one state holder of an open room: its messages (as display forms in
+// `rows`, keyed by message id), the composer, the plain-send question, the
+// key-change panel, the header's texts and the list's scroll follower.
+// Opening fills the list from the memory cache at once, then from the sealed
+// cache and the back end's history; realtime "chat" frames and a poll keep
+// it current. Sends are sealed for the room's readers, refused while a key
+// waits for trust, and sent plain only after the user agreed.
+class ChatRoomModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantMap roomData READ roomData WRITE setRoomData NOTIFY roomChanged)
+    Q_PROPERTY(QVariantMap names READ namesMap WRITE setNames NOTIFY roomChanged)
+    Q_PROPERTY(QString me READ me WRITE setMe NOTIFY roomChanged)
+    Q_PROPERTY(QStringList teamMembers READ teamMembers WRITE setTeamMembers NOTIFY roomChanged)
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY roomChanged)
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY roomChanged)
+
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(dunmar::ChatScrollFollow *scroll READ scroll CONSTANT)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    // "spinner", "placeholder" or "" (the list has rows).
+    Q_PROPERTY(QString emptyState READ emptyState NOTIFY emptyStateChanged)
+
+    Q_PROPERTY(QString title READ title NOTIFY roomChanged)
+    Q_PROPERTY(QString subtitle READ subtitle NOTIFY subtitleChanged)
+    Q_PROPERTY(bool showsSubtitle READ showsSubtitle NOTIFY roomChanged)
+    Q_PROPERTY(bool typing READ typing NOTIFY typingChanged)
+    Q_PROPERTY(QString glyph READ glyph NOTIFY roomChanged)
+    // A direct room's peer, whose card the title opens; empty otherwise.
+    Q_PROPERTY(QString peerAccount READ peerAccount NOTIFY roomChanged)
+
+    Q_PROPERTY(QString draftText READ draftText WRITE setDraftText NOTIFY draftTextChanged)
+    Q_PROPERTY(bool hasText READ hasText NOTIFY hasTextChanged)
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
+    Q_PROPERTY(bool plainAsk READ plainAsk NOTIFY plainAskChanged)
+    Q_PROPERTY(QString plainWarning READ plainWarning NOTIFY roomChanged)
+
+    Q_PROPERTY(QStringList keyAlert READ keyAlert NOTIFY keyAlertChanged)
+    Q_PROPERTY(bool keyCodesShown READ keyCodesShown NOTIFY keyCodesShownChanged)
+    Q_PROPERTY(QString keyMessage READ keyMessage NOTIFY keyAlertChanged)
+    // {"account", "name" (groups only), "icons", "digits"} per member that has a readable key.
+    Q_PROPERTY(QVariantList safetyCodes READ safetyCodes NOTIFY keyCodesShownChanged)
+public:
+    static constexpr qint64 pollMs = 30'000;
+    static constexpr qint64 pollOfflineMs = 4'000;
+
+    explicit ChatRoomModel(QObject *parent = nullptr);
+    ~ChatRoomModel() override;
+
+    void setServices(ChatRoomServices services) { m_services = std::move(services); }
+
+    QVariantMap roomData() const;
+    void setRoomData(const QVariantMap &map);
+    void setRoom(const cloud::ChatRoom &room);
+    const cloud::ChatRoom &room() const { return m_room; }
+    QVariantMap namesMap() const;
+    void setNames(const QVariantMap &names);
+    void setNameMap(const QMap<QString, QString> &names);
+    QString me() const { return m_me; }
+    void setMe(const QString &me);
+    QStringList teamMembers() const { return m_teamMembers; }
+    void setTeamMembers(const QStringList &members);
+    DunmarCloud *cloud() const { return m_cloud; }
+    void setCloud(DunmarCloud *cloud);
+    Navigation *nav() const { return m_nav; }
+    void setNav(Navigation *nav);
+
+    KeyedListModel *rows() const { return m_rows; }
+    ChatScrollFollow *scroll() const { return m_scroll; }
+    const QList<cloud::ChatMessage> &messages() const { return m_messages; }
+    const QSet<QString> &gone() const { return m_gone; }
+    bool loaded() const { return m_loaded; }
+    QString emptyState() const;
+
+    QString title() const;
+    QString subtitle() const;
+    bool showsSubtitle() const;
+    bool typing() const { return m_typing; }
+    QString glyph() const;
+    QString peerAccount() const;
+
+    QString draftText() const { return m_draft; }
+    void setDraftText(const QString &text);
+    bool hasText() const { return m_hasText; }
+    bool sending() const { return m_sending; }
+    bool plainAsk() const { return m_plainAsk; }
+    QString plainWarning() const;
+
+    QStringList keyAlert() const { return m_keyAlert; }
+    bool keyCodesShown() const { return m_keyCodesShown; }
+    QString keyMessage() const;
+    QVariantList safetyCodes() const;
+    QStringList peerAccounts() const;
+    QStringList readers() const;
+
+    // The screen came up: the memory cache, then the open task and the poll.
+    Q_INVOKABLE void open();
+    // The screen went: the listener goes, the poll stops.
+    Q_INVOKABLE void close();
+    Q_INVOKABLE void sendDraft();
+    Q_INVOKABLE void plainSendConfirm();
+    Q_INVOKABLE void plainSendCancel();
+    Q_INVOKABLE void toggleKeyCodes();
+    Q_INVOKABLE void trustNewKeys();
+    Q_INVOKABLE void checkPeerKeys();
+    // "Показать всё равно" of an unverified sender's bubble.
+    Q_INVOKABLE void revealMessage(const QString &id);
+    // The composer's Return: true when it sent (no line break goes in).
+    Q_INVOKABLE bool returnPressed(int modifiers);
+    // Every text change of the composer field (before -> after);
+    // breakKey: the change came from Shift/Alt+Return the field let through.
+    Q_INVOKABLE void textEdited(const QString &before, const QString &after, bool breakKey = false);
+
+    // The steps of the open task up to the listener; the poll is separate.
+    QCoro::Task<> openRoom();
+    QCoro::Task<> loadHistory();
+    QCoro::Task<> sendText(QString text, std::optional<cloud::ChatReply> reply, bool isQuote);
+    void handleRealtimeEvent(const QJsonObject &event);
+    void mergeHistory(const QList<cloud::ChatMessage> &fetched);
+    void appendSentMessage(const cloud::ChatMessage &message);
+    bool pollRunning() const;
+
+Q_SIGNALS:
+    void roomChanged();
+    void loadedChanged();
+    void emptyStateChanged();
+    void subtitleChanged();
+    void typingChanged();
+    void draftTextChanged();
+    void hasTextChanged();
+    void sendingChanged();
+    void plainAskChanged();
+    void keyAlertChanged();
+    void keyCodesShownChanged();
+    void messagesChanged();
+    // The model's own changes of the draft (the field takes them over).
+    void draftReplaced();
+
+private:
+    void setMessages(QList<cloud::ChatMessage> messages);
+    void setLoaded(bool v);
+    void setSending(bool v);
+    void setPlainAsk(bool v);
+    void setKeyAlert(const QStringList &alert);
+    void setKeyCodesShown(bool v);
+    void setHasText(bool v);
+    void replaceDraft(const QString &text);
+    void putBack(const QString &text);
+    void rebuildRows();
+    void markSeen();
+    void notice(const char *icon, const QString &text);
+    void schedulePoll();
+    void refreshTyping();
+    // Markers join `gone`; unverified senders' messages are kept as received, for revealing.
+    void noteFetched(const QList<cloud::ChatMessage> &raw, const QList<cloud::ChatMessage> &shown);
+    QString listenerName() const;
+
+    ChatRoomServices m_services;
+    cloud::ChatRoom m_room;
+    QMap<QString, QString> m_names;
+    QString m_me;
+    QStringList m_teamMembers;
+    QPointer<DunmarCloud> m_cloud;
+    QPointer<Navigation> m_nav;
+
+    QList<cloud::ChatMessage> m_messages;
+    QSet<QString> m_hidden; // hidden on this device: comes with deleting for oneself
+    QSet<QString> m_gone;
+    QHash<QString, cloud::ChatMessage> m_unverifiedRaw; // as received, for "Показать всё равно"
+    QSet<QString> m_revealed;
+    bool m_loaded = false;
+    QString m_emptyState = QStringLiteral("spinner");
+    KeyedListModel *m_rows = nullptr;
+    ChatScrollFollow *m_scroll = nullptr;
+    // What a row shows of its message, and the row itself.
+    struct Row {
+        QString sender, text;
+        QDateTime at;
+        bool sealed = false, unverified = false, showName = false;
+        quint64 stamp = 0; // the rebuild that last listed it
+        QVariantMap map;
+        bool shows(const cloud::ChatMessage &m, bool name) const;
+    };
+    QHash<QString, Row> m_rowCache;
+    quint64 m_rowStamp = 0;
+
+    QString m_draft;
+    bool m_hasText = false;
+    bool m_sending = false;
+    std::optional<cloud::ChatReply> m_replyTo; // the reply bar comes with its issue
+    bool m_replyIsQuote = false;
+    bool m_plainAsk = false;
+    std::function<void()> m_plainRetry;
+
+    QStringList m_keyAlert;
+    bool m_keyCodesShown = false;
+    bool m_typing = false;
+
+    bool m_open = false;
+    std::unique_ptr<Timer> m_poll;
+    bool m_polling = false; // a poll's reload is under way
+};
+
+} // namespace dunmar

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "cloud/CloudRecords.h"
+#include "messenger/ChatKeyDirectory.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The room screen's decisions that need no state: who the other members
+// are, how fetched history joins the list, what the header and the panels
+// say, what goes back into the composer and how a send travels.
+namespace dunmar::chatroom {
+
+using cloud::ChatMessage;
+using cloud::ChatRoom;
+
+// Direct rooms their account; groups their members but me; else the names but me.
+QStringList peerAccounts(const ChatRoom &room, const QMap<QString, QString> &names, const QString &me);
+
+// Not hidden and not a deletion marker.
+bool isVisible(const ChatMessage &message, const QSet<QString> &hidden);
+
+// The opening's merge: the fetched messages without markers, then the
+// listed ones the fetch did not name that are newer than its last.
+QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched);
+
+// The reload's part: fetched messages neither listed, nor markers, nor gone.
+QList<ChatMessage> newFromReload(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched,
+                                 const QSet<QString> &gone);
+
+// A message by id: a listed one is replaced in place, a new one appended.
+// Returns true when the list changed.
+bool putById(QList<ChatMessage> &messages, const ChatMessage &message);
+
+// Only team rooms name senders, never the own messages, once per run of one sender.
+bool showsSenderName(const QString &kind, const QString &me, const ChatMessage *previousVisible,
+                     const ChatMessage &message);
+
+// The bubble's name of an author (ownName: the own account's name rather than "Вы").
+QString senderName(const ChatRoom &room, const QMap<QString, QString> &names, const QString &me,
+                   const QString &account, bool ownName = false, const QString &profileName = {});
+
+QString roomTitle(const ChatRoom &room);
+// The line under the title; awayUntil: the peer's break from its profile card.
+QString roomSubtitle(const ChatRoom &room, const QMap<QString, QString> &names, const QString &me,
+                     const std::optional<QDateTime> &awayUntil, const QDateTime &now);
+// A group without members has no subtitle line.
+bool hasSubtitle(const ChatRoom &room);
+
+QString plainSendWarning(const QString &kind);
+QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const QMap<QString, QString> &names);
+
+// The composer after a send failed while the user typed on: the failed
+// text first, the new text on its own line after it.
+QString restoredDraft(const QString &failed, const QString &typedMeanwhile);
+QString trimmedText(const QString &text);
+
+// Shift or Alt held with Return breaks the line; anything else sends.
+bool returnBreaksLine(Qt::KeyboardModifiers modifiers);
+// The text field's fallback: one "\n" more and nothing else changed.
+bool isBareNewline(const QString &before, const QString &after);
+
+// How a text leaves, once the keys are known.
+struct SealDecision {
+    enum class Kind { Seal, Plain, Refused };
+    Kind kind = Kind::Refused;
+    const char *notice = nullptr; // for Refused: the notice to show
+};
+SealDecision sealDecision(const ChatRoomKeys &keys, bool roomSealed, bool plainAllowed, bool mustSeal = false);
+
+inline constexpr const char *keyChangedNotice = ("Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло");
+inline constexpr const char *sealFailedNotice = ("Не получилось зашифровать — сообщение не ушло. Повторите");
+inline constexpr const char *oldClientNotice = ("У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования");
+inline constexpr const char *notSentNotice = ("Не отправилось");
+
+} // namespace dunmar::chatroom

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "cloud/CloudRecords.h"
+#include "messenger/ChatKeyDirectory.h"
+#include "messenger/Realtime.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace dunmar {
+
+class DunmarCloud;
+
+// What a room screen asks of the chat core, one call each. core() is the
+// program's wiring; tests replace single calls.
+struct ChatRoomServices {
+    using Messages = QList<cloud::ChatMessage>;
+
+    std::function<QCoro::Task<ChatRoomKeys>(QString room, QStringList readers, DunmarCloud *cloud)> roomKeys;
+    std::function<void()> forgetRoomKeys;
+    // text, extras, room, me, keys -> envelope
+    std::function<std::optional<QString>(const QString &, const QMap<QString, QString> &, const QString &,
+                                         const QString &, const QMap<QString, QString> &)>
+        seal;
+    std::function<std::optional<QByteArray>()> ownPublicKey; // raw X25519
+    std::function<void(const QString &room, const QDateTime &at)> markEncrypted;
+    std::function<bool(const QString &room)> roomSealed;
+    std::function<bool(const QString &room)> plainAllowed;
+    std::function<void(const QString &room)> allowPlain;
+
+    std::function<std::optional<Messages>(const QString &room)> peekCached;
+    std::function<QCoro::Task<std::optional<Messages>>(QString room)> loadCached;
+    std::function<void(const QString &room, const Messages &messages)> saveCached;
+    std::function<QCoro::Task<Messages>(Messages messages, QString room, QString me)> decryptHistory;
+    std::function<cloud::ChatMessage(const cloud::ChatMessage &, const QString &room, const QString &me, bool reveal)>
+        decryptMessage;
+
+    std::function<void(const QString &name, Realtime::Listener listener)> setListener;
+    std::function<bool()> connected;
+    std::function<bool(const QString &room)> isTyping;
+    std::function<void(const QString &room, const QStringList &to)> sendTyping;
+
+    std::function<std::optional<QDateTime>(const QString &account)> awayUntil; // the peer's break
+
+    static ChatRoomServices core();
+    // What rooms made from now on start with (core() when none): views
+    // under test and benchmarks answer from memory.
+    static ChatRoomServices standard();
+    static void setStandard(std::optional<ChatRoomServices> services);
+};
+
+} // namespace dunmar

@@ -1,0 +1,217 @@
+#include "chat/ChatRoomRules.h"
+
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using namespace dunmar::chatroom;
+
+namespace {
+
+QDateTime at(int minute)
+{
+    return QDateTime(QDate(2026, 12, 1), QTime(10, 0), QTimeZone::utc()).addSecs(60 * minute);
+}
+
+ChatMessage msg(const QString &id, int minute, const QString &sender = QStringLiteral("bob"),
+                const QString &ref = {})
+{
+    ChatMessage m;
+    m.id = id;
+    m.at = at(minute);
+    m.sender = sender;
+    m.text = QStringLiteral("t-") + id;
+    m.ref = ref;
+    return m;
+}
+
+QStringList ids(const QList<ChatMessage> &list)
+{
+    QStringList out;
+    for (const auto &m : list)
+        out.append(m.id);
+    return out;
+}
+
+ChatRoom roomOf(const QString &kind)
+{
+    ChatRoom r;
+    r.id = QStringLiteral("r1");
+    r.kind = kind;
+    r.title = QStringLiteral("Смета");
+    return r;
+}
+
+} // namespace
+
+TEST(ChatRoomRules, PeerAccountsFollowAccountThenMembersThenNames)
+{
+    const QMap<QString, QString> names{{"me", "Я"}, {"ann", "Аня"}, {"bob", "Боб"}};
+    ChatRoom direct = roomOf("direct");
+    direct.account = QStringLiteral("bob");
+    direct.members = QStringList{"me", "ann"};
+    EXPECT_EQ(peerAccounts(direct, names, "me"), QStringList{"bob"});
+    ChatRoom group = roomOf("group");
+    group.members = QStringList{"ann", "me", "bob"};
+    EXPECT_EQ(peerAccounts(group, names, "me"), (QStringList{"ann", "bob"}));
+    group.members = QStringList{"me"};
+    EXPECT_TRUE(peerAccounts(group, names, "me").isEmpty());
+    EXPECT_EQ(peerAccounts(roomOf("team"), names, "me"), (QStringList{"ann", "bob"}));
+}
+
+TEST(ChatRoomRules, OpeningMergeKeepsTheFetchAndNewerListedOnes)
+{
+    const QList<ChatMessage> current{msg("a", 1), msg("b", 2), msg("s", 9, "me")};
+    // The fetch no longer names "a", marks "b" deleted, ends at minute 5;
+    // "s" is newer than its last message and stays.
+    const QList<ChatMessage> fetched{msg("b", 2, "bob", "deleted"), msg("c", 3), msg("d", 5)};
+    EXPECT_EQ(ids(mergeHistory(current, fetched)), (QStringList{"c", "d", "s"}));
+    EXPECT_EQ(ids(mergeHistory(current, {})), ids(current));
+    // A listed message as old as the fetch's last one goes.
+    EXPECT_EQ(ids(mergeHistory({msg("x", 5)}, {msg("d", 5)})), QStringList{"d"});
+    // A reply naming one id twice lists it once, in its last form.
+    ChatMessage twice = msg("c", 3);
+    twice.text = QStringLiteral("позже");
+    const auto merged = mergeHistory({}, {msg("c", 3), msg("e", 4), twice});
+    EXPECT_EQ(ids(merged), (QStringList{"c", "e"}));
+    EXPECT_EQ(merged[0].text, QStringLiteral("позже"));
+}
+
+TEST(ChatRoomRules, ReloadAddsOnlyUnknownLiveMessages)
+{
+    const QList<ChatMessage> current{msg("a", 1), msg("b", 2)};
+    const QSet<QString> gone{"g"};
+    const QList<ChatMessage> fetched{msg("b", 2), msg("c", 3), msg("t", 4, "bob", "deleted"), msg("g", 5),
+                                     msg("c", 3), msg("d", 6)};
+    EXPECT_EQ(ids(newFromReload(current, fetched, gone)), (QStringList{"c", "d"}));
+}
+
+TEST(ChatRoomRules, PutByIdReplacesAListedMessageAndAppendsANewOne)
+{
+    QList<ChatMessage> list{msg("a", 1), msg("b", 2)};
+    ChatMessage edited = msg("a", 1);
+    edited.text = QStringLiteral("иначе");
+    EXPECT_TRUE(putById(list, edited));
+    EXPECT_EQ(ids(list), (QStringList{"a", "b"}));
+    EXPECT_EQ(list[0].text, QStringLiteral("иначе"));
+    EXPECT_FALSE(putById(list, edited));
+    EXPECT_TRUE(putById(list, msg("c", 3)));
+    EXPECT_EQ(ids(list), (QStringList{"a", "b", "c"}));
+}
+
+TEST(ChatRoomRules, SenderNamesOnlyInTeamRoomsOncePerRun)
+{
+    const ChatMessage b1 = msg("1", 1, "bob"), b2 = msg("2", 2, "bob"), mine = msg("3", 3, "me"),
+                      b3 = msg("4", 4, "bob");
+    struct Case {
+        QString kind;
+        const ChatMessage *previous;
+        const ChatMessage *message;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"team", nullptr, &b1, true}, {"team", &b1, &b2, false}, {"team", &mine, &b3, true},
+        {"team", &b2, &mine, false},  {"group", nullptr, &b1, false}, {"direct", nullptr, &b1, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(showsSenderName(c.kind, "me", c.previous, *c.message), c.shows) << c.kind.toStdString();
+}
+
+TEST(ChatRoomRules, SenderNameFallsBackByRoomKind)
+{
+    const QMap<QString, QString> names{{"ann", "Аня"}};
+    ChatRoom direct = roomOf("direct");
+    EXPECT_EQ(senderName(direct, names, "me", "me"), QStringLiteral("Вы"));
+    EXPECT_EQ(senderName(direct, names, "me", "ann"), QStringLiteral("Аня"));
+    EXPECT_EQ(senderName(direct, names, "me", "zed"), QStringLiteral("Смета"));
+    EXPECT_EQ(senderName(roomOf("team"), names, "me", "zed"), QStringLiteral("Участник"));
+    EXPECT_EQ(senderName(direct, names, "me", "me", true, QStringLiteral("Вера")), QStringLiteral("Вера"));
+}
+
+TEST(ChatRoomRules, TitleAndSubtitleByKind)
+{
+    const QMap<QString, QString> names{{"ann", "Аня"}};
+    const QDateTime now = at(0);
+    ChatRoom team = roomOf("team");
+    EXPECT_EQ(roomTitle(team), QStringLiteral("Общий"));
+    EXPECT_EQ(roomSubtitle(team, names, "me", std::nullopt, now), QStringLiteral("Вся команда «Смета»"));
+    ChatRoom group = roomOf("group");
+    group.members = QStringList{"me", "ann", "zed"};
+    EXPECT_EQ(roomSubtitle(group, names, "me", std::nullopt, now), QStringLiteral("Вы, Аня, участник"));
+    EXPECT_TRUE(hasSubtitle(group));
+    group.members = QStringList{};
+    EXPECT_FALSE(hasSubtitle(group));
+    ChatRoom direct = roomOf("direct");
+    EXPECT_EQ(roomTitle(direct), QStringLiteral("Смета"));
+    EXPECT_EQ(roomSubtitle(direct, names, "me", std::nullopt, now), QStringLiteral("Личная переписка"));
+    direct.account = QStringLiteral("ann");
+    EXPECT_EQ(roomSubtitle(direct, names, "me", std::nullopt, now), QStringLiteral("Личная переписка"));
+    // A break that ended a minute ago, and one that goes on (the clock's zone is UTC).
+    EXPECT_EQ(roomSubtitle(direct, names, "me", at(-1), now), QStringLiteral("Личная переписка"));
+    ScopedVirtualClock clock;
+    clock->setTimeZone(QTimeZone::utc());
+    EXPECT_EQ(roomSubtitle(direct, names, "me", at(65), now), QStringLiteral("на перерыве до 11:05"));
+    EXPECT_EQ(roomSubtitle(roomOf("other"), names, "me", std::nullopt, now), QStringLiteral("Личная переписка"));
+}
+
+TEST(ChatRoomRules, WarningsNameThePeerOrTheMembers)
+{
+    EXPECT_TRUE(plainSendWarning("direct").startsWith(QStringLiteral("У собеседника старая версия")));
+    EXPECT_TRUE(plainSendWarning("group").startsWith(QStringLiteral("У кого-то из участников")));
+    EXPECT_TRUE(plainSendWarning("team").startsWith(QStringLiteral("У кого-то из участников")));
+    EXPECT_TRUE(keyChangeMessage("direct", {"bob"}, {}).startsWith(QStringLiteral("Ключ шифрования собеседника изменился.")));
+    EXPECT_EQ(keyChangeMessage("group", {"ann", "zed"}, {{"ann", "Аня"}}),
+              QStringLiteral("Ключ шифрования изменился у: Аня, Участник. Пока вы не сверите код, сообщения в эту "
+                             "переписку не уходят."));
+}
+
+TEST(ChatRoomRules, AFailedTextGoesInFrontOfTheNewOne)
+{
+    EXPECT_EQ(restoredDraft("Да, пришлю", ""), QStringLiteral("Да, пришлю"));
+    EXPECT_EQ(restoredDraft("Да, пришлю", "  \n"), QStringLiteral("Да, пришлю"));
+    EXPECT_EQ(restoredDraft("Да, пришлю", "и ещё"), QStringLiteral("Да, пришлю\nи ещё"));
+}
+
+TEST(ChatRoomRules, ReturnAndTheNewlineFallback)
+{
+    EXPECT_FALSE(returnBreaksLine(Qt::NoModifier));
+    EXPECT_FALSE(returnBreaksLine(Qt::ControlModifier));
+    EXPECT_FALSE(returnBreaksLine(Qt::MetaModifier));
+    EXPECT_TRUE(returnBreaksLine(Qt::ShiftModifier));
+    EXPECT_TRUE(returnBreaksLine(Qt::AltModifier));
+    EXPECT_TRUE(isBareNewline("ab", "ab\n"));
+    EXPECT_TRUE(isBareNewline("ab", "a\nb"));
+    EXPECT_FALSE(isBareNewline("ab", "abc"));
+    EXPECT_FALSE(isBareNewline("ab", "ab\n\n"));
+    EXPECT_FALSE(isBareNewline("ab\n", "ab"));
+}
+
+TEST(ChatRoomRules, SealDecisionTable)
+{
+    using K = ChatRoomKeys::Kind;
+    using D = SealDecision::Kind;
+    struct Case {
+        K keys;
+        bool sealed, allowed, mustSeal;
+        D kind;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {K::Keys, false, false, false, D::Seal, nullptr},
+        {K::Keys, true, true, false, D::Seal, nullptr},
+        {K::Changed, false, true, false, D::Refused, keyChangedNotice},
+        {K::Failed, false, true, false, D::Refused, sealFailedNotice},
+        {K::Missing, false, true, false, D::Plain, nullptr},
+        {K::Missing, true, true, false, D::Refused, sealFailedNotice},
+        {K::Missing, false, true, true, D::Refused, sealFailedNotice},
+        {K::Missing, false, false, false, D::Refused, oldClientNotice},
+    };
+    for (const Case &c : cases) {
+        ChatRoomKeys keys;
+        keys.kind = c.keys;
+        const SealDecision d = sealDecision(keys, c.sealed, c.allowed, c.mustSeal);
+        EXPECT_EQ(d.kind, c.kind) << int(c.keys) << c.sealed << c.allowed << c.mustSeal;
+        EXPECT_EQ(QString::fromUtf8(d.notice ? d.notice : ""), QString::fromUtf8(c.notice ? c.notice : ""));
+    }
+}
