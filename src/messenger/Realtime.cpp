@@ -7,6 +7,7 @@
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QWebSocket>
 
@@ -86,6 +87,11 @@ void Realtime::start(DunmarCloud *cloud)
     m_running = true;
     const qint64 generation = ++m_generation;
     QMetaObject::invokeMethod(this, [this, generation] { step(generation); }, Qt::QueuedConnection);
+}
+
+DunmarCloud *Realtime::cloud() const
+{
+    return m_cloud.data();
 }
 
 bool Realtime::connected() const
@@ -237,6 +243,29 @@ void Realtime::receive(QWebSocket *socket, const QByteArray &bytes)
 {
     if (socket != m_socket || !m_running)
         return;
+    // A burst read in one go is handled a slice at a time, so other work of
+    // the main thread runs between the slices.
+    m_inbox.enqueue(bytes);
+    if (m_inbox.size() == 1)
+        QMetaObject::invokeMethod(this, &Realtime::drain, Qt::QueuedConnection);
+}
+
+void Realtime::drain()
+{
+    QElapsedTimer slice;
+    slice.start();
+    while (!m_inbox.isEmpty()) {
+        if (slice.elapsed() >= sliceMs) {
+            QMetaObject::invokeMethod(this, &Realtime::drain, Qt::QueuedConnection);
+            return;
+        }
+        handle(m_inbox.head());
+        m_inbox.dequeue();
+    }
+}
+
+void Realtime::handle(const QByteArray &bytes)
+{
     const std::optional<QJsonObject> frame = readFrame(bytes);
     if (!frame)
         return;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QQueue>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,7 @@ public:
     static constexpr qint64 notReadyWaitMs = 5000;
     static constexpr qint64 shortConnectionMs = 30'000; // this long or less counts as short
     static constexpr qint64 maxFrameBytes = 1 << 20;
+    static constexpr qint64 sliceMs = 4; // frames handled in one go at most this long
 
     explicit Realtime(QObject *parent = nullptr);
     ~Realtime() override;
@@ -43,6 +45,7 @@ public:
 
     // Stores the client; only the first call starts the loop.
     void start(DunmarCloud *cloud);
+    DunmarCloud *cloud() const;
 
     bool connected() const;
     // An empty listener removes the name.
@@ -86,6 +89,8 @@ private:
     void ended(qint64 generation, QWebSocket *socket, qint64 startMs);
     void wait(qint64 generation, qint64 ms, std::function<void()> after = {});
     void receive(QWebSocket *socket, const QByteArray &bytes);
+    void drain();
+    void handle(const QByteArray &bytes);
     void setConnected(bool connected);
 
     bool m_connected = false;
@@ -100,6 +105,7 @@ private:
     Timer *m_wait;
     bool m_waiting = false;
     std::function<void(const QString &)> m_senderSeen;
+    QQueue<QByteArray> m_inbox; // received, not yet handled
 };
 
 } // namespace dunmar
