@@ -9,6 +9,8 @@
 #include "platform/Keychain.h"
 #include "platform/SettingsSuite.h"
 
+#include "StretchProbe.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,43 +23,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <functional>
 #include <memory>
 
 namespace {
 
 using namespace dunmar;
-
-// The longest gap between ticks of a 1 ms timer on the main thread.
-class StretchProbe
-{
-public:
-    StretchProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6 - 1.0);
-            m_since.restart();
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    double longestMs() const { return std::max(0.0, m_longest); }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    double m_longest = 0;
-};
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using dunmar::bench::StretchProbe;
 
 bool runUntil(const std::function<bool()> &done, int limitMs)
 {
@@ -194,7 +166,7 @@ void BM_BurstOfThousandFrames(benchmark::State &state)
     double longest = 0, wallMs = 0, cpuMs = 0;
     for (auto _ : state) {
         heard = 0;
-        const double cpuBefore = threadCpuMs();
+        const double cpuBefore = StretchProbe::threadCpuMs();
         QElapsedTimer wall;
         wall.start();
         StretchProbe probe;
@@ -210,7 +182,7 @@ void BM_BurstOfThousandFrames(benchmark::State &state)
             return;
         }
         wallMs += wall.nsecsElapsed() / 1e6;
-        cpuMs += threadCpuMs() - cpuBefore;
+        cpuMs += StretchProbe::threadCpuMs() - cpuBefore;
         longest = std::max(longest, probe.longestMs());
     }
     state.counters["longest_stretch_ms"] = longest;

@@ -6,8 +6,6 @@
 #include "platform/crypto/Crypto.h"
 #include "support/TestSupport.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,18 +18,6 @@
 
 namespace dunmar::test {
 namespace {
-
-bool pump(const std::function<bool()> &until, qint64 limitMs = 60'000)
-{
-    QElapsedTimer real;
-    real.start();
-    while (!until()) {
-        if (real.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // One peer process; the back end answers it from this test's event loop.
 class Peer
@@ -52,7 +38,7 @@ public:
     ~Peer()
     {
         m_process.closeWriteChannel(); // the end of its commands ends it
-        pump([&] { return m_process.state() == QProcess::NotRunning; }, 20'000);
+        waitFor([&] { return m_process.state() == QProcess::NotRunning; }, 20'000);
         if (m_process.state() != QProcess::NotRunning)
             m_process.kill();
         m_process.waitForFinished(5000);
@@ -69,7 +55,7 @@ public:
 private:
     QByteArray readLine()
     {
-        if (!pump([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }))
+        if (!waitFor([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, 60'000))
             return {};
         return m_process.readLine().trimmed();
     }
@@ -121,7 +107,7 @@ TEST_F(PeerTool, PlainTextsTypingAndUnknownCommands)
     // Typing goes over the realtime channel, one frame to the one recipient.
     const QJsonObject typed = boris->command({{"cmd", "typing"}, {"room", room}, {"to", QJsonArray{anna->account}}});
     EXPECT_TRUE(typed.value("ok").toBool());
-    ASSERT_TRUE(pump([&] { return !backend.realtime->received.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !backend.realtime->received.isEmpty(); }, 30'000));
     EXPECT_EQ(backend.realtime->received[0].account, boris->account);
     EXPECT_EQ(backend.realtime->received[0].frame,
               (QJsonObject{{"type", "typing"}, {"room", room}, {"to", anna->account}}));

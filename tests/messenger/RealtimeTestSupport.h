@@ -5,8 +5,6 @@
 #include "backend/RealtimeRelay.h"
 #include "messenger/Realtime.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -47,17 +45,7 @@ protected:
     }
 
     // Handles real events until the condition holds; virtual time stands still.
-    bool pump(const std::function<bool()> &until, qint64 limitMs = 30'000)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!until()) {
-            if (real.elapsed() > limitMs)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
-        return true;
-    }
+    static bool pump(const std::function<bool()> &until) { return waitFor(until, 30'000); }
 
     // The next wait of the channel's loop, in whole seconds of virtual time.
     int nextWaitSeconds(Realtime &channel)
