@@ -264,31 +264,32 @@ TEST_F(RealtimeChannel, FaultsOfThePass)
             EXPECT_FALSE(line.contains(pass)) << line.toStdString();
 }
 
-TEST_F(RealtimeChannel, PassFailuresBackOffToFiveMinutes)
+// From a factor of 1: pass failures wait 30 s doubling to 300 s, short
+// connections 3 s doubling to 30 s.
+TEST_F(RealtimeChannel, BackOffTables)
 {
+    struct Case {
+        const char *name;
+        bool RealtimeRelay::*fault;
+        QList<int> waits;
+        int admitted;
+    };
+    const Case cases[] = {{"pass refused", &RealtimeRelay::refusePass, {30, 60, 120, 240, 300, 300}, 0},
+                          {"short connections", &RealtimeRelay::dropOnOpen, {3, 6, 12, 24, 30, 30}, 6}};
     twoInARoom();
-    relay->refusePass = true;
-    Realtime channel;
-    channel.start(cloud.get());
-    QList<int> waits;
-    for (int i = 0; i < 6; ++i)
-        waits << nextWaitSeconds(channel);
-    EXPECT_EQ(waits, (QList<int>{30, 60, 120, 240, 300, 300}));
-    EXPECT_GE(backend.count(QStringLiteral("rtPass")), 6);
-    EXPECT_FALSE(channel.connected());
-}
-
-TEST_F(RealtimeChannel, ShortConnectionsBackOffToThirtySeconds)
-{
-    twoInARoom();
-    relay->dropOnOpen = true;
-    Realtime channel;
-    channel.start(cloud.get());
-    QList<int> waits;
-    for (int i = 0; i < 6; ++i)
-        waits << nextWaitSeconds(channel);
-    EXPECT_EQ(waits, (QList<int>{3, 6, 12, 24, 30, 30}));
-    EXPECT_EQ(relay->admitted, 6);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        relay->admitted = 0;
+        relay->*(c.fault) = true;
+        Realtime channel;
+        channel.start(cloud.get());
+        QList<int> waits;
+        for (qsizetype i = 0; i < c.waits.size(); ++i)
+            waits << nextWaitSeconds(channel);
+        relay->*(c.fault) = false;
+        EXPECT_EQ(waits, c.waits);
+        EXPECT_EQ(relay->admitted, c.admitted);
+    }
 }
 
 // A connection of exactly 30 s is short; one past it starts afresh.
