@@ -275,10 +275,11 @@ void Realtime::handle(const QByteArray &bytes)
         const QString id = room.toString();
         m_typing.insert(id, Clock::instance().now().addMSecs(typingMarkMs));
         Q_EMIT typingChanged(id);
-        // Observers hear of the mark's end too.
+        // Observers hear of the mark's end too; a lapsed mark is let go.
         Timer::singleShot(typingMarkMs, this, [this, id] {
-            if (!isTyping(id))
-                Q_EMIT typingChanged(id);
+            if (isTyping(id) || !m_typing.remove(id))
+                return;
+            Q_EMIT typingChanged(id);
         });
     }
     const QJsonValue from = frame->value(QLatin1String("from"));
