@@ -17,6 +17,30 @@ QJsonObject frameOf(const QString &type, const QString &room)
     return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("room"), room}};
 }
 
+// The diagnostics lines and Qt's own messages written while it lives.
+class CapturedLines
+{
+public:
+    CapturedLines()
+    {
+        platform::setLogSink([this](const QString &line) { log << line; });
+        current = this;
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &message) { current->qt << message; });
+    }
+    ~CapturedLines()
+    {
+        qInstallMessageHandler(m_previous);
+        platform::setLogSink({});
+        current = nullptr;
+    }
+    QStringList log, qt;
+
+private:
+    static inline CapturedLines *current = nullptr;
+    QtMessageHandler m_previous;
+};
+
 class RealtimeChannel : public RealtimeFixture
 {
 };
@@ -228,24 +252,17 @@ TEST_F(RealtimeChannel, FaultsOfThePass)
     const Case cases[] = {{"refused pass", &RealtimeRelay::refusePass, false},
                           {"foreign host", &RealtimeRelay::foreignHost, true},
                           {"plain ws", &RealtimeRelay::plainScheme, true}};
-    QStringList lines;
-    platform::setLogSink([&](const QString &line) { lines << line; });
-    // Qt's own messages (the sockets' warnings) must not carry the pass either.
-    static QStringList *qtMessages = nullptr;
-    QStringList qtLines;
-    qtMessages = &qtLines;
-    const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType, const QMessageLogContext &, const QString &message) { qtMessages->append(message); });
+    CapturedLines lines; // the pass must be in neither
     twoInARoom();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        lines.clear();
+        const qsizetype before = lines.log.size();
         relay->*(c.fault) = true;
         Realtime channel;
         channel.start(cloud.get());
         EXPECT_EQ(nextWaitSeconds(channel), 30);
         EXPECT_FALSE(channel.connected());
-        const QStringList refused = lines.filter(QStringLiteral("мгновенная связь: адрес сервера не принят"));
+        const QStringList refused = lines.log.mid(before).filter(QStringLiteral("мгновенная связь: адрес сервера не принят"));
         EXPECT_EQ(refused.size(), c.lineWritten ? 1 : 0);
         if (c.lineWritten) {
             EXPECT_TRUE(refused[0].contains(c.fault == &RealtimeRelay::foreignHost ? "realtime.example.org" : "127.0.0.1"))
@@ -255,11 +272,9 @@ TEST_F(RealtimeChannel, FaultsOfThePass)
         // The next try connects.
         ASSERT_TRUE(opened(channel, me));
     }
-    qInstallMessageHandler(previous);
-    platform::setLogSink({});
     EXPECT_EQ(relay->refused, 0);
     EXPECT_EQ(relay->passes.size(), 5); // two refused addresses, three connections
-    for (const QString &line : lines + qtLines)
+    for (const QString &line : lines.log + lines.qt)
         for (const QString &pass : relay->passes)
             EXPECT_FALSE(line.contains(pass)) << line.toStdString();
 }
@@ -360,8 +375,7 @@ TEST_F(RealtimeChannel, UnusableReplies)
         {{"url", "wss://127.0.0.1:1/rt"}, {"token", 5}},
         {{"url", "wss://[::1/rt"}, {"token", "abc"}},
     };
-    QStringList lines;
-    platform::setLogSink([&](const QString &line) { lines << line; });
+    CapturedLines lines;
     twoInARoom();
     for (const QJsonObject &reply : replies) {
         SCOPED_TRACE(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString());
@@ -372,8 +386,7 @@ TEST_F(RealtimeChannel, UnusableReplies)
         EXPECT_EQ(nextWaitSeconds(channel), 30);
         EXPECT_FALSE(channel.connected());
     }
-    EXPECT_TRUE(lines.filter(QStringLiteral("мгновенная связь")).isEmpty()) << lines.join('\n').toStdString();
-    platform::setLogSink({});
+    EXPECT_TRUE(lines.log.filter(QStringLiteral("мгновенная связь")).isEmpty()) << lines.log.join('\n').toStdString();
 }
 
 TEST(RealtimeAddress, FromTheUrlAndThePass)
