@@ -5,6 +5,7 @@
 #include "support/RandomInput.h"
 
 #include <QJsonDocument>
+#include <QUrlQuery>
 
 namespace dunmar::test {
 namespace {
@@ -72,6 +73,58 @@ TEST_F(RealtimeRandom, MutatedFramesFromTheServer)
     for (const QString &id : typingRooms)
         EXPECT_TRUE(channel.isTyping(id)) << id.toStdString();
     EXPECT_TRUE(channel.connected());
+}
+
+} // namespace
+} // namespace dunmar::test
+
+namespace dunmar::test {
+namespace {
+
+// Seeded random passes: an address is built only as wss to an allowed host,
+// with the port and path of "url" and the one query item "t", the pass itself.
+TEST(RealtimeRandomPass, AddressesFromMutatedUrls)
+{
+    const QStringList valid{QStringLiteral("wss://rt.dunmar.app/rt"), QStringLiteral("wss://rt2.dunmar.app:8443/a/b?x=1"),
+                            QStringLiteral("wss://127.0.0.1:4433/rt")};
+    for (const QString &url : valid)
+        ASSERT_TRUE(Realtime::socketAddress(QUrl(url), QStringLiteral("p"), true)) << url.toStdString();
+    Mutator mutator(1305);
+    ReachCount reach;
+    for (int i = 0; i < 600; ++i) {
+        QString text = valid[mutator.below(int(valid.size()))];
+        switch (mutator.below(4)) {
+        case 0:
+            text = QString::fromUtf8(mutator.mutateBytes(text.toUtf8()));
+            break;
+        case 1:
+            text.insert(mutator.below(int(text.size())), mutator.randomString(6));
+            break;
+        case 2:
+            text = text.toUpper();
+            break;
+        default:
+            break;
+        }
+        const QString pass = mutator.chance(20) ? mutator.hostileString() : mutator.randomString(32);
+        const bool loopback = mutator.chance(50);
+        const QUrl url(text, QUrl::StrictMode);
+        const auto address = Realtime::socketAddress(url, pass, loopback);
+        reach.count(address.has_value());
+        if (!address)
+            continue;
+        EXPECT_EQ(address->scheme(), QStringLiteral("wss"));
+        const QString host = address->host();
+        EXPECT_TRUE(Realtime::allowedHosts().contains(host) || (loopback && host == QStringLiteral("127.0.0.1")))
+            << host.toStdString();
+        EXPECT_EQ(address->port(), url.port());
+        EXPECT_EQ(address->path(), url.path());
+        const QUrlQuery query(*address);
+        EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("t"), QUrl::FullyDecoded), pass);
+    }
+    EXPECT_EQ(reach.tried, 600);
+    EXPECT_TRUE(reach.atLeast(30)) << reach.reached << " of " << reach.tried;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "platform/Log.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QUrlQuery>
@@ -224,6 +225,30 @@ TEST_F(RealtimeChannel, UnreadableFramesAreSkipped)
     EXPECT_EQ(frames[2], frameOf(QStringLiteral("last"), room));
     EXPECT_FALSE(channel.isTyping(QString()));
     EXPECT_TRUE(channel.connected());
+}
+
+// A burst is handled a slice at a time: other events run before its end.
+TEST_F(RealtimeChannel, ABurstLeavesRoomForOtherWork)
+{
+    twoInARoom();
+    Realtime channel;
+    int handled = 0;
+    int handledWhenOtherWorkRan = -1;
+    channel.setListener(QStringLiteral("chat-home"), [&](const QJsonObject &) {
+        if (++handled == 1)
+            QMetaObject::invokeMethod(&channel, [&] { handledWhenOtherWorkRan = handled; }, Qt::QueuedConnection);
+        QElapsedTimer busy; // a listener that takes its time
+        busy.start();
+        while (busy.elapsed() < 2) {
+        }
+    });
+    channel.start(cloud.get());
+    ASSERT_TRUE(opened(channel, me));
+    for (int i = 0; i < 20; ++i)
+        relay->push(me, frameOf(QStringLiteral("chat"), room));
+    ASSERT_TRUE(pump([&] { return handled == 20; }));
+    EXPECT_GE(handledWhenOtherWorkRan, 1);
+    EXPECT_LT(handledWhenOtherWorkRan, 20);
 }
 
 TEST_F(RealtimeChannel, ADroppedSocketReconnects)
