@@ -36,7 +36,12 @@ Realtime::Realtime(QObject *parent) : QObject(parent), m_wait(new Timer(this))
     m_wait->setSingleShot(true);
 }
 
-Realtime::~Realtime() = default;
+Realtime::~Realtime()
+{
+    // A socket closing as it goes must not reach the half-destroyed channel.
+    for (QWebSocket *socket : findChildren<QWebSocket *>(Qt::FindDirectChildrenOnly))
+        socket->disconnect(this);
+}
 
 Realtime *Realtime::shared()
 {
