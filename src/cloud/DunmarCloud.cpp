@@ -186,15 +186,21 @@ const QSet<QString> &DunmarCloud::webHosts()
     return hosts;
 }
 
-QSslConfiguration DunmarCloud::transportSsl() const
+bool DunmarCloud::usesTestAuthority() const
 {
-    const QByteArray caPath = qgetenv("DUNMAR_CLOUD_CA");
-    if (caPath.isEmpty())
-        return m_ssl;
+    if (qgetenv("DUNMAR_CLOUD_CA").isEmpty())
+        return false;
     const QString host = rootURL().host();
     const QHostAddress address(host);
-    if (host != QLatin1String("localhost") && (address.isNull() || !address.isLoopback()))
+    return host == QLatin1String("localhost") || (!address.isNull() && address.isLoopback());
+}
+
+QSslConfiguration DunmarCloud::transportSsl() const
+{
+    if (!usesTestAuthority())
         return m_ssl;
+    const QByteArray caPath = qgetenv("DUNMAR_CLOUD_CA");
+    const QString host = rootURL().host();
     static QList<QSslCertificate> extra;
     static bool loaded = false;
     if (!loaded) {

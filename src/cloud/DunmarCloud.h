@@ -91,6 +91,9 @@ public:
     // authority named by DUNMAR_CLOUD_CA (a PEM file) when the root URL is a
     // loopback host (a back end run for tests on this machine).
     QSslConfiguration transportSsl() const;
+    // DUNMAR_CLOUD_CA is set and the root URL is a loopback host: the only
+    // case in which a test authority and a loopback server are trusted.
+    bool usesTestAuthority() const;
     qint64 requestTimeoutMs = 150'000;  // per try
     qint64 uploadTimeoutMs = 300'000;
     qint64 maxReplyBytes = 8 << 20;     // larger replies are dropped

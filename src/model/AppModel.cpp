@@ -12,6 +12,7 @@
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"
+#include "messenger/Realtime.h"
 #include "model/PhoneSettings.h"
 #include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
@@ -143,6 +144,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    // A frame's sender gets its profile card fetched.
+    Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
     wireProfile();
     wireTeam();
     joinSync();

@@ -9,6 +9,7 @@
 #include "meetings/MeetingStore.h"
 #include "meetings/PlanMirror.h"
 #include "meetings/PlanTaskFollow.h"
+#include "messenger/Realtime.h"
 #include "model/PhoneSettings.h"
 #include "llm/TrainingOptIn.h"
 #include "cloud/TrainingQueue.h"
@@ -140,6 +141,8 @@ void AppModel::sceneBecameActive(bool fromBackground)
     const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
     suite->setValue(kEntries, entries);
     importInbox();
+    // Only the first start runs the channel's loop; later ones hand it the client.
+    Realtime::shared()->start(m_cloud);
     // From the third entry, until answered, the training question comes up
     // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
     // voice flow) joins here.

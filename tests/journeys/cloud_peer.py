@@ -1,8 +1,11 @@
 """Another person on the journey's test back end: journey_cloud_peer (its own client
 and keys) registers, takes a name, a nickname, a card and a break, and with stay keeps
-asking the back end so that it shows as online. Stopped with the session."""
+asking the back end so that it shows as online. Stopped with the session.
+start_chat_peer gives one that also takes chat commands (ChatPeer)."""
 
+import json
 import os
+import select
 import subprocess
 
 import dunmar_journey as dj
@@ -23,3 +26,76 @@ def start_peer(s, backend, stay=True, **options):
     line = p.stdout.readline().decode().strip()
     dj.check(line.startswith("account "), "the peer gave no account: %r (exit %r)" % (line, p.poll()))
     return line.split(" ", 1)[1], p
+
+
+class ChatPeer:
+    """A peer started with --chat: each method sends one JSON command line on the
+    peer's stdin and reads its one JSON answer line (tools/CloudPeerChat.h)."""
+
+    def __init__(self, account, process):
+        self.account = account
+        self.process = process
+
+    def command(self, cmd, timeout=60, **fields):
+        """The answer to one command; a failed one fails the journey unless asked
+        for with check=False."""
+        must = fields.pop("check", True)
+        line = json.dumps(dict(fields, cmd=cmd), ensure_ascii=False) + "\n"
+        self.process.stdin.write(line.encode())
+        self.process.stdin.flush()
+        ready, _, _ = select.select([self.process.stdout], [], [], dj.deadline(timeout))
+        dj.check(ready, "the peer did not answer %r in time" % cmd)
+        text = self.process.stdout.readline().decode()
+        dj.check(text, "the peer ended during %r (exit %r)" % (cmd, self.process.poll()))
+        answer = json.loads(text)
+        if must:
+            dj.check(answer.get("ok"), "the peer's %r failed: %r" % (cmd, answer))
+        return answer
+
+    def open_room(self, nick):
+        """The id of the direct room with the account of that nickname."""
+        return self.command("openRoom", nick=nick)["room"]
+
+    def publish_key(self):
+        self.command("publish")
+
+    def send(self, room, text, check=True):
+        """A text sealed for the room's readers; returns the answer ("id", "text": the envelope)."""
+        return self.command("send", room=room, text=text, check=check)
+
+    def send_plain(self, room, text):
+        """A text sent as it is, as a peer without a published key does."""
+        return self.command("sendPlain", room=room, text=text)
+
+    def typing(self, room, to):
+        """A typing frame to each account of `to` over the realtime channel."""
+        self.command("typing", room=room, to=list(to))
+
+    def new_key(self):
+        """A new vault key, so a new chat identity, published."""
+        self.command("newKey")
+
+    def safety_code(self, room, account):
+        """(the eight emoji, the twelve digits) of the peer and `account`."""
+        answer = self.command("safety", room=room, account=account)
+        return answer["emoji"], answer["digits"]
+
+    def read_last(self, room):
+        """The room's last message as the peer opens it: {"id", "sender", "text", "sealed"}."""
+        return self.command("read", room=room)
+
+
+def start_chat_peer(s, backend, **options):
+    """A peer that registers with the options of start_peer, then takes chat
+    commands until the session ends; returns a ChatPeer."""
+    args = [os.environ["DUNMAR_CLOUD_PEER"], "--url", backend.url, "--chat"]
+    for key, value in options.items():
+        args += ["--" + key.replace("_", "-"), str(value)]
+    log = open(os.path.join(s.root, "peer-%d.log" % len(s._helpers)), "wb")
+    p = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=log,
+                         env=dict(os.environ, **backend.program_env()), start_new_session=True)
+    s._helpers.append(("peer", p))
+    ready, _, _ = select.select([p.stdout], [], [], dj.deadline(60))
+    line = p.stdout.readline().decode().strip() if ready else ""
+    dj.check(line.startswith("account "), "the peer gave no account: %r (exit %r)" % (line, p.poll()))
+    return ChatPeer(line.split(" ", 1)[1], p)

@@ -6,6 +6,7 @@
 #include "tasks/TaskStore.h"
 #include "model/PhoneSettings.h"
 #include "model/Streak.h"
+#include "messenger/Realtime.h"
 #include "platform/Keychain.h"
 #include "speech/SpeechModels.h"
 #include "InstalledFixtureModel.h"
@@ -167,6 +168,16 @@ TEST_F(ServicesTest, EveryActivationIsCounted)
     model->sceneBecameActive(false); // not due, still counted
     model->sceneBecameActive(true);
     EXPECT_EQ(settings->intValue("entries"), 3);
+}
+
+// Every activation hands the realtime channel the model's client.
+TEST_F(ServicesTest, ActivationStartsTheRealtimeChannel)
+{
+    model->sceneBecameActive(false);
+    EXPECT_EQ(Realtime::shared()->cloud(), model->cloud());
+    Realtime::shared()->start(nullptr);
+    model->sceneBecameActive(false); // not due for a refresh, still handed over
+    EXPECT_EQ(Realtime::shared()->cloud(), model->cloud());
 }
 
 TEST_F(ServicesTest, TheTrainingQuestionFromTheThirdEntryUntilAnswered)

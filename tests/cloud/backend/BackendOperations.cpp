@@ -352,6 +352,8 @@ void TestBackend::installChatOperations()
             if (c.body.contains(QLatin1String(key)))
                 message.insert(QLatin1String(key), c.body.value(QLatin1String(key)));
         roomMessages[room].append(message);
+        if (onRoomEvent)
+            onRoomEvent(room, c.account, obj({{"type", "chat"}, {"room", room}, {"from", c.account}}));
         return BackendReply::ok(obj({{"message", message}}));
     });
     handle(QStringLiteral("chatHistory"), A::Account, [this, memberOf](const BackendCall &c) {
@@ -380,6 +382,10 @@ void TestBackend::installChatOperations()
                 reactions.remove(c.account);
             m.insert(QStringLiteral("reactions"), reactions);
             messages[i] = m;
+            if (onRoomEvent)
+                onRoomEvent(text(c, "room"), c.account,
+                            obj({{"type", "chatReact"}, {"room", text(c, "room")}, {"id", text(c, "id")},
+                                 {"reactions", reactions}}));
             return BackendReply::ok(obj({{"reactions", reactions}}));
         }
         return BackendReply::error(404, QStringLiteral("no_message"), QStringLiteral("Сообщение не найдено"));
@@ -390,6 +396,9 @@ void TestBackend::installChatOperations()
             if (messages[i].toObject().value(QLatin1String("id")).toString() == text(c, "id")
                 && messages[i].toObject().value(QLatin1String("sender")).toString() == c.account) {
                 messages.removeAt(i);
+                if (onRoomEvent)
+                    onRoomEvent(text(c, "room"), c.account,
+                                obj({{"type", "chatDelete"}, {"room", text(c, "room")}, {"id", text(c, "id")}}));
                 break;
             }
         return BackendReply::ok();

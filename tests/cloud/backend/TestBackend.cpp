@@ -1,5 +1,7 @@
 #include "backend/TestBackend.h"
 
+#include "backend/RealtimeRelay.h"
+
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 
@@ -38,6 +40,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installOperations();
     installBoardOperations(*this);
     installShareOperations();
+    realtime = installRealtimeRelay(*this);
 }
 
 TestBackend::~TestBackend()

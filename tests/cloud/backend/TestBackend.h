@@ -24,6 +24,8 @@ class QHttpServerResponder;
 
 namespace dunmar::test {
 
+class RealtimeRelay;
+
 // One envelope request as a handler sees it, after its signature was checked.
 struct BackendCall {
     QString op;
@@ -67,6 +69,7 @@ public:
     QUrl url() const;                                // the envelope's root URL
     QSslConfiguration clientConfiguration() const;   // trusts the test authority
     QByteArray authorityPem() const;                 // the test authority, for another process
+    const TestCertificates &certificates() const { return m_certificates; }
 
     void handle(const QString &op, Access access, Handler handler);
 
@@ -119,6 +122,9 @@ public:
     QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
     QMap<QString, QString> inviteCodes;      // code -> inviting account
     QMap<QString, QString> acceptedInvites;  // code -> accepting account
+    // The realtime server ("rtPass") and what the chat operations tell it.
+    RealtimeRelay *realtime = nullptr;
+    std::function<void(const QString &room, const QString &from, const QJsonObject &frame)> onRoomEvent;
     // The feature map every account state carries; tests set "nick" and others.
     QJsonObject features{{QStringLiteral("push"), true}, {QStringLiteral("voip"), false}};
     QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts

@@ -5,11 +5,16 @@
 //
 //   journey_cloud_peer --url <root> [--name N] [--nick n] [--status s]
 //                      [--about a] [--hours "<days> <start> <end> <zone>"]
-//                      [--break-minutes m] [--team code] [--stay]
+//                      [--break-minutes m] [--team code] [--stay] [--chat]
 //
 // --hours: days as weekday numbers (1 = Sunday) joined by ",", start and end
 // in minutes after midnight, a zone identifier. --team joins the team of that
-// code after the name is set.
+// code after the name is set. --chat (implies --stay) then reads one JSON
+// command a line on its stdin and answers each with one JSON line on its
+// stdout (CloudPeerChat.h), until its stdin ends.
+#include "CloudPeerChat.h"
+
+#include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
@@ -17,11 +22,17 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <deque>
+
+#include <unistd.h>
 
 namespace {
 
@@ -96,6 +107,63 @@ QCoro::Task<int> run(DunmarCloud &cloud, const QCommandLineParser &args)
     co_return 0;
 }
 
+// One command at a time, in the order the lines came.
+class CommandLines : public QObject
+{
+public:
+    explicit CommandLines(PeerChat &chat) : m_chat(chat), m_notifier(STDIN_FILENO, QSocketNotifier::Read)
+    {
+        connect(&m_notifier, &QSocketNotifier::activated, this, &CommandLines::readLines);
+    }
+
+private:
+    void readLines()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            m_notifier.setEnabled(false);
+            m_ended = true;
+            if (!m_busy)
+                QCoreApplication::quit();
+            return;
+        }
+        m_partial.append(buffer, got);
+        qsizetype end;
+        while ((end = m_partial.indexOf('\n')) >= 0) {
+            m_pending.push_back(m_partial.left(end));
+            m_partial.remove(0, end + 1);
+        }
+        next();
+    }
+    void next()
+    {
+        if (m_busy)
+            return;
+        if (m_pending.empty()) {
+            if (m_ended)
+                QCoreApplication::quit();
+            return;
+        }
+        const QByteArray line = m_pending.front();
+        m_pending.pop_front();
+        m_busy = true;
+        QCoro::connect(m_chat.run(QJsonDocument::fromJson(line).object()), this, [this](const QJsonObject &answer) {
+            std::printf("%s\n", QJsonDocument(answer).toJson(QJsonDocument::Compact).constData());
+            std::fflush(stdout);
+            m_busy = false;
+            next();
+        });
+    }
+
+    PeerChat &m_chat;
+    QSocketNotifier m_notifier;
+    QByteArray m_partial;
+    std::deque<QByteArray> m_pending;
+    bool m_busy = false;
+    bool m_ended = false;
+};
+
 void quitOnSignal(int)
 {
     QCoreApplication::quit();
@@ -115,18 +183,24 @@ int main(int argc, char *argv[])
                        {QStringLiteral("hours"), QStringLiteral("Work hours."), QStringLiteral("hours")},
                        {QStringLiteral("break-minutes"), QStringLiteral("A coffee break."), QStringLiteral("minutes")},
                        {QStringLiteral("team"), QStringLiteral("A team's code to join."), QStringLiteral("code")},
-                       {QStringLiteral("stay"), QStringLiteral("Keep asking until stopped.")}});
+                       {QStringLiteral("stay"), QStringLiteral("Keep asking until stopped.")},
+                       {QStringLiteral("chat"), QStringLiteral("Chat commands on stdin, one JSON object a line.")}});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("url"))) {
         std::fputs("cloud peer: --url is required\n", stderr);
         return 2;
     }
 
+    // Everything the chat core keeps goes to a home of the peer's own.
     QTemporaryDir folder;
+    qputenv("DUNMAR_HOME", QFile::encodeName(folder.path()));
     dunmar::SettingsSuite settings(QStringLiteral("peer"), folder.filePath(QStringLiteral("peer.json")));
     settings.setValue(DunmarCloud::rootUrlKey, parser.value(QStringLiteral("url")));
     dunmar::MemoryKeychain keys;
     DunmarCloud cloud(&settings, &keys);
+    dunmar::DataVault vault(&settings, &keys);
+    PeerChat chat(cloud, settings, vault);
+    std::unique_ptr<CommandLines> commands;
 
     std::signal(SIGTERM, quitOnSignal);
     std::signal(SIGINT, quitOnSignal);
@@ -135,13 +209,17 @@ int main(int argc, char *argv[])
     keepAlive.setInterval(20'000);
     QObject::connect(&keepAlive, &QTimer::timeout, &cloud, [&cloud] { cloud.refreshAccount(); });
     QTimer::singleShot(0, &app, [&] {
-        [](DunmarCloud &cloud, const QCommandLineParser &parser, int &code, QTimer &keepAlive) -> QCoro::Task<> {
+        [](DunmarCloud &cloud, const QCommandLineParser &parser, int &code, QTimer &keepAlive, PeerChat &chat,
+           std::unique_ptr<CommandLines> &commands) -> QCoro::Task<> {
             code = co_await run(cloud, parser);
-            if (code == 0 && parser.isSet(QStringLiteral("stay")))
+            const bool chatting = parser.isSet(QStringLiteral("chat"));
+            if (code == 0 && (chatting || parser.isSet(QStringLiteral("stay"))))
                 keepAlive.start();
             else
                 QCoreApplication::exit(code);
-        }(cloud, parser, code, keepAlive);
+            if (code == 0 && chatting)
+                commands = std::make_unique<CommandLines>(chat);
+        }(cloud, parser, code, keepAlive, chat, commands);
     });
     const int exited = app.exec();
     return code ? code : exited;

@@ -1,0 +1,181 @@
+#include "CloudPeerChat.h"
+
+#include "cloud/DataVault.h"
+#include "cloud/DunmarCloud.h"
+#include "messenger/ChatCrypto.h"
+#include "messenger/ChatKeyDirectory.h"
+#include "messenger/ChatOpening.h"
+#include "messenger/Realtime.h"
+#include "messenger/SafetyCode.h"
+#include "platform/Clock.h"
+#include "platform/crypto/Crypto.h"
+
+#include <QJsonArray>
+#include <QTimer>
+
+#include <qcorosignal.h>
+
+using namespace dunmar;
+
+namespace {
+
+QJsonObject failed(const QString &what)
+{
+    return QJsonObject{{QStringLiteral("ok"), false}, {QStringLiteral("error"), what}};
+}
+
+QJsonObject done(QJsonObject fields = {})
+{
+    fields.insert(QStringLiteral("ok"), true);
+    return fields;
+}
+
+QString kindName(ChatRoomKeys::Kind kind)
+{
+    switch (kind) {
+    case ChatRoomKeys::Kind::Keys:
+        return QStringLiteral("keys");
+    case ChatRoomKeys::Kind::Changed:
+        return QStringLiteral("changed");
+    case ChatRoomKeys::Kind::Missing:
+        return QStringLiteral("missing");
+    case ChatRoomKeys::Kind::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+} // namespace
+
+PeerChat::PeerChat(DunmarCloud &cloud, SettingsSuite &settings, DataVault &vault)
+    : m_cloud(cloud), m_settings(settings), m_vault(vault), m_realtime(new Realtime(this))
+{
+    ChatKeyDirectory::shared()->setVault(&m_vault);
+    setChatOpeningSources(&m_vault, &m_settings);
+}
+
+QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
+{
+    const QString cmd = command.value(QLatin1String("cmd")).toString();
+    const QString room = command.value(QLatin1String("room")).toString();
+    if (cmd == QLatin1String("publish")) {
+        co_await m_vault.refresh(m_cloud);
+        co_await ChatKeyDirectory::shared()->publishOwnKey(&m_cloud);
+        co_return done();
+    }
+    if (cmd == QLatin1String("send") || cmd == QLatin1String("sendPlain"))
+        co_return co_await send(room, command.value(QLatin1String("text")).toString(), cmd == QLatin1String("send"));
+    if (cmd == QLatin1String("typing")) {
+        QStringList to;
+        for (const QJsonValue &v : command.value(QLatin1String("to")).toArray())
+            to << v.toString();
+        co_return co_await typing(room, to);
+    }
+    if (cmd == QLatin1String("newKey")) {
+        co_await m_vault.resetKey(m_cloud);
+        if (!m_vault.hasKey())
+            co_return failed(QStringLiteral("vault"));
+        resetChatCrypto();
+        ChatKeyDirectory::shared()->reset();
+        co_await ChatKeyDirectory::shared()->publishOwnKey(&m_cloud);
+        co_return done();
+    }
+    if (cmd == QLatin1String("openRoom")) {
+        const auto opened = co_await m_cloud.nickChat(command.value(QLatin1String("nick")).toString());
+        if (!opened.first)
+            co_return failed(opened.second.value_or(QStringLiteral("nickChat")));
+        co_return done({{QStringLiteral("room"), opened.first->id}});
+    }
+    if (cmd == QLatin1String("safety"))
+        co_return co_await safety(room, command.value(QLatin1String("account")).toString());
+    if (cmd == QLatin1String("read"))
+        co_return co_await read(room);
+    co_return failed(QStringLiteral("unknown command"));
+}
+
+QCoro::Task<QStringList> PeerChat::readers(QString room)
+{
+    const auto list = co_await m_cloud.chatRooms();
+    if (!list)
+        co_return {};
+    for (const cloud::ChatRoom &r : list->rooms) {
+        if (r.id != room)
+            continue;
+        QStringList team;
+        if (r.kind == QLatin1String("team"))
+            for (const cloud::Member &m : co_await m_cloud.teamMembers())
+                team << m.id;
+        co_return chatRoomReaders(r, team, list->me);
+    }
+    co_return {};
+}
+
+QCoro::Task<QJsonObject> PeerChat::send(QString room, QString text, bool sealed)
+{
+    QString body = text;
+    if (sealed) {
+        const QString me = m_cloud.accountText();
+        const QStringList readers = co_await this->readers(room);
+        if (readers.isEmpty())
+            co_return failed(QStringLiteral("no room"));
+        const ChatRoomKeys keys = co_await chatRoomKeys(room, readers, &m_cloud);
+        if (keys.kind != ChatRoomKeys::Kind::Keys)
+            co_return failed(kindName(keys.kind));
+        const auto identity = m_vault.chatIdentity();
+        const auto envelope = identity ? ChatCrypto::sealChatMessage(text, std::nullopt, std::nullopt, {}, room, me,
+                                                                     keys.keys, *identity)
+                                       : std::nullopt;
+        if (!envelope)
+            co_return failed(QStringLiteral("seal"));
+        markRoomEncrypted(room, Clock::instance().now());
+        body = *envelope;
+    }
+    const auto message = co_await m_cloud.chatSend(room, body);
+    if (!message)
+        co_return failed(QStringLiteral("send"));
+    co_return done({{QStringLiteral("id"), message->id}, {QStringLiteral("text"), message->text}});
+}
+
+QCoro::Task<QJsonObject> PeerChat::typing(QString room, QStringList to)
+{
+    m_realtime->start(&m_cloud);
+    if (!m_realtime->isOpen()) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(60'000);
+        QObject::connect(&limit, &QTimer::timeout, m_realtime, &Realtime::opened);
+        co_await qCoro(m_realtime, &Realtime::opened);
+        if (!m_realtime->isOpen())
+            co_return failed(QStringLiteral("realtime"));
+    }
+    m_realtime->sendTyping(room, to);
+    co_return done();
+}
+
+QCoro::Task<QJsonObject> PeerChat::safety(QString room, QString account)
+{
+    const ChatRoomKeys keys = co_await chatRoomKeys(room, co_await readers(room), &m_cloud);
+    if (keys.kind != ChatRoomKeys::Kind::Keys || !keys.keys.contains(account))
+        co_return failed(kindName(keys.kind));
+    const auto identity = m_vault.chatIdentity();
+    const auto own = identity ? crypto::x25519::publicKey(*identity) : std::nullopt;
+    if (!own)
+        co_return failed(QStringLiteral("identity"));
+    const SafetyCode::Code code = SafetyCode::compute(*own, QByteArray::fromBase64(keys.keys.value(account).toLatin1()));
+    co_return done({{QStringLiteral("emoji"), QJsonArray::fromStringList(code.icons)},
+                    {QStringLiteral("digits"), code.digits}});
+}
+
+QCoro::Task<QJsonObject> PeerChat::read(QString room)
+{
+    const auto history = co_await m_cloud.chatHistory(room);
+    if (!history)
+        co_return failed(QStringLiteral("history"));
+    if (history->isEmpty())
+        co_return failed(QStringLiteral("empty"));
+    const cloud::ChatMessage shown = decryptChatMessage(history->last(), room, m_cloud.accountText(), true);
+    co_return done({{QStringLiteral("id"), shown.id},
+                    {QStringLiteral("sender"), shown.sender},
+                    {QStringLiteral("text"), shown.text},
+                    {QStringLiteral("sealed"), shown.sealed}});
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <qcorotask.h>
+
+namespace dunmar {
+class DataVault;
+class DunmarCloud;
+class Realtime;
+class SettingsSuite;
+} // namespace dunmar
+
+// The peer's chat commands, each one JSON object in and one out, over the
+// same chat core the program uses:
+//   {"cmd": "openRoom", "nick"}                        the direct room with that nickname's account: {"room"}
+//   {"cmd": "publish"}                                 publishes its chat key
+//   {"cmd": "send", "room", "text"}                    sealed for the room's readers
+//   {"cmd": "sendPlain", "room", "text"}               as it is, as a peer without a key
+//   {"cmd": "typing", "room", "to": [accounts]}        over the realtime channel
+//   {"cmd": "newKey"}                                  a new vault key, so a new identity, published
+//   {"cmd": "safety", "room", "account"}               {"emoji": [8], "digits": "<12>"}
+//   {"cmd": "read", "room"}                            the room's last message opened: {"id", "sender", "text", "sealed"}
+// Answers carry "ok"; a failed one "error" with what failed.
+class PeerChat : public QObject
+{
+public:
+    PeerChat(dunmar::DunmarCloud &cloud, dunmar::SettingsSuite &settings, dunmar::DataVault &vault);
+    QCoro::Task<QJsonObject> run(QJsonObject command);
+
+private:
+    QCoro::Task<QJsonObject> send(QString room, QString text, bool sealed);
+    QCoro::Task<QJsonObject> typing(QString room, QStringList to);
+    QCoro::Task<QJsonObject> safety(QString room, QString account);
+    QCoro::Task<QJsonObject> read(QString room);
+    QCoro::Task<QStringList> readers(QString room);
+
+    dunmar::DunmarCloud &m_cloud;
+    dunmar::SettingsSuite &m_settings;
+    dunmar::DataVault &m_vault;
+    dunmar::Realtime *m_realtime;
+};
