@@ -40,6 +40,8 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);
 std::optional<QDateTime> chatEncryptedSince(const QString &room);
+// "chatE2E.<room>": the room has carried end-to-end messages.
+bool isRoomEncrypted(const QString &room);
 void applyChatExtras(const QMap<QString, QString> &extra, cloud::ChatMessage &message);
 // Forgets every key, memo and guard of the run and wipes the chat cache.
 void resetChatCrypto();

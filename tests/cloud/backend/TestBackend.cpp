@@ -38,6 +38,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installOperations();
     installBoardOperations(*this);
     installShareOperations();
+    installChatKeyOperations(*this);
 }
 
 TestBackend::~TestBackend()
