@@ -112,8 +112,9 @@ QCoro::Task<std::optional<QByteArray>> ChatCache::readItem(QString item)
     const auto location = co_await locate(item);
     if (!location)
         co_return std::nullopt;
+    const Location where = *location;
     QFuture<std::optional<QByteArray>> reading =
-        QtConcurrent::run([path = location->path, key = location->key] { return readSealed(path, key); });
+        QtConcurrent::run([where] { return readSealed(where.path, where.key); });
     co_await reading;
     co_return reading.result();
 }
@@ -122,7 +123,8 @@ QCoro::Task<std::optional<cloud::ChatRoomList>> ChatCache::loadCachedRooms()
 {
     QPointer<ChatCache> self(this);
     const quint64 generation = m_generation;
-    const auto plain = co_await readItem(QStringLiteral("rooms"));
+    const QString item = QStringLiteral("rooms");
+    const auto plain = co_await readItem(item);
     if (!self || generation != m_generation || !plain)
         co_return std::nullopt;
     co_return chatcache::decodeRooms(*plain);
@@ -137,11 +139,13 @@ void ChatCache::saveCachedRooms(const cloud::ChatRoomList &list)
         [](QPointer<ChatCache> self, QByteArray plain, quint64 generation) -> QCoro::Task<> {
             if (!self)
                 co_return;
-            const auto location = co_await self->locate(QStringLiteral("rooms"));
+            const QString item = QStringLiteral("rooms");
+            const auto location = co_await self->locate(item);
             if (!self || !location || generation != self->m_generation)
                 co_return;
-            co_await QtConcurrent::run(
-                [location = *location, plain] { writeSealed(location.path, location.key, plain); });
+            const Location where = *location;
+            QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealed(where.path, where.key, plain); });
+            co_await writing;
         }(self, plain, generation),
         this, [] {});
 }
@@ -164,7 +168,8 @@ QCoro::Task<std::optional<QList<cloud::ChatMessage>>> ChatCache::loadCachedMessa
     promise->start();
     m_loads.insert(room, load);
 
-    const auto plain = co_await readItem(roomItem(room));
+    const QString item = roomItem(room);
+    const auto plain = co_await readItem(item);
     std::optional<Messages> read;
     if (plain)
         read = chatcache::decodeMessages(*plain);
@@ -254,10 +259,12 @@ QCoro::Task<> ChatCache::writeLater(QString item, std::function<QByteArray()> en
     if (!self || !location || ticket->cancelled || generation != m_generation)
         co_return;
     const QByteArray plain = encode();
-    co_await QtConcurrent::run([location = *location, plain] { writeSealed(location.path, location.key, plain); });
+    const Location where = *location;
+    QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealed(where.path, where.key, plain); });
+    co_await writing;
 }
 
-void ChatCache::clearChatCache()
+void ChatCache::forgetMemory()
 {
     ++m_generation;
     m_messages.clear();
@@ -265,6 +272,11 @@ void ChatCache::clearChatCache()
     for (const auto &ticket : std::as_const(m_saves))
         ticket->cancelled = true;
     m_saves.clear();
+}
+
+void ChatCache::clearChatCache()
+{
+    forgetMemory();
     ChatRoomsSnapshot::shared()->clear();
     QDir(folder()).removeRecursively();
 }

@@ -55,6 +55,10 @@ public:
     // room list snapshot and removes the folder.
     void clearChatCache();
 
+    // Memory copies and pending saves go, the files stay: what a new run
+    // starts from (tests of what a restart keeps).
+    void forgetMemory();
+
     // The hex of the first 16 bytes of SHA-256 of "<account>|<item>", ".bin".
     static QString fileName(const QString &account, const QString &item);
     static QString folder(); // "dunmar-chat" in the cache folder

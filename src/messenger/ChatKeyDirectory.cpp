@@ -146,7 +146,8 @@ QCoro::Task<> ChatKeyDirectory::publishOwnKey(DunmarCloud *cloud)
         co_return;
     QJsonObject body;
     body.insert(QStringLiteral("pub"), pubText);
-    const auto result = co_await cloud->call(QStringLiteral("chatKeySet"), body);
+    const QString op = QStringLiteral("chatKeySet");
+    const auto result = co_await cloud->call(op, body);
     if (self && result.status == 200 && result.reply)
         m_published = marker;
 }
@@ -184,7 +185,8 @@ QCoro::Task<ChatRoomKeys> ChatKeyDirectory::roomKeys(QString room, QStringList r
         co_return failed;
     QJsonObject body;
     body.insert(QStringLiteral("room"), room);
-    const auto result = co_await cloud->call(QStringLiteral("chatKeys"), body);
+    const QString op = QStringLiteral("chatKeys");
+    const auto result = co_await cloud->call(op, body);
     if (!self || result.status != 200 || !result.reply || result.reply->isEmpty())
         co_return failed;
     const QJsonValue keysValue = result.reply->value(QLatin1String("keys"));

@@ -93,6 +93,27 @@ void saveGuard(const QString &room)
         ChatCache::shared()->saveItem(ChatReplayGuard::itemName(room), guard.toBytes());
 }
 
+struct PendingEnvelope {
+    QString key, text, sender;
+};
+
+struct OpenedBatch {
+    QList<std::pair<QString, ChatCrypto::Core>> opened;
+    ChatCrypto::WrapKeys wrapKeys;
+};
+
+// On a worker: the envelopes that open, against a copy of the wrap keys.
+OpenedBatch openBatch(const QList<PendingEnvelope> &pending, const QString &room, const QString &me,
+                      const QByteArray &identity, ChatCrypto::WrapKeys wrapKeys)
+{
+    OpenedBatch batch;
+    for (const PendingEnvelope &p : pending)
+        if (auto core = ChatCrypto::openChatEnvelope(p.text, room, p.sender, me, identity, wrapKeys))
+            batch.opened.append({p.key, std::move(*core)});
+    batch.wrapKeys = std::move(wrapKeys);
+    return batch;
+}
+
 } // namespace
 
 ChatCrypto::Opened openChatText(const QString &text, const QString &room, const QString &sender, const QString &me)
@@ -207,7 +228,8 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
     const quint64 generation = state().generation;
     // The guard of the room as the last run left it, before anything shows.
     if (!guardOf(room).loaded) {
-        const auto stored = co_await ChatCache::shared()->loadItem(ChatReplayGuard::itemName(room));
+        const QString item = ChatReplayGuard::itemName(room);
+        const auto stored = co_await ChatCache::shared()->loadItem(item);
         if (generation != state().generation)
             co_return {};
         ChatReplayGuard &guard = guardOf(room);
@@ -219,10 +241,7 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
     }
 
     std::optional<QDateTime> earliest;
-    struct Pending {
-        QString key, text, sender;
-    };
-    QList<Pending> pending;
+    QList<PendingEnvelope> pending;
     for (const cloud::ChatMessage &m : messages) {
         if (!ChatCrypto::isEnvelope(m.text))
             continue;
@@ -239,23 +258,14 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
 
     const auto identity = vault()->chatIdentity();
     if (pending.size() >= 3 && identity) {
-        struct Batch {
-            QList<std::pair<QString, ChatCrypto::Core>> opened;
-            ChatCrypto::WrapKeys wrapKeys;
-        };
-        QFuture<Batch> work = QtConcurrent::run(
-            [pending, room, me, identity = *identity, wrapKeys = state().wrapKeys]() mutable {
-                Batch batch;
-                batch.wrapKeys = std::move(wrapKeys);
-                for (const Pending &p : pending)
-                    if (auto core = ChatCrypto::openChatEnvelope(p.text, room, p.sender, me, identity, batch.wrapKeys))
-                        batch.opened.append({p.key, std::move(*core)});
-                return batch;
-            });
+        const QByteArray own = *identity;
+        const ChatCrypto::WrapKeys known = state().wrapKeys;
+        QFuture<OpenedBatch> work =
+            QtConcurrent::run([pending, room, me, own, known] { return openBatch(pending, room, me, own, known); });
         co_await work;
         if (generation != state().generation)
             co_return {};
-        const Batch batch = work.result();
+        const OpenedBatch batch = work.result();
         for (const auto &[key, core] : batch.opened)
             remember(key, core);
         for (auto it = batch.wrapKeys.begin(); it != batch.wrapKeys.end(); ++it)
@@ -309,14 +319,19 @@ void applyChatExtras(const QMap<QString, QString> &extra, cloud::ChatMessage &me
 
 void resetChatCrypto()
 {
-    OpeningState &s = state();
     ChatKeyDirectory::shared()->reset();
+    forgetChatOpeningRun();
+    forgetChatPinCache();
+    ChatCache::shared()->clearChatCache();
+}
+
+void forgetChatOpeningRun()
+{
+    OpeningState &s = state();
     s.guards.clear();
     s.memo.clear();
     s.wrapKeys.clear();
-    forgetChatPinCache();
     ++s.generation;
-    ChatCache::shared()->clearChatCache();
 }
 
 void setChatOpeningSources(DataVault *vault, SettingsSuite *settings)

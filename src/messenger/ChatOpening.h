@@ -46,6 +46,10 @@ void applyChatExtras(const QMap<QString, QString> &extra, cloud::ChatMessage &me
 // Forgets every key, memo and guard of the run and wipes the chat cache.
 void resetChatCrypto();
 
+// What a new run starts without: the memo, wrap keys and replay guards in
+// memory (the cache files stay). For tests of what a restart keeps.
+void forgetChatOpeningRun();
+
 // For tests: the vault and settings the functions above use (the shared ones by default).
 void setChatOpeningSources(DataVault *vault, SettingsSuite *settings);
 
