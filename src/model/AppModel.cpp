@@ -12,6 +12,7 @@
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"
+#include "messenger/ChatCache.h"
 #include "model/PhoneSettings.h"
 #include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
@@ -143,6 +144,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    ChatCache::shared()->setCloud(m_cloud);
     wireProfile();
     wireTeam();
     joinSync();
