@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFuture>
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QtConcurrent>
 #include <qcorofuture.h>
@@ -46,6 +47,7 @@ struct OpeningState {
     QHash<QString, ChatCrypto::Core> memo;
     ChatCrypto::WrapKeys wrapKeys;
     QHash<QString, ChatReplayGuard> guards; // room -> guard
+    QSet<QString> unsavedGuards;            // rooms whose guard waits to be written
     quint64 generation = 0;                 // raised by the reset
 };
 
@@ -85,12 +87,26 @@ ChatReplayGuard &guardOf(const QString &room)
     return state().guards[room];
 }
 
-// Only a guard that holds what the cache had is written back over it.
+// Guards that changed are written once the current batch of messages is
+// shown; only a guard that holds what the cache had is written over it.
 void saveGuard(const QString &room)
 {
-    const ChatReplayGuard &guard = guardOf(room);
-    if (guard.loaded)
-        ChatCache::shared()->saveItem(ChatReplayGuard::itemName(room), guard.toBytes());
+    OpeningState &s = state();
+    if (!guardOf(room).loaded || s.unsavedGuards.contains(room))
+        return;
+    s.unsavedGuards.insert(room);
+    if (s.unsavedGuards.size() > 1)
+        return;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [] {
+            OpeningState &s = state();
+            const QSet<QString> rooms = std::exchange(s.unsavedGuards, {});
+            for (const QString &room : rooms)
+                if (const auto it = s.guards.constFind(room); it != s.guards.constEnd() && it->loaded)
+                    ChatCache::shared()->saveItem(ChatReplayGuard::itemName(room), it->toBytes());
+        },
+        Qt::QueuedConnection);
 }
 
 struct PendingEnvelope {
@@ -141,8 +157,9 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
     if (const auto pin = pins.pins.constFind(sender); pin != pins.pins.constEnd()) {
         opened.unverified = *pin != core->senderPub;
         // The key the envelope came with waits for the user's trust, so the
-        // room refuses to seal until the codes were compared.
-        if (opened.unverified && pins.pending.value(sender) != core->senderPub) {
+        // room refuses to seal until the codes were compared. Our own older
+        // messages (from before a new vault key) never block our sending.
+        if (opened.unverified && sender != me && pins.pending.value(sender) != core->senderPub) {
             observeChatKey(sender, core->senderPub, pins);
             saveChatKeyPins(pins, settings());
         }
@@ -329,6 +346,7 @@ void forgetChatOpeningRun()
 {
     OpeningState &s = state();
     s.guards.clear();
+    s.unsavedGuards.clear();
     s.memo.clear();
     s.wrapKeys.clear();
     ++s.generation;

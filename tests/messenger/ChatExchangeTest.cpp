@@ -11,9 +11,6 @@ namespace {
 using Kind = ChatRoomKeys::Kind;
 using H = TestBackend::ChatHostile;
 
-const QString lockText = QStringLiteral("🔒 Не удалось расшифровать сообщение");
-const QString replayText = QStringLiteral("↩︎ Повтор старого сообщения — скрыт");
-
 // Two people with their own vaults write through the test back end; a
 // third member of the room was never sealed for.
 class ChatExchangeTest : public ChatFixture

@@ -3,15 +3,11 @@
 #include "messenger/ChatCache.h"
 #include "messenger/ChatCrypto.h"
 #include "messenger/ChatKeyPins.h"
+#include "messenger/ChatReplayGuard.h"
 #include "platform/crypto/Crypto.h"
 
 namespace dunmar::test {
 namespace {
-
-const QString lockText = QStringLiteral("🔒 Не удалось расшифровать сообщение");
-const QString replayText = QStringLiteral("↩︎ Повтор старого сообщения — скрыт");
-const QString unverifiedText = QStringLiteral("⚠️ Не удалось подтвердить отправителя");
-const QString plainWarning = QStringLiteral("⚠︎ Не зашифровано");
 
 class ChatOpeningTest : public ChatFixture
 {
@@ -86,6 +82,9 @@ TEST_F(ChatOpeningTest, AnUnverifiedSenderShowsOnlyTheWarningUntilRevealed)
     const ChatKeyPins pins = loadChatKeyPins(&b->settings);
     EXPECT_EQ(pins.pins.value(a->account()), otherPub);
     EXPECT_EQ(pins.pending.value(a->account()), a->pub());
+    room("r", "direct", {a->account(), b->account()});
+    settle(a->directory.publishOwnKey(a->cloud.get()));
+    EXPECT_EQ(keysFor(*b, "r", {a->account(), b->account()}).changed, QStringList{a->account()});
 
     const auto revealed = shown(message, true);
     EXPECT_EQ(revealed.text, unverifiedText + "\nСекрет");
@@ -93,6 +92,19 @@ TEST_F(ChatOpeningTest, AnUnverifiedSenderShowsOnlyTheWarningUntilRevealed)
     EXPECT_EQ(revealed.forwarded, "Борис");
     EXPECT_EQ(revealed.attach->secret, fileKey);
     EXPECT_EQ(revealed.attach->name, "real.jpg");
+}
+
+TEST_F(ChatOpeningTest, OurOwnOlderKeyNeverBlocksOurSending)
+{
+    const QString olderPub = QString::fromLatin1(crypto::x25519::publicKey(QByteArray(32, '\x01'))->toBase64());
+    saveChatKeyPins({{{b->account(), olderPub}}, {}}, &b->settings);
+    cloud::ChatMessage own;
+    own.id = "9";
+    own.at = clock->now();
+    own.sender = b->account();
+    own.text = *ChatCrypto::sealChatMessage("своё", {}, {}, {}, "r", b->account(), keys, *b->vault.chatIdentity());
+    EXPECT_TRUE(shown(own).unverified);
+    EXPECT_FALSE(isChatKeyPending(b->account(), &b->settings));
 }
 
 TEST_F(ChatOpeningTest, TheSameRecordAgainIsNoReplayButANewIdIs)
@@ -116,6 +128,7 @@ TEST_F(ChatOpeningTest, TheGuardOutlivesARestartAndOlderCachesStillRead)
     // An older cache: no guard item yet; the history still shows.
     EXPECT_EQ(settle(decryptChatHistory({m}, "r", b->account())).value(0).text, "Смета");
     const QString guardFile = ChatCache::folder() + "/" + ChatCache::fileName(b->account(), "guard|r");
+    QCoreApplication::sendPostedEvents(); // the guard goes to the cache once the history is shown
     clock->advance(ChatCache::saveDelayMs - 1);
     EXPECT_FALSE(QFileInfo::exists(guardFile));
     clock->advance(1);
@@ -204,6 +217,34 @@ TEST_F(ChatOpeningTest, AHistoryOpensInOrderWithTheBatch)
     for (const auto &m : out)
         texts << m.text;
     EXPECT_EQ(texts, (QStringList{"№0", "№1", "старое", "№2", "№3", "№4"}));
+}
+
+TEST(ChatReplayGuardTest, KeepsTheNewestTwoThousandAndReadsBackWhatItWrote)
+{
+    ChatReplayGuard guard;
+    for (int n = 0; n <= 2000; ++n)
+        guard.remember(QStringLiteral("i%1").arg(n), QStringLiteral("s%1").arg(n));
+    EXPECT_EQ(guard.size(), 2000);
+    EXPECT_FALSE(guard.serverIdOf("i0"));
+    EXPECT_EQ(guard.serverIdOf("i2000"), "s2000");
+    guard.remember("i5", "other"); // the first server id stays
+    EXPECT_EQ(guard.serverIdOf("i5"), "s5");
+
+    const ChatReplayGuard back = ChatReplayGuard::fromBytes(guard.toBytes());
+    EXPECT_EQ(back.size(), 2000);
+    EXPECT_EQ(back.serverIdOf("i1"), "s1");
+    EXPECT_EQ(ChatReplayGuard::fromBytes("not json").size(), 0);
+    EXPECT_EQ(ChatReplayGuard::fromBytes(R"([["a","b"],["c"],[1,"d"],"e"])").size(), 1);
+
+    ChatReplayGuard now;
+    now.remember("new", "n1");
+    ChatReplayGuard stored;
+    stored.remember("old", "o1");
+    stored.remember("new", "o2");
+    now.takeOlder(stored);
+    EXPECT_EQ(now.serverIdOf("old"), "o1");
+    EXPECT_EQ(now.serverIdOf("new"), "n1");
+    EXPECT_EQ(now.toBytes(), QByteArray(R"([["old","o1"],["new","n1"]])"));
 }
 
 } // namespace

@@ -13,6 +13,12 @@
 
 namespace dunmar::test {
 
+// The display texts of opened messages.
+inline const QString lockText = QStringLiteral("🔒 Не удалось расшифровать сообщение");
+inline const QString replayText = QStringLiteral("↩︎ Повтор старого сообщения — скрыт");
+inline const QString unverifiedText = QStringLiteral("⚠️ Не удалось подтвердить отправителя");
+inline const QString plainWarning = QStringLiteral("⚠︎ Не зашифровано");
+
 // One person of a chat test: own settings, keychain, back-end client, vault
 // (with a fixed account key) and key directory, against the shared back end.
 struct ChatPerson {
