@@ -62,7 +62,6 @@ public:
     // The hex of the first 16 bytes of SHA-256 of "<account>|<item>", ".bin".
     static QString fileName(const QString &account, const QString &item);
     static QString folder(); // "dunmar-chat" in the cache folder
-    quint64 generation() const { return m_generation; }
 
 private:
     struct Location {

@@ -40,10 +40,11 @@ struct PinCache {
     QSet<const SettingsSuite *> watched;
 };
 
+// Never destroyed: a suite that outlives the statics may still report its end.
 PinCache &pinCache()
 {
-    static PinCache cache;
-    return cache;
+    static PinCache *cache = new PinCache;
+    return *cache;
 }
 
 void watch(SettingsSuite *settings)
