@@ -53,6 +53,14 @@ std::optional<QByteArray> wrapKey(const QByteArray &identity, const QByteArray &
     return key;
 }
 
+std::optional<QJsonObject> jsonObject(const QByteArray &bytes)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
+    if (!doc.isObject())
+        return std::nullopt;
+    return doc.object();
+}
+
 std::optional<QByteArray> openBox(const QByteArray &key, const QByteArray &box)
 {
     if (box.size() < shortestBox)
@@ -158,10 +166,10 @@ std::optional<Core> openChatEnvelope(const QString &text, const QString &room, c
     const auto outerBytes = strictBase64(QJsonValue(text.mid(envelopePrefix.size())));
     if (!outerBytes)
         return std::nullopt;
-    const QJsonDocument outerDoc = QJsonDocument::fromJson(*outerBytes);
-    if (!outerDoc.isObject())
+    const auto outerObject = jsonObject(*outerBytes);
+    if (!outerObject)
         return std::nullopt;
-    const QJsonObject outer = outerDoc.object();
+    const QJsonObject &outer = *outerObject;
 
     const auto senderKey = strictBase64(outer.value(QLatin1String("p")));
     if (!senderKey || senderKey->size() != crypto::x25519::keySize)
@@ -194,10 +202,10 @@ std::optional<Core> openChatEnvelope(const QString &text, const QString &room, c
     const auto plain = openBox(*contentKey, *contentBox);
     if (!plain)
         return std::nullopt;
-    const QJsonDocument innerDoc = QJsonDocument::fromJson(*plain);
-    if (!innerDoc.isObject())
+    const auto innerObject = jsonObject(*plain);
+    if (!innerObject)
         return std::nullopt;
-    const QJsonObject inner = innerDoc.object();
+    const QJsonObject &inner = *innerObject;
     for (auto it = inner.begin(); it != inner.end(); ++it)
         if (!it.value().isString())
             return std::nullopt;
