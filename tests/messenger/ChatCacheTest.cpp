@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 namespace dunmar::test {
 namespace {
@@ -36,6 +38,35 @@ QByteArray bytesOf(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Keeps every worker of the global pool busy until released, so that work
+// handed to the pool meanwhile waits in its queue.
+class PoolHold
+{
+public:
+    PoolHold() : m_count(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        for (int i = 0; i < m_count; ++i)
+            QThreadPool::globalInstance()->start([gates = m_gates] {
+                gates->started.release();
+                gates->open.acquire();
+            });
+        m_gates->started.acquire(m_count);
+    }
+    ~PoolHold() { release(); }
+    void release()
+    {
+        m_gates->open.release(m_count - m_released);
+        m_released = m_count;
+    }
+
+private:
+    struct Gates {
+        QSemaphore started, open;
+    };
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>(); // outlives the workers' last touch
+    int m_count, m_released = 0;
+};
 
 class ChatCacheTest : public ChatFixture
 {
@@ -121,6 +152,7 @@ TEST_F(ChatCacheTest, ALoadOvertakenByANewRunGivesNothingButItsJoinerGetsTheRead
     ASSERT_TRUE(written("room|r"));
     cache.forgetMemory();
 
+    PoolHold hold; // the read waits until the new run began
     std::optional<Messages> starter, joiner;
     bool starterDone = false, joinerDone = false;
     QCoro::connect(cache.loadCachedMessages("r"), &cache, [&](const std::optional<Messages> &m) {
@@ -132,6 +164,7 @@ TEST_F(ChatCacheTest, ALoadOvertakenByANewRunGivesNothingButItsJoinerGetsTheRead
         joinerDone = true;
     });
     cache.forgetMemory(); // raises the generation while the file is read
+    hold.release();
     ASSERT_TRUE(waitUntil([&] { return starterDone && joinerDone; }));
     EXPECT_FALSE(starter);
     EXPECT_EQ(joiner, numbered(1, 5));
