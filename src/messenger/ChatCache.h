@@ -8,8 +8,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 #include <qcorotask.h>
 
+#include <QHash>
+
+#include <memory>
 #include <optional>
 
 namespace dunmar {
@@ -27,6 +32,8 @@ class ChatCache : public QObject
     Q_OBJECT
 public:
     static constexpr int keptMessages = 60;
+    static constexpr qint64 saveDelayMs = 1000;
+    static inline const QString folderName = QStringLiteral("dunmar-chat");
 
     static ChatCache *shared();
     void setCloud(DunmarCloud *cloud); // the signed-in account comes from it
@@ -47,6 +54,40 @@ public:
     // Raises the generation, forgets memory and pending saves, clears the
     // room list snapshot and removes the folder.
     void clearChatCache();
+
+    // Memory copies and pending saves go, the files stay: what a new run
+    // starts from (tests of what a restart keeps).
+    void forgetMemory();
+
+    // The hex of the first 16 bytes of SHA-256 of "<account>|<item>", ".bin".
+    static QString fileName(const QString &account, const QString &item);
+    static QString folder(); // "dunmar-chat" in the cache folder
+
+private:
+    struct Location {
+        QByteArray key;
+        QString path;
+    };
+    struct PendingSave {
+        bool cancelled = false;
+    };
+    QCoro::Task<std::optional<Location>> locate(QString item);
+    QCoro::Task<std::optional<QByteArray>> readItem(QString item);
+    // Writes the bytes of the item about saveDelayMs later; a later save of
+    // the same item within that time takes its place.
+    void scheduleWrite(const QString &item, std::function<QByteArray()> encode);
+    QCoro::Task<> writeLater(QString item, std::function<QByteArray()> encode, std::shared_ptr<PendingSave> ticket,
+                             quint64 generation);
+    DataVault *vault() const;
+
+    DunmarCloud *m_cloud = nullptr;
+    DataVault *m_vault = nullptr;
+    quint64 m_generation = 0;
+    QHash<QString, QList<cloud::ChatMessage>> m_messages;
+    QHash<QString, QByteArray> m_items;
+    struct Load;
+    QHash<QString, std::shared_ptr<Load>> m_loads;
+    QHash<QString, std::shared_ptr<PendingSave>> m_saves; // by item name
 };
 
 } // namespace dunmar

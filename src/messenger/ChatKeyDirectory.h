@@ -17,6 +17,7 @@ namespace dunmar {
 
 class DunmarCloud;
 class DataVault;
+class SettingsSuite;
 
 // What a room's key fetch gave: only Keys lets a message be sealed.
 struct ChatRoomKeys {
@@ -29,7 +30,7 @@ struct ChatRoomKeys {
 
 // The accounts a room's record names as its readers, the own one included:
 // direct rooms their "account", groups their "members", team rooms the
-// team's members.
+// team's members. Empty when the record names nobody besides me.
 QStringList chatRoomReaders(const cloud::ChatRoom &room, const QStringList &teamMembers, const QString &me);
 
 // The key directory of the back end ("chatKeySet", "chatKeys") with the
@@ -43,6 +44,7 @@ public:
     static constexpr qint64 missingMs = 30'000;
 
     static ChatKeyDirectory *shared();
+    explicit ChatKeyDirectory(QObject *parent = nullptr);
 
     // readers: chatRoomReaders() of the room; keys of other accounts are dropped.
     QCoro::Task<ChatRoomKeys> roomKeys(QString room, QStringList readers, DunmarCloud *cloud);
@@ -53,7 +55,23 @@ public:
     void allowPlain(const QString &room);
 
     void setVault(DataVault *vault); // the shared vault unless set
+    void setSettings(SettingsSuite *settings); // the standard suite unless set
     void reset();                    // every memory state of this run
+
+private:
+    DataVault *vault() const;
+    ChatRoomKeys withPending(const QMap<QString, QString> &keys) const;
+
+    struct Fetched {
+        QMap<QString, QString> keys;
+        qint64 atMs = 0;
+    };
+    DataVault *m_vault = nullptr;
+    SettingsSuite *m_settings = nullptr;
+    QHash<QString, Fetched> m_roomKeys;
+    QHash<QString, qint64> m_missingAt;
+    std::optional<QString> m_published;
+    QSet<QString> m_plainRooms;
 };
 
 // The shared directory's fetch.

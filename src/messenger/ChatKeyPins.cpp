@@ -2,6 +2,9 @@
 
 #include "platform/SettingsSuite.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace dunmar {
 
 namespace {
@@ -31,6 +34,52 @@ QVariantMap toVariant(const QMap<QString, QString> &map)
     return out;
 }
 
+// The pairs already read, per suite; dropped when the suite's keys change.
+struct PinCache {
+    QHash<const SettingsSuite *, ChatKeyPins> pairs;
+    QSet<const SettingsSuite *> watched;
+};
+
+// Never destroyed: a suite that outlives the statics may still report its end.
+PinCache &pinCache()
+{
+    static PinCache *cache = new PinCache;
+    return *cache;
+}
+
+void watch(SettingsSuite *settings)
+{
+    PinCache &cache = pinCache();
+    if (cache.watched.contains(settings))
+        return;
+    cache.watched.insert(settings);
+    QObject::connect(settings, &SettingsSuite::valueChanged, ChatKeyNotices::shared(), [settings](const QString &key) {
+        if (key == ChatKeyPins::pinsKey || key == ChatKeyPins::pendingKey || key == ChatKeyPins::legacyChangedKey)
+            pinCache().pairs.remove(settings);
+    });
+    QObject::connect(settings, &QObject::destroyed, ChatKeyNotices::shared(), [settings] {
+        pinCache().pairs.remove(settings);
+        pinCache().watched.remove(settings);
+    });
+}
+
+ChatKeyPins readPins(SettingsSuite *settings)
+{
+    ChatKeyPins keys{readMap(settings, ChatKeyPins::pinsKey), readMap(settings, ChatKeyPins::pendingKey)};
+    if (const auto legacy = settings->listValue(ChatKeyPins::legacyChangedKey)) {
+        for (const QVariant &entry : *legacy) {
+            if (entry.typeId() != QMetaType::QString)
+                continue;
+            const QString account = entry.toString();
+            if (!keys.pending.contains(account) && keys.pins.contains(account))
+                keys.pending.insert(account, keys.pins.value(account));
+        }
+        settings->remove(ChatKeyPins::legacyChangedKey);
+        settings->setValue(ChatKeyPins::pendingKey, toVariant(keys.pending));
+    }
+    return keys;
+}
+
 } // namespace
 
 ChatKeyNotices *ChatKeyNotices::shared()
@@ -42,7 +91,31 @@ ChatKeyNotices *ChatKeyNotices::shared()
 ChatKeyPins loadChatKeyPins(SettingsSuite *settings)
 {
     settings = suiteOr(settings);
-    return {readMap(settings, ChatKeyPins::pinsKey), readMap(settings, ChatKeyPins::pendingKey)};
+    PinCache &cache = pinCache();
+    if (const auto it = cache.pairs.constFind(settings); it != cache.pairs.constEnd())
+        return *it;
+    watch(settings);
+    const ChatKeyPins keys = readPins(settings);
+    cache.pairs.insert(settings, keys);
+    return keys;
+}
+
+void forgetChatPinCache()
+{
+    pinCache().pairs.clear();
+}
+
+ChatKeySeen observeChatKey(const QString &account, const QString &key, ChatKeyPins &keys)
+{
+    const auto pin = keys.pins.constFind(account);
+    if (pin == keys.pins.constEnd()) {
+        keys.pins.insert(account, key);
+        return ChatKeySeen::Pinned;
+    }
+    if (*pin == key)
+        return keys.pending.contains(account) ? ChatKeySeen::Changed : ChatKeySeen::Known;
+    keys.pending.insert(account, key);
+    return ChatKeySeen::Changed;
 }
 
 void saveChatKeyPins(const ChatKeyPins &keys, SettingsSuite *settings)
@@ -55,6 +128,7 @@ void saveChatKeyPins(const ChatKeyPins &keys, SettingsSuite *settings)
         settings->setValue(ChatKeyPins::pendingKey, toVariant(keys.pending));
         Q_EMIT ChatKeyNotices::shared()->keyTrustChanged();
     }
+    pinCache().pairs.insert(settings, keys);
 }
 
 bool isChatKeyPending(const QString &account, SettingsSuite *settings)

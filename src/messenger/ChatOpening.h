@@ -40,9 +40,15 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);
 std::optional<QDateTime> chatEncryptedSince(const QString &room);
+// "chatE2E.<room>": the room has carried end-to-end messages.
+bool isRoomEncrypted(const QString &room);
 void applyChatExtras(const QMap<QString, QString> &extra, cloud::ChatMessage &message);
 // Forgets every key, memo and guard of the run and wipes the chat cache.
 void resetChatCrypto();
+
+// What a new run starts without: the memo, wrap keys and replay guards in
+// memory (the cache files stay). For tests of what a restart keeps.
+void forgetChatOpeningRun();
 
 // For tests: the vault and settings the functions above use (the shared ones by default).
 void setChatOpeningSources(DataVault *vault, SettingsSuite *settings);

@@ -13,6 +13,7 @@
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"
 #include "messenger/Realtime.h"
+#include "messenger/ChatCache.h"
 #include "model/PhoneSettings.h"
 #include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
@@ -146,6 +147,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     BlockList::shared()->setCloud(m_cloud);
     // A frame's sender gets its profile card fetched.
     Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
+    ChatCache::shared()->setCloud(m_cloud);
     wireProfile();
     wireTeam();
     joinSync();

@@ -4,6 +4,7 @@
 #include "cloud/DataVault.h"
 #include "meetings/MeetingStore.h"
 #include "messenger/ChatKeyPins.h"
+#include "messenger/ChatOpening.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "tasks/TaskStore.h"
@@ -62,6 +63,8 @@ QStringList AccountWipe::run(const std::optional<QString> &account, bool deviceD
     for (const auto &item : items)
         if (!cacheDir.isEmpty() && !supportDir.isEmpty() && !removePath(item.path))
             stayed(item.what, item.name);
+    // The run's chat keys, memo and guards go, and with them the sealed chat cache.
+    resetChatCrypto();
 
     if (settings) {
         for (const QString &key : settings->keys())

@@ -2,6 +2,9 @@
 
 #include "cloud/DataVault.h"
 #include "meetings/MeetingStore.h"
+#include "messenger/ChatCache.h"
+#include "messenger/ChatKeyDirectory.h"
+#include "messenger/ChatRoomsSnapshot.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
@@ -154,6 +157,23 @@ TEST_F(AccountWipeTest, WhatCouldNotBeRemovedIsNamed)
     EXPECT_FALSE(QFileInfo::exists(supportDir + "/diag.log"));
     EXPECT_FALSE(settings.contains("chatKeyPins"));
     EXPECT_FALSE(keyFor("acc1"));
+}
+
+TEST_F(AccountWipeTest, TheSealedChatCacheAndTheRunsChatStateGo)
+{
+    ASSERT_TRUE(QDir().mkpath(ChatCache::folder()));
+    test::writeFile(ChatCache::folder() + "/0206a5027d5219dc6dc8701821bee8c1.bin", "sealed");
+    cloud::ChatMessage m;
+    m.id = "1";
+    ChatCache::shared()->saveCachedMessages("r", {m});
+    ChatKeyDirectory::shared()->allowPlain("r");
+    ChatRoomsSnapshot::shared()->set(cloud::ChatRoomList{{}, {}, "acc1"});
+
+    wipe().run(QStringLiteral("acc1"), false);
+    EXPECT_FALSE(QFileInfo::exists(ChatCache::folder()));
+    EXPECT_FALSE(ChatCache::shared()->peekCachedMessages("r"));
+    EXPECT_FALSE(ChatKeyDirectory::shared()->plainAllowed("r"));
+    EXPECT_FALSE(chatRoomsSnapshot());
 }
 
 } // namespace

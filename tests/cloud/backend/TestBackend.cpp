@@ -41,6 +41,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installBoardOperations(*this);
     installShareOperations();
     realtime = installRealtimeRelay(*this);
+    installChatKeyOperations(*this);
 }
 
 TestBackend::~TestBackend()

@@ -133,6 +133,13 @@ public:
     // Shared boards: code -> {"owner", "members" (account ids), "version", "url", "board"}.
     QMap<QString, QJsonObject> boards;
     static constexpr int maxBoardMembers = 20;
+    // Chat keys: account -> published base64 X25519 key ("chatKeySet", "chatKeys"),
+    // and how a hostile back end bends the key replies and the histories.
+    enum class ChatHostile { None, ExtraReader, PinnedMissing, Replay, SwappedKey, OtherRoom };
+    ChatHostile chatHostile = ChatHostile::None;
+    QMap<QString, QString> chatKeys;
+    QByteArray hostileChatIdentity; // the back end's own X25519 private key
+    Handler handlerOf(const QString &op) const;
     QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
     qint64 trainTotal = 0;
 
@@ -178,5 +185,7 @@ private:
 
 // The shared-board operations and the member-only board files.
 void installBoardOperations(TestBackend &backend);
+// "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
+void installChatKeyOperations(TestBackend &backend);
 
 } // namespace dunmar::test
