@@ -8,6 +8,7 @@
 #include "messenger/ChatCrypto.h"
 #include "messenger/ChatKeyPins.h"
 #include "messenger/ChatRoomMap.h"
+#include "messenger/ChatSealDecision.h"
 #include "messenger/Realtime.h"
 #include "messenger/SafetyCode.h"
 #include "people/ProfileCache.h"
@@ -690,7 +691,7 @@ void ChatRoomModel::sendDraft()
         return;
     if (!m_keyAlert.isEmpty()) {
         Haptics::shared()->mediumImpact();
-        notice("lock.trianglebadge.exclamationmark", uiText(rules::keyChangedNotice));
+        notice("lock.trianglebadge.exclamationmark", uiText(chatKeyChangedRefusal));
         setKeyCodesShown(true);
         return;
     }
@@ -745,26 +746,26 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
         if (!self)
             co_return;
     }
-    const rules::SealDecision decision =
-        rules::sealDecision(keys, m_services.roomSealed && m_services.roomSealed(room),
-                            m_services.plainAllowed && m_services.plainAllowed(room));
+    const ChatSealDecision decision =
+        chatSealDecision(keys, m_services.roomSealed && m_services.roomSealed(room),
+                         m_services.plainAllowed && m_services.plainAllowed(room), false);
     QString body;
     std::optional<QString> ref;
     switch (decision.kind) {
-    case rules::SealDecision::Kind::Refused:
-        notice("lock.trianglebadge.exclamationmark", uiText(decision.notice));
+    case ChatSealDecision::Kind::Refused:
+        notice("lock.trianglebadge.exclamationmark", uiText(decision.refusal));
         failed();
         co_return;
-    case rules::SealDecision::Kind::Plain:
+    case ChatSealDecision::Kind::SendPlain:
         body = text;
         if (reply)
             ref = QStringLiteral("re:") + reply->id;
         break;
-    case rules::SealDecision::Kind::Seal: {
+    case ChatSealDecision::Kind::SealWith: {
         const auto extras = ChatCrypto::chatMessageExtras(reply, std::nullopt);
-        const auto envelope = m_services.seal ? m_services.seal(text, extras, room, me, keys.keys) : std::nullopt;
+        const auto envelope = m_services.seal ? m_services.seal(text, extras, room, me, decision.keys) : std::nullopt;
         if (!envelope) {
-            notice("lock.trianglebadge.exclamationmark", uiText(rules::sealFailedNotice));
+            notice("lock.trianglebadge.exclamationmark", uiText(chatSealFailedRefusal));
             failed();
             co_return;
         }

@@ -200,24 +200,4 @@ bool isBareNewline(const QString &before, const QString &after)
     return after.count(QLatin1Char('\n')) > before.count(QLatin1Char('\n'));
 }
 
-SealDecision sealDecision(const ChatRoomKeys &keys, bool roomSealed, bool plainAllowed, bool mustSeal)
-{
-    using K = ChatRoomKeys::Kind;
-    switch (keys.kind) {
-    case K::Keys:
-        return {SealDecision::Kind::Seal, nullptr};
-    case K::Changed:
-        return {SealDecision::Kind::Refused, keyChangedNotice};
-    case K::Failed:
-        return {SealDecision::Kind::Refused, sealFailedNotice};
-    case K::Missing:
-        break;
-    }
-    if (!roomSealed && !mustSeal && plainAllowed)
-        return {SealDecision::Kind::Plain, nullptr};
-    if (roomSealed || mustSeal)
-        return {SealDecision::Kind::Refused, sealFailedNotice};
-    return {SealDecision::Kind::Refused, oldClientNotice};
-}
-
 } // namespace dunmar::chatroom

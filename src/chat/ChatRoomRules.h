@@ -66,17 +66,6 @@ bool returnBreaksLine(Qt::KeyboardModifiers modifiers);
 // The text field's fallback: one "\n" more and nothing else changed.
 bool isBareNewline(const QString &before, const QString &after);
 
-// How a text leaves, once the keys are known.
-struct SealDecision {
-    enum class Kind { Seal, Plain, Refused };
-    Kind kind = Kind::Refused;
-    const char *notice = nullptr; // for Refused: the notice to show
-};
-SealDecision sealDecision(const ChatRoomKeys &keys, bool roomSealed, bool plainAllowed, bool mustSeal = false);
-
-inline constexpr const char *keyChangedNotice = ("Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло");
-inline constexpr const char *sealFailedNotice = ("Не получилось зашифровать — сообщение не ушло. Повторите");
-inline constexpr const char *oldClientNotice = ("У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования");
 inline constexpr const char *notSentNotice = ("Не отправилось");
 
 } // namespace dunmar::chatroom

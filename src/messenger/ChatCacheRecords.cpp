@@ -158,7 +158,22 @@ QJsonObject encodeMessage(const ChatMessage &m)
                                                       {QStringLiteral("text"), m.reply->text},
                                                       {QStringLiteral("sender"), m.reply->sender}});
     json::putOptional(o, QLatin1String("forwarded"), m.forwarded);
+    // The display form's own marks, kept so a cached room shows them too.
+    if (m.sealed)
+        o.insert(QStringLiteral("sealed"), true);
+    if (m.unverified)
+        o.insert(QStringLiteral("unverified"), true);
     return o;
+}
+
+bool optFlag(const QJsonObject &o, const char *key)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined())
+        return false;
+    if (!v.isBool())
+        throw Unreadable{};
+    return v.toBool();
 }
 
 ChatMessage decodeMessage(const QJsonValue &v)
@@ -196,6 +211,8 @@ ChatMessage decodeMessage(const QJsonValue &v)
         m.reply = ChatReply{text(ro, "id"), text(ro, "text"), text(ro, "sender")};
     }
     m.forwarded = optText(o, "forwarded");
+    m.sealed = optFlag(o, "sealed");
+    m.unverified = optFlag(o, "unverified");
     return m;
 }
 

@@ -7,37 +7,39 @@
 
 namespace dunmar {
 
-QCoro::Task<ChatSealDecision> reportChatSealFailure(QString room, QStringList readers, DunmarCloud *cloud,
-                                                    bool mustSeal, ChatNotice notice)
+ChatSealDecision chatSealDecision(const ChatRoomKeys &keys, bool roomEncrypted, bool plainAllowed, bool mustSeal)
 {
-    const ChatRoomKeys keys = co_await chatRoomKeys(room, readers, cloud);
     ChatSealDecision decision; // Refused
-    const auto refuse = [&](const char *why) {
-        if (notice)
-            notice(chatSealNoticeIcon, uiText(why));
-    };
     switch (keys.kind) {
     case ChatRoomKeys::Kind::Keys:
         decision.kind = ChatSealDecision::Kind::SealWith;
         decision.keys = keys.keys;
         break;
     case ChatRoomKeys::Kind::Changed:
-        refuse("Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло");
+        decision.refusal = chatKeyChangedRefusal;
         break;
     case ChatRoomKeys::Kind::Failed:
-        refuse("Не получилось зашифровать — сообщение не ушло. Повторите");
+        decision.refusal = chatSealFailedRefusal;
         break;
-    case ChatRoomKeys::Kind::Missing: {
-        const bool encrypted = isRoomEncrypted(room);
-        if (!encrypted && !mustSeal && ChatKeyDirectory::shared()->plainAllowed(room))
+    case ChatRoomKeys::Kind::Missing:
+        if (!roomEncrypted && !mustSeal && plainAllowed)
             decision.kind = ChatSealDecision::Kind::SendPlain;
-        else if (encrypted || mustSeal)
-            refuse("Не получилось зашифровать — сообщение не ушло. Повторите");
+        else if (roomEncrypted || mustSeal)
+            decision.refusal = chatSealFailedRefusal;
         else
-            refuse("У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования");
+            decision.refusal = chatOldClientRefusal;
         break;
     }
-    }
+    return decision;
+}
+
+QCoro::Task<ChatSealDecision> reportChatSealFailure(QString room, QStringList readers, DunmarCloud *cloud,
+                                                    bool mustSeal, ChatNotice notice)
+{
+    const ChatRoomKeys keys = co_await chatRoomKeys(room, readers, cloud);
+    const ChatSealDecision decision = chatSealDecision(keys, isRoomEncrypted(room), ChatKeyDirectory::shared()->plainAllowed(room), mustSeal);
+    if (decision.refusal && notice)
+        notice(chatSealNoticeIcon, uiText(decision.refusal));
     co_return decision;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "messenger/ChatKeyDirectory.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -17,14 +19,25 @@ struct ChatSealDecision {
     enum class Kind { SealWith, SendPlain, Refused };
     Kind kind = Kind::Refused;
     QMap<QString, QString> keys; // SealWith: account id -> base64 public key
+    const char *refusal = nullptr; // Refused: the notice, untranslated
     bool operator==(const ChatSealDecision &) const = default;
 };
+
+inline constexpr const char *chatKeyChangedRefusal =
+    "Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло";
+inline constexpr const char *chatSealFailedRefusal = "Не получилось зашифровать — сообщение не ушло. Повторите";
+inline constexpr const char *chatOldClientRefusal =
+    "У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования";
+
+// The decision once the keys are known. roomEncrypted: the room has carried
+// sealed messages; plainAllowed: the user agreed to send plain in it.
+ChatSealDecision chatSealDecision(const ChatRoomKeys &keys, bool roomEncrypted, bool plainAllowed, bool mustSeal);
 
 using ChatNotice = std::function<void(const QString &icon, const QString &text)>;
 
 inline const QString chatSealNoticeIcon = QStringLiteral("lock.trianglebadge.exclamationmark");
 
-// The one decision before anything of a message leaves the device. readers:
+// Fetches the keys and decides, telling the user why when refused. readers:
 // chatRoomReaders() of the room; mustSeal: the content may never go plain.
 QCoro::Task<ChatSealDecision> reportChatSealFailure(QString room, QStringList readers, DunmarCloud *cloud,
                                                     bool mustSeal, ChatNotice notice);

@@ -187,31 +187,3 @@ TEST(ChatRoomRules, ReturnAndTheNewlineFallback)
     EXPECT_FALSE(isBareNewline("ab\n", "ab"));
 }
 
-TEST(ChatRoomRules, SealDecisionTable)
-{
-    using K = ChatRoomKeys::Kind;
-    using D = SealDecision::Kind;
-    struct Case {
-        K keys;
-        bool sealed, allowed, mustSeal;
-        D kind;
-        const char *notice;
-    };
-    const Case cases[] = {
-        {K::Keys, false, false, false, D::Seal, nullptr},
-        {K::Keys, true, true, false, D::Seal, nullptr},
-        {K::Changed, false, true, false, D::Refused, keyChangedNotice},
-        {K::Failed, false, true, false, D::Refused, sealFailedNotice},
-        {K::Missing, false, true, false, D::Plain, nullptr},
-        {K::Missing, true, true, false, D::Refused, sealFailedNotice},
-        {K::Missing, false, true, true, D::Refused, sealFailedNotice},
-        {K::Missing, false, false, false, D::Refused, oldClientNotice},
-    };
-    for (const Case &c : cases) {
-        ChatRoomKeys keys;
-        keys.kind = c.keys;
-        const SealDecision d = sealDecision(keys, c.sealed, c.allowed, c.mustSeal);
-        EXPECT_EQ(d.kind, c.kind) << int(c.keys) << c.sealed << c.allowed << c.mustSeal;
-        EXPECT_EQ(QString::fromUtf8(d.notice ? d.notice : ""), QString::fromUtf8(c.notice ? c.notice : ""));
-    }
-}

@@ -118,6 +118,19 @@ TEST_F(ChatCacheTest, SavesKeepTheLastSixtyThatAreNotDeleted)
     EXPECT_EQ(settle(cache.loadCachedMessages("4")), Messages{}) << "the empty list was written";
 }
 
+TEST_F(ChatCacheTest, TheDisplayMarksComeBackFromTheFile)
+{
+    Messages given{message(1), message(2), message(3)};
+    given[1].sealed = true;
+    given[2].sealed = true;
+    given[2].unverified = true;
+    cache.saveCachedMessages("marks", given);
+    clock->advance(ChatCache::saveDelayMs);
+    ASSERT_TRUE(written("room|marks"));
+    cache.forgetMemory();
+    EXPECT_EQ(settle(cache.loadCachedMessages("marks")), given);
+}
+
 TEST_F(ChatCacheTest, ABurstOfSavesWritesOnceASecondAfterTheLast)
 {
     cache.saveCachedMessages("r", numbered(1, 1));

@@ -267,5 +267,34 @@ TEST_F(ChatKeyDirectoryTest, TheSealDecision)
     ChatKeyDirectory::shared()->setSettings(nullptr);
 }
 
+TEST(ChatSealDecision, DecisionTable)
+{
+    using K = ChatRoomKeys::Kind;
+    using D = ChatSealDecision::Kind;
+    struct Case {
+        K keys;
+        bool sealed, allowed, mustSeal;
+        D kind;
+        const char *notice;
+    };
+    const Case cases[] = {
+        {K::Keys, false, false, false, D::SealWith, nullptr},
+        {K::Keys, true, true, false, D::SealWith, nullptr},
+        {K::Changed, false, true, false, D::Refused, chatKeyChangedRefusal},
+        {K::Failed, false, true, false, D::Refused, chatSealFailedRefusal},
+        {K::Missing, false, true, false, D::SendPlain, nullptr},
+        {K::Missing, true, true, false, D::Refused, chatSealFailedRefusal},
+        {K::Missing, false, true, true, D::Refused, chatSealFailedRefusal},
+        {K::Missing, false, false, false, D::Refused, chatOldClientRefusal},
+    };
+    for (const Case &c : cases) {
+        ChatRoomKeys keys;
+        keys.kind = c.keys;
+        const ChatSealDecision d = chatSealDecision(keys, c.sealed, c.allowed, c.mustSeal);
+        EXPECT_EQ(d.kind, c.kind) << int(c.keys) << c.sealed << c.allowed << c.mustSeal;
+        EXPECT_EQ(QString::fromUtf8(d.refusal ? d.refusal : ""), QString::fromUtf8(c.notice ? c.notice : ""));
+    }
+}
+
 } // namespace
 } // namespace dunmar::test

@@ -117,15 +117,8 @@ TEST_F(PeerTool, PlainTextsTypingAndUnknownCommands)
     EXPECT_EQ(anna->command({{"cmd", "dance"}}), (QJsonObject{{"ok", false}, {"error", "unknown command"}}));
 }
 
-// Needs the sealing core; skipped while this tree has none.
 TEST_F(PeerTool, SealedTextsAndSafetyCodes)
 {
-    const QByteArray identity = crypto::x25519::generate();
-    const QString pub = QString::fromLatin1(crypto::x25519::publicKey(identity).value_or(QByteArray()).toBase64());
-    if (!ChatCrypto::sealChatMessage(QStringLiteral("x"), {}, {}, {}, QStringLiteral("r"), QStringLiteral("me"),
-                                     {{QStringLiteral("me"), pub}}, identity))
-        GTEST_SKIP() << "sealing is not in this tree yet";
-
     const auto boris = peer(QStringLiteral("boris"));
     const auto anna = peer(QStringLiteral("anna"));
     const QString room = anna->command({{"cmd", "openRoom"}, {"nick", "boris"}}).value("room").toString();

@@ -330,6 +330,12 @@ void TestBackend::installChatOperations()
                 continue;
             QJsonObject entry = it.value();
             entry.insert(QStringLiteral("room"), it.key());
+            // A direct room names the other side for each of its two members.
+            if (entry.value(QLatin1String("kind")).toString() == QLatin1String("direct")
+                && !entry.contains(QLatin1String("account")))
+                for (const QJsonValue &m : entry.value(QLatin1String("members")).toArray())
+                    if (m.toString() != c.account)
+                        entry.insert(QStringLiteral("account"), m);
             const QJsonArray messages = roomMessages.value(it.key());
             if (!messages.isEmpty())
                 entry.insert(QStringLiteral("last"), messages.last());
