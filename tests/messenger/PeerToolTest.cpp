@@ -3,7 +3,6 @@
 #include "backend/RealtimeRelay.h"
 #include "backend/TestBackend.h"
 #include "messenger/ChatCrypto.h"
-#include "platform/crypto/Crypto.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
