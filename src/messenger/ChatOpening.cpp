@@ -8,9 +8,11 @@
 #include "messenger/ChatReplayGuard.h"
 #include "platform/JsonCoding.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
 #include "platform/crypto/Crypto.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QSet>
@@ -40,6 +42,7 @@ QString plainText()
 }
 
 constexpr int memoLimit = 4000;
+constexpr qint64 sliceMs = 4; // of the main thread, before the event loop runs again
 
 struct OpeningState {
     DataVault *vault = nullptr;
@@ -49,6 +52,9 @@ struct OpeningState {
     QHash<QString, ChatReplayGuard> guards; // room -> guard
     QSet<QString> unsavedGuards;            // rooms whose guard waits to be written
     quint64 generation = 0;                 // raised by the reset
+    // What a history's batch opened, while its display forms are made: a
+    // history longer than the memo holds is not opened a second time.
+    const QHash<QString, ChatCrypto::Core> *batchOpened = nullptr;
 };
 
 OpeningState &state()
@@ -114,7 +120,7 @@ struct PendingEnvelope {
 };
 
 struct OpenedBatch {
-    QList<std::pair<QString, ChatCrypto::Core>> opened;
+    QHash<QString, ChatCrypto::Core> opened; // memo key -> content
     ChatCrypto::WrapKeys wrapKeys;
 };
 
@@ -125,7 +131,7 @@ OpenedBatch openBatch(const QList<PendingEnvelope> &pending, const QString &room
     OpenedBatch batch;
     for (const PendingEnvelope &p : pending)
         if (auto core = ChatCrypto::openChatEnvelope(p.text, room, p.sender, me, identity, wrapKeys))
-            batch.opened.append({p.key, std::move(*core)});
+            batch.opened.insert(p.key, std::move(*core));
     batch.wrapKeys = std::move(wrapKeys);
     return batch;
 }
@@ -141,8 +147,13 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
     }
     const QString key = memoKey(room, sender, me, text);
     std::optional<ChatCrypto::Core> core;
+    const QHash<QString, ChatCrypto::Core> *batch = state().batchOpened;
     if (const auto it = state().memo.constFind(key); it != state().memo.constEnd()) {
         core = *it;
+    } else if (const auto hit = batch ? batch->constFind(key) : QHash<QString, ChatCrypto::Core>::const_iterator();
+               batch && hit != batch->constEnd()) {
+        core = *hit;
+        remember(key, *core);
     } else if (const auto identity = vault()->chatIdentity()) {
         core = ChatCrypto::openChatEnvelope(text, room, sender, me, *identity, state().wrapKeys);
         if (core)
@@ -257,9 +268,22 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
         }
     }
 
+    // Long histories are worked through in slices of the main thread.
+    QElapsedTimer slice;
+    slice.start();
+    const auto pause = [&]() -> QCoro::Task<bool> {
+        if (slice.elapsed() < sliceMs)
+            co_return true;
+        co_await nextTurn();
+        slice.restart();
+        co_return generation == state().generation;
+    };
+
     std::optional<QDateTime> earliest;
     QList<PendingEnvelope> pending;
     for (const cloud::ChatMessage &m : messages) {
+        if (!co_await pause())
+            co_return {};
         if (!ChatCrypto::isEnvelope(m.text))
             continue;
         if (!earliest || m.at < *earliest)
@@ -273,6 +297,7 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
     if (earliest)
         markRoomEncrypted(room, *earliest);
 
+    QHash<QString, ChatCrypto::Core> opened;
     const auto identity = vault()->chatIdentity();
     if (pending.size() >= 3 && identity) {
         const QByteArray own = *identity;
@@ -283,8 +308,7 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
         if (generation != state().generation)
             co_return {};
         const OpenedBatch batch = work.result();
-        for (const auto &[key, core] : batch.opened)
-            remember(key, core);
+        opened = batch.opened;
         for (auto it = batch.wrapKeys.begin(); it != batch.wrapKeys.end(); ++it)
             if (!state().wrapKeys.contains(it.key()))
                 state().wrapKeys.insert(it.key(), it.value());
@@ -292,8 +316,13 @@ QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessa
 
     QList<cloud::ChatMessage> out;
     out.reserve(messages.size());
-    for (const cloud::ChatMessage &m : messages)
+    for (const cloud::ChatMessage &m : messages) {
+        if (!co_await pause())
+            co_return {};
+        state().batchOpened = &opened;
         out.append(decryptChatMessage(m, room, me));
+        state().batchOpened = nullptr;
+    }
     co_return out;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Timer.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 
@@ -66,6 +67,14 @@ QCoro::Task<> sleepFor(qint64 ms)
     timer.setSingleShot(true);
     timer.start(ms);
     co_await qCoro(&timer, &Timer::timeout);
+}
+
+QCoro::Task<> nextTurn()
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await qCoro(&timer, &QTimer::timeout);
 }
 
 } // namespace dunmar

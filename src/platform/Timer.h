@@ -44,5 +44,8 @@ private:
 
 // Suspends the calling coroutine for ms on the process clock.
 QCoro::Task<> sleepFor(qint64 ms);
+// Suspends it until the event loop has run once more, so that long work on
+// the main thread can go in slices.
+QCoro::Task<> nextTurn();
 
 } // namespace dunmar
