@@ -3,6 +3,7 @@ import Dunmar.Kit
 import Dunmar.Mascot
 import Dunmar.People
 import Dunmar.Tasks
+import Dunmar.Messenger
 
 // The chat list: alone as the desktop page (header and background of its
 // own) or inside the messages tab (`embedded`). Above the rooms: the people,

@@ -82,8 +82,13 @@ void ChatHomeModel::setSettings(SettingsSuite *settings)
         disconnect(m_settings, nullptr, this, nullptr);
     m_settings = settings ? settings : SettingsSuite::standard();
     connect(m_settings, &SettingsSuite::valueChanged, this, [this](const QString &key) {
-        if (key.startsWith(QLatin1String("chatSeen-")) || key == DunmarCloud::accountKey)
-            updateRows();
+        if (key == DunmarCloud::accountKey)
+            m_rowCache.clear();
+        else if (key.startsWith(QLatin1String("chatSeen-")))
+            m_rowCache.remove(key.mid(int(qstrlen("chatSeen-"))));
+        else
+            return;
+        updateRows();
     });
     updateRows();
 }
@@ -183,8 +188,39 @@ QVariantMap ChatHomeModel::namesMap() const
 QList<cloud::ChatRoom> ChatHomeModel::visible() const
 {
     const BlockList *blocks = BlockList::shared();
+    const ChatQuery query = chatQueryOf(m_query);
+    auto *self = const_cast<ChatHomeModel *>(this);
     return visibleRooms(m_rooms, m_filter, m_query, m_names,
-                        [blocks](const QString &account) { return blocks->isBlocked(account); });
+                        [blocks](const QString &account) { return blocks->isBlocked(account); },
+                        [&](const cloud::ChatRoom &room) {
+                            auto it = self->m_searchNames.find(room.id);
+                            if (it == self->m_searchNames.end())
+                                it = self->m_searchNames.insert(room.id, chatSearchNamesOf(room, m_names));
+                            return chatNamesMatchQuery(query, *it);
+                        });
+}
+
+void ChatHomeModel::forgetRows()
+{
+    m_rowCache.clear();
+    m_searchNames.clear();
+}
+
+const QVariantMap &ChatHomeModel::rowOf(const cloud::ChatRoom &room)
+{
+    auto it = m_rowCache.find(room.id);
+    if (it != m_rowCache.end())
+        return *it;
+    const bool direct = room.kind == QLatin1String("direct");
+    return *m_rowCache.insert(
+        room.id, QVariantMap{{QStringLiteral("id"), room.id},
+                             {QStringLiteral("title"), roomTitleLine(room)},
+                             {QStringLiteral("preview"), roomPreviewLine(room, m_me)},
+                             {QStringLiteral("time"), room.lastAt ? shortChatTime(*room.lastAt) : QString()},
+                             {QStringLiteral("unread"), hasUnread(room, settings())},
+                             {QStringLiteral("kind"), room.kind},
+                             {QStringLiteral("account"), direct ? room.account.value_or(QString()) : QString()},
+                             {QStringLiteral("name"), room.title}});
 }
 
 void ChatHomeModel::updateRows()
@@ -197,19 +233,10 @@ void ChatHomeModel::updateRows()
     rows.reserve(shown.size());
     keys.reserve(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i) {
-        const cloud::ChatRoom &room = shown[i];
-        const bool unread = hasUnread(room, settings());
-        rows << QVariantMap{{QStringLiteral("id"), room.id},
-                            {QStringLiteral("title"), roomTitleLine(room)},
-                            {QStringLiteral("preview"), roomPreviewLine(room, m_me)},
-                            {QStringLiteral("time"), room.lastAt ? shortChatTime(*room.lastAt) : QString()},
-                            {QStringLiteral("unread"), unread},
-                            {QStringLiteral("kind"), room.kind},
-                            {QStringLiteral("account"), room.kind == QLatin1String("direct")
-                                                            ? room.account.value_or(QString()) : QString()},
-                            {QStringLiteral("name"), room.title},
-                            {QStringLiteral("isLast"), i == shown.size() - 1}};
-        keys << room.id;
+        QVariantMap row = rowOf(shown[i]);
+        row.insert(QStringLiteral("isLast"), i == shown.size() - 1);
+        rows << std::move(row);
+        keys << shown[i].id;
     }
     m_rows->setUniqueRows(rows, keys);
 }
@@ -291,6 +318,7 @@ void ChatHomeModel::apply(const cloud::ChatRoomList &list)
     m_rooms = list.rooms;
     m_names = list.names;
     m_me = list.me;
+    forgetRows();
     updateRows();
     Q_EMIT changed();
 }

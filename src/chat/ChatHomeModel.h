@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatListRules.h"
+#include "chat/ChatSearch.h"
 #include "cloud/CloudRecords.h"
 
 #include <QObject>
@@ -117,6 +118,9 @@ private:
     void setOpen(std::optional<cloud::ChatRoom> room);
     void serveRequests();
     void updateRows();
+    // A room's row as drawn, before "isLast"; kept until its room, the seen marks or the list change.
+    const QVariantMap &rowOf(const cloud::ChatRoom &room);
+    void forgetRows();
     SettingsSuite &settings() const;
 
     QPointer<DunmarCloud> m_cloud;
@@ -133,6 +137,8 @@ private:
     std::optional<cloud::ChatRoom> m_open;
     std::optional<QString> m_missing;
     QList<QMetaObject::Connection> m_navWatch;
+    QHash<QString, QVariantMap> m_rowCache;
+    QHash<QString, ChatSearchNames> m_searchNames;
 };
 
 } // namespace dunmar

@@ -144,7 +144,8 @@ bool isChatSearch(const QString &query)
 
 QList<cloud::ChatRoom> visibleRooms(const QList<cloud::ChatRoom> &rooms, ChatFilter filter, const QString &query,
                                     const QMap<QString, QString> &names,
-                                    const std::function<bool(const QString &)> &isBlocked)
+                                    const std::function<bool(const QString &)> &isBlocked,
+                                    const std::function<bool(const cloud::ChatRoom &)> &matches)
 {
     const bool searching = isChatSearch(query);
     QList<cloud::ChatRoom> out;
@@ -153,7 +154,7 @@ QList<cloud::ChatRoom> visibleRooms(const QList<cloud::ChatRoom> &rooms, ChatFil
         if (direct && room.account && isBlocked && isBlocked(*room.account))
             continue;
         if (searching) {
-            if (chatRoomMatchesQuery(query, room, names))
+            if (matches ? matches(room) : chatRoomMatchesQuery(query, room, names))
                 out << room;
             continue;
         }

@@ -55,8 +55,10 @@ inline constexpr ChatFilter chatFilters[] = {ChatFilter::All, ChatFilter::Direct
 bool isChatSearch(const QString &query);
 // The rooms the list shows, in the order of `rooms`: direct rooms with a
 // blocked account dropped, then the search (which ignores the filter) or the filter.
+// `matches`, when given, stands for chatRoomMatchesQuery of the query (a caller's index).
 QList<cloud::ChatRoom> visibleRooms(const QList<cloud::ChatRoom> &rooms, ChatFilter filter, const QString &query,
                                     const QMap<QString, QString> &names,
-                                    const std::function<bool(const QString &)> &isBlocked);
+                                    const std::function<bool(const QString &)> &isBlocked,
+                                    const std::function<bool(const cloud::ChatRoom &)> &matches = {});
 
 } // namespace dunmar

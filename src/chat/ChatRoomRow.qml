@@ -68,7 +68,6 @@ CardButton {
                 text: row.room.time
                 textFormat: Text.PlainText
                 font: Theme.font(13)
-                font.features: { "tnum": 1 }
                 color: row.room.unread ? Theme.accent : Theme.mutedText
             }
         }

@@ -92,20 +92,49 @@ QStringList chatRoomSearchNames(const cloud::ChatRoom &room, const QMap<QString,
     return out;
 }
 
-bool chatRoomMatchesQuery(const QString &query, const cloud::ChatRoom &room, const QMap<QString, QString> &names)
+ChatSearchNames chatSearchNamesOf(const cloud::ChatRoom &room, const QMap<QString, QString> &names)
 {
-    const QString q = chatSearchForm(query);
-    if (q.isEmpty())
+    ChatSearchNames out;
+    out.names = chatRoomSearchNames(room, names);
+    for (const QString &name : std::as_const(out.names))
+        out.forms << chatSearchForm(name);
+    return out;
+}
+
+ChatQuery chatQueryOf(const QString &query)
+{
+    ChatQuery q{query, chatSearchForm(query), {}};
+    // Two words agree up to an ending only when both are 2 letters or more and
+    // share their first three (or are equal): a name without them is skipped.
+    const QString first = firstNameWord(query);
+    if (first.toUcs4().size() >= 2)
+        q.stem = first.toUcs4().size() >= 3 ? QString::fromUcs4(reinterpret_cast<const char32_t *>(first.toUcs4().constData()), 3) : first;
+    return q;
+}
+
+bool chatNamesMatchQuery(const ChatQuery &query, const ChatSearchNames &names)
+{
+    if (query.form.isEmpty())
         return true;
-    for (const QString &name : chatRoomSearchNames(room, names)) {
-        const QString form = chatSearchForm(name);
-        if (form.contains(q) || namesMatch(query, name))
+    for (qsizetype i = 0; i < names.names.size(); ++i) {
+        const QString &form = names.forms[i];
+        if (form.contains(query.form))
+            return true;
+        if (query.stem.isEmpty() || !form.contains(query.stem))
+            continue;
+        if (namesMatch(query.text, names.names[i]))
             return true;
         for (const QString &word : form.split(u' ', Qt::SkipEmptyParts))
-            if (namesMatch(query, word))
+            if (namesMatch(query.text, word))
                 return true;
     }
     return false;
+}
+
+bool chatRoomMatchesQuery(const QString &query, const cloud::ChatRoom &room, const QMap<QString, QString> &names)
+{
+    const ChatQuery q = chatQueryOf(query);
+    return q.form.isEmpty() || chatNamesMatchQuery(q, chatSearchNamesOf(room, names));
 }
 
 } // namespace dunmar

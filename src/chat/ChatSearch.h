@@ -24,4 +24,18 @@ bool chatRoomMatchesQuery(const QString &query, const cloud::ChatRoom &room, con
 // Lower-cased, "ё" as "е", the runs of letters and digits joined by single spaces.
 QString chatSearchForm(const QString &text);
 
+// A room's searchable names with their search forms, worked out once per room list.
+struct ChatSearchNames {
+    QStringList names, forms;
+};
+ChatSearchNames chatSearchNamesOf(const cloud::ChatRoom &room, const QMap<QString, QString> &names);
+// A search text worked out once: its search form and the letters a name must
+// hold to agree with it up to a case ending (empty when none can).
+struct ChatQuery {
+    QString text, form, stem;
+};
+ChatQuery chatQueryOf(const QString &query);
+// chatRoomMatchesQuery over names worked out before.
+bool chatNamesMatchQuery(const ChatQuery &query, const ChatSearchNames &names);
+
 } // namespace dunmar

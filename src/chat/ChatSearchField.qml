@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.People
 
 // The messenger's search box: a glass, the field with "Поиск чата", and a
 // clear button while there is text. The caller owns `text`.

@@ -1,5 +1,6 @@
 #include "chat/ChatListRules.h"
 #include "chat/ChatSearch.h"
+#include "people/NameRules.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,62 @@ TEST(ChatListRandom, OrderFiltersAndSearchKeepTheirPromises)
         ++checked;
     }
     EXPECT_EQ(checked, 400);
+}
+
+// The search rule word for word, without the index's shortcut: a name holds
+// the query, or agrees with it, or one of its words does.
+bool matchesByTheRule(const QString &query, const QStringList &names)
+{
+    const QString q = chatSearchForm(query);
+    if (q.isEmpty())
+        return true;
+    for (const QString &name : names) {
+        const QString form = chatSearchForm(name);
+        if (form.contains(q) || namesMatch(query, name))
+            return true;
+        for (const QString &word : form.split(u' ', Qt::SkipEmptyParts))
+            if (namesMatch(query, word))
+                return true;
+    }
+    return false;
+}
+
+TEST(ChatListRandom, TheSearchIndexAgreesWithTheRule)
+{
+    std::mt19937 rng(9021);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    static const QStringList words{"Иван", "Ивану", "Ивановна", "иванов", "Ёлка", "елкой", "Бор", "Борис", "Бориса",
+                                   "Ира", "ир", "Ия", "2", "Team", "ёж", "Ежи", "Маша", "Маше", "-", "!"};
+    auto phrase = [&] {
+        QString out;
+        for (int i = 1 + pick(3); i > 0; --i)
+            out += (pick(3) == 0 ? QStringLiteral(" ") : QString()) + words[pick(int(words.size()))];
+        return out;
+    };
+    int checked = 0, matched = 0;
+    for (int n = 0; n < 3000; ++n) {
+        cloud::ChatRoom room;
+        room.title = phrase();
+        room.kind = pick(3) == 0 ? QStringLiteral("team") : QStringLiteral("group");
+        QMap<QString, QString> names;
+        QStringList members;
+        for (int i = pick(3); i > 0; --i) {
+            members << QStringLiteral("a%1").arg(i);
+            names.insert(QStringLiteral("a%1").arg(i), phrase());
+        }
+        room.members = members;
+        const QString query = phrase();
+        const bool expected = matchesByTheRule(query, chatRoomSearchNames(room, names));
+        ASSERT_EQ(chatNamesMatchQuery(chatQueryOf(query), chatSearchNamesOf(room, names)), expected)
+            << query.toStdString() << " / " << room.title.toStdString();
+        ASSERT_EQ(chatRoomMatchesQuery(query, room, names), expected);
+        matched += expected ? 1 : 0;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3000);
+    // Both answers come up often enough to tell.
+    EXPECT_GT(matched, 300);
+    EXPECT_LT(matched, 2700);
 }
 
 } // namespace
