@@ -173,6 +173,10 @@ FocusScope {
             width: rooms.width
             height: entry.implicitHeight
             color: Theme.deepSurface
+            // A delegate set aside leaves the screen, the keyboard's chain and
+            // the accessible tree until it shows a room again.
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
             ChatRoomRow {
                 id: entry
                 x: 12

@@ -238,7 +238,7 @@ Flickable {
                             text: qsTranslate("Dunmar", "Написать")
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14.5
+                            font.pixelSize: Math.round(14.5)
                             font.weight: Font.DemiBold
                             color: Theme.onAccent
                             anchors.verticalCenter: parent.verticalCenter
