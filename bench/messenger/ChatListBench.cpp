@@ -6,14 +6,9 @@
 #include "messenger/ChatRoomsSnapshot.h"
 #include "model/AppModel.h"
 
-#include "FrameLoop.h"
+#include "LoaderScene.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -68,86 +63,46 @@ bool prepared()
     return done;
 }
 
-// The page in a loader, opened and closed as the shell's slot does.
-struct PageScene {
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> page;
-    QQuickItem *loader = nullptr;
-
-    explicit PageScene(QString *error)
-    {
-        window.resize(800, 760);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.setIncubationController(window.incubationController());
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import Dunmar.Model
-Loader {
-    width: 800; height: 760
-    active: false
-    Component.onCompleted: setSource("qrc:/qt/qml/Dunmar/Messenger/ChatHome.qml", { app: AppModel, embedded: false })
-}
-)", QUrl());
-        page.reset(component.create());
-        loader = qobject_cast<QQuickItem *>(page.get());
-        if (!loader) {
-            *error = component.errorString();
-            return;
-        }
-        loader->setParentItem(window.contentItem());
-    }
-    // One frame: `change`, what the event loop runs, then the drawing; its time in ms.
-    template<typename Change>
-    double frame(Change &&change)
-    {
-        QElapsedTimer one;
-        one.start();
-        change();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grabWindow());
-        bench::tellFrameSwapped(window);
-        return double(one.nsecsElapsed()) / 1e6;
-    }
-    double open() { return frame([this] { loader->setProperty("active", true); }); }
-    void close()
-    {
-        loader->setProperty("active", false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    QObject *model() const
-    {
-        auto *item = loader->property("item").value<QObject *>();
-        return item ? item->property("model").value<QObject *>() : nullptr;
-    }
-};
-
-void chatListFirstFrame(benchmark::State &state)
+// The page, as the shell shows it; none (the benchmark skipped) when it does not stand.
+std::unique_ptr<bench::LoaderScene> pageScene(benchmark::State &state)
 {
     if (!prepared()) {
         state.SkipWithError("the rooms did not load");
-        return;
+        return nullptr;
     }
-    QString error;
-    PageScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
+    auto scene = std::make_unique<bench::LoaderScene>(QStringLiteral("qrc:/qt/qml/Dunmar/Messenger/ChatHome.qml"),
+                                                      QStringLiteral("{ app: AppModel, embedded: false }"),
+                                                      QStringLiteral("import Dunmar.Model"));
+    if (!scene->error.isEmpty()) {
+        state.SkipWithError(scene->error.toUtf8().constData());
+        return nullptr;
     }
-    const double first = scene.open();
-    if (!scene.model()) {
+    return scene;
+}
+
+QObject *listModel(const bench::LoaderScene &scene)
+{
+    QQuickItem *page = scene.item();
+    return page ? page->property("model").value<QObject *>() : nullptr;
+}
+
+void chatListFirstFrame(benchmark::State &state)
+{
+    const auto scene = pageScene(state);
+    if (!scene)
+        return;
+    const double first = scene->open();
+    if (!listModel(*scene)) {
         state.SkipWithError("the page did not open");
         return;
     }
-    scene.close();
+    scene->close();
     double worst = 0;
     for (auto _ : state) {
-        const double ms = scene.open();
+        const double ms = scene->open();
         state.SetIterationTime(ms / 1000.0);
         worst = std::max(worst, ms);
-        scene.close();
+        scene->close();
     }
     state.counters["first_ms"] = first;
     state.counters["worst_ms"] = worst;
@@ -156,25 +111,18 @@ BENCHMARK(chatListFirstFrame)->UseManualTime()->Iterations(10)->Unit(benchmark::
 
 void chatListSearchKeystroke(benchmark::State &state)
 {
-    if (!prepared()) {
-        state.SkipWithError("the rooms did not load");
+    const auto scene = pageScene(state);
+    if (!scene)
         return;
-    }
-    QString error;
-    PageScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    scene.open();
-    QObject *model = scene.model();
+    scene->open();
+    QObject *model = listModel(*scene);
     if (!model || model->property("rows").value<QObject *>()->property("count").toInt() != roomCount) {
         state.SkipWithError("the page shows no rooms");
         return;
     }
     // Typing "борис 1" and erasing it again, a character a frame.
     const QString word = QStringLiteral("борис 1");
-    bench::drawFrames(state, scene.window, [&](qint64 frame) {
+    bench::drawFrames(state, scene->window, [&](qint64 frame) {
         const qint64 at = frame % (2 * word.size());
         const qint64 length = at < word.size() ? at + 1 : 2 * word.size() - at - 1;
         model->setProperty("query", word.left(length));
