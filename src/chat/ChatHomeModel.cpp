@@ -357,15 +357,18 @@ QCoro::Task<> ChatHomeModel::loadRooms()
     for (qsizetype i = 0; i < m_rooms.size() && i < preloadedRooms; ++i)
         first << m_rooms[i].id;
     ChatCache::shared()->preloadCachedMessages(first);
-    serveRequests();
+    co_await serveRequests();
+    if (!self)
+        co_return;
     setLoading(false);
     Q_EMIT loaded();
 }
 
-void ChatHomeModel::serveRequests()
+QCoro::Task<> ChatHomeModel::serveRequests()
 {
     if (!m_nav)
-        return;
+        co_return;
+    // By name: a direct room titled so, letter case aside.
     const QString name = m_nav->chatWith();
     if (!name.isEmpty()) {
         m_nav->setChatWith({});
@@ -373,13 +376,38 @@ void ChatHomeModel::serveRequests()
         auto it = std::find_if(m_rooms.begin(), m_rooms.end(), [&](const cloud::ChatRoom &room) {
             return room.kind == QLatin1String("direct") && room.title.toLower() == wanted;
         });
+        if (it != m_rooms.end())
+            setOpen(*it);
+        else
+            setMissing(name);
+    }
+    // By person: the direct room with the account, else one the back end makes for the nickname.
+    if (const auto target = m_nav->takeChatTarget ? m_nav->takeChatTarget() : std::nullopt) {
+        const QString account = target->value(QStringLiteral("account")).toString();
+        const QString nick = target->value(QStringLiteral("nick")).toString();
+        auto it = std::find_if(m_rooms.begin(), m_rooms.end(), [&](const cloud::ChatRoom &room) {
+            return room.kind == QLatin1String("direct") && room.account == account;
+        });
         if (it != m_rooms.end()) {
             setOpen(*it);
+        } else if (!nick.isEmpty() && m_cloud) {
+            QPointer<ChatHomeModel> self(this);
+            const auto made = co_await m_cloud->nickChat(nick);
+            if (!self)
+                co_return;
+            if (made.first) {
+                insertSecond(*made.first);
+                setOpen(*made.first);
+            } else {
+                setMissing(target->value(QStringLiteral("name")).toString());
+            }
         } else {
-            m_missing = name;
-            Q_EMIT changed();
+            setMissing(target->value(QStringLiteral("name")).toString());
         }
     }
+    if (!m_nav)
+        co_return;
+    // By id: served only by a load that finds the room; until then it waits.
     const QString id = m_nav->chatRoomToOpen;
     if (!id.isEmpty())
         for (const cloud::ChatRoom &room : std::as_const(m_rooms))
@@ -388,6 +416,19 @@ void ChatHomeModel::serveRequests()
                 setOpen(room);
                 break;
             }
+}
+
+void ChatHomeModel::insertSecond(const cloud::ChatRoom &room)
+{
+    m_rooms.insert(m_rooms.isEmpty() ? 0 : 1, room);
+    updateRows();
+    Q_EMIT changed();
+}
+
+void ChatHomeModel::setMissing(const QString &name)
+{
+    m_missing = name;
+    Q_EMIT changed();
 }
 
 } // namespace dunmar

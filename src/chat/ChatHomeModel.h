@@ -116,7 +116,9 @@ private:
     void apply(const cloud::ChatRoomList &list);
     void setLoading(bool on);
     void setOpen(std::optional<cloud::ChatRoom> room);
-    void serveRequests();
+    QCoro::Task<> serveRequests();
+    void insertSecond(const cloud::ChatRoom &room);
+    void setMissing(const QString &name);
     void updateRows();
     // A room's row as drawn, before "isLast"; kept until its room, the seen marks or the list change.
     const QVariantMap &rowOf(const cloud::ChatRoom &room);

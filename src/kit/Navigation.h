@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -131,6 +132,9 @@ public:
     std::function<bool()> keepSheet;
     // Reloads the team's chat rooms for the unread count; set by the app model.
     std::function<void()> teamChatRefresh;
+    // Takes the person the chat list opens a conversation with ("account",
+    // "name", "nick" when known), once; set by the app model.
+    std::function<std::optional<QVariantMap>()> takeChatTarget;
 
     static constexpr qint64 noticeLifetimeMs = 2200;
 

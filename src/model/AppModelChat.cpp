@@ -14,6 +14,15 @@ void AppModel::wireChat()
 {
     ChatCache::shared()->setCloud(m_cloud);
     m_nav->teamChatRefresh = [this] { refreshTeamChat(); };
+    m_nav->takeChatTarget = [this]() -> std::optional<QVariantMap> {
+        const auto target = takeChatTarget();
+        if (!target)
+            return std::nullopt;
+        QVariantMap out{{QStringLiteral("account"), target->account}, {QStringLiteral("name"), target->name}};
+        if (target->nick)
+            out.insert(QStringLiteral("nick"), *target->nick);
+        return out;
+    };
     // Every fetched room list counts anew; a seen mark written by the room
     // screen lowers the count at once.
     connect(ChatRoomsSnapshot::shared(), &ChatRoomsSnapshot::changed, this, [this] {

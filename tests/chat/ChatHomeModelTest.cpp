@@ -47,6 +47,13 @@ protected:
             out << row.value("id").toString();
         return out;
     }
+    // Closing the cover loads the list again: that load ends before the next step.
+    void closeAndSettle()
+    {
+        QSignalSpy loaded(&list, &ChatHomeModel::loaded);
+        list.closeRoom();
+        ASSERT_TRUE(loaded.wait(10'000));
+    }
     QVariantMap row(const QString &id) const
     {
         const int i = list.rows()->indexOf(id);
@@ -194,13 +201,49 @@ TEST_F(ChatHomeModelTest, ARequestByNameOpensTheDirectRoomOrNamesTheMissingPerso
     EXPECT_TRUE(nav.chatWith().isEmpty());
     EXPECT_FALSE(list.showsMissing());
 
-    list.closeRoom();
+    closeAndSettle();
     nav.setChatWith(QStringLiteral("Смета")); // a group of that title is not a direct room
     settle(list.loadRooms());
     EXPECT_TRUE(list.showsMissing());
     EXPECT_EQ(list.missingTitle(), QStringLiteral("С Смета ещё нет переписки"));
     list.setQuery("см");
     EXPECT_FALSE(list.showsMissing());
+}
+
+TEST_F(ChatHomeModelTest, ARequestByPersonOpensTheirRoomOrOneMadeForTheNickname)
+{
+    me = registered();
+    seedRooms();
+    backend.accounts["acc-g"].profile.insert("name", QStringLiteral("Глеб"));
+    backend.accounts["acc-g"].nick = QStringLiteral("gleb");
+    list.setCloud(cloud.get());
+    list.setNav(&nav);
+    std::optional<QVariantMap> target;
+    nav.takeChatTarget = [&] { return std::exchange(target, std::nullopt); };
+
+    // A room with the account opens.
+    target = QVariantMap{{"account", "acc-b"}, {"name", "Борис"}};
+    settle(list.loadRooms());
+    ASSERT_TRUE(list.roomOpen());
+    EXPECT_EQ(list.open()->id, QStringLiteral("dm-b"));
+    EXPECT_FALSE(target);
+
+    // No room yet, but a nickname: the back end makes one; it goes second and opens.
+    closeAndSettle();
+    target = QVariantMap{{"account", "acc-g"}, {"name", "Глеб"}, {"nick", "gleb"}};
+    settle(list.loadRooms());
+    ASSERT_TRUE(list.roomOpen());
+    const QString made = QStringLiteral("dm-%1-acc-g").arg(me);
+    EXPECT_EQ(list.open()->id, made);
+    EXPECT_EQ(ids(), QStringList({"team-T1", made, "dm-b", "group-1"}));
+    EXPECT_FALSE(list.showsMissing());
+
+    // Neither a room nor a nickname: the person's name fills the card.
+    closeAndSettle();
+    target = QVariantMap{{"account", "acc-z"}, {"name", "Зоя"}};
+    settle(list.loadRooms());
+    EXPECT_TRUE(list.showsMissing());
+    EXPECT_EQ(list.missingTitle(), QStringLiteral("С Зоя ещё нет переписки"));
 }
 
 TEST_F(ChatHomeModelTest, OnlyADeletionFrameReloads)
