@@ -56,8 +56,9 @@ def journey(s):
     dj.wait_until("the list loaded after the room closed", lambda: rooms_after(backend, loads), 15)
     s.find(contains="Борис, ", role="push button", timeout=15)
 
-    # The search: "бор" finds Борис, "zz" nothing.
-    s.find("Поиск чата", timeout=10, via="atspi").click()
+    # The search, reached by keyboard: "бор" finds Борис, "zz" nothing.
+    s.find("Поиск чата", timeout=10, via="atspi")
+    s.tab_to("Поиск чата")
     s.type_text("бор")
     s.find(contains="Борис, ", role="push button", timeout=10)
     s.key("ctrl+a")
