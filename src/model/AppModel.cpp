@@ -12,8 +12,6 @@
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"
-#include "messenger/Realtime.h"
-#include "messenger/ChatCache.h"
 #include "model/PhoneSettings.h"
 #include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
@@ -145,9 +143,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
-    // A frame's sender gets its profile card fetched.
-    Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
-    ChatCache::shared()->setCloud(m_cloud);
+    wireChat();
     wireProfile();
     wireTeam();
     joinSync();
