@@ -8,6 +8,8 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace dunmar {
 namespace {
 
@@ -233,7 +235,8 @@ TEST_F(ChatHomeModelTest, ARequestByPersonOpensTheirRoomOrOneMadeForTheNickname)
     target = QVariantMap{{"account", "acc-g"}, {"name", "Глеб"}, {"nick", "gleb"}};
     settle(list.loadRooms());
     ASSERT_TRUE(list.roomOpen());
-    const QString made = QStringLiteral("dm-%1-acc-g").arg(me);
+    const QString made = QStringLiteral("dm:") + std::min(me, QStringLiteral("acc-g")) + u':'
+                         + std::max(me, QStringLiteral("acc-g"));
     EXPECT_EQ(list.open()->id, made);
     EXPECT_EQ(ids(), QStringList({"team-T1", made, "dm-b", "group-1"}));
     EXPECT_FALSE(list.showsMissing());

@@ -7,9 +7,17 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace dunmar::test {
 
 namespace {
+
+// The id both sides of a direct room know it by: "dm:" and the two accounts in order.
+QString directRoomId(const QString &a, const QString &b)
+{
+    return QStringLiteral("dm:") + std::min(a, b) + u':' + std::max(a, b);
+}
 
 QJsonObject obj(std::initializer_list<std::pair<QString, QJsonValue>> fields)
 {
@@ -308,7 +316,7 @@ void TestBackend::installChatOperations()
         if (acceptedInvites.contains(code))
             return BackendReply::error(409, QStringLiteral("invite_used"), QStringLiteral("Приглашение уже принято"));
         acceptedInvites.insert(code, c.account);
-        const QString room = QStringLiteral("dm-") + code;
+        const QString room = directRoomId(inviteCodes.value(code), c.account);
         rooms.insert(room, obj({{"title", inviteCodes.value(code)}, {"kind", "direct"},
                                 {"members", QJsonArray{inviteCodes.value(code), c.account}}}));
         return BackendReply::ok(obj({{"title", inviteCodes.value(code)}, {"room", room}}));
@@ -486,8 +494,9 @@ void TestBackend::installNickOperations()
         const QString owner = ownerOfNick(text(c, "nick"));
         if (owner.isEmpty())
             return BackendReply::error(404, QStringLiteral("no_nick"), QStringLiteral("Никого с таким ником"));
-        const QString room = QStringLiteral("dm-%1-%2").arg(c.account, owner);
-        rooms.insert(room, obj({{"title", accounts[owner].nick}, {"kind", "direct"}, {"members", QJsonArray{c.account, owner}}}));
+        const QString room = directRoomId(c.account, owner);
+        if (!rooms.contains(room))
+            rooms.insert(room, obj({{"title", accounts[owner].nick}, {"kind", "direct"}, {"members", QJsonArray{c.account, owner}}}));
         return BackendReply::ok(obj({{"room", room}, {"title", accounts[owner].nick}, {"account", owner}}));
     });
 }
