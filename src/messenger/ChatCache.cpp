@@ -197,12 +197,17 @@ void ChatCache::preloadCachedMessages(const QStringList &rooms)
 
 void ChatCache::saveCachedMessages(const QString &room, const QList<cloud::ChatMessage> &messages)
 {
+    // The newest 60 that are not deleted, found from the end: a long room
+    // costs no more than a short one.
     Messages kept;
-    for (const cloud::ChatMessage &m : messages)
-        if (m.ref != QLatin1String("deleted"))
-            kept.append(m);
-    if (kept.size() > keptMessages)
-        kept = kept.mid(kept.size() - keptMessages);
+    qsizetype from = messages.size();
+    for (qsizetype taken = 0; from > 0 && taken < keptMessages;)
+        if (messages.at(--from).ref != QLatin1String("deleted"))
+            ++taken;
+    kept.reserve(keptMessages);
+    for (qsizetype i = from; i < messages.size(); ++i)
+        if (messages.at(i).ref != QLatin1String("deleted"))
+            kept.append(messages.at(i));
     if (const auto it = m_messages.constFind(room); it != m_messages.constEnd() && *it == kept)
         return;
     m_messages.insert(room, kept);
