@@ -8,6 +8,7 @@
 #include "team/TeamStore.h"
 
 #include "FrameLoop.h"
+#include "LoaderScene.h"
 #include "ManyAssignments.h"
 
 #include <QCoreApplication>
@@ -98,42 +99,17 @@ void teamTabOpening(benchmark::State &state)
         state.SkipWithError("the store did not fill");
         return;
     }
-    QQuickWindow window;
-    window.resize(800, 760);
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setIncubationController(window.incubationController());
-    QQmlComponent component(&engine);
-    component.setData(R"(
-import QtQuick
-import Dunmar.Model
-Loader {
-    width: 800; height: 760
-    active: false
-    Component.onCompleted: setSource("qrc:/qt/qml/Dunmar/Team/TeamTab.qml", { app: AppModel })
-}
-)", QUrl());
-    std::unique_ptr<QObject> page(component.create());
-    auto *loader = qobject_cast<QQuickItem *>(page.get());
-    if (!loader) {
-        state.SkipWithError(component.errorString().toUtf8().constData());
+    bench::LoaderScene scene(QStringLiteral("qrc:/qt/qml/Dunmar/Team/TeamTab.qml"), QStringLiteral("{ app: AppModel }"),
+                             QStringLiteral("import Dunmar.Model"));
+    if (!scene.error.isEmpty()) {
+        state.SkipWithError(scene.error.toUtf8().constData());
         return;
     }
-    loader->setParentItem(window.contentItem());
+    QQmlEngine &engine = scene.engine;
 
-    // One frame: `change`, what the event loop runs, then the drawing; its time in ms.
-    auto frame = [&](auto &&change) {
-        QElapsedTimer one;
-        one.start();
-        change();
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grabWindow());
-        bench::tellFrameSwapped(window);
-        return double(one.nsecsElapsed()) / 1e6;
-    };
     // The rows in view are made once the list holds more items than its header.
     auto rowsMade = [&] {
-        auto *tab = loader->property("item").value<QQuickItem *>();
+        auto *tab = scene.item();
         auto *list = tab ? tab->findChild<QQuickItem *>(QStringLiteral("teamList")) : nullptr;
         return list && list->property("contentItem").value<QQuickItem *>()->childItems().size() > 8;
     };
@@ -142,17 +118,12 @@ Loader {
     // Rows beyond the view are made between frames: the opening ends with them.
     auto whole = [&] { return rowsMade() && engine.incubationController()->incubatingObjectCount() == 0; };
     auto open = [&] {
-        double longest = frame([&] { loader->setProperty("active", true); });
+        double longest = scene.open();
         for (int n = 0; n < 1000 && !whole(); ++n, ++frames)
-            longest = std::max(longest, frame([] {}));
+            longest = std::max(longest, scene.frame([] {}));
         return whole() ? longest : -1.0;
     };
-    // Closed, and the frame after it is over, as before a click on the sidebar.
-    auto close = [&] {
-        loader->setProperty("active", false);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    };
+    auto close = [&] { scene.close(); };
 
     const double first = open();
     close();

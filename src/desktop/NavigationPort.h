@@ -57,8 +57,11 @@ public:
     void setTab(const QString &tab) override;
     void setShowProjects(bool on) override;
     void openSheet(const QString &sheet) override;
-    // The messenger's reload of the team's chat rooms joins here when it lands.
-    void refreshTeamChat() override {}
+    void refreshTeamChat() override
+    {
+        if (m_nav && m_nav->teamChatRefresh)
+            m_nav->teamChatRefresh();
+    }
 
     // Calls receiver's slot whenever a navigation property the desktop reads changes.
     template<typename Receiver>

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QUuid>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -95,6 +96,8 @@ public:
     void setOpenPerson(const QUuid &v) { assign(m_openPerson, v, &Navigation::openPersonChanged); }
     // The column the next board shown scrolls to once (it clears it); a plain field.
     std::optional<int> openProjectColumn;
+    // The room the chat list opens once a load finds it (it clears it then); a plain field.
+    QString chatRoomToOpen;
     QUuid openProject() const { return m_openProject; } // the board that is up; null for none
     void setOpenProject(const QUuid &v) { assign(m_openProject, v, &Navigation::openProjectChanged); }
     QString composeFor() const { return m_composeFor; } // assignee to put into the composer; empty for none
@@ -127,6 +130,11 @@ public:
     // Whether a close request leaves the sheet up (the voice sheet showing a
     // result); absent: every request closes.
     std::function<bool()> keepSheet;
+    // Reloads the team's chat rooms for the unread count; set by the app model.
+    std::function<void()> teamChatRefresh;
+    // Takes the person the chat list opens a conversation with ("account",
+    // "name", "nick" when known), once; set by the app model.
+    std::function<std::optional<QVariantMap>()> takeChatTarget;
 
     static constexpr qint64 noticeLifetimeMs = 2200;
 

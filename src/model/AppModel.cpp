@@ -147,7 +147,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     BlockList::shared()->setCloud(m_cloud);
     // A frame's sender gets its profile card fetched.
     Realtime::shared()->setSenderSeen([](const QString &account) { ProfileCache::shared()->request({account}); });
-    ChatCache::shared()->setCloud(m_cloud);
+    wireChat();
     wireProfile();
     wireTeam();
     joinSync();

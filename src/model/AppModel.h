@@ -301,7 +301,7 @@ public:
     void setChatUnread(int v) { m_nav->setChatUnread(v); }
 
     // Plain fields: changing them notifies nobody.
-    QString chatRoomToOpen;
+    QString &chatRoomToOpen() { return m_nav->chatRoomToOpen; }
     bool supportCounted = false;
     QDateTime lastActiveRefresh; // invalid: never
 
@@ -447,6 +447,14 @@ public:
     Q_INVOKABLE void closeNickFind();
     // Fetches the team's members; no team empties the list, a failed fetch keeps it.
     Q_INVOKABLE void refreshTeamMembers();
+    // The chat rooms of the user's team fetched for `chatUnread` (AppModelChat.cpp):
+    // no team sets it to 0 without asking; a failed fetch changes nothing.
+    Q_INVOKABLE void refreshTeamChat();
+    // Counts the rooms with unseen messages from others into `chatUnread`, with
+    // "Новое в чате команды" when the count grew while the messenger is not on screen.
+    void notifyTeamChat(const QList<cloud::ChatRoom> &rooms);
+    // The messenger is on screen: its desk page or its tab, or asked to come up.
+    bool chatShown() const;
 
 Q_SIGNALS:
     void screenChanged();
@@ -539,6 +547,8 @@ private:
     // Connects the owned objects to each other and to the model; last step
     // of the constructor.
     void wire();
+    void wireChat();
+    QCoro::Task<> fetchStartRooms();
     // Forwards every property change of an owned object to changed().
     void forwardChanges(QObject *owned);
     // Rebuilds the widget snapshot 1 s after the last change of the object.

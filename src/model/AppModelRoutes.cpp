@@ -39,7 +39,7 @@ void AppModel::handleNotificationRoute(const QString &route, const QString &tick
     }
     setScreen(AppScreen::of(AppScreen::Kind::App));
     if (route.startsWith(QLatin1String("chat:"))) {
-        chatRoomToOpen = route.mid(5);
+        chatRoomToOpen() = route.mid(5);
         setChatOpen(true);
     } else if (route == QLatin1String("support")) {
         setSupportOpen(true);

@@ -88,10 +88,10 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->registerDevice();
     // The stores are kept equal with the user's other devices from now on.
     m_sync->setup();
+    co_await fetchStartRooms();
     // Forgets that failed before go first, then what waits for training.
     co_await m_trainingQueue->retryForgets();
     co_await m_trainingQueue->flush();
-    // The chat rooms join here with their owner.
 }
 
 void AppModel::startAlertTimer()
@@ -191,6 +191,7 @@ void AppModel::refreshOnActivation()
         QCoro::connect(m_incoming->fetchInbox(), this, [] {});
         QCoro::connect(m_incoming->checkClosed(), this, [] {});
         QCoro::connect(m_members->load(), this, [] {});
+        refreshTeamChat();
     }
     if (m_sync->isSetUp())
         m_sync->schedule(1);
@@ -199,8 +200,7 @@ void AppModel::refreshOnActivation()
         if (self)
             self->refreshPlanTaskReminderNotes();
     });
-    // The morning brief, the team and the support chat join here with their
-    // owners.
+    // The morning brief and the support chat join here with their owners.
 }
 
 void AppModel::scheduleMeetingAlerts()

@@ -3,6 +3,7 @@
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
+#include "messenger/ChatRoomsSnapshot.h"
 #include "people/NickRules.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
@@ -13,6 +14,8 @@ namespace dunmar {
 KnownAccountsModel::KnownAccountsModel(QObject *parent)
     : QObject(parent)
 {
+    // The direct chats come from the chat list's last fetched rooms.
+    connect(ChatRoomsSnapshot::shared(), &ChatRoomsSnapshot::changed, this, &KnownAccountsModel::changed);
 }
 
 DunmarCloud *KnownAccountsModel::cloud() const
@@ -102,7 +105,9 @@ QVariantList KnownAccountsModel::rows() const
     const std::optional<QString> own = m_cloud ? m_cloud->account() : std::nullopt;
     const auto person = m_store ? m_store->findByID(m_person) : std::nullopt;
     QVariantList out;
-    for (const KnownAccount &known : knownAccounts(own, {}, m_members)) {
+    const auto &snapshot = chatRoomsSnapshot();
+    const QList<cloud::ChatRoom> rooms = snapshot ? snapshot->rooms : QList<cloud::ChatRoom>();
+    for (const KnownAccount &known : knownAccounts(own, rooms, m_members)) {
         const auto owner = m_store ? m_store->findByAccount(known.account) : std::nullopt;
         const bool other = owner && (!person || owner->id != person->id);
         out.append(QVariantMap{{"account", known.account},

@@ -17,7 +17,7 @@ class PeopleStore;
 class SettingsSuite;
 
 // "Кто это в Дунмаре?" for one dossier person: the accounts the user knows
-// (team members; direct chats once the messenger keeps its rooms), and
+// (direct chats of the chat list's last rooms, team members), and
 // linking or unlinking the chosen one.
 class KnownAccountsModel : public QObject
 {

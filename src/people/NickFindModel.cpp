@@ -2,6 +2,7 @@
 
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
+#include "kit/ViewRegistry.h"
 #include "cloud/DunmarCloud.h"
 #include "people/NickRules.h"
 #include "people/PeopleStore.h"
@@ -10,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Retarget.h"
 #include "platform/SettingsSuite.h"
+#include "platform/Timer.h"
 
 namespace dunmar {
 
@@ -223,6 +225,45 @@ void NickFindModel::link()
     if (m_nav)
         m_nav->showNotice(QStringLiteral("person.crop.circle.badge.checkmark"), name + uiText(" — в Дунмаре, досье связано"));
     Q_EMIT dismiss();
+}
+
+bool NickFindModel::offersChat() const
+{
+    return ViewRegistry::shared()->has(QStringLiteral("desk.messages"));
+}
+
+void NickFindModel::startChat()
+{
+    if (!m_found || m_working || !m_cloud)
+        return;
+    m_working = true;
+    Q_EMIT changed();
+    [](QPointer<NickFindModel> self, QPointer<DunmarCloud> cloud, cloud::NickUser user) -> QCoro::Task<> {
+        const auto result = co_await cloud->nickChat(user.nick);
+        if (!self)
+            co_return;
+        self->m_working = false;
+        if (!result.first) {
+            self->m_error = result.second.value_or(uiText("Нет связи с облаком"));
+            Q_EMIT self->changed();
+            co_return;
+        }
+        Q_EMIT self->changed();
+        self->linkFound(user);
+        QPointer<Navigation> nav = self->m_nav;
+        if (nav)
+            nav->chatRoomToOpen = result.first->id;
+        // The closing signal may delete the sheet and its model: the rest runs on the navigation.
+        Q_EMIT self->dismiss();
+        if (!nav)
+            co_return;
+        nav->setOpenPerson({});
+        nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        Timer::singleShot(chatOpenDelayMs, nav, [nav] {
+            if (nav)
+                nav->setChatOpen(true);
+        });
+    }(this, m_cloud, *m_found);
 }
 
 } // namespace dunmar

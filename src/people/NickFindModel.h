@@ -50,6 +50,8 @@ class NickFindModel : public QObject
     Q_PROPERTY(QString sameNameQuestion READ sameNameQuestion NOTIFY changed)
     Q_PROPERTY(bool useSameName READ useSameName WRITE setUseSameName NOTIFY changed)
     Q_PROPERTY(QString mood READ mood NOTIFY changed)
+    Q_PROPERTY(bool working READ working NOTIFY changed)
+    Q_PROPERTY(bool offersChat READ offersChat CONSTANT)
 public:
     explicit NickFindModel(QObject *parent = nullptr);
 
@@ -99,6 +101,13 @@ public:
     // Records the found account; the dossier person that now carries it.
     std::optional<Person> linkFound(const cloud::NickUser &user);
     Q_INVOKABLE void link();
+    // "Написать": the direct room with the found account, the account linked
+    // silently, the sheet closed and, 0.5 s later, the messenger on that room.
+    Q_INVOKABLE void startChat();
+    bool working() const { return m_working; }
+    // Whether the messenger is part of the program ("desk.messages" is offered).
+    bool offersChat() const;
+    static constexpr qint64 chatOpenDelayMs = 500;
 
 Q_SIGNALS:
     void changed();
@@ -113,6 +122,7 @@ private:
     QString m_text;
     bool m_searching = false;
     bool m_useSameName = false;
+    bool m_working = false;
     std::optional<cloud::NickUser> m_found;
     std::optional<QString> m_error;
 };

@@ -224,10 +224,37 @@ Flickable {
                 }
 
                 PressButton {
+                    objectName: "nickFindWrite"
+                    visible: find.offersChat
+                    width: parent.width
+                    height: 46
+                    enabled: find.hasFound && !find.working
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: qsTranslate("Dunmar", "Написать")
+                    contentItem: Row {
+                        spacing: 8
+                        Symbol { name: "bubble.left.fill"; size: 14; color: Theme.onAccent; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: qsTranslate("Dunmar", "Написать")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.round(14.5)
+                            font.weight: Font.DemiBold
+                            color: Theme.onAccent
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    background: Rectangle { radius: 13; color: Theme.accent; border.width: parent.visualFocus ? 2 : 0; border.color: Theme.primaryText }
+                    onClicked: find.startChat()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onSpacePressed: clicked()
+                }
+
+                PressButton {
                     objectName: "nickFindLink"
                     width: parent.width
                     height: 46
-                    enabled: find.hasFound
+                    enabled: find.hasFound && !find.working
                     focusPolicy: Qt.StrongFocus
                     Accessible.name: find.linkTitle
                     contentItem: Row {

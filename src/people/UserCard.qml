@@ -230,10 +230,50 @@ Item {
                 width: parent.width
                 spacing: 10
                 PressButton {
+                    objectName: "userCardWrite"
+                    visible: card.offersChat
+                    enabled: card.canWrite
+                    scale_: 0.94
+                    width: (actions.width - (card.offersAssign ? actions.spacing : 0)) / (card.offersAssign ? 2 : 1)
+                    height: 66
+                    text: qsTranslate("Dunmar", "Написать")
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: text
+                    opacity: enabled ? 1 : 0.45
+                    background: Rectangle {
+                        radius: 14
+                        color: view.sectionFill
+                        border.width: parent.visualFocus ? 2 : 0
+                        border.color: view.accent
+                    }
+                    contentItem: Column {
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: 22
+                            Symbol { anchors.centerIn: parent; name: "bubble.left.fill"; size: 18; color: view.accent }
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTranslate("Dunmar", "Написать")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.round(12.5)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            color: view.body
+                        }
+                    }
+                    onClicked: card.openChat()
+                    Keys.onReturnPressed: clicked()
+                }
+                PressButton {
                     objectName: "userCardAssign"
                     visible: card.offersAssign
                     scale_: 0.94
-                    width: actions.width
+                    width: (actions.width - (card.offersChat ? actions.spacing : 0)) / (card.offersChat ? 2 : 1)
                     height: 66
                     text: qsTranslate("Dunmar", "Поручить")
                     focusPolicy: Qt.StrongFocus

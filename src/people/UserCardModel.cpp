@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 #include "platform/Retarget.h"
+#include "platform/Timer.h"
 
 namespace dunmar {
 
@@ -390,6 +391,30 @@ void UserCardModel::assignToPerson()
     if (m_nav)
         handOverAssignment(*m_nav, displayName());
     Q_EMIT handedOver();
+    Q_EMIT dismiss();
+}
+
+bool UserCardModel::offersChat() const
+{
+    const QString view = QStringLiteral("desk.messages");
+    return m_offered ? m_offered(view) : ViewRegistry::shared()->has(view);
+}
+
+void UserCardModel::openChat()
+{
+    const std::optional<QString> room = m_inChat ? std::nullopt : directRoomId();
+    QPointer<Navigation> nav = m_nav;
+    if (room && nav) {
+        nav->chatRoomToOpen = *room;
+        nav->setScreen(AppScreen::of(AppScreen::Kind::App));
+        Timer::singleShot(chatOpenDelayMs, nav, [nav] {
+            if (nav)
+                nav->setChatOpen(true);
+        });
+    }
+    // The closing signals go last: a closed card may be deleted.
+    if (room)
+        Q_EMIT handedOver();
     Q_EMIT dismiss();
 }
 

@@ -66,6 +66,8 @@ class UserCardModel : public QObject
     Q_PROPERTY(QString about READ about NOTIFY changed)
     Q_PROPERTY(bool showsActions READ showsActions NOTIFY changed)
     Q_PROPERTY(bool offersAssign READ offersAssign NOTIFY changed)
+    Q_PROPERTY(bool offersChat READ offersChat NOTIFY changed)
+    Q_PROPERTY(bool canWrite READ canWrite NOTIFY changed)
     Q_PROPERTY(QVariantList sharedEvents READ sharedEvents NOTIFY changed)
     Q_PROPERTY(QVariantList sharedMeetings READ sharedMeetings NOTIFY changed)
     Q_PROPERTY(bool showsReportBlock READ showsReportBlock NOTIFY changed)
@@ -124,10 +126,14 @@ public:
     QString hoursChipSymbol() const;
     QString about() const;
 
-    // The actions row: only "Поручить" while calls and the messenger are not
-    // part of the program, and only while the assignments tab is offered.
+    // The actions row: "Написать" while the messenger is offered ("desk.messages"),
+    // "Поручить" while the assignments tab is; calls wait for their area.
     bool offersAssign() const;
-    bool showsActions() const { return !isSelf() && offersAssign(); }
+    bool offersChat() const;
+    bool showsActions() const { return !isSelf() && (offersAssign() || offersChat()); }
+    // "Написать" works: the card was opened inside the conversation, or a direct room is known.
+    bool canWrite() const { return m_inChat || directRoomId().has_value(); }
+    static constexpr qint64 chatOpenDelayMs = 350;
 
     // Upcoming events of the next seven days that concern the shown name, in
     // the list's order: begun or not, but not ended at `now`.
@@ -158,6 +164,9 @@ public:
     Q_INVOKABLE void trustNewKey();
     // Closes the card and hands the name to the assignments tab's composer.
     Q_INVOKABLE void assignToPerson();
+    // Closes the card; unless it was opened inside the conversation, the
+    // messenger comes up 0.35 s later on the direct room.
+    Q_INVOKABLE void openChat();
     // Closes the card and opens the meeting's plan.
     Q_INVOKABLE void openMeeting(const QString &id);
 

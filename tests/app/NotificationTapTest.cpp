@@ -90,7 +90,7 @@ TEST_F(NotificationTapTest, BadOrMissingValuesCountAsAbsent)
     EXPECT_EQ(model.screen().kind, AppScreen::Kind::Settings);
     tap(withInfo({{"meeting", "not-a-uuid"}, {"open", "chat:R"}}));
     EXPECT_TRUE(model.chatOpen());
-    EXPECT_EQ(model.chatRoomToOpen, "R");
+    EXPECT_EQ(model.chatRoomToOpen(), "R");
 }
 
 TEST_F(NotificationTapTest, ACallArrivingWhileRunningIsNotShown)

@@ -113,8 +113,12 @@ TEST_F(RootViewTest, ShowsTheOfferedTabAndLeavesOutTheRest)
     EXPECT_EQ(item("tabSubtitle")->property("text").toString(), QString("Из совещаний и звонков"));
     // The sidebar is offered; a tab no area offers gives way to the first offered page.
     EXPECT_NE(item("sidebarSlot")->property("item").value<QObject *>(), nullptr);
+    // The messages tab taken out of the registry for this: no area offers it then.
+    const QUrl messages = ViewRegistry::shared()->url("tab.messages");
+    ViewRegistry::shared()->add("tab.messages", {});
     model->setTab(AppTab::Value::Messages);
     EXPECT_TRUE(test::waitFor([&] { return model->tab() != AppTab::Value::Messages; }));
+    ViewRegistry::shared()->add("tab.messages", messages);
     EXPECT_TRUE(ViewRegistry::shared()->has(TabScreen::tabViewName(model->tab())));
     EXPECT_TRUE(test::waitFor([&] { return item("tabColumn")->isVisible(); }));
     model->setTab(AppTab::Value::Plans);

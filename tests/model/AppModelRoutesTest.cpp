@@ -54,8 +54,8 @@ TEST_F(RoutesTest, EachRouteSetsItsState)
         const char *route;
         std::function<bool(AppModel &)> holds;
     } cases[] = {
-        {"chat:R1", [](AppModel &a) { return a.chatOpen() && a.chatRoomToOpen == "R1"; }},
-        {"chat:", [](AppModel &a) { return a.chatOpen() && a.chatRoomToOpen.isEmpty(); }},
+        {"chat:R1", [](AppModel &a) { return a.chatOpen() && a.chatRoomToOpen() == "R1"; }},
+        {"chat:", [](AppModel &a) { return a.chatOpen() && a.chatRoomToOpen().isEmpty(); }},
         {"support", [](AppModel &a) { return a.supportOpen(); }},
         {"brief", [](AppModel &a) { return a.briefingOpen(); }},
         {"supportInbox", [](AppModel &a) { return a.supportInboxOpen(); }},

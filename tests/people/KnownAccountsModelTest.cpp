@@ -4,6 +4,7 @@
 
 #include "CloudTestSupport.h"
 #include "kit/Navigation.h"
+#include "messenger/ChatRoomsSnapshot.h"
 #include "people/PeopleStore.h"
 #include "people/PersonInvites.h"
 
@@ -59,6 +60,22 @@ TEST_F(KnownAccountsModelTest, EachOtherAccountOnceSortedWithoutCase)
     EXPECT_FALSE(borisRow.value("checked").toBool());
     EXPECT_FALSE(picker.linked());
     EXPECT_FALSE(picker.nicksAvailable()); // the back end does not offer them here
+}
+
+TEST_F(KnownAccountsModelTest, DirectChatsOfTheLastRoomListComeFirstUnderTheirTitles)
+{
+    QSignalSpy changed(&picker, &KnownAccountsModel::changed);
+    cloud::ChatRoom vera, borisRoom, group, own;
+    vera.id = "dm-v", vera.kind = "direct", vera.title = "Вера", vera.account = QStringLiteral("acc-vera");
+    borisRoom.id = "dm-b", borisRoom.kind = "direct", borisRoom.title = "Борис", borisRoom.account = QStringLiteral("acc-boris");
+    group.id = "g", group.kind = "group", group.title = "Смета", group.account = QStringLiteral("acc-group");
+    own.id = "dm-me", own.kind = "direct", own.title = "Я сам", own.account = me;
+    ChatRoomsSnapshot::shared()->set({{vera, borisRoom, group, own}, {}, me});
+    EXPECT_GE(changed.count(), 1);
+    // Борис is listed once, under the room's title; the group and the own account are not.
+    EXPECT_EQ(names(), (QStringList{"Алла", "Борис", "Вера", "зоя"}));
+    ChatRoomsSnapshot::shared()->clear();
+    EXPECT_EQ(names(), (QStringList{"Алла", "Борис Б.", "зоя"}));
 }
 
 TEST_F(KnownAccountsModelTest, LinkingMovesTheAccountAndDropsTheInvitation)

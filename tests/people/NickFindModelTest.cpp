@@ -186,5 +186,44 @@ TEST_F(NickFindModelTest, TheRequestedDossierTakesTheAccountFromWhoeverHadIt)
     EXPECT_EQ(people->findByID(anya.id)->account, annaAccount);
 }
 
+TEST_F(NickFindModelTest, WriteOpensTheDirectRoomHalfASecondAfterTheSheetCloses)
+{
+    nav.setOpenPerson(QUuid::createUuid());
+    nav.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    found(QStringLiteral("anna.p"));
+    QSignalSpy closed(&find, &NickFindModel::dismiss);
+    find.startChat();
+    EXPECT_TRUE(find.working());
+    ASSERT_TRUE(test::waitFor([&] { return closed.count() == 1; }));
+    EXPECT_FALSE(find.working());
+    EXPECT_EQ(nav.chatRoomToOpen, QStringLiteral("dm-%1-%2").arg(me, annaAccount));
+    EXPECT_TRUE(nav.openPerson().isNull());
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+    // Linked without a word.
+    EXPECT_FALSE(nav.notice().shown());
+    ASSERT_TRUE(people->findByAccount(annaAccount));
+    EXPECT_EQ(people->findByAccount(annaAccount)->nick, QStringLiteral("anna.p"));
+    EXPECT_FALSE(nav.chatOpen());
+    clock->advance(499);
+    EXPECT_FALSE(nav.chatOpen());
+    clock->advance(1);
+    EXPECT_TRUE(nav.chatOpen());
+}
+
+TEST_F(NickFindModelTest, WriteWithoutARoomKeepsTheSheetWithTheErrorAndLinksNothing)
+{
+    nav.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    found(QStringLiteral("anna.p"));
+    QSignalSpy closed(&find, &NickFindModel::dismiss);
+    backend.failNext(403, 10, QJsonObject{{"error", "Нельзя написать"}});
+    find.startChat();
+    ASSERT_TRUE(test::waitFor([&] { return !find.working(); }, 20'000));
+    EXPECT_FALSE(find.message().isEmpty());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
+    EXPECT_FALSE(people->findByAccount(annaAccount));
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::Settings));
+}
+
 } // namespace
 } // namespace dunmar

@@ -227,6 +227,46 @@ TEST_F(UserCardModelTest, AssignClosesTheCardAndHandsTheNameToTheTeamTab)
     EXPECT_FALSE(card.showsActions());
 }
 
+TEST_F(UserCardModelTest, WriteClosesTheCardAndBringsUpTheRoom)
+{
+    Navigation nav;
+    card.setNav(&nav);
+    card.setOffered([](const QString &view) { return view == QLatin1String("desk.messages"); });
+    card.setAccount(QStringLiteral("acc-b"));
+    card.setName(QStringLiteral("Борис"));
+    // Signed out there is no room to write in.
+    EXPECT_FALSE(card.canWrite());
+    const QString me = registered();
+    EXPECT_TRUE(card.offersChat());
+    EXPECT_FALSE(card.offersAssign());
+    EXPECT_TRUE(card.showsActions());
+    EXPECT_TRUE(card.canWrite());
+
+    nav.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    QSignalSpy closed(&card, &UserCardModel::dismiss);
+    QSignalSpy handedOver(&card, &UserCardModel::handedOver);
+    card.openChat();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(handedOver.count(), 1);
+    EXPECT_EQ(nav.chatRoomToOpen, UserCardModel::directRoomIdOf(me, QStringLiteral("acc-b")));
+    EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
+    clock->advance(349);
+    EXPECT_FALSE(nav.chatOpen());
+    clock->advance(1);
+    EXPECT_TRUE(nav.chatOpen());
+
+    // Opened inside the conversation, the card only closes.
+    nav.chatRoomToOpen.clear();
+    nav.setChatOpen(false);
+    card.setInChat(true);
+    card.openChat();
+    EXPECT_EQ(closed.count(), 2);
+    EXPECT_EQ(handedOver.count(), 1);
+    EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
+    clock->advance(1000);
+    EXPECT_FALSE(nav.chatOpen());
+}
+
 TEST(UserCardSharedEvents, NextSevenDaysByName)
 {
     const QDateTime now(QDate(2026, 12, 16), QTime(9, 0), QTimeZone::utc());

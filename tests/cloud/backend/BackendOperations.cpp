@@ -183,6 +183,7 @@ void TestBackend::installTeamOperations()
         if (t.value(QLatin1String("owner")).toString().isEmpty())
             t.insert(QStringLiteral("owner"), c.account);
         accounts[c.account].team = code;
+        joinTeamRoom(code, c.account);
         return BackendReply::ok(accountState(c.account));
     });
     handle(QStringLiteral("teamMembers"), A::Account, [this](const BackendCall &c) {
@@ -328,7 +329,7 @@ void TestBackend::installChatOperations()
         for (auto it = rooms.begin(); it != rooms.end(); ++it) {
             if (!memberOf(it.key(), c.account))
                 continue;
-            QJsonObject entry = it.value();
+            QJsonObject entry = roomEntryFor(it.value(), c.account);
             entry.insert(QStringLiteral("room"), it.key());
             // A direct room names the other side for each of its two members.
             if (entry.value(QLatin1String("kind")).toString() == QLatin1String("direct")

@@ -118,6 +118,11 @@ public:
     QMap<QString, QJsonObject> sharedTasks;  // code -> task, with "to"
     QMap<QString, QJsonObject> teams;        // code -> {"name", "owner", "seats"}
     int membersOf(const QString &team) const;
+    // The team's room ("team-<code>", kind "team") gains the account (ChatListOperations.cpp).
+    void joinTeamRoom(const QString &team, const QString &account);
+    // A room as one account's "chatRooms" lists it: a direct room carries the
+    // other member as "account" and, once it has one, that member's name as its title.
+    QJsonObject roomEntryFor(const QJsonObject &room, const QString &account);
     QMap<QString, QJsonArray> roomMessages;  // room -> messages
     QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
     QMap<QString, QString> inviteCodes;      // code -> inviting account

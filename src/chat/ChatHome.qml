@@ -1,0 +1,204 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Mascot
+import Dunmar.People
+import Dunmar.Tasks
+import Dunmar.Messenger
+
+// The chat list: alone as the desktop page (header and background of its
+// own) or inside the messages tab (`embedded`). Above the rooms: the people,
+// the chips, the search and the cards of an empty list or a search without
+// matches. A room opens in a cover; closing it loads the list again.
+FocusScope {
+    id: home
+    required property QtObject app
+    property bool embedded: false
+    property alias model: list
+    readonly property bool scrollsItself: true
+    implicitWidth: 420
+    implicitHeight: 600
+
+    ChatHomeModel {
+        id: list
+        cloud: home.app.cloud
+        nav: home.app.nav
+    }
+    Component.onCompleted: if (visible) list.appeared()
+    onVisibleChanged: visible ? list.appeared() : list.disappeared()
+    Component.onDestruction: list.disappeared()
+
+    Rectangle {
+        anchors.fill: parent
+        visible: !home.embedded
+        color: Theme.sheetBackground
+    }
+
+    ListView {
+        id: rooms
+        objectName: "chatRooms"
+        anchors.fill: parent
+        anchors.leftMargin: home.embedded ? 0 : 20
+        anchors.rightMargin: home.embedded ? 0 : 20
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: list.rows
+        cacheBuffer: 300
+        reuseItems: true
+        keyNavigationEnabled: false
+        currentIndex: -1
+
+        header: Column {
+            width: rooms.width
+            topPadding: home.embedded ? 4 : 24
+            bottomPadding: list.rows.count > 0 ? 0 : 24
+            spacing: 14
+
+            Item {
+                visible: !home.embedded
+                width: parent.width
+                height: Math.max(title.implicitHeight, list.mascotShown ? 66 : 0)
+                Text {
+                    id: title
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Dunmar", "Сообщения")
+                    textFormat: Text.PlainText
+                    font: Theme.font(26, Font.Medium)
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Mascot {
+                    visible: list.mascotShown
+                    anchors.right: parent.right
+                    anchors.rightMargin: 24
+                    width: 66; height: 66
+                    size: 66
+                    interactive: false
+                    Accessible.ignored: true
+                }
+            }
+
+            PeopleStrip { width: parent.width; app: home.app }
+
+            Row {
+                spacing: 6
+                Repeater {
+                    model: list.filters
+                    Chip {
+                        required property var modelData
+                        label: modelData.title
+                        on: modelData.on
+                        size: 13
+                        hPad: 12
+                        vPad: 6
+                        radius: 15
+                        focusPolicy: Qt.StrongFocus
+                        Keys.onReturnPressed: picked()
+                        Keys.onEnterPressed: picked()
+                        onPicked: list.filter = modelData.key
+                    }
+                }
+            }
+
+            ChatSearchField {
+                visible: list.showsSearch
+                width: parent.width
+                text: list.query
+                onEdited: (text) => list.query = text
+            }
+
+            Rectangle {
+                visible: list.showsNoMatch
+                width: parent.width
+                height: noMatch.implicitHeight + 44
+                radius: 16
+                color: Theme.deepSurface
+                Column {
+                    id: noMatch
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Symbol { anchors.horizontalCenter: parent.horizontalCenter; name: "magnifyingglass"; size: 20; color: Theme.dimText }
+                    Text {
+                        text: list.noMatchText
+                        textFormat: Text.PlainText
+                        font: Theme.font(15, Font.Medium)
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+
+            Rectangle {
+                visible: list.showsMissing
+                width: parent.width
+                height: missing.implicitHeight + 28
+                radius: 16
+                color: Theme.deepSurface
+                Column {
+                    id: missing
+                    x: 14; y: 14
+                    width: parent.width - 28
+                    spacing: 8
+                    Text {
+                        width: parent.width
+                        text: list.missingTitle
+                        textFormat: Text.PlainText
+                        font: Theme.font(15, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        width: parent.width
+                        text: list.missingText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font: Theme.font(12.5)
+                        color: Theme.mutedText
+                    }
+                }
+            }
+
+            EmptyCard {
+                visible: list.showsEmpty
+                width: parent.width
+                icon: "bubble.left.and.bubble.right"
+                title: list.emptyTitle
+                text: list.emptyText
+            }
+            Item { width: 1; height: 1 }
+        }
+
+        delegate: Rectangle {
+            id: slot
+            required property var row
+            required property int index
+            width: rooms.width
+            height: entry.implicitHeight
+            color: Theme.deepSurface
+            // A delegate set aside leaves the screen, the keyboard's chain and
+            // the accessible tree until it shows a room again.
+            ListView.onPooled: visible = false
+            ListView.onReused: visible = true
+            ChatRoomRow {
+                id: entry
+                x: 12
+                width: parent.width - 24
+                room: slot.row
+                onPicked: (id) => list.openRoomById(id)
+            }
+        }
+        footer: Item { width: 1; height: home.embedded ? 4 : 24 }
+    }
+
+    // The room screen comes with the room's own area; its file sits beside this one.
+    LayeredCover {
+        id: cover
+        presented: list.roomOpen
+        source: list.roomOpen ? Qt.resolvedUrl("ChatRoom.qml") : ""
+        properties: ({ roomData: list.openRoom, names: list.names, me: list.me })
+        onDismissed: list.closeRoom()
+    }
+    Connections {
+        target: cover.item
+        ignoreUnknownSignals: true
+        function onClosed() { list.closeRoom() }
+    }
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "chat/ChatListRules.h"
+#include "chat/ChatSearch.h"
+#include "cloud/CloudRecords.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <qcorotask.h>
+
+namespace dunmar {
+
+class DunmarCloud;
+class KeyedListModel;
+class Navigation;
+class SettingsSuite;
+
+// The chat list: the rooms from the snapshot, else the sealed cache, then the
+// back end (ordered, written to the snapshot and the cache, the first rooms'
+// messages preloaded), the chips, the search, the room shown in the cover
+// and the rooms other screens asked to open. While shown it listens to the
+// realtime channel as "chat-home" and reloads when a message is deleted.
+class ChatHomeModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
+    Q_MOC_INCLUDE("kit/Navigation.h")
+    Q_MOC_INCLUDE("kit/KeyedListModel.h")
+    Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
+    Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
+    Q_PROPERTY(QString filter READ filterKey WRITE selectFilter NOTIFY changed)
+    // {"key", "title", "on"} per chip.
+    Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
+    // One row per visible room: "id", "title", "preview", "time", "unread",
+    // "kind", "account", "name" (the room's title), "isLast".
+    Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    Q_PROPERTY(bool showsSearch READ showsSearch NOTIFY changed)
+    Q_PROPERTY(bool showsNoMatch READ showsNoMatch NOTIFY changed)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY changed)
+    Q_PROPERTY(bool showsMissing READ showsMissing NOTIFY changed)
+    Q_PROPERTY(QString missingTitle READ missingTitle NOTIFY changed)
+    // The room of the cover as its record's map; empty while none is open.
+    Q_PROPERTY(QVariantMap openRoom READ openRoom NOTIFY openChanged)
+    Q_PROPERTY(bool roomOpen READ roomOpen NOTIFY openChanged)
+    Q_PROPERTY(QVariantMap names READ namesMap NOTIFY changed)
+    Q_PROPERTY(QString me READ me NOTIFY changed)
+    Q_PROPERTY(bool mascotShown READ mascotShown CONSTANT)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle CONSTANT)
+    Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
+    Q_PROPERTY(QString noMatchText READ noMatchText CONSTANT)
+    Q_PROPERTY(QString missingText READ missingText CONSTANT)
+public:
+    static inline const QString listenerName = QStringLiteral("chat-home");
+    static constexpr int preloadedRooms = 8;
+
+    explicit ChatHomeModel(QObject *parent = nullptr);
+    ~ChatHomeModel() override;
+
+    DunmarCloud *cloud() const;
+    void setCloud(DunmarCloud *cloud);
+    Navigation *nav() const;
+    void setNav(Navigation *nav);
+    // The suite of the seen marks and the own account (the standard one unless set).
+    void setSettings(SettingsSuite *settings);
+
+    QString filterKey() const { return chatFilterKey(m_filter); }
+    void selectFilter(const QString &key);
+    QVariantList filters() const;
+    QString query() const { return m_query; }
+    void setQuery(const QString &query);
+    KeyedListModel *rows() const { return m_rows; }
+    bool loading() const { return m_loading; }
+    bool showsSearch() const { return !m_rooms.isEmpty(); }
+    bool showsNoMatch() const;
+    bool showsEmpty() const;
+    bool showsMissing() const;
+    QString missingTitle() const;
+    QVariantMap openRoom() const;
+    bool roomOpen() const { return m_open.has_value(); }
+    QVariantMap namesMap() const;
+    QString me() const { return m_me; }
+    bool mascotShown() const;
+    static QString emptyTitle();
+    static QString emptyText();
+    static QString noMatchText();
+    static QString missingText();
+
+    const QList<cloud::ChatRoom> &rooms() const { return m_rooms; }
+    QList<cloud::ChatRoom> visible() const;
+    const std::optional<cloud::ChatRoom> &open() const { return m_open; }
+
+    // Coming on screen: the listener and a load; leaving: the listener removed.
+    Q_INVOKABLE void appeared();
+    Q_INVOKABLE void disappeared();
+    Q_INVOKABLE void openRoomById(const QString &id);
+    // The cover closed: nothing open, the list loaded again.
+    Q_INVOKABLE void closeRoom();
+    Q_INVOKABLE void reload();
+    QCoro::Task<> loadRooms();
+    // A frame of the realtime channel: "chatDelete" reloads, nothing else does.
+    void handleRealtimeEvent(const QJsonObject &frame);
+
+Q_SIGNALS:
+    void changed();
+    void openChanged();
+    // A load finished, whether it fetched or not.
+    void loaded();
+
+private:
+    void apply(const cloud::ChatRoomList &list);
+    void setLoading(bool on);
+    void setOpen(std::optional<cloud::ChatRoom> room);
+    QCoro::Task<> serveRequests();
+    void insertSecond(const cloud::ChatRoom &room);
+    void setMissing(const QString &name);
+    void updateRows();
+    // A room's row as drawn, before "isLast"; kept until its room, the seen marks or the list change.
+    const QVariantMap &rowOf(const cloud::ChatRoom &room);
+    void forgetRows();
+    SettingsSuite &settings() const;
+
+    QPointer<DunmarCloud> m_cloud;
+    QPointer<Navigation> m_nav;
+    SettingsSuite *m_settings = nullptr;
+    KeyedListModel *m_rows;
+    ChatFilter m_filter = ChatFilter::All;
+    QString m_query;
+    QList<cloud::ChatRoom> m_rooms;
+    QMap<QString, QString> m_names;
+    QString m_me;
+    bool m_loading = true;
+    bool m_shown = false;
+    std::optional<cloud::ChatRoom> m_open;
+    std::optional<QString> m_missing;
+    QList<QMetaObject::Connection> m_navWatch;
+    QHash<QString, QVariantMap> m_rowCache;
+    QHash<QString, ChatSearchNames> m_searchNames;
+};
+
+} // namespace dunmar

@@ -1,0 +1,81 @@
+#include "model/AppModel.h"
+
+#include "chat/ChatListRules.h"
+#include "cloud/DunmarCloud.h"
+#include "kit/UiText.h"
+#include "messenger/ChatCache.h"
+#include "messenger/ChatRoomsSnapshot.h"
+#include "platform/SettingsSuite.h"
+
+
+namespace dunmar {
+
+void AppModel::wireChat()
+{
+    ChatCache::shared()->setCloud(m_cloud);
+    m_nav->teamChatRefresh = [this] { refreshTeamChat(); };
+    m_nav->takeChatTarget = [this]() -> std::optional<QVariantMap> {
+        const auto target = takeChatTarget();
+        if (!target)
+            return std::nullopt;
+        QVariantMap out{{QStringLiteral("account"), target->account}, {QStringLiteral("name"), target->name}};
+        if (target->nick)
+            out.insert(QStringLiteral("nick"), *target->nick);
+        return out;
+    };
+    // Every fetched room list counts anew; a seen mark written by the room
+    // screen lowers the count at once.
+    connect(ChatRoomsSnapshot::shared(), &ChatRoomsSnapshot::changed, this, [this] {
+        if (const auto &snapshot = chatRoomsSnapshot())
+            notifyTeamChat(snapshot->rooms);
+    });
+    connect(standardSuite(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
+        if (!key.startsWith(QLatin1String("chatSeen-")))
+            return;
+        if (const auto &snapshot = chatRoomsSnapshot())
+            setChatUnread(unreadRoomCount(snapshot->rooms, *standardSuite()));
+    });
+}
+
+QCoro::Task<> AppModel::fetchStartRooms()
+{
+    QPointer<AppModel> self(this);
+    auto list = co_await m_cloud->chatRooms();
+    if (!self || !list)
+        co_return;
+    list->rooms = sortedRooms(std::move(list->rooms));
+    ChatRoomsSnapshot::shared()->set(std::move(*list));
+}
+
+void AppModel::refreshTeamChat()
+{
+    if (!m_cloud->team()) {
+        setChatUnread(0);
+        return;
+    }
+    [](QPointer<AppModel> self) -> QCoro::Task<> {
+        auto list = co_await self->m_cloud->chatRooms();
+        if (self && list)
+            self->notifyTeamChat(list->rooms);
+    }(this);
+}
+
+void AppModel::notifyTeamChat(const QList<cloud::ChatRoom> &rooms)
+{
+    const int count = unreadRoomCount(rooms, *standardSuite());
+    if (chatUnread() < count && !chatShown())
+        showNotice(QStringLiteral("bubble.left.and.bubble.right.fill"), uiText("Новое в чате команды"));
+    setChatUnread(count);
+}
+
+bool AppModel::chatShown() const
+{
+    if (chatOpen())
+        return true;
+    if (screen().kind != AppScreen::Kind::App)
+        return false;
+    return desk().kind == AppDesk::Kind::Messages
+        || (desk().kind == AppDesk::Kind::Tab && tab() == AppTab::Value::Messages);
+}
+
+} // namespace dunmar
