@@ -233,7 +233,8 @@ TEST_F(ChatHomeModelTest, ARequestByPersonOpensTheirRoomOrOneMadeForTheNickname)
     target = QVariantMap{{"account", "acc-g"}, {"name", "Глеб"}, {"nick", "gleb"}};
     settle(list.loadRooms());
     ASSERT_TRUE(list.roomOpen());
-    const QString made = QStringLiteral("dm-%1-acc-g").arg(me);
+    // The pair's one direct room: the own "acc-<digit>" sorts before "acc-g".
+    const QString made = QStringLiteral("dm:%1:acc-g").arg(me);
     EXPECT_EQ(list.open()->id, made);
     EXPECT_EQ(ids(), QStringList({"team-T1", made, "dm-b", "group-1"}));
     EXPECT_FALSE(list.showsMissing());

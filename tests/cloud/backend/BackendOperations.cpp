@@ -486,8 +486,11 @@ void TestBackend::installNickOperations()
         const QString owner = ownerOfNick(text(c, "nick"));
         if (owner.isEmpty())
             return BackendReply::error(404, QStringLiteral("no_nick"), QStringLiteral("Никого с таким ником"));
-        const QString room = QStringLiteral("dm-%1-%2").arg(c.account, owner);
-        rooms.insert(room, obj({{"title", accounts[owner].nick}, {"kind", "direct"}, {"members", QJsonArray{c.account, owner}}}));
+        // One direct room per pair, named as the clients name it: "dm:" and the two ids in code-point order.
+        const bool callerFirst = c.account.toUcs4() < owner.toUcs4();
+        const QString room = QStringLiteral("dm:%1:%2").arg(callerFirst ? c.account : owner, callerFirst ? owner : c.account);
+        if (!rooms.contains(room))
+            rooms.insert(room, obj({{"title", accounts[owner].nick}, {"kind", "direct"}, {"members", QJsonArray{c.account, owner}}}));
         return BackendReply::ok(obj({{"room", room}, {"title", accounts[owner].nick}, {"account", owner}}));
     });
 }
