@@ -26,8 +26,9 @@ def journey(s):
     cp.open_list(s)
     entry = cp.row(s, "Борис", unread=True)
     dj.check(entry.name == "Борис, %s, не прочитано" % HELLO, "the row reads %r" % entry.name)
-    times = [e.name for e in cp.inside(entry, s.elements()) if cp.TIME.match(e.name)]
-    dj.check(times, "the row shows no time")
+    # The time is drawn, not named: read from the row's pixels.
+    dj.wait_until("the row's time", lambda: [e for e in s.find_all(via="ocr") if cp.TIME.search(e.text)
+                                              and cp.beside(entry, e)], 10)
     dj.wait_until("the sidebar badge 1", lambda: cp.sidebar_badge(s) == "1", 10)
     s.screenshot("unread")
 
@@ -62,11 +63,14 @@ def journey(s):
 
     # Shift+Return breaks the line and sends nothing; the send button sends both lines.
     sends = len(cp.stored_texts(backend))
-    cp.composer(s).click()
+    field = cp.composer(s)
+    field.click()
     s.type_text(FIRST)
     s.key("shift+Return")
     s.type_text(SECOND)
-    dj.wait_until("two lines in the field", lambda: cp.composer_text(s) == FIRST + "\n" + SECOND, 10)
+    # The field grows by the second line (the screen reader gets the lines joined).
+    dj.wait_until("two lines in the field", lambda: (lambda now: now.rect.h > field.rect.h and " ".join(
+        now.text.split()) == FIRST + " " + SECOND)(cp.composer(s)), 10)
     dj.check(len(cp.stored_texts(backend)) == sends, "Shift+Return sent the text")
     s.find("Отправить", role="push button", timeout=5).click()
     dj.wait_until("Борис reads both lines",
@@ -85,7 +89,7 @@ def journey(s):
     # Back in the list: the room is read.
     s.key("Escape")
     entry = cp.row(s, "Борис", unread=False)
-    dj.check(entry.name == "Борис, Вы: %s %s" % (FIRST, SECOND), "the row reads %r" % entry.name)
+    dj.check(entry.name == "Борис, Вы: %s\n%s" % (FIRST, SECOND), "the row reads %r" % entry.name)
     dj.check(cp.sidebar_badge(s) == "", "the badge is back")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 

@@ -16,7 +16,7 @@ CODE = "OTDEL0002"
 TEAM = "Отдел"
 NICK = "anna"
 DOSSIER = str(uuid.uuid4()).upper()
-TIME = re.compile(r"^\d{1,2}:\d{2}$")
+TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
 
 
 def start(s, lifetime=500, publish=True, dossier=False):
@@ -87,6 +87,11 @@ def inside(outer, among):
     return [e for e in among if e.rect.w and e.rect.h and outer.rect.contains(e.rect) and e is not outer]
 
 
+def beside(entry, e):
+    """True when `e` lies within the band of the row `entry` (its height, right of its start)."""
+    return e.rect.x >= entry.rect.x and entry.rect.y <= e.rect.y and e.rect.y + e.rect.h <= entry.rect.y + entry.rect.h
+
+
 def sidebar_badge(s):
     """The count on the sidebar's "Сообщения", or "" without one."""
     seen = s.elements()
@@ -101,11 +106,11 @@ def first_look(s, backend):
     published = len([r for r in backend.requests("chatKeySet") if r["status"] == 200])
     open_list(s)
     row(s, "Борис").click()
-    s.find("Напишите первым", timeout=20, via="atspi")
+    s.find("Личная переписка", timeout=20, via="atspi")
     dj.wait_until("Анна's key published", lambda: [
         r for r in backend.requests("chatKeySet") if r["status"] == 200][published:], 20)
     s.key("Escape")
-    dj.wait_until("the room closed", lambda: not s.find_all("Напишите первым", via="atspi"), 10)
+    dj.wait_until("the room closed", lambda: not s.find_all("Личная переписка", via="atspi"), 10)
 
 
 def composer(s):
