@@ -77,9 +77,7 @@ def journey(s):
     s.start(env=again.program_env(), timeout=15)
     dj.wait_until("the device registered again",
                   lambda: [r for r in again.requests("register") if r["status"] == 200], 30)
-    dj.focus_window(s)
-    s.find("Настройки", role="push button", timeout=10).click()
-    s.find("Профиль", role="push button", timeout=10).click()
+    cp.open_profile(s)
     s.scroll_until_shown("Стереть мои данные в облаке")
     s.find("Стереть мои данные в облаке", role="push button", timeout=10, via="atspi").click()
     s.find("Стереть данные в облаке?", timeout=5)

@@ -53,9 +53,7 @@ def seed_dossier(s, account):
 
 def take_nick(s, backend):
     """Анна's nickname, typed on the profile page and saved by Return."""
-    dj.focus_window(s)
-    s.find("Настройки", role="push button", timeout=10).click()
-    s.find("Профиль", role="push button", timeout=10).click()
+    open_profile(s)
     s.find("Ник", timeout=20, via="atspi").click()
     s.type_text("@" + NICK)
     s.find("Свободен", timeout=15)
@@ -65,6 +63,12 @@ def take_nick(s, backend):
         r for r in backend.requests("nickSet") if r["status"] == 200 and r["body"].get("nick") == NICK], 10)
     s.find("Дунмар", role="push button", timeout=10).click()
     s.find("Сообщения", role="push button", timeout=10)
+
+
+def open_profile(s):
+    dj.focus_window(s)
+    s.find("Настройки", role="push button", timeout=10).click()
+    s.find("Профиль", role="push button", timeout=10).click()
 
 
 def open_list(s):
