@@ -67,7 +67,8 @@ def journey(s):
     cp.wait_bubble(s, HIS)
     cp.wait_bubble(s, MINE)
     s.screenshot("offline-room")
-    s.key("Escape")
+    s.find("Назад", role="push button", timeout=5).click()
+    dj.wait_until("the room closed", lambda: not s.find_all("Личная переписка", via="atspi"), 10)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
     # A back end again, for the erase: the account section empties the cache.

@@ -1,7 +1,8 @@
 """Борис has never published a chat key and writes plain. Анна sees his message with
 the open lock ("Не зашифровано"); her answer asks "Отправить без шифрования?": "Отмена"
 (by keyboard) keeps the text, "Отправить" (by mouse) sends it as it is, marked with the
-lock; after a restart of the program the room asks again."""
+lock; after a restart of the program the room asks again, and its buttons work by the
+other input too."""
 
 import chat_people as cp
 import dunmar_journey as dj
@@ -61,19 +62,30 @@ def journey(s):
     s.screenshot("sent-plain")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
-    # After a restart the room asks again.
+    # After a restart the room, opened by keyboard, asks again: "Отмена" by mouse, then
+    # "Отправить" by keyboard.
     s.start(env=backend.program_env(), timeout=15)
     dj.focus_window(s)
     cp.open_list(s)
-    cp.row(s, "Борис").click()
+    cp.row(s, "Борис")
+    s.tab_to(contains="Борис, ", role="push button")
+    s.key("Return")
     cp.wait_bubble(s, MINE)
     sends = len(cp.stored_texts(backend))
     answer_asks(s, AGAIN)
     dj.check(len(cp.stored_texts(backend)) == sends, "the restarted program sent without asking")
-    s.tab_to("Отмена", role="push button")
-    s.key("space")
+    s.find("Отмена", role="push button", timeout=5).click()
     dj.wait_until("the question gone", lambda: not s.find_all(QUESTION, via="atspi"), 10)
+    dj.check(cp.composer_text(s) == AGAIN, "the field holds %r after «Отмена»" % cp.composer_text(s))
+    cp.composer(s).click()
+    s.key("Return")
+    question = s.find(QUESTION, timeout=15, via="atspi")
+    s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Отправить" and e.role == "push button"
+                                and e.rect.y > question.rect.y and e.rect.y < cp.composer(s).rect.y - 20])
+    s.key("space")
+    cp.wait_bubble(s, AGAIN)
+    dj.wait_until("the second answer on the back end", lambda: cp.stored_texts(backend)[sends:] == [AGAIN], 15)
+    dj.check(not boris.read_last(room)["sealed"], "the second answer went sealed")
     dj.check(s.stop() == 0, "the program did not end cleanly")
-
 
 dj.main(journey)
