@@ -29,14 +29,26 @@ CardButton {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 56 - (time.visible ? time.width + 16 : 0)
                 spacing: 3
-                Text {
+                Row {
                     width: parent.width
-                    text: row.room.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: Theme.font(15, row.room.unread ? Font.DemiBold : Font.Normal)
-                    color: Theme.primaryText
+                    spacing: 4
+                    Text {
+                        width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 4 : 0))
+                        text: row.room.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        font: Theme.font(15, row.room.unread ? Font.DemiBold : Font.Normal)
+                        color: Theme.primaryText
+                    }
+                    // The peer's status mark, in direct rooms only.
+                    StatusBadge {
+                        id: badge
+                        visible: row.room.account !== ""
+                        account: row.room.account
+                        size: 21
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
                 Row {
                     width: parent.width

@@ -96,8 +96,11 @@ def links_and_recording(s, env):
     s.screenshot("after-links")
     ignored = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")]) - ignored_before
     # dunmar://note and dunmar://meeting go to the voice flow, plans and team to their
-    # tabs; at least seven of the others lead to parts this version does not offer.
-    dj.check(ignored >= 7 * len(orders), "only %d links were logged as not opened" % ignored)
+    # tabs, messages to the chat list; at least six of the others lead to parts this
+    # version does not offer.
+    dj.check(ignored >= 6 * len(orders), "only %d links were logged as not opened" % ignored)
+    dj.check(not any(t.startswith("ссылка: не открыта — messages") for _, t in s.diag_lines()),
+             "dunmar://messages was not opened")
     dj.check(not any("ABCDEF234567" in t for _, t in s.diag_lines()), "a link's code reached diag.log")
 
     # "Отмена" by mouse leaves the microphone closed; Return on "Начать" starts the note.

@@ -1,0 +1,134 @@
+// The chat list's page over three rooms, alone and inside the messages tab:
+// the header and background only alone, a row per room either way, and the
+// chips and rows reached by Tab.
+#include "messenger/ChatRoomsSnapshot.h"
+#include "model/AppModel.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+
+namespace {
+
+cloud::ChatRoom room(QString id, QString kind, QString title)
+{
+    cloud::ChatRoom r;
+    r.id = std::move(id);
+    r.kind = std::move(kind);
+    r.title = std::move(title);
+    return r;
+}
+
+class ChatHomeView : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override
+    {
+        app = AppModel::shared();
+        ChatRoomsSnapshot::shared()->set(
+            {{room("t", "team", "Отдел"), room("d", "direct", "Борис"), room("g", "group", "Смета")}, {}, "me"});
+        window.resize(480, 700);
+        window.show();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Dunmar.Messenger
+Item {
+    id: root
+    required property QtObject app
+    required property bool embedded
+    ChatHome { objectName: "chatHome"; app: root.app; embedded: root.embedded; width: 480; height: 700 }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/test/ChatHomeProbe.qml")));
+        root.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            {{QStringLiteral("app"), QVariant::fromValue<QObject *>(app)}, {QStringLiteral("embedded"), GetParam()}})));
+        ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+        root->setParentItem(window.contentItem());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        root.reset();
+        ChatRoomsSnapshot::shared()->clear();
+    }
+    static void collect(QQuickItem *item, QList<QQuickItem *> &out)
+    {
+        if (!item->isVisible())
+            return;
+        out << item;
+        for (QQuickItem *child : item->childItems())
+            collect(child, out);
+    }
+    QList<QQuickItem *> shown() const
+    {
+        QList<QQuickItem *> items;
+        collect(root.get(), items);
+        return items;
+    }
+    int shownRows() const
+    {
+        const auto items = shown();
+        return int(std::count_if(items.begin(), items.end(),
+                                 [](QQuickItem *i) { return i->objectName() == QLatin1String("chatRoomRow"); }));
+    }
+    bool showsTitle() const
+    {
+        const auto items = shown();
+        return std::any_of(items.begin(), items.end(), [](QQuickItem *i) {
+            return i->property("text").toString() == QStringLiteral("Сообщения");
+        });
+    }
+    QString focusedName() const
+    {
+        QQuickItem *focus = window.activeFocusItem();
+        return focus ? focus->property("text").toString() + focus->property("label").toString() : QString();
+    }
+
+    AppModel *app = nullptr;
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> root;
+};
+
+TEST_P(ChatHomeView, HeaderOnlyAloneAndARowPerRoom)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    EXPECT_EQ(showsTitle(), !GetParam());
+
+    // Tab reaches the chips, then the rows in the list's order.
+    QStringList reached;
+    for (int n = 0; n < 40 && reached.size() < 6; ++n) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        const QString name = focusedName();
+        for (const QString &want : {QStringLiteral("Все"), QStringLiteral("Личные"), QStringLiteral("Группы"),
+                                    QStringLiteral("Общий · Отдел, Нет сообщений"),
+                                    QStringLiteral("Борис, Нет сообщений"), QStringLiteral("Смета · 0, Нет сообщений")})
+            if (name == want && !reached.contains(want))
+                reached << want;
+    }
+    EXPECT_EQ(reached, QStringList({"Все", "Личные", "Группы", "Общий · Отдел, Нет сообщений", "Борис, Нет сообщений",
+                                    "Смета · 0, Нет сообщений"}));
+    // Return on a chip picks it.
+    auto *home = root->findChild<QQuickItem *>(QStringLiteral("chatHome"));
+    QObject *model = home->property("model").value<QObject *>();
+    for (int n = 0; n < 40 && focusedName() != QStringLiteral("Личные"); ++n)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("Личные"));
+    QTest::keyClick(&window, Qt::Key_Return);
+    EXPECT_EQ(model->property("filter").toString(), QStringLiteral("direct"));
+    EXPECT_TRUE(test::waitFor([&] { return shownRows() == 1; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(AloneAndEmbedded, ChatHomeView, ::testing::Values(false, true));
+
+} // namespace
