@@ -45,6 +45,7 @@ def journey(s):
     dj.check(not s.find_all(contains=CHANGED, via="atspi"), "the text under the new key shows before it is asked for")
     s.find("Показать всё равно", role="push button", timeout=5).click()
     cp.wait_bubble(s, WARNING + "\n" + CHANGED)
+    dj.wait_until("the reveal button gone", lambda: not s.find_all("Показать всё равно", via="atspi"), 10)
 
     # "Сверить код" by mouse: the code Борис's client computes for Анна.
     anna = dj.wait_until("Анна's account", lambda: cp.settings(s).get("dunmarCloudAccount", {}).get("text"), 10)
