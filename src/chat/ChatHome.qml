@@ -123,6 +123,8 @@ FocusScope {
                         textFormat: Text.PlainText
                         font: Theme.font(15, Font.Medium)
                         color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
