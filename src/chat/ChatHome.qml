@@ -123,6 +123,8 @@ FocusScope {
                         textFormat: Text.PlainText
                         font: Theme.font(15, Font.Medium)
                         color: Theme.secondaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
@@ -188,12 +190,12 @@ FocusScope {
         footer: Item { width: 1; height: home.embedded ? 4 : 24 }
     }
 
-    // The room screen comes with the room's own area; its file sits beside this one.
+    // The room screen, over the list.
     LayeredCover {
         id: cover
         presented: list.roomOpen
         source: list.roomOpen ? Qt.resolvedUrl("ChatRoom.qml") : ""
-        properties: ({ roomData: list.openRoom, names: list.names, me: list.me })
+        properties: ({ roomData: list.openRoom, names: list.names, me: list.me, app: home.app })
         onDismissed: list.closeRoom()
     }
     Connections {

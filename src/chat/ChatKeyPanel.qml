@@ -56,6 +56,8 @@ Item {
                         text: modelData.icons.join(" ")
                         font: Theme.font(22)
                         color: Theme.primaryText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                     Text {
                         objectName: "safetyDigits"

@@ -303,7 +303,9 @@ void ChatRoomModel::revealMessage(const QString &id)
     const auto raw = m_unverifiedRaw.constFind(id);
     if (raw == m_unverifiedRaw.constEnd() || !m_services.decryptMessage)
         return;
-    const ChatMessage opened = m_services.decryptMessage(*raw, m_room.id, m_me, true);
+    ChatMessage opened = m_services.decryptMessage(*raw, m_room.id, m_me, true);
+    // Shown now: the warning stays over its text, the reveal button goes.
+    opened.unverified = false;
     QList<ChatMessage> list = m_messages;
     for (ChatMessage &m : list)
         if (m.id == id)

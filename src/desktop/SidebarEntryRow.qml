@@ -56,6 +56,8 @@ DeskButton {
                 anchors.centerIn: parent
                 text: row.entry.badge
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.family: Theme.monoFamily
                 font.pixelSize: 11
                 font.weight: Font.Medium

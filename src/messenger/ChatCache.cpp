@@ -9,6 +9,7 @@
 #include "platform/Timer.h"
 #include "platform/crypto/Crypto.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFuture>
@@ -58,7 +59,12 @@ struct ChatCache::Load {
 
 ChatCache *ChatCache::shared()
 {
-    static ChatCache *cache = new ChatCache;
+    static ChatCache *cache = [] {
+        auto *made = new ChatCache;
+        if (QCoreApplication::instance())
+            connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, made, &ChatCache::flushPendingSaves);
+        return made;
+    }();
     return cache;
 }
 
@@ -249,24 +255,42 @@ void ChatCache::scheduleWrite(const QString &item, std::function<QByteArray()> e
     if (const auto it = m_saves.constFind(item); it != m_saves.constEnd())
         (*it)->cancelled = true;
     auto ticket = std::make_shared<PendingSave>();
+    ticket->encode = std::move(encode);
     m_saves.insert(item, ticket);
-    QCoro::connect(writeLater(item, std::move(encode), ticket, m_generation), this, [] {});
+    QCoro::connect(writeLater(item, ticket, m_generation), this, [] {});
 }
 
-QCoro::Task<> ChatCache::writeLater(QString item, std::function<QByteArray()> encode,
-                                    std::shared_ptr<PendingSave> ticket, quint64 generation)
+QCoro::Task<> ChatCache::writeLater(QString item, std::shared_ptr<PendingSave> ticket, quint64 generation)
 {
     QPointer<ChatCache> self(this);
     co_await sleepFor(saveDelayMs);
     if (!self || ticket->cancelled || generation != m_generation)
         co_return;
+    ticket->writing = true;
     const auto location = co_await locate(item);
     if (!self || !location || ticket->cancelled || generation != m_generation)
         co_return;
-    const QByteArray plain = encode();
+    const QByteArray plain = ticket->encode();
     const Location where = *location;
     QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealed(where.path, where.key, plain); });
     co_await writing;
+}
+
+void ChatCache::flushPendingSaves()
+{
+    const DataVault *v = vault();
+    const auto key = v->chatCacheKey();
+    const std::optional<QString> account = m_cloud ? m_cloud->account() : std::nullopt;
+    for (auto it = m_saves.begin(); it != m_saves.end(); ++it) {
+        PendingSave &ticket = **it;
+        if (ticket.cancelled || ticket.writing)
+            continue;
+        ticket.cancelled = true;
+        // Only under the key the delayed write would have found: the account's, loaded.
+        if (account && key && v->account() == *account)
+            writeSealed(QDir(folder()).filePath(fileName(*account, it.key())), *key, ticket.encode());
+    }
+    m_saves.clear();
 }
 
 void ChatCache::forgetMemory()

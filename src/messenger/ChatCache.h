@@ -59,6 +59,10 @@ public:
     // starts from (tests of what a restart keeps).
     void forgetMemory();
 
+    // Writes every save still waiting out its delay now, on this thread:
+    // the program quits (connected to aboutToQuit for the shared cache).
+    void flushPendingSaves();
+
     // The hex of the first 16 bytes of SHA-256 of "<account>|<item>", ".bin".
     static QString fileName(const QString &account, const QString &item);
     static QString folder(); // "dunmar-chat" in the cache folder
@@ -70,14 +74,15 @@ private:
     };
     struct PendingSave {
         bool cancelled = false;
+        bool writing = false; // past its delay: the pool writes it
+        std::function<QByteArray()> encode;
     };
     QCoro::Task<std::optional<Location>> locate(QString item);
     QCoro::Task<std::optional<QByteArray>> readItem(QString item);
     // Writes the bytes of the item about saveDelayMs later; a later save of
     // the same item within that time takes its place.
     void scheduleWrite(const QString &item, std::function<QByteArray()> encode);
-    QCoro::Task<> writeLater(QString item, std::function<QByteArray()> encode, std::shared_ptr<PendingSave> ticket,
-                             quint64 generation);
+    QCoro::Task<> writeLater(QString item, std::shared_ptr<PendingSave> ticket, quint64 generation);
     DataVault *vault() const;
 
     DunmarCloud *m_cloud = nullptr;

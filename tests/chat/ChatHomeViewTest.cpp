@@ -129,6 +129,24 @@ TEST_P(ChatHomeView, HeaderOnlyAloneAndARowPerRoom)
     EXPECT_TRUE(test::waitFor([&] { return shownRows() == 1; }));
 }
 
+TEST_P(ChatHomeView, AnOpenedRoomWorksWithTheAppsClient)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    auto *home = root->findChild<QQuickItem *>(QStringLiteral("chatHome"));
+    QObject *model = home->property("model").value<QObject *>();
+    ASSERT_TRUE(QMetaObject::invokeMethod(model, "openRoomById", Q_ARG(QString, QStringLiteral("d"))));
+    QQuickItem *messages = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        return (messages = root->findChild<QQuickItem *>(QStringLiteral("chatMessageList"))) != nullptr;
+    }));
+    QObject *screen = messages->parentItem();
+    EXPECT_EQ(screen->property("app").value<QObject *>(), app);
+    QObject *room = screen->property("model").value<QObject *>();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(room->property("cloud").value<QObject *>(), app->property("cloud").value<QObject *>());
+    EXPECT_EQ(room->property("nav").value<QObject *>(), app->property("nav").value<QObject *>());
+}
+
 INSTANTIATE_TEST_SUITE_P(AloneAndEmbedded, ChatHomeView, ::testing::Values(false, true));
 
 } // namespace

@@ -422,8 +422,10 @@ TEST_F(ChatRoomModelTest, RowsTellPlainMessagesSenderNamesAndRevealUnverifiedOne
     EXPECT_TRUE(rows[3].value("showName").toBool());
     EXPECT_TRUE(rows[3].value("unverified").toBool());
     EXPECT_EQ(rows[3].value("text").toString(), QStringLiteral("⚠️ Не удалось подтвердить отправителя"));
+    // Shown: the warning stays over the text, the reveal button goes.
     model->revealMessage("d");
-    EXPECT_EQ(model->rows()->rows()[3].value("text").toString(), QStringLiteral("тайна"));
+    EXPECT_EQ(model->rows()->rows()[3].value("text").toString(),
+              QStringLiteral("⚠️ Не удалось подтвердить отправителя\nтайна"));
     EXPECT_FALSE(model->rows()->rows()[3].value("unverified").toBool());
 }
 

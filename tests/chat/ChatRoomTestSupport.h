@@ -27,7 +27,8 @@ struct FakeChatCore {
     bool connected = false;
     QSet<QString> typingRooms;
     QList<QPair<QString, QStringList>> typingSent;
-    // Texts beginning "e2c1:" open to the rest; "unverified:" ones hide the text until revealed.
+    // Texts beginning "e2c1:" open to the rest; "unverified:" ones hide the text until revealed
+    // and, as the core does, stay unverified with the warning over the revealed text.
     bool opens = true;
 
     static cloud::ChatMessage open(cloud::ChatMessage m, bool reveal)
@@ -36,8 +37,9 @@ struct FakeChatCore {
             m.text = m.text.mid(5);
             m.sealed = true;
             if (m.text.startsWith(QLatin1String("unverified:"))) {
-                m.unverified = !reveal;
-                m.text = reveal ? m.text.mid(11) : QStringLiteral("⚠️ Не удалось подтвердить отправителя");
+                const QString warning = QStringLiteral("⚠️ Не удалось подтвердить отправителя");
+                m.unverified = true;
+                m.text = reveal ? warning + u'\n' + m.text.mid(11) : warning;
             }
         }
         return m;

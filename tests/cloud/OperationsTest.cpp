@@ -182,6 +182,13 @@ TEST_F(Operations, ChatInvitationsBlockingAndNicknames)
     ASSERT_TRUE(direct);
     EXPECT_EQ(direct->kind, "direct");
     EXPECT_EQ(direct->account, me);
+    // The pair's one room, named as the user card names it: "dm:", then "acc-1" (me) before "acc-2".
+    EXPECT_EQ(direct->id, QStringLiteral("dm:%1:%2").arg(me, *other.account()));
+    ASSERT_TRUE(settle(other.chatSend(direct->id, QStringLiteral("e2c1:x"))));
+    const auto again = settle(other.nickChat(QStringLiteral("anna"))).first;
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->id, direct->id);
+    EXPECT_EQ(settle(other.chatHistory(direct->id))->size(), 1) << "the same room, with its message";
     const auto [nobody, nobodyError] = settle(other.findNick(QStringLiteral("nobody")));
     EXPECT_FALSE(nobody);
     EXPECT_EQ(nobodyError, QStringLiteral("Никого с таким ником"));

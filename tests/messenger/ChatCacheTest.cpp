@@ -158,6 +158,23 @@ TEST_F(ChatCacheTest, ABurstOfSavesWritesOnceASecondAfterTheLast)
     EXPECT_EQ(settle(cache.loadCachedMessages("r")), numbered(1, 3));
 }
 
+TEST_F(ChatCacheTest, AQuitWritesTheSavesStillWaitingOutTheirDelay)
+{
+    cache.saveCachedMessages("r", numbered(1, 2));
+    cache.saveCachedMessages("s", numbered(1, 1));
+    cache.saveCachedMessages("s", numbered(1, 3)); // takes the place of the one before
+    clock->advance(ChatCache::saveDelayMs - 1);
+    ASSERT_FALSE(QFileInfo::exists(fileOf("room|r")));
+    cache.flushPendingSaves();
+    EXPECT_TRUE(QFileInfo::exists(fileOf("room|r"))) << "written before the flush returns";
+    EXPECT_TRUE(QFileInfo::exists(fileOf("room|s")));
+    QFile::remove(fileOf("room|r"));
+    clock->advance(1);
+    EXPECT_FALSE(QFileInfo::exists(fileOf("room|r"))) << "the delayed write no longer runs";
+    cache.forgetMemory();
+    EXPECT_EQ(settle(cache.loadCachedMessages("s")), numbered(1, 3));
+}
+
 TEST_F(ChatCacheTest, ALoadOvertakenByANewRunGivesNothingButItsJoinerGetsTheRead)
 {
     cache.saveCachedMessages("r", numbered(1, 5));
