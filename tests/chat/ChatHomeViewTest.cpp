@@ -3,6 +3,7 @@
 // chips and rows reached by Tab.
 #include "messenger/ChatRoomsSnapshot.h"
 #include "model/AppModel.h"
+#include "support/QuickItems.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,20 +62,7 @@ Item {
         root.reset();
         ChatRoomsSnapshot::shared()->clear();
     }
-    static void collect(QQuickItem *item, QList<QQuickItem *> &out)
-    {
-        if (!item->isVisible())
-            return;
-        out << item;
-        for (QQuickItem *child : item->childItems())
-            collect(child, out);
-    }
-    QList<QQuickItem *> shown() const
-    {
-        QList<QQuickItem *> items;
-        collect(root.get(), items);
-        return items;
-    }
+    QList<QQuickItem *> shown() const { return test::visibleItems(root.get()); }
     int shownRows() const
     {
         const auto items = shown();

@@ -1,6 +1,7 @@
 // The plan screen over the shared app model: a long transcript makes only
 // the turns near the view, and scrolling brings the others.
 #include "kit/Navigation.h"
+#include "support/QuickItems.h"
 #include "meetings/MeetingStore.h"
 #include "model/AppModel.h"
 #include "platform/JsonCoding.h"
@@ -94,20 +95,7 @@ protected:
     }
     void settle() { test::waitFor([] { return false; }, 300); }
     // The visible items of the screen, the views' rows among them.
-    static void collect(QQuickItem *item, QList<QQuickItem *> &out)
-    {
-        if (!item->isVisible())
-            return;
-        out << item;
-        for (QQuickItem *child : item->childItems())
-            collect(child, out);
-    }
-    QList<QQuickItem *> shownItems() const
-    {
-        QList<QQuickItem *> out;
-        collect(screen.get(), out);
-        return out;
-    }
+    QList<QQuickItem *> shownItems() const { return test::visibleItems(screen.get()); }
     // The texts of the turns made and shown now.
     QStringList turnsShown() const
     {

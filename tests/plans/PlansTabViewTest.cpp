@@ -2,6 +2,7 @@
 // after it: the keyboard walks the cards in the list's order whichever
 // delegates were made or reused for them.
 #include "meetings/MeetingStore.h"
+#include "support/QuickItems.h"
 #include "model/AppModel.h"
 
 #include <QQmlComponent>
@@ -83,20 +84,10 @@ Item {
         return item->property("card").toMap().value(QStringLiteral("title")).toString();
     }
     QString focusedTitle() const { return cardTitle(window.activeFocusItem()); }
-    static void collect(QQuickItem *item, QList<QQuickItem *> &out)
-    {
-        if (!item->isVisible())
-            return;
-        out << item;
-        for (QQuickItem *child : item->childItems())
-            collect(child, out);
-    }
     // The card made and shown for `title`, or null.
     QQuickItem *shownCard(const QString &title) const
     {
-        QList<QQuickItem *> items;
-        collect(list, items);
-        for (QQuickItem *item : items)
+        for (QQuickItem *item : test::visibleItems(list))
             if (cardTitle(item) == title && !outOfSight(item))
                 return item;
         return nullptr;

@@ -25,6 +25,21 @@ inline QQuickItem *findItem(QQuickItem *root, const QString &name)
     return out.isEmpty() ? nullptr : out.first();
 }
 
+// An item and every item below it that shows, an invisible one's subtree left out.
+inline QList<QQuickItem *> visibleItems(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    const auto walk = [&out](const auto &self, QQuickItem *item) -> void {
+        if (!item->isVisible())
+            return;
+        out << item;
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    walk(walk, root);
+    return out;
+}
+
 // The centre of an item in its window's coordinates.
 inline QPoint centreOf(QQuickItem *item)
 {
