@@ -71,10 +71,11 @@ QCoro::Task<> sleepFor(qint64 ms)
 
 QCoro::Task<> nextTurn()
 {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(0);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // The event loop, not the clock, fires it. QTimer's own signal carries a
+    // private argument that an awaited signal cannot bind.
+    Timer turn;
+    QTimer::singleShot(0, &turn, [&turn] { Q_EMIT turn.timeout(); });
+    co_await qCoro(&turn, &Timer::timeout);
 }
 
 } // namespace dunmar

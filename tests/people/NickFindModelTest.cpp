@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace dunmar {
 namespace {
 
@@ -196,7 +198,8 @@ TEST_F(NickFindModelTest, WriteOpensTheDirectRoomHalfASecondAfterTheSheetCloses)
     EXPECT_TRUE(find.working());
     ASSERT_TRUE(test::waitFor([&] { return closed.count() == 1; }));
     EXPECT_FALSE(find.working());
-    EXPECT_EQ(nav.chatRoomToOpen, QStringLiteral("dm-%1-%2").arg(me, annaAccount));
+    // The direct room both sides know: "dm:" and the two accounts in order.
+    EXPECT_EQ(nav.chatRoomToOpen, QStringLiteral("dm:") + std::min(me, annaAccount) + u':' + std::max(me, annaAccount));
     EXPECT_TRUE(nav.openPerson().isNull());
     EXPECT_EQ(nav.screen(), AppScreen::of(AppScreen::Kind::App));
     // Linked without a word.
