@@ -85,7 +85,8 @@ for name in "${names[@]}"; do
     else
         status=1
         echo "fuzz.sh: $name FAILED (log $log):"
-        grep -E "ERROR|SUMMARY|fuzz check failed|Test unit written" "$log" | head -n 20 || tail -n 20 "$log"
+        # The finding and its first frames: where it happened, or was allocated.
+        grep -E "ERROR|SUMMARY|fuzz check failed|Test unit written|^ +#[0-9]+ " "$log" | head -n 40 || tail -n 20 "$log"
     fi
 done
 found=$(find "$build/crashes" -maxdepth 1 -type f -newer "$stamp" ! -name '.*' | sort)

@@ -143,11 +143,21 @@ bool wellFormedHead(QByteArrayView line)
     return i < n && line[i] == ':';
 }
 
-// Whether the head before the first colon names quoted-printable.
+// Whether one of the head's parameters makes the value quoted-printable: a
+// bare "QUOTED-PRINTABLE" (2.1) or "ENCODING=QUOTED-PRINTABLE". A name that
+// merely reads so does not: the parser takes the next line for a line of
+// its own.
 bool quotedPrintable(QByteArrayView line)
 {
     const qsizetype colon = line.indexOf(':');
-    return QByteArrayView(line.data(), colon < 0 ? line.size() : colon).toByteArray().toUpper().contains("QUOTED-PRINTABLE");
+    const QByteArray head = QByteArrayView(line.data(), colon < 0 ? line.size() : colon).toByteArray().toUpper();
+    const QList<QByteArray> parts = head.split(';');
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        if (param == "QUOTED-PRINTABLE" || param == "ENCODING=QUOTED-PRINTABLE")
+            return true;
+    }
+    return false;
 }
 
 // The parser ends a line at CR, LF or both, and on a line whose head breaks
