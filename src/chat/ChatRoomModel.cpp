@@ -100,7 +100,7 @@ void ChatRoomModel::setNameMap(const QMap<QString, QString> &names)
     Q_EMIT roomChanged();
     Q_EMIT subtitleChanged();
     Q_EMIT keyAlertChanged();
-    m_rowCache.clear();
+    dropRowCache();
     rebuildRows();
 }
 
@@ -111,7 +111,7 @@ void ChatRoomModel::setMe(const QString &me)
     m_me = me;
     Q_EMIT roomChanged();
     Q_EMIT subtitleChanged();
-    m_rowCache.clear();
+    dropRowCache();
     rebuildRows();
 }
 
@@ -235,6 +235,25 @@ bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
         && sameText(sender, m.sender) && sameText(text, m.text);
 }
 
+void ChatRoomModel::dropRowCache()
+{
+    m_rowOrder.clear();
+    m_rowCache.clear();
+}
+
+// Messages mostly keep their order from one rebuild to the next: the few
+// places after the last one found are tried before the map.
+ChatRoomModel::Row &ChatRoomModel::cachedRow(const QString &id, size_t guess)
+{
+    for (size_t i = guess, end = std::min(guess + 8, m_rowOrder.size()); i < end; ++i)
+        if (sameText(m_rowOrder[i]->id, id))
+            return *m_rowOrder[i];
+    const auto [it, made] = m_rowCache.try_emplace(id);
+    if (made)
+        it->second.id = id;
+    return it->second;
+}
+
 void ChatRoomModel::rebuildRows()
 {
     QList<QVariantMap> rows;
@@ -242,17 +261,24 @@ void ChatRoomModel::rebuildRows()
     rows.reserve(m_messages.size());
     keys.reserve(m_messages.size());
     // Rows of messages gone meanwhile are let go once they outnumber the list.
-    if (m_rowCache.size() > 2 * m_messages.size() + 64)
-        m_rowCache.clear();
+    if (m_rowCache.size() > 2 * size_t(m_messages.size()) + 64)
+        dropRowCache();
     ++m_rowStamp;
+    std::vector<Row *> order;
+    order.reserve(size_t(m_messages.size()));
+    size_t guess = 0;
     const ChatMessage *previous = nullptr;
     for (const ChatMessage &m : m_messages) {
         if (!rules::isVisible(m, m_hidden))
             continue;
-        Row &row = m_rowCache[m.id];
+        Row &row = cachedRow(m.id, guess);
         if (row.stamp == m_rowStamp) // a cached copy may name an id twice
             continue;
         row.stamp = m_rowStamp;
+        if (row.place >= 0)
+            guess = size_t(row.place) + 1;
+        row.place = qsizetype(order.size());
+        order.push_back(&row);
         const bool showName = rules::showsSenderName(m_room.kind, m_me, previous, m);
         previous = &m;
         if (row.map.isEmpty() || !row.shows(m, showName)) {
@@ -276,6 +302,7 @@ void ChatRoomModel::rebuildRows()
         keys.append(m.id);
         rows.append(row.map);
     }
+    m_rowOrder = std::move(order);
     m_rows->setUniqueRows(rows, keys);
     const QString state = !rows.isEmpty() ? QString()
                           : m_loaded      ? QStringLiteral("placeholder")

@@ -18,6 +18,8 @@
 #include <qcorotask.h>
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 #include <optional>
 
 namespace dunmar {
@@ -201,15 +203,21 @@ private:
     ChatScrollFollow *m_scroll = nullptr;
     // What a row shows of its message, and the row itself.
     struct Row {
-        QString sender, text;
+        QString id, sender, text;
         QDateTime at;
         bool sealed = false, unverified = false, showName = false;
         quint64 stamp = 0; // the rebuild that last listed it
+        qsizetype place = -1; // its place in that rebuild
         QVariantMap map;
         bool shows(const cloud::ChatMessage &m, bool name) const;
     };
-    QHash<QString, Row> m_rowCache;
+    // Rows keep their address (the map's nodes): the last rebuild's order
+    // points at them.
+    std::unordered_map<QString, Row> m_rowCache;
+    std::vector<Row *> m_rowOrder;
     quint64 m_rowStamp = 0;
+    void dropRowCache();
+    Row &cachedRow(const QString &id, size_t guess);
 
     QString m_draft;
     bool m_hasText = false;

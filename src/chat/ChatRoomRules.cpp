@@ -38,25 +38,32 @@ QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<C
     if (fetched.isEmpty())
         return current;
     const QDateTime since = fetched.last().at;
-    QList<ChatMessage> result;
-    result.reserve(fetched.size() + 8);
-    // Every id the fetch names: its place in the result, -1 for a marker. A
-    // reply naming one id twice keeps its last form once.
-    QHash<QString, qsizetype> ids;
+    // Every id the fetch names: its place in the fetch's live messages, -1
+    // for a marker. A reply naming one id twice keeps its last form once.
+    QHash<QStringView, qsizetype> ids;
     ids.reserve(fetched.size());
+    bool asFetched = true; // no marker, no id twice: the fetch stands as it is
+    qsizetype live = 0;
     for (const ChatMessage &m : fetched) {
-        if (m.ref == deletedRef) {
-            if (!ids.contains(m.id))
-                ids.insert(m.id, -1);
-            continue;
-        }
-        const auto known = ids.find(m.id);
-        if (known != ids.end() && *known >= 0) {
-            result[*known] = m;
-            continue;
-        }
-        ids.insert(m.id, result.size());
-        result.append(m);
+        const bool marker = m.ref == deletedRef;
+        const qsizetype before = ids.size();
+        qsizetype &place = ids[QStringView(m.id)];
+        const bool added = ids.size() != before;
+        if (marker || !added)
+            asFetched = false;
+        if (marker && added)
+            place = -1;
+        else if (!marker && (added || place < 0))
+            place = live++;
+    }
+    QList<ChatMessage> result;
+    if (asFetched) {
+        result = fetched; // shares the fetch's messages
+    } else {
+        result.resize(live);
+        for (const ChatMessage &m : fetched)
+            if (m.ref != deletedRef)
+                result[ids.value(m.id)] = m;
     }
     // Messages sent or received while the fetch ran: newer than its last one.
     for (const ChatMessage &m : current)

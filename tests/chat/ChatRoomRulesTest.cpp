@@ -76,6 +76,8 @@ TEST(ChatRoomRules, OpeningMergeKeepsTheFetchAndNewerListedOnes)
     const auto merged = mergeHistory({}, {msg("c", 3), msg("e", 4), twice});
     EXPECT_EQ(ids(merged), (QStringList{"c", "e"}));
     EXPECT_EQ(merged[0].text, QStringLiteral("позже"));
+    // A message named after its marker is live again.
+    EXPECT_EQ(ids(mergeHistory({}, {msg("b", 2, "bob", "deleted"), msg("b", 3), msg("c", 4)})), (QStringList{"b", "c"}));
 }
 
 TEST(ChatRoomRules, ReloadAddsOnlyUnknownLiveMessages)
