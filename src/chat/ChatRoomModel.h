@@ -140,6 +140,14 @@ public:
     // breakKey: the change came from Shift/Alt+Return the field let through.
     Q_INVOKABLE void textEdited(const QString &before, const QString &after, bool breakKey = false);
 
+    // The menu's reaction strip and the quick reaction: the emoji set on the
+    // message, or taken off when it is the own one already.
+    Q_INVOKABLE void reactToMessage(const QString &id, const QString &emoji);
+    // "Удалить": the delete dialog comes up for the message.
+    Q_INVOKABLE void startDeleting(const QString &id);
+    // "Пожаловаться": the report sheet comes up for the message's sender.
+    Q_INVOKABLE void startReporting(const QString &id);
+
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
     QCoro::Task<> loadHistory();
