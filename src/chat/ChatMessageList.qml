@@ -24,6 +24,8 @@ ListView {
         width: list.width
         highlighted: key === list.room.scroll.highlighted
         onReveal: id => list.room.revealMessage(id)
+        onReact: (id, emoji) => list.room.reactToMessage(id, emoji)
+        onQuickReact: id => list.room.quickReact(id)
     }
 
     function report() {

@@ -18,8 +18,12 @@ Item {
     required property bool unverified
     property bool highlighted: false
     signal reveal(string id)
+    // The chips under the bubble ({"emoji", "count", "mine"}), a chip's tap and the double click.
+    required property var reactions
+    signal react(string id, string emoji)
+    signal quickReact(string id)
 
-    implicitHeight: bubble.height + 6
+    implicitHeight: bubble.height + 6 + (strip.visible ? strip.height + 4 : 0)
 
     Rectangle {
         // The flash of a message jumped to.
@@ -42,6 +46,12 @@ Item {
         color: row.mine ? Theme.accent : Theme.controlSurface
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.showName ? row.name + ": " : "") + row.text
+
+        MouseArea {
+            objectName: "bubbleArea"
+            anchors.fill: parent
+            onDoubleClicked: row.quickReact(row.key)
+        }
 
         Column {
             id: content
@@ -96,5 +106,19 @@ Item {
                 }
             }
         }
+    }
+
+    ChatReactionStrip {
+        id: strip
+        objectName: "reactionStrip"
+        visible: row.reactions.length > 0
+        y: bubble.y + bubble.height + 4
+        x: row.mine ? row.width - 14 - width : 14
+        width: implicitWidth
+        height: implicitHeight
+        maxWidth: row.width - 28 - 50
+        trailing: row.mine
+        chips: row.reactions
+        onTap: emoji => row.react(row.key, emoji)
     }
 }

@@ -1,5 +1,6 @@
 #include "chat/ChatRoomModel.h"
 
+#include "chat/ChatReactionRules.h"
 #include "chat/ChatRoomRules.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Haptics.h"
@@ -36,7 +37,8 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     , m_services(ChatRoomServices::standard())
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
-                                 QStringLiteral("unverified")},
+                                 QStringLiteral("unverified"),
+                                 QStringLiteral("reactions")},
                                 this))
     , m_scroll(new ChatScrollFollow(this))
 {
@@ -232,7 +234,8 @@ bool sameText(const QString &a, const QString &b)
 bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
 {
     return showName == name && sealed == m.sealed && unverified == m.unverified && at == m.at
-        && sameText(sender, m.sender) && sameText(text, m.text);
+        && sameText(sender, m.sender) && sameText(text, m.text)
+        && reactions == m.reactions;
 }
 
 void ChatRoomModel::dropRowCache()
@@ -268,6 +271,7 @@ void ChatRoomModel::rebuildRows()
     order.reserve(size_t(m_messages.size()));
     size_t guess = 0;
     const ChatMessage *previous = nullptr;
+    std::optional<QSet<QString>> accounts; // worked out for the first message with reactions
     for (const ChatMessage &m : m_messages) {
         if (!rules::isVisible(m, m_hidden))
             continue;
@@ -298,6 +302,13 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("plain"), !m.sealed},
                 {QStringLiteral("unverified"), m.unverified},
             };
+            row.reactions = m.reactions;
+            if (!m.reactions.isEmpty() && !accounts)
+                accounts = roomAccounts();
+            row.map.insert(QStringLiteral("reactions"),
+                           m.reactions.isEmpty() ? QVariantList()
+                                                 : chatreact::chipMaps(chatreact::chips(
+                                                       chatreact::clean(m.reactions, *accounts).reactions, m_me)));
         }
         keys.append(m.id);
         rows.append(row.map);
@@ -546,16 +557,7 @@ void ChatRoomModel::handleRealtimeEvent(const QJsonObject &event)
                 return;
             map.insert(it.key(), it.value().toString());
         }
-        QList<ChatMessage> list = m_messages;
-        for (ChatMessage &m : list) {
-            if (m.id != id.toString())
-                continue;
-            if (m.reactions == map)
-                return;
-            m.reactions = map;
-            setMessages(std::move(list));
-            return;
-        }
+        reactionFrame(id.toString(), map);
     }
 }
 

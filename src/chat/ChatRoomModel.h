@@ -148,6 +148,15 @@ public:
     // "Пожаловаться": the report sheet comes up for the message's sender.
     Q_INVOKABLE void startReporting(const QString &id);
 
+    // Reactions: the double click's quick reaction, the own reaction set or
+    // taken off at once and told to the back end, whose answer (or a realtime
+    // frame) replaces the message's map; only the answer to a message's latest
+    // change is applied, a failed one puts the earlier map back.
+    Q_INVOKABLE void quickReact(const QString &id);
+    void toggleReaction(const QString &id, const std::optional<QString> &emoji);
+    void setReactions(qsizetype index, const QMap<QString, QString> &reactions);
+    int reactSeq(const QString &id) const { return m_reactSeq.value(id); }
+
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
     QCoro::Task<> loadHistory();
@@ -192,6 +201,15 @@ private:
     void noteFetched(const QList<cloud::ChatMessage> &raw, const QList<cloud::ChatMessage> &shown);
     QString listenerName() const;
 
+    QCoro::Task<> sendReaction(QString id, std::optional<QString> emoji, int seq, QMap<QString, QString> old);
+    // A map from the back end, without entries that are not room accounts' short emoji.
+    QMap<QString, QString> roomReactions(const QMap<QString, QString> &reactions, const char *from) const;
+    void reactionFrame(const QString &id, const QMap<QString, QString> &reactions);
+    QSet<QString> roomAccounts() const;
+    bool menuOpen() const;
+    bool crumbling(const QString &id) const;
+    QHash<QString, int> m_reactSeq;
+
     ChatRoomServices m_services;
     cloud::ChatRoom m_room;
     QMap<QString, QString> m_names;
@@ -217,6 +235,7 @@ private:
         quint64 stamp = 0; // the rebuild that last listed it
         qsizetype place = -1; // its place in that rebuild
         QVariantMap map;
+        QMap<QString, QString> reactions; // as received; its chips are in the map
         bool shows(const cloud::ChatMessage &m, bool name) const;
     };
     // Rows keep their address (the map's nodes): the last rebuild's order

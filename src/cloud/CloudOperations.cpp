@@ -314,7 +314,8 @@ QCoro::Task<std::optional<QMap<QString, QString>>> DunmarCloud::chatReact(QStrin
                                                                 {QStringLiteral("emoji"),
                                                                  emoji ? QJsonValue(*emoji) : QJsonValue()}});
     const auto reply = co_await accountRequest(body);
-    if (!reply)
+    // A reply without its map says nothing of the message's reactions.
+    if (!reply || !reply->value(QLatin1String("reactions")).isObject())
         co_return std::nullopt;
     co_return textMap(reply->value(QLatin1String("reactions")));
 }

@@ -192,3 +192,59 @@ TEST_F(ChatRoomViewTest, TheTitleOfADirectRoomOpensThePeersCardByKeyboard)
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_TRUE(cover->property("presented").toBool());
 }
+
+TEST_F(ChatRoomViewTest, ChipsUnderTheBubbleTakeTheDoubleClickTheMouseAndTheKeys)
+{
+    QJsonObject first = backend.roomMessages["r1"][0].toObject();
+    first.insert("reactions", QJsonObject{{"bob", "👍"}});
+    backend.roomMessages["r1"][0] = first;
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return room->loaded() && findItem(content, "reactionChip"); }));
+    auto chipNames = [&] {
+        QList<QQuickItem *> chips;
+        collectItems(content, "reactionChip", chips);
+        QList<std::pair<QPointF, QString>> placed;
+        for (QQuickItem *chip : chips)
+            if (chip->isVisible())
+                placed.append({chip->mapToScene({0, 0}),
+                               QAccessible::queryAccessibleInterface(chip)->text(QAccessible::Name)});
+        std::sort(placed.begin(), placed.end(), [](const auto &a, const auto &b) { return a.first.x() < b.first.x(); });
+        QStringList names;
+        for (const auto &p : placed)
+            names.append(p.second);
+        return names;
+    };
+    EXPECT_EQ(chipNames(), QStringList{"👍 1"});
+    // Someone else's bubble: the strip starts at its left edge.
+    QQuickItem *strip = findItem(content, "reactionStrip");
+    EXPECT_EQ(strip->mapToScene({0, 0}).x(), 14);
+
+    // The double click puts the heart, first among equal counts.
+    QQuickItem *bubble = findItem(content, "bubbleArea");
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    ASSERT_TRUE(until([&] { return chipNames() == QStringList({"❤️ 1", "👍 1"}); }));
+    ASSERT_TRUE(until([&] { return backend.count("chatReact") == 1; }));
+
+    // A click on the thumb's chip moves the own reaction there.
+    QList<QQuickItem *> chips;
+    collectItems(content, "reactionChip", chips);
+    QQuickItem *thumb = *std::find_if(chips.begin(), chips.end(), [](QQuickItem *c) {
+        return QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name) == QStringLiteral("👍 1");
+    });
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(thumb));
+    ASSERT_TRUE(until([&] { return chipNames() == QStringList{"👍 2"}; }));
+    ASSERT_TRUE(until([&] { return backend.count("chatReact") == 2; }));
+
+    // Focused, Space takes it off again.
+    chips.clear();
+    collectItems(content, "reactionChip", chips);
+    QQuickItem *own = chips.first();
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(own)->state().checked);
+    own->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(until([&] { return chipNames() == QStringList{"👍 1"}; }));
+    ASSERT_TRUE(until([&] { return backend.count("chatReact") == 3; }));
+}

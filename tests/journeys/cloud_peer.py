@@ -84,6 +84,10 @@ class ChatPeer:
         """The room's last message as the peer opens it: {"id", "sender", "text", "sealed"}."""
         return self.command("read", room=room)
 
+    def react(self, room, message, emoji):
+        """Its reaction on a message (None takes it off); returns the message's reaction map."""
+        return self.command("react", room=room, id=message, emoji=emoji)["reactions"]
+
 
 def start_chat_peer(s, backend, **options):
     """A peer that registers with the options of start_peer, then takes chat

@@ -643,6 +643,7 @@ class Backend:
 
     def __init__(self, url, ca, log_path, process):
         self.url, self.ca, self.log_path, self.process = url, ca, log_path, process
+        self.faults_path = None
 
     def requests(self, op=None):
         """The envelope requests so far, as {"op", "status", "body"}, oldest first."""
@@ -656,6 +657,22 @@ class Backend:
     def program_env(self):
         """What the program needs to trust this back end."""
         return {"DUNMAR_CLOUD_CA": self.ca}
+
+    def set_faults(self, faults):
+        """Breaks operations while it runs: {"chatReact": status} (200: a reply without its
+        map); {} mends them. Returns once the back end has taken them."""
+        temporary = self.faults_path + ".new"
+        with open(temporary, "w", encoding="utf-8") as f:
+            json.dump(faults, f)
+        os.replace(temporary, self.faults_path)
+
+        def taken():
+            try:
+                with open(self.faults_path + ".taken", encoding="utf-8") as f:
+                    return json.load(f) == faults
+            except (FileNotFoundError, ValueError):
+                return False
+        wait_until("the back end's faults %r" % faults, taken, 20)
 
 
 class Session:
@@ -1264,13 +1281,16 @@ class Session:
         check(self.backend_program, "no --backend was given")
         info = os.path.join(self.root, name + ".json")
         log_path = os.path.join(self.root, name + "-requests.jsonl")
+        faults = os.path.join(self.root, name + "-faults.json")
         p = self._helper(name, [self.backend_program, "--info", info, "--lifetime", str(lifetime),
-                                "--log", log_path] + (["--one-account"] if one_account else [])
+                                "--log", log_path, "--faults", faults] + (["--one-account"] if one_account else [])
                                 + (["--signed-in"] if signed_in else [])
                                 + (["--slot-lifetime", str(slot_lifetime)] if slot_lifetime else [])
                                 + [a for t in teams for a in ("--team", "%s:%d:%s" % t)])
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
-        return Backend(described["url"], described["ca"], log_path, p)
+        backend = Backend(described["url"], described["ca"], log_path, p)
+        backend.faults_path = faults
+        return backend
 
     @staticmethod
     def _read_json(path):

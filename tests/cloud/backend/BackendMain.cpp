@@ -4,6 +4,7 @@
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
 //                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
+//                       [--faults <file>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -15,12 +16,18 @@
 // than a device account. --team makes a team with no owner yet: the first
 // account that joins it by its code owns it. --hostile shows the devices
 // other sync payloads than the ones it holds (SyncStorage::Hostile).
+// --faults names a JSON file read again whenever it changes, so a journey
+// can break an operation and mend it while the back end runs:
+// {"chatReact": <status>} (200: a reply without its map); {} mends.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QJsonObject>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QTimer>
@@ -42,6 +49,21 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 void quitOnSignal(int)
 {
     QCoreApplication::quit();
+}
+
+void readFaults(const QString &path, dunmar::test::TestBackend &backend)
+{
+    QFile file(path);
+    const QJsonObject faults =
+        file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    const QJsonValue react = faults.value(QLatin1String("chatReact"));
+    backend.chatReactFault = react.isDouble() ? std::optional(react.toInt()) : std::nullopt;
+    // What it took, beside the file, so the journey knows when it holds; written
+    // only when it differs, as the write itself is a change of the folder.
+    const QByteArray taken = QJsonDocument(faults).toJson(QJsonDocument::Compact);
+    QFile before(path + QStringLiteral(".taken"));
+    if (!before.open(QIODevice::ReadOnly) || before.readAll() != taken)
+        writeFile(path + QStringLiteral(".taken"), taken);
 }
 
 } // namespace
@@ -67,7 +89,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("seconds"), QStringLiteral("120"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Shows devices other sync payloads."),
                                      QStringLiteral("replay|swap|rollback"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile});
+    const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Operations to break, read on change."),
+                                    QStringLiteral("file"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -125,6 +149,16 @@ int main(int argc, char *argv[])
                                    {QStringLiteral("body"), QJsonDocument::fromJson(seen.body).object()}};
             logFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
         };
+    }
+
+    // The folder is watched: a file replaced by a rename keeps being read.
+    QFileSystemWatcher faultWatch;
+    if (parser.isSet(faults)) {
+        const QString path = QFileInfo(parser.value(faults)).absoluteFilePath();
+        readFaults(path, backend);
+        faultWatch.addPath(QFileInfo(path).absolutePath());
+        QObject::connect(&faultWatch, &QFileSystemWatcher::directoryChanged, &app,
+                         [path, &backend] { readFaults(path, backend); });
     }
 
     const QString infoPath = parser.value(info);

@@ -384,7 +384,13 @@ void TestBackend::installChatOperations()
         }
         return BackendReply::ok(obj({{"messages", out}}));
     });
-    handle(QStringLiteral("chatReact"), A::Account, [this](const BackendCall &c) {
+    handle(QStringLiteral("chatReact"), A::Account, [this, memberOf](const BackendCall &c) {
+        if (!memberOf(text(c, "room"), c.account))
+            return BackendReply::error(403, QStringLiteral("room"), QStringLiteral("Нет доступа к комнате"));
+        if (chatReactFault && *chatReactFault == 200)
+            return BackendReply::ok();
+        if (chatReactFault)
+            return BackendReply{*chatReactFault, QJsonObject{{QStringLiteral("code"), QStringLiteral("fault")}}};
         QJsonArray &messages = roomMessages[text(c, "room")];
         for (qsizetype i = 0; i < messages.size(); ++i) {
             QJsonObject m = messages[i].toObject();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 class QHttpServerRequest;
 class QHttpServerResponder;
@@ -82,6 +83,8 @@ public:
     void releaseHeld();
     int heldCount() const { return int(m_held.size()); }
     int storageStatus = 200;           // what the storage answers
+    // "chatReact" fails while set: with this status, or with 200 and no reaction map.
+    std::optional<int> chatReactFault;
 
     // Observations.
     QList<ReceivedRequest> received;

@@ -90,6 +90,18 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
         co_return co_await safety(room, command.value(QLatin1String("account")).toString());
     if (cmd == QLatin1String("read"))
         co_return co_await read(room);
+    if (cmd == QLatin1String("react")) {
+        const QJsonValue emoji = command.value(QLatin1String("emoji"));
+        const auto reactions = co_await m_cloud.chatReact(
+            room, command.value(QLatin1String("id")).toString(),
+            emoji.isString() ? std::optional(emoji.toString()) : std::nullopt);
+        if (!reactions)
+            co_return failed(QStringLiteral("chatReact"));
+        QJsonObject map;
+        for (auto it = reactions->begin(); it != reactions->end(); ++it)
+            map.insert(it.key(), it.value());
+        co_return done({{QStringLiteral("reactions"), map}});
+    }
     co_return failed(QStringLiteral("unknown command"));
 }
 

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Templates as T
+import Dunmar.Kit
+import Dunmar.Messenger
+
+// The chips of a message's reactions under its bubble, wrapping in lines
+// that hug the bubble's side. `chips` comes worked out by the room model
+// ({"emoji", "count", "mine"}, in order); `tap` hands back a chip's emoji.
+ChatFlow {
+    id: strip
+    property var chips: []
+    signal tap(string emoji)
+
+    spacing: 5
+
+    Repeater {
+        model: strip.chips
+        delegate: T.AbstractButton {
+            id: chip
+            required property var modelData
+            readonly property bool mine: modelData.mine
+            objectName: "reactionChip"
+            focusPolicy: Qt.TabFocus
+            implicitWidth: label.implicitWidth + 9
+            implicitHeight: 32
+            checkable: false
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.emoji + " " + modelData.count
+            Accessible.checkable: true
+            Accessible.checked: mine
+            onClicked: strip.tap(modelData.emoji)
+            Keys.onReturnPressed: strip.tap(modelData.emoji)
+            Keys.onEnterPressed: strip.tap(modelData.emoji)
+
+            scale: 0.4
+            opacity: 0
+            Component.onCompleted: { scale = 1; opacity = 1 }
+            Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
+            Behavior on opacity { NumberAnimation { duration: 150 } }
+
+            background: Rectangle {
+                y: 2
+                height: 28
+                radius: 14
+                color: chip.mine ? Qt.alpha(Theme.accent, 0.3) : Theme.controlSurface
+                border.width: chip.visualFocus ? 2 : 1
+                border.color: chip.mine || chip.visualFocus ? Qt.alpha(Theme.accent, 0.9) : Theme.border
+            }
+            contentItem: Row {
+                id: label
+                spacing: 4
+                topPadding: 2
+                leftPadding: 9
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData.emoji
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData.count
+                    font: Theme.font(12.5, Font.DemiBold)
+                    color: chip.mine ? Theme.primaryText : Theme.mutedText
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+"""Анна reacts to Борис's message. A double click on his bubble puts the quick reaction,
+the heart: the chip "❤️ 1" shows under it and the back end holds it. Борис adds "👍": two
+chips. Clicking her own chip takes it off again; a chip reached by Tab and Space adds her
+"👍" to his. While the back end answers without a map, her heart shows, rolls back, and
+"Реакция не ушла — проверьте интернет" says so."""
+
+import chat_people as cp
+import dunmar_journey as dj
+
+TEXT = "Глянь макет, пожалуйста"
+HEART = "\u2764\ufe0f"
+THUMB = "\U0001f44d"
+FAILED = "Реакция не ушла — проверьте интернет"
+
+
+def chips(s):
+    """The names of the reaction chips on screen, top to bottom, left to right."""
+    found = [e for e in s.find_all(role="push button", via="atspi")
+             if e.rect.w and e.rect.h and e.name.split(" ")[0] in (HEART, THUMB)
+             and e.name.split(" ")[-1].isdigit()]
+    return sorted((e.rect.y, e.rect.x, e.name) for e in found)
+
+
+def chip_names(s):
+    return [name for _, _, name in chips(s)]
+
+
+def wait_chips(s, names, timeout=20):
+    return dj.wait_until("the chips %r" % (names,), lambda: chip_names(s) == names, timeout)
+
+
+def reacts(backend, since):
+    """The "chatReact" requests after the first `since`, as (status, emoji)."""
+    return [(r["status"], r["body"].get("emoji")) for r in backend.requests("chatReact")[since:]]
+
+
+def journey(s):
+    backend, boris = cp.start(s)
+    room = boris.open_room(cp.NICK)
+    cp.first_look(s, backend)
+    message = boris.send(room, TEXT)["id"]
+
+    cp.open_list(s)
+    cp.row(s, "Борис").click()
+    bubble = cp.wait_bubble(s, TEXT)
+    dj.check(chip_names(s) == [], "chips before any reaction: %r" % chip_names(s))
+
+    # The double click puts the heart; the back end keeps it.
+    bubble.click(count=2)
+    wait_chips(s, [HEART + " 1"])
+    dj.wait_until("the heart on the back end", lambda: reacts(backend, 0) == [(200, HEART)], 15)
+    s.screenshot("heart")
+
+    # Борис adds his: his answer is the message's whole map, and Анна sees two chips.
+    both = boris.react(room, message, THUMB)
+    dj.check(sorted(both.values()) == sorted([HEART, THUMB]) and boris.account in both,
+             "the back end's map reads %r" % both)
+    wait_chips(s, [HEART + " 1", THUMB + " 1"])
+
+    # Her own chip by mouse takes the heart off.
+    mine = next(e for e in s.find_all(role="push button", via="atspi") if e.name == HEART + " 1")
+    dj.check(mine.checked, "the own chip is not marked as chosen")
+    mine.click()
+    wait_chips(s, [THUMB + " 1"])
+    dj.wait_until("the heart taken off on the back end", lambda: reacts(backend, 1) == [(200, None)], 15)
+
+    # His chip by keyboard: Tab to it, Space adds hers.
+    s.tab_to(name=THUMB + " 1", role="push button")
+    s.key("space")
+    wait_chips(s, [THUMB + " 2"])
+    dj.wait_until("the thumb on the back end", lambda: reacts(backend, 2) == [(200, THUMB)], 15)
+    s.screenshot("two")
+
+    # The back end answers without a map: the heart comes and goes, the notice tells.
+    backend.set_faults({"chatReact": 200})
+    bubble = cp.wait_bubble(s, TEXT)
+    bubble.click(count=2)
+    dj.check(s.notice(FAILED, timeout=20), "no notice %r" % FAILED)
+    wait_chips(s, [THUMB + " 2"])
+    dj.check(reacts(backend, 3) == [(200, HEART)], "the failed change reached the back end as %r"
+             % reacts(backend, 3))
+    backend.set_faults({})
+    dj.check(s.stop() == 0, "the program did not end cleanly")
+
+
+dj.main(journey)
