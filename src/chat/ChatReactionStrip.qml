@@ -23,19 +23,21 @@ ChatFlow {
             focusPolicy: Qt.TabFocus
             implicitWidth: label.implicitWidth + 9
             implicitHeight: 32
-            checkable: false
-            Accessible.role: Accessible.Button
+            // Checked is the own chip: a click asks the room, which decides.
+            checkable: true
+            checked: mine
             Accessible.name: modelData.emoji + " " + modelData.count
-            Accessible.checkable: true
-            Accessible.checked: mine
-            onClicked: strip.tap(modelData.emoji)
+            onClicked: {
+                checked = Qt.binding(() => chip.mine)
+                strip.tap(modelData.emoji)
+            }
             Keys.onReturnPressed: strip.tap(modelData.emoji)
             Keys.onEnterPressed: strip.tap(modelData.emoji)
 
             scale: 0.4
             opacity: 0
             Component.onCompleted: { scale = 1; opacity = 1 }
-            Behavior on scale { SpringAnimation { spring: 4; damping: 0.35 } }
+            Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
             Behavior on opacity { NumberAnimation { duration: 150 } }
 
             background: Rectangle {
@@ -55,7 +57,7 @@ ChatFlow {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.modelData.emoji
                     textFormat: Text.PlainText
-                    font.pixelSize: 15
+                    font: Theme.font(15)
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,6 +1,5 @@
 #include "chat/ChatRoomModel.h"
 
-#include "chat/ChatReactionRules.h"
 #include "chat/ChatRoomRules.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Haptics.h"
@@ -305,10 +304,7 @@ void ChatRoomModel::rebuildRows()
             row.reactions = m.reactions;
             if (!m.reactions.isEmpty() && !accounts)
                 accounts = roomAccounts();
-            row.map.insert(QStringLiteral("reactions"),
-                           m.reactions.isEmpty() ? QVariantList()
-                                                 : chatreact::chipMaps(chatreact::chips(
-                                                       chatreact::clean(m.reactions, *accounts).reactions, m_me)));
+            row.map.insert(QStringLiteral("reactions"), reactionChips(m.reactions, accounts));
         }
         keys.append(m.id);
         rows.append(row.map);

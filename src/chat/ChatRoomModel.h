@@ -206,6 +206,8 @@ private:
     QMap<QString, QString> roomReactions(const QMap<QString, QString> &reactions, const char *from) const;
     void reactionFrame(const QString &id, const QMap<QString, QString> &reactions);
     QSet<QString> roomAccounts() const;
+    // A row's chips of the map; `accounts` as roomAccounts() gives them, when at hand.
+    QVariantList reactionChips(const QMap<QString, QString> &reactions, const std::optional<QSet<QString>> &accounts) const;
     bool menuOpen() const;
     bool crumbling(const QString &id) const;
     QHash<QString, int> m_reactSeq;

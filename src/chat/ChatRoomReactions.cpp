@@ -72,13 +72,34 @@ QCoro::Task<> ChatRoomModel::sendReaction(QString id, std::optional<QString> emo
     notice("exclamationmark.triangle", error.isEmpty() ? uiText(reactionNotSent) : error);
 }
 
+// One message's map: its row alone is drawn anew when the last rebuild listed it.
 void ChatRoomModel::setReactions(qsizetype index, const QMap<QString, QString> &reactions)
 {
     if (index < 0 || index >= m_messages.size() || m_messages[index].reactions == reactions)
         return;
-    QList<cloud::ChatMessage> list = m_messages;
-    list[index].reactions = reactions;
-    setMessages(std::move(list));
+    m_messages[index].reactions = reactions;
+    const auto row = m_rowCache.find(m_messages[index].id);
+    if (row != m_rowCache.end() && row->second.stamp == m_rowStamp && row->second.place >= 0
+        && row->second.place < m_rows->count() && !row->second.map.isEmpty()
+        && m_rows->rows()[row->second.place].value(QStringLiteral("id")).toString() == m_messages[index].id) {
+        row->second.reactions = reactions;
+        row->second.map.insert(QStringLiteral("reactions"), reactionChips(reactions, std::nullopt));
+        m_rows->replaceRow(int(row->second.place), row->second.map);
+    } else {
+        rebuildRows();
+    }
+    if (m_services.saveCached && !m_room.id.isEmpty())
+        m_services.saveCached(m_room.id, m_messages);
+    Q_EMIT messagesChanged();
+}
+
+QVariantList ChatRoomModel::reactionChips(const QMap<QString, QString> &reactions,
+                                          const std::optional<QSet<QString>> &accounts) const
+{
+    if (reactions.isEmpty())
+        return {};
+    return chatreact::chipMaps(
+        chatreact::chips(chatreact::clean(reactions, accounts ? *accounts : roomAccounts()).reactions, m_me));
 }
 
 void ChatRoomModel::reactionFrame(const QString &id, const QMap<QString, QString> &reactions)

@@ -11,11 +11,13 @@ TEXT = "Глянь макет, пожалуйста"
 HEART = "\u2764\ufe0f"
 THUMB = "\U0001f44d"
 FAILED = "Реакция не ушла — проверьте интернет"
+CHIP = "check box"
 
 
 def chips(s):
-    """The names of the reaction chips on screen, top to bottom, left to right."""
-    found = [e for e in s.find_all(role="push button", via="atspi")
+    """The names of the reaction chips on screen (toggles: checked is the own one), top to
+    bottom, left to right."""
+    found = [e for e in s.find_all(role=CHIP, via="atspi")
              if e.rect.w and e.rect.h and e.name.split(" ")[0] in (HEART, THUMB)
              and e.name.split(" ")[-1].isdigit()]
     return sorted((e.rect.y, e.rect.x, e.name) for e in found)
@@ -58,27 +60,30 @@ def journey(s):
     wait_chips(s, [HEART + " 1", THUMB + " 1"])
 
     # Her own chip by mouse takes the heart off.
-    mine = next(e for e in s.find_all(role="push button", via="atspi") if e.name == HEART + " 1")
+    asked = len(backend.requests("chatReact"))
+    mine = next(e for e in s.find_all(role=CHIP, via="atspi") if e.name == HEART + " 1")
     dj.check(mine.checked, "the own chip is not marked as chosen")
     mine.click()
     wait_chips(s, [THUMB + " 1"])
-    dj.wait_until("the heart taken off on the back end", lambda: reacts(backend, 1) == [(200, None)], 15)
+    dj.wait_until("the heart taken off on the back end", lambda: reacts(backend, asked) == [(200, None)], 15)
 
     # His chip by keyboard: Tab to it, Space adds hers.
-    s.tab_to(name=THUMB + " 1", role="push button")
+    asked = len(backend.requests("chatReact"))
+    s.tab_to(name=THUMB + " 1", role=CHIP)
     s.key("space")
     wait_chips(s, [THUMB + " 2"])
-    dj.wait_until("the thumb on the back end", lambda: reacts(backend, 2) == [(200, THUMB)], 15)
+    dj.wait_until("the thumb on the back end", lambda: reacts(backend, asked) == [(200, THUMB)], 15)
     s.screenshot("two")
 
     # The back end answers without a map: the heart comes and goes, the notice tells.
     backend.set_faults({"chatReact": 200})
+    asked = len(backend.requests("chatReact"))
     bubble = cp.wait_bubble(s, TEXT)
     bubble.click(count=2)
     dj.check(s.notice(FAILED, timeout=20), "no notice %r" % FAILED)
     wait_chips(s, [THUMB + " 2"])
-    dj.check(reacts(backend, 3) == [(200, HEART)], "the failed change reached the back end as %r"
-             % reacts(backend, 3))
+    dj.check(reacts(backend, asked) == [(200, HEART)], "the failed change reached the back end as %r"
+             % reacts(backend, asked))
     backend.set_faults({})
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
