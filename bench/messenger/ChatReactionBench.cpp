@@ -38,14 +38,10 @@ void BM_ReactionToggleAndAnswer(benchmark::State &state)
 {
     static QTemporaryDir home;
     qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
-    ChatRoomServices s = ChatRoomServices::core();
+    // Only the memory cache: the room asks nothing else it is not given.
+    ChatRoomServices s;
     const auto cached = std::make_shared<QList<cloud::ChatMessage>>(history());
     s.peekCached = [cached](const QString &) { return std::optional(*cached); };
-    s.loadCached = [](QString) -> QCoro::Task<std::optional<QList<cloud::ChatMessage>>> { co_return std::nullopt; };
-    s.saveCached = [](const QString &, const QList<cloud::ChatMessage> &) {};
-    s.roomKeys = [](QString, QStringList, DunmarCloud *) -> QCoro::Task<ChatRoomKeys> { co_return ChatRoomKeys{}; };
-    s.setListener = [](const QString &, Realtime::Listener) {};
-    s.awayUntil = [](const QString &) { return std::optional<QDateTime>(); };
     ChatRoomModel model;
     model.setServices(s);
     cloud::ChatRoom room;

@@ -76,8 +76,7 @@ void ChatFlow::setSpacing(qreal v)
     if (v == m_layout.spacing)
         return;
     m_layout.spacing = v;
-    Q_EMIT layoutChanged();
-    polish();
+    relayout();
 }
 
 void ChatFlow::setTrailing(bool v)
@@ -85,8 +84,7 @@ void ChatFlow::setTrailing(bool v)
     if (v == m_layout.trailing)
         return;
     m_layout.trailing = v;
-    Q_EMIT layoutChanged();
-    polish();
+    relayout();
 }
 
 void ChatFlow::setMaxWidth(qreal v)
@@ -94,6 +92,11 @@ void ChatFlow::setMaxWidth(qreal v)
     if (v == m_maxWidth)
         return;
     m_maxWidth = v;
+    relayout();
+}
+
+void ChatFlow::relayout()
+{
     Q_EMIT layoutChanged();
     polish();
 }

@@ -56,6 +56,7 @@ protected:
 private:
     QList<QQuickItem *> laidOut() const;
     void watch(QQuickItem *child);
+    void relayout();
 
     ChatFlowLayout m_layout{5, false};
     qreal m_maxWidth = -1;

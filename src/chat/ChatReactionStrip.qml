@@ -37,7 +37,10 @@ ChatFlow {
             scale: 0.4
             opacity: 0
             Component.onCompleted: { scale = 1; opacity = 1 }
-            Behavior on scale { NumberAnimation { duration: 220; easing.type: Easing.OutBack } }
+            Behavior on scale {
+                enabled: !ViewEnvironment.reduceMotion
+                NumberAnimation { duration: 220; easing.type: Easing.OutBack }
+            }
             Behavior on opacity { NumberAnimation { duration: 150 } }
 
             background: Rectangle {
