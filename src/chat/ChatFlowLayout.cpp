@@ -1,5 +1,7 @@
 #include "chat/ChatFlowLayout.h"
 
+#include <QMetaProperty>
+
 #include <algorithm>
 
 namespace dunmar {
@@ -106,6 +108,15 @@ void ChatFlow::watch(QQuickItem *child)
     connect(child, &QQuickItem::implicitWidthChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
     connect(child, &QQuickItem::implicitHeightChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
     connect(child, &QQuickItem::visibleChanged, this, &QQuickItem::polish, Qt::UniqueConnection);
+    const QMetaProperty index = child->metaObject()->property(child->metaObject()->indexOfProperty("index"));
+    if (index.isValid() && index.hasNotifySignal())
+        connect(child, index.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot("childChanged()")), Qt::UniqueConnection);
+}
+
+void ChatFlow::childChanged()
+{
+    polish();
 }
 
 void ChatFlow::itemChange(ItemChange change, const ItemChangeData &data)
@@ -130,6 +141,9 @@ QList<QQuickItem *> ChatFlow::laidOut() const
     for (QQuickItem *child : childItems())
         if (child->isVisible())
             out.append(child);
+    std::stable_sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->property("index").toInt() < b->property("index").toInt();
+    });
     return out;
 }
 

@@ -26,7 +26,8 @@ struct ChatFlowLayout {
 };
 
 // The layout as a QML item: its children (visible ones, by their implicit
-// sizes) placed in lines within `maxWidth`; its implicit size is the layout's.
+// sizes, in the order of their `index` where they have one, as a Repeater's
+// delegates do) placed in lines within `maxWidth`; its implicit size is the layout's.
 class ChatFlow : public QQuickItem
 {
     Q_OBJECT
@@ -57,6 +58,7 @@ private:
     QList<QQuickItem *> laidOut() const;
     void watch(QQuickItem *child);
     void relayout();
+    Q_SLOT void childChanged();
 
     ChatFlowLayout m_layout{5, false};
     qreal m_maxWidth = -1;

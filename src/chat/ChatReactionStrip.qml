@@ -13,12 +13,19 @@ ChatFlow {
 
     spacing: 5
 
+    ChatReactionChipList {
+        id: keyed
+        chips: strip.chips
+    }
+
     Repeater {
-        model: strip.chips
+        model: keyed.model
         delegate: T.AbstractButton {
             id: chip
-            required property var modelData
-            readonly property bool mine: modelData.mine
+            required property int index
+            required property string emoji
+            required property int count
+            required property bool mine
             objectName: "reactionChip"
             focusPolicy: Qt.TabFocus
             implicitWidth: label.implicitWidth + 9
@@ -26,13 +33,13 @@ ChatFlow {
             // Checked is the own chip: a click asks the room, which decides.
             checkable: true
             checked: mine
-            Accessible.name: modelData.emoji + " " + modelData.count
+            Accessible.name: emoji + " " + count
             onClicked: {
                 checked = Qt.binding(() => chip.mine)
-                strip.tap(modelData.emoji)
+                strip.tap(emoji)
             }
-            Keys.onReturnPressed: strip.tap(modelData.emoji)
-            Keys.onEnterPressed: strip.tap(modelData.emoji)
+            Keys.onReturnPressed: strip.tap(emoji)
+            Keys.onEnterPressed: strip.tap(emoji)
 
             scale: 0.4
             opacity: 0
@@ -58,13 +65,13 @@ ChatFlow {
                 leftPadding: 9
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.emoji
+                    text: chip.emoji
                     textFormat: Text.PlainText
                     font: Theme.font(15)
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: chip.modelData.count
+                    text: chip.count
                     font: Theme.font(12.5, Font.DemiBold)
                     color: chip.mine ? Theme.primaryText : Theme.mutedText
                 }

@@ -248,3 +248,59 @@ TEST_F(ChatRoomViewTest, ChipsUnderTheBubbleTakeTheDoubleClickTheMouseAndTheKeys
     ASSERT_TRUE(until([&] { return chipNames() == QStringList{"👍 1"}; }));
     ASSERT_TRUE(until([&] { return backend.count("chatReact") == 3; }));
 }
+
+TEST_F(ChatRoomViewTest, StripChipsFollowTheirOrderAndWrapFlushRight)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+import QtQuick
+import Dunmar.Messenger
+Window {
+    width: 300; height: 200; visible: true
+    property alias strip: strip
+    ChatReactionStrip {
+        id: strip
+        width: 200
+        maxWidth: 200
+        trailing: true
+        chips: [{ emoji: "👍", count: 2, mine: true }, { emoji: "😂", count: 1, mine: false }]
+    }
+}
+)",
+                      QUrl(QStringLiteral("qrc:/test/Strip.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    for (const auto &e : component.errors())
+        ADD_FAILURE() << e.toString().toStdString();
+    ASSERT_TRUE(window);
+    auto *strip = window->property("strip").value<QQuickItem *>();
+    auto order = [&] {
+        QList<QQuickItem *> chips;
+        collectItems(strip, "reactionChip", chips);
+        std::sort(chips.begin(), chips.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+        });
+        QStringList names;
+        for (QQuickItem *c : chips)
+            names.append(QAccessible::queryAccessibleInterface(c)->text(QAccessible::Name));
+        return names;
+    };
+    ASSERT_TRUE(waitFor([&] { return order() == QStringList({"👍 2", "😂 1"}); }, 5000));
+    QList<QQuickItem *> chips;
+    collectItems(strip, "reactionChip", chips);
+    // Flush right: the last chip ends at the strip's right edge.
+    ASSERT_TRUE(waitFor([&] {
+        qreal right = 0;
+        for (QQuickItem *c : chips)
+            right = std::max(right, c->x() + c->width());
+        return right == 200;
+    }, 5000));
+
+    // The counts swap places: the same two chips, the other way round.
+    strip->setProperty("chips", QVariantList{QVariantMap{{"emoji", "😂"}, {"count", 2}, {"mine", false}},
+                                             QVariantMap{{"emoji", "👍"}, {"count", 1}, {"mine", true}}});
+    ASSERT_TRUE(waitFor([&] { return order() == QStringList({"😂 2", "👍 1"}); }, 5000));
+    QList<QQuickItem *> after;
+    collectItems(strip, "reactionChip", after);
+    EXPECT_EQ(QSet<QQuickItem *>(after.begin(), after.end()), QSet<QQuickItem *>(chips.begin(), chips.end()));
+}
