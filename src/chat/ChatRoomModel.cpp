@@ -122,6 +122,11 @@ void ChatRoomModel::setTeamMembers(const QStringList &members)
         return;
     m_teamMembers = members;
     Q_EMIT roomChanged();
+    // A team room's members decide whose reactions its chips show.
+    if (m_room.kind == QLatin1String("team")) {
+        dropRowCache();
+        rebuildRows();
+    }
 }
 
 void ChatRoomModel::setCloud(DunmarCloud *cloud)

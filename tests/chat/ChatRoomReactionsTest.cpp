@@ -257,3 +257,21 @@ TEST_F(ChatRoomReactionsTest, TheBackEndTellsTheRoomAndRefusesOthers)
     EXPECT_EQ(storedReactions("a"), (QMap<QString, QString>{{me, "👍"}}));
     EXPECT_EQ(events.size(), 1);
 }
+
+TEST_F(ChatRoomReactionsTest, ATeamRoomsChipsFollowItsMembers)
+{
+    room = makeRoom(QStringLiteral("team"));
+    backend.roomMessages[roomId] = QJsonArray{withReactions(message("a", 1, "bob", "раз"), {{"bob", "👍"}, {"carol", "😂"}})};
+    auto model = makeModel(room);
+    model->setTeamMembers({me, "bob"});
+    settle(model->openRoom());
+    auto chips = [&] {
+        QStringList out;
+        for (const QVariant &c : model->rows()->rows().first().value("reactions").toList())
+            out.append(c.toMap().value("emoji").toString());
+        return out;
+    };
+    EXPECT_EQ(chips(), QStringList{"👍"});
+    model->setTeamMembers({me, "bob", "carol"});
+    EXPECT_EQ(chips(), (QStringList{"👍", "😂"}));
+}
