@@ -24,6 +24,12 @@ ListView {
         width: list.width
         highlighted: key === list.room.scroll.highlighted
         onReveal: id => list.room.revealMessage(id)
+        lifted: key === (list.room.menu.id || "")
+        onMenuWanted: (id, showName, frame) => {
+            list.room.storeBubbleFrame(id, frame)
+            list.room.openMessageMenu(id, showName)
+        }
+        onReplyTapped: id => list.room.jumpToReply(id)
     }
 
     function report() {
@@ -78,6 +84,12 @@ ListView {
             positionViewAtEnd()
         else if (event.key === Qt.Key_Home)
             positionViewAtBeginning()
+        else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            // The list's own menu key: the lowest message in view.
+            const row = itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
+            if (row)
+                row.openMenu()
+        }
         else
             return
         event.accepted = true

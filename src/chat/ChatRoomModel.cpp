@@ -36,7 +36,9 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     , m_services(ChatRoomServices::standard())
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
-                                 QStringLiteral("unverified")},
+                                 QStringLiteral("unverified"),
+                                 // the reply header and the forward mark
+                                 QStringLiteral("reply"), QStringLiteral("forwarded")},
                                 this))
     , m_scroll(new ChatScrollFollow(this))
 {
@@ -46,6 +48,11 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     });
     connect(ProfileCache::shared(), &ProfileCache::cardsChanged, this, &ChatRoomModel::subtitleChanged);
     connect(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged, this, &ChatRoomModel::checkPeerKeys);
+    // The reply bar reads the list (a message gone, a preview).
+    connect(this, &ChatRoomModel::messagesChanged, this, [this] {
+        if (m_replyTo)
+            Q_EMIT replyChanged();
+    });
 }
 
 ChatRoomModel::~ChatRoomModel()
@@ -281,7 +288,8 @@ void ChatRoomModel::rebuildRows()
         order.push_back(&row);
         const bool showName = rules::showsSenderName(m_room.kind, m_me, previous, m);
         previous = &m;
-        if (row.map.isEmpty() || !row.shows(m, showName)) {
+        // A reply header reads other messages: it is drawn anew each time.
+        if (row.map.isEmpty() || !row.shows(m, showName) || m.reply) {
             row.sender = m.sender;
             row.text = m.text;
             row.at = m.at;
@@ -297,6 +305,8 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("name"), showName ? rules::senderName(m_room, m_names, m_me, m.sender) : QString()},
                 {QStringLiteral("plain"), !m.sealed},
                 {QStringLiteral("unverified"), m.unverified},
+                {QStringLiteral("reply"), replyHeaderOf(m)},
+                {QStringLiteral("forwarded"), m.forwarded.value_or(QString())},
             };
         }
         keys.append(m.id);
@@ -729,7 +739,7 @@ void ChatRoomModel::sendDraft()
     // No system dictation here: nothing writes the sent text back later.
     const auto reply = m_replyTo;
     const bool isQuote = m_replyIsQuote;
-    m_replyTo.reset();
+    setReply(std::nullopt, false);
     QCoro::connect(sendText(text, reply, isQuote), this, [] {});
 }
 
@@ -747,8 +757,7 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
     QPointer<DunmarCloud> cloud = m_cloud;
     auto failed = [&] {
         putBack(text);
-        m_replyTo = reply;
-        m_replyIsQuote = isQuote;
+        setReply(reply, isQuote);
         setSending(false);
     };
 
