@@ -75,6 +75,8 @@ Item {
             }
             SectionLabel {
                 label: sheet.forward ? sheet.forward.caption : ""
+                Accessible.role: Accessible.StaticText
+                Accessible.name: label
             }
             Rectangle {
                 objectName: "forwardNothing"
@@ -86,6 +88,8 @@ Item {
                 Text {
                     anchors.centerIn: parent
                     text: qsTranslate("Dunmar", "Ничего не нашлось")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font: Theme.font(14)
                     color: Theme.mutedText
                 }

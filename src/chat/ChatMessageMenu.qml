@@ -13,7 +13,7 @@ ModalLayer {
     required property ChatRoomModel room
     // The room screen, drawn blurred beneath.
     property Item backdropSource: null
-    // Draws the bubble copy: a component with `row` and `rowWidth`.
+    // Draws the bubble copy: a component with `bubbleItem`, laid out `rowWidth` wide.
     property Component bubble: null
     property real rowWidth: 0
 
@@ -105,7 +105,6 @@ ModalLayer {
             active: menu.open && menu.bubble !== null
             sourceComponent: menu.bubble
             onLoaded: {
-                item.row = menu.target.row
                 item.width = menu.rowWidth
                 item.x = -item.bubbleItem.x
                 item.y = -item.bubbleItem.y

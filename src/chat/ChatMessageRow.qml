@@ -111,6 +111,8 @@ Item {
                     width: Math.min(implicitWidth, bubble.widest - 26 - 16)
                     elide: Text.ElideRight
                     text: qsTranslate("Dunmar", "Переслано от %1").arg(row.forwarded)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     font: Theme.font(11.5, Font.Medium)
                     color: row.mine ? Theme.onAccent : Theme.accentText

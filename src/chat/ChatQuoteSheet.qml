@@ -49,6 +49,8 @@ Item {
         }
         Text {
             text: sheet.room.quoting.author || ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font: Theme.font(12.5, Font.DemiBold)
             color: Theme.accentText

@@ -33,6 +33,8 @@ Item {
             spacing: 2
             Text {
                 objectName: "replyBarTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: bar.title
                 textFormat: Text.PlainText
@@ -42,6 +44,8 @@ Item {
             }
             Text {
                 objectName: "replyBarText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 width: parent.width
                 text: bar.quote ? "«" + bar.text + "»" : bar.text
                 textFormat: Text.PlainText

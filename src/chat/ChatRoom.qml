@@ -93,7 +93,7 @@ FocusScope {
     Component {
         id: bubbleCopy
         Item {
-            property var row: ({})
+            readonly property var row: room.menu.row || ({})
             readonly property alias bubbleItem: copyRow.bubbleItem
             height: copyRow.height
             ChatMessageRow {
@@ -102,7 +102,7 @@ FocusScope {
                 key: row.id || ""
                 mine: !!row.mine
                 text: row.text || ""
-                at: row.at
+                at: row.at || new Date(0)
                 showName: !!row.showName
                 name: row.name || ""
                 plain: !!row.plain

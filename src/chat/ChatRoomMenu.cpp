@@ -52,7 +52,8 @@ void ChatRoomModel::storeBubbleFrame(const QString &id, const QRectF &frame)
 
 void ChatRoomModel::openMessageMenu(const QString &id, bool showName)
 {
-    if (!m_menu.isEmpty())
+    // One menu at a time, and none over the quote or forward sheet.
+    if (!m_menu.isEmpty() || !m_quoting.isEmpty() || m_forwarding)
         return;
     const ChatMessage *message = listedMessage(id);
     const auto frame = m_frames.constFind(id);

@@ -70,6 +70,16 @@ protected:
         clock->advance(ChatRoomModel::menuActionMs);
     }
 
+    // Seals as the fake core does and keeps the extras it was given.
+    static auto recordingSeal(QMap<QString, QString> &extras)
+    {
+        return [&extras](const QString &text, const QMap<QString, QString> &e, const QString &, const QString &,
+                         const QMap<QString, QString> &) -> std::optional<QString> {
+            extras = e;
+            return QStringLiteral("e2c1:") + text;
+        };
+    }
+
     QJsonObject lastSend() const
     {
         const auto *sent = backend.last("chatSend");
@@ -140,11 +150,7 @@ TEST_F(ChatRoomMenuTest, ReplyShowsTheBarAndTravelsWithTheSealedText)
     core.keys.kind = ChatRoomKeys::Kind::Keys;
     QMap<QString, QString> sealedExtras;
     auto services = this->services();
-    services.seal = [&](const QString &text, const QMap<QString, QString> &extras, const QString &, const QString &,
-                        const QMap<QString, QString> &) -> std::optional<QString> {
-        sealedExtras = extras;
-        return QStringLiteral("e2c1:") + text;
-    };
+    services.seal = recordingSeal(sealedExtras);
     backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Смета\nготова?")};
     auto model = makeMenuModel(room);
     model->setServices(services);
@@ -186,6 +192,8 @@ TEST_F(ChatRoomMenuTest, AQuoteIsThePickedPhraseAndAPlainReplyCarriesItsId)
     pick(*model, "Цитировать…");
     EXPECT_EQ(model->quoting().value("text").toString(), QStringLiteral("Смета готова, счёт завтра"));
     EXPECT_EQ(model->quoting().value("author").toString(), QStringLiteral("Борис"));
+    openMenu(*model, "a");
+    EXPECT_TRUE(model->menu().isEmpty()) << "no menu over the quote sheet";
     // The sheet's selection: "счёт завтра" with the blank before it.
     EXPECT_EQ(model->selectedText(model->quoting().value("text").toString(), 25, 13), QStringLiteral("счёт завтра"));
     model->startReply(QStringLiteral("счёт завтра"));
@@ -269,6 +277,8 @@ TEST_F(ChatRoomMenuTest, TheForwardSheetSearchesTheChatListsRoomsAndForwards)
     pick(*model, "Переслать");
     ChatForwardSheetModel *sheet = model->forwarding();
     ASSERT_NE(sheet, nullptr);
+    openMenu(*model, "a");
+    EXPECT_TRUE(model->menu().isEmpty()) << "no menu over the forward sheet";
     EXPECT_EQ(sheet->preview(), QStringLiteral("Смета готова"));
     const auto listed = [&] {
         QStringList out;
@@ -306,11 +316,7 @@ TEST_F(ChatRoomMenuTest, ACopyIntoThisRoomIsListedOnce)
     core.keys.kind = ChatRoomKeys::Kind::Keys;
     QMap<QString, QString> extras;
     auto sealing = services();
-    sealing.seal = [&](const QString &text, const QMap<QString, QString> &e, const QString &, const QString &,
-                       const QMap<QString, QString> &) -> std::optional<QString> {
-        extras = e;
-        return QStringLiteral("e2c1:") + text;
-    };
+    sealing.seal = recordingSeal(extras);
     ChatRoomsSnapshot::shared()->set({{room}, {{"bob", "Борис"}}, me});
     backend.roomMessages[roomId] = QJsonArray{message("a", 1, me, "Смета готова")};
     auto model = makeMenuModel(room);
@@ -362,11 +368,7 @@ TEST_F(ChatRoomMenuTest, ForwardMarksKeep60And80Characters)
     core.keys.kind = ChatRoomKeys::Kind::Keys;
     QMap<QString, QString> extras;
     auto sealing = services();
-    sealing.seal = [&](const QString &text, const QMap<QString, QString> &e, const QString &, const QString &,
-                        const QMap<QString, QString> &) -> std::optional<QString> {
-        extras = e;
-        return QStringLiteral("e2c1:") + text;
-    };
+    sealing.seal = recordingSeal(extras);
     copy = settle(forwardChatMessage({m, from, roomId, dest, {me, "bob"}, me}, sealing, cloud.get(), notice));
     ASSERT_TRUE(copy);
     EXPECT_EQ(extras, (QMap<QString, QString>{{"fw", first80}}));

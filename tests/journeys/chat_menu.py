@@ -46,7 +46,7 @@ def bubble(s, text, timeout=20):
 
 
 def right_click(s, e):
-    x, y = e.rect.center()
+    x, y = e.rect.center
     s.click(x, y, button=3)
 
 
@@ -61,7 +61,7 @@ def scroll_to(s, text):
         area = list_rect(s)
         if [e for e in cp.bubbles(s, text) if area.contains(e.rect)]:
             return True
-        s.scroll(area.center()[0], area.center()[1], -2)
+        s.scroll(area.center[0], area.center[1], -2)
         return None
     dj.wait_until("the bubble %r scrolled to" % text, seen, 30)
 
@@ -149,7 +149,7 @@ def journey(s):
     s.find("Продажи", role="push button", timeout=20, via="atspi")
     s.find("Поиск чата", timeout=5, via="atspi").click()
     s.type_text("Про")
-    s.find("НАЙДЕНО · 1", timeout=10, via="atspi")
+    s.find("Найдено · 1", timeout=10, via="atspi")
     s.screenshot("forward-sheet")
     s.find("Продажи", role="push button", timeout=5, via="atspi").click()
     dj.check(s.notice("Переслано в «Продажи»", timeout=15), "no notice after forwarding")
