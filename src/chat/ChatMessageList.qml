@@ -12,6 +12,9 @@ ListView {
     spacing: 6
     model: room.rows
     reuseItems: true
+    // The chosen message (for the menu keys) is not scrolled to.
+    highlightFollowsCurrentItem: false
+    currentIndex: -1
     cacheBuffer: 600
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
@@ -30,6 +33,10 @@ ListView {
             list.room.openMessageMenu(id, showName)
         }
         onReplyTapped: id => list.room.jumpToReply(id)
+        onChosen: {
+            list.currentIndex = list.room.rows.indexOf(key)
+            list.forceActiveFocus(Qt.MouseFocusReason)
+        }
     }
 
     function report() {
@@ -85,8 +92,10 @@ ListView {
         else if (event.key === Qt.Key_Home)
             positionViewAtBeginning()
         else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-            // The list's own menu key: the lowest message in view.
-            const row = itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
+            // The message clicked last while in view, else the lowest one in view.
+            const chosen = currentItem && currentItem.y + currentItem.height > contentY && currentItem.y < contentY + height
+                ? currentItem : null
+            const row = chosen || itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
             if (row)
                 row.openMenu()
         }

@@ -27,6 +27,8 @@ Item {
     // The message menu, with the bubble's place in the window.
     signal menuWanted(string id, bool showName, rect frame)
     signal replyTapped(string id)
+    // A click on the bubble: the list's keys (Menu, Shift+F10) act on it.
+    signal chosen()
     function openMenu() {
         const at = bubble.mapToItem(null, 0, 0)
         row.menuWanted(row.key, row.showName, Qt.rect(at.x, at.y, bubble.width, bubble.height))
@@ -67,16 +69,10 @@ Item {
             Accessible.name: qsTranslate("Dunmar", "Действия")
             Accessible.onPressAction: row.openMenu()
         }
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
-                event.accepted = true
-                row.openMenu()
-            }
-        }
         TapHandler {
             acceptedButtons: Qt.LeftButton
             longPressThreshold: 0.5
-            onTapped: bubble.forceActiveFocus(Qt.MouseFocusReason)
+            onTapped: row.chosen()
             onLongPressed: row.openMenu()
         }
         TapHandler {

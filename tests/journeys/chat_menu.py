@@ -50,6 +50,11 @@ def right_click(s, e):
     s.click(x, y, button=3)
 
 
+def click_foot(s, e):
+    """A click on the bubble's time line, clear of a reply header."""
+    s.click(e.rect.x + 16, e.rect.y + e.rect.h - 8)
+
+
 def xclip(s):
     return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, env=s.env,
                           timeout=5).stdout.decode("utf-8")
@@ -159,7 +164,7 @@ def journey(s):
 
     # By keyboard: Menu on the focused bubble, Down twice to "Скопировать", Return.
     subprocess.run(["xclip", "-selection", "clipboard"], input=b"", env=s.env, timeout=5)
-    bubble(s, ANSWER).click()
+    click_foot(s, bubble(s, ANSWER))
     s.key("Menu")
     menu_item(s, "Ответить")
     s.key("Down")
@@ -169,7 +174,7 @@ def journey(s):
     dj.wait_until("the answer on the clipboard", lambda: xclip(s) == ANSWER, 10)
     menu_gone(s)
     # Shift+F10 opens it, Escape closes it; a click beside closes it too.
-    bubble(s, ANSWER).click()
+    click_foot(s, bubble(s, ANSWER))
     s.key("shift+F10")
     menu_item(s, "Ответить")
     s.key("Escape")
