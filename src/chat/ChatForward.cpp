@@ -23,12 +23,7 @@ QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatMessage(ChatForward fo
         co_return std::nullopt;
     const bool mustSeal = services.roomSealed && services.roomSealed(forward.sourceRoom);
 
-    ChatRoomKeys keys;
-    if (services.roomKeys)
-        keys = co_await services.roomKeys(room, forward.readers, cloud.data());
-    const ChatSealDecision decision =
-        chatSealDecision(keys, services.roomSealed && services.roomSealed(room),
-                         services.plainAllowed && services.plainAllowed(room), mustSeal);
+    const ChatSealDecision decision = co_await services.sealDecision(room, forward.readers, cloud.data(), mustSeal);
     QString body;
     std::optional<QString> ref;
     switch (decision.kind) {

@@ -778,15 +778,9 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
         }
     }
 
-    ChatRoomKeys keys;
-    if (m_services.roomKeys) {
-        keys = co_await m_services.roomKeys(room, readers, cloud.data());
-        if (!self)
-            co_return;
-    }
-    const ChatSealDecision decision =
-        chatSealDecision(keys, m_services.roomSealed && m_services.roomSealed(room),
-                         m_services.plainAllowed && m_services.plainAllowed(room), false);
+    const ChatSealDecision decision = co_await m_services.sealDecision(room, readers, cloud.data(), false);
+    if (!self)
+        co_return;
     QString body;
     std::optional<QString> ref;
     switch (decision.kind) {
