@@ -98,6 +98,10 @@ ListView {
             const row = chosen || itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
             if (row)
                 row.openMenu()
+        } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem
+                   && currentItem.reply.id !== undefined) {
+            // The chosen message's reply header, by keyboard.
+            room.jumpToReply(currentItem.reply.id)
         }
         else
             return

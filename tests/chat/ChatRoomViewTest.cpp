@@ -236,3 +236,21 @@ TEST_F(ChatRoomViewTest, ARightClickOpensTheMenuAndItsKeysReplyAndClose)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() - 4, 4));
     ASSERT_TRUE(until([&] { return room->menu().isEmpty(); }));
 }
+
+TEST_F(ChatRoomViewTest, APressHeldHalfASecondOpensTheMenu)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return findItem(content, "messageText") != nullptr; }));
+    QQuickItem *bubble = findItem(content, "messageText")->parentItem()->parentItem();
+    // A click opens nothing.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_TRUE(room->menu().isEmpty());
+    // Held, it opens once the press has lasted.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_TRUE(waitFor([&] { return !room->menu().isEmpty(); }, 10'000));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_EQ(room->menu().value("id").toString(), QStringLiteral("m1"));
+}
