@@ -79,8 +79,13 @@ FocusScope {
         objectName: "replyBar"
         anchors.bottom: composer.top
         width: parent.width
-        visible: room.replying
-        height: visible ? implicitHeight : 0
+        // Rises from the composer and fades in; goes the same way.
+        height: room.replying ? implicitHeight : 0
+        opacity: room.replying ? 1 : 0
+        visible: opacity > 0
+        clip: true
+        Behavior on height { enabled: !ViewEnvironment.reduceMotion; MotionAnimation {} }
+        Behavior on opacity { MotionAnimation {} }
         title: room.replyTitle
         text: room.replyText
         quote: room.replyIsQuote

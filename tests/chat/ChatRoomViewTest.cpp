@@ -223,12 +223,13 @@ TEST_F(ChatRoomViewTest, ARightClickOpensTheMenuAndItsKeysReplyAndClose)
     QTest::keyClick(window, Qt::Key_Return);
     ASSERT_TRUE(until([&] { return room->replying(); }));
     QQuickItem *bar = findItem(content, "replyBar");
-    ASSERT_TRUE(until([&] { return bar->isVisible(); }));
+    // Risen in full before its close is clicked.
+    ASSERT_TRUE(until([&] { return bar->isVisible() && bar->height() == bar->implicitHeight(); }));
     EXPECT_EQ(findItem(content, "replyBarTitle")->property("text").toString(), QStringLiteral("Ответ: Борис"));
     EXPECT_EQ(findItem(content, "replyBarText")->property("text").toString(), QStringLiteral("Привет! Смета готова?"));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(findItem(content, "replyBarClose")));
     EXPECT_FALSE(room->replying());
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(until([&] { return !bar->isVisible(); }));
 
     // A click on the backdrop closes the menu too.
     QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centreOf(bubble));
