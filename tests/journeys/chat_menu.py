@@ -5,7 +5,7 @@ a phrase selected with the mouse and "Цитировать" from the text's menu
 "Цитата: Борис" with that phrase. The reply's header, tapped, brings the answered message
 back into view. "Скопировать" puts the text on the clipboard with "Скопировано".
 "Переслать", "Про" in the sheet's search and the room "Продажи": "Переслано в «Продажи»",
-and the copy there carries Борис as its first author. By keyboard: the Menu key on a
+and the copy there, sealed, carries Борис as its first author: "Переслано от Борис". By keyboard: the Menu key on a
 focused bubble, the arrows and Return; Shift+F10 and Escape; a click beside closes it."""
 
 import subprocess
@@ -185,6 +185,16 @@ def journey(s):
     area = list_rect(s)
     s.click(area.x + 4, area.y + 4)
     menu_gone(s)
+
+    # In «Продажи» the copy says whose it was.
+    s.key("Escape")
+    dj.wait_until("the room closed", lambda: not s.find_all("Личная переписка", via="atspi"), 10)
+    dj.wait_until("the row of «Продажи»", lambda: next((e for e in s.find_all(role="push button", via="atspi")
+                                                       if e.name.startswith("Продажи") and e.rect.h), None),
+                  20).click()
+    s.find("Переслано от Борис", timeout=20, via="atspi")
+    bubble(s, LAST)
+    s.screenshot("forwarded-copy")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 
