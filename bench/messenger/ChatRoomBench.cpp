@@ -209,4 +209,32 @@ void chatRoomScrolling(benchmark::State &state)
 }
 BENCHMARK(chatRoomScrolling)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMillisecond);
 
+// The message menu opened over the newest message and closed again, each
+// with its frame.
+void chatMenuOpening(benchmark::State &state)
+{
+    const auto made = sceneFor(state);
+    if (!made)
+        return;
+    RoomScene &scene = *made;
+    scene.open();
+    for (int n = 0; n < 5; ++n)
+        scene.frame();
+    ChatRoomModel *model = scene.model();
+    const QString last = model->messages().last().id;
+    int opened = 0;
+    bench::drawFrames(state, scene.window, [&](qint64 n) {
+        if (n % 2 == 0) {
+            model->storeBubbleFrame(last, QRectF(14, 600, 300, 80));
+            model->openMessageMenu(last, false);
+            opened += model->menu().isEmpty() ? 0 : 1;
+        } else {
+            model->closeMenu();
+        }
+    });
+    if (opened == 0)
+        state.SkipWithError("the menu did not open");
+}
+BENCHMARK(chatMenuOpening)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
 } // namespace

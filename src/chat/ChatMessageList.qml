@@ -12,6 +12,9 @@ ListView {
     spacing: 6
     model: room.rows
     reuseItems: true
+    // The chosen message (for the menu keys) is not scrolled to.
+    highlightFollowsCurrentItem: false
+    currentIndex: -1
     cacheBuffer: 600
     boundsBehavior: Flickable.StopAtBounds
     activeFocusOnTab: true
@@ -26,6 +29,16 @@ ListView {
         onReveal: id => list.room.revealMessage(id)
         onReact: (id, emoji) => list.room.reactToMessage(id, emoji)
         onQuickReact: id => list.room.quickReact(id)
+        lifted: key === (list.room.menu.id || "")
+        onMenuWanted: (id, showName, frame) => {
+            list.room.storeBubbleFrame(id, frame)
+            list.room.openMessageMenu(id, showName)
+        }
+        onReplyTapped: id => list.room.jumpToReply(id)
+        onChosen: {
+            list.currentIndex = list.room.rows.indexOf(key)
+            list.forceActiveFocus(Qt.MouseFocusReason)
+        }
     }
 
     function report() {
@@ -80,6 +93,18 @@ ListView {
             positionViewAtEnd()
         else if (event.key === Qt.Key_Home)
             positionViewAtBeginning()
+        else if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            // The message clicked last while in view, else the lowest one in view.
+            const chosen = currentItem && currentItem.y + currentItem.height > contentY && currentItem.y < contentY + height
+                ? currentItem : null
+            const row = chosen || itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
+            if (row)
+                row.openMenu()
+        } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem
+                   && currentItem.reply.id !== undefined) {
+            // The chosen message's reply header, by keyboard.
+            room.jumpToReply(currentItem.reply.id)
+        }
         else
             return
         event.accepted = true

@@ -22,6 +22,21 @@ Item {
     required property var reactions
     signal react(string id, string emoji)
     signal quickReact(string id)
+    // The reply header {"id", "name", "text"} (empty without one) and the forward mark.
+    required property var reply
+    required property string forwarded
+    // The menu is up for this message: its copy stands in the bubble's place.
+    property bool lifted: false
+    readonly property alias bubbleItem: bubble
+    // The message menu, with the bubble's place in the window.
+    signal menuWanted(string id, bool showName, rect frame)
+    signal replyTapped(string id)
+    // A click on the bubble: the list's keys (Menu, Shift+F10) act on it.
+    signal chosen()
+    function openMenu() {
+        const at = bubble.mapToItem(null, 0, 0)
+        row.menuWanted(row.key, row.showName, Qt.rect(at.x, at.y, bubble.width, bubble.height))
+    }
 
     implicitHeight: bubble.height + 6 + (strip.visible ? strip.height + 4 : 0)
 
@@ -46,6 +61,28 @@ Item {
         color: row.mine ? Theme.accent : Theme.controlSurface
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.showName ? row.name + ": " : "") + row.text
+        opacity: row.lifted ? 0 : 1
+        // The menu: a held press, a right click, the Menu key or Shift+F10, or the
+        // screen reader's "Действия" (Qt Quick names no custom actions: a button of
+        // its own in the bubble's corner, which the pointer never meets).
+        Item {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            width: 1; height: 1
+            Accessible.role: Accessible.Button
+            Accessible.name: qsTranslate("Dunmar", "Действия")
+            Accessible.onPressAction: row.openMenu()
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            longPressThreshold: 0.5
+            onTapped: row.chosen()
+            onLongPressed: row.openMenu()
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: row.openMenu()
+        }
 
         MouseArea {
             objectName: "bubbleArea"
@@ -65,6 +102,36 @@ Item {
                 textFormat: Text.PlainText
                 font: Theme.font(11.5, Font.Medium)
                 color: Theme.accentText
+            }
+            Row {
+                objectName: "forwardedMark"
+                visible: row.forwarded !== ""
+                spacing: 4
+                Symbol {
+                    name: "arrowshape.turn.up.right.fill"
+                    size: 11.5
+                    color: row.mine ? Theme.onAccent : Theme.accentText
+                    opacity: row.mine ? 0.8 : 1
+                }
+                Text {
+                    width: Math.min(implicitWidth, bubble.widest - 26 - 16)
+                    elide: Text.ElideRight
+                    text: qsTranslate("Dunmar", "Переслано от %1").arg(row.forwarded)
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    textFormat: Text.PlainText
+                    font: Theme.font(11.5, Font.Medium)
+                    color: row.mine ? Theme.onAccent : Theme.accentText
+                    opacity: row.mine ? 0.8 : 1
+                }
+            }
+            ChatReplyHeader {
+                visible: row.reply.id !== undefined
+                width: Math.min(Math.max(implicitWidth, 120), bubble.widest - 26)
+                name: row.reply.name || ""
+                text: row.reply.text || ""
+                mine: row.mine
+                onTapped: row.replyTapped(row.reply.id)
             }
             Text {
                 id: body

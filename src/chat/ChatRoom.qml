@@ -61,7 +61,7 @@ FocusScope {
         id: messageList
         objectName: "chatMessageList"
         anchors.top: top.bottom
-        anchors.bottom: composer.top
+        anchors.bottom: replyBar.top
         width: parent.width
         room: room
     }
@@ -71,6 +71,77 @@ FocusScope {
         anchors.bottom: parent.bottom
         width: parent.width
         room: room
+    }
+
+    // The message menu, reply, quote and forward.
+    ChatReplyBar {
+        id: replyBar
+        objectName: "replyBar"
+        anchors.bottom: composer.top
+        width: parent.width
+        // Rises from the composer and fades in; goes the same way.
+        height: room.replying ? implicitHeight : 0
+        opacity: room.replying ? 1 : 0
+        visible: opacity > 0
+        clip: true
+        Behavior on height { enabled: !ViewEnvironment.reduceMotion; MotionAnimation {} }
+        Behavior on opacity { MotionAnimation {} }
+        title: room.replyTitle
+        text: room.replyText
+        quote: room.replyIsQuote
+        onClose: { room.closeReplyBar(); composer.takeFocus() }
+    }
+    Connections {
+        target: room
+        function onComposerFocusWanted() { composer.takeFocus() }
+    }
+    Component {
+        id: bubbleCopy
+        Item {
+            readonly property var row: room.menu.row || ({})
+            readonly property alias bubbleItem: copyRow.bubbleItem
+            height: copyRow.height
+            ChatMessageRow {
+                id: copyRow
+                width: parent.width
+                key: row.id || ""
+                mine: !!row.mine
+                text: row.text || ""
+                at: row.at || new Date(0)
+                showName: !!row.showName
+                name: row.name || ""
+                plain: !!row.plain
+                unverified: !!row.unverified
+                reply: row.reply || ({})
+                forwarded: row.forwarded || ""
+            }
+        }
+    }
+    ChatMessageMenu {
+        parent: screen.Window.contentItem
+        anchors.fill: parent
+        room: room
+        backdropSource: screen
+        bubble: bubbleCopy
+        rowWidth: messageList.width
+    }
+    LayeredCover {
+        id: quoteCover
+        objectName: "quoteCover"
+        presented: room.quoting.id !== undefined
+        source: Qt.resolvedUrl("ChatQuoteSheet.qml")
+        properties: ({ room: room })
+        onDismissed: room.endQuoting()
+        onPresentedChanged: if (!presented) composer.takeFocus()
+    }
+    LayeredCover {
+        id: forwardCover
+        objectName: "forwardCover"
+        presented: room.forwarding !== null
+        source: Qt.resolvedUrl("ChatForwardSheet.qml")
+        properties: ({ room: room })
+        onDismissed: room.endForwarding()
+        onPresentedChanged: if (!presented) composer.takeFocus()
     }
 
     // The peer's user card, over the room.

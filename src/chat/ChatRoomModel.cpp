@@ -37,7 +37,9 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
                                  QStringLiteral("unverified"),
-                                 QStringLiteral("reactions")},
+                                 QStringLiteral("reactions"),
+                                 // the reply header and the forward mark
+                                 QStringLiteral("reply"), QStringLiteral("forwarded")},
                                 this))
     , m_scroll(new ChatScrollFollow(this))
 {
@@ -47,6 +49,11 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     });
     connect(ProfileCache::shared(), &ProfileCache::cardsChanged, this, &ChatRoomModel::subtitleChanged);
     connect(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged, this, &ChatRoomModel::checkPeerKeys);
+    // The reply bar reads the list (a message gone, a preview).
+    connect(this, &ChatRoomModel::messagesChanged, this, [this] {
+        if (m_replyTo)
+            Q_EMIT replyChanged();
+    });
 }
 
 ChatRoomModel::~ChatRoomModel()
@@ -289,7 +296,8 @@ void ChatRoomModel::rebuildRows()
         order.push_back(&row);
         const bool showName = rules::showsSenderName(m_room.kind, m_me, previous, m);
         previous = &m;
-        if (row.map.isEmpty() || !row.shows(m, showName)) {
+        // A reply header reads other messages: it is drawn anew each time.
+        if (row.map.isEmpty() || !row.shows(m, showName) || m.reply) {
             row.sender = m.sender;
             row.text = m.text;
             row.at = m.at;
@@ -305,6 +313,8 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("name"), showName ? rules::senderName(m_room, m_names, m_me, m.sender) : QString()},
                 {QStringLiteral("plain"), !m.sealed},
                 {QStringLiteral("unverified"), m.unverified},
+                {QStringLiteral("reply"), replyHeaderOf(m)},
+                {QStringLiteral("forwarded"), m.forwarded.value_or(QString())},
             };
             row.reactions = m.reactions;
             if (!m.reactions.isEmpty() && !accounts)
@@ -732,7 +742,7 @@ void ChatRoomModel::sendDraft()
     // No system dictation here: nothing writes the sent text back later.
     const auto reply = m_replyTo;
     const bool isQuote = m_replyIsQuote;
-    m_replyTo.reset();
+    setReply(std::nullopt, false);
     QCoro::connect(sendText(text, reply, isQuote), this, [] {});
 }
 
@@ -750,8 +760,7 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
     QPointer<DunmarCloud> cloud = m_cloud;
     auto failed = [&] {
         putBack(text);
-        m_replyTo = reply;
-        m_replyIsQuote = isQuote;
+        setReply(reply, isQuote);
         setSending(false);
     };
 
@@ -772,15 +781,9 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
         }
     }
 
-    ChatRoomKeys keys;
-    if (m_services.roomKeys) {
-        keys = co_await m_services.roomKeys(room, readers, cloud.data());
-        if (!self)
-            co_return;
-    }
-    const ChatSealDecision decision =
-        chatSealDecision(keys, m_services.roomSealed && m_services.roomSealed(room),
-                         m_services.plainAllowed && m_services.plainAllowed(room), false);
+    const ChatSealDecision decision = co_await m_services.sealDecision(room, readers, cloud.data(), false);
+    if (!self)
+        co_return;
     QString body;
     std::optional<QString> ref;
     switch (decision.kind) {

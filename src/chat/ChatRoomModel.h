@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatForwardSheetModel.h"
 #include "chat/ChatRoomServices.h"
 #include "chat/ChatScrollFollow.h"
 #include "cloud/CloudRecords.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QRectF>
 #include <QPointer>
 #include <QSet>
 #include <QVariantList>
@@ -69,6 +71,23 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QString keyMessage READ keyMessage NOTIFY keyAlertChanged)
     // {"account", "name" (groups only), "icons", "digits"} per member that has a readable key.
     Q_PROPERTY(QVariantList safetyCodes READ safetyCodes NOTIFY keyCodesShownChanged)
+
+    // The message menu: its target {"id", "mine", "showName", "current", "frame", "row"}
+    // (empty while closed), its actions [{"title", "icon", "destructive"}], and
+    // whether it stands shown (false while it closes).
+    Q_PROPERTY(QVariantMap menu READ menu NOTIFY menuChanged)
+    Q_PROPERTY(QVariantList menuActions READ menuActions NOTIFY menuChanged)
+    Q_PROPERTY(bool menuShown READ menuShown NOTIFY menuShownChanged)
+    Q_PROPERTY(QStringList reactionChoices READ reactionChoices CONSTANT)
+    // The reply bar: shown while a reply waits for the next send.
+    Q_PROPERTY(bool replying READ replying NOTIFY replyChanged)
+    Q_PROPERTY(bool replyIsQuote READ replyIsQuote NOTIFY replyChanged)
+    Q_PROPERTY(QString replyTitle READ replyTitle NOTIFY replyChanged)
+    Q_PROPERTY(QString replyText READ replyText NOTIFY replyChanged)
+    // The quote sheet's message {"id", "text", "author"}, empty while closed.
+    Q_PROPERTY(QVariantMap quoting READ quoting NOTIFY quotingChanged)
+    // The forward sheet, while it is open.
+    Q_PROPERTY(dunmar::ChatForwardSheetModel *forwarding READ forwarding NOTIFY forwardingChanged)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -156,6 +175,45 @@ public:
     void toggleReaction(const QString &id, const std::optional<QString> &emoji);
     void setReactions(qsizetype index, const QMap<QString, QString> &reactions);
     int reactSeq(const QString &id) const { return m_reactSeq.value(id); }
+    // The message menu and what its actions start.
+    QVariantMap menu() const { return m_menu; }
+    QVariantList menuActions() const;
+    bool menuShown() const { return m_menuShown; }
+    QStringList reactionChoices() const;
+    // Where a bubble stands in the room's overlay, kept until it is asked for.
+    Q_INVOKABLE void storeBubbleFrame(const QString &id, const QRectF &frame);
+    // Opens the menu of a listed message whose bubble was laid out.
+    Q_INVOKABLE void openMessageMenu(const QString &id, bool showName);
+    // Backdrop, Escape: the menu closes, then goes.
+    Q_INVOKABLE void dismissMenu();
+    Q_INVOKABLE void closeMenu();
+    // The menu closes, then the action of that title runs.
+    Q_INVOKABLE void pickMenuAction(const QString &title);
+    // The strip: the reaction goes, the menu closes.
+    Q_INVOKABLE void pickMenuReaction(const QString &emoji);
+    // {"stripX", "stripY", "copyY", "copyHeight", "panelX", "panelY"} in an area of that size.
+    Q_INVOKABLE QVariantMap menuPlacement(qreal width, qreal height) const;
+    static constexpr qint64 menuCloseMs = 180;
+    static constexpr qint64 menuActionMs = 200;
+
+    bool replying() const { return m_replyTo.has_value(); }
+    bool replyIsQuote() const { return m_replyIsQuote; }
+    QString replyTitle() const;
+    QString replyText() const;
+    std::optional<cloud::ChatReply> replyTarget() const { return m_replyTo; }
+    void setReplyTarget(const QString &id);
+    Q_INVOKABLE void closeReplyBar();
+    QVariantMap quoting() const { return m_quoting; }
+    // The quote sheet's choice: the phrase becomes the reply.
+    Q_INVOKABLE void startReply(const QString &phrase);
+    Q_INVOKABLE void endQuoting();
+    Q_INVOKABLE QString selectedText(const QString &text, int start, int end) const;
+    ChatForwardSheetModel *forwarding() const { return m_forwarding; }
+    Q_INVOKABLE void endForwarding();
+    void forwardSent(const QString &room, const cloud::ChatMessage &copy);
+    void copyMessage(const QString &id);
+    // The reply header's tap: the answered message comes to the middle, flashed.
+    Q_INVOKABLE void jumpToReply(const QString &id);
 
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
@@ -181,6 +239,13 @@ Q_SIGNALS:
     void messagesChanged();
     // The model's own changes of the draft (the field takes them over).
     void draftReplaced();
+    void menuChanged();
+    void menuShownChanged();
+    void replyChanged();
+    void quotingChanged();
+    void forwardingChanged();
+    // The composer's field should take the keyboard.
+    void composerFocusWanted();
 
 private:
     void setMessages(QList<cloud::ChatMessage> messages);
@@ -263,6 +328,19 @@ private:
     bool m_open = false;
     std::unique_ptr<Timer> m_poll;
     bool m_polling = false; // a poll's reload is under way
+
+    // The message menu, reply, quote and forward.
+    const cloud::ChatMessage *listedMessage(const QString &id) const;
+    QVariantMap replyHeaderOf(const cloud::ChatMessage &m) const;
+    void setMenuShown(bool v);
+    void runMenuAction(const QString &title, const cloud::ChatMessage &message);
+    void setReply(std::optional<cloud::ChatReply> reply, bool isQuote);
+    QHash<QString, QRectF> m_frames;
+    QVariantMap m_menu;
+    cloud::ChatMessage m_menuMessage;
+    bool m_menuShown = false;
+    QVariantMap m_quoting;
+    QPointer<ChatForwardSheetModel> m_forwarding;
 };
 
 } // namespace dunmar

@@ -135,11 +135,9 @@ QSet<QString> ChatRoomModel::roomAccounts() const
     return accounts;
 }
 
-// The message menu and the vanish effect keep their states in their own
-// files; until they do, neither holds a message.
 bool ChatRoomModel::menuOpen() const
 {
-    return false;
+    return !m_menu.isEmpty();
 }
 
 bool ChatRoomModel::crumbling(const QString &id) const

@@ -28,6 +28,18 @@ void ChatRoomServices::setStandard(std::optional<ChatRoomServices> services)
     standardServices() = std::move(services);
 }
 
+QCoro::Task<ChatSealDecision> ChatRoomServices::sealDecision(QString room, QStringList readers, DunmarCloud *cloud,
+                                                            bool mustSeal) const
+{
+    // Copies: the services may go while the keys are fetched.
+    const auto sealed = roomSealed;
+    const auto plain = plainAllowed;
+    ChatRoomKeys keys;
+    if (roomKeys)
+        keys = co_await roomKeys(room, readers, cloud);
+    co_return chatSealDecision(keys, sealed && sealed(room), plain && plain(room), mustSeal);
+}
+
 ChatRoomServices ChatRoomServices::core()
 {
     ChatRoomServices s;

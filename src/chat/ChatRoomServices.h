@@ -2,6 +2,7 @@
 
 #include "cloud/CloudRecords.h"
 #include "messenger/ChatKeyDirectory.h"
+#include "messenger/ChatSealDecision.h"
 #include "messenger/Realtime.h"
 
 #include <QByteArray>
@@ -49,6 +50,10 @@ struct ChatRoomServices {
     std::function<void(const QString &room, const QStringList &to)> sendTyping;
 
     std::function<std::optional<QDateTime>(const QString &account)> awayUntil; // the peer's break
+
+    // The keys of the room's readers and what they allow for its content.
+    QCoro::Task<ChatSealDecision> sealDecision(QString room, QStringList readers, DunmarCloud *cloud,
+                                               bool mustSeal) const;
 
     static ChatRoomServices core();
     // What rooms made from now on start with (core() when none): views

@@ -170,6 +170,12 @@ const QHash<QString, QString> &table()
         {"calendar.badge.checkmark", "event_available"},
         {"doc.on.doc.fill", "content_copy"},
         {"arrow.triangle.2.circlepath", "sync"},
+        // the message menu, the reply bar and the forward sheet
+        {"arrowshape.turn.up.left.fill", "reply"},
+        {"arrowshape.turn.up.right", "forward"},
+        {"arrowshape.turn.up.right.fill", "forward"},
+        {"text.quote", "format_quote"},
+        {"exclamationmark.bubble", "feedback"},
     };
     return t;
 }

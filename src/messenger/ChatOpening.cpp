@@ -186,6 +186,11 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
     return opened;
 }
 
+bool isChatStandInText(const QString &text)
+{
+    return text == lockedText() || text == replayText() || text == unverifiedText();
+}
+
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal)
 {

@@ -36,6 +36,9 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
 // true (the user asked to see it).
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal = false);
+// A sealed message's text that the display form put in place of one it
+// could not show (not opened, a replay, an unverified sender's).
+bool isChatStandInText(const QString &text);
 QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessage> messages, QString room,
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);

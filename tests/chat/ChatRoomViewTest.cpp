@@ -304,3 +304,66 @@ Window {
     collectItems(strip, "reactionChip", after);
     EXPECT_EQ(QSet<QQuickItem *>(after.begin(), after.end()), QSet<QQuickItem *>(chips.begin(), chips.end()));
 }
+
+TEST_F(ChatRoomViewTest, ARightClickOpensTheMenuAndItsKeysReplyAndClose)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return findItem(content, "messageText") != nullptr; }));
+    QQuickItem *bubble = findItem(content, "messageText")->parentItem()->parentItem();
+    QQuickItem *backdrop = findItem(content, "menuBackdrop");
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_FALSE(backdrop->isVisible());
+
+    // A right click: the menu over the window, the bubble's own place left empty.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centreOf(bubble));
+    ASSERT_TRUE(until([&] { return !room->menu().isEmpty(); }));
+    EXPECT_EQ(room->menu().value("id").toString(), QStringLiteral("m1"));
+    EXPECT_TRUE(backdrop->isVisible());
+    EXPECT_DOUBLE_EQ(bubble->opacity(), 0);
+    // Escape closes it.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(until([&] { return room->menu().isEmpty(); }));
+    EXPECT_FALSE(backdrop->isVisible());
+    EXPECT_DOUBLE_EQ(bubble->opacity(), 1);
+
+    // Again, and Return on the first action: the reply bar; its close takes it away.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centreOf(bubble));
+    ASSERT_TRUE(until([&] { return room->menuShown(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_TRUE(until([&] { return room->replying(); }));
+    QQuickItem *bar = findItem(content, "replyBar");
+    // Risen in full before its close is clicked.
+    ASSERT_TRUE(until([&] { return bar->isVisible() && bar->height() == bar->implicitHeight(); }));
+    EXPECT_EQ(findItem(content, "replyBarTitle")->property("text").toString(), QStringLiteral("Ответ: Борис"));
+    EXPECT_EQ(findItem(content, "replyBarText")->property("text").toString(), QStringLiteral("Привет! Смета готова?"));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(findItem(content, "replyBarClose")));
+    EXPECT_FALSE(room->replying());
+    EXPECT_TRUE(until([&] { return !bar->isVisible(); }));
+
+    // A click on the backdrop closes the menu too.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, centreOf(bubble));
+    ASSERT_TRUE(until([&] { return room->menuShown(); }));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(window->width() - 4, 4));
+    ASSERT_TRUE(until([&] { return room->menu().isEmpty(); }));
+}
+
+TEST_F(ChatRoomViewTest, APressHeldHalfASecondOpensTheMenu)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return findItem(content, "messageText") != nullptr; }));
+    QQuickItem *bubble = findItem(content, "messageText")->parentItem()->parentItem();
+    // A click opens nothing.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_TRUE(room->menu().isEmpty());
+    // Held, it opens once the press has lasted.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_TRUE(waitFor([&] { return !room->menu().isEmpty(); }, 10'000));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
+    EXPECT_EQ(room->menu().value("id").toString(), QStringLiteral("m1"));
+}

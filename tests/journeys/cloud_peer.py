@@ -81,12 +81,17 @@ class ChatPeer:
         return answer["emoji"], answer["digits"]
 
     def read_last(self, room):
-        """The room's last message as the peer opens it: {"id", "sender", "text", "sealed"}."""
+        """The room's last message as the peer opens it: {"id", "sender", "text", "sealed"},
+        with "ri", "rt", "rs" when it answers one and "fw" when forwarded."""
         return self.command("read", room=room)
 
     def react(self, room, message, emoji):
         """Its reaction on a message (None takes it off); returns the message's reaction map."""
         return self.command("react", room=room, id=message, emoji=emoji)["reactions"]
+
+    def make_group(self, title, members):
+        """The id of a new group of the peer and the accounts of `members`."""
+        return self.command("group", title=title, members=list(members))["room"]
 
 
 def start_chat_peer(s, backend, **options):

@@ -4960,5 +4960,85 @@ Open questions:</translation>
         <source>У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования</source>
         <translation>The other person has an old version of Dunmar — open the conversation to send without encryption</translation>
     </message>
+    <message>
+        <source>Ответить</source>
+        <translation>Reply</translation>
+    </message>
+    <message>
+        <source>Цитировать…</source>
+        <translation>Quote…</translation>
+    </message>
+    <message>
+        <source>Переслать</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>Пожаловаться</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>Закрыть меню</source>
+        <translation>Close the menu</translation>
+    </message>
+    <message>
+        <source>Действия</source>
+        <translation>Actions</translation>
+    </message>
+    <message>
+        <source>Ответ: </source>
+        <translation>Reply: </translation>
+    </message>
+    <message>
+        <source>Цитата: </source>
+        <translation>Quote: </translation>
+    </message>
+    <message>
+        <source>Не отвечать</source>
+        <translation>Cancel the reply</translation>
+    </message>
+    <message>
+        <source>Переслано от %1</source>
+        <translation>Forwarded from %1</translation>
+    </message>
+    <message>
+        <source>Цитата</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Выделите фразу — она уйдёт цитатой в ответ.</source>
+        <translation>Select a phrase: it goes into the reply as a quote.</translation>
+    </message>
+    <message>
+        <source>Цитировать</source>
+        <translation>Quote</translation>
+    </message>
+    <message>
+        <source>Цитировать всё</source>
+        <translation>Quote everything</translation>
+    </message>
+    <message>
+        <source>Текст сообщения</source>
+        <translation>Message text</translation>
+    </message>
+    <message>
+        <source>Недавние</source>
+        <translation>Recent</translation>
+    </message>
+    <message>
+        <source>Найдено · </source>
+        <translation>Found · </translation>
+    </message>
+    <message>
+        <source>Ничего не нашлось</source>
+        <translation>Nothing found</translation>
+    </message>
+    <message>
+        <source>Переслано в «</source>
+        <translation>Forwarded to «</translation>
+    </message>
+    <message>
+        <source>Общий · </source>
+        <translation>General · </translation>
+    </message>
 </context>
 </TS>

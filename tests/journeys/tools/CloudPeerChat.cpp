@@ -102,6 +102,15 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
             map.insert(it.key(), it.value());
         co_return done({{QStringLiteral("reactions"), map}});
     }
+    if (cmd == QLatin1String("group")) {
+        QStringList members;
+        for (const QJsonValue &v : command.value(QLatin1String("members")).toArray())
+            members << v.toString();
+        const auto made = co_await m_cloud.chatGroupCreate(command.value(QLatin1String("title")).toString(), members);
+        if (!made)
+            co_return failed(QStringLiteral("chatGroupCreate"));
+        co_return done({{QStringLiteral("room"), made->id}});
+    }
     co_return failed(QStringLiteral("unknown command"));
 }
 
@@ -186,8 +195,17 @@ QCoro::Task<QJsonObject> PeerChat::read(QString room)
     if (history->isEmpty())
         co_return failed(QStringLiteral("empty"));
     const cloud::ChatMessage shown = decryptChatMessage(history->last(), room, m_cloud.accountText(), true);
-    co_return done({{QStringLiteral("id"), shown.id},
+    QJsonObject out{{QStringLiteral("id"), shown.id},
                     {QStringLiteral("sender"), shown.sender},
                     {QStringLiteral("text"), shown.text},
-                    {QStringLiteral("sealed"), shown.sealed}});
+                    {QStringLiteral("sealed"), shown.sealed}};
+    // The reply and the forward mark, as the envelope or the plain marks carry them.
+    if (shown.reply) {
+        out.insert(QStringLiteral("ri"), shown.reply->id);
+        out.insert(QStringLiteral("rt"), shown.reply->text);
+        out.insert(QStringLiteral("rs"), shown.reply->sender);
+    }
+    if (shown.forwarded)
+        out.insert(QStringLiteral("fw"), *shown.forwarded);
+    co_return done(out);
 }

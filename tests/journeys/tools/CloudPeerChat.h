@@ -23,7 +23,9 @@ class SettingsSuite;
 //   {"cmd": "newKey"}                                  a new vault key, so a new identity, published
 //   {"cmd": "safety", "room", "account"}               {"emoji": [8], "digits": "<12>"}
 //   {"cmd": "read", "room"}                            the room's last message opened: {"id", "sender", "text", "sealed"}
+//                                                      and, when it has them, "ri", "rt", "rs" (its reply) and "fw"
 //   {"cmd": "react", "room", "id", "emoji"}            its reaction set (null or no emoji: taken off): {"reactions"}
+//   {"cmd": "group", "title", "members"}               a new group with those accounts: {"room"}
 // Answers carry "ok"; a failed one "error" with what failed.
 class PeerChat : public QObject
 {

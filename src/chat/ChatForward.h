@@ -1,0 +1,36 @@
+#pragma once
+
+#include "chat/ChatRoomServices.h"
+#include "cloud/CloudRecords.h"
+#include "messenger/ChatSealDecision.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <qcorotask.h>
+
+#include <optional>
+
+namespace dunmar {
+
+class DunmarCloud;
+
+struct ChatForward {
+    cloud::ChatMessage message;
+    QString from;       // the first author's name the copy carries (may be empty)
+    QString sourceRoom; // where the message comes from
+    cloud::ChatRoom room; // where the copy goes
+    QStringList readers;  // chatRoomReaders() of `room`
+    QString me;
+};
+
+// Sends a copy of a text message into another room, sealed when the
+// decision says so, marked with its first author: "fw:" and 60 characters
+// of the name on a plain copy, "fw" with 80 in a sealed one. Content from a
+// room that carried sealed messages never goes plain. Returns the copy as
+// the room shows it, or none (the user was told why, unless there was
+// nothing to send).
+QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatMessage(ChatForward forward, ChatRoomServices services,
+                                                                  QPointer<DunmarCloud> cloud, ChatNotice notice);
+
+} // namespace dunmar
