@@ -24,6 +24,7 @@ ListView {
         width: list.width
         highlighted: key === list.room.scroll.highlighted
         onReveal: id => list.room.revealMessage(id)
+        dust: list.room.dust
     }
 
     function report() {

@@ -4,6 +4,7 @@
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
 //                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
+//                       [--send-age <n>:<seconds>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -15,6 +16,8 @@
 // than a device account. --team makes a team with no owner yet: the first
 // account that joins it by its code owns it. --hostile shows the devices
 // other sync payloads than the ones it holds (SyncStorage::Hostile).
+// --send-age stores the n-th chat message sent (from 1) that many seconds
+// in the past.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -67,7 +70,10 @@ int main(int argc, char *argv[])
                                           QStringLiteral("seconds"), QStringLiteral("120"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Shows devices other sync payloads."),
                                      QStringLiteral("replay|swap|rollback"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile});
+    const QCommandLineOption sendAge(QStringLiteral("send-age"),
+                                     QStringLiteral("The n-th chat message sent, stored so long ago."),
+                                     QStringLiteral("n:seconds"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, sendAge});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -101,6 +107,16 @@ int main(int argc, char *argv[])
         backend.teams.insert(code, QJsonObject{{QStringLiteral("name"), given.section(QLatin1Char(':'), 2)},
                                                {QStringLiteral("owner"), QString()},
                                                {QStringLiteral("seats"), seats}});
+    }
+    for (const QString &given : parser.values(sendAge)) {
+        bool nOk = false, ageOk = false;
+        const int n = given.section(QLatin1Char(':'), 0, 0).toInt(&nOk);
+        const qint64 age = given.section(QLatin1Char(':'), 1, 1).toLongLong(&ageOk);
+        if (!nOk || !ageOk || n < 1 || age < 0) {
+            std::fputs("dunmar-test-backend: --send-age takes <n>:<seconds>\n", stderr);
+            return 2;
+        }
+        backend.sendAgeSecs.insert(n, age);
     }
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);

@@ -90,6 +90,8 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
         co_return co_await safety(room, command.value(QLatin1String("account")).toString());
     if (cmd == QLatin1String("read"))
         co_return co_await read(room);
+    if (cmd == QLatin1String("list"))
+        co_return co_await list(room);
     co_return failed(QStringLiteral("unknown command"));
 }
 
@@ -178,4 +180,20 @@ QCoro::Task<QJsonObject> PeerChat::read(QString room)
                     {QStringLiteral("sender"), shown.sender},
                     {QStringLiteral("text"), shown.text},
                     {QStringLiteral("sealed"), shown.sealed}});
+}
+
+QCoro::Task<QJsonObject> PeerChat::list(QString room)
+{
+    const auto history = co_await m_cloud.chatHistory(room);
+    if (!history)
+        co_return failed(QStringLiteral("history"));
+    QJsonArray out;
+    for (const cloud::ChatMessage &m : *history) {
+        const cloud::ChatMessage shown = decryptChatMessage(m, room, m_cloud.accountText(), true);
+        out.append(QJsonObject{{QStringLiteral("id"), shown.id},
+                               {QStringLiteral("sender"), shown.sender},
+                               {QStringLiteral("text"), shown.text},
+                               {QStringLiteral("ref"), shown.ref}});
+    }
+    co_return done({{QStringLiteral("messages"), out}});
 }

@@ -23,6 +23,7 @@ class SettingsSuite;
 //   {"cmd": "newKey"}                                  a new vault key, so a new identity, published
 //   {"cmd": "safety", "room", "account"}               {"emoji": [8], "digits": "<12>"}
 //   {"cmd": "read", "room"}                            the room's last message opened: {"id", "sender", "text", "sealed"}
+//   {"cmd": "list", "room"}                            every message opened: {"messages": [{"id", "sender", "text", "ref"}]}
 // Answers carry "ok"; a failed one "error" with what failed.
 class PeerChat : public QObject
 {
@@ -35,6 +36,7 @@ private:
     QCoro::Task<QJsonObject> typing(QString room, QStringList to);
     QCoro::Task<QJsonObject> safety(QString room, QString account);
     QCoro::Task<QJsonObject> read(QString room);
+    QCoro::Task<QJsonObject> list(QString room);
     QCoro::Task<QStringList> readers(QString room);
 
     dunmar::DunmarCloud &m_cloud;

@@ -1,0 +1,195 @@
+#include "CloudTestSupport.h"
+
+#include "chat/ChatDustBoard.h"
+#include "chat/ChatRoomModel.h"
+#include "kit/Navigation.h"
+#include "kit/Theme.h"
+#include "kit/ViewEnvironment.h"
+
+#include "support/QuickItems.h"
+
+#include <QJsonArray>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <memory>
+
+using namespace dunmar;
+using namespace dunmar::test;
+
+namespace {
+
+class ChatDeleteViewTest : public CloudFixture
+{
+protected:
+    void SetUp() override
+    {
+        CloudFixture::SetUp();
+        registerAppFonts();
+        me = registered();
+        backend.rooms.insert("r1", QJsonObject{{"title", "Борис"}, {"kind", "direct"},
+                                               {"members", QJsonArray{me, "bob"}}});
+        const QString at = cloud::formatTime(Clock::instance().now().addSecs(-60));
+        backend.roomMessages["r1"] = QJsonArray{
+            QJsonObject{{"id", "m1"}, {"at", at}, {"sender", "bob"}, {"text", "Смета готова?"}},
+            QJsonObject{{"id", "m2"}, {"at", at}, {"sender", me}, {"text", "Да, пришлю вечером"}}};
+    }
+
+    QQuickWindow *show()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        engine.rootContext()->setContextProperty("testCloud", cloud.get());
+        engine.rootContext()->setContextProperty("testNav", &nav);
+        engine.rootContext()->setContextProperty("testMe", me);
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import Dunmar.Messenger
+Window {
+    width: 480; height: 720; visible: true
+    property alias room: room
+    ChatRoom {
+        id: room
+        anchors.fill: parent
+        focus: true
+        roomData: ({ id: "r1", title: "Борис", kind: "direct", account: "bob" })
+        names: ({ bob: "Борис" })
+        me: testMe
+        app: QtObject { property var cloud: testCloud; property var nav: testNav; property var members: null }
+    }
+}
+)",
+                          QUrl(QStringLiteral("qrc:/test/Room.qml")));
+        root.reset(component.create());
+        for (const auto &e : component.errors())
+            ADD_FAILURE() << e.toString().toStdString();
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        if (window)
+            waitFor([&] { return window->isExposed(); });
+        return window;
+    }
+
+    bool until(const std::function<bool()> &pred)
+    {
+        return waitFor([&] {
+            if (pred())
+                return true;
+            clock->advance(100);
+            return false;
+        }, 30'000);
+    }
+
+    ChatRoomModel *model() const
+    {
+        return root->property("room").value<QObject *>()->property("model").value<ChatRoomModel *>();
+    }
+
+    QStringList shownIds() const
+    {
+        QStringList out;
+        for (const auto &row : model()->rows()->rows())
+            out.append(row.value("id").toString());
+        return out;
+    }
+
+    QString me;
+    Navigation nav;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+};
+
+} // namespace
+
+TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenClosesTheRow)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return shownIds() == QStringList{"m1", "m2"} && findItem(content, "messageText"); }));
+    // The bubbles are laid out before they can be pictured.
+    ASSERT_TRUE(waitFor([&] { return window->isExposed(); }));
+
+    room->startDeleting("m2");
+    QQuickItem *dialog = findItem(content, "deleteDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(findItem(content, "deleteDialogTitle")->property("text").toString(), QStringLiteral("Удалить сообщение?"));
+    EXPECT_EQ(findItem(content, "deleteDialogText")->property("text").toString(),
+              QStringLiteral("«Удалить у всех» — сообщение исчезнет и у собеседников, на его месте останется пометка."));
+    QQuickItem *everyone = findItem(content, "delete-everyone");
+    ASSERT_NE(everyone, nullptr);
+    EXPECT_EQ(everyone->property("text").toString(), QStringLiteral("Удалить у всех"));
+    ASSERT_NE(findItem(content, "delete-me"), nullptr);
+    ASSERT_NE(findItem(content, "delete-cancel"), nullptr);
+
+    // Laid out: the card holds the title, the text and the three buttons.
+    ASSERT_TRUE(waitFor([&] { return dialog->height() > 3 * everyone->height() + 40; }));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centreOf(everyone));
+    EXPECT_FALSE(room->deleteDialog());
+    ASSERT_TRUE(until([&] { return room->dust()->crumbling("m2") || !shownIds().contains("m2"); }))
+        << nav.notice().text.toStdString() << " busy " << room->dust()->busy("m2") << " deletes "
+        << backend.count("chatDelete");
+    ASSERT_TRUE(room->dust()->crumbling("m2")) << "the bubble went without its dust";
+    const qint64 crumbledAt = clock->monotonicMs();
+    const ChatDustSnap *snap = room->dust()->snap("m2");
+    ASSERT_NE(snap, nullptr);
+    EXPECT_GT(snap->image.deviceIndependentSize().width(), 60);
+    EXPECT_GT(snap->grid.cols, 0);
+    EXPECT_TRUE(shownIds().contains("m2")); // the row keeps its place while it crumbles
+
+    ASSERT_TRUE(until([&] { return !shownIds().contains("m2"); }));
+    // 0.15 s still, then 1.1 s of dust.
+    EXPECT_GE(clock->monotonicMs() - crumbledAt, 1250 - 100);
+    EXPECT_FALSE(room->dust()->crumbling("m2"));
+    EXPECT_TRUE(room->gone().contains("m2"));
+    EXPECT_EQ(backend.roomMessages["r1"][1].toObject().value("ref").toString(), QStringLiteral("deleted"));
+}
+
+TEST_F(ChatDeleteViewTest, ThePeersMessageIsDeletedForMeByKeyboard)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return shownIds() == QStringList{"m1", "m2"}; }));
+
+    // Escape closes the dialog without deleting.
+    room->startDeleting("m1");
+    QQuickItem *forMe = findItem(content, "delete-me");
+    ASSERT_NE(forMe, nullptr);
+    EXPECT_EQ(findItem(content, "delete-everyone"), nullptr);
+    ASSERT_TRUE(waitFor([&] { return forMe->hasActiveFocus(); }));
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_FALSE(room->deleteDialog());
+    EXPECT_EQ(shownIds(), (QStringList{"m1", "m2"}));
+
+    room->startDeleting("m1");
+    EXPECT_EQ(findItem(content, "deleteDialogText")->property("text").toString(),
+              QStringLiteral("Сообщение пропадёт только на этом устройстве."));
+    forMe = findItem(content, "delete-me");
+    ASSERT_TRUE(waitFor([&] { return forMe->hasActiveFocus(); }));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(room->deleteDialog());
+    ASSERT_TRUE(until([&] { return room->hidden().contains("m1"); }));
+    EXPECT_EQ(shownIds(), QStringList{"m2"});
+    EXPECT_EQ(backend.roomMessages["r1"].size(), 2);
+    EXPECT_EQ(backend.count("chatDelete"), 0);
+}
+
+TEST_F(ChatDeleteViewTest, WithReducedMotionTheBubbleLeavesWithoutDust)
+{
+    ViewEnvironment::shared()->setReduceMotion(true);
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    ChatRoomModel *room = model();
+    ASSERT_TRUE(until([&] { return shownIds() == QStringList{"m1", "m2"}; }));
+    room->handleRealtimeEvent(QJsonObject{{"type", "chatDelete"}, {"room", "r1"}, {"id", "m1"}});
+    EXPECT_EQ(shownIds(), QStringList{"m2"});
+    EXPECT_FALSE(room->dust()->busy("m1"));
+    ViewEnvironment::shared()->setReduceMotion(false);
+}
