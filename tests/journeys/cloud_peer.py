@@ -84,6 +84,10 @@ class ChatPeer:
         """The room's last message as the peer opens it: {"id", "sender", "text", "sealed"}."""
         return self.command("read", room=room)
 
+    def messages(self, room):
+        """Every message of the room as the peer opens it: [{"id", "sender", "text", "ref"}]."""
+        return self.command("list", room=room)["messages"]
+
 
 def start_chat_peer(s, backend, **options):
     """A peer that registers with the options of start_peer, then takes chat
