@@ -1,91 +1,28 @@
-#include "CloudTestSupport.h"
+#include "ChatRoomWindow.h"
 
 #include "chat/ChatDustBoard.h"
-#include "chat/ChatRoomModel.h"
-#include "kit/Navigation.h"
-#include "kit/Theme.h"
 #include "kit/ViewEnvironment.h"
 
 #include "support/QuickItems.h"
 
-#include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
-
-#include <memory>
 
 using namespace dunmar;
 using namespace dunmar::test;
 
 namespace {
 
-class ChatDeleteViewTest : public CloudFixture
+class ChatDeleteViewTest : public ChatRoomWindowFixture
 {
 protected:
     void SetUp() override
     {
-        CloudFixture::SetUp();
-        registerAppFonts();
-        me = registered();
-        backend.rooms.insert("r1", QJsonObject{{"title", "Борис"}, {"kind", "direct"},
-                                               {"members", QJsonArray{me, "bob"}}});
+        ChatRoomWindowFixture::SetUp();
         const QString at = cloud::formatTime(Clock::instance().now().addSecs(-60));
         backend.roomMessages["r1"] = QJsonArray{
             QJsonObject{{"id", "m1"}, {"at", at}, {"sender", "bob"}, {"text", "Смета готова?"}},
             QJsonObject{{"id", "m2"}, {"at", at}, {"sender", me}, {"text", "Да, пришлю вечером"}}};
-    }
-
-    QQuickWindow *show()
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty("testCloud", cloud.get());
-        engine.rootContext()->setContextProperty("testNav", &nav);
-        engine.rootContext()->setContextProperty("testMe", me);
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import Dunmar.Messenger
-Window {
-    width: 480; height: 720; visible: true
-    property alias room: room
-    ChatRoom {
-        id: room
-        anchors.fill: parent
-        focus: true
-        roomData: ({ id: "r1", title: "Борис", kind: "direct", account: "bob" })
-        names: ({ bob: "Борис" })
-        me: testMe
-        app: QtObject { property var cloud: testCloud; property var nav: testNav; property var members: null }
-    }
-}
-)",
-                          QUrl(QStringLiteral("qrc:/test/Room.qml")));
-        root.reset(component.create());
-        for (const auto &e : component.errors())
-            ADD_FAILURE() << e.toString().toStdString();
-        auto *window = qobject_cast<QQuickWindow *>(root.get());
-        if (window)
-            waitFor([&] { return window->isExposed(); });
-        return window;
-    }
-
-    bool until(const std::function<bool()> &pred)
-    {
-        return waitFor([&] {
-            if (pred())
-                return true;
-            clock->advance(100);
-            return false;
-        }, 30'000);
-    }
-
-    ChatRoomModel *model() const
-    {
-        return root->property("room").value<QObject *>()->property("model").value<ChatRoomModel *>();
     }
 
     QStringList shownIds() const
@@ -95,11 +32,6 @@ Window {
             out.append(row.value("id").toString());
         return out;
     }
-
-    QString me;
-    Navigation nav;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> root;
 };
 
 } // namespace
