@@ -3,74 +3,32 @@
 #include "platform/Clock.h"
 
 #include <QQuickWindow>
-#include <QSGGeometryNode>
+#include <QPainter>
+#include <QSGImageNode>
 #include <QSGTexture>
-#include <QSGTextureMaterial>
-#include <QSGVertexColorMaterial>
 
-#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace dunmar {
 
 namespace {
-// The root keeps the picture's node first and the particles' second.
-struct DustNode : QSGNode {
-    QSGGeometryNode picture, particles;
-    QSGTextureMaterial pictureMaterial;
-    QSGVertexColorMaterial particleMaterial;
-    std::unique_ptr<QSGTexture> texture;
-    QSGGeometry pictureGeometry{QSGGeometry::defaultAttributes_TexturedPoint2D(), 0};
-    QSGGeometry particleGeometry{QSGGeometry::defaultAttributes_ColoredPoint2D(), 0};
+// The spill of the drawing beyond the bubble on every side: the particles'
+// upward travel stays below it.
+constexpr double margin = 96;
 
-    DustNode()
-    {
-        pictureGeometry.setDrawingMode(QSGGeometry::DrawTriangles);
-        particleGeometry.setDrawingMode(QSGGeometry::DrawTriangles);
-        picture.setFlag(QSGNode::OwnedByParent, false);
-        particles.setFlag(QSGNode::OwnedByParent, false);
-        picture.setGeometry(&pictureGeometry);
-        picture.setMaterial(&pictureMaterial);
-        pictureMaterial.setFlag(QSGMaterial::Blending);
-        particles.setGeometry(&particleGeometry);
-        particles.setMaterial(&particleMaterial);
-        appendChildNode(&picture);
-        appendChildNode(&particles);
-    }
+// One image node showing the frame, drawn into a canvas the size of the
+// bubble and its margins; it draws on every scene-graph back end.
+struct DustNode : QSGNode {
+    QSGImageNode *image = nullptr;
+    std::unique_ptr<QSGTexture> texture;
+
     ~DustNode() override
     {
         removeAllChildNodes();
+        delete image;
     }
 };
-
-void setQuad(QSGGeometry::TexturedPoint2D *v, const QRectF &r, double w, double h)
-{
-    const float x0 = float(r.left()), y0 = float(r.top()), x1 = float(r.right()), y1 = float(r.bottom());
-    const float u0 = float(r.left() / w), v0 = float(r.top() / h), u1 = float(r.right() / w),
-                v1 = float(r.bottom() / h);
-    v[0].set(x0, y0, u0, v0);
-    v[1].set(x1, y0, u1, v0);
-    v[2].set(x0, y1, u0, v1);
-    v[3].set(x1, y0, u1, v0);
-    v[4].set(x1, y1, u1, v1);
-    v[5].set(x0, y1, u0, v1);
-}
-
-void setSquare(QSGGeometry::ColoredPoint2D *v, const ChatDustFrame::Square &s)
-{
-    // Premultiplied, as the material wants it.
-    const float a = s.color[3];
-    const auto byte = [](float c) { return uchar(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    const uchar r = byte(s.color[0] * a), g = byte(s.color[1] * a), b = byte(s.color[2] * a), al = byte(a);
-    const float x0 = float(s.rect.left()), y0 = float(s.rect.top()), x1 = float(s.rect.right()),
-                y1 = float(s.rect.bottom());
-    v[0].set(x0, y0, r, g, b, al);
-    v[1].set(x1, y0, r, g, b, al);
-    v[2].set(x0, y1, r, g, b, al);
-    v[3].set(x1, y0, r, g, b, al);
-    v[4].set(x1, y1, r, g, b, al);
-    v[5].set(x0, y1, r, g, b, al);
-}
 } // namespace
 
 ChatDustView::ChatDustView(QQuickItem *parent)
@@ -117,37 +75,50 @@ QSizeF ChatDustView::pictureSize() const
     return s ? s->image.deviceIndependentSize() : QSizeF();
 }
 
+void ChatDustView::paintFrame(const ChatDustSnap &snap, double t)
+{
+    const QSizeF size = snap.image.deviceIndependentSize();
+    const double scale = snap.image.devicePixelRatio();
+    const QSize pixels(int(std::ceil((size.width() + 2 * margin) * scale)),
+                       int(std::ceil((size.height() + 2 * margin) * scale)));
+    if (m_canvas.size() != pixels)
+        m_canvas = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    m_canvas.fill(Qt::transparent);
+    chatDustFrame(snap.grid, t, size.width(), size.height(), m_frame);
+    if (m_frame.drawsNothing())
+        return;
+    QPainter p(&m_canvas);
+    p.scale(scale, scale);
+    p.translate(margin, margin);
+    for (const QRectF &strip : m_frame.intact)
+        p.drawImage(strip, snap.image, QRectF(strip.topLeft() * scale, strip.size() * scale));
+    for (const auto &sq : m_frame.squares)
+        p.fillRect(sq.rect, QColor::fromRgbF(sq.color[0], sq.color[1], sq.color[2], sq.color[3]));
+}
+
 QSGNode *ChatDustView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const ChatDustSnap *s = current();
-    if (!s || s->grid.cols < 1 || !window()) {
+    QQuickWindow *w = window();
+    if (!s || s->grid.cols < 1 || !w) {
         delete old;
-        m_textureKey = 0;
         return nullptr;
     }
     auto *node = static_cast<DustNode *>(old);
-    if (!node)
+    if (!node) {
         node = new DustNode;
-    if (!node->texture || m_textureKey != s->image.cacheKey()) {
-        node->texture.reset(window()->createTextureFromImage(s->image));
-        node->pictureMaterial.setTexture(node->texture.get());
-        m_textureKey = s->image.cacheKey();
+        node->image = w->createImageNode();
+        node->image->setFlag(QSGNode::OwnedByParent, false);
+        node->image->setFiltering(QSGTexture::Linear);
+        node->appendChildNode(node->image);
     }
+    paintFrame(*s, double(Clock::instance().monotonicMs() - s->startMs) / 1000.0);
+    node->texture.reset(w->createTextureFromImage(m_canvas));
+    node->image->setTexture(node->texture.get());
     const QSizeF size = s->image.deviceIndependentSize();
-    const double t = double(Clock::instance().monotonicMs() - s->startMs) / 1000.0;
-    chatDustFrame(s->grid, t, size.width(), size.height(), m_frame);
-
-    node->pictureGeometry.allocate(int(m_frame.intact.size() * 6));
-    auto *pv = node->pictureGeometry.vertexDataAsTexturedPoint2D();
-    for (size_t i = 0; i < m_frame.intact.size(); ++i)
-        setQuad(pv + 6 * i, m_frame.intact[i], size.width(), size.height());
-    node->picture.markDirty(QSGNode::DirtyGeometry | QSGNode::DirtyMaterial);
-
-    node->particleGeometry.allocate(int(m_frame.squares.size() * 6));
-    auto *cv = node->particleGeometry.vertexDataAsColoredPoint2D();
-    for (size_t i = 0; i < m_frame.squares.size(); ++i)
-        setSquare(cv + 6 * i, m_frame.squares[i]);
-    node->particles.markDirty(QSGNode::DirtyGeometry);
+    node->image->setRect(QRectF(-margin, -margin, size.width() + 2 * margin, size.height() + 2 * margin));
+    node->image->setSourceRect(QRectF(QPointF(0, 0), m_canvas.size()));
+    node->image->markDirty(QSGNode::DirtyMaterial);
     return node;
 }
 

@@ -8,8 +8,9 @@
 
 namespace dunmar {
 
-// A crumbling bubble drawn by the scene graph: the picture's whole strips,
-// then the flying squares, computed for every frame from the clock alone.
+// A crumbling bubble drawn by the scene graph: each frame, computed from the
+// clock alone, the picture's whole strips and then the flying squares are
+// painted into one canvas that a single image node shows.
 // It has the picture's size and draws up to 96 points beyond it; it takes
 // no input. Frames come while `running` (the row drives them).
 class ChatDustView : public QQuickItem
@@ -37,10 +38,12 @@ protected:
 
 private:
     const ChatDustSnap *current() const;
+    // The frame at t seconds into the canvas: the bubble with its margins, at the picture's scale.
+    void paintFrame(const ChatDustSnap &snap, double t);
     QPointer<ChatDustBoard> m_board;
     QString m_id;
-    qint64 m_textureKey = 0;
     ChatDustFrame m_frame;
+    QImage m_canvas;
 };
 
 } // namespace dunmar
