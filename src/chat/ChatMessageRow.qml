@@ -39,13 +39,14 @@ Item {
     Component.onDestruction: if (dust) dust.dropBubble(bubble)
 
     ChatDustView {
+        id: dustView
         objectName: "bubbleDust"
         visible: row.crumbling
         board: row.dust
         messageId: row.key
         x: bubble.x; y: bubble.y
         width: pictureSize.width; height: pictureSize.height
-        FrameAnimation { running: parent.visible; onTriggered: parent.update() }
+        FrameAnimation { running: dustView.visible; onTriggered: dustView.update() }
     }
 
     Rectangle {

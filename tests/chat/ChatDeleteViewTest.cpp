@@ -73,6 +73,20 @@ TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenCloses
     EXPECT_GT(snap->image.deviceIndependentSize().width(), 60);
     EXPECT_GT(snap->grid.cols, 0);
     EXPECT_TRUE(shownIds().contains("m2")); // the row keeps its place while it crumbles
+    // Its row shows the dust, driven frame by frame.
+    QQuickItem *dust = nullptr;
+    QList<QQuickItem *> dusts;
+    collectItems(content, QStringLiteral("bubbleDust"), dusts);
+    for (QQuickItem *item : dusts)
+        if (item->property("messageId").toString() == QLatin1String("m2"))
+            dust = item;
+    ASSERT_NE(dust, nullptr);
+    EXPECT_TRUE(dust->isVisible());
+    EXPECT_GT(dust->width(), 60);
+    bool driven = false;
+    for (QObject *child : dust->children())
+        driven = driven || (child->inherits("QQuickFrameAnimation") && child->property("running").toBool());
+    EXPECT_TRUE(driven);
 
     ASSERT_TRUE(until([&] { return !shownIds().contains("m2"); }));
     // 0.15 s still, then 1.1 s of dust.

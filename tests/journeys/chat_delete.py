@@ -39,13 +39,30 @@ def send(s, text):
     cp.wait_bubble(s, text)
 
 
-def changes(s, rect, timeout):
-    """True once the screen inside rect differs from how it is now; read as fast as it
-    can be, since the dust flies for about a second."""
-    before = s.display.pixels(rect)
+def halves(s, bubble):
+    """The pixels of the bubble's left and right quarters (less its rounded ends)."""
+    r = bubble.rect
+    left = dj.Rect(r.x + 8, r.y + 4, r.w // 4, r.h - 8)
+    right = dj.Rect(r.x + r.w * 3 // 4 - 8, r.y + 4, r.w // 4, r.h - 8)
+    return s.display.pixels(left), s.display.pixels(right)
+
+
+def distance(a, b):
+    """How far apart two readings of one place are: the mean difference of their bytes."""
+    if len(a) != len(b) or not a:
+        return 255
+    return sum(abs(x - y) for x, y in zip(a, b)) / len(a)
+
+
+def crumbles(s, bubble, whole, timeout):
+    """True once the bubble shows its left quarter gone while its right quarter is
+    still (up to the smoothing of a picture drawn again) what `whole` had: the dust
+    wipes it from the left. Read as fast as the screen can be, since that lasts
+    about a quarter of a second."""
     end = time.monotonic() + dj.deadline(timeout)
     while time.monotonic() < end:
-        if s.display.pixels(rect) != before:
+        left, right = halves(s, bubble)
+        if distance(left, whole[0]) > 20 and distance(right, whole[1]) < 6:
             return True
     return False
 
@@ -65,15 +82,14 @@ def journey(s):
     dj.check(set(ids) >= {ALMOST, OLD, PEER}, "Борис holds %r" % ids)
 
     # 47 h 59 min: both ways, and the word about the marker.
+    whole = halves(s, cp.wait_bubble(s, ALMOST))
     bubble = open_delete(s, ALMOST)
     dj.check(offered(s) == ["Удалить у всех", "Удалить у меня"], "offered %r" % offered(s))
     s.find(MARKER, timeout=5, via="atspi")
     s.screenshot("dialog-everyone")
-    # The dust flies above and beside the bubble, where nothing else moves.
-    r = bubble.rect
-    above = dj.Rect(r.x, max(0, r.y - 80), r.w + 60, 80)
     s.find("Удалить у всех", role="push button", via="atspi").click()
-    dj.check(changes(s, above, 10), "no dust over the bubble")
+    dj.check(crumbles(s, bubble, whole, 10), "the bubble did not crumble")
+    s.screenshot("crumbling")
     s.gone(ALMOST, timeout=15, via="atspi")
     dj.wait_until("the marker with Борис", lambda: [
         m for m in boris.messages(room) if m["id"] == ids[ALMOST] and m["ref"] == "deleted"], 15)
