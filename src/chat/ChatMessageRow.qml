@@ -44,7 +44,8 @@ Item {
         visible: row.crumbling
         board: row.dust
         messageId: row.key
-        x: bubble.x; y: bubble.y
+        // On whole pixels, as the picture was taken.
+        x: Math.round(bubble.x); y: Math.round(bubble.y)
         width: pictureSize.width; height: pictureSize.height
         FrameAnimation { running: dustView.visible; onTriggered: dustView.update() }
     }

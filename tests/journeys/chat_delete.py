@@ -56,13 +56,14 @@ def distance(a, b):
 
 def crumbles(s, bubble, whole, timeout):
     """True once the bubble shows its left quarter gone while its right quarter is
-    still (up to the smoothing of a picture drawn again) what `whole` had: the dust
-    wipes it from the left. Read as fast as the screen can be, since that lasts
-    about a quarter of a second."""
+    still what `whole` had, up to the text's smoothing in the taken picture (a mean
+    of about 7 against more than 50 under the dialog's shade): the dust wipes it
+    from the left. Read as fast as the screen can be, since that lasts about a
+    quarter of a second."""
     end = time.monotonic() + dj.deadline(timeout)
     while time.monotonic() < end:
         left, right = halves(s, bubble)
-        if distance(left, whole[0]) > 20 and distance(right, whole[1]) < 6:
+        if distance(left, whole[0]) > 20 and distance(right, whole[1]) < 10:
             return True
     return False
 
