@@ -71,11 +71,11 @@ class ChatRoomModel : public QObject
     // {"account", "name" (groups only), "icons", "digits"} per member that has a readable key.
     Q_PROPERTY(QVariantList safetyCodes READ safetyCodes NOTIFY keyCodesShownChanged)
 
-    // Deleting: the dialog shows while a message is being deleted; its
+    // Deleting: the dialog shows while a message is being deleted (`deleting`, its id); its
     // buttons ({"choice": "everyone"/"me"/"cancel", "title", "destructive"})
     // and text are made when it comes up. `dust` holds the crumbling bubbles.
     Q_PROPERTY(bool deleteDialog READ deleteDialog WRITE setDeleteDialogShown NOTIFY deletingChanged)
-    Q_PROPERTY(QString deletingId READ deletingId NOTIFY deletingChanged)
+    Q_PROPERTY(QString deleting READ deletingId NOTIFY deletingChanged)
     Q_PROPERTY(QVariantList deleteButtons READ deleteButtons NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY deletingChanged)
     Q_PROPERTY(dunmar::ChatDustBoard *dust READ dust CONSTANT)
