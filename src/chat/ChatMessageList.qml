@@ -39,6 +39,7 @@ ListView {
             list.currentIndex = list.room.rows.indexOf(key)
             list.forceActiveFocus(Qt.MouseFocusReason)
         }
+        dust: list.room.dust
     }
 
     function report() {

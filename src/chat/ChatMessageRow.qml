@@ -17,6 +17,9 @@ Item {
     required property bool plain
     required property bool unverified
     property bool highlighted: false
+    // The room's crumbling bubbles: this one's dust shows in place of the bubble.
+    property ChatDustBoard dust: null
+    readonly property bool crumbling: dust !== null && dust.revision >= 0 && dust.crumbling(key)
     signal reveal(string id)
     // The chips under the bubble ({"emoji", "count", "mine"}), a chip's tap and the double click.
     required property var reactions
@@ -50,8 +53,25 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
 
+    onKeyChanged: if (dust) dust.showBubble(key, bubble)
+    Component.onCompleted: if (dust) dust.showBubble(key, bubble)
+    Component.onDestruction: if (dust) dust.dropBubble(bubble)
+
+    ChatDustView {
+        id: dustView
+        objectName: "bubbleDust"
+        visible: row.crumbling
+        board: row.dust
+        messageId: row.key
+        // On whole pixels, as the picture was taken.
+        x: Math.round(bubble.x); y: Math.round(bubble.y)
+        width: pictureSize.width; height: pictureSize.height
+        FrameAnimation { running: dustView.visible; onTriggered: dustView.update() }
+    }
+
     Rectangle {
         id: bubble
+        opacity: row.crumbling ? 0 : 1
         readonly property real widest: row.width - 28 - 50
         x: row.mine ? row.width - 14 - width : 14
         y: 3
@@ -90,10 +110,13 @@ Item {
             onDoubleClicked: row.quickReact(row.key)
         }
 
-        Column {
+        ChatBubbleStack {
             id: content
             x: 13; y: 8
             width: bubble.width - 26
+            height: implicitHeight
+            availableWidth: bubble.widest - 26
+            trailing: row.mine
             spacing: 3
             Text {
                 objectName: "senderName"
@@ -137,7 +160,6 @@ Item {
                 id: body
                 objectName: "messageText"
                 visible: row.text !== ""
-                width: Math.min(implicitWidth, bubble.widest - 26)
                 text: row.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -152,7 +174,6 @@ Item {
             }
             Row {
                 id: timeLine
-                anchors.right: row.mine ? parent.right : undefined
                 spacing: 4
                 Symbol {
                     objectName: "plainMark"

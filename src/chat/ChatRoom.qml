@@ -160,4 +160,10 @@ FocusScope {
         room: room
         onAnswered: composer.takeFocus()
     }
+
+    ChatDeleteDialog {
+        anchors.fill: parent
+        room: room
+        onAnswered: composer.takeFocus()
+    }
 }

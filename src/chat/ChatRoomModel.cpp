@@ -401,6 +401,7 @@ void ChatRoomModel::open()
     if (m_open || m_room.id.isEmpty())
         return;
     m_open = true;
+    loadHidden();
     if (m_messages.isEmpty() && m_services.peekCached) {
         if (auto cached = m_services.peekCached(m_room.id)) {
             setMessages(*cached);
@@ -464,6 +465,7 @@ QCoro::Task<> ChatRoomModel::openRoom()
         };
         QCoro::connect(refresh(self, m_services, room, readers(), m_cloud), this, [] {});
     }
+    loadHidden();
     std::optional<QList<ChatMessage>> fetched;
     bool historyDone = false;
     auto history = [](QPointer<DunmarCloud> cloud, QString room, std::optional<QList<ChatMessage>> &out,
@@ -551,10 +553,7 @@ void ChatRoomModel::handleRealtimeEvent(const QJsonObject &event)
     if (!id.isString())
         return;
     if (type.toString() == QLatin1String("chatDelete")) {
-        m_gone.insert(id.toString());
-        QList<ChatMessage> list = m_messages;
-        list.removeIf([&](const ChatMessage &m) { return m.id == id.toString(); });
-        setMessages(std::move(list));
+        deleteMessage(id.toString(), 0);
         return;
     }
     if (type.toString() == QLatin1String("chatReact")) {

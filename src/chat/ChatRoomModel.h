@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatForwardSheetModel.h"
+#include "chat/ChatDustBoard.h"
 #include "chat/ChatRoomServices.h"
 #include "chat/ChatScrollFollow.h"
 #include "cloud/CloudRecords.h"
@@ -88,6 +89,14 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QVariantMap quoting READ quoting NOTIFY quotingChanged)
     // The forward sheet, while it is open.
     Q_PROPERTY(dunmar::ChatForwardSheetModel *forwarding READ forwarding NOTIFY forwardingChanged)
+    // Deleting: the dialog shows while a message is being deleted (`deleting`, its id); its
+    // buttons ({"choice": "everyone"/"me"/"cancel", "title", "destructive"})
+    // and text are made when it comes up. `dust` holds the crumbling bubbles.
+    Q_PROPERTY(bool deleteDialog READ deleteDialog WRITE setDeleteDialogShown NOTIFY deletingChanged)
+    Q_PROPERTY(QString deleting READ deletingId NOTIFY deletingChanged)
+    Q_PROPERTY(QVariantList deleteButtons READ deleteButtons NOTIFY deletingChanged)
+    Q_PROPERTY(QString deleteText READ deleteText NOTIFY deletingChanged)
+    Q_PROPERTY(dunmar::ChatDustBoard *dust READ dust CONSTANT)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -214,6 +223,38 @@ public:
     void copyMessage(const QString &id);
     // The reply header's tap: the answered message comes to the middle, flashed.
     Q_INVOKABLE void jumpToReply(const QString &id);
+    // Deleting (ChatRoomDeletion.cpp).
+    struct DeleteAction {
+        enum class Choice { Everyone, Me, Cancel } choice;
+        QString title;
+        bool destructive = false;
+        bool operator==(const DeleteAction &) const = default;
+    };
+    static constexpr qint64 deleteForEveryoneSecs = 172'800;
+    static constexpr double vanishSeconds = 1.1;
+    const std::optional<cloud::ChatMessage> &deleting() const { return m_deleting; }
+    bool deleteDialog() const { return m_deleting.has_value(); }
+    // Only false does anything: it closes the dialog.
+    void setDeleteDialogShown(bool shown);
+    QString deletingId() const { return m_deleting ? m_deleting->id : QString(); }
+    QVariantList deleteButtons() const;
+    QString deleteText() const { return m_deleteText; }
+    ChatDustBoard *dust() const { return m_dust.get(); }
+    const QSet<QString> &hidden() const { return m_hidden; }
+    bool canDeleteForEveryone(const cloud::ChatMessage &message) const;
+    QList<DeleteAction> deleteActions(const cloud::ChatMessage &message) const;
+    QString deleteDialogMessage(const cloud::ChatMessage &message) const;
+    // A button of the dialog by its choice; the dialog closes.
+    Q_INVOKABLE void chooseDelete(const QString &choice);
+    void deleteForEveryoneAction(const cloud::ChatMessage &message);
+    void deleteForMeAction(const cloud::ChatMessage &message);
+    QCoro::Task<> deleteForEveryone(cloud::ChatMessage message);
+    // The id joins `gone`, the message vanishes, then leaves the list.
+    void deleteMessage(const QString &id, double delay);
+    // The one way a message leaves the open list: its reply lets go, its
+    // bubble crumbles from `delay` on (or fades with reduced motion or no
+    // picture), then `completion` runs. Nothing when it crumbles already.
+    void vanishMessage(const QString &id, double delay, std::function<void()> completion);
 
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
@@ -246,6 +287,7 @@ Q_SIGNALS:
     void forwardingChanged();
     // The composer's field should take the keyboard.
     void composerFocusWanted();
+    void deletingChanged();
 
 private:
     void setMessages(QList<cloud::ChatMessage> messages);
@@ -341,6 +383,13 @@ private:
     bool m_menuShown = false;
     QVariantMap m_quoting;
     QPointer<ChatForwardSheetModel> m_forwarding;
+    // Deleting.
+    void loadHidden();
+    void setDeleting(std::optional<cloud::ChatMessage> message);
+    std::optional<cloud::ChatMessage> m_deleting;
+    QList<DeleteAction> m_deleteActions;
+    QString m_deleteText;
+    std::unique_ptr<ChatDustBoard> m_dust = std::make_unique<ChatDustBoard>();
 };
 
 } // namespace dunmar

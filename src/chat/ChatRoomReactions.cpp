@@ -142,8 +142,7 @@ bool ChatRoomModel::menuOpen() const
 
 bool ChatRoomModel::crumbling(const QString &id) const
 {
-    Q_UNUSED(id);
-    return false;
+    return m_dust->crumbling(id);
 }
 
 } // namespace dunmar

@@ -1,21 +1,10 @@
-#include "CloudTestSupport.h"
-
-#include "chat/ChatRoomModel.h"
-#include "kit/Navigation.h"
-#include "kit/Theme.h"
+#include "ChatRoomWindow.h"
 
 #include "support/QuickItems.h"
 
 #include <QAccessible>
-#include <QJsonArray>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QTest>
-
-#include <memory>
 
 using namespace dunmar;
 using namespace dunmar::test;
@@ -29,75 +18,16 @@ void typeText(QQuickWindow *window, const QString &text)
         QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-class ChatRoomViewTest : public CloudFixture
+class ChatRoomViewTest : public ChatRoomWindowFixture
 {
 protected:
     void SetUp() override
     {
-        CloudFixture::SetUp();
-        registerAppFonts();
-        me = registered();
-        backend.rooms.insert("r1", QJsonObject{{"title", "Борис"}, {"kind", "direct"},
-                                               {"members", QJsonArray{me, "bob"}}});
+        ChatRoomWindowFixture::SetUp();
         const QString at = cloud::formatTime(Clock::instance().now().addSecs(-60));
         backend.roomMessages["r1"] = QJsonArray{
             QJsonObject{{"id", "m1"}, {"at", at}, {"sender", "bob"}, {"text", "Привет! Смета готова?"}}};
     }
-
-    QQuickWindow *show()
-    {
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty("testCloud", cloud.get());
-        engine.rootContext()->setContextProperty("testNav", &nav);
-        engine.rootContext()->setContextProperty("testMe", me);
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-import Dunmar.Messenger
-Window {
-    width: 480; height: 720; visible: true
-    property alias room: room
-    ChatRoom {
-        id: room
-        anchors.fill: parent
-        focus: true
-        roomData: ({ id: "r1", title: "Борис", kind: "direct", account: "bob" })
-        names: ({ bob: "Борис" })
-        me: testMe
-        app: QtObject { property var cloud: testCloud; property var nav: testNav; property var members: null }
-    }
-}
-)",
-                          QUrl(QStringLiteral("qrc:/test/Room.qml")));
-        root.reset(component.create());
-        for (const auto &e : component.errors())
-            ADD_FAILURE() << e.toString().toStdString();
-        auto *window = qobject_cast<QQuickWindow *>(root.get());
-        if (window)
-            waitFor([&] { return window->isExposed(); });
-        return window;
-    }
-
-    // Runs events and virtual time until pred holds.
-    bool until(const std::function<bool()> &pred)
-    {
-        return waitFor([&] {
-            if (pred())
-                return true;
-            clock->advance(100);
-            return false;
-        }, 30'000);
-    }
-
-    ChatRoomModel *model() const
-    {
-        return root->property("room").value<QObject *>()->property("model").value<ChatRoomModel *>();
-    }
-
-    QString me;
-    Navigation nav;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> root;
 };
 
 } // namespace

@@ -188,7 +188,12 @@ TEST_F(Operations, ChatInvitationsBlockingAndNicknames)
     const auto again = settle(other.nickChat(QStringLiteral("anna"))).first;
     ASSERT_TRUE(again);
     EXPECT_EQ(again->id, direct->id);
-    EXPECT_EQ(settle(other.chatHistory(direct->id))->size(), 1) << "the same room, with its message";
+    // The earlier message deleted for everyone stays as its marker.
+    const auto roomHistory = settle(other.chatHistory(direct->id));
+    ASSERT_TRUE(roomHistory);
+    ASSERT_EQ(roomHistory->size(), 2) << "the same room, with its message";
+    EXPECT_EQ(roomHistory->at(0).ref, QStringLiteral("deleted"));
+    EXPECT_EQ(roomHistory->at(1).text, QStringLiteral("e2c1:x"));
     const auto [nobody, nobodyError] = settle(other.findNick(QStringLiteral("nobody")));
     EXPECT_FALSE(nobody);
     EXPECT_EQ(nobodyError, QStringLiteral("Никого с таким ником"));

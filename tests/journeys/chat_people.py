@@ -19,11 +19,11 @@ DOSSIER = str(uuid.uuid4()).upper()
 TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
 
 
-def start(s, lifetime=500, publish=True, dossier=False):
+def start(s, lifetime=500, publish=True, dossier=False, send_ages=()):
     """Starts the back end, Анна and Борис; with publish Борис's chat key is published;
     with dossier Борис comes first and Анна's program knows him as a dossier linked to
-    his account. Returns (backend, Борис as a ChatPeer)."""
-    backend = s.start_backend(lifetime=lifetime, teams=[(CODE, 5, TEAM)])
+    his account; send_ages go to the back end. Returns (backend, Борис as a ChatPeer)."""
+    backend = s.start_backend(lifetime=lifetime, teams=[(CODE, 5, TEAM)], send_ages=send_ages)
     boris = None
     if dossier:
         boris = start_boris(s, backend, 1)

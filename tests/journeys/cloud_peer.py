@@ -93,6 +93,10 @@ class ChatPeer:
         """The id of a new group of the peer and the accounts of `members`."""
         return self.command("group", title=title, members=list(members))["room"]
 
+    def messages(self, room):
+        """Every message of the room as the peer opens it: [{"id", "sender", "text", "ref"}]."""
+        return self.command("list", room=room)["messages"]
+
 
 def start_chat_peer(s, backend, **options):
     """A peer that registers with the options of start_peer, then takes chat

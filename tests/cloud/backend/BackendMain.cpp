@@ -5,6 +5,7 @@
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
 //                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
 //                       [--faults <file>]
+//                       [--send-age <n>:<seconds>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -19,6 +20,8 @@
 // --faults names a JSON file read again whenever it changes, so a journey
 // can break an operation and mend it while the back end runs:
 // {"chatReact": <status>} (200: a reply without its map); {} mends.
+// --send-age stores the n-th chat message sent (from 1) that many seconds
+// in the past.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -91,7 +94,10 @@ int main(int argc, char *argv[])
                                      QStringLiteral("replay|swap|rollback"));
     const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("Operations to break, read on change."),
                                     QStringLiteral("file"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults});
+    const QCommandLineOption sendAge(QStringLiteral("send-age"),
+                                     QStringLiteral("The n-th chat message sent, stored so long ago."),
+                                     QStringLiteral("n:seconds"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults, sendAge});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -125,6 +131,16 @@ int main(int argc, char *argv[])
         backend.teams.insert(code, QJsonObject{{QStringLiteral("name"), given.section(QLatin1Char(':'), 2)},
                                                {QStringLiteral("owner"), QString()},
                                                {QStringLiteral("seats"), seats}});
+    }
+    for (const QString &given : parser.values(sendAge)) {
+        bool nOk = false, ageOk = false;
+        const int n = given.section(QLatin1Char(':'), 0, 0).toInt(&nOk);
+        const qint64 age = given.section(QLatin1Char(':'), 1, 1).toLongLong(&ageOk);
+        if (!nOk || !ageOk || n < 1 || age < 0) {
+            std::fputs("dunmar-test-backend: --send-age takes <n>:<seconds>\n", stderr);
+            return 2;
+        }
+        backend.sendAgeSecs.insert(n, age);
     }
     backend.features.insert(QStringLiteral("nick"), true); // the real back end offers nicknames
     const auto sync = dunmar::test::installSyncOperations(backend);

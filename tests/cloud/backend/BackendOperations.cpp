@@ -359,8 +359,9 @@ void TestBackend::installChatOperations()
         const QString room = text(c, "room");
         if (!memberOf(room, c.account))
             return BackendReply::error(403, QStringLiteral("room"), QStringLiteral("Нет доступа к комнате"));
+        const qint64 age = sendAgeSecs.value(++chatSendCount, 0);
         QJsonObject message = obj({{"id", QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                   {"at", now()},
+                                   {"at", cloud::formatTime(Clock::instance().now().addSecs(-age))},
                                    {"sender", c.account},
                                    {"text", text(c, "text")}});
         for (const char *key : {"ref", "attach"})
@@ -411,18 +412,31 @@ void TestBackend::installChatOperations()
         }
         return BackendReply::error(404, QStringLiteral("no_message"), QStringLiteral("Сообщение не найдено"));
     });
+    // Only the sender's own messages, within 48 hours; the message becomes
+    // its deletion marker, and the room's members hear of it.
     handle(QStringLiteral("chatDelete"), A::Account, [this](const BackendCall &c) {
+        if (chatDeleteFault)
+            return BackendReply::error(500, QStringLiteral("fault"), QStringLiteral("Сбой удаления"));
         QJsonArray &messages = roomMessages[text(c, "room")];
-        for (qsizetype i = 0; i < messages.size(); ++i)
-            if (messages[i].toObject().value(QLatin1String("id")).toString() == text(c, "id")
-                && messages[i].toObject().value(QLatin1String("sender")).toString() == c.account) {
-                messages.removeAt(i);
-                if (onRoomEvent)
-                    onRoomEvent(text(c, "room"), c.account,
-                                obj({{"type", "chatDelete"}, {"room", text(c, "room")}, {"id", text(c, "id")}}));
-                break;
-            }
-        return BackendReply::ok();
+        for (qsizetype i = 0; i < messages.size(); ++i) {
+            const QJsonObject m = messages[i].toObject();
+            if (m.value(QLatin1String("id")).toString() != text(c, "id"))
+                continue;
+            if (m.value(QLatin1String("sender")).toString() != c.account)
+                return BackendReply::error(403, QStringLiteral("not_yours"),
+                                           QStringLiteral("Удалить у всех можно только своё сообщение"));
+            const auto at = cloud::parseTime(m.value(QLatin1String("at")).toString());
+            if (!at || at->secsTo(Clock::instance().now()) >= 48 * 3600)
+                return BackendReply::error(403, QStringLiteral("too_old"),
+                                           QStringLiteral("Сообщение старше 48 часов"));
+            messages[i] = obj({{"id", text(c, "id")}, {"at", m.value(QLatin1String("at"))},
+                               {"sender", c.account}, {"text", ""}, {"ref", "deleted"}});
+            if (onRoomEvent)
+                onRoomEvent(text(c, "room"), c.account,
+                            obj({{"type", "chatDelete"}, {"room", text(c, "room")}, {"id", text(c, "id")}}));
+            return BackendReply::ok();
+        }
+        return BackendReply::error(404, QStringLiteral("no_message"), QStringLiteral("Сообщение не найдено"));
     });
     handle(QStringLiteral("chatGroupCreate"), A::Account, [this](const BackendCall &c) {
         QJsonArray members = c.body.value(QLatin1String("members")).toArray();

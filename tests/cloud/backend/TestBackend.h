@@ -133,6 +133,11 @@ public:
     // The realtime server ("rtPass") and what the chat operations tell it.
     RealtimeRelay *realtime = nullptr;
     std::function<void(const QString &room, const QString &from, const QJsonObject &frame)> onRoomEvent;
+    // "chatDelete" fails with 500 while set.
+    bool chatDeleteFault = false;
+    // The n-th "chatSend" (from 1) is stored that many seconds in the past.
+    QMap<int, qint64> sendAgeSecs;
+    int chatSendCount = 0;
     // The feature map every account state carries; tests set "nick" and others.
     QJsonObject features{{QStringLiteral("push"), true}, {QStringLiteral("voip"), false}};
     QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts

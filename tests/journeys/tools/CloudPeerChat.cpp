@@ -111,6 +111,8 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
             co_return failed(QStringLiteral("chatGroupCreate"));
         co_return done({{QStringLiteral("room"), made->id}});
     }
+    if (cmd == QLatin1String("list"))
+        co_return co_await list(room);
     co_return failed(QStringLiteral("unknown command"));
 }
 
@@ -208,4 +210,20 @@ QCoro::Task<QJsonObject> PeerChat::read(QString room)
     if (shown.forwarded)
         out.insert(QStringLiteral("fw"), *shown.forwarded);
     co_return done(out);
+}
+
+QCoro::Task<QJsonObject> PeerChat::list(QString room)
+{
+    const auto history = co_await m_cloud.chatHistory(room);
+    if (!history)
+        co_return failed(QStringLiteral("history"));
+    QJsonArray out;
+    for (const cloud::ChatMessage &m : *history) {
+        const cloud::ChatMessage shown = decryptChatMessage(m, room, m_cloud.accountText(), true);
+        out.append(QJsonObject{{QStringLiteral("id"), shown.id},
+                               {QStringLiteral("sender"), shown.sender},
+                               {QStringLiteral("text"), shown.text},
+                               {QStringLiteral("ref"), shown.ref}});
+    }
+    co_return done({{QStringLiteral("messages"), out}});
 }

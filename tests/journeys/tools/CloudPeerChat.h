@@ -26,6 +26,7 @@ class SettingsSuite;
 //                                                      and, when it has them, "ri", "rt", "rs" (its reply) and "fw"
 //   {"cmd": "react", "room", "id", "emoji"}            its reaction set (null or no emoji: taken off): {"reactions"}
 //   {"cmd": "group", "title", "members"}               a new group with those accounts: {"room"}
+//   {"cmd": "list", "room"}                            every message opened: {"messages": [{"id", "sender", "text", "ref"}]}
 // Answers carry "ok"; a failed one "error" with what failed.
 class PeerChat : public QObject
 {
@@ -38,6 +39,7 @@ private:
     QCoro::Task<QJsonObject> typing(QString room, QStringList to);
     QCoro::Task<QJsonObject> safety(QString room, QString account);
     QCoro::Task<QJsonObject> read(QString room);
+    QCoro::Task<QJsonObject> list(QString room);
     QCoro::Task<QStringList> readers(QString room);
 
     dunmar::DunmarCloud &m_cloud;
