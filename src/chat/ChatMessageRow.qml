@@ -71,7 +71,7 @@ Item {
 
     Rectangle {
         id: bubble
-        opacity: row.crumbling ? 0 : 1
+        opacity: row.crumbling || row.lifted ? 0 : 1
         readonly property real widest: row.width - 28 - 50
         x: row.mine ? row.width - 14 - width : 14
         y: 3
@@ -81,7 +81,6 @@ Item {
         color: row.mine ? Theme.accent : Theme.controlSurface
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.showName ? row.name + ": " : "") + row.text
-        opacity: row.lifted ? 0 : 1
         // The menu: a held press, a right click, the Menu key or Shift+F10, or the
         // screen reader's "Действия" (Qt Quick names no custom actions: a button of
         // its own in the bubble's corner, which the pointer never meets).
@@ -93,21 +92,21 @@ Item {
             Accessible.name: qsTranslate("Dunmar", "Действия")
             Accessible.onPressAction: row.openMenu()
         }
-        TapHandler {
-            acceptedButtons: Qt.LeftButton
-            longPressThreshold: 0.5
-            onTapped: row.chosen()
-            onLongPressed: row.openMenu()
-        }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            onTapped: row.openMenu()
-        }
-
-        MouseArea {
+        // A click chooses the message, a double click is the quick reaction.
+        Item {
             objectName: "bubbleArea"
             anchors.fill: parent
-            onDoubleClicked: row.quickReact(row.key)
+            TapHandler {
+                acceptedButtons: Qt.LeftButton
+                longPressThreshold: 0.5
+                onTapped: row.chosen()
+                onDoubleTapped: row.quickReact(row.key)
+                onLongPressed: row.openMenu()
+            }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: row.openMenu()
+            }
         }
 
         ChatBubbleStack {
