@@ -46,6 +46,7 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     });
     connect(ProfileCache::shared(), &ProfileCache::cardsChanged, this, &ChatRoomModel::subtitleChanged);
     connect(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged, this, &ChatRoomModel::checkPeerKeys);
+    linkBlocks();
 }
 
 ChatRoomModel::~ChatRoomModel()

@@ -6,6 +6,7 @@
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
+#include "messenger/ReportSheetModel.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -25,6 +26,8 @@
 namespace dunmar {
 
 class Timer;
+class BlockDialogModel;
+class BlockList;
 
 // The one state holder of an open room: its messages (as display forms in
 // `rows`, keyed by message id), the composer, the plain-send question, the
@@ -69,6 +72,16 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QString keyMessage READ keyMessage NOTIFY keyAlertChanged)
     // {"account", "name" (groups only), "icons", "digits"} per member that has a readable key.
     Q_PROPERTY(QVariantList safetyCodes READ safetyCodes NOTIFY keyCodesShownChanged)
+
+    // The header's "Ещё" menu, the report sheet, the block question and a member's card.
+    Q_MOC_INCLUDE("messenger/BlockList.h")
+    // {"key", "title", "icon", "destructive", "section", "account"} per item; a
+    // non-empty "section" starts a section under that header.
+    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY menuChanged)
+    Q_PROPERTY(QVariantMap reporting READ reportingMap NOTIFY reportingChanged)
+    Q_PROPERTY(dunmar::BlockDialogModel *blockDialog READ blockDialog CONSTANT)
+    // {"account", "name"} of the member whose card is open; empty otherwise.
+    Q_PROPERTY(QVariantMap person READ personMap NOTIFY personChanged)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -148,6 +161,36 @@ public:
     // "Пожаловаться": the report sheet comes up for the message's sender.
     Q_INVOKABLE void startReporting(const QString &id);
 
+    // The room menu (ChatRoomMenu.cpp).
+    struct Member {
+        QString account, name;
+        bool operator==(const Member &) const = default;
+    };
+    QVariantList menuItems() const;
+    // The other members for the menu's rows, by name in the locale's order.
+    QList<Member> otherMembers() const;
+    // Who a call of the room would reach: 2 in a direct room, a group's
+    // members, else the team as known, else the names.
+    int callMemberCount() const;
+    const std::optional<ReportTarget> &reporting() const { return m_reporting; }
+    QVariantMap reportingMap() const { return m_reporting ? m_reporting->toMap() : QVariantMap(); }
+    BlockDialogModel *blockDialog() const;
+    QVariantMap personMap() const;
+    // The shared block list unless set.
+    void setBlocks(BlockList *blocks);
+    BlockList *blocks() const;
+    Q_INVOKABLE void runMenuItem(const QString &key, const QString &account = {});
+    Q_INVOKABLE void reportPeer();
+    Q_INVOKABLE void askBlockPeer();
+    Q_INVOKABLE void unblockPeer();
+    Q_INVOKABLE void openMemberCard(const QString &account);
+    Q_INVOKABLE void closeMemberCard();
+    Q_INVOKABLE void leaveGroup();
+    QCoro::Task<bool> leaveGroupNow();
+    Q_INVOKABLE void reportClosed();
+    // The report went through; blocking the peer of a direct room closes it.
+    Q_INVOKABLE void reportSent(bool blocked);
+
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
     QCoro::Task<> loadHistory();
@@ -172,6 +215,11 @@ Q_SIGNALS:
     void messagesChanged();
     // The model's own changes of the draft (the field takes them over).
     void draftReplaced();
+    void menuChanged();
+    void reportingChanged();
+    void personChanged();
+    // The room screen should close (left the group, blocked the peer).
+    void dismissRequested();
 
 private:
     void setMessages(QList<cloud::ChatMessage> messages);
@@ -242,6 +290,15 @@ private:
     bool m_open = false;
     std::unique_ptr<Timer> m_poll;
     bool m_polling = false; // a poll's reload is under way
+
+    // The room menu's state.
+    void linkBlocks();
+    std::optional<ReportTarget> m_reporting;
+    std::optional<Member> m_person;
+    mutable BlockDialogModel *m_blockDialog = nullptr;
+    QPointer<BlockList> m_blocks;
+    QMetaObject::Connection m_blocksLink;
+    bool m_blocksLinked = false;
 };
 
 } // namespace dunmar

@@ -1,10 +1,19 @@
 #include "chat/ChatRoomModel.h"
 
+#include "messenger/ChatOpening.h"
+
 namespace dunmar {
 
 void ChatRoomModel::startReporting(const QString &id)
 {
-    Q_UNUSED(id);
+    const auto it = std::find_if(m_messages.cbegin(), m_messages.cend(),
+                                 [&id](const cloud::ChatMessage &m) { return m.id == id; });
+    if (it == m_messages.cend() || it->sender.isEmpty() || it->sender == m_me)
+        return;
+    QString name = m_room.kind == QLatin1String("direct") ? m_room.title : m_names.value(it->sender);
+    // Only a text that was really opened, or came plain, can be attached.
+    m_reporting = ReportTarget{it->sender, name, m_room.id, it->id, chatWrittenText(*it)};
+    Q_EMIT reportingChanged();
 }
 
 } // namespace dunmar

@@ -36,6 +36,9 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
 // true (the user asked to see it).
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal = false);
+// What the sender really wrote, read back from a display form: none for a
+// text that did not open, a hidden repeat or an unrevealed unverified one.
+std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown);
 QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessage> messages, QString room,
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);

@@ -75,6 +75,10 @@ class ChatPeer:
         """A new vault key, so a new chat identity, published."""
         self.command("newKey")
 
+    def create_group(self, title, members):
+        """A group of the peer with `members` (accounts); returns its room id."""
+        return self.command("groupCreate", title=title, members=list(members))["room"]
+
     def safety_code(self, room, account):
         """(the eight emoji, the twelve digits) of the peer and `account`."""
         answer = self.command("safety", room=room, account=account)

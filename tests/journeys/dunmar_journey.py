@@ -1255,12 +1255,13 @@ class Session:
 
     # ---- the test back end
     def start_backend(self, lifetime=600, name="backend", one_account=False, signed_in=False, teams=(),
-                      slot_lifetime=None):
+                      slot_lifetime=None, faults=None):
         """Starts the test back end; stopped with the session. With one_account every
         device that registers joins the first account (one user's devices); with
         signed_in new accounts are signed in rather than device accounts. teams:
         (code, seats, name) of teams to join by code; the first to join owns one.
-        slot_lifetime: seconds before an unused sync upload slot lapses."""
+        slot_lifetime: seconds before an unused sync upload slot lapses. faults: the path of
+        the chat fault switches' file, read before each operation that can fail."""
         check(self.backend_program, "no --backend was given")
         info = os.path.join(self.root, name + ".json")
         log_path = os.path.join(self.root, name + "-requests.jsonl")
@@ -1268,6 +1269,7 @@ class Session:
                                 "--log", log_path] + (["--one-account"] if one_account else [])
                                 + (["--signed-in"] if signed_in else [])
                                 + (["--slot-lifetime", str(slot_lifetime)] if slot_lifetime else [])
+                                + (["--faults", faults] if faults else [])
                                 + [a for t in teams for a in ("--team", "%s:%d:%s" % t)])
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
         return Backend(described["url"], described["ca"], log_path, p)

@@ -4,6 +4,7 @@
 //   dunmar-test-backend --info <file> [--lifetime <seconds>] [--log <file>]
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
 //                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
+//                       [--faults <file>]
 //
 // --info receives {"url": …, "ca": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -15,6 +16,8 @@
 // than a device account. --team makes a team with no owner yet: the first
 // account that joins it by its code owns it. --hostile shows the devices
 // other sync payloads than the ones it holds (SyncStorage::Hostile).
+// --faults names a JSON file read before each chat operation that can fail
+// ({"fail": [operations], "inviteUrl": link}; see TestBackend::chatFault).
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 
@@ -67,7 +70,9 @@ int main(int argc, char *argv[])
                                           QStringLiteral("seconds"), QStringLiteral("120"));
     const QCommandLineOption hostile(QStringLiteral("hostile"), QStringLiteral("Shows devices other sync payloads."),
                                      QStringLiteral("replay|swap|rollback"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile});
+    const QCommandLineOption faults(QStringLiteral("faults"), QStringLiteral("The chat fault switches' file."),
+                                    QStringLiteral("file"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -108,6 +113,7 @@ int main(int argc, char *argv[])
     sync->slotLifetimeMs = qint64(slotSeconds) * 1000;
     sync->hostile = hostileMode.value_or(dunmar::test::SyncStorage::Hostile::None);
     backend.signInAccounts = parser.isSet(signedIn);
+    backend.faultFile = parser.value(faults);
     if (!backend.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

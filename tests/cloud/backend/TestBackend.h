@@ -145,6 +145,16 @@ public:
     QMap<QString, QString> chatKeys;
     QByteArray hostileChatIdentity; // the back end's own X25519 private key
     Handler handlerOf(const QString &op) const;
+    // Complaints by the reporting account, as sent ("report", ReportOperations.cpp).
+    QMap<QString, QJsonArray> reports;
+    // Chat fault switches: the listed operations answer 503, and a set
+    // inviteUrl replaces the link "chatInvite" makes. With faultFile set, both
+    // are read from that JSON file ({"fail": [...], "inviteUrl": ...}) first.
+    QSet<QString> failingOps;
+    std::optional<QString> inviteUrl;
+    QString faultFile;
+    bool chatFault(const QString &op);
+    static BackendReply chatFaultReply();
     QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
     qint64 trainTotal = 0;
 
@@ -190,6 +200,8 @@ private:
 
 // The shared-board operations and the member-only board files.
 void installBoardOperations(TestBackend &backend);
+// "report" (ReportOperations.cpp).
+void installReportOperations(TestBackend &backend);
 // "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
 void installChatKeyOperations(TestBackend &backend);
 

@@ -86,6 +86,15 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
             co_return failed(opened.second.value_or(QStringLiteral("nickChat")));
         co_return done({{QStringLiteral("room"), opened.first->id}});
     }
+    if (cmd == QLatin1String("groupCreate")) {
+        QStringList members;
+        for (const QJsonValue &v : command.value(QLatin1String("members")).toArray())
+            members << v.toString();
+        const auto made = co_await m_cloud.chatGroupCreate(command.value(QLatin1String("title")).toString(), members);
+        if (!made)
+            co_return failed(m_cloud.lastErrorText());
+        co_return done({{QStringLiteral("room"), made->id}});
+    }
     if (cmd == QLatin1String("safety"))
         co_return co_await safety(room, command.value(QLatin1String("account")).toString());
     if (cmd == QLatin1String("read"))

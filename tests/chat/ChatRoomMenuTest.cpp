@@ -1,0 +1,170 @@
+#include "ChatRoomTestSupport.h"
+
+#include "messenger/BlockList.h"
+
+#include <QSignalSpy>
+
+using namespace dunmar;
+using namespace dunmar::test;
+
+namespace {
+
+QStringList keys(const QVariantList &items)
+{
+    QStringList out;
+    for (const QVariant &v : items)
+        out.append(v.toMap().value("key").toString() + u':' + v.toMap().value("title").toString());
+    return out;
+}
+
+class ChatRoomMenuTest : public ChatRoomFixture
+{
+protected:
+    cloud::ChatRoom group(const QStringList &members, std::optional<QString> groupId = QStringLiteral("g-1"),
+                          std::optional<QString> owner = std::nullopt)
+    {
+        cloud::ChatRoom room;
+        room.id = QStringLiteral("g-room");
+        room.title = QStringLiteral("Продажи");
+        room.kind = QStringLiteral("group");
+        room.members = members;
+        room.group = groupId;
+        room.owner = owner;
+        return room;
+    }
+    std::unique_ptr<ChatRoomModel> withBlocks(const cloud::ChatRoom &room)
+    {
+        auto model = makeModel(room);
+        blocks.setCloud(cloud.get());
+        model->setBlocks(&blocks);
+        return model;
+    }
+    BlockList blocks{settings()};
+};
+
+TEST_F(ChatRoomMenuTest, ADirectRoomOffersReportAndTheBlockItemFollowingTheList)
+{
+    auto model = withBlocks(makeRoom());
+    EXPECT_EQ(keys(model->menuItems()), (QStringList{"report:Пожаловаться", "block:Заблокировать"}));
+    QSignalSpy changed(model.get(), &ChatRoomModel::menuChanged);
+    blocks.apply({{QStringLiteral("bob"), QStringLiteral("Борис")}});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(keys(model->menuItems()), (QStringList{"report:Пожаловаться", "unblock:Разблокировать"}));
+}
+
+TEST_F(ChatRoomMenuTest, MembersAreSortedWithoutTheUserUnderTheCallCount)
+{
+    struct Case {
+        const char *what;
+        cloud::ChatRoom room;
+        QMap<QString, QString> names;
+        QStringList items;
+    };
+    cloud::ChatRoom team;
+    team.id = QStringLiteral("team-X");
+    team.title = QStringLiteral("Команда");
+    team.kind = QStringLiteral("team");
+    cloud::ChatRoom directWithoutPeer;
+    directWithoutPeer.id = QStringLiteral("dm:?");
+    directWithoutPeer.kind = QStringLiteral("direct");
+    const QString leave = QStringLiteral("leave:Выйти из группы");
+    const Case cases[] = {
+        {"a group of five", group({me, "bob", "ann", "zed", "eve"}),
+         {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}, {"eve", "Ева"}},
+         {"member:Анна", "member:Борис", "member:Ева", "member:участник", leave}},
+        {"a team from the names", team, {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}},
+         {"member:Анна", "member:Борис"}},
+        {"a team without names", team, {}, {}},
+        {"a group without a group id", group({me, "bob"}, std::nullopt), {{"bob", "Борис"}}, {"member:Борис"}},
+        {"the owner of a group", group({me, "bob"}, QStringLiteral("g-1"), me), {{"bob", "Борис"}},
+         {"member:Борис", "leave:Удалить группу"}},
+        {"a direct room without a peer", directWithoutPeer, {{"bob", "Борис"}}, {}},
+    };
+    for (const Case &c : cases) {
+        auto model = withBlocks(c.room);
+        model->setNameMap(c.names);
+        EXPECT_EQ(keys(model->menuItems()), c.items) << c.what;
+    }
+    auto five = withBlocks(group({me, "bob", "ann", "zed", "eve"}));
+    EXPECT_EQ(five->callMemberCount(), 5);
+    EXPECT_EQ(five->menuItems().first().toMap().value("section").toString(), QStringLiteral("Участники · 5"));
+}
+
+TEST_F(ChatRoomMenuTest, ReportingThePeerNamesTheRoomAndBlockingItClosesTheRoom)
+{
+    auto model = withBlocks(makeRoom());
+    QSignalSpy dismissed(model.get(), &ChatRoomModel::dismissRequested);
+    model->runMenuItem(QStringLiteral("report"));
+    ASSERT_TRUE(model->reporting());
+    EXPECT_EQ(*model->reporting(), (ReportTarget{"bob", "Борис", roomId, std::nullopt, std::nullopt}));
+    model->reportSent(false);
+    EXPECT_FALSE(model->reporting());
+    EXPECT_EQ(dismissed.count(), 0);
+    model->reportPeer();
+    model->reportSent(true);
+    EXPECT_EQ(dismissed.count(), 1);
+
+    // A report from a group names no room: blocking with it leaves the room open.
+    auto inGroup = withBlocks(group({me, "bob"}));
+    QSignalSpy groupDismissed(inGroup.get(), &ChatRoomModel::dismissRequested);
+    inGroup->reportPeer();
+    EXPECT_FALSE(inGroup->reporting());
+    inGroup->reportSent(true);
+    EXPECT_EQ(groupDismissed.count(), 0);
+}
+
+TEST_F(ChatRoomMenuTest, OnlyAnOpenedOrPlainTextCanBeAttached)
+{
+    backend.roomMessages[roomId] = QJsonArray{
+        message("m1", 1, "bob", "e2c1:Купите слона"),
+        message("m2", 2, "bob", "Без шифра"),
+        message("m3", 3, "bob", "e2c1:unverified:тайна"),
+        message("m4", 4, me, "моё"),
+    };
+    auto model = withBlocks(makeRoom());
+    model->open();
+    ASSERT_TRUE(until([&] { return model->messages().size() == 4; }));
+    struct Case {
+        const char *id;
+        std::optional<QString> text;
+    } cases[] = {{"m1", QStringLiteral("Купите слона")}, {"m2", QStringLiteral("Без шифра")}, {"m3", std::nullopt}};
+    for (const Case &c : cases) {
+        model->startReporting(QString::fromLatin1(c.id));
+        ASSERT_TRUE(model->reporting()) << c.id;
+        EXPECT_EQ(model->reporting()->message, QString::fromLatin1(c.id));
+        EXPECT_EQ(model->reporting()->room, roomId);
+        EXPECT_EQ(model->reporting()->text, c.text) << c.id;
+        model->reportClosed();
+    }
+    model->startReporting(QStringLiteral("m4")); // the user's own message
+    EXPECT_FALSE(model->reporting());
+    model->close();
+}
+
+TEST_F(ChatRoomMenuTest, LeavingClosesTheRoomOnlyWhenTheBackEndAgreed)
+{
+    backend.rooms.insert(QStringLiteral("g-1"), QJsonObject{{"title", "Продажи"}, {"kind", "group"},
+                                                            {"members", QJsonArray{me, "bob"}}});
+    auto model = withBlocks(group({me, "bob"}));
+    QSignalSpy dismissed(model.get(), &ChatRoomModel::dismissRequested);
+    backend.failingOps.insert(QStringLiteral("chatGroupLeave"));
+    EXPECT_FALSE(settle(model->leaveGroupNow()));
+    EXPECT_EQ(dismissed.count(), 0);
+    backend.failingOps.clear();
+    EXPECT_TRUE(settle(model->leaveGroupNow()));
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(backend.rooms.value("g-1").value("members").toArray(), QJsonArray{"bob"});
+}
+
+TEST_F(ChatRoomMenuTest, AMemberRowOpensThatMembersCard)
+{
+    auto model = withBlocks(group({me, "bob"}));
+    model->runMenuItem(QStringLiteral("member"), QStringLiteral("bob"));
+    EXPECT_EQ(model->personMap(), (QVariantMap{{"account", "bob"}, {"name", "Борис"}}));
+    model->closeMemberCard();
+    EXPECT_TRUE(model->personMap().isEmpty());
+    model->openMemberCard(QStringLiteral("stranger"));
+    EXPECT_TRUE(model->personMap().isEmpty());
+}
+
+} // namespace
