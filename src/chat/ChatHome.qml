@@ -168,7 +168,7 @@ FocusScope {
             ChatHomeActions {
                 visible: list.showsActions
                 width: parent.width
-                list: list
+                chats: list
                 onShare: inviteShare.open = true
             }
             Item { width: 1; height: 1 }

@@ -6,7 +6,7 @@ import Dunmar.Messenger
 // "Отправить" once a link is ready) and, when offered, "Новая группа".
 Row {
     id: actions
-    required property ChatHomeModel list
+    required property ChatHomeModel chats
     signal share()
     spacing: 10
 
@@ -52,17 +52,17 @@ Row {
 
     ActionButton {
         objectName: "chatInvite"
-        width: actions.list.showsNewGroup ? (actions.width - actions.spacing) / 2 : actions.width
+        width: actions.chats.showsNewGroup ? (actions.width - actions.spacing) / 2 : actions.width
         symbol: "person.crop.circle.badge.plus"
-        title: actions.list.inviteTitle
-        onClicked: actions.list.inviteUrl !== "" ? actions.share() : actions.list.startInvite()
+        title: actions.chats.inviteTitle
+        onClicked: actions.chats.inviteUrl !== "" ? actions.share() : actions.chats.startInvite()
     }
     ActionButton {
         objectName: "chatNewGroup"
-        visible: actions.list.showsNewGroup
+        visible: actions.chats.showsNewGroup
         width: (actions.width - actions.spacing) / 2
         symbol: "person.3.sequence"
         title: qsTranslate("Dunmar", "Новая группа")
-        onClicked: actions.list.openNewGroup()
+        onClicked: actions.chats.openNewGroup()
     }
 }

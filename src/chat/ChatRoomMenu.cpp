@@ -6,6 +6,7 @@
 #include <QCollator>
 
 #include <algorithm>
+#include <utility>
 
 // The header's "Ещё" menu: reporting and blocking the peer of a direct room;
 // the members and leaving in groups and team rooms.
@@ -211,14 +212,14 @@ void ChatRoomModel::reportClosed()
 {
     if (!m_reporting)
         return;
-    m_reporting.reset();
+    m_reported = std::exchange(m_reporting, std::nullopt);
     Q_EMIT reportingChanged();
 }
 
 void ChatRoomModel::reportSent(bool blocked)
 {
-    const std::optional<ReportTarget> target = m_reporting;
     reportClosed();
+    const std::optional<ReportTarget> target = std::exchange(m_reported, std::nullopt);
     // Only blocking the peer of this direct room closes it.
     if (blocked && target && target->room && *target->room == m_room.id && m_room.kind == QLatin1String("direct")
         && m_room.account && *m_room.account == target->account)

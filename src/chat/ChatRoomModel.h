@@ -294,6 +294,7 @@ private:
     // The room menu's state.
     void linkBlocks();
     std::optional<ReportTarget> m_reporting;
+    std::optional<ReportTarget> m_reported; // the sheet's last target: it closes before it tells the outcome
     std::optional<Member> m_person;
     mutable BlockDialogModel *m_blockDialog = nullptr;
     QPointer<BlockList> m_blocks;

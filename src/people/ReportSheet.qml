@@ -23,8 +23,29 @@ FocusScope {
         onDismiss: sheet.closed()
         onSent: (blocked) => sheet.finished(blocked)
     }
-    onShownChanged: if (shown) firstReason.forceActiveFocus()
+    onShownChanged: if (shown) Qt.callLater(() => firstReason.forceActiveFocus())
     Keys.onEscapePressed: event => { event.accepted = true; sheet.closed() }
+
+    // The control that takes the keyboard scrolls into sight.
+    Connections {
+        target: sheet.Window.window
+        enabled: sheet.shown
+        function onActiveFocusItemChanged() {
+            for (let item = sheet.Window.activeFocusItem; item; item = item.parent)
+                if (item === column) {
+                    sheet.reveal(sheet.Window.activeFocusItem)
+                    return
+                }
+        }
+    }
+    function reveal(item) {
+        const top = item.mapToItem(column, 0, 0).y + column.y
+        if (top + item.height + 16 > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(top + item.height + 16 - scroller.height,
+                                         Math.max(0, scroller.contentHeight - scroller.height))
+        else if (top - 16 < scroller.contentY)
+            scroller.contentY = Math.max(0, top - 16)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -78,6 +99,8 @@ FocusScope {
                     maximumLineCount: 1
                     font: Theme.font(14)
                     color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
             }
 
@@ -89,6 +112,8 @@ FocusScope {
                     textFormat: Text.PlainText
                     font: Theme.font(13)
                     color: Theme.secondaryText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Rectangle {
                     width: parent.width
@@ -225,6 +250,7 @@ FocusScope {
                 color: Theme.deepSurface
                 DunmarSwitch {
                     id: blockSwitch
+
                     objectName: "reportAlsoBlock"
                     x: 14; y: 14
                     width: parent.width - 28

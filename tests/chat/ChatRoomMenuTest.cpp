@@ -103,6 +103,11 @@ TEST_F(ChatRoomMenuTest, ReportingThePeerNamesTheRoomAndBlockingItClosesTheRoom)
     model->reportPeer();
     model->reportSent(true);
     EXPECT_EQ(dismissed.count(), 1);
+    // As the sheet does it: closed first, then the outcome.
+    model->reportPeer();
+    model->reportClosed();
+    model->reportSent(true);
+    EXPECT_EQ(dismissed.count(), 2);
 
     // A report from a group names no room: blocking with it leaves the room open.
     auto inGroup = withBlocks(group({me, "bob"}));

@@ -66,6 +66,12 @@ def unblock_on_privacy_page(s, backend, name):
         r for r in backend.requests("block") if r["status"] == 200 and r["body"].get("on") is False][sent:], 10)
 
 
+def block_switch(seen):
+    """The report sheet's "Заблокировать" switch (not a label or button of those words)."""
+    return [e for e in seen if e.name == "Заблокировать" and e.role not in ("label", "static", "push button", "menu item")
+            and e.rect.w and e.rect.h]
+
+
 def clipboard(s):
     try:
         return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, env=s.env,
@@ -86,19 +92,18 @@ def journey(s):
     cp.row(s, "Вера").click()
     s.find("Личная переписка", timeout=20, via="atspi")
     s.find("Вера", role="push button", timeout=10).click()
-    s.find("Код шифрования", timeout=20, via="atspi")
-    s.scroll_until_shown("Пожаловаться", role="push button", notches=8).click()
+    s.find("@vera", timeout=20, via="atspi")
+    s.find("Пожаловаться", role="push button", timeout=10).click()
     s.find("Что не так", timeout=10)
     s.find("Спам или реклама", timeout=5, via="atspi")
     s.screenshot("report-sheet")
-    s.key("Return")  # the first reason has the keyboard
-    s.find("Отправить жалобу", role="push button", timeout=5)
-    for _ in range(7):
-        s.key("Tab")  # the other reasons, then the comment
+    s.tab_to("Спам или реклама", role="push button")
+    s.key("Return")
+    s.tab_to("Что случилось — по желанию")
     s.type_text("Рассылает рекламу")
-    s.key("Tab")
-    s.key("space")  # "Заблокировать"
-    s.key("Tab")
+    s.tab_to(pick=block_switch)
+    s.key("space")
+    s.tab_to("Отправить жалобу", role="push button")
     s.key("Return")
     dj.check(s.notice(REPORTED, timeout=15), "no notice after the report from the card")
     sent = dj.wait_until("the card's report", lambda: reports(backend), 10)[-1]
@@ -108,7 +113,7 @@ def journey(s):
     dj.wait_until("Вера blocked", lambda: [r for r in backend.requests("block") if r["status"] == 200
                                             and r["body"].get("account") == vera.account
                                             and r["body"].get("on") is True], 10)
-    dj.wait_until("the card closed", lambda: not s.find_all("Код шифрования", via="atspi"), 10)
+    dj.wait_until("the card closed", lambda: not s.find_all("@vera", via="atspi"), 10)
     s.find("Назад", role="push button", timeout=10).click()
     gone(s, "Вера")
 
@@ -119,8 +124,9 @@ def journey(s):
     s.find("Заблокировать", timeout=5, via="atspi")
     s.find("Пожаловаться", timeout=5, via="atspi").click()
     s.find("Спам или реклама", timeout=10, via="atspi").click()
-    s.find("Заблокировать", role="check box", timeout=5).click()
-    s.find("Отправить жалобу", role="push button", timeout=5).click()
+    dj.wait_until("the block switch", lambda: next(iter(block_switch(s.elements())), None), 5).click()
+    s.scroll_until_shown("Отправить жалобу", role="push button", at=s.find("Что не так", timeout=5).rect.center,
+                         notches=8, window_bottom=820).click()
     dj.check(s.notice(REPORTED, timeout=15), "no notice after the report from the room")
     sent = dj.wait_until("the room's report", lambda: reports(backend)[1:], 10)[-1]
     dj.check(sent.get("reason") == "spam" and sent.get("account") == boris.account
@@ -131,6 +137,7 @@ def journey(s):
 
     unblock_on_privacy_page(s, backend, "Борис")
     unblock_on_privacy_page(s, backend, "Вера")
+    s.find("Дунмар", role="push button", timeout=10).click()
     cp.open_list(s)
     cp.row(s, "Борис", timeout=30)
     cp.row(s, "Вера", timeout=30)
@@ -152,9 +159,9 @@ def journey(s):
     s.find("Участники · 3", timeout=5, via="atspi")
     s.find("Удалить группу", timeout=5, via="atspi")
     s.find("Борис", role="menu item", timeout=5).click()
-    s.find("Код шифрования", timeout=20, via="atspi")
+    s.find("@boris", timeout=20, via="atspi")
     s.key("Escape")
-    dj.wait_until("the member's card closed", lambda: not s.find_all("Код шифрования", via="atspi"), 10)
+    dj.wait_until("the member's card closed", lambda: not s.find_all("@boris", via="atspi"), 10)
     more(s)
     s.find("Удалить группу", role="menu item", timeout=5).click()
     dj.wait_until("the group left", lambda: [r for r in backend.requests("chatGroupLeave") if r["status"] == 200], 10)
