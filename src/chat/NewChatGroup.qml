@@ -78,7 +78,12 @@ FocusScope {
                 Keys.onEnterPressed: group.create()
             }
 
-            SectionLabel { label: group.caption; color: screen.muted }
+            SectionLabel {
+                label: group.caption
+                color: screen.muted
+                Accessible.role: Accessible.StaticText
+                Accessible.name: group.caption
+            }
 
             Rectangle {
                 width: parent.width

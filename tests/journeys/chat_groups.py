@@ -54,16 +54,25 @@ def more(s):
     s.find("Ещё", role="push button", timeout=10).click()
 
 
-def unblock_on_privacy_page(s, backend, name):
+def unblock_on_privacy_page(s, backend, names):
+    """The privacy page lists each of `names`; each is unblocked by the button on its row."""
     s.find("Настройки", role="push button", timeout=10).click()
     dj.settings_row(s, "Конфиденциальность").click()
     title = s.find(contains="Разбор в облаке Дунмара", timeout=5)
-    unblock = s.scroll_until_shown("Разблокировать", role="push button", at=title.rect.center, notches=5)
-    s.find(name, timeout=10, via="atspi")
-    sent = len([r for r in backend.requests("block") if r["body"].get("on") is False])
-    unblock.click()
-    dj.wait_until("the unblock of %s sent" % name, lambda: [
-        r for r in backend.requests("block") if r["status"] == 200 and r["body"].get("on") is False][sent:], 10)
+    s.scroll_until_shown("Разблокировать", role="push button", at=title.rect.center, notches=5)
+    for name in names:
+        label = s.find(name, timeout=10, via="atspi")
+
+        def button():
+            return next((e for e in s.find_all("Разблокировать", role="push button", via="atspi")
+                         if e.rect.h and abs(e.rect.center[1] - label.rect.center[1]) < 24), None)
+        sent = len([r for r in backend.requests("block") if r["body"].get("on") is False])
+        dj.wait_until("the unblock button of %s" % name, button, 10).click()
+        dj.wait_until("the unblock of %s sent" % name, lambda: [
+            r for r in backend.requests("block") if r["status"] == 200 and r["body"].get("on") is False][sent:], 10)
+        dj.wait_until("%s off the page" % name, lambda: not [
+            e for e in s.find_all(name, via="atspi") if e.rect.w and e.rect.h], 10)
+    s.find(contains="Никого. Заблокировать человека можно", timeout=10)
 
 
 def block_switch(seen):
@@ -135,8 +144,7 @@ def journey(s):
     gone(s, "Борис")
     s.screenshot("blocked")
 
-    unblock_on_privacy_page(s, backend, "Борис")
-    unblock_on_privacy_page(s, backend, "Вера")
+    unblock_on_privacy_page(s, backend, ["Борис", "Вера"])
     s.find("Дунмар", role="push button", timeout=10).click()
     cp.open_list(s)
     cp.row(s, "Борис", timeout=30)
@@ -146,9 +154,11 @@ def journey(s):
     s.find("Новая группа", role="push button", timeout=10).click()
     s.find("Название, например «Продажи»", timeout=10, via="atspi")
     s.type_text("Продажи")
-    s.find("Борис", role="check box", timeout=5).click()
-    s.find("Вера", role="check box", timeout=5).click()
-    s.find("Участники · 2".upper(), timeout=5)
+    s.find("Борис", role="push button", timeout=5, via="atspi").click()
+    s.find("Участники · 1", timeout=5, via="atspi")
+    s.tab_to("Вера", role="push button")
+    s.key("space")
+    s.find("Участники · 2", timeout=5, via="atspi")
     s.screenshot("new-group")
     s.find("Создать группу", role="push button", timeout=5).click()
     dj.wait_until("the group made", lambda: [r for r in backend.requests("chatGroupCreate")
@@ -166,19 +176,19 @@ def journey(s):
     s.find("Удалить группу", role="menu item", timeout=5).click()
     dj.wait_until("the group left", lambda: [r for r in backend.requests("chatGroupLeave") if r["status"] == 200], 10)
     dj.wait_until("the room closed", lambda: not s.find_all("Ещё", role="push button", via="atspi"), 15)
-    gone(s, "Продажи")
+    gone(s, "Продажи · 3")
 
     # Борис's group: Анна is a member.
     anna = next(a for a in boris_room.split(":")[1:] if a != boris.account)
     boris.create_group("Склад", [anna])
     s.find("Задачи", role="push button", timeout=10).click()
     cp.open_list(s)  # the list loads again as it shows
-    cp.row(s, "Склад", timeout=60).click()
+    cp.row(s, "Склад · 2", timeout=60).click()
     s.find("Ещё", role="push button", timeout=15)
     more(s)
     s.find("Выйти из группы", role="menu item", timeout=5).click()
     dj.wait_until("the room closed", lambda: not s.find_all("Ещё", role="push button", via="atspi"), 15)
-    gone(s, "Склад")
+    gone(s, "Склад · 2")
 
     # The invitation: a foreign link is never shared.
     set_faults(s, faults, inviteUrl="https://evil.example/m/1")
