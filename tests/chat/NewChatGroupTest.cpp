@@ -6,10 +6,7 @@
 #include "kit/Navigation.h"
 #include "messenger/ChatRoomsSnapshot.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QJsonArray>
-#include <QTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -80,22 +77,6 @@ protected:
         group.toggle(QStringLiteral("acc-b"));
         group.toggle(QStringLiteral("acc-v"));
     }
-    // Runs events and virtual time until pred holds (or a minute of real time passed).
-    bool until(const std::function<bool()> &pred)
-    {
-        QElapsedTimer real;
-        real.start();
-        while (!pred()) {
-            if (real.elapsed() > 60'000)
-                return false;
-            QEventLoop loop;
-            QTimer::singleShot(3, &loop, &QEventLoop::quit);
-            loop.exec();
-            if (!pred())
-                clock->advance(100);
-        }
-        return true;
-    }
     QString me;
     Navigation nav;
 };
@@ -111,8 +92,11 @@ TEST_F(NewChatGroupCreate, CreatingSendsTheTrimmedTitleAndHandsOverTheRoom)
     EXPECT_TRUE(group.saving());
     EXPECT_EQ(group.createLabel(), QStringLiteral("Создаю…"));
     EXPECT_FALSE(group.canCreate());
+    QSignalSpy changed(&group, &NewChatGroupModel::changed);
     group.create(); // ignored while saving
-    ASSERT_TRUE(until([&] { return !group.saving(); }));
+    while (group.saving() && changed.wait(10'000)) {
+    }
+    EXPECT_FALSE(group.saving());
     ASSERT_EQ(created.count(), 1);
     const cloud::ChatRoom room = created.first();
     EXPECT_EQ(room.title, QStringLiteral("Продажи"));
@@ -144,8 +128,7 @@ TEST_F(NewChatGroupCreate, AFailureShowsWhyAndKeepsTheInput)
         NewChatGroupModel group;
         prepare(group, QStringLiteral("Продажи"));
         QSignalSpy created(&group, &NewChatGroupModel::created);
-        group.create();
-        ASSERT_TRUE(until([&] { return !group.saving(); })) << c.what;
+        settle(group.createNow());
         EXPECT_EQ(created.count(), 0) << c.what;
         EXPECT_EQ(nav.notice().text, c.notice) << c.what;
         EXPECT_EQ(nav.notice().icon, QStringLiteral("exclamationmark.triangle")) << c.what;
@@ -239,16 +222,18 @@ TEST_F(ChatHomeGroupsTest, AForeignLinkIsNeverOfferedAndTheGoodOneStays)
     EXPECT_EQ(list.inviteTitle(), QStringLiteral("Пригласить"));
 
     backend.inviteUrl = QStringLiteral("https://evil.example/m/1");
+    QSignalSpy invite(&list, &ChatHomeModel::inviteChanged);
     list.startInvite();
     EXPECT_EQ(list.inviteTitle(), QStringLiteral("Готовлю ссылку…"));
-    ASSERT_TRUE(until([&] { return !list.inviting(); }));
+    while (list.inviting() && invite.wait(10'000)) {
+    }
+    EXPECT_FALSE(list.inviting());
     EXPECT_TRUE(list.inviteUrl().isEmpty());
     EXPECT_EQ(list.inviteTitle(), QStringLiteral("Пригласить"));
     EXPECT_EQ(nav.notice().text, QStringLiteral("Нет связи с облаком"));
 
     backend.inviteUrl.reset();
-    list.startInvite();
-    ASSERT_TRUE(until([&] { return !list.inviting(); }));
+    settle(list.createInvite());
     EXPECT_TRUE(list.inviteUrl().startsWith(QStringLiteral("https://dunmar.app/m/CHAT")));
     EXPECT_EQ(list.inviteTitle(), QStringLiteral("Отправить"));
 
