@@ -1,5 +1,6 @@
 #include "chat/ChatRoomModel.h"
 
+#include "chat/ChatRoomRules.h"
 #include "messenger/ChatOpening.h"
 
 namespace dunmar {
@@ -10,7 +11,7 @@ void ChatRoomModel::startReporting(const QString &id)
                                  [&id](const cloud::ChatMessage &m) { return m.id == id; });
     if (it == m_messages.cend() || it->sender.isEmpty() || it->sender == m_me)
         return;
-    QString name = m_room.kind == QLatin1String("direct") ? m_room.title : m_names.value(it->sender);
+    const QString name = chatroom::senderName(m_room, m_names, m_me, it->sender);
     // Only a text that was really opened, or came plain, can be attached.
     m_reporting = ReportTarget{it->sender, name, m_room.id, it->id, chatWrittenText(*it)};
     Q_EMIT reportingChanged();
