@@ -8,7 +8,8 @@ half a second after "Создать группу", with "Участники · 3
 opening the card; the owner's "Удалить группу" and a member's "Выйти из группы" close the
 room and the list drops it. "Пригласить" with the back end answering a foreign link shows
 the notice and shares nothing; then "Отправить" and the share sheet's copy put the web
-host's https link on the clipboard."""
+host's https link on the clipboard. The second tick, "Создать группу" and leaving Борис's
+group through "Ещё" go by keyboard too."""
 
 import json
 import os
@@ -160,7 +161,8 @@ def journey(s):
     s.key("space")
     s.find("Участники · 2", timeout=5, via="atspi")
     s.screenshot("new-group")
-    s.find("Создать группу", role="push button", timeout=5).click()
+    s.tab_to("Создать группу", role="push button")
+    s.key("Return")
     dj.wait_until("the group made", lambda: [r for r in backend.requests("chatGroupCreate")
                                              if r["status"] == 200 and r["body"].get("title") == "Продажи"], 15)
     s.find("Продажи", timeout=15, via="atspi")
@@ -178,15 +180,21 @@ def journey(s):
     dj.wait_until("the room closed", lambda: not s.find_all("Ещё", role="push button", via="atspi"), 15)
     gone(s, "Продажи · 3")
 
-    # Борис's group: Анна is a member.
+    # Борис's group: Анна is a member; by keyboard.
     anna = next(a for a in boris_room.split(":")[1:] if a != boris.account)
     boris.create_group("Склад", [anna])
     s.find("Задачи", role="push button", timeout=10).click()
     cp.open_list(s)  # the list loads again as it shows
     cp.row(s, "Склад · 2", timeout=60).click()
     s.find("Ещё", role="push button", timeout=15)
-    more(s)
-    s.find("Выйти из группы", role="menu item", timeout=5).click()
+    s.tab_to("Ещё", role="push button")
+    s.key("Return")
+    s.find("Выйти из группы", role="menu item", timeout=5)
+    s.key("Down")  # "Борис": the header above is no item to stop at
+    s.key("Down")
+    s.key("Return")
+    dj.wait_until("the group left", lambda: [r for r in backend.requests("chatGroupLeave")
+                                             if r["status"] == 200][1:], 10)
     dj.wait_until("the room closed", lambda: not s.find_all("Ещё", role="push button", via="atspi"), 15)
     gone(s, "Склад · 2")
 
