@@ -165,6 +165,12 @@ FocusScope {
                 title: list.emptyTitle
                 text: list.emptyText
             }
+            ChatHomeActions {
+                visible: list.showsActions
+                width: parent.width
+                chats: list
+                onShare: inviteShare.open = true
+            }
             Item { width: 1; height: 1 }
         }
 
@@ -202,5 +208,40 @@ FocusScope {
         target: cover.item
         ignoreUnknownSignals: true
         function onClosed() { list.closeRoom() }
+    }
+
+    // The new group screen; a created group opens 0.5 s after it closes.
+    LayeredCover {
+        id: newGroupCover
+        presented: list.newGroupOpen
+        source: list.newGroupOpen ? Qt.resolvedUrl("NewChatGroup.qml") : ""
+        properties: ({ app: home.app, names: list.names, me: list.me })
+        onDismissed: list.closeNewGroup()
+    }
+    Connections {
+        target: newGroupCover.item
+        ignoreUnknownSignals: true
+        function onCreated(room) { list.groupCreatedFromView(room) }
+    }
+
+    // The invitation link in the share sheet.
+    Rectangle {
+        id: inviteShare
+        property bool open: false
+        anchors.fill: parent
+        visible: open
+        z: 40
+        color: Qt.rgba(0, 0, 0, 0.5)
+        MouseArea { anchors.fill: parent; onClicked: inviteShare.open = false }
+        Keys.onEscapePressed: inviteShare.open = false
+        ShareSheet {
+            objectName: "chatInviteShareSheet"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 360)
+            items: list.inviteUrl !== "" ? [list.inviteMessage, list.inviteUrl] : []
+            visible: parent.visible
+            onVisibleChanged: if (visible) forceActiveFocus()
+            onFinished: (action, completed) => inviteShare.open = false
+        }
     }
 }

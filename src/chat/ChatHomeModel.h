@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -55,6 +56,15 @@ class ChatHomeModel : public QObject
     Q_PROPERTY(QString emptyText READ emptyText CONSTANT)
     Q_PROPERTY(QString noMatchText READ noMatchText CONSTANT)
     Q_PROPERTY(QString missingText READ missingText CONSTANT)
+
+    // The action row: the invitation and the new group (ChatHomeGroups.cpp).
+    Q_PROPERTY(bool showsActions READ showsActions NOTIFY changed)
+    Q_PROPERTY(bool showsNewGroup READ showsNewGroup NOTIFY changed)
+    Q_PROPERTY(bool newGroupOpen READ newGroupOpen NOTIFY newGroupChanged)
+    Q_PROPERTY(QString inviteUrl READ inviteUrl NOTIFY inviteChanged)
+    Q_PROPERTY(bool inviting READ inviting NOTIFY inviteChanged)
+    Q_PROPERTY(QString inviteTitle READ inviteTitle NOTIFY inviteChanged)
+    Q_PROPERTY(QString inviteMessage READ inviteMessage CONSTANT)
 public:
     static inline const QString listenerName = QStringLiteral("chat-home");
     static constexpr int preloadedRooms = 8;
@@ -106,8 +116,30 @@ public:
     // A frame of the realtime channel: "chatDelete" reloads, nothing else does.
     void handleRealtimeEvent(const QJsonObject &frame);
 
+    bool showsActions() const { return !isChatSearch(m_query); }
+    // Under "Все" and "Группы", once someone other than the user is known.
+    bool showsNewGroup() const;
+    bool newGroupOpen() const { return m_newGroup; }
+    Q_INVOKABLE void openNewGroup();
+    Q_INVOKABLE void closeNewGroup();
+    // The new group screen made a room: the cover closes, the room goes
+    // second in the list and opens 0.5 s later.
+    void groupCreated(const cloud::ChatRoom &room);
+    Q_INVOKABLE void groupCreatedFromView(const QVariantMap &room);
+    static constexpr qint64 groupOpenDelayMs = 500;
+    QString inviteUrl() const { return m_inviteUrl ? m_inviteUrl->toString() : QString(); }
+    bool inviting() const { return m_inviting; }
+    QString inviteTitle() const;
+    static QString inviteMessage();
+    // Only an https link on the maker's web hosts is an invitation.
+    static std::optional<QUrl> inviteLink(const QString &text);
+    Q_INVOKABLE void startInvite();
+    QCoro::Task<> createInvite();
+
 Q_SIGNALS:
     void changed();
+    void newGroupChanged();
+    void inviteChanged();
     void openChanged();
     // A load finished, whether it fetched or not.
     void loaded();
@@ -141,6 +173,9 @@ private:
     QList<QMetaObject::Connection> m_navWatch;
     QHash<QString, QVariantMap> m_rowCache;
     QHash<QString, ChatSearchNames> m_searchNames;
+    bool m_newGroup = false;
+    std::optional<QUrl> m_inviteUrl;
+    bool m_inviting = false;
 };
 
 } // namespace dunmar

@@ -1,6 +1,7 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Messenger
+import Dunmar.People
 
 // One chat room: the header, the key-change panel while a member's key
 // waits for trust, the message list and the composer. The list opens it
@@ -165,5 +166,31 @@ FocusScope {
         anchors.fill: parent
         room: room
         onAnswered: composer.takeFocus()
+    }
+
+    // The room menu's sheets: the report, the block question, a member's card.
+    Connections {
+        target: room
+        function onDismissRequested() { screen.closed() }
+    }
+    BlockDialog {
+        anchors.fill: parent
+        dialog: room.blockDialog
+    }
+    ReportSheet {
+        anchors.fill: parent
+        target: room.reporting
+        app: screen.app
+        onClosed: room.reportClosed()
+        onFinished: (blocked) => room.reportSent(blocked)
+    }
+    LayeredCover {
+        id: memberCard
+        objectName: "memberCardCover"
+        presented: room.person.account !== undefined && ViewRegistry.has("cover.userCard")
+        source: presented ? ViewRegistry.url("cover.userCard") : ""
+        properties: ({ app: screen.app, account: room.person.account || "", name: room.person.name || "",
+                       roomId: "", roomKind: "", inChat: false })
+        onDismissed: room.closeMemberCard()
     }
 }

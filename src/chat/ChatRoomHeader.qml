@@ -35,7 +35,7 @@ Item {
             id: titleButton
             objectName: "chatTitleButton"
             anchors.verticalCenter: parent.verticalCenter
-            width: parent.width - backButton.width - parent.spacing
+            width: parent.width - backButton.width - moreButton.width - 2 * parent.spacing
             enabled: header.room.peerAccount !== ""
             focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
             Accessible.role: Accessible.Button
@@ -101,6 +101,51 @@ Item {
                     }
                 }
             }
+        }
+        TextButton {
+            id: moreButton
+            objectName: "chatMore"
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "ellipsis.circle"
+            text: ""
+            leftPadding: 8
+            rightPadding: 8
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: qsTranslate("Dunmar", "Ещё")
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            onClicked: moreMenu.popup(moreButton, 0, moreButton.height)
+        }
+    }
+
+    // "Ещё": the room's commands; a section header above its rows.
+    PopupMenu {
+        id: moreMenu
+        objectName: "chatMoreMenu"
+        Instantiator {
+            model: {
+                const rows = []
+                for (const entry of header.room.menuItems) {
+                    if (entry.section !== "" && rows.length > 0)
+                        rows.push({ key: "", title: "", icon: "", destructive: false, account: "", divider: true })
+                    if (entry.section.trim() !== "")
+                        rows.push({ key: "", title: entry.section, icon: "", destructive: false, account: "", divider: false })
+                    rows.push(Object.assign({ divider: false }, entry))
+                }
+                return rows
+            }
+            delegate: PopupMenuItem {
+                required property var modelData
+                text: modelData.title
+                symbol: modelData.icon
+                destructive: modelData.destructive
+                enabled: modelData.key !== ""
+                height: modelData.divider ? 9 : implicitHeight
+                Accessible.name: modelData.title
+                onTriggered: header.room.runMenuItem(modelData.key, modelData.account)
+            }
+            onObjectAdded: (index, object) => moreMenu.insertItem(index, object)
+            onObjectRemoved: (index, object) => moreMenu.removeItem(object)
         }
     }
 }

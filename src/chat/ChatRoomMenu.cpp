@@ -1,282 +1,229 @@
 #include "chat/ChatRoomModel.h"
 
-#include "chat/ChatMessageActions.h"
-#include "chat/ChatReplyText.h"
-#include "chat/ChatRoomRules.h"
-#include "chat/ChatSearch.h"
-#include "kit/Haptics.h"
-#include "kit/Navigation.h"
 #include "kit/UiText.h"
-#include "messenger/ChatRoomsSnapshot.h"
-#include "platform/Timer.h"
+#include "messenger/BlockList.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include <QCollator>
 
+#include <algorithm>
+#include <utility>
+
+// The header's "Ещё" menu: reporting and blocking the peer of a direct room;
+// the members and leaving in groups and team rooms.
 namespace dunmar {
 
-using cloud::ChatMessage;
-namespace rules = chatroom;
+namespace {
 
-const ChatMessage *ChatRoomModel::listedMessage(const QString &id) const
+QVariantMap item(const char *key, const QString &title, const char *icon, bool destructive,
+                 const QString &section = {}, const QString &account = {})
 {
-    for (const ChatMessage &m : m_messages)
-        if (m.id == id)
-            return &m;
-    return nullptr;
+    return {{QStringLiteral("key"), QString::fromLatin1(key)},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("icon"), QString::fromLatin1(icon)},
+            {QStringLiteral("destructive"), destructive},
+            {QStringLiteral("section"), section},
+            {QStringLiteral("account"), account}};
 }
 
-// The menu
+} // namespace
 
-QStringList ChatRoomModel::reactionChoices() const
+void ChatRoomModel::linkBlocks()
 {
-    return chatmenu::reactionChoices();
+    if (!m_blocksLinked) {
+        m_blocksLinked = true;
+        connect(this, &ChatRoomModel::roomChanged, this, &ChatRoomModel::roomMenuChanged);
+    }
+    disconnect(m_blocksLink);
+    if (BlockList *list = blocks())
+        m_blocksLink = connect(list, &BlockList::peopleChanged, this, &ChatRoomModel::roomMenuChanged);
 }
 
-QVariantList ChatRoomModel::menuActions() const
+void ChatRoomModel::setBlocks(BlockList *blocks)
 {
-    QVariantList out;
-    if (m_menu.isEmpty())
-        return out;
-    for (const chatmenu::Action &a : chatmenu::messageActions(m_menuMessage, m_me))
-        out.append(QVariantMap{{QStringLiteral("title"), a.title},
-                               {QStringLiteral("icon"), a.icon},
-                               {QStringLiteral("destructive"), a.destructive}});
+    m_blocks = blocks;
+    if (m_blockDialog)
+        m_blockDialog->setList(this->blocks());
+    linkBlocks();
+    Q_EMIT roomMenuChanged();
+}
+
+BlockList *ChatRoomModel::blocks() const
+{
+    return m_blocks ? m_blocks.data() : BlockList::shared();
+}
+
+BlockDialogModel *ChatRoomModel::blockDialog() const
+{
+    if (!m_blockDialog) {
+        auto *self = const_cast<ChatRoomModel *>(this);
+        m_blockDialog = new BlockDialogModel(self);
+        m_blockDialog->setList(blocks());
+        m_blockDialog->setNav(m_nav);
+        connect(m_blockDialog, &BlockDialogModel::done, self, [self](bool ok) {
+            if (ok)
+                Q_EMIT self->dismissRequested();
+        });
+    }
+    return m_blockDialog;
+}
+
+QList<ChatRoomModel::Member> ChatRoomModel::otherMembers() const
+{
+    QStringList ids;
+    if (m_room.kind == QLatin1String("group"))
+        ids = m_room.members.value_or(QStringList());
+    else if (m_room.kind == QLatin1String("team"))
+        ids = m_names.keys();
+    QList<Member> out;
+    for (const QString &id : std::as_const(ids)) {
+        if (id == m_me)
+            continue;
+        const QString name = m_names.value(id);
+        out.append({id, name.isEmpty() ? uiText("участник") : name});
+    }
+    QCollator collator;
+    std::stable_sort(out.begin(), out.end(),
+                     [&collator](const Member &a, const Member &b) { return collator.compare(a.name, b.name) < 0; });
     return out;
 }
 
-void ChatRoomModel::storeBubbleFrame(const QString &id, const QRectF &frame)
+int ChatRoomModel::callMemberCount() const
 {
-    m_frames.insert(id, frame);
+    if (m_room.kind == QLatin1String("direct"))
+        return 2;
+    if (m_room.kind == QLatin1String("group"))
+        return int(m_room.members.value_or(QStringList()).size());
+    if (!m_teamMembers.isEmpty())
+        return int(m_teamMembers.size());
+    return int(m_names.size());
 }
 
-void ChatRoomModel::openMessageMenu(const QString &id, bool showName)
+QVariantList ChatRoomModel::menuItems() const
 {
-    // One menu at a time, and none over the quote or forward sheet.
-    if (!m_menu.isEmpty() || !m_quoting.isEmpty() || m_forwarding)
-        return;
-    const ChatMessage *message = listedMessage(id);
-    const auto frame = m_frames.constFind(id);
-    if (!message || frame == m_frames.constEnd())
-        return;
-    const int row = m_rows->indexOf(id);
-    // A copy: later changes of the listed message leave the open menu as it is.
-    m_menuMessage = *message;
-    m_menu = {{QStringLiteral("id"), id},
-              {QStringLiteral("mine"), message->sender == m_me},
-              {QStringLiteral("showName"), showName},
-              {QStringLiteral("current"), message->reactions.value(m_me)},
-              {QStringLiteral("frame"), *frame},
-              {QStringLiteral("row"), row >= 0 ? m_rows->get(row) : QVariantMap()}};
-    Haptics::shared()->mediumImpact();
-    Q_EMIT menuChanged();
-    setMenuShown(true);
-}
-
-QVariantMap ChatRoomModel::menuPlacement(qreal width, qreal height) const
-{
-    if (m_menu.isEmpty())
-        return {};
-    const auto p = chatmenu::placement({width, height}, m_menu.value(QStringLiteral("frame")).toRectF(),
-                                       m_menuMessage.sender == m_me, int(chatmenu::messageActions(m_menuMessage, m_me).size()));
-    return {{QStringLiteral("stripX"), p.strip.x()}, {QStringLiteral("stripY"), p.strip.y()},
-            {QStringLiteral("copyY"), p.copy.y()},   {QStringLiteral("copyHeight"), p.copyHeight},
-            {QStringLiteral("panelX"), p.panel.x()}, {QStringLiteral("panelY"), p.panel.y()}};
-}
-
-void ChatRoomModel::setMenuShown(bool v)
-{
-    if (v == m_menuShown)
-        return;
-    m_menuShown = v;
-    Q_EMIT menuShownChanged();
-}
-
-void ChatRoomModel::dismissMenu()
-{
-    if (m_menu.isEmpty() || !m_menuShown)
-        return;
-    setMenuShown(false);
-    const QString id = m_menu.value(QStringLiteral("id")).toString();
-    Timer::singleShot(menuCloseMs, this, [this, id] {
-        if (m_menu.value(QStringLiteral("id")).toString() == id && !m_menuShown)
-            closeMenu();
-    });
-}
-
-void ChatRoomModel::closeMenu()
-{
-    setMenuShown(false);
-    if (m_menu.isEmpty())
-        return;
-    m_menu.clear();
-    Q_EMIT menuChanged();
-}
-
-void ChatRoomModel::pickMenuAction(const QString &title)
-{
-    if (m_menu.isEmpty() || !m_menuShown)
-        return;
-    const ChatMessage message = m_menuMessage;
-    bool offered = false;
-    for (const chatmenu::Action &a : chatmenu::messageActions(message, m_me))
-        offered = offered || a.title == title;
-    if (!offered)
-        return;
-    dismissMenu();
-    // The menu has gone by then: a sheet opens over the plain room.
-    Timer::singleShot(menuActionMs, this, [this, title, message] { runMenuAction(title, message); });
-}
-
-void ChatRoomModel::pickMenuReaction(const QString &emoji)
-{
-    if (m_menu.isEmpty() || !m_menuShown || !chatmenu::reactionChoices().contains(emoji))
-        return;
-    reactToMessage(m_menu.value(QStringLiteral("id")).toString(), emoji);
-    dismissMenu();
-}
-
-void ChatRoomModel::runMenuAction(const QString &title, const ChatMessage &message)
-{
-    if (title == uiText("Ответить")) {
-        setReplyTarget(message.id);
-        Q_EMIT composerFocusWanted();
-    } else if (title == uiText("Цитировать…")) {
-        m_quoting = {{QStringLiteral("id"), message.id},
-                     {QStringLiteral("text"), message.text},
-                     {QStringLiteral("author"), rules::senderName(m_room, m_names, m_me, message.sender, false)}};
-        Q_EMIT quotingChanged();
-    } else if (title == uiText("Скопировать")) {
-        copyMessage(message.id);
-    } else if (title == uiText("Переслать")) {
-        if (m_forwarding)
-            m_forwarding->deleteLater();
-        const QString from = message.forwarded
-                                 ? *message.forwarded
-                                 : rules::senderName(m_room, m_names, m_me, message.sender, true,
-                                                     m_cloud ? m_cloud->profileName() : QString());
-        auto *sheet = new ChatForwardSheetModel(
-            {message, from, m_room.id, m_me, m_teamMembers, m_services, m_cloud, m_nav}, this);
-        if (const auto &snapshot = chatRoomsSnapshot())
-            sheet->setRooms(snapshot->rooms, snapshot->names);
-        connect(sheet, &ChatForwardSheetModel::sent, this, [this, sheet](const QString &room, const ChatMessage &copy) {
-            forwardSent(room, copy);
-            if (m_forwarding == sheet)
-                endForwarding();
-        });
-        m_forwarding = sheet;
-        Q_EMIT forwardingChanged();
-        sheet->loadRooms();
-    } else if (title == uiText("Пожаловаться")) {
-        startReporting(message.id);
-    } else if (title == uiText("Удалить")) {
-        startDeleting(message.id);
+    QVariantList items;
+    const QString peer = m_room.kind == QLatin1String("direct") ? m_room.account.value_or(QString()) : QString();
+    if (!peer.isEmpty()) {
+        items.append(item("report", uiText("Пожаловаться"), "exclamationmark.bubble", false));
+        const BlockList *list = blocks();
+        if (list && list->isBlocked(peer))
+            items.append(item("unblock", uiText("Разблокировать"), "hand.raised.slash", false));
+        else
+            items.append(item("block", uiText("Заблокировать"), "hand.raised", true));
+        return items;
     }
+    // The call items join here with the calls.
+    const QList<Member> members = otherMembers();
+    QString header = uiText("Участники · %1").arg(callMemberCount());
+    for (const Member &m : members) {
+        items.append(item("member", m.name, "person.crop.circle", false, header, m.account));
+        header.clear();
+    }
+    if (m_room.kind == QLatin1String("group") && m_room.group) {
+        const bool owner = m_room.owner && *m_room.owner == m_me;
+        items.append(item("leave", owner ? uiText("Удалить группу") : uiText("Выйти из группы"),
+                          "rectangle.portrait.and.arrow.right", true, QStringLiteral(" ")));
+    }
+    return items;
 }
 
-// Reply and quote
-
-void ChatRoomModel::setReply(std::optional<cloud::ChatReply> reply, bool isQuote)
+QVariantMap ChatRoomModel::personMap() const
 {
-    m_replyTo = std::move(reply);
-    m_replyIsQuote = isQuote;
-    Q_EMIT replyChanged();
-}
-
-void ChatRoomModel::setReplyTarget(const QString &id)
-{
-    if (const ChatMessage *message = listedMessage(id))
-        setReply(chatreply::replyTo(*message), false);
-}
-
-void ChatRoomModel::closeReplyBar()
-{
-    if (m_replyTo)
-        setReply(std::nullopt, false);
-}
-
-QString ChatRoomModel::replyTitle() const
-{
-    if (!m_replyTo)
+    if (!m_person)
         return {};
-    return chatreply::preview({m_room, m_names, m_me, m_messages, m_gone}, *m_replyTo, false, m_replyIsQuote);
+    return {{QStringLiteral("account"), m_person->account}, {QStringLiteral("name"), m_person->name}};
 }
 
-QString ChatRoomModel::replyText() const
+void ChatRoomModel::runMenuItem(const QString &key, const QString &account)
 {
-    if (!m_replyTo)
-        return {};
-    const chatreply::Context c{m_room, m_names, m_me, m_messages, m_gone};
-    return chatreply::barText(c, *m_replyTo);
+    if (key == QLatin1String("report"))
+        reportPeer();
+    else if (key == QLatin1String("block"))
+        askBlockPeer();
+    else if (key == QLatin1String("unblock"))
+        unblockPeer();
+    else if (key == QLatin1String("member"))
+        openMemberCard(account);
+    else if (key == QLatin1String("leave"))
+        leaveGroup();
 }
 
-void ChatRoomModel::startReply(const QString &phrase)
+void ChatRoomModel::reportPeer()
 {
-    const QString id = m_quoting.value(QStringLiteral("id")).toString();
-    const ChatMessage *message = listedMessage(id);
-    endQuoting();
-    if (!message)
+    if (m_room.kind != QLatin1String("direct") || !m_room.account)
         return;
-    setReply(chatreply::quoteOf(*message, phrase), true);
-    Q_EMIT composerFocusWanted();
+    m_reporting = ReportTarget{*m_room.account, m_room.title, m_room.id, std::nullopt, std::nullopt};
+    Q_EMIT reportingChanged();
 }
 
-void ChatRoomModel::endQuoting()
+void ChatRoomModel::askBlockPeer()
 {
-    if (m_quoting.isEmpty())
+    if (m_room.kind != QLatin1String("direct") || !m_room.account)
         return;
-    m_quoting.clear();
-    Q_EMIT quotingChanged();
+    blockDialog()->setNav(m_nav);
+    blockDialog()->ask(*m_room.account, m_room.title);
 }
 
-QString ChatRoomModel::selectedText(const QString &text, int start, int end) const
+void ChatRoomModel::unblockPeer()
 {
-    return chatreply::selectedText(text, std::min(start, end), std::abs(end - start));
-}
-
-QVariantMap ChatRoomModel::replyHeaderOf(const ChatMessage &m) const
-{
-    if (!m.reply)
-        return {};
-    const chatreply::Context c{m_room, m_names, m_me, m_messages, m_gone};
-    return {{QStringLiteral("id"), m.reply->id},
-            {QStringLiteral("name"), chatreply::preview(c, *m.reply, true, false)},
-            {QStringLiteral("text"), chatreply::barText(c, *m.reply)}};
-}
-
-void ChatRoomModel::jumpToReply(const QString &id)
-{
-    if (!listedMessage(id) || m_hidden.contains(id))
+    if (m_room.kind != QLatin1String("direct") || !m_room.account)
         return;
-    m_scroll->jumpTo(id);
+    if (BlockList *list = blocks())
+        list->unblock(*m_room.account, m_room.title);
 }
 
-// Copy and forward
-
-void ChatRoomModel::copyMessage(const QString &id)
+void ChatRoomModel::openMemberCard(const QString &account)
 {
-    const ChatMessage *message = listedMessage(id);
-    if (!message || !chatmenu::hasReadableText(*message))
-        return;
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(message->text);
-    notice("doc.on.doc", uiText("Скопировано"));
+    for (const Member &m : otherMembers())
+        if (m.account == account) {
+            m_person = m;
+            Q_EMIT personChanged();
+            return;
+        }
 }
 
-void ChatRoomModel::endForwarding()
+void ChatRoomModel::closeMemberCard()
 {
-    if (!m_forwarding)
+    if (!m_person)
         return;
-    m_forwarding->deleteLater();
-    m_forwarding = nullptr;
-    Q_EMIT forwardingChanged();
+    m_person.reset();
+    Q_EMIT personChanged();
 }
 
-void ChatRoomModel::forwardSent(const QString &room, const ChatMessage &copy)
+void ChatRoomModel::leaveGroup()
 {
-    if (room != m_room.id || listedMessage(copy.id))
+    [](QPointer<ChatRoomModel> self) -> QCoro::Task<> {
+        if (self)
+            co_await self->leaveGroupNow();
+    }(this);
+}
+
+QCoro::Task<bool> ChatRoomModel::leaveGroupNow()
+{
+    if (m_room.kind != QLatin1String("group") || !m_room.group || !m_cloud)
+        co_return false;
+    QPointer<ChatRoomModel> self(this);
+    const bool ok = co_await m_cloud->chatGroupLeave(*m_room.group);
+    if (self && ok)
+        Q_EMIT dismissRequested();
+    co_return ok;
+}
+
+void ChatRoomModel::reportClosed()
+{
+    if (!m_reporting)
         return;
-    appendSentMessage(copy);
+    m_reported = std::exchange(m_reporting, std::nullopt);
+    Q_EMIT reportingChanged();
+}
+
+void ChatRoomModel::reportSent(bool blocked)
+{
+    reportClosed();
+    const std::optional<ReportTarget> target = std::exchange(m_reported, std::nullopt);
+    // Only blocking the peer of this direct room closes it.
+    if (blocked && target && target->room && *target->room == m_room.id && m_room.kind == QLatin1String("direct")
+        && m_room.account && *m_room.account == target->account)
+        Q_EMIT dismissRequested();
 }
 
 } // namespace dunmar

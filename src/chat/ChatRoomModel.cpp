@@ -54,6 +54,7 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
         if (m_replyTo)
             Q_EMIT replyChanged();
     });
+    linkBlocks();
 }
 
 ChatRoomModel::~ChatRoomModel()

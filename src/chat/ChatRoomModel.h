@@ -8,6 +8,7 @@
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
+#include "messenger/ReportSheetModel.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -28,6 +29,8 @@
 namespace dunmar {
 
 class Timer;
+class BlockDialogModel;
+class BlockList;
 
 // The one state holder of an open room: its messages (as display forms in
 // `rows`, keyed by message id), the composer, the plain-send question, the
@@ -97,6 +100,15 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QVariantList deleteButtons READ deleteButtons NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY deletingChanged)
     Q_PROPERTY(dunmar::ChatDustBoard *dust READ dust CONSTANT)
+    // The header's "Ещё" menu, the report sheet, the block question and a member's card.
+    Q_MOC_INCLUDE("messenger/BlockList.h")
+    // {"key", "title", "icon", "destructive", "section", "account"} per item; a
+    // non-empty "section" starts a section under that header.
+    Q_PROPERTY(QVariantList menuItems READ menuItems NOTIFY roomMenuChanged)
+    Q_PROPERTY(QVariantMap reporting READ reportingMap NOTIFY reportingChanged)
+    Q_PROPERTY(dunmar::BlockDialogModel *blockDialog READ blockDialog CONSTANT)
+    // {"account", "name"} of the member whose card is open; empty otherwise.
+    Q_PROPERTY(QVariantMap person READ personMap NOTIFY personChanged)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -255,6 +267,35 @@ public:
     // bubble crumbles from `delay` on (or fades with reduced motion or no
     // picture), then `completion` runs. Nothing when it crumbles already.
     void vanishMessage(const QString &id, double delay, std::function<void()> completion);
+    // The room menu, the header's "Ещё" (ChatRoomMenu.cpp).
+    struct Member {
+        QString account, name;
+        bool operator==(const Member &) const = default;
+    };
+    QVariantList menuItems() const;
+    // The other members for the menu's rows, by name in the locale's order.
+    QList<Member> otherMembers() const;
+    // Who a call of the room would reach: 2 in a direct room, a group's
+    // members, else the team as known, else the names.
+    int callMemberCount() const;
+    const std::optional<ReportTarget> &reporting() const { return m_reporting; }
+    QVariantMap reportingMap() const { return m_reporting ? m_reporting->toMap() : QVariantMap(); }
+    BlockDialogModel *blockDialog() const;
+    QVariantMap personMap() const;
+    // The shared block list unless set.
+    void setBlocks(BlockList *blocks);
+    BlockList *blocks() const;
+    Q_INVOKABLE void runMenuItem(const QString &key, const QString &account = {});
+    Q_INVOKABLE void reportPeer();
+    Q_INVOKABLE void askBlockPeer();
+    Q_INVOKABLE void unblockPeer();
+    Q_INVOKABLE void openMemberCard(const QString &account);
+    Q_INVOKABLE void closeMemberCard();
+    Q_INVOKABLE void leaveGroup();
+    QCoro::Task<bool> leaveGroupNow();
+    Q_INVOKABLE void reportClosed();
+    // The report went through; blocking the peer of a direct room closes it.
+    Q_INVOKABLE void reportSent(bool blocked);
 
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
@@ -288,6 +329,12 @@ Q_SIGNALS:
     // The composer's field should take the keyboard.
     void composerFocusWanted();
     void deletingChanged();
+    // The header's "Ещё" menu.
+    void roomMenuChanged();
+    void reportingChanged();
+    void personChanged();
+    // The room screen should close (left the group, blocked the peer).
+    void dismissRequested();
 
 private:
     void setMessages(QList<cloud::ChatMessage> messages);
@@ -390,6 +437,15 @@ private:
     QList<DeleteAction> m_deleteActions;
     QString m_deleteText;
     std::unique_ptr<ChatDustBoard> m_dust = std::make_unique<ChatDustBoard>();
+    // The room menu's state.
+    void linkBlocks();
+    std::optional<ReportTarget> m_reporting;
+    std::optional<ReportTarget> m_reported; // the sheet's last target: it closes before it tells the outcome
+    std::optional<Member> m_person;
+    mutable BlockDialogModel *m_blockDialog = nullptr;
+    QPointer<BlockList> m_blocks;
+    QMetaObject::Connection m_blocksLink;
+    bool m_blocksLinked = false;
 };
 
 } // namespace dunmar

@@ -352,6 +352,12 @@ QCoro::Task<std::optional<QString>> DunmarCloud::chatInvite()
     co_return reply ? textOf(*reply, "url") : std::nullopt;
 }
 
+QCoro::Task<bool> DunmarCloud::report(QJsonObject body)
+{
+    const auto reply = co_await accountRequest(std::move(body));
+    co_return reply.has_value();
+}
+
 QCoro::Task<std::optional<DunmarCloud::Invite>> DunmarCloud::createInvite()
 {
     const auto reply = co_await accountRequest(op("chatInvite"));

@@ -214,6 +214,8 @@ public:
     QCoro::Task<std::optional<QMap<QString, QString>>> chatInviteStatus(QStringList codes);
     QCoro::Task<std::optional<QList<BlockedPerson>>> blockList();
     QCoro::Task<std::optional<QList<BlockedPerson>>> block(QString person, bool on);
+    // A complaint (the body with its "op"); true for any answer. Nothing is sent without an account.
+    QCoro::Task<bool> report(QJsonObject body);
     // A value, or none with the failure text (which may itself be none).
     template<typename T>
     using WithError = std::pair<std::optional<T>, std::optional<QString>>;

@@ -191,6 +191,25 @@ bool isChatStandInText(const QString &text)
     return text == lockedText() || text == replayText() || text == unverifiedText();
 }
 
+std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown)
+{
+    if (shown.ref == QLatin1String("deleted"))
+        return std::nullopt;
+    auto after = [&shown](const QString &mark) -> std::optional<QString> {
+        const QString prefix = mark + u'\n';
+        if (shown.text.startsWith(prefix))
+            return shown.text.mid(prefix.size());
+        return std::nullopt;
+    };
+    if (!shown.sealed)
+        return after(plainText()).value_or(shown.text);
+    if (shown.text == lockedText() || shown.text == replayText())
+        return std::nullopt;
+    if (shown.unverified)
+        return after(unverifiedText());
+    return shown.text;
+}
+
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal)
 {

@@ -39,6 +39,9 @@ cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const Q
 // A sealed message's text that the display form put in place of one it
 // could not show (not opened, a replay, an unverified sender's).
 bool isChatStandInText(const QString &text);
+// What the sender really wrote, read back from a display form: none for a
+// text that did not open, a hidden repeat or an unrevealed unverified one.
+std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown);
 QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessage> messages, QString room,
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);

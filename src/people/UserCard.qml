@@ -506,16 +506,50 @@ Item {
                 }
             }
 
-            // Block row.
+            // Report and block rows.
             Rectangle {
                 visible: card.showsReportBlock
                 width: parent.width
-                height: 48
+                height: 48 + 1 + 48
                 radius: 16
                 color: view.sectionFill
                 CardButton {
+                    objectName: "userCardReport"
+                    width: parent.width
+                    height: 48
+                    radius: 16
+                    text: qsTranslate("Dunmar", "Пожаловаться")
+                    contentItem: Row {
+                        leftPadding: 14
+                        spacing: 12
+                        Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 22
+                            name: "exclamationmark.bubble"
+                            size: 15
+                            color: view.softRed
+                        }
+                        Line {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: qsTranslate("Dunmar", "Пожаловаться")
+                            font.pixelSize: 15
+                            color: view.softRed
+                        }
+                    }
+                    onClicked: card.report()
+                }
+                Rectangle {
+                    x: 46
+                    y: 48
+                    width: parent.width - 46
+                    height: 1
+                    color: Qt.rgba(view.primary.r, view.primary.g, view.primary.b, 0.06)
+                }
+                CardButton {
                     objectName: "userCardBlock"
-                    anchors.fill: parent
+                    y: 49
+                    width: parent.width
+                    height: 48
                     radius: 16
                     text: card.blockTitle
                     contentItem: Row {
@@ -544,5 +578,13 @@ Item {
     BlockDialog {
         anchors.fill: parent
         dialog: card.blockDialog
+    }
+
+    ReportSheet {
+        anchors.fill: parent
+        target: card.reporting
+        app: view.app
+        onClosed: card.reportClosed()
+        onFinished: (blocked) => card.reportSent(blocked)
     }
 }

@@ -290,6 +290,32 @@ void UserCardModel::toggleBlock()
     blocks()->unblock(m_account, shownName());
 }
 
+void UserCardModel::report()
+{
+    if (m_account.isEmpty())
+        return;
+    std::optional<QString> room;
+    if (!m_roomId.isEmpty() && m_roomKind == QLatin1String("direct"))
+        room = m_roomId;
+    m_reporting = ReportTarget{m_account, shownName(), room, std::nullopt, std::nullopt};
+    Q_EMIT reportingChanged();
+}
+
+void UserCardModel::reportClosed()
+{
+    if (!m_reporting)
+        return;
+    m_reporting.reset();
+    Q_EMIT reportingChanged();
+}
+
+void UserCardModel::reportSent(bool blocked)
+{
+    reportClosed();
+    if (blocked)
+        Q_EMIT dismiss();
+}
+
 void UserCardModel::trustNewKey()
 {
     trustChatKey(m_account, m_settings);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cloud/CloudRecords.h"
+#include "messenger/ReportSheetModel.h"
 #include "messenger/SafetyCode.h"
 
 #include <QList>
@@ -73,6 +74,8 @@ class UserCardModel : public QObject
     Q_PROPERTY(bool showsReportBlock READ showsReportBlock NOTIFY changed)
     Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
     Q_PROPERTY(QString blockTitle READ blockTitle NOTIFY changed)
+    // The report sheet's target while it is shown; empty otherwise.
+    Q_PROPERTY(QVariantMap reporting READ reportingMap NOTIFY reportingChanged)
     Q_PROPERTY(bool showsSafety READ showsSafety NOTIFY changed)
     Q_PROPERTY(bool keyChanged READ keyChanged NOTIFY changed)
     Q_PROPERTY(QString safetyIcons READ safetyIcons NOTIFY changed)
@@ -161,6 +164,13 @@ public:
     Q_INVOKABLE void load();
     // Not blocked: the question; blocked: unblocks at once.
     Q_INVOKABLE void toggleBlock();
+    // "Пожаловаться": the report sheet about the person; a direct room is named, a group never.
+    Q_INVOKABLE void report();
+    Q_INVOKABLE void reportClosed();
+    // The report went through; blocking the person with it closes the card.
+    Q_INVOKABLE void reportSent(bool blocked);
+    const std::optional<ReportTarget> &reporting() const { return m_reporting; }
+    QVariantMap reportingMap() const { return m_reporting ? m_reporting->toMap() : QVariantMap(); }
     Q_INVOKABLE void trustNewKey();
     // Closes the card and hands the name to the assignments tab's composer.
     Q_INVOKABLE void assignToPerson();
@@ -172,6 +182,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void reportingChanged();
     void dismiss();
     // Before dismiss, when the card handed over to another screen: a card
     // the card was opened from closes too, so that screen shows.
@@ -194,6 +205,7 @@ private:
     DataVault *m_vault = nullptr;
     QMetaObject::Connection m_vaultLink;
     SettingsSuite *m_settings = nullptr;
+    std::optional<ReportTarget> m_reporting;
 };
 
 } // namespace dunmar

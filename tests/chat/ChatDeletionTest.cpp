@@ -174,11 +174,14 @@ TEST_F(ChatDeletionTest, ARefusedOrFailedDeleteSaysWhyAndLeavesTheMessage)
     const Case cases[] = {
         {"the peer's message", "a", false, "Удалить у всех можно только своё сообщение"},
         {"older than 48 hours", "c", false, "Сообщение старше 48 часов"},
-        {"the back end fails", "b", true, "Сбой удаления"},
+        {"the back end fails", "b", true, "Сервис временно недоступен"},
     };
     for (const Case &c : cases) {
         nav.dismissNotice();
-        backend.chatDeleteFault = c.fault;
+        if (c.fault)
+            backend.failingOps.insert(QStringLiteral("chatDelete"));
+        else
+            backend.failingOps.remove(QStringLiteral("chatDelete"));
         const cloud::ChatMessage m = *std::find_if(model->messages().begin(), model->messages().end(),
                                                    [&](const auto &x) { return x.id == c.id; });
         settle(model->deleteForEveryone(m));
@@ -188,7 +191,7 @@ TEST_F(ChatDeletionTest, ARefusedOrFailedDeleteSaysWhyAndLeavesTheMessage)
         EXPECT_FALSE(model->gone().contains(c.id)) << c.name;
     }
     // Without the back end's word the room's own text.
-    backend.chatDeleteFault = false;
+    backend.failingOps.clear();
     nav.dismissNotice();
     model->setCloud(nullptr);
     settle(model->deleteForEveryone(model->messages()[1]));

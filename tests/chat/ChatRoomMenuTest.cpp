@@ -1,413 +1,175 @@
 #include "ChatRoomTestSupport.h"
 
-#include "chat/ChatForward.h"
-#include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/BlockList.h"
 
-#include <QClipboard>
-#include <QJsonDocument>
-#include <QGuiApplication>
+#include <QSignalSpy>
 
 using namespace dunmar;
 using namespace dunmar::test;
 
 namespace {
-// Plain messages' marks, read as the opening reads them.
-cloud::ChatMessage withMarks(cloud::ChatMessage m)
+
+QStringList keys(const QVariantList &items)
 {
-    if (m.ref.startsWith("re:"))
-        m.reply = cloud::ChatReply{m.ref.mid(3), QString(), QString()};
-    else if (m.ref.startsWith("fw:"))
-        m.forwarded = m.ref.mid(3);
-    return m;
+    QStringList out;
+    for (const QVariant &v : items)
+        out.append(v.toMap().value("key").toString() + u':' + v.toMap().value("title").toString());
+    return out;
 }
-} // namespace
 
 class ChatRoomMenuTest : public ChatRoomFixture
 {
 protected:
-    std::unique_ptr<ChatRoomModel> makeMenuModel(const cloud::ChatRoom &room)
+    cloud::ChatRoom group(const QStringList &members, std::optional<QString> groupId = QStringLiteral("g-1"),
+                          std::optional<QString> owner = std::nullopt)
     {
-        auto model = makeModel(room);
-        model->setServices(services());
-        return model;
-    }
-
-    ChatRoomServices services()
-    {
-        ChatRoomServices s = core.services();
-        const auto history = s.decryptHistory;
-        const auto one = s.decryptMessage;
-        s.decryptHistory = [history](QList<cloud::ChatMessage> list, QString room, QString me)
-            -> QCoro::Task<QList<cloud::ChatMessage>> {
-            QList<cloud::ChatMessage> out = co_await history(std::move(list), room, me);
-            for (auto &m : out)
-                m = withMarks(m);
-            co_return out;
-        };
-        s.decryptMessage = [one](const cloud::ChatMessage &m, const QString &room, const QString &me, bool reveal) {
-            return withMarks(one(m, room, me, reveal));
-        };
-        return s;
-    }
-
-    void TearDown() override
-    {
-        ChatRoomsSnapshot::shared()->clear();
-        ChatRoomFixture::TearDown();
-    }
-
-    // The menu of a listed message, its bubble laid out at (14, 300).
-    void openMenu(ChatRoomModel &model, const QString &id)
-    {
-        model.storeBubbleFrame(id, QRectF(14, 300, 200, 60));
-        model.openMessageMenu(id, false);
-    }
-
-    // An action picked: the menu closes, the action runs 0.2 s later.
-    void pick(ChatRoomModel &model, const QString &title)
-    {
-        model.pickMenuAction(title);
-        clock->advance(ChatRoomModel::menuActionMs);
-    }
-
-    // Seals as the fake core does and keeps the extras it was given.
-    static auto recordingSeal(QMap<QString, QString> &extras)
-    {
-        return [&extras](const QString &text, const QMap<QString, QString> &e, const QString &, const QString &,
-                         const QMap<QString, QString> &) -> std::optional<QString> {
-            extras = e;
-            return QStringLiteral("e2c1:") + text;
-        };
-    }
-
-    QJsonObject lastSend() const
-    {
-        const auto *sent = backend.last("chatSend");
-        return sent ? QJsonDocument::fromJson(sent->body).object() : QJsonObject();
-    }
-
-    QStringList menuTitles(const ChatRoomModel &model) const
-    {
-        QStringList out;
-        for (const QVariant &a : model.menuActions())
-            out.append(a.toMap().value("title").toString());
-        return out;
-    }
-
-    // A second room of the same two, for forwarding.
-    cloud::ChatRoom otherRoom(const QString &id, const QString &title, const QString &kind)
-    {
-        backend.rooms.insert(id, QJsonObject{{"title", title}, {"kind", kind}, {"members", QJsonArray{me, "bob"}}});
         cloud::ChatRoom room;
-        room.id = id;
-        room.title = title;
-        room.kind = kind;
-        room.members = QStringList{me, "bob"};
+        room.id = QStringLiteral("g-room");
+        room.title = QStringLiteral("Продажи");
+        room.kind = QStringLiteral("group");
+        room.members = members;
+        room.group = groupId;
+        room.owner = owner;
         return room;
     }
+    std::unique_ptr<ChatRoomModel> withBlocks(const cloud::ChatRoom &room)
+    {
+        auto model = makeModel(room);
+        blocks.setCloud(cloud.get());
+        model->setBlocks(&blocks);
+        return model;
+    }
+    BlockList blocks{settings()};
 };
 
-TEST_F(ChatRoomMenuTest, TheMenuOpensOnlyOverALaidOutBubbleAndOneAtATime)
+TEST_F(ChatRoomMenuTest, ADirectRoomOffersReportAndTheBlockItemFollowingTheList)
 {
-    const auto room = makeRoom();
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "раз"), message("b", 2, me, "два")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-
-    model->openMessageMenu("a", false);
-    EXPECT_TRUE(model->menu().isEmpty()) << "no frame known yet";
-    openMenu(*model, "a");
-    EXPECT_EQ(model->menu().value("id").toString(), QStringLiteral("a"));
-    EXPECT_FALSE(model->menu().value("mine").toBool());
-    EXPECT_TRUE(model->menuShown());
-    EXPECT_EQ(menuTitles(*model), (QStringList{"Ответить", "Цитировать…", "Скопировать", "Переслать", "Пожаловаться", "Удалить"}));
-
-    openMenu(*model, "b");
-    EXPECT_EQ(model->menu().value("id").toString(), QStringLiteral("a")) << "a second press while one is open";
-
-    // Escape: shown at once no more, gone 0.18 s later.
-    model->dismissMenu();
-    EXPECT_FALSE(model->menuShown());
-    EXPECT_FALSE(model->menu().isEmpty());
-    clock->advance(ChatRoomModel::menuCloseMs);
-    EXPECT_TRUE(model->menu().isEmpty());
-
-    openMenu(*model, "b");
-    EXPECT_TRUE(model->menu().value("mine").toBool());
-    EXPECT_EQ(menuTitles(*model), (QStringList{"Ответить", "Цитировать…", "Скопировать", "Переслать", "Удалить"}));
-    // The open menu keeps the message as it was when it opened.
-    model->handleRealtimeEvent(QJsonObject{{"type", "chatReact"}, {"room", roomId}, {"id", "b"},
-                                           {"reactions", QJsonObject{{me, "👍"}}}});
-    EXPECT_EQ(model->menu().value("current").toString(), QString());
-    const auto place = model->menuPlacement(400, 800);
-    EXPECT_DOUBLE_EQ(place.value("copyY").toDouble(), 300);
-    EXPECT_DOUBLE_EQ(place.value("panelY").toDouble(), 370);
+    auto model = withBlocks(makeRoom());
+    EXPECT_EQ(keys(model->menuItems()), (QStringList{"report:Пожаловаться", "block:Заблокировать"}));
+    QSignalSpy changed(model.get(), &ChatRoomModel::roomMenuChanged);
+    blocks.apply({{QStringLiteral("bob"), QStringLiteral("Борис")}});
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(keys(model->menuItems()), (QStringList{"report:Пожаловаться", "unblock:Разблокировать"}));
 }
 
-TEST_F(ChatRoomMenuTest, ReplyShowsTheBarAndTravelsWithTheSealedText)
+TEST_F(ChatRoomMenuTest, MembersAreSortedWithoutTheUserUnderTheCallCount)
 {
-    const auto room = makeRoom();
-    core.keys.kind = ChatRoomKeys::Kind::Keys;
-    QMap<QString, QString> sealedExtras;
-    auto services = this->services();
-    services.seal = recordingSeal(sealedExtras);
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Смета\nготова?")};
-    auto model = makeMenuModel(room);
-    model->setServices(services);
-    settle(model->openRoom());
-
-    int focusAsked = 0;
-    QObject::connect(model.get(), &ChatRoomModel::composerFocusWanted, [&] { ++focusAsked; });
-    openMenu(*model, "a");
-    pick(*model, "Ответить");
-    EXPECT_TRUE(model->menu().isEmpty());
-    ASSERT_TRUE(model->replying());
-    EXPECT_EQ(model->replyTitle(), QStringLiteral("Ответ: Борис"));
-    EXPECT_EQ(model->replyText(), QStringLiteral("Смета готова?")); // the one-line preview
-    EXPECT_FALSE(model->replyIsQuote());
-    EXPECT_EQ(focusAsked, 1);
-
-    model->closeReplyBar();
-    EXPECT_FALSE(model->replying());
-
-    openMenu(*model, "a");
-    pick(*model, "Ответить");
-    model->setDraftText("Да");
-    model->sendDraft();
-    EXPECT_FALSE(model->replying()) << "the bar goes with the send";
-    ASSERT_TRUE(until([&] { return !model->sending(); }));
-    EXPECT_EQ(sealedExtras, (QMap<QString, QString>{{"ri", "a"}, {"rt", "Смета готова?"}, {"rs", "bob"}}));
-}
-
-TEST_F(ChatRoomMenuTest, AQuoteIsThePickedPhraseAndAPlainReplyCarriesItsId)
-{
-    const auto room = makeRoom();
-    core.keys.kind = ChatRoomKeys::Kind::Missing;
-    core.plainRooms.insert(roomId);
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Смета готова, счёт завтра")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-
-    openMenu(*model, "a");
-    pick(*model, "Цитировать…");
-    EXPECT_EQ(model->quoting().value("text").toString(), QStringLiteral("Смета готова, счёт завтра"));
-    EXPECT_EQ(model->quoting().value("author").toString(), QStringLiteral("Борис"));
-    openMenu(*model, "a");
-    EXPECT_TRUE(model->menu().isEmpty()) << "no menu over the quote sheet";
-    // The sheet's selection: "счёт завтра" with the blank before it.
-    EXPECT_EQ(model->selectedText(model->quoting().value("text").toString(), 25, 13), QStringLiteral("счёт завтра"));
-    model->startReply(QStringLiteral("счёт завтра"));
-    EXPECT_TRUE(model->quoting().isEmpty());
-    EXPECT_TRUE(model->replyIsQuote());
-    EXPECT_EQ(model->replyTitle(), QStringLiteral("Цитата: Борис"));
-    EXPECT_EQ(model->replyText(), QStringLiteral("счёт завтра"));
-
-    model->setDraftText("Хорошо");
-    model->sendDraft();
-    ASSERT_TRUE(until([&] { return !model->sending(); }));
-    EXPECT_EQ(lastSend().value("ref").toString(), QStringLiteral("re:a"));
-    // The sent answer's row carries its header, read from the listed message.
-    const QVariantMap header = model->rows()->rows().last().value("reply").toMap();
-    EXPECT_EQ(header.value("id").toString(), QStringLiteral("a"));
-    EXPECT_EQ(header.value("name").toString(), QStringLiteral("Борис"));
-    EXPECT_EQ(header.value("text").toString(), QStringLiteral("Смета готова, счёт завтра"));
-
-    // The answered message deleted: the header says so.
-    model->handleRealtimeEvent(QJsonObject{{"type", "chatDelete"}, {"room", roomId}, {"id", "a"}});
-    EXPECT_EQ(model->rows()->rows().last().value("reply").toMap().value("text").toString(),
-              QStringLiteral("Сообщение удалено"));
-}
-
-TEST_F(ChatRoomMenuTest, CopyPutsTheTextOnTheClipboard)
-{
-    const auto room = makeRoom();
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Номер счёта 40817")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-    openMenu(*model, "a");
-    pick(*model, "Скопировать");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Номер счёта 40817"));
-    EXPECT_EQ(nav.notice().text, QStringLiteral("Скопировано"));
-    EXPECT_EQ(nav.notice().icon, QStringLiteral("doc.on.doc"));
-}
-
-TEST_F(ChatRoomMenuTest, ReportAndDeleteAreNotOfferedWhereTheyDoNotApply)
-{
-    const auto room = makeRoom();
-    backend.roomMessages[roomId] = QJsonArray{message("b", 2, me, "моё")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-    openMenu(*model, "b");
-    // Not in the menu of an own message: nothing runs, the menu stays.
-    model->pickMenuAction("Пожаловаться");
-    EXPECT_TRUE(model->menuShown());
-}
-
-TEST_F(ChatRoomMenuTest, TheHeaderJumpsToTheAnsweredMessage)
-{
-    const auto room = makeRoom();
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "раз"),
-                                              message("b", 2, me, "два", "re:a")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-    QStringList centred;
-    QObject::connect(model->scroll(), &ChatScrollFollow::centreWanted, [&](const QString &id) { centred << id; });
-    model->jumpToReply("zz");
-    model->jumpToReply("a");
-    EXPECT_EQ(centred, QStringList{"a"});
-    EXPECT_EQ(model->scroll()->highlighted(), QStringLiteral("a"));
-}
-
-TEST_F(ChatRoomMenuTest, TheForwardSheetSearchesTheChatListsRoomsAndForwards)
-{
-    const auto room = makeRoom();
-    core.keys.kind = ChatRoomKeys::Kind::Missing;
-    auto sales = otherRoom("r2", "Продажи", "group");
-    sales.lastAt = minute(30);
-    auto team = otherRoom("r3", "Отдел", "team");
-    core.plainRooms.insert("r2");
-    cloud::ChatRoom self = room;
-    self.lastAt = minute(20);
-    ChatRoomsSnapshot::shared()->set({{self, team, sales}, {{"bob", "Борис"}}, me});
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Смета готова")};
-    auto model = makeMenuModel(room);
-    settle(model->openRoom());
-
-    openMenu(*model, "a");
-    pick(*model, "Переслать");
-    ChatForwardSheetModel *sheet = model->forwarding();
-    ASSERT_NE(sheet, nullptr);
-    openMenu(*model, "a");
-    EXPECT_TRUE(model->menu().isEmpty()) << "no menu over the forward sheet";
-    EXPECT_EQ(sheet->preview(), QStringLiteral("Смета готова"));
-    const auto listed = [&] {
-        QStringList out;
-        for (const auto &r : sheet->roomRows()->rows())
-            out << r.value("title").toString();
-        return out;
+    struct Case {
+        const char *what;
+        cloud::ChatRoom room;
+        QMap<QString, QString> names;
+        QStringList items;
     };
-    // Newest first, a room never active last; the message's own room is listed too.
-    EXPECT_EQ(listed(), (QStringList{"Продажи", "Борис", "Общий · Отдел"}));
-    EXPECT_EQ(sheet->caption(), QStringLiteral("Недавние"));
-    sheet->setQuery("Про");
-    EXPECT_EQ(listed(), QStringList{"Продажи"});
-    EXPECT_EQ(sheet->caption(), QStringLiteral("Найдено · 1"));
-    sheet->setQuery("   ");
-    EXPECT_EQ(sheet->caption(), QStringLiteral("Найдено · 3"));
-    sheet->setQuery("Ёжик");
-    EXPECT_TRUE(sheet->nothingFound());
-    sheet->setQuery("Про");
-
-    sheet->forwardTo("r2");
-    EXPECT_EQ(sheet->sendingTo(), QStringLiteral("r2"));
-    sheet->forwardTo("r3"); // waits while one runs
-    ASSERT_TRUE(until([&] { return model->forwarding() == nullptr; }));
-    EXPECT_EQ(backend.count("chatSend"), 1);
-    EXPECT_EQ(lastSend().value("room").toString(), QStringLiteral("r2"));
-    EXPECT_EQ(lastSend().value("text").toString(), QStringLiteral("Смета готова"));
-    EXPECT_EQ(lastSend().value("ref").toString(), QStringLiteral("fw:Борис"));
-    EXPECT_EQ(nav.notice().text, QStringLiteral("Переслано в «Продажи»"));
-    EXPECT_EQ(rowIds(*model), QStringList{"a"}) << "a copy in another room is not listed here";
+    cloud::ChatRoom team;
+    team.id = QStringLiteral("team-X");
+    team.title = QStringLiteral("Команда");
+    team.kind = QStringLiteral("team");
+    cloud::ChatRoom directWithoutPeer;
+    directWithoutPeer.id = QStringLiteral("dm:?");
+    directWithoutPeer.kind = QStringLiteral("direct");
+    const QString leave = QStringLiteral("leave:Выйти из группы");
+    const Case cases[] = {
+        {"a group of five", group({me, "bob", "ann", "zed", "eve"}),
+         {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}, {"eve", "Ева"}},
+         {"member:Анна", "member:Борис", "member:Ева", "member:участник", leave}},
+        {"a team from the names", team, {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}},
+         {"member:Анна", "member:Борис"}},
+        {"a team without names", team, {}, {}},
+        {"a group without a group id", group({me, "bob"}, std::nullopt), {{"bob", "Борис"}}, {"member:Борис"}},
+        {"the owner of a group", group({me, "bob"}, QStringLiteral("g-1"), me), {{"bob", "Борис"}},
+         {"member:Борис", "leave:Удалить группу"}},
+        {"a direct room without a peer", directWithoutPeer, {{"bob", "Борис"}}, {}},
+    };
+    for (const Case &c : cases) {
+        auto model = withBlocks(c.room);
+        model->setNameMap(c.names);
+        EXPECT_EQ(keys(model->menuItems()), c.items) << c.what;
+    }
+    auto five = withBlocks(group({me, "bob", "ann", "zed", "eve"}));
+    EXPECT_EQ(five->callMemberCount(), 5);
+    EXPECT_EQ(five->menuItems().first().toMap().value("section").toString(), QStringLiteral("Участники · 5"));
 }
 
-TEST_F(ChatRoomMenuTest, ACopyIntoThisRoomIsListedOnce)
+TEST_F(ChatRoomMenuTest, ReportingThePeerNamesTheRoomAndBlockingItClosesTheRoom)
 {
-    const auto room = makeRoom();
-    core.keys.kind = ChatRoomKeys::Kind::Keys;
-    QMap<QString, QString> extras;
-    auto sealing = services();
-    sealing.seal = recordingSeal(extras);
-    ChatRoomsSnapshot::shared()->set({{room}, {{"bob", "Борис"}}, me});
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, me, "Смета готова")};
-    auto model = makeMenuModel(room);
-    model->setServices(sealing);
-    settle(model->openRoom());
-    openMenu(*model, "a");
-    pick(*model, "Переслать");
-    ASSERT_NE(model->forwarding(), nullptr);
-    model->forwarding()->forwardTo(roomId);
-    ASSERT_TRUE(until([&] { return model->forwarding() == nullptr; }));
-    ASSERT_EQ(rowIds(*model).size(), 2);
-    // An own message carries the own name: here the names map's, the profile having none.
-    EXPECT_EQ(extras, (QMap<QString, QString>{{"fw", "Я"}}));
-    const cloud::ChatMessage copy = model->messages().last();
-    EXPECT_EQ(copy.text, QStringLiteral("Смета готова"));
-    model->forwardSent(roomId, copy);
-    EXPECT_EQ(rowIds(*model).size(), 2);
+    auto model = withBlocks(makeRoom());
+    QSignalSpy dismissed(model.get(), &ChatRoomModel::dismissRequested);
+    model->runMenuItem(QStringLiteral("report"));
+    ASSERT_TRUE(model->reporting());
+    EXPECT_EQ(*model->reporting(), (ReportTarget{"bob", "Борис", roomId, std::nullopt, std::nullopt}));
+    model->reportSent(false);
+    EXPECT_FALSE(model->reporting());
+    EXPECT_EQ(dismissed.count(), 0);
+    model->reportPeer();
+    model->reportSent(true);
+    EXPECT_EQ(dismissed.count(), 1);
+    // As the sheet does it: closed first, then the outcome.
+    model->reportPeer();
+    model->reportClosed();
+    model->reportSent(true);
+    EXPECT_EQ(dismissed.count(), 2);
+
+    // A report from a group names no room: blocking with it leaves the room open.
+    auto inGroup = withBlocks(group({me, "bob"}));
+    QSignalSpy groupDismissed(inGroup.get(), &ChatRoomModel::dismissRequested);
+    inGroup->reportPeer();
+    EXPECT_FALSE(inGroup->reporting());
+    inGroup->reportSent(true);
+    EXPECT_EQ(groupDismissed.count(), 0);
 }
 
-TEST_F(ChatRoomMenuTest, ForwardMarksKeep60And80Characters)
+TEST_F(ChatRoomMenuTest, OnlyAnOpenedOrPlainTextCanBeAttached)
 {
-    makeRoom();
-    const auto dest = otherRoom("r2", "Продажи", "group");
-    // 100 characters: 50 letters and 50 thumbs of two code points each.
-    QString from = QString(50, u'Б');
-    for (int i = 0; i < 50; ++i)
-        from += QStringLiteral("👍🏽");
-    QString first60 = QString(50, u'Б'), first80 = QString(50, u'Б');
-    for (int i = 0; i < 10; ++i)
-        first60 += QStringLiteral("👍🏽");
-    for (int i = 0; i < 30; ++i)
-        first80 += QStringLiteral("👍🏽");
-    cloud::ChatMessage m;
-    m.id = "a";
-    m.sender = "bob";
-    m.text = QStringLiteral("  Смета\n");
-    const auto notice = [](const QString &, const QString &) {};
-
-    // Plain: the ref.
-    core.keys.kind = ChatRoomKeys::Kind::Missing;
-    core.plainRooms.insert("r2");
-    auto copy = settle(forwardChatMessage({m, from, roomId, dest, {me, "bob"}, me}, services(), cloud.get(), notice));
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(lastSend().value("ref").toString(), QStringLiteral("fw:") + first60);
-    EXPECT_EQ(lastSend().value("text").toString(), QStringLiteral("Смета"));
-    EXPECT_EQ(copy->forwarded, first60);
-
-    // Sealed: the extras.
-    core.keys.kind = ChatRoomKeys::Kind::Keys;
-    QMap<QString, QString> extras;
-    auto sealing = services();
-    sealing.seal = recordingSeal(extras);
-    copy = settle(forwardChatMessage({m, from, roomId, dest, {me, "bob"}, me}, sealing, cloud.get(), notice));
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(extras, (QMap<QString, QString>{{"fw", first80}}));
-    EXPECT_FALSE(backend.last("chatSend")->body.contains("ref"));
-    EXPECT_TRUE(core.sealedRooms.contains("r2"));
-
-    // No name: neither mark.
-    copy = settle(forwardChatMessage({m, QString(), roomId, dest, {me, "bob"}, me}, sealing, cloud.get(), notice));
-    ASSERT_TRUE(copy);
-    EXPECT_TRUE(extras.isEmpty());
+    backend.roomMessages[roomId] = QJsonArray{
+        message("m1", 1, "bob", "e2c1:Купите слона"),
+        message("m2", 2, "bob", "Без шифра"),
+        message("m3", 3, "bob", "e2c1:unverified:тайна"),
+        message("m4", 4, me, "моё"),
+    };
+    auto model = withBlocks(makeRoom());
+    model->open();
+    ASSERT_TRUE(until([&] { return model->messages().size() == 4; }));
+    struct Case {
+        const char *id;
+        std::optional<QString> text;
+    } cases[] = {{"m1", QStringLiteral("Купите слона")}, {"m2", QStringLiteral("Без шифра")}, {"m3", std::nullopt}};
+    for (const Case &c : cases) {
+        model->startReporting(QString::fromLatin1(c.id));
+        ASSERT_TRUE(model->reporting()) << c.id;
+        EXPECT_EQ(model->reporting()->message, QString::fromLatin1(c.id));
+        EXPECT_EQ(model->reporting()->room, roomId);
+        EXPECT_EQ(model->reporting()->text, c.text) << c.id;
+        model->reportClosed();
+    }
+    model->startReporting(QStringLiteral("m4")); // the user's own message
+    EXPECT_FALSE(model->reporting());
+    model->close();
 }
 
-TEST_F(ChatRoomMenuTest, SealedContentIsNeverForwardedPlain)
+TEST_F(ChatRoomMenuTest, LeavingClosesTheRoomOnlyWhenTheBackEndAgreed)
 {
-    makeRoom();
-    const auto dest = otherRoom("r2", "Продажи", "group");
-    cloud::ChatMessage m;
-    m.id = "a";
-    m.sender = "bob";
-    m.text = QStringLiteral("Смета");
-    QStringList notices;
-    const auto notice = [&](const QString &, const QString &text) { notices << text; };
-    // The source room carried sealed messages; the peer there has no key; the user agreed to plain there.
-    core.sealedRooms.insert(roomId);
-    core.keys.kind = ChatRoomKeys::Kind::Missing;
-    core.plainRooms.insert("r2");
-    const auto copy = settle(forwardChatMessage({m, "Борис", roomId, dest, {me, "bob"}, me}, core.services(), cloud.get(), notice));
-    EXPECT_FALSE(copy);
-    EXPECT_EQ(backend.count("chatSend"), 0);
-    EXPECT_EQ(notices, QStringList{"Не получилось зашифровать — сообщение не ушло. Повторите"});
-
-    // Nothing to send: only blanks, or a stand-in for a text that did not open. No notice.
-    notices.clear();
-    core.sealedRooms.clear();
-    m.text = QStringLiteral(" \n ");
-    EXPECT_FALSE(settle(forwardChatMessage({m, "Борис", roomId, dest, {me, "bob"}, me}, core.services(), cloud.get(), notice)));
-    m.text = QStringLiteral("🔒 Не удалось расшифровать сообщение");
-    m.sealed = true;
-    EXPECT_FALSE(settle(forwardChatMessage({m, "Борис", roomId, dest, {me, "bob"}, me}, core.services(), cloud.get(), notice)));
-    EXPECT_EQ(backend.count("chatSend"), 0);
-    EXPECT_TRUE(notices.isEmpty());
+    backend.rooms.insert(QStringLiteral("g-1"), QJsonObject{{"title", "Продажи"}, {"kind", "group"},
+                                                            {"members", QJsonArray{me, "bob"}}});
+    auto model = withBlocks(group({me, "bob"}));
+    QSignalSpy dismissed(model.get(), &ChatRoomModel::dismissRequested);
+    backend.failingOps.insert(QStringLiteral("chatGroupLeave"));
+    EXPECT_FALSE(settle(model->leaveGroupNow()));
+    EXPECT_EQ(dismissed.count(), 0);
+    backend.failingOps.clear();
+    EXPECT_TRUE(settle(model->leaveGroupNow()));
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(backend.rooms.value("g-1").value("members").toArray(), QJsonArray{"bob"});
 }
+
+TEST_F(ChatRoomMenuTest, AMemberRowOpensThatMembersCard)
+{
+    auto model = withBlocks(group({me, "bob"}));
+    model->runMenuItem(QStringLiteral("member"), QStringLiteral("bob"));
+    EXPECT_EQ(model->personMap(), (QVariantMap{{"account", "bob"}, {"name", "Борис"}}));
+    model->closeMemberCard();
+    EXPECT_TRUE(model->personMap().isEmpty());
+    model->openMemberCard(QStringLiteral("stranger"));
+    EXPECT_TRUE(model->personMap().isEmpty());
+}
+
+} // namespace

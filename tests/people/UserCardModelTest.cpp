@@ -334,3 +334,39 @@ TEST_F(UserCardModelTest, TheFirstThreeRecordedMeetingsWithThePerson)
 
 } // namespace
 } // namespace dunmar
+
+namespace dunmar {
+namespace {
+
+TEST_F(UserCardModelTest, TheReportRowNamesOnlyTheDirectRoom)
+{
+    struct Case {
+        const char *what;
+        QString name, roomId, roomKind;
+        ReportTarget target;
+    } cases[] = {
+        {"from the direct room", "Борис", "dm:a:b", "direct", {"acc-b", "Борис", QStringLiteral("dm:a:b"), {}, {}}},
+        {"from a group", "Борис", "group-1", "group", {"acc-b", "Борис", std::nullopt, {}, {}}},
+        {"outside any chat, no name", "", "", "", {"acc-b", "Собеседник", std::nullopt, {}, {}}},
+    };
+    for (const Case &c : cases) {
+        UserCardModel &model = card;
+        model.setAccount("acc-b");
+        model.setName(c.name);
+        model.setRoomId(c.roomId);
+        model.setRoomKind(c.roomKind);
+        QSignalSpy dismissed(&model, &UserCardModel::dismiss);
+        model.report();
+        ASSERT_TRUE(model.reporting()) << c.what;
+        EXPECT_EQ(*model.reporting(), c.target) << c.what;
+        model.reportSent(false);
+        EXPECT_FALSE(model.reporting()) << c.what;
+        EXPECT_EQ(dismissed.count(), 0) << c.what;
+        model.report();
+        model.reportSent(true);
+        EXPECT_EQ(dismissed.count(), 1) << c.what;
+    }
+}
+
+} // namespace
+} // namespace dunmar

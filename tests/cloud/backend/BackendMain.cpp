@@ -19,7 +19,9 @@
 // other sync payloads than the ones it holds (SyncStorage::Hostile).
 // --faults names a JSON file read again whenever it changes, so a journey
 // can break an operation and mend it while the back end runs:
-// {"chatReact": <status>} (200: a reply without its map); {} mends.
+// {"chatReact": <status>} (200: a reply without its map), {"fail": [operations]}
+// (each answers 503), {"inviteUrl": link} (the link "chatInvite" hands out);
+// {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
 #include "backend/SyncOperations.h"
@@ -61,6 +63,11 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
         file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     const QJsonValue react = faults.value(QLatin1String("chatReact"));
     backend.chatReactFault = react.isDouble() ? std::optional(react.toInt()) : std::nullopt;
+    backend.failingOps.clear();
+    for (const QJsonValue &op : faults.value(QLatin1String("fail")).toArray())
+        backend.failingOps.insert(op.toString());
+    const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
+    backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // What it took, beside the file, so the journey knows when it holds; written
     // only when it differs, as the write itself is a change of the folder.
     const QByteArray taken = QJsonDocument(faults).toJson(QJsonDocument::Compact);

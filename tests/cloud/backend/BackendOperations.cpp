@@ -299,13 +299,15 @@ void TestBackend::installChatOperations()
 {
     using A = Access;
     handle(QStringLiteral("chatInvite"), A::Account, [this](const BackendCall &c) {
+        if (chatFault(c.op))
+            return chatFaultReply();
         // Codes in the share-code alphabet: "CHAT" and the count in its digits.
         static constexpr char digits[] = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
         QString code = QStringLiteral("CHAT");
         for (int n = int(inviteCodes.size()) + 1, i = 0; i < 8; ++i, n /= 32)
             code.insert(4, QLatin1Char(digits[n % 32]));
         inviteCodes.insert(code, c.account);
-        return BackendReply::ok(obj({{"code", code}, {"url", QStringLiteral("https://dunmar.app/m/") + code}}));
+        return BackendReply::ok(obj({{"code", code}, {"url", inviteUrl.value_or(QStringLiteral("https://dunmar.app/m/") + code)}}));
     });
     handle(QStringLiteral("chatAccept"), A::Account, [this](const BackendCall &c) {
         const QString code = text(c, "code");
@@ -415,8 +417,8 @@ void TestBackend::installChatOperations()
     // Only the sender's own messages, within 48 hours; the message becomes
     // its deletion marker, and the room's members hear of it.
     handle(QStringLiteral("chatDelete"), A::Account, [this](const BackendCall &c) {
-        if (chatDeleteFault)
-            return BackendReply::error(500, QStringLiteral("fault"), QStringLiteral("Сбой удаления"));
+        if (chatFault(c.op))
+            return chatFaultReply();
         QJsonArray &messages = roomMessages[text(c, "room")];
         for (qsizetype i = 0; i < messages.size(); ++i) {
             const QJsonObject m = messages[i].toObject();
@@ -439,6 +441,8 @@ void TestBackend::installChatOperations()
         return BackendReply::error(404, QStringLiteral("no_message"), QStringLiteral("Сообщение не найдено"));
     });
     handle(QStringLiteral("chatGroupCreate"), A::Account, [this](const BackendCall &c) {
+        if (chatFault(c.op))
+            return chatFaultReply();
         QJsonArray members = c.body.value(QLatin1String("members")).toArray();
         if (!members.contains(QJsonValue(c.account)))
             members.prepend(c.account);
@@ -450,6 +454,8 @@ void TestBackend::installChatOperations()
         return BackendReply::ok(room);
     });
     handle(QStringLiteral("chatGroupLeave"), A::Account, [this](const BackendCall &c) {
+        if (chatFault(c.op))
+            return chatFaultReply();
         const QString group = text(c, "group");
         if (rooms.contains(group)) {
             QJsonArray members = rooms[group].value(QLatin1String("members")).toArray();

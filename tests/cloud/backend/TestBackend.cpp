@@ -42,6 +42,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installShareOperations();
     realtime = installRealtimeRelay(*this);
     installChatKeyOperations(*this);
+    installReportOperations(*this);
 }
 
 TestBackend::~TestBackend()

@@ -134,7 +134,6 @@ public:
     RealtimeRelay *realtime = nullptr;
     std::function<void(const QString &room, const QString &from, const QJsonObject &frame)> onRoomEvent;
     // "chatDelete" fails with 500 while set.
-    bool chatDeleteFault = false;
     // The n-th "chatSend" (from 1) is stored that many seconds in the past.
     QMap<int, qint64> sendAgeSecs;
     int chatSendCount = 0;
@@ -153,6 +152,15 @@ public:
     QMap<QString, QString> chatKeys;
     QByteArray hostileChatIdentity; // the back end's own X25519 private key
     Handler handlerOf(const QString &op) const;
+    // Complaints by the reporting account, as sent ("report", ReportOperations.cpp).
+    QMap<QString, QJsonArray> reports;
+    // Chat fault switches: the listed operations answer 503, and a set
+    // inviteUrl replaces the link "chatInvite" makes (journeys set them
+    // through the back end's --faults file).
+    QSet<QString> failingOps;
+    std::optional<QString> inviteUrl;
+    bool chatFault(const QString &op) const;
+    static BackendReply chatFaultReply();
     QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
     qint64 trainTotal = 0;
 
@@ -198,6 +206,8 @@ private:
 
 // The shared-board operations and the member-only board files.
 void installBoardOperations(TestBackend &backend);
+// "report" (ReportOperations.cpp).
+void installReportOperations(TestBackend &backend);
 // "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
 void installChatKeyOperations(TestBackend &backend);
 
