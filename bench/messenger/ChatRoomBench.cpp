@@ -134,6 +134,18 @@ std::unique_ptr<RoomScene> sceneFor(benchmark::State &state)
     return nullptr;
 }
 
+// The scene open, its list laid out over a few frames.
+std::unique_ptr<RoomScene> settledScene(benchmark::State &state)
+{
+    auto scene = sceneFor(state);
+    if (!scene)
+        return nullptr;
+    scene->open();
+    for (int n = 0; n < 5; ++n)
+        scene->frame();
+    return scene;
+}
+
 // From the open request to the first frame with the newest messages drawn.
 void chatRoomOpening(benchmark::State &state)
 {
@@ -187,13 +199,10 @@ BENCHMARK(chatRoomHistoryMerge)->UseManualTime()->Iterations(40)->Unit(benchmark
 // The list scrolled by a screenful a frame from its end to its start and back.
 void chatRoomScrolling(benchmark::State &state)
 {
-    const auto made = sceneFor(state);
+    const auto made = settledScene(state);
     if (!made)
         return;
     RoomScene &scene = *made;
-    scene.open();
-    for (int n = 0; n < 5; ++n)
-        scene.frame();
     QQuickItem *list = scene.list();
     double direction = -1;
     bench::drawFrames(state, scene.window, [&](qint64) {
@@ -213,13 +222,10 @@ BENCHMARK(chatRoomScrolling)->UseManualTime()->Iterations(3000)->Unit(benchmark:
 // with its frame.
 void chatMenuOpening(benchmark::State &state)
 {
-    const auto made = sceneFor(state);
+    const auto made = settledScene(state);
     if (!made)
         return;
     RoomScene &scene = *made;
-    scene.open();
-    for (int n = 0; n < 5; ++n)
-        scene.frame();
     ChatRoomModel *model = scene.model();
     const QString last = model->messages().last().id;
     int opened = 0;

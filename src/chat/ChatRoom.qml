@@ -115,6 +115,7 @@ FocusScope {
                 unverified: !!row.unverified
                 reply: row.reply || ({})
                 forwarded: row.forwarded || ""
+                reactions: [] // the chips stay under the bubble in the list
             }
         }
     }
