@@ -363,12 +363,19 @@ TEST_F(MirrorTest, CatchingUpReachesTasksThatJoinedMeanwhile)
         offline.add(tasks);
     }
     auto store = std::make_unique<TaskStore>(home.path(), events);
-    QSignalSpy changes(store.get(), &TaskStore::tasksChanged);
+    // The task joins at the first batch that lands while the catch-up still
+    // runs, whatever the machine's speed lets land between two polls.
+    bool joined = false, hadNone = false;
+    QObject::connect(store.get(), &TaskStore::tasksChanged, store.get(), [&] {
+        if (joined || !store->catchingUp())
+            return;
+        joined = true;
+        store->applyBatch({makeTask("Пришла позже")}, {});
+        hadNone = !store->tasks()[0].reminderID;
+    });
     store->connectReminders();
-    ASSERT_TRUE(test::waitFor([&] { return changes.size() >= 1; }));
-    ASSERT_TRUE(store->catchingUp());
-    store->applyBatch({makeTask("Пришла позже")}, {});
-    ASSERT_FALSE(store->tasks()[0].reminderID);
+    ASSERT_TRUE(test::waitFor([&] { return joined; }));
+    ASSERT_TRUE(hadNone);
     settle(*store);
     ASSERT_EQ(store->count(), total + 1);
     for (const TaskItem &t : store->tasks())
