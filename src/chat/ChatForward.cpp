@@ -18,7 +18,7 @@ QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatMessage(ChatForward fo
     // Files are sent again by the attachment road, which this copy does not take.
     if (message.attach || !chatmenu::hasReadableText(message))
         co_return std::nullopt;
-    const QString text = chatroom::trimmedText(message.text);
+    const QString text = chatroom::trimmedText(chatmenu::readableText(message));
     if (text.isEmpty())
         co_return std::nullopt;
     const bool mustSeal = services.roomSealed && services.roomSealed(forward.sourceRoom);

@@ -14,11 +14,14 @@ const QStringList &reactionChoices()
     return choices;
 }
 
+QString readableText(const ChatMessage &message)
+{
+    return chatWrittenText(message).value_or(QString());
+}
+
 bool hasReadableText(const ChatMessage &message)
 {
-    if (message.text.isEmpty() || message.ref == QLatin1String("deleted"))
-        return false;
-    return !(message.sealed && isChatStandInText(message.text));
+    return !readableText(message).isEmpty();
 }
 
 QList<Action> messageActions(const ChatMessage &message, const QString &me)

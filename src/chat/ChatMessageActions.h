@@ -21,8 +21,10 @@ struct Action {
     bool operator==(const Action &) const = default;
 };
 
-// Whether the message's text is its own: not a stand-in the opening put in
-// place of a sealed text it could not read.
+// What the sender wrote (`chatWrittenText`), empty for a stand-in the opening
+// put in place of a sealed text it could not read; our warnings above a text
+// are not part of it.
+QString readableText(const ChatMessage &message);
 bool hasReadableText(const ChatMessage &message);
 
 // "Ответить"; "Цитировать…" and "Скопировать" for a readable text;

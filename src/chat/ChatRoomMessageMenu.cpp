@@ -143,7 +143,7 @@ void ChatRoomModel::runMenuAction(const QString &title, const ChatMessage &messa
         Q_EMIT composerFocusWanted();
     } else if (title == uiText("Цитировать…")) {
         m_quoting = {{QStringLiteral("id"), message.id},
-                     {QStringLiteral("text"), message.text},
+                     {QStringLiteral("text"), chatmenu::readableText(message)},
                      {QStringLiteral("author"), rules::senderName(m_room, m_names, m_me, message.sender, false)}};
         Q_EMIT quotingChanged();
     } else if (title == uiText("Скопировать")) {
@@ -259,7 +259,7 @@ void ChatRoomModel::copyMessage(const QString &id)
     if (!message || !chatmenu::hasReadableText(*message))
         return;
     if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(message->text);
+        clipboard->setText(chatmenu::readableText(*message));
     notice("doc.on.doc", uiText("Скопировано"));
 }
 

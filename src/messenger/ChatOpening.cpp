@@ -186,11 +186,6 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
     return opened;
 }
 
-bool isChatStandInText(const QString &text)
-{
-    return text == lockedText() || text == replayText() || text == unverifiedText();
-}
-
 std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown)
 {
     if (shown.ref == QLatin1String("deleted"))
@@ -203,11 +198,12 @@ std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown)
     };
     if (!shown.sealed)
         return after(plainText()).value_or(shown.text);
-    if (shown.text == lockedText() || shown.text == replayText())
+    if (shown.text == lockedText() || shown.text == replayText() || shown.text == unverifiedText())
         return std::nullopt;
     if (shown.unverified)
         return after(unverifiedText());
-    return shown.text;
+    // Revealed, the warning stays over the text.
+    return after(unverifiedText()).value_or(shown.text);
 }
 
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,

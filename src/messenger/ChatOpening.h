@@ -36,9 +36,6 @@ ChatCrypto::Opened openChatText(const QString &text, const QString &room, const 
 // true (the user asked to see it).
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal = false);
-// A sealed message's text that the display form put in place of one it
-// could not show (not opened, a replay, an unverified sender's).
-bool isChatStandInText(const QString &text);
 // What the sender really wrote, read back from a display form: none for a
 // text that did not open, a hidden repeat or an unrevealed unverified one.
 std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown);

@@ -210,7 +210,7 @@ TEST(ChatMenuRules, RandomMessagesAndSelectionsKeepTheRules)
         if (random.chance(10))
             m.ref = "deleted";
         const QStringList got = titles(messageActions(m, "me"));
-        const bool readable = !m.text.isEmpty() && m.ref != "deleted" && !(m.sealed && isChatStandInText(m.text));
+        const bool readable = !m.text.isEmpty() && m.ref != "deleted" && !(m.sealed && standIns.contains(m.text));
         const bool other = !m.sender.isEmpty() && m.sender != "me";
         bool ok = got.first() == "Ответить" && got.last() == "Удалить";
         ok = ok && got.contains("Цитировать…") == readable && got.contains("Скопировать") == readable;

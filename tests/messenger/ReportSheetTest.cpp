@@ -114,6 +114,8 @@ TEST(ReportTarget, WrittenTextLeavesOutWhatDidNotOpen)
         {shown("⚠️ Не удалось подтвердить отправителя", true, true), std::nullopt},
         {shown("⚠️ Не удалось подтвердить отправителя\nпривет", true, true), QStringLiteral("привет")},
         {shown("⚠︎ Не зашифровано\nпривет", false), QStringLiteral("привет")},
+        // Revealed: the warning stays over the text, which alone is the sender's.
+        {shown("⚠️ Не удалось подтвердить отправителя\nпривет", true), QStringLiteral("привет")},
         {shown("", false, false, "deleted"), std::nullopt},
     };
     for (const Case &c : cases)
