@@ -174,7 +174,7 @@ def journey(s):
                         if abs(e.rect.y - header.rect.y) < 40]
             if by_keyboard:
                 # Tab walks the whole window, the pages behind the sheet too.
-                s.tab_to(pick=header_close, limit=120)
+                s.tab_to(pick=header_close, limit=240)
                 s.key("Return")
             else:
                 close = header_close(s.elements())
