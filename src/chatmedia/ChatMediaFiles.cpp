@@ -37,7 +37,7 @@ int removeOlder(const QString &folder, Keep &&doomed)
     const QFileInfoList entries =
         QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo &entry : entries) {
-        const QDateTime modified = entry.lastModified(QTimeZone::utc());
+        const QDateTime modified = entry.lastModified();
         if (doomed(entry.fileName(), modified.isValid() ? modified : QDateTime::fromSecsSinceEpoch(0))
             && QFile::remove(entry.filePath()))
             ++removed;
