@@ -93,6 +93,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
     connect(this, &AppModel::activationRefresh, this, &AppModel::refreshOnActivation);
+    // Chat attachment files: the sweep now, the purge on a change of account.
+    watchChatMedia();
     // The end of onboarding starts the services (the launch starts them for
     // a user who is already onboarded).
     connect(m_settings, &PhoneSettings::onboardedChanged, this, [this] {
