@@ -74,21 +74,27 @@ std::optional<QImage> makeThumbnail(const QString &path, double maxPixels)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(imageAllocationLimitMiB);
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty())
-        return std::nullopt;
-    // The full bitmap must fit the limit even when the reader could decode scaled.
-    if (qint64(full.width()) * full.height() * 4 > qint64(imageAllocationLimitMiB) << 20)
-        return std::nullopt;
-    const double longer = std::max(full.width(), full.height());
-    if (maxPixels >= 1 && longer > maxPixels) {
+    const auto fitted = [maxPixels](QSize size) {
+        const double longer = std::max(size.width(), size.height());
+        if (maxPixels < 1 || longer <= maxPixels)
+            return size;
         const double scale = maxPixels / longer;
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(full.width() * scale))),
-                                   std::max(1, int(std::lround(full.height() * scale)))));
+        return QSize(std::max(1, int(std::lround(size.width() * scale))),
+                     std::max(1, int(std::lround(size.height() * scale))));
+    };
+    const QSize full = reader.size();
+    if (full.isValid()) {
+        // The full bitmap must fit the limit even when the reader could decode scaled.
+        if (full.isEmpty() || qint64(full.width()) * full.height() * 4 > qint64(imageAllocationLimitMiB) << 20)
+            return std::nullopt;
+        reader.setScaledSize(fitted(full));
     }
     QImage image = reader.read();
     if (image.isNull())
         return std::nullopt;
+    // A reader that knew no size up front decodes whole, within its limit.
+    if (const QSize target = fitted(image.size()); target != image.size())
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
 

@@ -93,8 +93,6 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
     connect(this, &AppModel::activationRefresh, this, &AppModel::refreshOnActivation);
-    // Chat attachment files: the sweep now, the purge on a change of account.
-    watchChatMedia();
     // The end of onboarding starts the services (the launch starts them for
     // a user who is already onboarded).
     connect(m_settings, &PhoneSettings::onboardedChanged, this, [this] {
@@ -145,6 +143,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    // Chat attachment files: the sweep now, the purge on a change of account.
+    watchChatMedia();
     wireChat();
     wireProfile();
     wireTeam();

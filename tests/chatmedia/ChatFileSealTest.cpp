@@ -6,6 +6,7 @@
 #include "platform/crypto/Crypto.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
+#include "ChatFilesTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,19 +20,7 @@ namespace box = dunmar::ChatCrypto::fileBox;
 
 namespace {
 
-class FileSeal : public ::testing::Test
-{
-protected:
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(home.path()).filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    QString at(const QString &name) const { return QDir(home.path()).filePath(name); }
-
-    ScopedHome home;
-};
+using FileSeal = HomeFiles;
 
 // The published AES-256-GCM vector with a zero key, a zero nonce and one
 // block of zero bytes: ciphertext cea7403d…, tag d0d1c8a7….

@@ -3,6 +3,7 @@
 #include "messenger/PrefetchSlots.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
+#include "ChatFilesTestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -111,17 +112,7 @@ TEST(ImageCacheCost, BitmapBytesOrPointsTimesFour)
         EXPECT_EQ(c.cost, c.expected) << c.what;
 }
 
-class Thumbnails : public ::testing::Test
-{
-protected:
-    QString file(const QString &name, const QByteArray &bytes)
-    {
-        const QString path = QDir(home.path()).filePath(name);
-        writeFile(path, bytes);
-        return path;
-    }
-    ScopedHome home;
-};
+using Thumbnails = HomeFiles;
 
 TEST_F(Thumbnails, AreUprightAndNoLongerThanAsked)
 {
