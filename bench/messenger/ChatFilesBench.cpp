@@ -155,8 +155,10 @@ void BM_SweepTenThousandFiles(benchmark::State &state)
             const QString path = QDir(folder).filePath(i % 2 ? QStringLiteral("f%1.jpg").arg(i)
                                                               : QStringLiteral("f%1.open.jpg").arg(i));
             QFile f(path);
-            if (!f.exists() && f.open(QIODevice::WriteOnly))
+            if (!f.exists() && f.open(QIODevice::WriteOnly)) {
                 f.write("x");
+                f.close();
+            }
             if (i % 2 == 0 && f.open(QIODevice::ReadWrite))
                 f.setFileTime(old, QFileDevice::FileModificationTime);
         }
