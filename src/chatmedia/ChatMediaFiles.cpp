@@ -50,8 +50,13 @@ QFuture<int> startSweep(const QDateTime &openedCutoff, const QDateTime &digestCu
     const QDateTime now = Clock::instance().now();
     QThreadPool *pool = QThreadPool::globalInstance();
     return QtConcurrent::run(pool, [openedCutoff, digestCutoff, now] {
-        QThread::currentThread()->setPriority(QThread::LowPriority);
-        return sweepChatMediaTask(openedCutoff, digestCutoff, now);
+        // A shared worker: its priority is lowered for the sweep alone.
+        QThread *worker = QThread::currentThread();
+        const QThread::Priority before = worker->priority();
+        worker->setPriority(QThread::LowPriority);
+        const int removed = sweepChatMediaTask(openedCutoff, digestCutoff, now);
+        worker->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
+        return removed;
     });
 }
 

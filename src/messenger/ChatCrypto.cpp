@@ -1,14 +1,9 @@
 #include "messenger/ChatCrypto.h"
 
 #include "platform/Graphemes.h"
-#include "platform/Paths.h"
-#include "platform/ReplaceFile.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>

@@ -58,7 +58,7 @@ struct SealedFile {
     QString path;    // "sealed-<UUID>.bin" in the private scratch folder, 0600
     QByteArray key;  // 32 raw bytes
 };
-// Bytes done and bytes in all, called after every block.
+// Bytes done and bytes in all, called after every block on the working thread.
 using FileProgress = std::function<void(qint64 done, qint64 total)>;
 // Both stream in blocks of 1 MiB; blocking, so callers run them on a worker.
 std::optional<SealedFile> sealChatFile(const QString &path, const FileProgress &progress = {});
