@@ -187,3 +187,33 @@ TEST_F(FileSeal, DamagedSealedFilesNeverOpen)
     EXPECT_GE(opened.reached, 30);
     EXPECT_GE(refused, 50);
 }
+
+TEST(GcmStream, RefusesWhatCannotBeAWholeBox)
+{
+    using crypto::gcm::Stream;
+    EXPECT_FALSE(Stream(Stream::Direction::seal, QByteArray(31, 'k')).ok());
+    EXPECT_FALSE(Stream(Stream::Direction::seal, zeroKey, QByteArray(11, 'n')).ok());
+    EXPECT_FALSE(Stream(Stream::Direction::open, zeroKey).ok()) << "opening has no nonce of its own";
+    EXPECT_EQ(Stream(Stream::Direction::seal, zeroKey).nonce().size(), 12);
+
+    // Two halves of the known block give the known box; nothing goes after the end.
+    Stream sealing(Stream::Direction::seal, zeroKey, zeroNonce);
+    QByteArray out = sealing.nonce();
+    ASSERT_TRUE(sealing.update(QByteArray(7, '\0'), out));
+    ASSERT_TRUE(sealing.update(QByteArray(9, '\0'), out));
+    const auto tag = sealing.finish();
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(out + *tag, zeroBlockBox);
+    EXPECT_FALSE(sealing.update(QByteArray(1, '\0'), out));
+    EXPECT_FALSE(sealing.finish());
+
+    Stream opening(Stream::Direction::open, zeroKey, zeroNonce);
+    QByteArray plain;
+    ASSERT_TRUE(opening.update(zeroBlockBox.mid(12, 16), plain));
+    EXPECT_FALSE(opening.finish(zeroBlockBox.right(15))) << "a short tag";
+    Stream again(Stream::Direction::open, zeroKey, zeroNonce);
+    plain.clear();
+    ASSERT_TRUE(again.update(zeroBlockBox.mid(12, 16), plain));
+    EXPECT_TRUE(again.finish(zeroBlockBox.right(16)));
+    EXPECT_EQ(plain, QByteArray(16, '\0'));
+}
