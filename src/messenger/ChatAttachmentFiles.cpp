@@ -69,6 +69,8 @@ QCoro::Task<Result> download(cloud::Attach attach, QPointer<DunmarCloud> cloud)
     co_return opened;
 }
 
+} // namespace
+
 std::optional<QImage> makeThumbnail(const QString &path, double maxPixels)
 {
     QImageReader reader(path);
@@ -97,8 +99,6 @@ std::optional<QImage> makeThumbnail(const QString &path, double maxPixels)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
 }
-
-} // namespace
 
 std::optional<QString> chatAttachmentFileURL(const cloud::Attach &attach)
 {

@@ -46,6 +46,8 @@ QCoro::Task<std::optional<QString>> prefetch(cloud::Attach attach, DunmarCloud *
 // under key or decoded on a worker; none for a file that is no image or whose
 // decoding would pass the reader's allocation limit.
 QCoro::Task<std::optional<QImage>> loadThumbnail(QString path, QString key, double maxPixels);
+// The decoding behind it; blocking.
+std::optional<QImage> makeThumbnail(const QString &path, double maxPixels);
 // Bitmap bytes; without a bitmap, width × height × 4.
 qint64 imageCacheCost(const QImage &image);
 // A picture known only by its size in points: width × height × 4.
