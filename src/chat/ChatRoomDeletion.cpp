@@ -1,6 +1,7 @@
 #include "chat/ChatRoomModel.h"
 
 #include "chat/ChatDustBoard.h"
+#include "chatmedia/ChatMediaFiles.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Haptics.h"
 #include "kit/UiText.h"
@@ -185,6 +186,9 @@ void ChatRoomModel::vanishMessage(const QString &id, double delay, std::function
         completion();
         return;
     }
+    // A deleted message's attachment leaves no copies behind.
+    if (found->attach)
+        chatmedia::removeCachedAttachmentFiles({*found->attach});
     if (m_replyTo && m_replyTo->id == id)
         closeReplyBar();
     if (m_menu.value(QStringLiteral("id")).toString() == id)

@@ -53,7 +53,7 @@ QString DunmarCloud::cachedFilePath(const QString &key)
 
 QCoro::Task<std::optional<QString>> DunmarCloud::fetchFile(QString key)
 {
-    Paths::ensureDir(filesDir());
+    Paths::ensureDir(filesDir(), true);
     const QString path = cachedFilePath(key);
     if (path.isEmpty())
         co_return std::nullopt;

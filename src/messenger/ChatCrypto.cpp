@@ -1,14 +1,9 @@
 #include "messenger/ChatCrypto.h"
 
 #include "platform/Graphemes.h"
-#include "platform/Paths.h"
-#include "platform/ReplaceFile.h"
 #include "platform/Clock.h"
 #include "platform/crypto/Crypto.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUuid>
@@ -227,51 +222,6 @@ std::optional<Core> openChatEnvelope(const QString &text, const QString &room, c
             core.extra.insert(key, inner.value(key).toString());
     core.senderPub = senderPub;
     return core;
-}
-
-std::optional<SealedFile> sealChatFile(const QString &path)
-{
-    const QByteArray key = crypto::randomBytes(crypto::gcm::keySize);
-    if (key.size() != crypto::gcm::keySize)
-        return std::nullopt;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray plain = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return std::nullopt;
-    const auto box = crypto::gcm::seal(key, plain);
-    if (!box)
-        return std::nullopt;
-    const QString dir = Paths::scratchDir();
-    if (dir.isEmpty())
-        return std::nullopt;
-    const QString out = QDir(dir).filePath(QStringLiteral("sealed-%1.bin")
-                                               .arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));
-    if (!replaceFile(out, *box, privateFile))
-        return std::nullopt;
-    return SealedFile{out, key};
-}
-
-std::optional<QString> openChatFile(const QString &sealedPath, const QByteArray &key, const QString &name)
-{
-    const QFileInfo sealed(sealedPath);
-    const QString suffix = QFileInfo(name).suffix();
-    const QString base = sealed.suffix().isEmpty() ? sealed.fileName() : sealed.completeBaseName();
-    const QString opened = sealed.dir().filePath(base + QStringLiteral(".open.")
-                                                 + (suffix.isEmpty() ? QStringLiteral("bin") : suffix));
-    if (QFileInfo::exists(opened))
-        return opened;
-    QFile in(sealedPath);
-    if (!in.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray box = in.readAll();
-    if (in.error() != QFileDevice::NoError || key.size() != crypto::gcm::keySize)
-        return std::nullopt;
-    const auto plain = openBox(key, box);
-    if (!plain || !replaceFile(opened, *plain, privateFile))
-        return std::nullopt;
-    return opened;
 }
 
 } // namespace dunmar::ChatCrypto

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // End-to-end sealing of chat texts and attachment files. An envelope is
@@ -54,12 +55,16 @@ QMap<QString, QString> chatMessageExtras(const std::optional<cloud::ChatReply> &
 QMap<QString, QString> filterChatExtras(const QMap<QString, QString> &extras);
 
 struct SealedFile {
-    QString path;    // "sealed-<UUID>.bin" in the temporary folder
+    QString path;    // "sealed-<UUID>.bin" in the private scratch folder, 0600
     QByteArray key;  // 32 raw bytes
 };
-std::optional<SealedFile> sealChatFile(const QString &path);
-// x.bin with name "a.jpg" opens into x.open.jpg beside it; an existing
-// opened file is returned as it is.
-std::optional<QString> openChatFile(const QString &sealedPath, const QByteArray &key, const QString &name);
+// Bytes done and bytes in all, called after every block on the working thread.
+using FileProgress = std::function<void(qint64 done, qint64 total)>;
+// Both stream in blocks of 1 MiB; blocking, so callers run them on a worker.
+std::optional<SealedFile> sealChatFile(const QString &path, const FileProgress &progress = {});
+// x.bin with name "a.jpg" opens into x.open.jpg beside it (chatfiles'
+// naming rule); an existing opened file is returned as it is.
+std::optional<QString> openChatFile(const QString &sealedPath, const QByteArray &key, const QString &name,
+                                    const FileProgress &progress = {});
 
 } // namespace dunmar::ChatCrypto

@@ -143,6 +143,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);
     BlockList::shared()->setCloud(m_cloud);
+    // Chat attachment files: the sweep now, the purge on a change of account.
+    watchChatMedia();
     wireChat();
     wireProfile();
     wireTeam();

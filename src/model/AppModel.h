@@ -527,6 +527,8 @@ public:
     // Imports the first file handed over in the group folder's "Inbox" as a
     // call; it is deleted only once its sound is in the meetings folder.
     void importInbox();
+    // Chat attachment files (AppModelChatMedia.cpp).
+    void watchChatMedia();
 private:
     sync::SyncEngine *m_sync = nullptr; // child
     // Joins the stores to the sync engine (its collections in the engine's order).

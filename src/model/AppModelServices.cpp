@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 
 #include "kit/UiText.h"
+#include "chatmedia/ChatMediaFiles.h"
 #include "cloud/DunmarCloud.h"
 #include "llm/Training.h"
 #include "meetings/MeetingNotices.h"
@@ -141,6 +142,8 @@ void AppModel::sceneBecameActive(bool fromBackground)
     const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
     suite->setValue(kEntries, entries);
     importInbox();
+    // Old opened copies and scratch media go on every activation.
+    chatmedia::sweepChatMediaFiles();
     // Only the first start runs the channel's loop; later ones hand it the client.
     Realtime::shared()->start(m_cloud);
     // From the third entry, until answered, the training question comes up

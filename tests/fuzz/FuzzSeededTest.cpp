@@ -107,5 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzSeeded,
                       Target{"json_list", fuzz::jsonList, Shape::Json, 1103, 1500, 20},
                       Target{"board_merge", fuzz::boardMerge, Shape::Json, 1104, 3000, 20},
                       Target{"vcard", fuzz::vcard, Shape::Bytes, 1105, 3000, 30},
-                      Target{"meeting_file", fuzz::meetingFile, Shape::Json, 1106, 3000, 10}),
+                      Target{"meeting_file", fuzz::meetingFile, Shape::Json, 1106, 3000, 10},
+                      Target{"chat_image", fuzz::chatImage, Shape::Bytes, 1107, 1500, 10},
+                      Target{"chat_sealed_file", fuzz::chatSealedFile, Shape::Bytes, 1108, 300, 100}),
     [](const ::testing::TestParamInfo<Target> &info) { return std::string(info.param.name); });

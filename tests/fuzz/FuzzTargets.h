@@ -15,6 +15,8 @@ int jsonList(const std::uint8_t *data, std::size_t size);
 int boardMerge(const std::uint8_t *data, std::size_t size);
 int vcard(const std::uint8_t *data, std::size_t size);
 int meetingFile(const std::uint8_t *data, std::size_t size);
+int chatImage(const std::uint8_t *data, std::size_t size);
+int chatSealedFile(const std::uint8_t *data, std::size_t size);
 
 [[noreturn]] void checkFailed(const char *what, const char *file, int line);
 

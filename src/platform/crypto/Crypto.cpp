@@ -267,6 +267,87 @@ std::optional<QByteArray> open(QByteArrayView key, QByteArrayView box, QByteArra
     return out;
 }
 
+struct Stream::Impl {
+    Direction direction;
+    CipherCtx ctx;
+    QByteArray nonce;
+    bool ok = false;
+    bool done = false;
+};
+
+Stream::Stream(Direction direction, QByteArrayView key, QByteArrayView nonce)
+    : d(std::make_unique<Impl>())
+{
+    d->direction = direction;
+    const bool sealing = direction == Direction::seal;
+    d->nonce = nonce.isEmpty() && sealing ? randomBytes(nonceSize) : nonce.toByteArray();
+    if (key.size() != keySize || d->nonce.size() != nonceSize)
+        return;
+    d->ctx.reset(EVP_CIPHER_CTX_new());
+    if (!d->ctx)
+        return;
+    const auto init = sealing ? EVP_EncryptInit_ex : EVP_DecryptInit_ex;
+    d->ok = init(d->ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(d->ctx.get(), EVP_CTRL_GCM_SET_IVLEN, nonceSize, nullptr) == 1
+        && init(d->ctx.get(), nullptr, nullptr, bytes(key), bytes(d->nonce)) == 1;
+}
+
+Stream::~Stream() = default;
+
+bool Stream::ok() const
+{
+    return d->ok && !d->done;
+}
+
+QByteArray Stream::nonce() const
+{
+    return d->nonce;
+}
+
+bool Stream::update(QByteArrayView in, QByteArray &out)
+{
+    if (!ok() || in.size() > std::numeric_limits<int>::max())
+        return false;
+    if (in.isEmpty())
+        return true;
+    const qsizetype at = out.size();
+    out.resize(at + in.size());
+    int len = 0;
+    auto *to = reinterpret_cast<unsigned char *>(out.data()) + at;
+    const int rc = d->direction == Direction::seal
+        ? EVP_EncryptUpdate(d->ctx.get(), to, &len, bytes(in), int(in.size()))
+        : EVP_DecryptUpdate(d->ctx.get(), to, &len, bytes(in), int(in.size()));
+    if (rc != 1 || len != in.size()) {
+        out.resize(at);
+        d->ok = false;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> Stream::finish(QByteArrayView tag)
+{
+    if (!ok())
+        return std::nullopt;
+    d->done = true;
+    unsigned char tail[16];
+    int len = 0;
+    if (d->direction == Direction::seal) {
+        QByteArray out(tagSize, '\0');
+        if (EVP_EncryptFinal_ex(d->ctx.get(), tail, &len) != 1
+            || EVP_CIPHER_CTX_ctrl(d->ctx.get(), EVP_CTRL_GCM_GET_TAG, tagSize, out.data()) != 1)
+            return std::nullopt;
+        return out;
+    }
+    if (tag.size() != tagSize)
+        return std::nullopt;
+    QByteArray expected = tag.toByteArray();
+    if (EVP_CIPHER_CTX_ctrl(d->ctx.get(), EVP_CTRL_GCM_SET_TAG, tagSize, expected.data()) != 1
+        || EVP_DecryptFinal_ex(d->ctx.get(), tail, &len) != 1)
+        return std::nullopt;
+    return expected;
+}
+
 } // namespace gcm
 
 } // namespace dunmar::crypto

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <memory>
 #include <optional>
 
 // The program's one door to cryptography: thin calls over OpenSSL's libcrypto.
@@ -48,6 +49,32 @@ inline constexpr int tagSize = 16;
 std::optional<QByteArray> seal(QByteArrayView key, QByteArrayView plain, QByteArrayView nonce = {},
                                QByteArrayView associatedData = {});
 std::optional<QByteArray> open(QByteArrayView key, QByteArrayView box, QByteArrayView associatedData = {});
+
+// The same layout a block at a time, for data too large to hold at once.
+// Sealing: write nonce(), then update() of every block, then finish()'s tag.
+// Opening: update() of the ciphertext, then finish(tag); nothing it gave is
+// to be trusted before finish() answered true.
+class Stream
+{
+public:
+    enum class Direction { seal, open };
+    // An empty nonce when sealing means a fresh random one.
+    Stream(Direction direction, QByteArrayView key, QByteArrayView nonce = {});
+    ~Stream();
+    Stream(const Stream &) = delete;
+    Stream &operator=(const Stream &) = delete;
+
+    bool ok() const;
+    QByteArray nonce() const;
+    // Appends the transformed bytes of in to out.
+    bool update(QByteArrayView in, QByteArray &out);
+    // Sealing: the tag, or none. Opening: give the tag; none when it fails.
+    std::optional<QByteArray> finish(QByteArrayView tag = {});
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 } // namespace gcm
 
 } // namespace dunmar::crypto

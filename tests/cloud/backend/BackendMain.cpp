@@ -20,7 +20,9 @@
 // --faults names a JSON file read again whenever it changes, so a journey
 // can break an operation and mend it while the back end runs:
 // {"chatReact": <status>} (200: a reply without its map), {"fail": [operations]}
-// (each answers 503), {"inviteUrl": link} (the link "chatInvite" hands out);
+// (each answers 503; "fileUpload" and "fileGet" among them), {"inviteUrl": link}
+// (the link "chatInvite" hands out), {"download": "cut" | "wrongSize" | "overCap",
+// "downloadBytes": n} (every storage download breaks so, TestBackend::downloadFault);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
@@ -66,6 +68,10 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
     backend.failingOps.clear();
     for (const QJsonValue &op : faults.value(QLatin1String("fail")).toArray())
         backend.failingOps.insert(op.toString());
+    // Storage downloads: "download" names the break, "downloadBytes" the padding of "overCap".
+    backend.downloadFault = faults.value(QLatin1String("download")).toString();
+    const QJsonValue bytes = faults.value(QLatin1String("downloadBytes"));
+    backend.overCapBytes = bytes.isDouble() ? qint64(bytes.toDouble()) : dunmar::test::TestBackend::defaultOverCapBytes;
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // What it took, beside the file, so the journey knows when it holds; written

@@ -214,6 +214,8 @@ void installBoardOperations(TestBackend &backend)
 
     // Board files: only a member of the target board uploads or fetches them.
     backend.handle(u"fileUpload"_s, A::Account, [b](const BackendCall &c) {
+        if (b->chatFault(c.op))
+            return b->chatFaultReply();
         const QString scope = c.body.value("scope"_L1).toString(), target = c.body.value("target"_L1).toString(),
                       name = c.body.value("name"_L1).toString();
         if (scope.isEmpty() || name.isEmpty())
@@ -225,6 +227,8 @@ void installBoardOperations(TestBackend &backend)
                                  {"put", b->storageUrl(u"put/"_s + QString::fromLatin1(key.toUtf8().toHex()))}});
     });
     backend.handle(u"fileGet"_s, A::Account, [b](const BackendCall &c) {
+        if (b->chatFault(c.op))
+            return b->chatFaultReply();
         const QString key = c.body.value("key"_L1).toString();
         const QStringList parts = key.split(u'/');
         if (parts.size() > 1 && parts[0] == "board"_L1 && !membersOf(b->boards.value(parts[1])).contains(c.account))

@@ -271,6 +271,32 @@ BackendReply TestBackend::verifyAndDispatch(const QHttpServerRequest &request, R
     return handler->second.second(call);
 }
 
+void TestBackend::brokenDownload(QHttpServerResponder &responder, const QByteArray &body)
+{
+    const auto announce = [&](qint64 length) {
+        responder.writeStatusLine(Status::Ok);
+        responder.writeHeader("Content-Type", "application/octet-stream");
+        responder.writeHeader("Content-Length", QByteArray::number(length));
+    };
+    if (downloadFault == QLatin1String("cut")) {
+        announce(body.size());
+        responder.writeBody(body.left(body.size() / 2));
+        responder.socket()->disconnectFromHost();
+    } else if (downloadFault == QLatin1String("wrongSize")) {
+        const QByteArray shorter = body.chopped(body.isEmpty() ? 0 : 1);
+        announce(shorter.size());
+        responder.writeBody(shorter);
+    } else {
+        announce(overCapBytes);
+        const QByteArray block(1 << 20, 'x');
+        for (qint64 sent = 0; sent < overCapBytes && responder.socket()->state() == QAbstractSocket::ConnectedState;) {
+            const qint64 n = std::min<qint64>(block.size(), overCapBytes - sent);
+            responder.writeBody(block.constData(), n);
+            sent += n;
+        }
+    }
+}
+
 void TestBackend::storage(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 {
     ReceivedRequest seen;
@@ -291,6 +317,12 @@ void TestBackend::storage(const QHttpServerRequest &request, QHttpServerResponde
         if (files.contains(key)) {
             status = storageStatus;
             body = files.value(key);
+        }
+        if (status == 200 && !downloadFault.isEmpty()) {
+            seen.status = status;
+            storageRequests.append(seen);
+            brokenDownload(responder, body);
+            return;
         }
     }
     seen.status = status;

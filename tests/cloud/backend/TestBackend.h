@@ -115,6 +115,12 @@ public:
 
     // Storage: keys to bytes.
     QMap<QString, QByteArray> files;
+    // Storage downloads break while set: "cut" (half the body of the length
+    // announced, then the connection drops), "wrongSize" (the body one byte
+    // short, announced as such), "overCap" (overCapBytes bytes of padding).
+    QString downloadFault;
+    static constexpr qint64 defaultOverCapBytes = (512ll << 20) + 1;
+    qint64 overCapBytes = defaultOverCapBytes;
     QString storageUrl(const QString &path) const;
 
     // Freeform state the operations keep (shared tasks, teams, chat, support).
@@ -181,6 +187,7 @@ private:
     void record(const ReceivedRequest &seen);
     void envelope(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void storage(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void brokenDownload(QHttpServerResponder &responder, const QByteArray &body);
     BackendReply verifyAndDispatch(const QHttpServerRequest &request, ReceivedRequest &seen);
     void installOperations();
     void installAccountOperations();
