@@ -23,14 +23,18 @@ QCoro::Task<std::optional<QString>> fetchRoomAttachment(cloud::Attach attach, Du
     const auto stored = co_await cloud->fetchFile(attach.key);
     if (!stored || !attach.secret)
         co_return stored;
-    co_return co_await QtConcurrent::run([path = *stored, key = *attach.secret, name = attach.name] {
-        return ChatCrypto::openChatFile(path, key, name);
-    });
+    QFuture<std::optional<QString>> opening =
+        QtConcurrent::run([path = *stored, key = *attach.secret, name = attach.name] {
+            return ChatCrypto::openChatFile(path, key, name);
+        });
+    co_return co_await opening;
 #endif
 }
 
 chatmedia::ChatAttachmentServices ChatRoomServices::attachmentServices() const
 {
+    if (attachmentSend)
+        return *attachmentSend;
     chatmedia::ChatAttachmentServices s = chatmedia::ChatAttachmentServices::core();
     s.sealDecision = [services = *this](QString room, QStringList readers, DunmarCloud *cloud, bool mustSeal) {
         return services.sealDecision(std::move(room), std::move(readers), cloud, mustSeal);
@@ -41,11 +45,6 @@ chatmedia::ChatAttachmentServices ChatRoomServices::attachmentServices() const
         s.decryptMessage = [open = decryptMessage](const cloud::ChatMessage &m, const QString &room,
                                                    const QString &me) { return open(m, room, me, false); };
     return s;
-}
-
-void ChatRoomModel::setAttachmentServices(std::optional<chatmedia::ChatAttachmentServices> services)
-{
-    m_attachmentServices = std::move(services);
 }
 
 QCoro::Task<bool> ChatRoomModel::askPlainFirst(QString room, QStringList readers, QPointer<DunmarCloud> cloud,
@@ -74,7 +73,7 @@ QCoro::Task<std::optional<cloud::ChatMessage>> ChatRoomModel::sendAttachment(cha
     target.me = m_me;
     target.reply = std::move(reply);
     QPointer<DunmarCloud> cloud = m_cloud;
-    const auto services = m_attachmentServices ? *m_attachmentServices : m_services.attachmentServices();
+    const auto services = m_services.attachmentServices();
 
     if (co_await askPlainFirst(target.room, target.readers, cloud, std::move(again)))
         co_return std::nullopt;

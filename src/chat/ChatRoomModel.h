@@ -315,8 +315,6 @@ public:
     QCoro::Task<std::optional<cloud::ChatMessage>> sendAttachment(chatmedia::ChatAttachmentFile file,
                                                                   std::optional<cloud::ChatReply> reply,
                                                                   std::function<void()> again);
-    // What the send asks of the chat core; the room's services and core() unless set.
-    void setAttachmentServices(std::optional<chatmedia::ChatAttachmentServices> services);
 
 Q_SIGNALS:
     void roomChanged();
@@ -424,7 +422,6 @@ private:
     // The plain question, when the room asks it before a send: true when it came up.
     QCoro::Task<bool> askPlainFirst(QString room, QStringList readers, QPointer<DunmarCloud> cloud,
                                     std::function<void()> again);
-    std::optional<chatmedia::ChatAttachmentServices> m_attachmentServices;
 
     QStringList m_keyAlert;
     bool m_keyCodesShown = false;

@@ -53,9 +53,10 @@ struct ChatRoomServices {
     std::function<std::optional<QDateTime>(const QString &account)> awayUntil; // the peer's break
 
     // Attachments: the local file of one (downloaded once, opened when sealed),
-    // and what their send asks, with the decision, the room mark and the
-    // opening taken from the calls above.
+    // and what their send asks: attachmentSend when set, else the core's with
+    // the decision, the room mark and the opening taken from the calls above.
     std::function<QCoro::Task<std::optional<QString>>(cloud::Attach attach, DunmarCloud *cloud)> fetchAttachment;
+    std::optional<chatmedia::ChatAttachmentServices> attachmentSend;
     chatmedia::ChatAttachmentServices attachmentServices() const;
 
     // The keys of the room's readers and what they allow for its content.

@@ -110,10 +110,12 @@ ChatAttachmentServices ChatAttachmentServices::core()
         return decryptChatMessage(m, room, me, false);
     };
     s.sealFile = [](QString path) -> QCoro::Task<std::optional<ChatCrypto::SealedFile>> {
-        co_return co_await QtConcurrent::run([path] { return ChatCrypto::sealChatFile(path); });
+        QFuture<std::optional<ChatCrypto::SealedFile>> sealing =
+            QtConcurrent::run([path] { return ChatCrypto::sealChatFile(path); });
+        co_return co_await sealing;
     };
     s.keepCopy = [](QString source, cloud::Attach attach) -> QCoro::Task<> {
-        co_await QtConcurrent::run([source, attach] {
+        QFuture<void> copying = QtConcurrent::run([source, attach] {
             if (attach.secret) {
 #ifdef DUNMAR_CHAT_MEDIA_FILES
                 storeOpenedCopy(source, attach.key, attach.name);
@@ -123,10 +125,13 @@ ChatAttachmentServices ChatAttachmentServices::core()
             Paths::ensureDir(DunmarCloud::filesDir(), true);
             copyFile(source, DunmarCloud::cachedFilePath(attach.key));
         });
+        co_await copying;
     };
     return s;
 }
 
+// Arguments of the awaited calls are named values: temporaries in a
+// co_await expression are not safe with this compiler.
 QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachmentFile file, ChatAttachmentTarget target,
                                                                   QPointer<DunmarCloud> cloud, ChatNotice notice,
                                                                   ChatAttachmentServices services)
@@ -145,13 +150,14 @@ QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachment
         co_return std::nullopt;
     }
 
+    const QString scope = QStringLiteral("chat");
     std::optional<cloud::ChatMessage> sent;
     if (decision.kind == ChatSealDecision::Kind::SealWith) {
         if (target.me.isEmpty()) {
             notice(chatSealNoticeIcon, uiText(chatSealFailedRefusal));
             co_return std::nullopt;
         }
-        const auto sealedFile = co_await services.sealFile(file.path);
+        const std::optional<ChatCrypto::SealedFile> sealedFile = co_await services.sealFile(file.path);
         if (!sealedFile) {
             notice(chatSealNoticeIcon, uiText(chatSealFailedRefusal));
             co_return std::nullopt;
@@ -165,10 +171,11 @@ QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachment
             removeSealedCopy(sealedFile->path);
             co_return std::nullopt;
         }
+        const QString uploadName = QStringLiteral("e2e.bin");
+        const QString uploadType = QStringLiteral("application/octet-stream");
         std::optional<QString> key;
         if (cloud)
-            key = co_await cloud->uploadFile(sealedFile->path, QStringLiteral("chat"), room, QStringLiteral("e2e.bin"),
-                                             QStringLiteral("application/octet-stream"));
+            key = co_await cloud->uploadFile(sealedFile->path, scope, room, uploadName, uploadType);
         removeSealedCopy(sealedFile->path);
         if (!key) {
             uploadFailed(cloud, notice);
@@ -177,21 +184,26 @@ QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachment
         cloud::Attach opened = travellingRecord(file, *key, size, false);
         opened.secret = sealedFile->key;
         co_await services.keepCopy(file.path, opened);
+        const std::optional<cloud::Attach> record = travellingRecord(file, *key, size, true);
+        const std::optional<QString> noRef;
         if (cloud)
-            sent = co_await cloud->chatSend(room, *envelope, std::nullopt, travellingRecord(file, *key, size, true));
+            sent = co_await cloud->chatSend(room, *envelope, noRef, record);
     } else {
         const QString contentType = contentTypeForName(info.fileName());
         std::optional<QString> key;
         if (cloud)
-            key = co_await cloud->uploadFile(file.path, QStringLiteral("chat"), room, file.name, contentType);
+            key = co_await cloud->uploadFile(file.path, scope, room, file.name, contentType);
         if (!key) {
             uploadFailed(cloud, notice);
             co_return std::nullopt;
         }
         const cloud::Attach attach = travellingRecord(file, *key, size, false);
         co_await services.keepCopy(file.path, attach);
+        const std::optional<cloud::Attach> record = attach;
+        const std::optional<QString> ref = plainRef(target);
+        const QString noText;
         if (cloud)
-            sent = co_await cloud->chatSend(room, QString(), plainRef(target), attach);
+            sent = co_await cloud->chatSend(room, noText, ref, record);
     }
     if (!sent)
         co_return std::nullopt;
