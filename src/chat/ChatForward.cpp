@@ -19,6 +19,9 @@ QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatAttachment(ChatForward
                                                                      QPointer<DunmarCloud> cloud, ChatNotice notice)
 {
     const cloud::Attach attach = *forward.message.attach;
+    // A sealed file whose key did not open has nothing to pass on.
+    if (forward.message.sealed && !attach.secret)
+        co_return std::nullopt;
     const bool mustSeal = (services.roomSealed && services.roomSealed(forward.sourceRoom)) || attach.secret.has_value();
     std::optional<QString> path;
     if (services.fetchAttachment)
