@@ -765,10 +765,11 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
     };
 
     // Asks first in a room that never carried a sealed message.
-    const bool asked = co_await askPlainFirst(room, readers, cloud, [self] {
+    std::function<void()> again = [self] {
         if (self)
             self->sendDraft();
-    });
+    };
+    const bool asked = co_await askPlainFirst(room, readers, cloud, std::move(again));
     if (!self)
         co_return;
     if (asked) {
