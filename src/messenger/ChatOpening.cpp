@@ -246,7 +246,10 @@ cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const Q
         }
         applyChatExtras(opened.extra, out);
         if (out.attach) {
-            out.attach->secret = opened.fileKey;
+            // Only a key that can open a file counts; any other "f" leaves the file locked.
+            out.attach->secret.reset();
+            if (opened.fileKey && opened.fileKey->size() == crypto::gcm::keySize)
+                out.attach->secret = opened.fileKey;
             if (opened.name)
                 out.attach->name = *opened.name;
         }

@@ -2,6 +2,8 @@
 
 #include "chat/ChatForward.h"
 #include "chat/ChatRoomServices.h"
+#include "chat/ChatSearch.h"
+#include "support/RandomInput.h"
 
 namespace dunmar::test {
 namespace {
@@ -178,6 +180,86 @@ TEST_F(ChatAttachmentForwardTest, AFileThatCannotBeFetchedOrOpenedIsNotForwarded
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(backend.storageRequests.size(), requests);
     EXPECT_TRUE(backend.roomMessages.value("plain").isEmpty());
+}
+
+// Attachment records and envelopes from a peer, damaged at random: the file
+// key counts only when it can open a file, the envelope's name is only shown,
+// and a forward fetches only what it can open.
+TEST_F(ChatAttachmentForwardTest, HostileRecordsAndFileKeysNeverReachAFileTheyCannotOpen)
+{
+    const QJsonObject valid{{"kind", "photo"}, {"key", "chat/dm/abc/e2e.bin"}, {"name", "🔒"},
+                            {"size", 1000}, {"width", 40}, {"height", 30}};
+    const QMap<QString, QString> keys{{a->account(), a->pub()}, {b->account(), b->pub()}};
+    const int keyLengths[] = {0, 1, 16, 31, 32, 32, 33, 64};
+    Mutator mutator(4545);
+    ReachCount reach;
+    int checked = 0, usableKeys = 0, fetches = 0;
+    auto services = roomServicesOf(*a);
+    services.fetchAttachment = [&fetches](cloud::Attach, DunmarCloud *) -> QCoro::Task<std::optional<QString>> {
+        ++fetches;
+        co_return std::nullopt;
+    };
+    cloud::ChatRoom dest;
+    dest.id = "dm2";
+    for (int round = 0; round < 300; ++round) {
+        const QJsonValue record = mutator.chance(70) ? mutator.mutate(valid) : QJsonValue(valid);
+        const auto attach = cloud::Attach::fromJson(record);
+        std::optional<QByteArray> fileKey;
+        if (mutator.chance(85)) {
+            fileKey = QByteArray(keyLengths[mutator.below(8)], Qt::Uninitialized);
+            for (auto &byte : *fileKey)
+                byte = char(mutator.below(256));
+        }
+        std::optional<QString> name;
+        if (mutator.chance(85))
+            name = mutator.chance(50) ? mutator.hostileString() : mutator.randomString() + ".jpg";
+        b->speak();
+        const auto envelope = ChatCrypto::sealChatMessage(QString(), fileKey, name, {}, "dm", b->account(), keys,
+                                                          *b->vault.chatIdentity());
+        ASSERT_TRUE(envelope);
+        cloud::ChatMessage m;
+        m.id = QStringLiteral("m%1").arg(round);
+        m.sender = b->account();
+        m.at = Clock::instance().now();
+        m.text = *envelope;
+        m.attach = attach;
+        a->speak();
+        const cloud::ChatMessage shown = decryptChatMessage(m, "dm", a->account());
+        reach.count(attach.has_value());
+        if (!attach)
+            continue;
+        ASSERT_TRUE(shown.attach);
+        EXPECT_TRUE(shown.sealed) << round;
+        const bool usable = fileKey && fileKey->size() == 32;
+        usableKeys += usable;
+        EXPECT_EQ(shown.attach->secret.has_value(), usable) << round << " key of " << (fileKey ? fileKey->size() : -1);
+        if (usable)
+            EXPECT_EQ(*shown.attach->secret, *fileKey);
+        // (Qt's JSON reader drops a byte-order mark at the head of a string.)
+        QString expectedName = name.value_or(attach->name);
+        if (name && expectedName.startsWith(QChar(0xFEFF)))
+            expectedName.remove(0, 1);
+        EXPECT_EQ(shown.attach->name, expectedName) << round;
+        EXPECT_EQ(shown.attach->key, attach->key) << "the key stays the back end's";
+        const QString &kind = shown.attach->kind;
+        if (kind != "voice" && kind != "photo" && kind != "video")
+            EXPECT_EQ(chatMessagePreviewText(shown), "📎 " + shown.attach->name);
+
+        notices.clear();
+        const int before = fetches;
+        const auto copy = settle(forwardChatMessage({shown, "Борис", "dm", dest, {a->account(), b->account()},
+                                                     a->account()},
+                                                    services, a->cloud.get(), notice));
+        EXPECT_FALSE(copy);
+        EXPECT_EQ(fetches - before, usable ? 1 : 0) << round;
+        EXPECT_EQ(notices.size(), usable ? 1 : 0) << round;
+        ++checked;
+    }
+    EXPECT_EQ(checked, reach.reached);
+    EXPECT_TRUE(reach.atLeast(60)) << reach.reached << " of " << reach.tried;
+    EXPECT_GT(usableKeys, 20);
+    EXPECT_LT(usableKeys, checked - 20);
+    EXPECT_TRUE(backend.storageRequests.isEmpty());
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "ChatAttachmentSendSupport.h"
 
+#include "chat/ChatListRules.h"
+#include "chat/ChatSearch.h"
+
 namespace dunmar::test {
 namespace {
 
@@ -75,6 +78,21 @@ TEST_F(ChatAttachmentSendFixture, ASealedSendStoresForeignBytesNamedE2eBinThatOp
     EXPECT_EQ(*seen->attach->secret, *sent->attach->secret);
     EXPECT_EQ(seen->attach->name, "Фото.jpg");
     EXPECT_EQ(openStored(key, *seen->attach->secret, seen->attach->name), bytes);
+
+    // What the room and the chat list say of it.
+    EXPECT_EQ(chatMessagePreviewText(*seen), "📷 Фото");
+    int listed = 0;
+    for (ChatPerson *who : {b.get(), a.get()}) {
+        const auto rooms = settle(who->cloud->chatRooms());
+        ASSERT_TRUE(rooms);
+        who->speak();
+        for (const auto &r : rooms->rooms)
+            if (r.id == "dm") {
+                ++listed;
+                EXPECT_EQ(roomPreviewLine(r, who->account()), who == a.get() ? "Вы: Вложение" : "Вложение");
+            }
+    }
+    EXPECT_EQ(listed, 2);
 }
 
 TEST_F(ChatAttachmentSendFixture, APlainSendKeepsNameAndTypeAndMarksReplyOrForward)
