@@ -136,6 +136,8 @@ QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachment
                                                                   QPointer<DunmarCloud> cloud, ChatNotice notice,
                                                                   ChatAttachmentServices services)
 {
+    if (!notice)
+        notice = [](const QString &, const QString &) {};
     const QString room = target.room;
     const ChatSealDecision decision =
         co_await services.sealDecision(room, target.readers, cloud.data(), target.mustSeal);
@@ -208,6 +210,14 @@ QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachment
     if (!sent)
         co_return std::nullopt;
     co_return services.decryptMessage(*sent, room, target.me);
+}
+
+QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachmentFile file, ChatAttachmentTarget target,
+                                                                  QPointer<DunmarCloud> cloud, ChatNotice notice)
+{
+    ChatAttachmentServices services = ChatAttachmentServices::core();
+    co_return co_await sendChatAttachment(std::move(file), std::move(target), cloud, std::move(notice),
+                                          std::move(services));
 }
 
 } // namespace dunmar::chatmedia

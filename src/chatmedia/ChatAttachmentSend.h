@@ -86,7 +86,9 @@ struct ChatAttachmentServices {
 // except when the back end lost the message after the upload).
 QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachmentFile file, ChatAttachmentTarget target,
                                                                   QPointer<DunmarCloud> cloud, ChatNotice notice,
-                                                                  ChatAttachmentServices services
-                                                                  = ChatAttachmentServices::core());
+                                                                  ChatAttachmentServices services);
+// The same with the core's services.
+QCoro::Task<std::optional<cloud::ChatMessage>> sendChatAttachment(ChatAttachmentFile file, ChatAttachmentTarget target,
+                                                                  QPointer<DunmarCloud> cloud, ChatNotice notice);
 
 } // namespace dunmar::chatmedia

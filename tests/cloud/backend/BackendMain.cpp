@@ -66,6 +66,10 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
     backend.failingOps.clear();
     for (const QJsonValue &op : faults.value(QLatin1String("fail")).toArray())
         backend.failingOps.insert(op.toString());
+    // A hostile key service: "pinnedMissing" answers that the other members have no key.
+    const QString hostile = faults.value(QLatin1String("chatHostile")).toString();
+    backend.chatHostile = hostile == QLatin1String("pinnedMissing") ? dunmar::test::TestBackend::ChatHostile::PinnedMissing
+                                                                     : dunmar::test::TestBackend::ChatHostile::None;
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // What it took, beside the file, so the journey knows when it holds; written
