@@ -45,6 +45,18 @@ protected:
         return s;
     }
 
+    // The same, telling where the sealed copy was made.
+    static chatmedia::ChatAttachmentServices noteSealedCopy(chatmedia::ChatAttachmentServices s, QString &path)
+    {
+        s.sealFile = [inner = s.sealFile, &path](QString source) -> QCoro::Task<std::optional<ChatCrypto::SealedFile>> {
+            auto sealed = co_await inner(source);
+            if (sealed)
+                path = sealed->path;
+            co_return sealed;
+        };
+        return s;
+    }
+
     chatmedia::ChatAttachmentTarget target(const QString &roomId)
     {
         chatmedia::ChatAttachmentTarget t;

@@ -29,13 +29,7 @@ TEST_F(ChatAttachmentSendFixture, ASealedSendStoresForeignBytesNamedE2eBinThatOp
     const QByteArray bytes = pattern(3 * 1024 * 1024 + 17);
     const QString source = writeSource("IMG_0001.jpg", bytes);
     QString sealedCopy;
-    auto services = servicesOf(*a);
-    services.sealFile = [inner = services.sealFile, &sealedCopy](QString path) -> QCoro::Task<std::optional<ChatCrypto::SealedFile>> {
-        auto sealed = co_await inner(path);
-        if (sealed)
-            sealedCopy = sealed->path;
-        co_return sealed;
-    };
+    auto services = noteSealedCopy(servicesOf(*a), sealedCopy);
 
     const auto sent = send(*a, {source, "photo", "Фото.jpg", 0, 4000, 3000}, target("dm"), services);
     ASSERT_TRUE(sent);
@@ -220,13 +214,7 @@ TEST_F(ChatAttachmentSendFixture, AFailedUploadIsAFailureAndALostMessageKeepsThe
     const QByteArray bytes = pattern(70'000);
     const QString source = writeSource("Фото.jpg", bytes);
     QString sealedCopy;
-    auto services = servicesOf(*a);
-    services.sealFile = [inner = services.sealFile, &sealedCopy](QString path) -> QCoro::Task<std::optional<ChatCrypto::SealedFile>> {
-        auto sealed = co_await inner(path);
-        if (sealed)
-            sealedCopy = sealed->path;
-        co_return sealed;
-    };
+    auto services = noteSealedCopy(servicesOf(*a), sealedCopy);
 
     // Plain while b has no key; the upload goes, the message does not (a
     // leaves the room between the decision and the send): no notice, no
