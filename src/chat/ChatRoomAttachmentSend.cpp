@@ -6,6 +6,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 
+// The file cache's fetch (one download per key) when it is in the tree;
+// until then a download and the opener stand in.
 #if __has_include("messenger/ChatAttachmentFiles.h")
 #include "messenger/ChatAttachmentFiles.h"
 #define DUNMAR_CHAT_ATTACHMENT_FILES 1

@@ -15,6 +15,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcorofuture.h>
 
+// The sender's opened copy of a sealed file comes with the file cache; until
+// it is in the tree the bubble downloads its own file once.
 #if __has_include("chatmedia/ChatMediaFiles.h")
 #include "chatmedia/ChatMediaFiles.h"
 #define DUNMAR_CHAT_MEDIA_FILES 1
