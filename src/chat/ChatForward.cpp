@@ -5,6 +5,7 @@
 #include "cloud/DunmarCloud.h"
 #include "kit/UiText.h"
 #include "messenger/ChatCrypto.h"
+#include "messenger/ChatOpening.h"
 #include "platform/Clock.h"
 #include "platform/Graphemes.h"
 
@@ -30,7 +31,8 @@ QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatAttachment(ChatForward
         notice(QStringLiteral("exclamationmark.triangle"), uiText(chatForwardFetchNotice));
         co_return std::nullopt;
     }
-    chatmedia::ChatAttachmentFile file{*path, attach.kind, attach.name, attach.duration, attach.width, attach.height};
+    chatmedia::ChatAttachmentFile file{*path, attach.kind, chatAttachmentName(forward.message), attach.duration,
+                                       attach.width, attach.height};
     chatmedia::ChatAttachmentTarget target;
     target.room = forward.room.id;
     target.readers = forward.readers;

@@ -158,6 +158,40 @@ TEST_F(ChatAttachmentForwardTest, SealedContentNeverGoesPlainEvenWithConsent)
     EXPECT_EQ(backend.files.value(newKey), bytes);
 }
 
+TEST_F(ChatAttachmentForwardTest, APlainFileFromASealedRoomGoesOnSealedUnderItsOwnName)
+{
+    publish(*a, "dm");
+    publish(*b, "dm");
+    const QByteArray bytes = pattern(20'000);
+    const QString source = writeSource("Смета.pdf", bytes);
+    // b's sealed hello marks the room; then a plain file arrives there.
+    b->speak();
+    const auto keys = keysFor(*b, "dm", {a->account(), b->account()});
+    ASSERT_EQ(keys.kind, ChatRoomKeys::Kind::Keys);
+    const auto hello = ChatCrypto::sealChatMessage("Привет", {}, {}, {}, "dm", b->account(), keys.keys,
+                                                   *b->vault.chatIdentity());
+    ASSERT_TRUE(hello && settle(b->cloud->chatSend("dm", *hello)));
+    ASSERT_TRUE(readLast(*a, "dm"));
+    const QString key = settle(b->cloud->uploadFile(source, "chat", "dm", "Смета.pdf", "application/pdf")).value_or("");
+    ASSERT_FALSE(key.isEmpty());
+    const std::optional<QString> noRef;
+    const std::optional<cloud::Attach> record = cloud::Attach{"file", key, "Смета.pdf", 0, bytes.size(), 0, 0, std::nullopt};
+    ASSERT_TRUE(settle(b->cloud->chatSend("dm", QString(), noRef, record)));
+    const auto shown = readLast(*a, "dm");
+    ASSERT_TRUE(shown && shown->attach);
+    EXPECT_EQ(shown->attach->name, "⚠︎ Не зашифровано · Смета.pdf") << "the room marks it";
+
+    const auto copy = forward(*shown, "Борис", "dm", "dm2", {a->account(), b->account()});
+    ASSERT_TRUE(copy && copy->attach);
+    EXPECT_TRUE(notices.isEmpty());
+    const auto seen = readLast(*b, "dm2");
+    ASSERT_TRUE(seen && seen->attach && seen->attach->secret);
+    EXPECT_TRUE(seen->sealed) << "out of a sealed room only sealed";
+    EXPECT_EQ(seen->attach->name, "Смета.pdf");
+    const QString copyKey = backend.roomMessages.value("dm2").last().toObject().value("attach").toObject().value("key").toString();
+    EXPECT_EQ(openStored(copyKey, *seen->attach->secret, "Смета.pdf"), bytes);
+}
+
 TEST_F(ChatAttachmentForwardTest, AFileThatCannotBeFetchedOrOpenedIsNotForwarded)
 {
     a->directory.allowPlain("plain");
