@@ -24,12 +24,14 @@ struct ChatForward {
     QString me;
 };
 
-// Sends a copy of a text message into another room, sealed when the
-// decision says so, marked with its first author: "fw:" and 60 characters
-// of the name on a plain copy, "fw" with 80 in a sealed one. Content from a
-// room that carried sealed messages never goes plain. Returns the copy as
-// the room shows it, or none (the user was told why, unless there was
-// nothing to send).
+inline constexpr const char *chatForwardFetchNotice = "Вложение не скачалось — проверьте интернет";
+
+// Sends a copy of a message into another room, sealed when the decision
+// says so, marked with its first author: "fw:" and 60 characters of the name
+// on a plain copy, "fw" with 80 in a sealed one. A file is fetched and sent
+// again as a new attachment. Content from a room that carried sealed
+// messages, and a sealed file, never go plain. Returns the copy as the room
+// shows it, or none (the user was told why, unless there was nothing to send).
 QCoro::Task<std::optional<cloud::ChatMessage>> forwardChatMessage(ChatForward forward, ChatRoomServices services,
                                                                   QPointer<DunmarCloud> cloud, ChatNotice notice);
 

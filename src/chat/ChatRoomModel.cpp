@@ -765,20 +765,16 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
     };
 
     // Asks first in a room that never carried a sealed message.
-    const bool sealedRoom = m_services.roomSealed && m_services.roomSealed(room);
-    if (!sealedRoom && !(m_services.plainAllowed && m_services.plainAllowed(room)) && m_services.roomKeys) {
-        const ChatRoomKeys first = co_await m_services.roomKeys(room, readers, cloud.data());
-        if (!self)
-            co_return;
-        if (first.kind == ChatRoomKeys::Kind::Missing) {
-            failed();
-            m_plainRetry = [self] {
-                if (self)
-                    self->sendDraft();
-            };
-            setPlainAsk(true);
-            co_return;
-        }
+    std::function<void()> again = [self] {
+        if (self)
+            self->sendDraft();
+    };
+    const bool asked = co_await askPlainFirst(room, readers, cloud, std::move(again));
+    if (!self)
+        co_return;
+    if (asked) {
+        failed();
+        co_return;
     }
 
     const ChatSealDecision decision = co_await m_services.sealDecision(room, readers, cloud.data(), false);

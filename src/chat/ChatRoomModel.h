@@ -4,6 +4,7 @@
 #include "chat/ChatDustBoard.h"
 #include "chat/ChatRoomServices.h"
 #include "chat/ChatScrollFollow.h"
+#include "chatmedia/ChatAttachmentSend.h"
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
@@ -306,6 +307,15 @@ public:
     void appendSentMessage(const cloud::ChatMessage &message);
     bool pollRunning() const;
 
+    // Attachment sending (ChatRoomAttachmentSend.cpp): one file of the
+    // composer's queue into this room. In a room that never carried a sealed
+    // message whose peer has no keys, the plain question comes up first and
+    // nothing goes; `again` runs once the user agrees there. The sent message
+    // joins the list and comes back; none when nothing went.
+    QCoro::Task<std::optional<cloud::ChatMessage>> sendAttachment(chatmedia::ChatAttachmentFile file,
+                                                                  std::optional<cloud::ChatReply> reply,
+                                                                  std::function<void()> again);
+
 Q_SIGNALS:
     void roomChanged();
     void loadedChanged();
@@ -409,6 +419,9 @@ private:
     bool m_replyIsQuote = false;
     bool m_plainAsk = false;
     std::function<void()> m_plainRetry;
+    // The plain question, when the room asks it before a send: true when it came up.
+    QCoro::Task<bool> askPlainFirst(QString room, QStringList readers, QPointer<DunmarCloud> cloud,
+                                    std::function<void()> again);
 
     QStringList m_keyAlert;
     bool m_keyCodesShown = false;

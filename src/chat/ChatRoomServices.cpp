@@ -90,6 +90,11 @@ ChatRoomServices ChatRoomServices::core()
         const auto card = ProfileCache::shared()->card(account);
         return card ? card->awayUntil : std::nullopt;
     };
+
+    // Attachments.
+    s.fetchAttachment = [](cloud::Attach attach, DunmarCloud *cloud) {
+        return fetchRoomAttachment(std::move(attach), cloud);
+    };
     return s;
 }
 

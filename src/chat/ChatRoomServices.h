@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chatmedia/ChatAttachmentSend.h"
 #include "cloud/CloudRecords.h"
 #include "messenger/ChatKeyDirectory.h"
 #include "messenger/ChatSealDecision.h"
@@ -51,6 +52,13 @@ struct ChatRoomServices {
 
     std::function<std::optional<QDateTime>(const QString &account)> awayUntil; // the peer's break
 
+    // Attachments: the local file of one (downloaded once, opened when sealed),
+    // and what their send asks: attachmentSend when set, else the core's with
+    // the decision, the room mark and the opening taken from the calls above.
+    std::function<QCoro::Task<std::optional<QString>>(cloud::Attach attach, DunmarCloud *cloud)> fetchAttachment;
+    std::optional<chatmedia::ChatAttachmentServices> attachmentSend;
+    chatmedia::ChatAttachmentServices attachmentServices() const;
+
     // The keys of the room's readers and what they allow for its content.
     QCoro::Task<ChatSealDecision> sealDecision(QString room, QStringList readers, DunmarCloud *cloud,
                                                bool mustSeal) const;
@@ -61,5 +69,8 @@ struct ChatRoomServices {
     static ChatRoomServices standard();
     static void setStandard(std::optional<ChatRoomServices> services);
 };
+
+// The program's fetchAttachment.
+QCoro::Task<std::optional<QString>> fetchRoomAttachment(cloud::Attach attach, DunmarCloud *cloud);
 
 } // namespace dunmar

@@ -206,6 +206,16 @@ std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown)
     return after(unverifiedText()).value_or(shown.text);
 }
 
+QString chatAttachmentName(const cloud::ChatMessage &shown)
+{
+    if (!shown.attach)
+        return QString();
+    const QString mark = plainText() + QStringLiteral(" · ");
+    if (!shown.sealed && shown.attach->name.startsWith(mark))
+        return shown.attach->name.mid(mark.size());
+    return shown.attach->name;
+}
+
 cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const QString &room, const QString &me,
                                       bool reveal)
 {
@@ -246,7 +256,10 @@ cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const Q
         }
         applyChatExtras(opened.extra, out);
         if (out.attach) {
-            out.attach->secret = opened.fileKey;
+            // Only a key that can open a file counts; any other "f" leaves the file locked.
+            out.attach->secret.reset();
+            if (opened.fileKey && opened.fileKey->size() == crypto::gcm::keySize)
+                out.attach->secret = opened.fileKey;
             if (opened.name)
                 out.attach->name = *opened.name;
         }

@@ -39,6 +39,9 @@ cloud::ChatMessage decryptChatMessage(const cloud::ChatMessage &message, const Q
 // What the sender really wrote, read back from a display form: none for a
 // text that did not open, a hidden repeat or an unrevealed unverified one.
 std::optional<QString> chatWrittenText(const cloud::ChatMessage &shown);
+// The attachment's own name read back from a display form, without the mark
+// of a file that travelled plain; empty without an attachment.
+QString chatAttachmentName(const cloud::ChatMessage &shown);
 QCoro::Task<QList<cloud::ChatMessage>> decryptChatHistory(QList<cloud::ChatMessage> messages, QString room,
                                                           QString me);
 void markRoomEncrypted(const QString &room, const QDateTime &at);

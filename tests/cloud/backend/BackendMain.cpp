@@ -72,6 +72,10 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
     backend.downloadFault = faults.value(QLatin1String("download")).toString();
     const QJsonValue bytes = faults.value(QLatin1String("downloadBytes"));
     backend.overCapBytes = bytes.isDouble() ? qint64(bytes.toDouble()) : dunmar::test::TestBackend::defaultOverCapBytes;
+    // A hostile key service: "pinnedMissing" answers that the other members have no key.
+    const QString hostile = faults.value(QLatin1String("chatHostile")).toString();
+    backend.chatHostile = hostile == QLatin1String("pinnedMissing") ? dunmar::test::TestBackend::ChatHostile::PinnedMissing
+                                                                     : dunmar::test::TestBackend::ChatHostile::None;
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // What it took, beside the file, so the journey knows when it holds; written
