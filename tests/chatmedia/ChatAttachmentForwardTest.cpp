@@ -49,6 +49,10 @@ protected:
                                          a->cloud.get(), notice));
     }
 
+    // Both people share this process's cache folder: the receiver's device
+    // has none of the sender's copies.
+    static void forgetSendersCopies() { QDir(DunmarCloud::filesDir()).removeRecursively(); }
+
     int storageGets() const
     {
         int n = 0;
@@ -71,6 +75,7 @@ TEST_F(ChatAttachmentForwardTest, ASealedPhotoGoesOnSealedAnewUnderAFreshKey)
     const QString firstKey = backend.files.firstKey();
     const auto received = readLast(*a, "dm");
     ASSERT_TRUE(received && received->attach && received->attach->secret);
+    forgetSendersCopies();
 
     const auto copy = forward(*received, "Борис", "dm", "dm2", {a->account(), b->account()});
     ASSERT_TRUE(copy);
@@ -118,6 +123,7 @@ TEST_F(ChatAttachmentForwardTest, SealedContentNeverGoesPlainEvenWithConsent)
     plainFromSealedRoom.attach->secret.reset();
     plainFromSealedRoom.attach->key = backend.files.firstKey();
     // (the stored bytes stand in for a plain file here)
+    forgetSendersCopies();
 
     const struct {
         const char *what;
