@@ -1,0 +1,41 @@
+#include "chat/ChatRoomModel.h"
+
+#include "kit/UiText.h"
+
+// The send road and the scratch folder's cleaning come with the attachment
+// sending and the file cache; until both are in the tree the room queues and
+// shows attachments but cannot send them.
+#if __has_include("chatmedia/ChatAttachmentSend.h") && __has_include("chatmedia/ChatMediaFiles.h")
+#include "chatmedia/ChatAttachmentSend.h"
+#include "chatmedia/ChatMediaFiles.h"
+#define DUNMAR_ATTACHMENT_ROAD 1
+#endif
+
+namespace dunmar {
+
+ChatRoomModel::AttachmentRoad ChatRoomModel::AttachmentRoad::core()
+{
+    AttachmentRoad road;
+#ifdef DUNMAR_ATTACHMENT_ROAD
+    road.send = [](chatmedia::PendingSend entry, QString room, QStringList readers, QString me,
+                   QPointer<DunmarCloud> cloud, ChatNotice notice) -> QCoro::Task<std::optional<cloud::ChatMessage>> {
+        chatmedia::ChatAttachmentFile file{entry.path, entry.kind, entry.name, entry.duration, entry.width,
+                                           entry.height};
+        chatmedia::ChatAttachmentTarget target;
+        target.room = room;
+        target.readers = readers;
+        target.me = me;
+        target.reply = entry.reply;
+        co_return co_await chatmedia::sendChatAttachment(std::move(file), std::move(target), cloud, std::move(notice));
+    };
+    road.refusal = [](const QString &path) -> std::optional<QString> {
+        if (chatmedia::chatAttachmentFileTooLarge(path))
+            return uiText(chatmedia::chatAttachmentTooLargeNotice);
+        return std::nullopt;
+    };
+    road.removeTemporary = [](const QString &path) { chatmedia::removeTemporaryMediaFile(path); };
+#endif
+    return road;
+}
+
+} // namespace dunmar
