@@ -2,6 +2,8 @@
 
 #include "kit/UiText.h"
 
+#include <QFileInfo>
+
 // The send road and the scratch folder's cleaning come with the attachment
 // sending and the file cache; until both are in the tree the room queues and
 // shows attachments but cannot send them.
@@ -33,7 +35,12 @@ ChatRoomModel::AttachmentRoad ChatRoomModel::AttachmentRoad::core()
             return uiText(chatmedia::chatAttachmentTooLargeNotice);
         return std::nullopt;
     };
-    road.removeTemporary = [](const QString &path) { chatmedia::removeTemporaryMediaFile(path); };
+    road.removeTemporary = [](const QString &path) {
+        if (QFileInfo(path).isDir())
+            chatmedia::removeImportFolder(path);
+        else
+            chatmedia::removeTemporaryMediaFile(path);
+    };
 #endif
     return road;
 }

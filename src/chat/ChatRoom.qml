@@ -172,6 +172,7 @@ FocusScope {
         title: qsTranslate("Dunmar", "Фото или видео")
         fileMode: FileDialog.OpenFile
         options: FileDialog.DontUseNativeDialog
+        currentFolder: room.pickFolder
         nameFilters: room.photoFilters
         onAccepted: { room.photoPicker = false; room.pickedMedia(selectedFile); composer.takeFocus() }
         onRejected: { room.photoPicker = false; composer.takeFocus() }
@@ -181,6 +182,7 @@ FocusScope {
         title: qsTranslate("Dunmar", "Файл")
         fileMode: FileDialog.OpenFile
         options: FileDialog.DontUseNativeDialog
+        currentFolder: room.pickFolder
         onAccepted: { room.importing = false; room.pickedFile(selectedFile); composer.takeFocus() }
         onRejected: { room.importing = false; composer.takeFocus() }
     }

@@ -4,6 +4,7 @@
 #include "kit/UiText.h"
 #include "platform/Timer.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -29,6 +30,11 @@ QStringList ChatRoomModel::photoFilters() const
 {
     static const QStringList filters = chatmedia::photoPickerFilters();
     return filters;
+}
+
+QUrl ChatRoomModel::pickFolder() const
+{
+    return QUrl::fromLocalFile(QDir::homePath());
 }
 
 KeyedListModel *ChatRoomModel::pendingRows() const

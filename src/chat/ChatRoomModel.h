@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QRectF>
+#include <QUrl>
 #include <QPointer>
 #include <QSet>
 #include <QVariantList>
@@ -119,6 +120,7 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(bool photoPicker READ photoPicker WRITE setPhotoPicker NOTIFY attachChanged)
     Q_PROPERTY(bool importing READ importing WRITE setImporting NOTIFY attachChanged)
     Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
+    Q_PROPERTY(QUrl pickFolder READ pickFolder CONSTANT)
     Q_PROPERTY(dunmar::KeyedListModel *pending READ pendingRows CONSTANT)
 public:
     static constexpr qint64 pollMs = 30'000;
@@ -331,6 +333,7 @@ public:
     bool importing() const { return m_importing; }
     void setImporting(bool shown);
     QStringList photoFilters() const;
+    QUrl pickFolder() const; // where the pickers open: the home folder
     KeyedListModel *pendingRows() const;
     const chatmedia::PendingAttachments &pending() const { return *m_pending; }
     // The paperclip: the menu opens, or closes when open.

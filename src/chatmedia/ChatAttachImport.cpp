@@ -156,6 +156,14 @@ std::optional<ImportedFile> importFile(const QString &source, const ImportProgre
     return copy;
 }
 
+void removeImportFolder(const QString &path)
+{
+    const QFileInfo folder(path);
+    if (folder.isDir() && !folder.isSymLink() && folder.fileName().startsWith(QLatin1String("chat-import-"))
+        && folder.absolutePath() == QDir(Paths::scratchDir()).absolutePath())
+        QDir().rmdir(folder.absoluteFilePath());
+}
+
 double videoDuration(const QString &path)
 {
     AVFormatContext *format = nullptr;

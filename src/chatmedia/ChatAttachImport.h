@@ -43,6 +43,9 @@ std::optional<ImportedFile> importVideo(const QString &source, const ImportProgr
 std::optional<ImportedFile> importFile(const QString &source, const ImportProgress &progress);
 // Copies `from` over the existing file `to` in blocks; false (and `to` emptied) when a read or write fails.
 bool copyStreamed(const QString &from, const QString &to, const ImportProgress &progress);
+// Removes an import's own folder ("chat-import-…" right in the scratch folder)
+// once it is empty; any other path is left alone.
+void removeImportFolder(const QString &path);
 // A video file's length in seconds by libavformat; 0 when it cannot be read.
 double videoDuration(const QString &path);
 

@@ -13,7 +13,7 @@ Item {
 
     implicitHeight: column.implicitHeight
     Accessible.role: Accessible.Grouping
-    Accessible.name: row.kind === "photo" ? qsTranslate("Dunmar", "Фото") : (row.name || "")
+    Accessible.name: row.name || ""
 
     Column {
         id: column

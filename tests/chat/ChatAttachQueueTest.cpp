@@ -52,6 +52,17 @@ protected:
         return model;
     }
 
+    // A room that may go plain, with Борис's "Пришли смету" answered in the reply bar.
+    std::unique_ptr<ChatRoomModel> replyingModel()
+    {
+        core.plainRooms.insert(roomId);
+        backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Пришли смету")};
+        auto model = makeAttachModel(makeRoom());
+        settle(model->openRoom());
+        model->setReplyTarget(QStringLiteral("a"));
+        return model;
+    }
+
     QString pickedFile(const QString &name, const QByteArray &bytes)
     {
         const QString path = QDir(m_picked.path()).filePath(name);
@@ -182,11 +193,7 @@ TEST_F(ChatAttachQueueTest, FailedUploadOffersRetryAndDelete)
 
 TEST_F(ChatAttachQueueTest, FileThatCannotBeReadQueuesNothing)
 {
-    core.plainRooms.insert(roomId);
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Пришли смету")};
-    auto model = makeAttachModel(makeRoom());
-    settle(model->openRoom());
-    model->setReplyTarget(QStringLiteral("a"));
+    auto model = replyingModel();
     ASSERT_TRUE(model->replying());
 
     const struct {
@@ -221,11 +228,7 @@ TEST_F(ChatAttachQueueTest, FileThatCannotBeReadQueuesNothing)
 
 TEST_F(ChatAttachQueueTest, ReplyGoesWithThePickedItemAndTheBarCloses)
 {
-    core.plainRooms.insert(roomId);
-    backend.roomMessages[roomId] = QJsonArray{message("a", 1, "bob", "Пришли смету")};
-    auto model = makeAttachModel(makeRoom());
-    settle(model->openRoom());
-    model->setReplyTarget(QStringLiteral("a"));
+    auto model = replyingModel();
 
     auto task = model->importPicked(PickedKind::File, pickedFile(QStringLiteral("smeta.xlsx"), "cells"));
     EXPECT_FALSE(model->replying());

@@ -133,6 +133,19 @@ TEST_F(ChatAttachImportTest, FileIsCopiedUnderItsOwnNameIntoItsOwnFolder)
     EXPECT_EQ(pendingCleanupFiles(first->path), (QStringList{first->path, folder}));
     EXPECT_EQ(importedName(PickedKind::File, source), QStringLiteral("Смета.pdf"));
 
+    // Its folder goes once empty, and only an import's own folder does.
+    removeImportFolder(folder);
+    EXPECT_TRUE(QFileInfo::exists(folder)) << "a folder with a file in it went";
+    QFile::remove(first->path);
+    removeImportFolder(folder);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    const QString other = QDir(Paths::scratchDir()).filePath(QStringLiteral("kept"));
+    const QString nested = QDir(QFileInfo(second->path).absolutePath()).filePath(QStringLiteral("chat-import-inner"));
+    ASSERT_TRUE(QDir().mkdir(other) && QDir().mkdir(nested));
+    removeImportFolder(other);
+    removeImportFolder(nested);
+    EXPECT_TRUE(QFileInfo::exists(other) && QFileInfo::exists(nested));
+
     ASSERT_GE(steps.size(), 2);
     EXPECT_EQ(steps.first(), 0.0);
     EXPECT_EQ(steps.last(), 1.0);
