@@ -135,7 +135,7 @@ ListView {
     }
     Text {
         objectName: "chatEmpty"
-        visible: list.room.emptyState === "placeholder"
+        visible: list.room.emptyState === "placeholder" && list.room.pending.count === 0
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         text: qsTranslate("Dunmar", "Напишите первым")

@@ -70,6 +70,17 @@ def pick(s, name):
     dj.check(s.gone("Открыть", timeout=15, via="atspi"), "the file dialog stayed")
 
 
+def pick_first_by_keyboard(s, name):
+    """Return in the dialog, whose list opens on its first entry: `name`, first by name."""
+    s.find("Открыть", role="push button", timeout=20)
+    entries = dj.wait_until("the folder listed", lambda: [
+        e for e in s.find_all(contains=".", via="atspi") if e.name in (PHOTO, PAPER, HUGE) and e.rect.h] or None, 10)
+    first = min(entries, key=lambda e: e.rect.y)
+    dj.check(first.name == name, "the list starts with %r" % first.name)
+    s.key("Return")
+    dj.check(s.gone("Открыть", timeout=15, via="atspi"), "the file dialog stayed")
+
+
 def pending_buttons(s):
     return (s.find_all("Повторить", role="push button", via="atspi"),
             s.find_all("Удалить", role="push button", via="atspi"))
@@ -77,6 +88,7 @@ def pending_buttons(s):
 
 def journey(s):
     backend, boris = cp.start(s)
+    room = boris.open_room(cp.NICK)
     cp.first_look(s, backend)
     rotated_photo(os.path.join(s.user_home, PHOTO))
     with open(os.path.join(s.user_home, PAPER), "w", encoding="utf-8") as f:
@@ -110,7 +122,6 @@ def journey(s):
     dj.check(len(sent) == 1, "%d messages went" % len(sent))
     record = json.dumps(sent[0]["body"], ensure_ascii=False)
     dj.check("🔒" in record, "the record does not say 🔒: %s" % record)
-    room = boris.open_room(cp.NICK)
     message = boris.messages(room)[-1]
     out = os.path.join(s.artifacts, "opened.jpg")
     opened = boris.command("openFile", room=room, id=message["id"], out=out)
@@ -122,7 +133,7 @@ def journey(s):
     # 100 000 000 bytes: refused before anything is queued, by keyboard.
     before = len(backend.requests("fileUpload"))
     open_menu_by_keyboard(s, "Файл")
-    pick(s, HUGE)
+    pick_first_by_keyboard(s, HUGE)
     dj.check(s.notice("Файл больше 100 МБ — не отправить", timeout=20), "no refusal of the big file")
     dj.check(not any(pending_buttons(s)) and not s.find_all("отправляю", via="atspi"), "the big file was queued")
     dj.check(len(backend.requests("fileUpload")) == before, "the big file was uploaded")
