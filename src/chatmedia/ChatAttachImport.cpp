@@ -3,6 +3,7 @@
 #include "kit/UiText.h"
 #include "platform/Paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -181,11 +182,12 @@ QCoro::Task<std::optional<ImportedFile>> importOnWorker(PickedKind kind, QString
 {
     QPointer<QObject> target(context);
     auto reported = std::make_shared<std::atomic<int>>(-1);
-    ImportProgress onWorker = [target, reported, progress](double fraction) {
+    QObject *home = QCoreApplication::instance(); // lives on the context's thread, and longer
+    ImportProgress onWorker = [home, target, reported, progress](double fraction) {
         const int step = int(fraction * 100);
-        if (!progress || reported->exchange(step) == step || !target)
+        if (!progress || reported->exchange(step) == step)
             return;
-        QMetaObject::invokeMethod(target.data(), [target, progress, fraction] {
+        QMetaObject::invokeMethod(home, [target, progress, fraction] {
             if (target)
                 progress(fraction);
         }, Qt::QueuedConnection);

@@ -49,8 +49,8 @@ void removeImportFolder(const QString &path);
 // A video file's length in seconds by libavformat; 0 when it cannot be read.
 double videoDuration(const QString &path);
 
-// The import of that kind on a worker; progress reaches `context`'s thread
-// (not after it is gone), in steps of at least a hundredth.
+// The import of that kind on a worker; progress reaches the main thread while
+// `context` lives, in steps of at least a hundredth.
 QCoro::Task<std::optional<ImportedFile>> importOnWorker(PickedKind kind, QString source, QObject *context,
                                                         std::function<void(double)> progress);
 
