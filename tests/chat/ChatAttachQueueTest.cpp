@@ -150,6 +150,26 @@ TEST_F(ChatAttachQueueTest, PickedFileShowsWhileOnItsWayThenBecomesTheMessage)
     EXPECT_TRUE(scratch().isEmpty()) << scratch().join(", ").toStdString() << ": the copy and its folder stay";
 }
 
+TEST_F(ChatAttachQueueTest, SamePhotoPickedTwiceGoesTwiceSideBySide)
+{
+    core.plainRooms.insert(roomId);
+    auto model = makeAttachModel(makeRoom());
+    const QString photo = pickedPhoto(640, 480);
+
+    auto first = model->importPicked(PickedKind::Photo, photo);
+    auto second = model->importPicked(PickedKind::Photo, photo);
+    ASSERT_EQ(model->pending().entries().size(), 2);
+    EXPECT_NE(model->pending().entries()[0].id, model->pending().entries()[1].id);
+    settle(std::move(first));
+    settle(std::move(second));
+
+    EXPECT_TRUE(model->pending().entries().isEmpty());
+    ASSERT_EQ(m_road->sent.size(), 2);
+    EXPECT_NE(m_road->sent[0].path, m_road->sent[1].path) << "two picks share a copy";
+    EXPECT_EQ(backend.files.size(), 2);
+    EXPECT_TRUE(scratch().isEmpty());
+}
+
 TEST_F(ChatAttachQueueTest, FailedUploadOffersRetryAndDelete)
 {
     core.plainRooms.insert(roomId);
