@@ -4,9 +4,10 @@
 
 #include <QFileInfo>
 
-// The send road and the scratch folder's cleaning come with the attachment
-// sending and the file cache; until both are in the tree the room queues and
-// shows attachments but cannot send them.
+// The send road (the room's sendAttachment, with its plain question) and the
+// scratch folder's cleaning come with the attachment sending and the file
+// cache; until both are in the tree the room queues and shows attachments but
+// cannot send them.
 #if __has_include("chatmedia/ChatAttachmentSend.h") && __has_include("chatmedia/ChatMediaFiles.h")
 #include "chatmedia/ChatAttachmentSend.h"
 #include "chatmedia/ChatMediaFiles.h"
@@ -19,17 +20,6 @@ ChatRoomModel::AttachmentRoad ChatRoomModel::AttachmentRoad::core()
 {
     AttachmentRoad road;
 #ifdef DUNMAR_ATTACHMENT_ROAD
-    road.send = [](chatmedia::PendingSend entry, QString room, QStringList readers, QString me,
-                   QPointer<DunmarCloud> cloud, ChatNotice notice) -> QCoro::Task<std::optional<cloud::ChatMessage>> {
-        chatmedia::ChatAttachmentFile file{entry.path, entry.kind, entry.name, entry.duration, entry.width,
-                                           entry.height};
-        chatmedia::ChatAttachmentTarget target;
-        target.room = room;
-        target.readers = readers;
-        target.me = me;
-        target.reply = entry.reply;
-        co_return co_await chatmedia::sendChatAttachment(std::move(file), std::move(target), cloud, std::move(notice));
-    };
     road.refusal = [](const QString &path) -> std::optional<QString> {
         if (chatmedia::chatAttachmentFileTooLarge(path))
             return uiText(chatmedia::chatAttachmentTooLargeNotice);
@@ -43,6 +33,19 @@ ChatRoomModel::AttachmentRoad ChatRoomModel::AttachmentRoad::core()
     };
 #endif
     return road;
+}
+
+QCoro::Task<std::optional<cloud::ChatMessage>> ChatRoomModel::sendPendingFile(chatmedia::PendingSend entry,
+                                                                               std::function<void()> again)
+{
+#ifdef DUNMAR_ATTACHMENT_ROAD
+    chatmedia::ChatAttachmentFile file{entry.path, entry.kind, entry.name, entry.duration, entry.width, entry.height};
+    co_return co_await sendAttachment(std::move(file), entry.reply, std::move(again));
+#else
+    Q_UNUSED(entry);
+    Q_UNUSED(again);
+    co_return std::nullopt;
+#endif
 }
 
 } // namespace dunmar

@@ -161,26 +161,29 @@ QCoro::Task<> ChatRoomModel::sendPending(PendingSend entry)
         m_pending->update(entry.id, [](PendingSend &e) { e.failed = true; });
     };
 
-    // A room that never carried a sealed message asks first, as for text.
-    const bool sealedRoom = m_services.roomSealed && m_services.roomSealed(room);
-    if (!sealedRoom && !(m_services.plainAllowed && m_services.plainAllowed(room)) && m_services.roomKeys) {
-        const ChatRoomKeys first = co_await m_services.roomKeys(room, readers, cloud.data());
-        if (!self)
-            co_return;
-        if (first.kind == ChatRoomKeys::Kind::Missing && m_pending->find(entry.id)) {
-            markFailed();
-            const QString id = entry.id.toString(QUuid::WithoutBraces);
-            m_plainRetry = [self, id] {
-                if (self)
-                    self->retryPending(id);
-            };
-            setPlainAsk(true);
-            co_return;
-        }
-    }
-
+    const QString id = entry.id.toString(QUuid::WithoutBraces);
+    std::function<void()> again = [self, id] {
+        if (self)
+            self->retryPending(id);
+    };
     std::optional<cloud::ChatMessage> sent;
-    if (m_attachRoad.send) {
+    const bool byRoad = bool(m_attachRoad.send);
+    if (!byRoad) {
+        sent = co_await sendPendingFile(entry, again);
+    } else {
+        // A room that never carried a sealed message asks first, as for text.
+        const bool sealedRoom = m_services.roomSealed && m_services.roomSealed(room);
+        if (!sealedRoom && !(m_services.plainAllowed && m_services.plainAllowed(room)) && m_services.roomKeys) {
+            const ChatRoomKeys first = co_await m_services.roomKeys(room, readers, cloud.data());
+            if (!self)
+                co_return;
+            if (first.kind == ChatRoomKeys::Kind::Missing && m_pending->find(entry.id)) {
+                markFailed();
+                m_plainRetry = again;
+                setPlainAsk(true);
+                co_return;
+            }
+        }
         ChatNotice notice = [self](const QString &icon, const QString &text) {
             if (self && self->m_nav)
                 self->m_nav->showNotice(icon, text);
@@ -199,8 +202,10 @@ QCoro::Task<> ChatRoomModel::sendPending(PendingSend entry)
         if (!files.contains(f))
             files.append(f);
     cleanUpPending(files);
-    markSeen();
-    Haptics::shared()->lightImpact();
+    if (byRoad) {
+        markSeen();
+        Haptics::shared()->lightImpact();
+    }
 }
 
 void ChatRoomModel::pendingSent(const QUuid &id, const cloud::ChatMessage &message)

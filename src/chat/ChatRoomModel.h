@@ -315,8 +315,9 @@ public:
         chatmedia::PendingSend entry, QString room, QStringList readers, QString me, QPointer<DunmarCloud> cloud,
         ChatNotice notice)>;
     struct AttachmentRoad {
-        // Checks the keys, seals, uploads and posts; the sent message opened
-        // for display, or none (the road shows its own notice).
+        // Tests and benchmarks: checks the keys, seals, uploads and posts; the
+        // sent message opened for display, or none (with its own notice).
+        // Unset, the room's own attachment send goes (sendPendingFile).
         AttachmentSend send;
         // The refusal notice for a file the road would not send, or none.
         std::function<std::optional<QString>(const QString &path)> refusal;
@@ -502,6 +503,10 @@ private:
     bool m_blocksLinked = false;
     // Attachments.
     void pendingSent(const QUuid &id, const cloud::ChatMessage &message);
+    // The program's send of a pending file, with the plain question first;
+    // `again` is the retry the question keeps (ChatAttachmentRoad.cpp).
+    QCoro::Task<std::optional<cloud::ChatMessage>> sendPendingFile(chatmedia::PendingSend entry,
+                                                                   std::function<void()> again);
     void cleanUpPending(const QStringList &paths);
     AttachmentRoad m_attachRoad = AttachmentRoad::core();
     chatmedia::PendingAttachments *m_pending = new chatmedia::PendingAttachments(this);
