@@ -13,10 +13,25 @@ Item {
 
     FontMetrics { id: fontLine; font: field.font }
 
+    // The paperclip opens the attach menu above it.
+    TextButton {
+        id: paperclip
+        objectName: "attachButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        symbol: "paperclip"
+        text: ""
+        leftPadding: 10; rightPadding: 10
+        Accessible.name: qsTranslate("Dunmar", "Прикрепить")
+        onClicked: composer.room.toggleAttachMenu()
+    }
+
     Flickable {
         id: scroller
-        x: 14; y: 10
-        width: parent.width - 28 - send.width - 10
+        x: paperclip.x + paperclip.width + 8; y: 10
+        width: parent.width - x - 14 - send.width - 10
         height: Math.min(field.implicitHeight, composer.maxFieldHeight)
         contentHeight: field.implicitHeight
         clip: true

@@ -1,6 +1,7 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Messenger
+import Dunmar.Messenger.Media
 
 // The room's messages, oldest at the top; it opens at its end and follows
 // new messages while the reader is near the bottom (the model's scroll
@@ -21,7 +22,22 @@ ListView {
     Accessible.role: Accessible.List
     Accessible.name: qsTranslate("Dunmar", "Сообщения")
     header: Item { width: 1; height: 8 }
-    footer: Item { objectName: "chatBottom"; width: list.width; height: 4 }
+    // The attachments still on their way, after the messages.
+    footer: Column {
+        width: list.width
+        topPadding: pendingRows.count > 0 ? 6 : 0
+        spacing: 6
+        Repeater {
+            id: pendingRows
+            model: list.room.pending
+            delegate: ChatPendingRow {
+                width: list.width
+                onRetry: id => list.room.retryPending(id)
+                onRemove: id => list.room.deletePending(id)
+            }
+        }
+        Item { objectName: "chatBottom"; width: list.width; height: 4 }
+    }
 
     delegate: ChatMessageRow {
         width: list.width
@@ -119,7 +135,7 @@ ListView {
     }
     Text {
         objectName: "chatEmpty"
-        visible: list.room.emptyState === "placeholder"
+        visible: list.room.emptyState === "placeholder" && list.room.pending.count === 0
         anchors.horizontalCenter: parent.horizontalCenter
         y: 60
         text: qsTranslate("Dunmar", "Напишите первым")

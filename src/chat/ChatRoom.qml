@@ -1,6 +1,8 @@
 import QtQuick
+import QtQuick.Dialogs
 import Dunmar.Kit
 import Dunmar.Messenger
+import Dunmar.Messenger.Media
 import Dunmar.People
 
 // One chat room: the header, the key-change panel while a member's key
@@ -155,6 +157,43 @@ FocusScope {
         properties: ({ app: screen.app, account: room.peerAccount, name: room.title, roomId: screen.roomData.id || "",
                        roomKind: screen.roomData.kind || "", inChat: true })
         onDismissed: presented = false
+    }
+
+    // Attachments: the paperclip's menu and the two pickers.
+    ChatAttachMenu {
+        anchors.fill: parent
+        open: room.attachOpen
+        items: room.attachItems
+        onChosen: action => room.runAttachAction(action)
+        onDismissed: { room.closeAttachMenu(); composer.takeFocus() }
+    }
+    FileDialog {
+        id: photoPicker
+        title: qsTranslate("Dunmar", "Фото или видео")
+        fileMode: FileDialog.OpenFile
+        options: FileDialog.DontUseNativeDialog
+        currentFolder: room.pickFolder
+        nameFilters: room.photoFilters
+        onAccepted: { room.photoPicker = false; room.pickedMedia(selectedFile); composer.takeFocus() }
+        onRejected: { room.photoPicker = false; composer.takeFocus() }
+    }
+    FileDialog {
+        id: filePicker
+        title: qsTranslate("Dunmar", "Файл")
+        fileMode: FileDialog.OpenFile
+        options: FileDialog.DontUseNativeDialog
+        currentFolder: room.pickFolder
+        onAccepted: { room.importing = false; room.pickedFile(selectedFile); composer.takeFocus() }
+        onRejected: { room.importing = false; composer.takeFocus() }
+    }
+    Connections {
+        target: room
+        function onAttachChanged() {
+            if (room.photoPicker && !photoPicker.visible)
+                photoPicker.open()
+            if (room.importing && !filePicker.visible)
+                filePicker.open()
+        }
     }
 
     ChatPlainQuestion {

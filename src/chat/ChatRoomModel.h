@@ -5,6 +5,8 @@
 #include "chat/ChatRoomServices.h"
 #include "chat/ChatScrollFollow.h"
 #include "chatmedia/ChatAttachmentSend.h"
+#include "chatmedia/ChatAttachImport.h"
+#include "chatmedia/PendingAttachments.h"
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
@@ -15,6 +17,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QRectF>
+#include <QUrl>
 #include <QPointer>
 #include <QSet>
 #include <QVariantList>
@@ -110,6 +113,16 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(dunmar::BlockDialogModel *blockDialog READ blockDialog CONSTANT)
     // {"account", "name"} of the member whose card is open; empty otherwise.
     Q_PROPERTY(QVariantMap person READ personMap NOTIFY personChanged)
+    // Attachments: the paperclip's menu and its items ({"action", "title",
+    // "icon"}), the two pickers (set back to false as they close), the photo
+    // picker's name filters and the queue of attachments still on their way.
+    Q_PROPERTY(bool attachOpen READ attachOpen NOTIFY attachChanged)
+    Q_PROPERTY(QVariantList attachItems READ attachItems CONSTANT)
+    Q_PROPERTY(bool photoPicker READ photoPicker WRITE setPhotoPicker NOTIFY attachChanged)
+    Q_PROPERTY(bool importing READ importing WRITE setImporting NOTIFY attachChanged)
+    Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
+    Q_PROPERTY(QUrl pickFolder READ pickFolder CONSTANT)
+    Q_PROPERTY(dunmar::KeyedListModel *pending READ pendingRows CONSTANT)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -298,6 +311,46 @@ public:
     // The report went through; blocking the peer of a direct room closes it.
     Q_INVOKABLE void reportSent(bool blocked);
 
+    // Attachments (ChatRoomAttachments.cpp).
+    using AttachmentSend = std::function<QCoro::Task<std::optional<cloud::ChatMessage>>(
+        chatmedia::PendingSend entry, QString room, QStringList readers, QString me, QPointer<DunmarCloud> cloud,
+        ChatNotice notice)>;
+    struct AttachmentRoad {
+        // Tests and benchmarks: checks the keys, seals, uploads and posts; the
+        // sent message opened for display, or none (with its own notice).
+        // Unset, the room's own attachment send goes (sendPendingFile).
+        AttachmentSend send;
+        // The refusal notice for a file the road would not send, or none.
+        std::function<std::optional<QString>(const QString &path)> refusal;
+        std::function<void(const QString &path)> removeTemporary;
+        // The program's: the send road, its size check and the scratch folder's removal.
+        static AttachmentRoad core();
+    };
+    void setAttachmentRoad(AttachmentRoad road) { m_attachRoad = std::move(road); }
+    static constexpr qint64 attachActionMs = 350;
+    bool attachOpen() const { return m_attachOpen; }
+    QVariantList attachItems() const;
+    bool photoPicker() const { return m_photoPicker; }
+    void setPhotoPicker(bool shown);
+    bool importing() const { return m_importing; }
+    void setImporting(bool shown);
+    QStringList photoFilters() const;
+    QUrl pickFolder() const; // where the pickers open: the home folder
+    KeyedListModel *pendingRows() const;
+    const chatmedia::PendingAttachments &pending() const { return *m_pending; }
+    // The paperclip: the menu opens, or closes when open.
+    Q_INVOKABLE void toggleAttachMenu();
+    Q_INVOKABLE void closeAttachMenu();
+    // A menu item: the menu closes, the picker of "photo" or "file" comes 0.35 s later.
+    Q_INVOKABLE void runAttachAction(const QString &action);
+    // The pickers' choices (a file URL); an empty one does nothing.
+    Q_INVOKABLE void pickedMedia(const QUrl &url);
+    Q_INVOKABLE void pickedFile(const QUrl &url);
+    QCoro::Task<> importPicked(chatmedia::PickedKind kind, QString path);
+    QCoro::Task<> sendPending(chatmedia::PendingSend entry);
+    Q_INVOKABLE void retryPending(const QString &id);
+    Q_INVOKABLE void deletePending(const QString &id);
+
     // The steps of the open task up to the listener; the poll is separate.
     QCoro::Task<> openRoom();
     QCoro::Task<> loadHistory();
@@ -345,6 +398,8 @@ Q_SIGNALS:
     void personChanged();
     // The room screen should close (left the group, blocked the peer).
     void dismissRequested();
+    // Attachments.
+    void attachChanged();
 
 private:
     void setMessages(QList<cloud::ChatMessage> messages);
@@ -459,6 +514,18 @@ private:
     QPointer<BlockList> m_blocks;
     QMetaObject::Connection m_blocksLink;
     bool m_blocksLinked = false;
+    // Attachments.
+    void pendingSent(const QUuid &id, const cloud::ChatMessage &message);
+    // The program's send of a pending file, with the plain question first;
+    // `again` is the retry the question keeps (ChatAttachmentRoad.cpp).
+    QCoro::Task<std::optional<cloud::ChatMessage>> sendPendingFile(chatmedia::PendingSend entry,
+                                                                   std::function<void()> again);
+    void cleanUpPending(const QStringList &paths);
+    AttachmentRoad m_attachRoad = AttachmentRoad::core();
+    chatmedia::PendingAttachments *m_pending = new chatmedia::PendingAttachments(this);
+    bool m_attachOpen = false;
+    bool m_photoPicker = false;
+    bool m_importing = false;
 };
 
 } // namespace dunmar

@@ -64,6 +64,9 @@ const QHash<QString, QString> &table()
         {"video.fill", "videocam"},
         {"folder", "folder"},
         {"doc", "insert_drive_file"},
+        // chat attachments: the attach menu and the pending bubble
+        {"photo.on.rectangle", "photo_library"},
+        {"doc.fill", "description"},
         {"doc.text", "description"},
         {"doc.zipper", "folder_zip"},
         {"tablecells", "table_chart"},
