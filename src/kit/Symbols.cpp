@@ -64,6 +64,7 @@ const QHash<QString, QString> &table()
         {"video.fill", "videocam"},
         {"folder", "folder"},
         {"doc", "insert_drive_file"},
+        {"doc.fill", "insert_drive_file"},
         {"doc.text", "description"},
         {"doc.zipper", "folder_zip"},
         {"tablecells", "table_chart"},
