@@ -1,20 +1,12 @@
 // A room of 500 photo messages in a window drawn offscreen, scrolled while
 // the photos' thumbnails are decoded from a real JPEG on workers.
-#include "chat/ChatRoomModel.h"
-#include "chat/ChatRoomServices.h"
 #include "chatmedia/ChatAttachFiles.h"
-#include "kit/Theme.h"
 
+#include "ChatRoomScene.h"
 #include "FrameLoop.h"
 
-#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
@@ -64,28 +56,11 @@ QString pictureFile(const QString &folder)
     return path;
 }
 
-void installMemory()
+// The photos' files and thumbnails: every photo's file is one real JPEG.
+void installPhotoFiles()
 {
-    static QTemporaryDir home;
-    static QString picture;
-    static const bool done = [] {
-        qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
-        registerAppFonts();
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        picture = pictureFile(home.path());
-        return true;
-    }();
-    (void)done;
-    ChatRoomServices s = ChatRoomServices::core();
-    const auto cached = std::make_shared<QList<cloud::ChatMessage>>(photos());
-    s.peekCached = [cached](const QString &) { return std::optional(*cached); };
-    s.loadCached = [](QString) -> QCoro::Task<std::optional<QList<cloud::ChatMessage>>> { co_return std::nullopt; };
-    s.saveCached = [](const QString &, const QList<cloud::ChatMessage> &) {};
-    s.roomKeys = [](QString, QStringList, DunmarCloud *) -> QCoro::Task<ChatRoomKeys> { co_return ChatRoomKeys{}; };
-    s.setListener = [](const QString &, Realtime::Listener) {};
-    s.awayUntil = [](const QString &) { return std::optional<QDateTime>(); };
-    ChatRoomServices::setStandard(s);
-
+    static QTemporaryDir folder;
+    static const QString picture = pictureFile(folder.path());
     chatmedia::ChatAttachFiles f = chatmedia::ChatAttachFiles::core();
     f.onDisk = [](const cloud::Attach &) { return std::optional(picture); };
     f.fetch = [](cloud::Attach, DunmarCloud *) -> QCoro::Task<std::optional<QString>> { co_return picture; };
@@ -94,58 +69,15 @@ void installMemory()
     chatmedia::ChatAttachFiles::setStandard(f);
 }
 
-struct RoomScene {
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> loader;
-
-    explicit RoomScene(QString *error)
-    {
-        window.resize(480, 760);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.setIncubationController(window.incubationController());
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-Loader {
-    width: 480; height: 760
-    source: "qrc:/qt/qml/Dunmar/Messenger/ChatRoom.qml"
-    Component.onCompleted: setSource(source, { roomData: { id: "r1", title: "Борис", kind: "direct" },
-                                               names: { me: "Я", bob: "Борис" }, me: "me" })
-}
-)",
-                          QUrl());
-        loader.reset(component.create());
-        auto *item = qobject_cast<QQuickItem *>(loader.get());
-        if (!item) {
-            *error = component.errorString();
-            return;
-        }
-        item->setParentItem(window.contentItem());
-    }
-    QQuickItem *list() const
-    {
-        auto *room = loader->property("item").value<QQuickItem *>();
-        return room ? room->findChild<QQuickItem *>(QStringLiteral("chatMessageList")) : nullptr;
-    }
-};
-
 // The list scrolled by half a screen a frame from its end to its start and
 // back; photo bubbles come on screen, fetch, and get their thumbnails meanwhile.
 void chatPhotoRoomScrolling(benchmark::State &state)
 {
-    installMemory();
-    QString error;
-    RoomScene scene(&error);
-    if (!error.isEmpty()) {
-        state.SkipWithError(error.toUtf8().constData());
+    installPhotoFiles();
+    const auto made = bench::settledScene(state, photos());
+    if (!made)
         return;
-    }
-    for (int n = 0; n < 5; ++n) {
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(scene.window.grabWindow());
-        bench::tellFrameSwapped(scene.window);
-    }
+    bench::RoomScene &scene = *made;
     QQuickItem *list = scene.list();
     if (!list) {
         state.SkipWithError("no message list");
@@ -162,8 +94,15 @@ void chatPhotoRoomScrolling(benchmark::State &state)
         }
         list->setProperty("contentY", y);
     });
-    const auto pictures = list->findChildren<QQuickItem *>(QStringLiteral("attachPicture"));
-    const int photosShown = int(std::count_if(pictures.begin(), pictures.end(), [](QQuickItem *i) { return i->isVisible(); }));
+    // Delegates hang in the visual tree, not under the list as QObjects.
+    int photosShown = 0;
+    const auto walk = [&](const auto &self, QQuickItem *item) -> void {
+        if (item->objectName() == QLatin1String("attachPicture") && item->isVisible())
+            ++photosShown;
+        for (QQuickItem *child : item->childItems())
+            self(self, child);
+    };
+    walk(walk, list);
     state.counters["pictures_in_view"] = photosShown;
     if (photosShown == 0)
         state.SkipWithError("no photo bubble drew a picture");
