@@ -179,7 +179,9 @@ QString ChatAttachModel::previewKind() const
     case PreviewKind::Text:
         return QStringLiteral("text");
     case PreviewKind::Audio:
+        return QStringLiteral("audio");
     case PreviewKind::Video:
+        return QStringLiteral("video");
     case PreviewKind::None:
         break;
     }
@@ -314,9 +316,6 @@ QCoro::Task<> ChatAttachModel::open()
         else
             preview = PreviewKind::None;
     }
-    // Sound and film have no player here yet: the share sheet.
-    if (preview == PreviewKind::Audio || preview == PreviewKind::Video)
-        preview = PreviewKind::None;
     if (preview == PreviewKind::None) {
         showShare();
         co_return;

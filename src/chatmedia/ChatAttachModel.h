@@ -52,7 +52,7 @@ class ChatAttachModel : public QObject
     Q_PROPERTY(QString fileSymbol READ fileSymbol NOTIFY loadingChanged)
     Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY pictureChanged)
     Q_PROPERTY(QSizeF photoSize READ photoSize NOTIFY pictureChanged)
-    // The preview: "image", "pdf" or "text" while up, "" when closed.
+    // The preview: "image", "pdf", "audio", "video" or "text" while up, "" when closed.
     Q_PROPERTY(QString previewKind READ previewKind NOTIFY previewChanged)
     Q_PROPERTY(QUrl previewSource READ previewSource NOTIFY previewChanged)
     Q_PROPERTY(QString previewText READ previewText NOTIFY previewChanged)

@@ -145,6 +145,8 @@ TEST(ChatAttachModel, AClickOpensThePreviewOrTheShareSheet)
         {"run.sh", "#!/bin/sh\necho hi\n", "text", false},
         {"x.desktop", "[Desktop Entry]\nExec=sh\n", "text", false},
         {"a.png", "\x89PNG", "image", true},
+        {"voice.m4a", QByteArray("\0\0\0\x20" "ftypM4A ", 12), "audio", true},
+        {"clip.mp4", QByteArray("\0\0\0\x20" "ftypisom", 12), "video", true},
         {"a.zip", "PK\x03\x04", "", true},
         {"x.so", elf, "", false},
         {"x.zip", elf, "", false},           // the bytes of a program under a harmless name

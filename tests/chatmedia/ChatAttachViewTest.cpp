@@ -166,3 +166,17 @@ TEST_F(ChatAttachViewFixture, APhotoTakesItsFrameOnceItsPictureIsIn)
     QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(photo));
     ASSERT_TRUE(waitFor([&] { return item(window, "previewPicture") != nullptr; }));
 }
+
+TEST_F(ChatAttachViewFixture, AFilmOpensInTheProgramsOwnPlayer)
+{
+    // Not a film at all: the player says so and nothing else opens it.
+    test::writeFile(dir.filePath("c.mp4"), "not a film");
+    QQuickWindow *window = show(file("c.mp4", "Ролик.mp4", 10));
+    ASSERT_TRUE(window);
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(item(window, "attachFile")));
+    ASSERT_TRUE(waitFor([&] { return item(window, "previewPlayer") != nullptr; }));
+    EXPECT_TRUE(item(window, "preview.play"));
+    EXPECT_FALSE(item(window, "attachShareSheet"));
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return item(window, "attachPreview") == nullptr; }));
+}
