@@ -4,6 +4,8 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ TEST(ChatAttachRandom, ArrivingRecordsGiveTameBubbles)
     };
     test::Mutator mutator(4521);
     test::ReachCount reach;
-    int photos = 0, files = 0;
+    int photos = 0, files = 0, onDisk = 0;
     for (int round = 0; round < 800; ++round) {
         QJsonObject message = mutator.mutate(valid, 1 + mutator.below(3)).toObject();
         QJsonObject attach = message.value("attach").toObject();
@@ -77,14 +79,28 @@ TEST(ChatAttachRandom, ArrivingRecordsGiveTameBubbles)
         const QSizeF frame = model.photoSize();
         EXPECT_EQ(frame.width(), 220);
         EXPECT_TRUE(frame.height() == 160 || (frame.height() >= 132 && frame.height() <= 308)) << round;
-        // No file was fetched: what is on disk, if anything, is in the files folder.
-        const auto ready = ChatAttachFiles::core().onDisk(a);
-        if (ready)
-            EXPECT_TRUE(QDir::cleanPath(*ready).startsWith(DunmarCloud::filesDir() + QLatin1Char('/'))) << round;
+        // A plain attachment's stored copy, put where the client keeps it: found
+        // there, inside the files folder, whatever the key says.
+        // A key without any piece names no copy at all.
+        const bool named = !a.key.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty();
+        if (!named)
+            EXPECT_FALSE(ChatAttachFiles::core().onDisk(a)) << round;
+        if (named && !a.secret && mutator.chance(50)) {
+            const QString stored = DunmarCloud::cachedFilePath(a.key);
+            ASSERT_FALSE(stored.isEmpty()) << round;
+            QDir().mkpath(DunmarCloud::filesDir());
+            test::writeFile(stored, "x");
+            const auto ready = ChatAttachFiles::core().onDisk(a);
+            ++onDisk;
+            ASSERT_TRUE(ready) << round;
+            EXPECT_EQ(QFileInfo(*ready).absolutePath(), QFileInfo(DunmarCloud::filesDir()).absoluteFilePath()) << round;
+            QFile::remove(stored);
+        }
         EXPECT_FALSE(model.local());
         EXPECT_EQ(model.previewKind(), "");
     }
     EXPECT_TRUE(reach.atLeast(50)) << reach.reached << " of " << reach.tried;
     EXPECT_GT(photos, 0);
     EXPECT_GT(files, 0);
+    EXPECT_GT(onDisk, 100);
 }

@@ -124,9 +124,13 @@ def journey(s):
     pdf_key = sent["key"]
     boris.send_file(room, None, PDF_NAME, again=pdf_key)
     # What the back end holds: "e2e.bin", not the PDF, the record naming no file and no key.
-    opened = boris.open_file(room, sent["id"], os.path.join(s.root, "peer-smeta.pdf"))
+    peer_copy = os.path.join(s.root, "peer-smeta.pdf")
+    opened = boris.open_file(room, sent["id"], peer_copy)
+    with open(peer_copy, "rb") as f:
+        dj.check(f.read() == pdf, "the peer's opened copy differs")
     dj.check(opened["storedName"] == "e2e.bin" and opened["sealed"] and not opened["recordHasKey"]
-             and opened["recordName"] == "🔒" and opened["name"] == PDF_NAME and opened["size"] == PDF_SIZE,
+             and opened["recordName"] == "🔒" and opened["name"] == PDF_NAME and opened["size"] == PDF_SIZE
+             and opened["storedDiffers"],
              "the peer opened %r" % opened)
     before = len(gets(backend, pdf_key))
 

@@ -113,7 +113,7 @@ class ChatPeer:
     def open_file(self, room, message, out):
         """That message's attachment downloaded, opened with the key from its envelope and
         written to `out`; returns the answer ("name", "size", "sealed", "recordHasKey",
-        "recordName", "storedName")."""
+        "recordName", "storedName", "storedDiffers")."""
         return self.command("openFile", timeout=120, room=room, id=message, out=out)
 
 

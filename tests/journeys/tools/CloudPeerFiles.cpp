@@ -9,6 +9,7 @@
 #include "messenger/ChatOpening.h"
 #include "platform/Clock.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -50,9 +51,20 @@ bool recordCarriesKey(const QJsonObject &record, const std::optional<QByteArray>
     return std::any_of(forms.begin(), forms.end(), [&](const QByteArray &form) { return text.contains(form); });
 }
 
-QJsonObject openedAnswer(const QJsonObject &record, const cloud::ChatMessage &shown, const QString &out)
+// The SHA-256 of a file, read in blocks; empty when it cannot be read.
+QByteArray fileDigest(const QString &path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    return file.open(QIODevice::ReadOnly) && hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+QJsonObject openedAnswer(const QJsonObject &record, const cloud::ChatMessage &shown, const QString &stored,
+                         const QString &out)
 {
     return QJsonObject{{QStringLiteral("ok"), true},
+                       // the bytes in storage are not the file's own
+                       {QStringLiteral("storedDiffers"), fileDigest(stored) != fileDigest(out)},
                        {QStringLiteral("name"), shown.attach->name},
                        {QStringLiteral("size"), QFileInfo(out).size()},
                        {QStringLiteral("sealed"), shown.sealed},
@@ -151,5 +163,5 @@ QCoro::Task<QJsonObject> PeerChat::openFile(QString room, QString id, QString ou
     if (!QFile::copy(opened, out))
         co_return failed(QStringLiteral("write"));
 
-    co_return openedAnswer(record, shown, out);
+    co_return openedAnswer(record, shown, *fetched, out);
 }
