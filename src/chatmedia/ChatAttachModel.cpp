@@ -114,7 +114,10 @@ void ChatAttachModel::setAttachment(const QVariant &value)
     m_attach = attach;
     if (!sameFile) {
         // Another file: the bubble starts again.
-        disappear();
+        if (m_cancelled)
+            m_cancelled->store(true);
+        m_cancelled.reset();
+        setLoading(false);
         m_local.reset();
         m_picture.reset();
         m_pictureFailed = false;
@@ -127,6 +130,8 @@ void ChatAttachModel::setAttachment(const QVariant &value)
     }
     Q_EMIT attachmentChanged();
     Q_EMIT kindChanged();
+    if (!sameFile && m_shown)
+        appear();
 }
 
 void ChatAttachModel::setCloud(DunmarCloud *cloud)
@@ -220,6 +225,7 @@ void ChatAttachModel::setLocal(const std::optional<QString> &path)
 
 void ChatAttachModel::appear()
 {
+    m_shown = true;
     if (!m_attach || m_attach->kind != QLatin1String("photo") || m_picture || m_pictureFailed)
         return;
     if (m_cancelled)
@@ -230,6 +236,7 @@ void ChatAttachModel::appear()
 
 void ChatAttachModel::disappear()
 {
+    m_shown = false;
     if (m_cancelled)
         m_cancelled->store(true);
     m_cancelled.reset();
@@ -255,7 +262,8 @@ QCoro::Task<> ChatAttachModel::download(bool slotted)
         auto task = fetch(attach, m_cloud);
         file = co_await task;
     }
-    if (!self || !self->m_attach || self->m_attach->key != attach.key)
+    // A result for a file this bubble no longer shows is dropped.
+    if (!self || !self->m_attach || self->m_attach->key != attach.key || self->m_attach->secret != attach.secret)
         co_return;
     setLocal(file);
     setLoading(false);

@@ -130,6 +130,7 @@ private:
     std::optional<QImage> m_picture;
     bool m_pictureFailed = false;
     bool m_loading = false;
+    bool m_shown = false; // on screen: a photo loads
     PreviewKind m_preview = PreviewKind::None;
     QString m_previewText;
     bool m_sharing = false;

@@ -45,29 +45,24 @@ TEST_F(ChatRoomAttachSlotTest, TheBubbleShowsTheFileRowAndThePhotoAndAFailedDown
     QQuickWindow *window = show();
     ASSERT_TRUE(window);
     QQuickItem *content = window->contentItem();
-    ASSERT_TRUE(until([&] { return findItem(content, "attachFile") && findItem(content, "attachPhoto"); }));
-    QList<QQuickItem *> rows, photos;
-    collectItems(content, "attachFile", rows);
-    collectItems(content, "attachPhoto", photos);
-    const auto shown = [](const QList<QQuickItem *> &items) {
-        QList<QQuickItem *> out;
+    const auto shown = [&](const char *name) {
+        QList<QQuickItem *> items, out;
+        collectItems(content, QString::fromLatin1(name), items);
         for (QQuickItem *i : items)
             if (i->isVisible())
                 out << i;
         return out;
     };
-    ASSERT_EQ(shown(rows).size(), 1);
-    ASSERT_EQ(shown(photos).size(), 1);
-    QQuickItem *row = shown(rows).first();
+    ASSERT_TRUE(until([&] { return shown("attachFile").size() == 1 && shown("attachPhoto").size() == 1; }));
+    const QList<QQuickItem *> rows = shown("attachFile"), photos = shown("attachPhoto");
+    QQuickItem *row = rows.first();
     EXPECT_EQ(accessibleName(row), QStringLiteral("Смета.pdf · 48 КБ"));
-    EXPECT_EQ(accessibleName(shown(photos).first()), QStringLiteral("Фото"));
+    EXPECT_EQ(accessibleName(photos.first()), QStringLiteral("Фото"));
     // The picture never came: the placeholder's frame.
-    EXPECT_DOUBLE_EQ(shown(photos).first()->width(), 220);
-    EXPECT_DOUBLE_EQ(shown(photos).first()->height(), 160);
+    EXPECT_DOUBLE_EQ(photos.first()->width(), 220);
+    EXPECT_DOUBLE_EQ(photos.first()->height(), 160);
     // No text: the bubbles hold no text line.
-    QList<QQuickItem *> texts;
-    collectItems(content, "messageText", texts);
-    EXPECT_TRUE(shown(texts).isEmpty());
+    EXPECT_TRUE(shown("messageText").isEmpty());
 
     // A click on the file row: the download fails, no preview or sheet opens.
     const auto asked = [&](const char *key) {

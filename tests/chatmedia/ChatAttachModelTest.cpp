@@ -247,3 +247,27 @@ TEST(ChatAttachModel, ABubbleThatGoesGivesUpItsWaitAndDropsLateResults)
     QTimer::singleShot(80, [&] { later = true; });
     EXPECT_TRUE(test::waitFor([&] { return later; }));
 }
+
+TEST(ChatAttachModel, AnotherFileInTheSameBubbleStartsAgain)
+{
+    FakeFiles fake;
+    fake.delayMs = 30;
+    fake.write("a1", "jpeg");
+    fake.write("a2", "jpeg");
+    ChatAttachModel model;
+    model.setFiles(fake.files());
+    model.setAttachment(attachmentValue(attachment("photo", "a1", "a.jpg")));
+    model.appear();
+    EXPECT_TRUE(model.loading());
+    // Swapped while the first download runs: its result is dropped, the second one shows.
+    model.setAttachment(attachmentValue(attachment("photo", "a2", "b.jpg")));
+    ASSERT_TRUE(test::waitFor([&] { return model.hasPicture(); }));
+    EXPECT_EQ(fake.prefetched, QStringList({"a1", "a2"}));
+    EXPECT_EQ(fake.thumbnails, QStringList({"a2 a2 660"}));
+    EXPECT_EQ(model.local(), std::optional(fake.dir.filePath("a2")));
+    EXPECT_FALSE(model.loading());
+    // The same file with a new name (the sealed name arrived) keeps what it has.
+    model.setAttachment(attachmentValue(attachment("photo", "a2", "c.jpg")));
+    EXPECT_TRUE(model.hasPicture());
+    EXPECT_EQ(fake.prefetched.size(), 2);
+}

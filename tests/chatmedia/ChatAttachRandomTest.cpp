@@ -81,7 +81,7 @@ TEST(ChatAttachRandom, ArrivingRecordsGiveTameBubbles)
         EXPECT_TRUE(frame.height() == 160 || (frame.height() >= 132 && frame.height() <= 308)) << round;
         // A plain attachment's stored copy, put where the client keeps it: found
         // there, inside the files folder, whatever the key says.
-        // A key without any piece names no copy at all.
+        // A key without any named component names no copy at all.
         const bool named = !a.key.split(QLatin1Char('/'), Qt::SkipEmptyParts).isEmpty();
         if (!named)
             EXPECT_FALSE(ChatAttachFiles::core().onDisk(a)) << round;

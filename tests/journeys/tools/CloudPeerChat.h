@@ -36,7 +36,7 @@ class SettingsSuite;
 //                                                      with "key" of a file it sent before (no "path"), that file again
 //   {"cmd": "openFile", "room", "id", "out"}           that message's file downloaded, opened with the envelope's key
 //                                                      and written to "out": {"name", "size", "sealed", "storedName"
-//                                                      (the last piece of the storage key), "recordHasKey" (the file
+//                                                      (the last component of the storage key), "recordHasKey" (the file
 //                                                      key shows in the stored record), "recordName",
 //                                                      "storedDiffers" (the stored bytes are not the file's)}
 // Answers carry "ok"; a failed one "error" with what failed.

@@ -71,7 +71,7 @@ QJsonObject openedAnswer(const QJsonObject &record, const cloud::ChatMessage &sh
                        {QStringLiteral("recordHasKey"), recordCarriesKey(record, shown.attach->secret)},
                        {QStringLiteral("recordName"), record.value(QLatin1String("attach")).toObject()
                                                           .value(QLatin1String("name")).toString()},
-                       // the last piece of the storage key
+                       // the last component of the storage key
                        {QStringLiteral("storedName"), shown.attach->key.section(QLatin1Char('/'), -1)}};
 }
 
