@@ -137,56 +137,57 @@ ModalLayer {
                 Accessible.name: text
             }
 
-            // Sound and film in the program's own player: Space plays and pauses,
-            // the arrows move ten seconds.
-            Item {
-                id: playerPane
+            // Sound and film in the program's own player, made only for them:
+            // Space plays and pauses, the arrows move ten seconds.
+            Loader {
                 anchors.fill: parent
-                visible: layer.kind === "audio" || layer.kind === "video"
-                ChatMediaPlayer {
-                    id: player
-                    objectName: "previewPlayer"
-                    anchors { left: parent.left; right: parent.right; top: parent.top; bottom: controls.top; bottomMargin: 12 }
-                    source: playerPane.visible ? layer.model.previewSource : ""
-                    // A film or sound starts as it opens.
-                    onSourceChanged: if (source.toString() !== "") toggle()
-                }
-                Symbol {
-                    anchors.centerIn: player
-                    visible: layer.kind === "audio"
-                    name: "waveform"
-                    size: 64
-                    color: Theme.accentText
-                }
-                Text {
-                    anchors.centerIn: player
-                    visible: player.failed
-                    text: qsTranslate("Dunmar", "Файл не воспроизводится")
-                    textFormat: Text.PlainText
-                    font: Theme.font(14)
-                    color: Theme.warningText
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                }
-                Row {
-                    id: controls
-                    anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
-                    spacing: 12
-                    PreviewButton {
-                        objectName: "preview.play"
-                        title: player.playing ? qsTranslate("Dunmar", "Пауза") : qsTranslate("Dunmar", "Воспроизвести")
-                        symbol: player.playing ? "pause.fill" : "play.fill"
-                        onClicked: player.toggle()
-                        Keys.onSpacePressed: player.toggle()
-                        Keys.onLeftPressed: player.skip(-10)
-                        Keys.onRightPressed: player.skip(10)
+                active: layer.kind === "audio" || layer.kind === "video"
+                sourceComponent: Item {
+                    ChatMediaPlayer {
+                        id: player
+                        objectName: "previewPlayer"
+                        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: controls.top; bottomMargin: 12 }
+                        source: layer.model.previewSource
+                        // A film or sound starts as it opens.
+                        Component.onCompleted: toggle()
+                    }
+                    Symbol {
+                        anchors.centerIn: player
+                        visible: layer.kind === "audio"
+                        name: "waveform"
+                        size: 64
+                        color: Theme.accentText
                     }
                     Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: Format.duration(player.position) + " / " + Format.duration(player.duration)
+                        anchors.centerIn: player
+                        visible: player.failed
+                        text: qsTranslate("Dunmar", "Файл не воспроизводится")
                         textFormat: Text.PlainText
-                        font: Theme.font(13)
-                        color: Theme.mutedText
+                        font: Theme.font(14)
+                        color: Theme.warningText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Row {
+                        id: controls
+                        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom }
+                        spacing: 12
+                        PreviewButton {
+                            objectName: "preview.play"
+                            title: player.playing ? qsTranslate("Dunmar", "Пауза") : qsTranslate("Dunmar", "Воспроизвести")
+                            symbol: player.playing ? "pause.fill" : "play.fill"
+                            onClicked: player.toggle()
+                            Keys.onSpacePressed: player.toggle()
+                            Keys.onLeftPressed: player.skip(-10)
+                            Keys.onRightPressed: player.skip(10)
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Format.duration(player.position) + " / " + Format.duration(player.duration)
+                            textFormat: Text.PlainText
+                            font: Theme.font(13)
+                            color: Theme.mutedText
+                        }
                     }
                 }
             }
