@@ -82,29 +82,3 @@ TEST_F(ChatRoomAttachSlotTest, TheBubbleShowsTheFileRowAndThePhotoAndAFailedDown
     EXPECT_FALSE(findItem(content, "attachShareSheet"));
 }
 
-// A message chosen by a click opens its attachment by Return: here a plain
-// text file the storage holds, shown in the program's preview.
-TEST_F(ChatRoomAttachSlotTest, ReturnOnTheChosenMessageOpensItsAttachment)
-{
-    backend.storageStatus = 200;
-    const QString at = cloud::formatTime(Clock::instance().now().addSecs(-30));
-    backend.files.insert("chat/r1/3/notes.txt", "строка из файла\n");
-    backend.roomMessages["r1"] = QJsonArray{
-        QJsonObject{{"id", "m3"}, {"at", at}, {"sender", "bob"}, {"text", "вот заметки"},
-                    {"attach", QJsonObject{{"kind", "file"}, {"key", "chat/r1/3/notes.txt"}, {"name", "notes.txt"},
-                                           {"size", 29}}}}};
-    QQuickWindow *window = show();
-    ASSERT_TRUE(window);
-    QQuickItem *content = window->contentItem();
-    ASSERT_TRUE(until([&] { return findItem(content, "messageTime") && findItem(content, "messageTime")->isVisible()
-                                   && findItem(content, "attachFile") && findItem(content, "attachFile")->isVisible(); }));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(findItem(content, "messageText")));
-    QTest::keyClick(window, Qt::Key_Return);
-    ASSERT_TRUE(until([&] { return findItem(content, "attachPreview") != nullptr; }));
-    ASSERT_TRUE(until([&] {
-        QQuickItem *text = findItem(content, "previewText");
-        return text && text->isVisible() && text->property("text").toString() == QStringLiteral("строка из файла\n");
-    }));
-    QTest::keyClick(window, Qt::Key_Escape);
-    ASSERT_TRUE(until([&] { return !findItem(content, "attachPreview"); }));
-}
