@@ -6,6 +6,7 @@
 #include "chat/ChatRoomServices.h"
 #include "kit/Theme.h"
 
+#include "ChatRoomScene.h"
 #include "FrameLoop.h"
 
 #include <QCoreApplication>
@@ -48,102 +49,14 @@ QList<cloud::ChatMessage> history(int first, int count)
     return out;
 }
 
-void installMemory()
+std::unique_ptr<bench::RoomScene> sceneFor(benchmark::State &state)
 {
-    static QTemporaryDir home;
-    static const bool done = [] {
-        qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
-        registerAppFonts();
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        return true;
-    }();
-    (void)done;
-    ChatRoomServices s = ChatRoomServices::core();
-    const auto cached = std::make_shared<QList<cloud::ChatMessage>>(history(0, messageCount));
-    s.peekCached = [cached](const QString &) { return std::optional(*cached); };
-    s.loadCached = [](QString) -> QCoro::Task<std::optional<QList<cloud::ChatMessage>>> { co_return std::nullopt; };
-    s.saveCached = [](const QString &, const QList<cloud::ChatMessage> &) {};
-    s.roomKeys = [](QString, QStringList, DunmarCloud *) -> QCoro::Task<ChatRoomKeys> { co_return ChatRoomKeys{}; };
-    s.setListener = [](const QString &, Realtime::Listener) {};
-    s.awayUntil = [](const QString &) { return std::optional<QDateTime>(); };
-    ChatRoomServices::setStandard(s);
+    return bench::sceneFor(state, history(0, messageCount));
 }
 
-// The room in a loader the size of the window, as the list's cover holds it.
-struct RoomScene {
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QObject> loader;
-
-    explicit RoomScene(QString *error)
-    {
-        window.resize(480, 760);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.setIncubationController(window.incubationController());
-        QQmlComponent component(&engine);
-        component.setData(R"(
-import QtQuick
-Loader {
-    width: 480; height: 760
-    active: false
-    function openRoom() {
-        setSource("qrc:/qt/qml/Dunmar/Messenger/ChatRoom.qml",
-                  { roomData: { id: "r1", title: "Смета", kind: "team" },
-                    names: { me: "Я", bob: "Борис", ann: "Аня" }, me: "me" })
-        active = true
-    }
-}
-)",
-                          QUrl());
-        loader.reset(component.create());
-        auto *item = qobject_cast<QQuickItem *>(loader.get());
-        if (!item) {
-            *error = component.errorString();
-            return;
-        }
-        item->setParentItem(window.contentItem());
-    }
-    QQuickItem *room() const { return loader->property("item").value<QQuickItem *>(); }
-    ChatRoomModel *model() const { return room()->property("model").value<ChatRoomModel *>(); }
-    QQuickItem *list() const { return room()->findChild<QQuickItem *>(QStringLiteral("chatMessageList")); }
-    void open() { QMetaObject::invokeMethod(loader.get(), "openRoom"); }
-    void close()
-    {
-        loader->setProperty("active", false);
-        loader->setProperty("source", QUrl());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-    void frame()
-    {
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(window.grabWindow());
-        bench::tellFrameSwapped(window);
-    }
-};
-
-// The scene over the memory cache, or none with the error told.
-std::unique_ptr<RoomScene> sceneFor(benchmark::State &state)
+std::unique_ptr<bench::RoomScene> settledScene(benchmark::State &state)
 {
-    installMemory();
-    QString error;
-    auto scene = std::make_unique<RoomScene>(&error);
-    if (error.isEmpty())
-        return scene;
-    state.SkipWithError(error.toUtf8().constData());
-    return nullptr;
-}
-
-// The scene open, its list laid out over a few frames.
-std::unique_ptr<RoomScene> settledScene(benchmark::State &state)
-{
-    auto scene = sceneFor(state);
-    if (!scene)
-        return nullptr;
-    scene->open();
-    for (int n = 0; n < 5; ++n)
-        scene->frame();
-    return scene;
+    return bench::settledScene(state, history(0, messageCount));
 }
 
 // From the open request to the first frame with the newest messages drawn.
@@ -152,7 +65,7 @@ void chatRoomOpening(benchmark::State &state)
     const auto made = sceneFor(state);
     if (!made)
         return;
-    RoomScene &scene = *made;
+    bench::RoomScene &scene = *made;
     // The first opening reads the types: told apart.
     QElapsedTimer first;
     first.start();
@@ -184,7 +97,7 @@ void chatRoomHistoryMerge(benchmark::State &state)
     const auto made = sceneFor(state);
     if (!made)
         return;
-    RoomScene &scene = *made;
+    bench::RoomScene &scene = *made;
     scene.open();
     scene.frame();
     const QList<cloud::ChatMessage> histories[] = {history(50, messageCount), history(0, messageCount)};
@@ -202,7 +115,7 @@ void chatRoomScrolling(benchmark::State &state)
     const auto made = settledScene(state);
     if (!made)
         return;
-    RoomScene &scene = *made;
+    bench::RoomScene &scene = *made;
     QQuickItem *list = scene.list();
     double direction = -1;
     bench::drawFrames(state, scene.window, [&](qint64) {
@@ -225,7 +138,7 @@ void chatMenuOpening(benchmark::State &state)
     const auto made = settledScene(state);
     if (!made)
         return;
-    RoomScene &scene = *made;
+    bench::RoomScene &scene = *made;
     ChatRoomModel *model = scene.model();
     const QString last = model->messages().last().id;
     int opened = 0;

@@ -56,6 +56,7 @@ ListView {
             list.forceActiveFocus(Qt.MouseFocusReason)
         }
         dust: list.room.dust
+        cloud: list.room.cloud
     }
 
     function report() {
@@ -117,6 +118,10 @@ ListView {
             const row = chosen || itemAt(width / 2, contentY + height - 12) || itemAt(width / 2, contentY + height - 40)
             if (row)
                 row.openMenu()
+        } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem
+                   && currentItem.hasAttachment) {
+            // The chosen message's attachment, by keyboard.
+            currentItem.openAttachment()
         } else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && currentItem
                    && currentItem.reply.id !== undefined) {
             // The chosen message's reply header, by keyboard.

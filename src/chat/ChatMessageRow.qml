@@ -1,6 +1,7 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Messenger
+import Dunmar.Messenger.Media
 
 // One message on its side of the list: own ones at the right edge, others'
 // at the left, at least 50 points free on the other side. The bubble holds
@@ -28,6 +29,13 @@ Item {
     // The reply header {"id", "name", "text"} (empty without one) and the forward mark.
     required property var reply
     required property string forwarded
+    // The attachment slot: the row's opaque attachment and the client that downloads it.
+    required property var attachment
+    property var cloud: null
+    readonly property bool hasAttachment: attachment !== undefined && attachment !== null
+    function openAttachment() { if (attachSlot.item) attachSlot.item.activate() }
+    // A photo sits closer to the bubble's edge than text does.
+    readonly property real sidePad: attachSlot.item && attachSlot.item.model.kind === "photo" ? 4 : 13
     // The menu is up for this message: its copy stands in the bubble's place.
     property bool lifted: false
     readonly property alias bubbleItem: bubble
@@ -75,7 +83,7 @@ Item {
         readonly property real widest: row.width - 28 - 50
         x: row.mine ? row.width - 14 - width : 14
         y: 3
-        width: Math.min(widest, Math.max(content.implicitWidth, 60) + 26)
+        width: Math.min(widest, Math.max(content.implicitWidth, 60) + 2 * row.sidePad)
         height: content.implicitHeight + 16
         radius: 18
         color: row.mine ? Theme.accent : Theme.controlSurface
@@ -111,8 +119,8 @@ Item {
 
         ChatBubbleStack {
             id: content
-            x: 13; y: 8
-            width: bubble.width - 26
+            x: row.sidePad; y: 8
+            width: bubble.width - 2 * row.sidePad
             height: implicitHeight
             availableWidth: bubble.widest - 26
             trailing: row.mine
@@ -154,6 +162,19 @@ Item {
                 text: row.reply.text || ""
                 mine: row.mine
                 onTapped: row.replyTapped(row.reply.id)
+            }
+            Loader {
+                id: attachSlot
+                objectName: "attachmentSlot"
+                active: row.hasAttachment
+                visible: active
+                width: item ? item.implicitWidth : 0
+                height: item ? item.implicitHeight : 0
+                sourceComponent: ChatAttachView {
+                    attachment: row.attachment
+                    cloud: row.cloud
+                    mine: row.mine
+                }
             }
             Text {
                 id: body

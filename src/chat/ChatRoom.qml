@@ -118,6 +118,9 @@ FocusScope {
                 reply: row.reply || ({})
                 forwarded: row.forwarded || ""
                 reactions: [] // the chips stay under the bubble in the list
+                // the attachment slot
+                attachment: row.attachment === undefined ? null : row.attachment
+                cloud: room.cloud
             }
         }
     }

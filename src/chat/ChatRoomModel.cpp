@@ -1,6 +1,7 @@
 #include "chat/ChatRoomModel.h"
 
 #include "chat/ChatRoomRules.h"
+#include "chatmedia/ChatAttachModel.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Haptics.h"
 #include "kit/Navigation.h"
@@ -39,7 +40,9 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
                                  QStringLiteral("unverified"),
                                  QStringLiteral("reactions"),
                                  // the reply header and the forward mark
-                                 QStringLiteral("reply"), QStringLiteral("forwarded")},
+                                 QStringLiteral("reply"), QStringLiteral("forwarded"),
+                                 // the attachment slot
+                                 QStringLiteral("attachment")},
                                 this))
     , m_scroll(new ChatScrollFollow(this))
 {
@@ -247,7 +250,8 @@ bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
 {
     return showName == name && sealed == m.sealed && unverified == m.unverified && at == m.at
         && sameText(sender, m.sender) && sameText(text, m.text)
-        && reactions == m.reactions;
+        && reactions == m.reactions
+        && attach == m.attach;
 }
 
 void ChatRoomModel::dropRowCache()
@@ -316,8 +320,11 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("unverified"), m.unverified},
                 {QStringLiteral("reply"), replyHeaderOf(m)},
                 {QStringLiteral("forwarded"), m.forwarded.value_or(QString())},
+                // the attachment slot
+                {QStringLiteral("attachment"), chatmedia::attachmentValue(m.attach)},
             };
             row.reactions = m.reactions;
+            row.attach = m.attach;
             if (!m.reactions.isEmpty() && !accounts)
                 accounts = roomAccounts();
             row.map.insert(QStringLiteral("reactions"), reactionChips(m.reactions, accounts));

@@ -457,6 +457,7 @@ private:
         qsizetype place = -1; // its place in that rebuild
         QVariantMap map;
         QMap<QString, QString> reactions; // as received; its chips are in the map
+        std::optional<cloud::Attach> attach; // the attachment slot's record
         bool shows(const cloud::ChatMessage &m, bool name) const;
     };
     // Rows keep their address (the map's nodes): the last rebuild's order

@@ -10,4 +10,17 @@ namespace dunmar::chatmedia {
 // the name has none or it is unknown.
 QString contentTypeForName(const QString &name);
 
+// Whether a MIME type is, or inherits from, a type that runs: executables,
+// scripts, desktop entries, shared libraries, installers. Unknown types
+// ("application/octet-stream" itself) count as programs too.
+bool isProgramType(const QString &mimeType);
+// isProgramType of the name's content type.
+bool isProgramName(const QString &name);
+
+// Which of the program's own previews shows a file of this type.
+enum class PreviewKind { None, Image, Pdf, Audio, Video, Text };
+// Tested in that order: image, PDF, audio, video, plain text (which takes
+// every type inheriting "text/plain", scripts included: shown, never run).
+PreviewKind previewKindForType(const QString &mimeType);
+
 } // namespace dunmar::chatmedia

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dunmar {
@@ -50,6 +51,36 @@ bool appLanguageIsEnglish()
 {
     static const bool english = languageIsEnglish(QFile::exists(englishTranslationPath()), QLocale::system().uiLanguages());
     return english;
+}
+
+QString byteCountText(qint64 bytes)
+{
+    const qint64 n = std::max<qint64>(bytes, 0);
+    if (n < 1000)
+        return QStringLiteral("%1 %2").arg(n).arg(pluralForm(n, "байт", "байта", "байт"));
+    static const char *const units[] = {"КБ", "МБ", "ГБ"};
+    static const int decimals[] = {0, 1, 2};
+    int unit = 0;
+    double value = double(n) / 1000;
+    // Rounding may carry into the next unit: 999 500 bytes are "1 МБ".
+    while (unit < 2) {
+        const double scale = std::pow(10.0, decimals[unit]);
+        if (std::round(value * scale) / scale < 1000)
+            break;
+        value /= 1000;
+        ++unit;
+    }
+    const double scale = std::pow(10.0, decimals[unit]);
+    QString number = QString::number(std::round(value * scale) / scale, 'f', decimals[unit]);
+    if (number.contains(QLatin1Char('.'))) {
+        while (number.endsWith(QLatin1Char('0')))
+            number.chop(1);
+        if (number.endsWith(QLatin1Char('.')))
+            number.chop(1);
+    }
+    if (!appLanguageIsEnglish())
+        number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return number + QLatin1Char(' ') + uiText(units[unit]);
 }
 
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many)

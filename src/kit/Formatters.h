@@ -14,6 +14,11 @@ namespace dunmar {
 // "m:ss", or "h:mm:ss" from an hour on; negative durations count as zero.
 QString durationText(double seconds);
 
+// A file size in decimal units as file lists show it: bytes whole, then "КБ"
+// whole, "МБ" to one decimal and "ГБ" to two, trailing zeros dropped, with the
+// language's decimal mark ("1,2 МБ"). Negative sizes count as zero.
+QString byteCountText(qint64 bytes);
+
 // English when the program carries an English translation and the first of the
 // user's interface languages that it has is English; Russian otherwise.
 // Computed once per run.
@@ -37,6 +42,7 @@ public:
 
     bool english() const { return appLanguageIsEnglish(); }
     Q_INVOKABLE QString duration(double seconds) const { return durationText(seconds); }
+    Q_INVOKABLE QString bytes(qint64 count) const { return byteCountText(count); }
     Q_INVOKABLE QString time(const QDateTime &date) const;
     Q_INVOKABLE QString dayTime(const QDateTime &date) const;
     Q_INVOKABLE QString shortDayTime(const QDateTime &date) const;

@@ -80,6 +80,14 @@ void ShareSheetModel::setSaveName(const QString &name)
     Q_EMIT saveChanged();
 }
 
+void ShareSheetModel::setOpensWith(bool opens)
+{
+    if (m_opensWith == opens)
+        return;
+    m_opensWith = opens;
+    Q_EMIT itemsChanged();
+}
+
 void ShareSheetModel::setBusy(bool busy)
 {
     if (m_busy == busy)
@@ -126,7 +134,8 @@ QVariantList ShareSheetModel::actions() const
     // One thing to save: the text or the one file.
     if ((hasText && fileCount == 0) || (!hasText && fileCount == 1)) {
         out << action("save", uiText("Сохранить как…"), "square.and.arrow.down");
-        out << action("open", uiText("Открыть в программе"), "arrow.up.forward.app");
+        if (m_opensWith)
+            out << action("open", uiText("Открыть в программе"), "arrow.up.forward.app");
     }
     return out;
 }
@@ -178,8 +187,14 @@ ProcessRunner *ShareSheetModel::runner() const
 bool ShareSheetModel::writeTo(const QString &path) const
 {
     const QStringList f = files();
-    if (f.size() == 1 && text().isEmpty())
-        return QFile::copy(f.first(), path);
+    if (f.size() == 1 && text().isEmpty()) {
+        if (!QFile::copy(f.first(), path))
+            return false;
+        // The copy keeps the source's permissions, less any executable bit.
+        const auto noRun = ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+        QFile copy(path);
+        return copy.setPermissions(copy.permissions() & noRun);
+    }
     return replaceFile(path, text().toUtf8() + '\n');
 }
 
@@ -232,7 +247,7 @@ void ShareSheetModel::save()
 
 void ShareSheetModel::openWith()
 {
-    if (m_busy)
+    if (m_busy || !m_opensWith)
         return;
     // A copy in the private scratch folder is what the other program opens.
     const QString name = defaultName();

@@ -26,6 +26,8 @@ class ShareSheetModel : public QObject
     Q_PROPERTY(QString saveName READ saveName WRITE setSaveName NOTIFY saveChanged)
     Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // Whether "open with" is offered; files that could run as programs set it off.
+    Q_PROPERTY(bool opensWith READ opensWith WRITE setOpensWith NOTIFY itemsChanged)
 public:
     explicit ShareSheetModel(QObject *parent = nullptr);
 
@@ -41,6 +43,8 @@ public:
     // Why the chosen name cannot be saved; empty when it can.
     QString saveProblem() const;
     bool busy() const { return m_busy; }
+    bool opensWith() const { return m_opensWith; }
+    void setOpensWith(bool opens);
 
     // The shared texts and links, one a line; the local files.
     QString text() const;
@@ -64,7 +68,7 @@ Q_SIGNALS:
 
 private:
     ProcessRunner *runner() const;
-    // Writes the items to a file: the one file copied, or the text.
+    // Writes the items to a file: the one file copied (never executable), or the text.
     bool writeTo(const QString &path) const;
     QString defaultName() const;
     void setBusy(bool busy);
@@ -75,6 +79,7 @@ private:
     QString m_saveName;
     bool m_nameTouched = false;
     bool m_busy = false;
+    bool m_opensWith = true;
     ProcessRunner *m_runner = nullptr; // not owned; none: the shared one
 };
 

@@ -97,6 +97,25 @@ class ChatPeer:
         """Every message of the room as the peer opens it: [{"id", "sender", "text", "ref"}]."""
         return self.command("list", room=room)["messages"]
 
+    # File commands
+    def send_file(self, room, path, name, kind=None, again=None):
+        """The file at `path` sealed with a fresh file key, uploaded as "e2e.bin" and sent
+        with its name `name` inside the envelope; returns the answer ("id", "key": the
+        storage key). `kind` defaults to "photo" for a picture, else "file". With `again`
+        (a storage key it sent before) that same stored file in a new message, no upload."""
+        fields = dict(room=room, path=path or "", name=name)
+        if kind:
+            fields["kind"] = kind
+        if again:
+            fields["key"] = again
+        return self.command("sendFile", timeout=120, **fields)
+
+    def open_file(self, room, message, out):
+        """That message's attachment downloaded, opened with the key from its envelope and
+        written to `out`; returns the answer ("name", "size", "sealed", "recordHasKey",
+        "recordName", "storedName", "storedDiffers")."""
+        return self.command("openFile", timeout=120, room=room, id=message, out=out)
+
 
 def start_chat_peer(s, backend, **options):
     """A peer that registers with the options of start_peer, then takes chat

@@ -84,3 +84,30 @@ TEST(DateFormatter, ShowsTheClockZoneAndQuotedLiterals)
     const QDateTime t(QDate(2026, 12, 16), QTime(21, 30), QTimeZone::utc());
     EXPECT_EQ(DateFormatter("d.MM 'в' H:mm ''", QLocale("ru_RU")).format(t), QStringLiteral("17.12 в 0:30 '"));
 }
+
+// Tests run with LANG=C: the Russian texts.
+TEST(ByteCountText, DecimalUnitsRoundedAsFileListsShowThem)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {-5, "0 байт"},
+        {0, "0 байт"},
+        {1, "1 байт"},
+        {3, "3 байта"},
+        {11, "11 байт"},
+        {999, "999 байт"},
+        {1000, "1 КБ"},
+        {1499, "1 КБ"},
+        {1500, "2 КБ"},
+        {2500, "3 КБ"},              // halves go up
+        {999'499, "999 КБ"},
+        {999'500, "1 МБ"},           // 999.5 КБ rounds into the next unit
+        {1'234'567, "1,2 МБ"},
+        {2'000'000, "2 МБ"},         // no ",0"
+        {99'999'999, "100 МБ"},
+        {999'960'000, "1 ГБ"},
+        {2'345'678'901, "2,35 ГБ"},
+        {1'500'000'000'000, "1500 ГБ"},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(byteCountText(bytes), QString::fromUtf8(text)) << bytes;
+}

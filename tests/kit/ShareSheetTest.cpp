@@ -195,6 +195,33 @@ TEST_F(ShareSheet, OpenWithOpensASavedCopyAndReadsTheExitStatus)
     EXPECT_EQ(failed[0][0].toString(), "open");
 }
 
+TEST_F(ShareSheet, ASavedFileNeverRunsAndOpenWithCanBeWithheld)
+{
+    const QString script = fileWith("run.sh", "#!/bin/sh\necho hi\n");
+    QFile(script).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                 | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                 | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    model.setItems({script});
+    model.setOpensWith(false);
+    QStringList offered;
+    for (const QVariant &a : model.actions())
+        offered << a.toMap().value("action").toString();
+    EXPECT_EQ(offered, QStringList({"email", "save"}));
+    model.openWith();
+    EXPECT_TRUE(runner.runs.isEmpty());
+
+    model.setSaveFolder(home.path());
+    model.setSaveName(QStringLiteral("копия.sh"));
+    model.save();
+    ASSERT_EQ(completed.size(), 1);
+    const QFileInfo saved(QDir(home.path()).filePath("копия.sh"));
+    EXPECT_EQ(test::readFile(saved.filePath()), QByteArray("#!/bin/sh\necho hi\n"));
+    EXPECT_EQ(saved.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup
+                                     | QFileDevice::ExeOther),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(saved.permissions() & QFileDevice::ReadOwner);
+}
+
 // The real runner: an argument list reaches the program as it is; a missing program is -1.
 TEST(SystemProcessRunner, RunsWithArgumentsAndReadsTheStatus)
 {

@@ -113,6 +113,14 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
     }
     if (cmd == QLatin1String("list"))
         co_return co_await list(room);
+    if (cmd == QLatin1String("sendFile"))
+        co_return co_await sendFile(room, command.value(QLatin1String("path")).toString(),
+                                    command.value(QLatin1String("name")).toString(),
+                                    command.value(QLatin1String("kind")).toString(),
+                                    command.value(QLatin1String("key")).toString());
+    if (cmd == QLatin1String("openFile"))
+        co_return co_await openFile(room, command.value(QLatin1String("id")).toString(),
+                                    command.value(QLatin1String("out")).toString());
     co_return failed(QStringLiteral("unknown command"));
 }
 

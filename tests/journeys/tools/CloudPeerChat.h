@@ -1,5 +1,8 @@
 #pragma once
 
+#include "cloud/CloudRecords.h"
+
+#include <QHash>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -27,6 +30,15 @@ class SettingsSuite;
 //   {"cmd": "react", "room", "id", "emoji"}            its reaction set (null or no emoji: taken off): {"reactions"}
 //   {"cmd": "group", "title", "members"}               a new group with those accounts: {"room"}
 //   {"cmd": "list", "room"}                            every message opened: {"messages": [{"id", "sender", "text", "ref"}]}
+//   {"cmd": "sendFile", "room", "path", "name"}        the file sealed with a fresh file key, uploaded as "e2e.bin"
+//                                                      and sent with "f" and "n" in the envelope: {"id", "key"} (the
+//                                                      storage key); "kind" is "photo" for a picture unless given;
+//                                                      with "key" of a file it sent before (no "path"), that file again
+//   {"cmd": "openFile", "room", "id", "out"}           that message's file downloaded, opened with the envelope's key
+//                                                      and written to "out": {"name", "size", "sealed", "storedName"
+//                                                      (the last component of the storage key), "recordHasKey" (the file
+//                                                      key shows in the stored record), "recordName",
+//                                                      "storedDiffers" (the stored bytes are not the file's)}
 // Answers carry "ok"; a failed one "error" with what failed.
 class PeerChat : public QObject
 {
@@ -41,9 +53,17 @@ private:
     QCoro::Task<QJsonObject> read(QString room);
     QCoro::Task<QJsonObject> list(QString room);
     QCoro::Task<QStringList> readers(QString room);
+    QCoro::Task<QJsonObject> sendFile(QString room, QString path, QString name, QString kind, QString again);
+    QCoro::Task<QJsonObject> openFile(QString room, QString id, QString out);
 
     dunmar::DunmarCloud &m_cloud;
     dunmar::SettingsSuite &m_settings;
     dunmar::DataVault &m_vault;
     dunmar::Realtime *m_realtime;
+    // Files sent: storage key -> the file key and the record sent with it.
+    struct SentFile {
+        QByteArray fileKey;
+        dunmar::cloud::Attach attach;
+    };
+    QHash<QString, SentFile> m_sentFiles;
 };

@@ -1,0 +1,120 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Messenger.Media
+
+// A message's attachment inside its bubble: a photo sized by its aspect, or
+// a file row with its name and size. A click (or Return) opens it: in the
+// program's preview when there is one for the type, else in the share sheet.
+// What it decides lives in ChatAttachModel.
+Item {
+    id: view
+    // The row's opaque attachment value and the client for downloads.
+    property var attachment
+    property var cloud: null
+    property bool mine: false
+    readonly property alias model: attach
+    function activate() { attach.activate() }
+
+    implicitWidth: attach.kind === "photo" ? photo.width : fileRow.implicitWidth
+    implicitHeight: attach.kind === "photo" ? photo.height : fileRow.implicitHeight
+
+    ChatAttachModel {
+        id: attach
+        attachment: view.attachment
+        cloud: view.cloud
+    }
+    Component.onCompleted: attach.appear()
+    Component.onDestruction: attach.disappear()
+
+    FlatButton {
+        id: photo
+        objectName: "attachPhoto"
+        visible: attach.kind === "photo"
+        width: attach.photoSize.width
+        height: attach.photoSize.height
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: qsTranslate("Dunmar", "Фото")
+        Accessible.onPressAction: attach.activate()
+        onClicked: attach.activate()
+        Keys.onReturnPressed: attach.activate()
+        contentItem: Item {
+            Rectangle {
+                anchors.fill: parent
+                visible: !attach.hasPicture
+                radius: 14
+                color: Theme.plain ? "#0b101b" : "#12131b"
+                Spinner { anchors.centerIn: parent; visible: parent.visible }
+            }
+            ChatAttachPicture {
+                objectName: "attachPicture"
+                anchors.fill: parent
+                visible: attach.hasPicture
+                model: attach
+                radius: 14
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 14
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.accentText
+                visible: photo.activeFocus
+            }
+        }
+    }
+
+    FlatButton {
+        id: fileRow
+        objectName: "attachFile"
+        visible: attach.kind !== "photo"
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Button
+        Accessible.name: attach.fileText
+        Accessible.onPressAction: attach.activate()
+        onClicked: attach.activate()
+        Keys.onReturnPressed: attach.activate()
+        // The keyboard's place: a line under the row.
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; bottomMargin: -3 }
+            height: 2
+            radius: 1
+            color: view.mine ? Theme.onAccent : Theme.accentText
+            visible: fileRow.activeFocus
+        }
+        contentItem: Row {
+            spacing: 10
+            Symbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: attach.fileSymbol
+                size: 18
+                color: view.mine ? Theme.onAccent : Theme.accentText
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 1
+                Text {
+                    width: Math.min(implicitWidth, 200)
+                    text: attach.fileName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font: Theme.font(13.5, Font.Medium)
+                    color: view.mine ? Theme.onAccent : Theme.primaryText
+                }
+                Text {
+                    text: attach.sizeText
+                    textFormat: Text.PlainText
+                    font: Theme.font(11)
+                    color: view.mine ? Theme.onAccent : Theme.mutedText
+                    opacity: view.mine ? 0.7 : 1
+                }
+            }
+        }
+    }
+
+    // Made only while open: a room holds many bubbles.
+    Loader {
+        active: attach.previewKind !== "" || attach.sharing
+        sourceComponent: ChatAttachPreview { model: attach }
+    }
+}
