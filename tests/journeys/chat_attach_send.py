@@ -101,7 +101,7 @@ def journey(s):
     s.find("Личная переписка", timeout=20, via="atspi")
 
     # The photo while the back end refuses uploads: the pending bubble stays with its buttons.
-    backend.set_faults({"failingOps": ["fileUpload"]})
+    backend.set_faults({"fail": ["fileUpload"]})
     open_menu_by_mouse(s, "Фото или видео")
     pick(s, PHOTO)
     s.find("Повторить", role="push button", timeout=60, via="atspi")
@@ -140,7 +140,7 @@ def journey(s):
     dj.check(not [n for n in scratch(s) if n.startswith("chat-import-")], "the big file was copied")
 
     # A file whose upload fails, removed with "Удалить" and its scratch copy with it.
-    backend.set_faults({"failingOps": ["fileUpload"]})
+    backend.set_faults({"fail": ["fileUpload"]})
     open_menu_by_mouse(s, "Файл")
     pick(s, PAPER)
     s.find("Удалить", role="push button", timeout=60, via="atspi")
