@@ -265,6 +265,46 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     ViewRegistry::shared()->add("page.vocabulary", QUrl());
 }
 
+TEST(SettingsScreen, TheMessagesCardHoldsTheQuickReactionWhileItIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    const auto captions = [&] {
+        QStringList out;
+        for (const QVariant &s : screen.sections())
+            out << s.toMap().value("title").toString();
+        return out;
+    };
+    // Without the picker the section has nothing to show.
+    EXPECT_FALSE(captions().contains("Сообщения"));
+
+    // A view file that is there (the offering area's module is not in this test).
+    QFile file(home.path() + "/Picker.qml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("import QtQuick\nItem {}\n");
+    file.close();
+    const QUrl picker = QUrl::fromLocalFile(file.fileName());
+    ViewRegistry::shared()->add("block.quickReaction", picker);
+    const QStringList order = captions();
+    ASSERT_EQ(order.indexOf("Сообщения"), order.indexOf("Оформление") + 1) << order.join(", ").toStdString();
+    const QVariantMap section = screen.sections().at(order.indexOf("Сообщения")).toMap();
+    EXPECT_TRUE(section.value("rows").toList().isEmpty());
+    const QVariantList blocks = section.value("blocks").toList();
+    ASSERT_EQ(blocks.size(), 1);
+    const QVariantMap block = blocks.first().toMap();
+    EXPECT_EQ(block.value("title").toString(), "Быстрая реакция");
+    EXPECT_EQ(block.value("subtitle").toString(), "Двойной щелчок по сообщению");
+    EXPECT_EQ(block.value("icon").toString(), "hand.tap");
+    EXPECT_EQ(block.value("view").toUrl(), picker);
+    // The other sections carry no block.
+    for (const QVariant &s : screen.sections())
+        if (s.toMap().value("title") != "Сообщения")
+            EXPECT_TRUE(s.toMap().value("blocks").toList().isEmpty()) << s.toMap().value("title").toString().toStdString();
+
+    ViewRegistry::shared()->add("block.quickReaction", QUrl());
+    EXPECT_FALSE(captions().contains("Сообщения"));
+}
+
 TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)
 {
     test::ScopedHome home;
