@@ -1,4 +1,5 @@
 #include "platform/SettingsSuite.h"
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include <QQmlComponent>
@@ -38,19 +39,9 @@ Window {
         window = qobject_cast<QQuickWindow *>(root.get());
         ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
     }
-    // The delegates hang in the item tree only, not among the window's objects.
-    static QQuickItem *find(QQuickItem *in, const QString &name)
-    {
-        if (in->objectName() == name)
-            return in;
-        for (QQuickItem *child : in->childItems())
-            if (QQuickItem *found = find(child, name))
-                return found;
-        return nullptr;
-    }
     QQuickItem *disc(const QString &emoji) const
     {
-        return find(window->contentItem(), QStringLiteral("quickReaction_") + emoji);
+        return test::findItem(window->contentItem(), QStringLiteral("quickReaction_") + emoji);
     }
     QString focused() const
     {

@@ -173,8 +173,8 @@ def journey(s):
                 return [e for e in s.find_all("Отмена", role="push button", among=seen)
                         if abs(e.rect.y - header.rect.y) < 40]
             if by_keyboard:
-                # Tab walks the whole window, the pages behind the sheet too.
-                s.tab_to(pick=header_close, limit=240)
+                # Tab stays in the sheet: a round of its three controls at most.
+                s.tab_to(pick=header_close, limit=3)
                 s.key("Return")
             else:
                 close = header_close(s.elements())
