@@ -66,7 +66,7 @@ QQuickItem *ModalLayer::nextInside(QQuickItem *from, const QQuickItem *layer, bo
     for (QQuickItem *item = from->nextItemInFocusChain(forward); item && !seen.contains(item);
          item = item->nextItemInFocusChain(forward)) {
         if (item == from)
-            return inside(from, layer) ? from : nullptr;
+            return inside(from, layer) && tabStop(from) ? from : nullptr;
         if (item != layer && inside(item, layer) && tabStop(item))
             return item;
         seen.insert(item);

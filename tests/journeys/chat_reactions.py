@@ -59,9 +59,7 @@ def choose_quick(s):
     s.find("Закрыть", role="push button", timeout=10).click()
     dj.check(s.gone("Личная переписка", timeout=10, via="atspi"), "the room stayed open")
     s.find("Настройки", role="push button", timeout=10).click()
-    over = s.find("Профиль", role="push button", timeout=10).rect.center
-    bottom = s.window["rect"].y + s.window["rect"].h
-    s.scroll_until_shown(LAUGH, role="push button", at=over, window_bottom=bottom)
+    dj.settings_row(s, LAUGH)
     s.find("Быстрая реакция", timeout=5, via="atspi")
     dj.wait_until("the heart marked before any pick", lambda: marked_quick(s) == HEART, 5)
     dj.check(stored_quick(s) is None, "a quick reaction was stored before any pick: %r" % stored_quick(s))

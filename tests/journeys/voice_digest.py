@@ -167,7 +167,8 @@ def journey(s):
         for count, by_keyboard in ((4, True), (5, False)):
             record(s, env, "--start-note", "note", count)
             add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
-            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
+            # Where the header rests: the card may still be rising to its height.
+            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi").at_rest()
 
             def header_close(seen):
                 return [e for e in s.find_all("Отмена", role="push button", among=seen)
