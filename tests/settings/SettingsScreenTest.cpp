@@ -46,6 +46,17 @@ QString subtitleOf(const SettingsScreenModel &screen, const QString &title)
     return "(no row)";
 }
 
+// A view file that is there (the offering area's own module is not in this
+// test); empty when it could not be written.
+QUrl viewFile(const test::ScopedHome &home, const QString &name)
+{
+    QFile file(home.path() + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write("import QtQuick\nItem {}\n") < 0)
+        return {};
+    file.close();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
 } // namespace
 
 TEST(SettingsPages, RawNamesTitlesAndShapes)
@@ -239,12 +250,8 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     test::ScopedHome home;
     SettingsScreenModel screen;
     EXPECT_TRUE(rowsOf(screen).filter("Словарь названий").isEmpty());
-    // A page file that is there (the area's own module is not in this test).
-    QFile file(home.path() + "/VocabularyPage.qml");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nItem {}\n");
-    file.close();
-    const QUrl page = QUrl::fromLocalFile(file.fileName());
+    const QUrl page = viewFile(home, "VocabularyPage.qml");
+    ASSERT_FALSE(page.isEmpty());
     ViewRegistry::shared()->add("page.vocabulary", page);
     EXPECT_EQ(rowsOf(screen)[5], "Запись/Словарь названий");
     const auto subtitle = [&] {
@@ -278,12 +285,8 @@ TEST(SettingsScreen, TheMessagesCardHoldsTheQuickReactionWhileItIsOffered)
     // Without the picker the section has nothing to show.
     EXPECT_FALSE(captions().contains("Сообщения"));
 
-    // A view file that is there (the offering area's module is not in this test).
-    QFile file(home.path() + "/Picker.qml");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nItem {}\n");
-    file.close();
-    const QUrl picker = QUrl::fromLocalFile(file.fileName());
+    const QUrl picker = viewFile(home, "Picker.qml");
+    ASSERT_FALSE(picker.isEmpty());
     ViewRegistry::shared()->add("block.quickReaction", picker);
     const QStringList order = captions();
     ASSERT_EQ(order.indexOf("Сообщения"), order.indexOf("Оформление") + 1) << order.join(", ").toStdString();
