@@ -25,6 +25,13 @@ bool inPopup(const QQuickItem *item)
     return false;
 }
 
+// A control Tab stops at. The window's own walk may also end on a plain
+// item, when it starts from one that is hidden.
+bool tabStop(const QQuickItem *item)
+{
+    return item->activeFocusOnTab() && item->isVisible() && item->isEnabled();
+}
+
 } // namespace
 
 ModalLayer::KeyRole ModalLayer::keyRole(int key, Qt::KeyboardModifiers modifiers)
@@ -59,8 +66,8 @@ QQuickItem *ModalLayer::nextInside(QQuickItem *from, const QQuickItem *layer, bo
     for (QQuickItem *item = from->nextItemInFocusChain(forward); item && !seen.contains(item);
          item = item->nextItemInFocusChain(forward)) {
         if (item == from)
-            return inside(from, layer) ? from : nullptr;
-        if (item != layer && inside(item, layer))
+            return inside(from, layer) && tabStop(from) ? from : nullptr;
+        if (item != layer && inside(item, layer) && tabStop(item))
             return item;
         seen.insert(item);
     }
@@ -267,6 +274,16 @@ bool ModalLayer::eventFilter(QObject *watched, QEvent *event)
             const bool move = keyRole(key->key(), key->modifiers()) == KeyRole::Move;
             m_tabFrom = move ? focus : nullptr;
             m_tabForward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            if (move && !focus->isVisible()) {
+                // The control with the focus was hidden (its pane gave way to
+                // another): the layer takes the step itself, to its next control.
+                m_tabFrom.clear();
+                if (QQuickItem *next = nextInside(focus, this, m_tabForward))
+                    next->forceActiveFocus(m_tabForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                else
+                    forceActiveFocus(Qt::OtherFocusReason);
+                return true;
+            }
         }
         return false;
     }

@@ -26,8 +26,9 @@ public:
     static KeyRole keyRole(int key, Qt::KeyboardModifiers modifiers);
     // Whether an item lies in a layer (the layer itself counts).
     static bool inside(const QQuickItem *item, const QQuickItem *layer);
-    // The next item of the window's focus chain after `from` (before, when
-    // not forward) that lies in the layer; null when the layer has none.
+    // The next control of the window's focus chain after `from` (before, when
+    // not forward) that lies in the layer and takes Tab; null when the layer
+    // has none.
     static QQuickItem *nextInside(QQuickItem *from, const QQuickItem *layer, bool forward);
     // Where the focus goes when the layer goes down: to the item that had it
     // before, when the focus is in the layer or nowhere and that item can take

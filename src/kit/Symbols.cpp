@@ -110,6 +110,7 @@ const QHash<QString, QString> &table()
         {"person.3.fill", "groups"},
         {"hand.thumbsup.fill", "thumb_up"},
         {"hand.thumbsup", "thumb_up"},
+        {"hand.tap", "touch_app"},
         {"heart.fill", "favorite"},
         {"questionmark.circle", "help_outline"},
         {"questionmark", "help_outline"},

@@ -146,6 +146,14 @@ const QList<SettingsRow> &settingsRows()
     return rows;
 }
 
+const QList<SettingsBlock> &settingsBlocks()
+{
+    static const QList<SettingsBlock> blocks{
+        {"Сообщения", "Быстрая реакция", "Двойной щелчок по сообщению", "hand.tap", "block.quickReaction"},
+    };
+    return blocks;
+}
+
 QString scheduleSummary(const WorkSchedule &s)
 {
     return WorkSchedule::daysText(s.days) + QStringLiteral(", ") + WorkSchedule::clockText(s.start) + QStringLiteral("–")

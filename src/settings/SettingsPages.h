@@ -61,11 +61,24 @@ struct SettingsRow {
     QString view;     // a page another area offers by name: shown only while offered
 };
 
+// A setting another area draws in place of a section's rows: a label line
+// (icon tile, title, subtitle) over the view the area offers by name, shown
+// only while it is offered.
+struct SettingsBlock {
+    QString section;  // the Russian caption of its section
+    QString title;    // the Russian title
+    QString subtitle; // the Russian subtitle
+    QString icon;
+    QString view;     // e.g. "block.quickReaction"
+};
+
 // The captions of the sections, in order.
 QStringList settingsSections();
 // Every row the settings screen shows, in order. An area that brings a page
 // adds its row here and its page file to the module.
 const QList<SettingsRow> &settingsRows();
+// The blocks of the sections, in order.
+const QList<SettingsBlock> &settingsBlocks();
 
 // Subtitles computed from state.
 QString scheduleSummary(const WorkSchedule &schedule);

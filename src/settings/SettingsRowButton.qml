@@ -30,40 +30,14 @@ DeskButton {
     }
     contentItem: Row {
         spacing: 12
-        Rectangle {
-            width: 30; height: 30; radius: 8
+        SettingsRowLabel {
             anchors.verticalCenter: parent.verticalCenter
-            color: row.lit ? Theme.urgentFill : Theme.selectedFill
-            Symbol {
-                anchors.centerIn: parent
-                name: row.row_.icon
-                size: 14
-                color: row.lit ? Theme.accentText : Theme.brandEnd
-            }
-        }
-        Column {
-            anchors.verticalCenter: parent.verticalCenter
-            width: row.width - 30 - 12 - 12 - chevron.width
-            spacing: 1
-            Text {
-                width: parent.width
-                text: row.row_.title
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
-                font.weight: row.lit ? Font.Medium : Font.Normal
-                color: Theme.knob
-            }
-            Text {
-                width: parent.width
-                text: row.row_.subtitle
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
-                color: row.row_.badge >= 1 ? Theme.accentText : Theme.mutedText
-            }
+            icon: row.row_.icon
+            title: row.row_.title
+            subtitle: row.row_.subtitle
+            lit: row.lit
+            strong: row.row_.badge >= 1
+            textWidth: row.width - 30 - 12 - 12 - chevron.width
         }
         Symbol {
             id: chevron

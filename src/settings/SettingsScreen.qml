@@ -152,6 +152,32 @@ Item {
                                         onChosen: title => decide.choose(title)
                                     }
                                 }
+                                // A setting drawn in the card itself: its label
+                                // over the view its area offers.
+                                Repeater {
+                                    model: section.modelData.blocks
+                                    delegate: Column {
+                                        id: block
+                                        required property var modelData
+                                        width: rows.width
+                                        topPadding: 10
+                                        bottomPadding: 10
+                                        spacing: 10
+                                        SettingsRowLabel {
+                                            icon: block.modelData.icon
+                                            title: block.modelData.title
+                                            subtitle: block.modelData.subtitle
+                                            textWidth: block.width - 30 - 12
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: title
+                                            Accessible.description: subtitle
+                                        }
+                                        Loader {
+                                            x: 42
+                                            source: block.modelData.view
+                                        }
+                                    }
+                                }
                             }
                         }
                     }

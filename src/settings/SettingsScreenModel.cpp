@@ -159,8 +159,21 @@ QVariantList SettingsScreenModel::sections() const
                 {"badge", 0},
             };
         }
-        if (!rows.isEmpty())
-            out << QVariantMap{{"title", uiText(section.toUtf8().constData())}, {"rows", rows}};
+        QVariantList blocks;
+        for (const SettingsBlock &block : settingsBlocks()) {
+            const QUrl view = ViewRegistry::shared()->url(block.view);
+            if (block.section != section || view.isEmpty())
+                continue;
+            blocks << QVariantMap{
+                {"title", uiText(block.title.toUtf8().constData())},
+                {"subtitle", uiText(block.subtitle.toUtf8().constData())},
+                {"icon", block.icon},
+                {"view", view},
+            };
+        }
+        if (!rows.isEmpty() || !blocks.isEmpty())
+            out << QVariantMap{
+                {"title", uiText(section.toUtf8().constData())}, {"rows", rows}, {"blocks", blocks}};
     }
     return out;
 }

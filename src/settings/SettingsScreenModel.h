@@ -36,7 +36,8 @@ class SettingsScreenModel : public QObject
     // The account's team: its row shows only while there is one.
     Q_PROPERTY(bool inTeam READ inTeam WRITE setInTeam NOTIFY changed)
     Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY changed)
-    // Each section: title and rows; each row: title, subtitle, icon, selected, badge.
+    // Each section: title, rows and blocks; each row: title, subtitle, icon,
+    // selected, badge; each block: title, subtitle, icon and its view's URL.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     // The open page's raw name; empty for none (the placeholder shows).
     Q_PROPERTY(QString page READ page NOTIFY pageChanged)

@@ -2,7 +2,9 @@
 the heart: the chip "❤️ 1" shows under it and the back end holds it. Борис adds "👍": two
 chips. Clicking her own chip takes it off again; a chip reached by Tab and Space adds her
 "👍" to his. While the back end answers without a map, her heart shows, rolls back, and
-"Реакция не ушла — проверьте интернет" says so."""
+"Реакция не ушла — проверьте интернет" says so. In the settings' "Сообщения" card she picks
+the quick reaction "😂" by mouse, then "😮" by Tab and Return, each marked and stored; the
+double click then puts "😮"."""
 
 import chat_people as cp
 import dunmar_journey as dj
@@ -10,6 +12,8 @@ import dunmar_journey as dj
 TEXT = "Глянь макет, пожалуйста"
 HEART = "\u2764\ufe0f"
 THUMB = "\U0001f44d"
+LAUGH = "\U0001f602"
+WOW = "\U0001f62e"
 FAILED = "Реакция не ушла — проверьте интернет"
 CHIP = "check box"
 
@@ -18,7 +22,7 @@ def chips(s):
     """The names of the reaction chips on screen (toggles: checked is the own one), top to
     bottom, left to right."""
     found = [e for e in s.find_all(role=CHIP, via="atspi")
-             if e.rect.w and e.rect.h and e.name.split(" ")[0] in (HEART, THUMB)
+             if e.rect.w and e.rect.h and e.name.split(" ")[0] in (HEART, THUMB, WOW)
              and e.name.split(" ")[-1].isdigit()]
     return sorted((e.rect.y, e.rect.x, e.name) for e in found)
 
@@ -34,6 +38,43 @@ def wait_chips(s, names, timeout=20):
 def reacts(backend, since):
     """The "chatReact" requests after the first `since`, as (status, emoji)."""
     return [(r["status"], r["body"].get("emoji")) for r in backend.requests("chatReact")[since:]]
+
+
+def stored_quick(s):
+    """The quick reaction the settings file holds; None without one."""
+    value = cp.settings(s).get("chatQuickReaction")
+    return value.get("text") if isinstance(value, dict) else value
+
+
+def marked_quick(s):
+    """The one quick reaction the picker marks as chosen, or None."""
+    marked = [e.name for e in s.find_all(role="push button", via="atspi")
+              if e.checked and e.rect.h and e.name in (HEART, THUMB, LAUGH, WOW)]
+    return marked[0] if len(marked) == 1 else None
+
+
+def choose_quick(s):
+    """In the settings' "Сообщения" card: "😂" by mouse, then "😮" by Tab and Return."""
+    # The room's cover lies over the sidebar: it goes first.
+    s.find("Закрыть", role="push button", timeout=10).click()
+    dj.check(s.gone("Личная переписка", timeout=10, via="atspi"), "the room stayed open")
+    s.find("Настройки", role="push button", timeout=10).click()
+    dj.settings_row(s, LAUGH)
+    s.find("Быстрая реакция", timeout=5, via="atspi")
+    dj.wait_until("the heart marked before any pick", lambda: marked_quick(s) == HEART, 5)
+    dj.check(stored_quick(s) is None, "a quick reaction was stored before any pick: %r" % stored_quick(s))
+
+    s.find(LAUGH, role="push button").click()
+    dj.wait_until("😂 stored", lambda: stored_quick(s) == LAUGH, 5)
+    dj.wait_until("😂 marked", lambda: marked_quick(s) == LAUGH, 5)
+    s.screenshot("quick-laugh")
+
+    s.tab_to(WOW, role="push button")
+    s.key("Return")
+    dj.wait_until("😮 stored", lambda: stored_quick(s) == WOW, 5)
+    dj.wait_until("😮 marked", lambda: marked_quick(s) == WOW, 5)
+    s.screenshot("quick-wow")
+    s.find("Дунмар", role="push button", timeout=10).click()
 
 
 def journey(s):
@@ -85,6 +126,17 @@ def journey(s):
     dj.check(reacts(backend, asked) == [(200, HEART)], "the failed change reached the back end as %r"
              % reacts(backend, asked))
     backend.set_faults({})
+
+    # The quick reaction chosen in the settings; the double click then puts it in place of her "👍".
+    choose_quick(s)
+    cp.open_list(s)
+    cp.row(s, "Борис").click()
+    bubble = cp.wait_bubble(s, TEXT)
+    asked = len(backend.requests("chatReact"))
+    bubble.click(count=2)
+    wait_chips(s, [THUMB + " 1", WOW + " 1"])
+    dj.wait_until("😮 on the back end", lambda: reacts(backend, asked) == [(200, WOW)], 15)
+    s.screenshot("quick-put")
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 

@@ -1450,8 +1450,10 @@ def finish_first_run(s):
 
 def settings_row(s, title):
     """The settings list's row of that title, wheeled whole into the window first:
-    the list scrolls once it is taller than the window."""
-    over = s.find("Профиль", role="push button", timeout=10).rect.center
+    the list scrolls once it is taller than the window. The wheel turns over the list,
+    below its back control, which stays in place however far the list has scrolled."""
+    back = s.find("Дунмар", role="push button", timeout=10).rect
+    over = (back.x + 180, back.y + 400)
     bottom = s.window["rect"].y + s.window["rect"].h
     return s.scroll_until_shown(title, role="push button", at=over, window_bottom=bottom)
 

@@ -167,14 +167,15 @@ def journey(s):
         for count, by_keyboard in ((4, True), (5, False)):
             record(s, env, "--start-note", "note", count)
             add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
-            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
+            # Where the header rests: the card may still be rising to its height.
+            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi").at_rest()
 
             def header_close(seen):
                 return [e for e in s.find_all("Отмена", role="push button", among=seen)
                         if abs(e.rect.y - header.rect.y) < 40]
             if by_keyboard:
-                # Tab walks the whole window, the pages behind the sheet too.
-                s.tab_to(pick=header_close, limit=240)
+                # Tab stays in the sheet: a round of its three controls at most.
+                s.tab_to(pick=header_close, limit=3)
                 s.key("Return")
             else:
                 close = header_close(s.elements())

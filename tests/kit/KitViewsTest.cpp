@@ -868,3 +868,87 @@ Window {
         qputenv("TZ", zone);
     tzset();
 }
+
+namespace {
+
+// A layer whose panes take turns, as a sheet's do: the control that had the
+// focus is hidden with its pane, and the next pane is made by a loader.
+const char *panesWindow = R"(
+import QtQuick.Window
+import QtQuick.Templates as T
+Window {
+    id: window
+    width: 400; height: 300; visible: true
+    property bool up: false
+    T.AbstractButton { objectName: "behind"; focusPolicy: Qt.StrongFocus; width: 40; height: 40 }
+    T.AbstractButton { objectName: "behindToo"; focusPolicy: Qt.StrongFocus; y: 60; width: 40; height: 40 }
+    ModalLayer {
+        objectName: "layer"
+        anchors.fill: parent
+        up: window.up
+        visible: up
+        Loader {
+            anchors.fill: parent
+            sourceComponent: Item {
+                id: sheet
+                property string pane: "first"
+                Item {
+                    anchors.fill: parent
+                    visible: sheet.pane === "first"
+                    T.AbstractButton {
+                        objectName: "finish"; focusPolicy: Qt.StrongFocus; x: 100; width: 40; height: 40
+                        onClicked: sheet.pane = "second"
+                    }
+                }
+                Loader {
+                    anchors.fill: parent
+                    active: sheet.pane === "second"
+                    sourceComponent: Item {
+                        T.AbstractButton { objectName: "close"; focusPolicy: Qt.StrongFocus; x: 100; y: 100; width: 40; height: 40 }
+                        T.AbstractButton { objectName: "add"; focusPolicy: Qt.StrongFocus; x: 160; y: 100; width: 40; height: 40 }
+                    }
+                }
+            }
+        }
+    }
+}
+)";
+
+} // namespace
+
+TEST(ModalLayerPanes, TabFromAHiddenControlGoesToAControlOfTheNextPane)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *first;  // where the first press goes
+        const char *second; // and the next
+    } cases[] = {
+        {Qt::Key_Tab, {}, "close", "add"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "add", "close"},
+    };
+    for (const auto &c : cases) {
+        QQmlEngine engine;
+        auto object = make(engine, panesWindow);
+        ASSERT_TRUE(object);
+        auto *window = qobject_cast<QQuickWindow *>(object.get());
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
+        const auto focusName = [&] {
+            const QQuickItem *f = window->activeFocusItem();
+            return f ? f->objectName().toStdString() : std::string();
+        };
+        object->findChild<QQuickItem *>("behind")->forceActiveFocus();
+        object->setProperty("up", true);
+        // The first pane's control is clicked: it takes the focus, and its pane goes.
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(120, 20));
+        ASSERT_EQ(focusName(), "finish");
+        ASSERT_TRUE(test::waitFor([&] { return object->findChild<QQuickItem *>("close") != nullptr; }));
+
+        QTest::keyClick(window, c.key, c.modifiers);
+        EXPECT_EQ(focusName(), c.first) << c.key;
+        QTest::keyClick(window, c.key, c.modifiers);
+        EXPECT_EQ(focusName(), c.second) << c.key;
+        QTest::keyClick(window, c.key, c.modifiers);
+        EXPECT_EQ(focusName(), c.first) << c.key;
+    }
+}

@@ -46,6 +46,17 @@ QString subtitleOf(const SettingsScreenModel &screen, const QString &title)
     return "(no row)";
 }
 
+// A view file that is there (the offering area's own module is not in this
+// test); empty when it could not be written.
+QUrl viewFile(const test::ScopedHome &home, const QString &name)
+{
+    QFile file(home.path() + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write("import QtQuick\nItem {}\n") < 0)
+        return {};
+    file.close();
+    return QUrl::fromLocalFile(file.fileName());
+}
+
 } // namespace
 
 TEST(SettingsPages, RawNamesTitlesAndShapes)
@@ -239,12 +250,8 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     test::ScopedHome home;
     SettingsScreenModel screen;
     EXPECT_TRUE(rowsOf(screen).filter("Словарь названий").isEmpty());
-    // A page file that is there (the area's own module is not in this test).
-    QFile file(home.path() + "/VocabularyPage.qml");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("import QtQuick\nItem {}\n");
-    file.close();
-    const QUrl page = QUrl::fromLocalFile(file.fileName());
+    const QUrl page = viewFile(home, "VocabularyPage.qml");
+    ASSERT_FALSE(page.isEmpty());
     ViewRegistry::shared()->add("page.vocabulary", page);
     EXPECT_EQ(rowsOf(screen)[5], "Запись/Словарь названий");
     const auto subtitle = [&] {
@@ -263,6 +270,42 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     EXPECT_TRUE(screen.pageAnimated());
     EXPECT_FALSE(screen.pageIsColumn());
     ViewRegistry::shared()->add("page.vocabulary", QUrl());
+}
+
+TEST(SettingsScreen, TheMessagesCardHoldsTheQuickReactionWhileItIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    const auto captions = [&] {
+        QStringList out;
+        for (const QVariant &s : screen.sections())
+            out << s.toMap().value("title").toString();
+        return out;
+    };
+    // Without the picker the section has nothing to show.
+    EXPECT_FALSE(captions().contains("Сообщения"));
+
+    const QUrl picker = viewFile(home, "Picker.qml");
+    ASSERT_FALSE(picker.isEmpty());
+    ViewRegistry::shared()->add("block.quickReaction", picker);
+    const QStringList order = captions();
+    ASSERT_EQ(order.indexOf("Сообщения"), order.indexOf("Оформление") + 1) << order.join(", ").toStdString();
+    const QVariantMap section = screen.sections().at(order.indexOf("Сообщения")).toMap();
+    EXPECT_TRUE(section.value("rows").toList().isEmpty());
+    const QVariantList blocks = section.value("blocks").toList();
+    ASSERT_EQ(blocks.size(), 1);
+    const QVariantMap block = blocks.first().toMap();
+    EXPECT_EQ(block.value("title").toString(), "Быстрая реакция");
+    EXPECT_EQ(block.value("subtitle").toString(), "Двойной щелчок по сообщению");
+    EXPECT_EQ(block.value("icon").toString(), "hand.tap");
+    EXPECT_EQ(block.value("view").toUrl(), picker);
+    // The other sections carry no block.
+    for (const QVariant &s : screen.sections())
+        if (s.toMap().value("title") != "Сообщения")
+            EXPECT_TRUE(s.toMap().value("blocks").toList().isEmpty()) << s.toMap().value("title").toString().toStdString();
+
+    ViewRegistry::shared()->add("block.quickReaction", QUrl());
+    EXPECT_FALSE(captions().contains("Сообщения"));
 }
 
 TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)

@@ -4803,6 +4803,14 @@ Open questions:</translation>
         <translation>Lavender, mint, sky and more</translation>
     </message>
     <message>
+        <source>Быстрая реакция</source>
+        <translation>Quick reaction</translation>
+    </message>
+    <message>
+        <source>Двойной щелчок по сообщению</source>
+        <translation>Double-click a message</translation>
+    </message>
+    <message>
         <source>Кто делает</source>
         <translation>Who does it</translation>
     </message>
