@@ -107,7 +107,9 @@ def journey(s):
     anna = next(m["sender"] for m in boris.messages(room) if m["sender"] != boris.account)
     sales = boris.make_group("Продажи", [anna])
     first = boris.send_file(room, his, HIS_PHOTO)
-    dj.wait_until("his photo's bubble", lambda: len(photo_bubbles(s)) >= 2 or None, 60)
+    # The room follows its bottom, so the first photo may by now be partly scrolled away.
+    dj.wait_until("his photo's bubble", lambda: len([
+        e for e in s.find_all("Фото", via="atspi") if e.rect.w and e.rect.h]) >= 2 or None, 60)
     bubble = photo_bubbles(s)[-1]
     x, y = bubble.rect.center
     s.click(x, y, button=3)
