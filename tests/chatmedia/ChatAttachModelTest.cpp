@@ -1,12 +1,11 @@
 #include "chatmedia/ChatAttachModel.h"
+#include "platform/Timer.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -62,10 +61,7 @@ struct FakeFiles {
     {
         if (delayMs <= 0)
             co_return;
-        QTimer t;
-        t.setSingleShot(true);
-        t.start(delayMs);
-        co_await qCoro(&t, &QTimer::timeout);
+        co_await sleepFor(delayMs);
     }
 };
 
