@@ -37,23 +37,10 @@ endfunction()
 # of a build; the test builds leave the views to the engine at run time.
 option(DUNMAR_QML_CACHEGEN "Compile the QML views ahead of time" ON)
 
-# Qt's and the standard library's headers parsed once per target rather than
-# once per file: a fifth of a clean build's compile time. Left to the compiler
-# cache where there is one (it would not cache files that use them). A file
-# with optimisation options of its own sets SKIP_PRECOMPILE_HEADERS.
-option(DUNMAR_PCH "Precompile the common headers of each target" ON)
-function(_dunmar_precompile target header)
-    if(DUNMAR_PCH AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
-        target_precompile_headers(${target} PRIVATE
-            "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/${header}>")
-    endif()
-endfunction()
-
 function(dunmar_add_library target)
     cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
     qt_add_library(${target} STATIC)
     target_sources(${target} PRIVATE ${ARG_SOURCES})
-    _dunmar_precompile(${target} Precompiled.h)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
     if(ARG_URI)
@@ -124,7 +111,6 @@ endfunction()
 function(dunmar_add_test name)
     cmake_parse_arguments(ARG "DBUS;QML;OPTIMISED" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    _dunmar_precompile(${name} PrecompiledTest.h)
     if(NOT ARG_OPTIMISED)
         target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
     endif()
