@@ -1,6 +1,7 @@
 #include "chatmedia/ChatAttachImport.h"
 
 #include "kit/UiText.h"
+#include "messenger/ChatAttachmentFiles.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ QString importedName(PickedKind kind, const QString &source)
 std::optional<ImportedFile> importPhoto(const QString &source)
 {
     QImageReader reader(source);
+    if (!chatfiles::readsPicture(reader))
+        return std::nullopt;
     reader.setAutoTransform(true);
     reader.setAllocationLimit(photoAllocationLimitMiB);
     const QImage image = reader.read();

@@ -71,9 +71,18 @@ QCoro::Task<Result> download(cloud::Attach attach, QPointer<DunmarCloud> cloud)
 
 } // namespace
 
+bool readsPicture(const QImageReader &reader)
+{
+    static const QList<QByteArray> formats = {"jpeg", "png", "gif", "webp", "heif", "heic", "bmp",
+                                                   "tiff", "ppm", "pgm", "pbm"};
+    return formats.contains(reader.format());
+}
+
 std::optional<QImage> makeThumbnail(const QString &path, double maxPixels)
 {
     QImageReader reader(path);
+    if (!readsPicture(reader))
+        return std::nullopt;
     reader.setAutoTransform(true);
     reader.setAllocationLimit(imageAllocationLimitMiB);
     const auto fitted = [maxPixels](QSize size) {

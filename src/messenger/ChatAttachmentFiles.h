@@ -3,6 +3,7 @@
 #include "cloud/CloudRecords.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QSizeF>
 #include <QString>
 
@@ -52,6 +53,10 @@ std::optional<QImage> makeThumbnail(const QString &path, double maxPixels);
 qint64 imageCacheCost(const QImage &image);
 // A picture known only by its size in points: width × height × 4.
 qint64 imageCacheCost(const QSizeF &points);
+
+// Whether a reader decodes a photo format. Documents and drawings (PDF, SVG)
+// that Qt's image plug-ins also read are no pictures of a chat.
+bool readsPicture(const QImageReader &reader);
 
 inline constexpr int prefetchSlots = 3;
 inline constexpr qint64 thumbnailCacheBytes = 40ll << 20;

@@ -143,6 +143,16 @@ TEST_F(Thumbnails, NoImageGivesNothingAndIsTriedAgain)
                                               QStringLiteral("missing"), 100)));
 }
 
+TEST_F(Thumbnails, DrawingsAndDocumentsAreNoPictures)
+{
+    // Qt's plug-ins would render this drawing; a chat shows it as a file.
+    const QString drawing = file(QStringLiteral("d.svg"),
+                                 QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">"
+                                            "<rect width=\"40\" height=\"40\" fill=\"red\"/></svg>"));
+    EXPECT_FALSE(run(chatfiles::loadThumbnail(drawing, QStringLiteral("drawing"), 100)));
+    EXPECT_FALSE(chatfiles::makeThumbnail(drawing, 100));
+}
+
 TEST_F(Thumbnails, AnImagePastTheAllocationLimitIsNotDecoded)
 {
     // Headers only: 10 000 × 4 000 is 160 MB of bitmap, 6 000 × 5 000 is 120 MB.
