@@ -151,6 +151,10 @@ TEST_F(Thumbnails, DrawingsAndDocumentsAreNoPictures)
                                             "<rect width=\"40\" height=\"40\" fill=\"red\"/></svg>"));
     EXPECT_FALSE(run(chatfiles::loadThumbnail(drawing, QStringLiteral("drawing"), 100)));
     EXPECT_FALSE(chatfiles::makeThumbnail(drawing, 100));
+    // A picture whose head says PDF goes to Qt PDF's plug-in, which leaks what it reads.
+    QByteArray document = encoded(halves(120, 30), "png");
+    document.replace(0, 8, QByteArray("\n%PDF-\x1a\n", 8));
+    EXPECT_FALSE(chatfiles::makeThumbnail(file(QStringLiteral("d.png"), document), 100));
 }
 
 TEST_F(Thumbnails, AnImagePastTheAllocationLimitIsNotDecoded)
