@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace dunmar::chatmedia {
+
+// Plays the voice draft before it is sent; silences the room's queue first.
+class VoiceDraftPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged) // 0 to 1
+public:
+    explicit VoiceDraftPlayer(QObject *parent = nullptr);
+    ~VoiceDraftPlayer() override;
+
+    bool playing() const { return m_playing; }
+    double progress() const;
+
+    Q_INVOKABLE void toggle(const QUrl &file);
+    Q_INVOKABLE void seek(double fraction);
+    Q_INVOKABLE void stop();
+
+Q_SIGNALS:
+    void playingChanged();
+    void progressChanged();
+
+private:
+    bool m_playing = false;
+    QUrl m_url;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+};
+
+} // namespace dunmar::chatmedia
