@@ -19,19 +19,34 @@ Item {
         const y = drag ? drag.y : 0
         return ChatRecordShapes.lock(x, y, locked, paused)
     }
+    // A change of the lock springs the capsule to its new place and size;
+    // the drag moves it directly.
     property bool springing: false
+    property bool shownLocked: false
+    property real cx: 0
+    property real cy: 0
     property real appear: 0
     readonly property real bob: chevronBeat.offset
+    function follow() {
+        if (shownLocked !== locked) {
+            shownLocked = locked
+            springing = true
+            settle.restart()
+        }
+        cx = shape.x; cy = shape.y
+        width = shape.width; height = shape.height
+    }
+    onShapeChanged: follow()
 
-    width: shape.width; height: shape.height
     opacity: shape.opacity * Math.min(1, appear)
-    transform: Translate { x: lock.shape.x; y: lock.shape.y + (1 - lock.appear) * 18 }
+    transform: Translate { x: lock.cx; y: lock.cy + (1 - lock.appear) * 18 }
     Behavior on width { enabled: lock.springing; MotionAnimation { motion: Curves.spring(0.34, 0.72) } }
     Behavior on height { enabled: lock.springing; MotionAnimation { motion: Curves.spring(0.34, 0.72) } }
+    Behavior on cx { enabled: lock.springing; MotionAnimation { motion: Curves.spring(0.34, 0.72) } }
+    Behavior on cy { enabled: lock.springing; MotionAnimation { motion: Curves.spring(0.34, 0.72) } }
     Behavior on appear { MotionAnimation { motion: Theme.quickEase } }
-    onLockedChanged: { springing = true; settle.restart() }
     onVisibleChanged: appear = visible ? 1 : 0
-    Component.onCompleted: appear = visible ? 1 : 0
+    Component.onCompleted: { shownLocked = locked; follow(); appear = visible ? 1 : 0 }
     Timer { id: settle; interval: Curves.spring(0.34, 0.72).duration; onTriggered: lock.springing = false }
 
     // The shadow, the capsule and its outline.

@@ -17,7 +17,7 @@ FlatButton {
     Accessible.name: label
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
-    scale: appear
+    scale: 0.6 + 0.4 * appear
     opacity: appear
     property real appear: 0
     Component.onCompleted: appear = 1

@@ -34,6 +34,7 @@ Window {
     property string hint: ""
     property real level: 0
     property bool live: true
+    property bool recording: true
     property int sends: 0
     property int draftSends: 0
     property int continues: 0
@@ -50,7 +51,7 @@ Window {
     }
     Item {
         x: 300; y: 200; width: 46; height: 46
-        ChatRecordHalo { objectName: "halo"; anchors.centerIn: parent; active: true; level: root.level; drag: root.drag; locked: root.locked }
+        ChatRecordHalo { objectName: "halo"; anchors.centerIn: parent; active: root.recording; level: root.level; drag: root.drag; locked: root.locked }
         ChatRecordLock { objectName: "lock"; anchors.centerIn: parent; drag: root.drag; locked: root.locked; paused: root.paused; onPauseClicked: root.pauses++ }
     }
     ChatRecordTooltip { objectName: "tooltip"; x: 100; y: 20; text: root.hint }
@@ -245,6 +246,14 @@ TEST_F(RecordControlsView, TheHaloSmoothsTheLevelAndShowsTheArrowOnceLocked)
     root->setProperty("locked", true);
     EXPECT_TRUE(settles("haloArrow", "opacity", 1));
     EXPECT_TRUE(settles("haloGlyph", "opacity", 0));
+
+    // The recording ends: the halo shrinks away; a new one starts from 0.
+    root->setProperty("recording", false);
+    EXPECT_TRUE(test::waitFor([&] { return !item("halo")->isVisible(); }));
+    root->setProperty("level", 0.0);
+    root->setProperty("recording", true);
+    EXPECT_TRUE(item("halo")->isVisible());
+    EXPECT_EQ(meter->value(), 0);
 }
 
 TEST_F(RecordControlsView, TheDotPulsesOnlyWhileLive)
