@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kit/Theme.h"
+
 #include <QColor>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -36,30 +38,22 @@ public:
     static ChatRecordLook *create(QQmlEngine *, QJSEngine *);
 
     bool plain() const { return m_plain; }
-    QColor text() const { return pick({233, 233, 237}, {232, 236, 243}); }
-    QColor muted() const { return pick({147, 151, 171}, {134, 145, 166}); }
-    QColor surface() const { return pick({27, 29, 41}, {20, 27, 42}); }
-    QColor border() const { return pick({63, 66, 77}, {52, 64, 90}); }
-    QColor accent() const { return pick({181, 171, 252}, {136, 168, 236}); }
+    QColor text() const { return kitColor(KitColor::Knob, m_plain); }
+    QColor muted() const { return kitColor(KitColor::MutedText, m_plain); }
+    QColor surface() const { return kitColor(KitColor::ControlSurface, m_plain); }
+    QColor border() const { return kitColor(KitColor::Border, m_plain); }
+    QColor accent() const { return kitColor(KitColor::BrandEnd, m_plain); }
     // Also the send button's disc.
-    QColor accentMid() const { return pick({145, 132, 217}, {92, 134, 216}); }
-    QColor accentDeep() const { return pick({121, 108, 191}, {67, 109, 192}); }
-    QColor recordRed() const { return pick({217, 122, 108}, {217, 112, 95}); }
+    QColor accentMid() const { return kitColor(KitColor::Accent, m_plain); }
+    QColor accentDeep() const { return QColor::fromRgb(m_plain ? qRgb(67, 109, 192) : qRgb(121, 108, 191)); }
+    QColor recordRed() const { return QColor::fromRgb(m_plain ? qRgb(217, 112, 95) : qRgb(217, 122, 108)); }
     // Also the send button's arrow.
-    QColor inkOnAccent() const { return pick({22, 24, 38}, {255, 255, 255}); }
-    QColor recordIcon() const { return pick({210, 206, 253}, {185, 204, 244}); }
-    QColor recordDisc() const { return pick({43, 39, 65}, {24, 36, 65}); }
-    QColor recordDiscPressed() const { return pick({66, 58, 106}, {34, 50, 90}); }
+    QColor inkOnAccent() const { return QColor::fromRgb(m_plain ? qRgb(255, 255, 255) : qRgb(22, 24, 38)); }
+    QColor recordIcon() const { return kitColor(KitColor::AccentText, m_plain); }
+    QColor recordDisc() const { return kitColor(KitColor::SelectedFill, m_plain); }
+    QColor recordDiscPressed() const { return kitColor(KitColor::UrgentFill, m_plain); }
 
 private:
-    struct Rgb {
-        int r, g, b;
-    };
-    QColor pick(Rgb withMascots, Rgb plain) const
-    {
-        const Rgb c = m_plain ? plain : withMascots;
-        return QColor(c.r, c.g, c.b);
-    }
     bool m_plain;
 };
 

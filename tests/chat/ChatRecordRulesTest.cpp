@@ -1,4 +1,5 @@
 #include "chat/ChatRecordDrag.h"
+#include "chat/ChatRecordLook.h"
 #include "chat/ChatRecordRules.h"
 #include "chat/HaloMeter.h"
 
@@ -314,4 +315,30 @@ TEST(RecordTooltip, TheArrowHangsBelowTheBubbleAtItsInset)
     EXPECT_EQ(flush[1], QPointF(200, 40));
     EXPECT_EQ(recordHintBottomMargin(false), 72);
     EXPECT_EQ(recordHintBottomMargin(true), 120);
+}
+
+TEST(RecordLook, BothLooksHoldTheirColours)
+{
+    const struct {
+        const char *role;
+        QRgb usual, plain;
+    } cases[] = {
+        {"text", qRgb(233, 233, 237), qRgb(232, 236, 243)},
+        {"muted", qRgb(147, 151, 171), qRgb(134, 145, 166)},
+        {"surface", qRgb(27, 29, 41), qRgb(20, 27, 42)},
+        {"border", qRgb(63, 66, 77), qRgb(52, 64, 90)},
+        {"accent", qRgb(181, 171, 252), qRgb(136, 168, 236)},
+        {"accentMid", qRgb(145, 132, 217), qRgb(92, 134, 216)},
+        {"accentDeep", qRgb(121, 108, 191), qRgb(67, 109, 192)},
+        {"recordRed", qRgb(217, 122, 108), qRgb(217, 112, 95)},
+        {"inkOnAccent", qRgb(22, 24, 38), qRgb(255, 255, 255)},
+        {"recordIcon", qRgb(210, 206, 253), qRgb(185, 204, 244)},
+        {"recordDisc", qRgb(43, 39, 65), qRgb(24, 36, 65)},
+        {"recordDiscPressed", qRgb(66, 58, 106), qRgb(34, 50, 90)},
+    };
+    ChatRecordLook usual(false), plain(true);
+    for (const auto &c : cases) {
+        EXPECT_EQ(usual.property(c.role).value<QColor>().rgb(), c.usual) << c.role;
+        EXPECT_EQ(plain.property(c.role).value<QColor>().rgb(), c.plain) << c.role;
+    }
 }
