@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
 #include <QtQml/qqmlregistration.h>
+
+#include <algorithm>
 
 namespace dunmar {
 
@@ -33,6 +36,15 @@ public:
             return;
         m_y = y;
         Q_EMIT yChanged();
+    }
+
+    // How far the halo and the lock follow the finger: half its way, only
+    // left (at most 55) and up (at most 35); nothing once locked.
+    Q_INVOKABLE QPointF follow(bool locked) const
+    {
+        if (locked)
+            return {};
+        return {m_x < 0 ? 0.5 * std::max(m_x, -110.0) : 0.0, m_y < 0 ? 0.5 * std::max(m_y, -70.0) : 0.0};
     }
 
 Q_SIGNALS:

@@ -91,6 +91,7 @@ const QHash<QString, QString> &table()
         {"bolt.fill", "flash_on"},
         {"lock.fill", "lock"},
         {"lock.open", "lock_open"},
+        {"lock.open.fill", "lock_open"},
         {"exclamationmark.lock.fill", "enhanced_encryption"},
         {"lock.shield.fill", "verified_user"},
         {"lock.trianglebadge.exclamationmark", "no_encryption"},

@@ -5048,5 +5048,26 @@ Open questions:</translation>
         <source>Общий · </source>
         <translation>General · </translation>
     </message>
+    <!-- the record and send controls of the chat composer -->
+    <message>
+        <source>Вверх — запись без пальца</source>
+        <translation>Slide up to record hands-free</translation>
+    </message>
+    <message>
+        <source>Влево — отмена</source>
+        <translation>Slide left to cancel</translation>
+    </message>
+    <message>
+        <source>Дописать</source>
+        <translation>Record more</translation>
+    </message>
+    <message>
+        <source>Отправить голосовое</source>
+        <translation>Send the voice message</translation>
+    </message>
+    <message>
+        <source>Записать кружок</source>
+        <translation>Record a video circle</translation>
+    </message>
 </context>
 </TS>
