@@ -1,7 +1,7 @@
 #pragma once
 
 #include "meetings/InputLevel.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
