@@ -60,6 +60,7 @@ struct VoiceMic::State {
     std::optional<Recorder> live;
     std::optional<double> endedSeconds; // the segment the input ended by itself
     std::atomic<int> buffers = 0;         // buffers written into the live segment
+    std::atomic<qint64> liveFrames = 0;   // samples written into it
 
     mutable QMutex meterLock;
     double meter = 0;
@@ -77,6 +78,7 @@ VoiceMic::VoiceMic(QObject *parent) : QObject(parent), m_state(std::make_unique<
         s.live->writer->finish();
         s.endedSeconds = s.live->writer->seconds();
         s.live.reset();
+        s.liveFrames = 0;
         {
             QMutexLocker lock(&s.meterLock);
             s.meter = 0;
@@ -155,6 +157,7 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
     if (s.live)
         co_return std::nullopt;
     s.endedSeconds.reset();
+    s.liveFrames = 0;
     std::optional<Recorder> candidate = std::exchange(s.warm, std::nullopt);
     if (!candidate)
         candidate = makeRecorder();
@@ -168,6 +171,7 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
         s.capture.onBuffer = convertingBuffers([&s, writer = r.writer, window](const float *samples, qsizetype n) {
             writer->append(samples, n);
             ++s.buffers;
+            s.liveFrames += n;
             for (qsizetype i = 0; i < n; ++i) {
                 window->push_back(samples[i]);
                 if (qsizetype(window->size()) == levelWindow) {
@@ -208,6 +212,7 @@ double VoiceMic::stopSegment()
     s.live->writer->finish();
     const double seconds = s.live->writer->seconds();
     s.live.reset();
+    s.liveFrames = 0;
     QMutexLocker lock(&s.meterLock);
     s.meter = 0;
     return seconds;
@@ -215,6 +220,11 @@ double VoiceMic::stopSegment()
 
 // Nothing to give back here: there is no shared audio session.
 void VoiceMic::releaseSession() {}
+
+double VoiceMic::liveSeconds() const
+{
+    return double(m_state->liveFrames) / M4aWriter::inputRate;
+}
 
 double VoiceMic::meter() const
 {

@@ -37,6 +37,8 @@ public:
 
     // 0 to 1, 0 while nothing records.
     double meter() const;
+    // Seconds of input written into the live segment so far; any thread.
+    double liveSeconds() const;
 
 Q_SIGNALS:
     // The input stopped by itself mid-segment (device gone, sound server

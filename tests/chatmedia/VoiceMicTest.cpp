@@ -1,8 +1,10 @@
 // The voice microphone on a sound server of the test's own: what the source
-// hears is encoded and its level measured; without an input nothing records.
+// hears is encoded, its level measured, and an input that goes away ends the
+// segment into a draft; without an input nothing records.
 #include "SoundServer.h"
 #include "VoiceTestSupport.h"
 
+#include "chatmedia/ChatVoiceRecorder.h"
 #include "chatmedia/VoiceMic.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QProcess>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcorotask.h>
 
@@ -128,4 +131,29 @@ TEST_F(VoiceMicTest, NoInputGivesNoSegmentAndTheDiagnosticsLine)
     bringInputBack();
     EXPECT_TRUE(lines.contains("запись: голос: запись не пошла")) << lines.join("\n").toStdString();
     EXPECT_EQ(filesIn(Paths::scratchDir()), before) << "no file left behind";
+}
+
+TEST_F(VoiceMicTest, AnInputThatGoesAwayLeavesADraftOfWhatWasRecorded)
+{
+    const QString long440 = wav("long.wav", tone(440, 30.0));
+    ChatVoiceRecorder rec;
+    QSignalSpy interrupted(&rec, &ChatVoiceRecorder::interrupted);
+    ASSERT_TRUE(QCoro::waitFor(rec.start()));
+    startPlaying(long440);
+    ASSERT_TRUE(test::waitFor([&] { return rec.level() > 0.3 && rec.mic().liveSeconds() > 1.0; }, 20000))
+        << "the tone reaches the microphone";
+    takeInputAway();
+    EXPECT_TRUE(test::waitFor([&] { return interrupted.count() == 1; }, 10000));
+    m_player.kill();
+    bringInputBack();
+    EXPECT_FALSE(rec.recording());
+    ASSERT_TRUE(rec.paused());
+    const QString draft = rec.draft().toLocalFile();
+    ASSERT_TRUE(QFile::exists(draft));
+    const QVector<float> decoded = decodeAll(draft);
+    ASSERT_GT(decoded.size(), voiceRate) << "what came before the input went";
+    EXPECT_NEAR(double(decoded.size()) / voiceRate, rec.elapsed(), 0.05);
+    EXPECT_GT(toneAmplitude(decoded, decoded.size() - 8000, 6400, 440), 0.1);
+    EXPECT_FALSE(rec.stopAndTake(true));
+    EXPECT_FALSE(QFile::exists(draft));
 }
