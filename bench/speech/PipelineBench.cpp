@@ -9,7 +9,7 @@
 #include "ShapeWhisper.h"
 #include "TenMinutes.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 #include "speech/SpeakerSeparator.h"

@@ -71,6 +71,13 @@ Q_SIGNALS:
     void interrupted();
 
 private:
+    // Stops the live segment into the finished ones.
+    void endLiveSegment();
+    void setRecording(bool on);
+    void setPaused(bool on);
+    void setDraft(const QUrl &draft);
+    QCoro::Task<> finishByItself();
+
     std::unique_ptr<VoiceMic> m_mic;
     bool m_recording = false;
     bool m_paused = false;

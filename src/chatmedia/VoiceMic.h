@@ -22,6 +22,8 @@ public:
 
     // The level of (RMS dBFS + 50) / 50, clamped to [0, 1].
     static double levelForPower(double dbfs);
+    // The level of a stretch of 16 kHz samples by its RMS.
+    static double levelForSamples(const float *samples, qsizetype count);
 
     virtual void prewarm();
     virtual void dropWarm();
@@ -35,6 +37,8 @@ public:
 
     // 0 to 1, 0 while nothing records.
     double meter() const;
+    // Seconds of input written into the live segment so far; any thread.
+    double liveSeconds() const;
 
 Q_SIGNALS:
     // The input stopped by itself mid-segment (device gone, sound server

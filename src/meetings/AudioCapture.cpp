@@ -212,7 +212,7 @@ std::optional<AudioCapture::Failure> AudioCapture::start(const std::optional<QSt
 bool AudioCapture::openSource(const QAudioDevice &device)
 {
     m_source = new QAudioSource(device, m_native);
-    m_source->setBufferSize(m_native.bytesForFrames(4096));
+    m_source->setBufferSize(m_native.bytesForFrames(bufferFrames));
     m_sink = new TapDevice(this);
     QPointer<AudioCapture> self(this);
     QAudioSource *source = m_source;

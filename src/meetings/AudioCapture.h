@@ -1,7 +1,7 @@
 #pragma once
 
 #include "meetings/InputLevel.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -46,6 +46,8 @@ public:
     std::function<void(float)> onLevel;
     // The recording ended by itself (disk full, the input gone); on the main thread.
     std::function<void(const QString &notice)> onEnded;
+    // The source's buffer in frames: how much arrives at a time. Set before start().
+    int bufferFrames = 4096;
 
     // Starts capturing the default input, into a new WAV file when given.
     std::optional<Failure> start(const std::optional<QString> &path = std::nullopt);

@@ -1,7 +1,7 @@
 #include "meetings/CallMix.h"
 
 #include "kit/UiText.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "meetings/ClipPlayer.h"
 
-#include "meetings/AudioDecoder.h"
-#include "meetings/WavFile.h"
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/WavFile.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
 

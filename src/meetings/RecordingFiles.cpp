@@ -1,8 +1,8 @@
 #include "meetings/RecordingFiles.h"
 
 #include "meetings/AudioCapture.h"
-#include "meetings/AudioDecoder.h"
-#include "meetings/WavFile.h"
+#include "platform/media/AudioDecoder.h"
+#include "platform/media/WavFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "plans/QuoteLocator.h"
 
 #include "assistant/Search.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Paths.h"
 #include "speech/SentenceSplit.h"
 

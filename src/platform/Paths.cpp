@@ -81,22 +81,44 @@ QString scratchDir()
     return dir;
 }
 
+namespace {
+
+enum class Created { Yes, Taken, Refused };
+
+Created createPrivateFile(const QString &dir, const QString &name, QString *path)
+{
+    *path = safeChild(dir, name);
+    if (path->isEmpty())
+        return Created::Refused;
+    const int fd = ::open(QFile::encodeName(*path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return Created::Taken;
+    ::close(fd);
+    return Created::Yes;
+}
+
+} // namespace
+
 QString createScratchFile(const QString &prefix, const QString &suffix)
 {
     const QString dir = scratchDir();
     for (int attempt = 0; attempt < 8; ++attempt) {
         const QString name = prefix + QString::number(QRandomGenerator::global()->generate64(), 36) + suffix;
-        const QString path = safeChild(dir, name);
-        if (path.isEmpty())
-            return {};
-        const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
-        if (fd >= 0) {
-            ::close(fd);
+        QString path;
+        const Created created = createPrivateFile(dir, name, &path);
+        if (created == Created::Yes)
             return path;
-        }
+        if (created == Created::Refused)
+            return {};
     }
     return {};
+}
+
+QString createNamedScratchFile(const QString &name)
+{
+    QString path;
+    return createPrivateFile(scratchDir(), name, &path) == Created::Yes ? path : QString();
 }
 
 QString safeChild(const QString &folder, const QString &name)

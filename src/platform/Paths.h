@@ -27,6 +27,8 @@ QString scratchDir();
 // Creates an empty 0600 file "<prefix><random><suffix>" in the scratch folder
 // and returns its path, or an empty string when that fails.
 QString createScratchFile(const QString &prefix, const QString &suffix);
+// The same under a name of the caller's (a plain file name, not yet taken).
+QString createNamedScratchFile(const QString &name);
 
 // Joins a name from outside under a folder. The name must be a plain file name
 // (no separators, not "." or ".."); returns an empty string otherwise.

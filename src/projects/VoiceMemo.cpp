@@ -3,7 +3,7 @@
 #include "kit/Haptics.h"
 #include "kit/UiText.h"
 #include "meetings/InputLevel.h"
-#include "meetings/M4aWriter.h"
+#include "platform/media/M4aWriter.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"

@@ -3,7 +3,7 @@
 #include "kit/UiText.h"
 #include "cloud/NetStatus.h"
 #include "llm/Pending.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Log.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 #include "platform/Paths.h"

@@ -1,6 +1,6 @@
 #include "speech/WhisperTranscription.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/nn/Tokenizer.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "voiceflow/LiveSpeech.h"
 
 #include "kit/UiText.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "speech/SpeechModels.h"
 #include "speech/WhisperLive.h"
 #include "speech/WhisperTranscription.h"

@@ -4,7 +4,7 @@
 #include "kit/UiText.h"
 #include "meetings/MeetingStore.h"
 #include "meetings/RecordingFiles.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Clock.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"

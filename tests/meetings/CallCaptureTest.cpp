@@ -2,7 +2,7 @@
 
 #include "meetings/AudioCapture.h"
 #include "meetings/CallCapture.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"

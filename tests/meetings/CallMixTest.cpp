@@ -1,5 +1,5 @@
 #include "meetings/CallMix.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "meetings/ClipPlayer.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include "platform/Clock.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 #include "meetings/AudioCapture.h"
 #include "meetings/ClipPlayer.h"
 #include "meetings/MeetingStore.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/JsonCoding.h"
 #include "platform/Log.h"
 #include "support/TestSupport.h"

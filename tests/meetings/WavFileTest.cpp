@@ -1,5 +1,5 @@
 #include "meetings/AudioCapture.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
 #include "support/TestSupport.h"
 

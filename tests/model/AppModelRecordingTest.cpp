@@ -5,7 +5,7 @@
 #include "llm/Pending.h"
 #include "mascot/MascotLook.h"
 #include "meetings/MeetingStore.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"

@@ -2,7 +2,7 @@
 
 #include "meetings/ClipPlayer.h"
 #include "meetings/Meeting.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "plans/TaskSourceModel.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "plans/QuoteRecognition.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 #include "speech/SpeechModels.h"
 

@@ -1,7 +1,7 @@
 #include "ProjectsTestSupport.h"
 
 #include "meetings/AudioCapture.h"
-#include "meetings/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 #include "meetings/ClipPlayer.h"
 #include "platform/Log.h"
 #include "projects/AttachmentPreview.h"

@@ -5,7 +5,7 @@
 #include "kit/Symbols.h"
 #include "meetings/AudioCapture.h"
 #include "meetings/ClipPlayer.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Log.h"
 #include "projects/AttachmentPreview.h"
 #include "projects/CardAttachmentsModel.h"

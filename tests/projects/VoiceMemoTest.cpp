@@ -1,7 +1,7 @@
 #include "ProjectsTestSupport.h"
 
 #include "meetings/AudioCapture.h"
-#include "meetings/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 #include "platform/Log.h"
 #include "projects/VoiceMemo.h"
 #include "support/TestSupport.h"

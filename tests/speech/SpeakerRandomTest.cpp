@@ -1,4 +1,4 @@
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "speech/SpeakerSeparator.h"
 
 #include "TwoVoices.h"

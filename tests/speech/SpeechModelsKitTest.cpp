@@ -4,7 +4,7 @@
 #include "TinyWhisper.h"
 #include "cloud/NetStatus.h"
 #include "hub/TestHub.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/nn/whisper/WhisperEngine.h"

@@ -2,7 +2,7 @@
 
 #include "cloud/NetStatus.h"
 #include "hub/TestHub.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "support/FileSizeLimit.h"

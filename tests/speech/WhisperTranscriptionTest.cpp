@@ -1,6 +1,6 @@
 #include "TinyWhisper.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/nn/Tokenizer.h"
 #include "speech/WhisperTranscription.h"
 

@@ -4,7 +4,7 @@
 #include "SoundServer.h"
 
 #include "kit/CommandListener.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/SettingsSuite.h"
 #include "speech/SpeechModels.h"
 #include "support/TestSupport.h"

@@ -2,7 +2,7 @@
 
 #include "support/TestSupport.h"
 #include "meetings/MeetingStore.h"
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "speech/TranscriptCleanup.h"

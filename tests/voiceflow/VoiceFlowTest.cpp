@@ -1,6 +1,6 @@
 #include "VoiceFlowFixture.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "voiceflow/VoiceSheetModel.h"
 
 #include <QCoreApplication>

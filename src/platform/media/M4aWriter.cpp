@@ -1,6 +1,6 @@
-#include "meetings/M4aWriter.h"
+#include "platform/media/M4aWriter.h"
 
-#include "meetings/AvError.h"
+#include "platform/media/AvError.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "meetings/AudioDecoder.h"
+#include "platform/media/AudioDecoder.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 
-#include "meetings/AvError.h"
+#include "platform/media/AvError.h"
 
 #include <QFile>
 
