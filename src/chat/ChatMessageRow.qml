@@ -32,6 +32,8 @@ Item {
     // The attachment slot: the row's opaque attachment and the client that downloads it.
     required property var attachment
     property var cloud: null
+    // A voice message's queue entry, from the room.
+    property var playbackItem: null
     readonly property bool hasAttachment: attachment !== undefined && attachment !== null
     function openAttachment() { if (attachSlot.item) attachSlot.item.activate() }
     // A photo sits closer to the bubble's edge than text does.
@@ -174,6 +176,7 @@ Item {
                     attachment: row.attachment
                     cloud: row.cloud
                     mine: row.mine
+                    playbackItem: row.playbackItem
                 }
             }
             Text {

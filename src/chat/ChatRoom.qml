@@ -58,6 +58,12 @@ FocusScope {
             opacity: visible ? 1 : 0
             Behavior on opacity { MotionAnimation { motion: Theme.quickEase } }
         }
+        // The voice message now playing, while it is one of this room's.
+        ChatNowPlayingBar {
+            width: parent.width
+            room: screen.roomData.id || ""
+            onOpenMessage: id => room.jumpToReply(id)
+        }
     }
 
     ChatMessageList {

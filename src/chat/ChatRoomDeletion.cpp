@@ -187,8 +187,10 @@ void ChatRoomModel::vanishMessage(const QString &id, double delay, std::function
         return;
     }
     // A deleted message's attachment leaves no copies behind.
-    if (found->attach)
+    if (found->attach) {
+        stopPlaybackOf(found->attach->key);
         chatmedia::removeCachedAttachmentFiles({*found->attach});
+    }
     if (m_replyTo && m_replyTo->id == id)
         closeReplyBar();
     if (m_menu.value(QStringLiteral("id")).toString() == id)

@@ -58,6 +58,7 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
             Q_EMIT replyChanged();
     });
     linkBlocks();
+    linkPlayback();
 }
 
 ChatRoomModel::~ChatRoomModel()
@@ -410,6 +411,7 @@ void ChatRoomModel::open()
         return;
     m_open = true;
     loadHidden();
+    openPlayback();
     if (m_messages.isEmpty() && m_services.peekCached) {
         if (auto cached = m_services.peekCached(m_room.id)) {
             setMessages(*cached);
@@ -429,6 +431,7 @@ void ChatRoomModel::close()
         return;
     m_open = false;
     m_poll.reset();
+    closePlayback();
     if (m_services.setListener)
         m_services.setListener(listenerName(), {});
 }

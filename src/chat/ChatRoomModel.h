@@ -6,6 +6,7 @@
 #include "chat/ChatScrollFollow.h"
 #include "chatmedia/ChatAttachmentSend.h"
 #include "chatmedia/ChatAttachImport.h"
+#include "chatmedia/ChatPlayback.h"
 #include "chatmedia/PendingAttachments.h"
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
@@ -180,6 +181,8 @@ public:
     Q_INVOKABLE void open();
     // The screen went: the listener goes, the poll stops.
     Q_INVOKABLE void close();
+    // A voice message's or circle's queue entry (opaque), or nothing.
+    Q_INVOKABLE QVariant playbackItem(const QString &messageId) const;
     Q_INVOKABLE void sendDraft();
     Q_INVOKABLE void plainSendConfirm();
     Q_INVOKABLE void plainSendCancel();
@@ -508,6 +511,14 @@ private:
     std::unique_ptr<ChatDustBoard> m_dust = std::make_unique<ChatDustBoard>();
     // The room menu's state.
     void linkBlocks();
+    // The playback queue (ChatRoomPlayback.cpp).
+    std::optional<chatmedia::PlaybackItem> playbackItemOf(const cloud::ChatMessage &message) const;
+    void refreshPlaylist();
+    void linkPlayback();
+    void openPlayback();
+    void closePlayback();
+    void stopPlaybackOf(const QString &key);
+    QHash<QString, chatmedia::PlaybackItem> m_playbackItems; // by message id
     std::optional<ReportTarget> m_reporting;
     std::optional<ReportTarget> m_reported; // the sheet's last target: it closes before it tells the outcome
     std::optional<Member> m_person;

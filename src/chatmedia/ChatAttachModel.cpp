@@ -146,6 +146,8 @@ QString ChatAttachModel::kind() const
 {
     if (m_attach && m_attach->kind == QLatin1String("photo") && !m_pictureFailed)
         return QStringLiteral("photo");
+    if (m_attach && m_attach->kind == QLatin1String("voice"))
+        return QStringLiteral("voice");
     return QStringLiteral("file");
 }
 

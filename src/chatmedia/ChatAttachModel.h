@@ -43,7 +43,7 @@ class ChatAttachModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(QVariant attachment READ attachment WRITE setAttachment NOTIFY attachmentChanged)
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY attachmentChanged)
-    // "photo", or "file" for every other kind and for a picture that cannot be shown.
+    // "photo", "voice", or "file" for every other kind and for a picture that cannot be shown.
     Q_PROPERTY(QString kind READ kind NOTIFY kindChanged)
     Q_PROPERTY(QString fileName READ fileName NOTIFY attachmentChanged)
     Q_PROPERTY(QString sizeText READ sizeText NOTIFY attachmentChanged)

@@ -13,10 +13,14 @@ Item {
     property var cloud: null
     property bool mine: false
     readonly property alias model: attach
-    function activate() { attach.activate() }
+    // The room's queue entry of a voice message (opaque), when it has one.
+    property var playbackItem: null
+    function activate() { if (attach.kind === "voice") voiceLoader.item.voice.toggle(); else attach.activate() }
 
-    implicitWidth: attach.kind === "photo" ? photo.width : fileRow.implicitWidth
-    implicitHeight: attach.kind === "photo" ? photo.height : fileRow.implicitHeight
+    implicitWidth: attach.kind === "photo" ? photo.width
+                 : attach.kind === "voice" ? voiceLoader.width : fileRow.implicitWidth
+    implicitHeight: attach.kind === "photo" ? photo.height
+                  : attach.kind === "voice" ? voiceLoader.height : fileRow.implicitHeight
 
     ChatAttachModel {
         id: attach
@@ -67,7 +71,7 @@ Item {
     FlatButton {
         id: fileRow
         objectName: "attachFile"
-        visible: attach.kind !== "photo"
+        visible: attach.kind === "file"
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.Button
         Accessible.name: attach.fileText
@@ -109,6 +113,20 @@ Item {
                     opacity: view.mine ? 0.7 : 1
                 }
             }
+        }
+    }
+
+    // A voice message: play, 32 bars that seek while it is current, the time.
+    Loader {
+        id: voiceLoader
+        active: attach.kind === "voice"
+        width: item ? item.implicitWidth : 0
+        height: item ? item.implicitHeight : 0
+        sourceComponent: ChatVoiceMessage {
+            attachment: view.attachment
+            cloud: view.cloud
+            mine: view.mine
+            playbackItem: view.playbackItem
         }
     }
 

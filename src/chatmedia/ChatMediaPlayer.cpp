@@ -10,12 +10,10 @@
 
 namespace dunmar::chatmedia {
 
-namespace {
-
 // Qt's FFmpeg back end, which plays from the libraries the program already
 // needs; the GStreamer one fails hard where its plug-ins are missing. Chosen
 // before the first player, unless the user chose one.
-QMediaPlayer *makePlayer(QObject *parent)
+QMediaPlayer *makeMediaPlayer(QObject *parent)
 {
     static const bool chosen = [] {
         if (!qEnvironmentVariableIsSet("QT_MEDIA_BACKEND"))
@@ -26,11 +24,9 @@ QMediaPlayer *makePlayer(QObject *parent)
     return new QMediaPlayer(parent);
 }
 
-} // namespace
-
 ChatMediaPlayer::ChatMediaPlayer(QQuickItem *parent)
     : QQuickPaintedItem(parent)
-    , m_player(makePlayer(this))
+    , m_player(makeMediaPlayer(this))
     , m_audio(new QAudioOutput(this))
     , m_sink(new QVideoSink(this))
 {

@@ -12,6 +12,10 @@ class QVideoSink;
 
 namespace dunmar::chatmedia {
 
+// A media player on the program's chosen back end (FFmpeg unless the user
+// chose another through QT_MEDIA_BACKEND).
+QMediaPlayer *makeMediaPlayer(QObject *parent);
+
 // The program's own player of a sound or film attachment: the film's
 // current frame painted to fit the item (a sound draws nothing), played,
 // paused and moved by the preview's controls. Nothing leaves the program.

@@ -1,29 +1,289 @@
 #include "chatmedia/ChatPlayback.h"
 
+#include "chatmedia/ChatAttachFiles.h"
+#include "chatmedia/ChatMediaPlayer.h"
+#include "cloud/DunmarCloud.h"
+#include "kit/Navigation.h"
+#include "kit/UiText.h"
+#include "meetings/ClipPlayer.h"
+#include "platform/Log.h"
+#include "platform/SettingsSuite.h"
+
+#include <QAudioOutput>
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QMediaPlayer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+
 namespace dunmar::chatmedia {
 
-ChatPlayback::ChatPlayback() = default;
+namespace {
+const QString rateKey = QStringLiteral("chatPlaybackRate");
+const QString ownStop = QStringLiteral("chatPlayback");
+} // namespace
+
+QString playbackRateText(double rate)
+{
+    if (rate == 1.5)
+        return uiText("1,5×");
+    return QString::number(qint64(std::trunc(rate))) + QStringLiteral("×");
+}
+
+double playbackRateFrom(std::optional<double> stored)
+{
+    if (stored && (*stored == 1.0 || *stored == 1.5 || *stored == 2.0))
+        return *stored;
+    return 1.0;
+}
+
+ChatPlayback::ChatPlayback()
+    : m_player(makeMediaPlayer(this))
+    , m_output(new QAudioOutput(this))
+{
+    m_player->setAudioOutput(m_output);
+    m_rate = playbackRateFrom(SettingsSuite::standard()->numberValue(rateKey));
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &ChatPlayback::mediaStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &ChatPlayback::mediaStatus);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &ChatPlayback::positionChanged);
+    connect(this, &ChatPlayback::playbackStop, this, [this](const QString &from) {
+        if (from != ownStop)
+            stop(false);
+    });
+}
+
 ChatPlayback *ChatPlayback::shared()
 {
     static auto *one = new ChatPlayback;
     return one;
 }
+
+ChatPlayback *ChatPlayback::create(QQmlEngine *, QJSEngine *)
+{
+    QJSEngine::setObjectOwnership(shared(), QJSEngine::CppOwnership);
+    return shared();
+}
+
 std::function<bool()> &ChatPlayback::callLive()
 {
     static std::function<bool()> hook = [] { return false; };
     return hook;
 }
-void ChatPlayback::setPlaylist(const QList<PlaybackItem> &items) { m_playlist = items; }
-QCoro::Task<> ChatPlayback::toggle(PlaybackItem) { co_return; }
-void ChatPlayback::pause() {}
-void ChatPlayback::resume() {}
-void ChatPlayback::stop(bool) {}
-void ChatPlayback::cycleRate() {}
-void ChatPlayback::seek(double) {}
-double ChatPlayback::progress(const QString &) const { return 0; }
-double ChatPlayback::currentTime() const { return 0; }
-double ChatPlayback::duration() const { return 0; }
-std::optional<PlaybackItem> ChatPlayback::nextItem(const PlaybackItem &) const { return std::nullopt; }
-void ChatPlayback::postPlaybackStop(const QString &from) { Q_EMIT playbackStop(from); }
+
+void ChatPlayback::setServices(DunmarCloud *cloud, Navigation *nav)
+{
+    m_cloud = cloud;
+    m_nav = nav;
+}
+
+void ChatPlayback::setPlaylist(const QList<PlaybackItem> &items)
+{
+    m_playlist = items;
+}
+
+void ChatPlayback::setCurrent(std::optional<PlaybackItem> item)
+{
+    const bool changed = item.has_value() != m_current.has_value() || (item && item->id != m_current->id);
+    m_current = std::move(item);
+    if (changed)
+        Q_EMIT currentChanged();
+}
+
+void ChatPlayback::setLoading(std::optional<QString> id)
+{
+    if (id == m_loadingID)
+        return;
+    m_loadingID = std::move(id);
+    Q_EMIT loadingChanged();
+}
+
+void ChatPlayback::setPlaying(bool playing)
+{
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    Q_EMIT playingChanged();
+}
+
+QCoro::Task<> ChatPlayback::toggle(PlaybackItem item)
+{
+    if (m_current && m_current->id == item.id) {
+        if (m_playing)
+            pause();
+        else
+            resume();
+        co_return;
+    }
+    if (m_loadingID == item.id)
+        co_return;
+    setLoading(item.id);
+    std::optional<QString> file = item.local;
+    if (!file && item.attach) {
+        QPointer<ChatPlayback> self(this);
+        file = co_await ChatAttachFiles::standard().fetch(*item.attach, m_cloud);
+        if (!self)
+            co_return;
+    }
+    if (m_loadingID != item.id)
+        co_return;
+    if (file) {
+        play(item, *file);
+        co_return;
+    }
+    setLoading(std::nullopt);
+    if (m_nav)
+        m_nav->showNotice(QStringLiteral("arrow.down.circle"), uiText("Не скачалось — проверьте интернет"));
+}
+
+void ChatPlayback::play(const PlaybackItem &item, const QString &file)
+{
+    stop(true);
+    setLoading(item.id);
+    ClipPlayer::shared().stop();
+    postPlaybackStop(ownStop);
+    // A call or a recording keeps the sound as it set it; here nothing is
+    // configured per player, so the answer only matters to the calls engine.
+    (void)callLive()();
+    m_preparing = item;
+    m_preparingFile = file;
+    m_player->setPlaybackRate(m_rate);
+    m_player->setSource(QUrl::fromLocalFile(file));
+}
+
+void ChatPlayback::mediaStatus()
+{
+    const auto status = m_player->mediaStatus();
+    if (m_preparing) {
+        const bool failed = status == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError;
+        if (!failed && status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia)
+            return;
+        PlaybackItem item = *m_preparing;
+        m_preparing.reset();
+        if (m_loadingID != item.id)
+            return;
+        setLoading(std::nullopt);
+        if (failed) {
+            platform::log(QStringLiteral("голосовое не играет: ") + QFileInfo(m_preparingFile).fileName());
+            m_player->setSource({});
+            return;
+        }
+        m_player->play();
+        m_player->setPlaybackRate(m_rate);
+        setCurrent(item);
+        setPlaying(true);
+        return;
+    }
+    if (status == QMediaPlayer::EndOfMedia && m_current && m_playing)
+        playNext();
+}
+
+void ChatPlayback::playNext()
+{
+    if (!m_current)
+        return;
+    const auto next = m_current->video ? std::nullopt : nextItem(*m_current);
+    if (!next) {
+        stop(false);
+        return;
+    }
+    QPointer<ChatPlayback> self(this);
+    QTimer::singleShot(0, this, [self, item = *next] {
+        if (self)
+            self->toggle(item);
+    });
+    stop(true);
+}
+
+std::optional<PlaybackItem> ChatPlayback::nextItem(const PlaybackItem &item) const
+{
+    const auto found = std::find_if(m_playlist.begin(), m_playlist.end(),
+                                    [&](const PlaybackItem &entry) { return entry.id == item.id; });
+    if (found == m_playlist.end() || found + 1 == m_playlist.end())
+        return std::nullopt;
+    const PlaybackItem &after = *(found + 1);
+    if (after.sender != item.sender || after.video)
+        return std::nullopt;
+    return after;
+}
+
+void ChatPlayback::stop(bool keepSession)
+{
+    (void)keepSession; // the desktop has no shared audio session to release
+    setLoading(std::nullopt);
+    m_preparing.reset();
+    if (m_player->source().isValid() || m_player->playbackState() != QMediaPlayer::StoppedState) {
+        m_player->stop();
+        m_player->setSource({});
+    }
+    setPlaying(false);
+    setCurrent(std::nullopt);
+}
+
+void ChatPlayback::pause()
+{
+    if (!m_current)
+        return;
+    m_player->pause();
+    setPlaying(false);
+}
+
+void ChatPlayback::resume()
+{
+    if (!m_current)
+        return;
+    postPlaybackStop(ownStop);
+    m_player->setPlaybackRate(m_rate);
+    m_player->play();
+    setPlaying(true);
+}
+
+void ChatPlayback::cycleRate()
+{
+    m_rate = m_rate == 1.0 ? 1.5 : m_rate == 1.5 ? 2.0 : 1.0;
+    SettingsSuite::standard()->setValue(rateKey, m_rate);
+    if (m_playing && m_current)
+        m_player->setPlaybackRate(m_rate);
+    Q_EMIT rateChanged();
+}
+
+double ChatPlayback::currentTime() const
+{
+    if (!m_current)
+        return 0;
+    return double(m_player->position()) / 1000.0;
+}
+
+double ChatPlayback::duration() const
+{
+    if (!m_current)
+        return 0;
+    const qint64 ms = m_player->duration();
+    return ms > 0 ? double(ms) / 1000.0 : m_current->duration;
+}
+
+double ChatPlayback::progress(const QString &id) const
+{
+    if (!m_current || m_current->id != id)
+        return 0;
+    const double d = duration();
+    if (!(d > 0))
+        return 0;
+    return std::clamp(currentTime() / d, 0.0, 1.0);
+}
+
+void ChatPlayback::seek(double fraction)
+{
+    if (!m_current)
+        return;
+    const double target = std::clamp(fraction, 0.0, 1.0) * duration();
+    m_player->setPosition(qint64(std::llround(target * 1000.0)));
+}
+
+void ChatPlayback::postPlaybackStop(const QString &from)
+{
+    Q_EMIT playbackStop(from);
+}
 
 } // namespace dunmar::chatmedia

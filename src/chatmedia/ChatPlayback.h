@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -12,8 +13,14 @@
 #include <functional>
 #include <optional>
 
+class QAudioOutput;
+class QJSEngine;
+class QMediaPlayer;
+class QQmlEngine;
+
 namespace dunmar {
 class DunmarCloud;
+class Navigation;
 }
 
 namespace dunmar::chatmedia {
@@ -32,6 +39,11 @@ struct PlaybackItem {
     bool operator==(const PlaybackItem &other) const { return id == other.id; }
 };
 
+// The speed's label: "1,5×" for exactly 1.5, else the whole number and "×".
+QString playbackRateText(double rate);
+// The speed a stored "chatPlaybackRate" gives: 1, 1.5 or 2 as stored, else 1.
+double playbackRateFrom(std::optional<double> stored);
+
 // The one player of voice messages in the messenger (`shared()`): plays one
 // item, goes on with the next voice message of the same sender, at 1×, 1.5×
 // or 2× (kept under "chatPlaybackRate"). Main thread only.
@@ -44,9 +56,15 @@ class ChatPlayback : public QObject
     Q_PROPERTY(QString currentID READ currentID NOTIFY currentChanged)
     Q_PROPERTY(QString loadingID READ loadingID NOTIFY loadingChanged)
     Q_PROPERTY(double rate READ rate NOTIFY rateChanged)
+    Q_PROPERTY(QString rateText READ rateText NOTIFY rateChanged)
+    // The current item's room, message and sender's name; empty when idle.
+    Q_PROPERTY(QString currentRoom READ currentRoom NOTIFY currentChanged)
+    Q_PROPERTY(QString currentMessage READ currentMessage NOTIFY currentChanged)
+    Q_PROPERTY(QString currentName READ currentName NOTIFY currentChanged)
 public:
     static ChatPlayback *shared();
-    static ChatPlayback *create(class QQmlEngine *, class QJSEngine *) { return shared(); }
+    // The one instance for every engine; no engine takes it over.
+    static ChatPlayback *create(QQmlEngine *, QJSEngine *);
 
     // Whether a call holds the sound; false until the calls engine sets it.
     static std::function<bool()> &callLive();
@@ -58,8 +76,20 @@ public:
     double rate() const { return m_rate; }
     bool hasCurrent() const { return m_current.has_value(); }
 
+    QString rateText() const { return playbackRateText(m_rate); }
+    QString currentRoom() const { return m_current ? m_current->room : QString(); }
+    QString currentMessage() const { return m_current ? m_current->message : QString(); }
+    QString currentName() const { return m_current ? m_current->name : QString(); }
+    const QList<PlaybackItem> &playlist() const { return m_playlist; }
+
+    // The room screen's client (files) and navigation (the failure notice).
+    void setServices(DunmarCloud *cloud, Navigation *nav);
     void setPlaylist(const QList<PlaybackItem> &items);
     QCoro::Task<> toggle(PlaybackItem item);
+    // Starts the item from a local file, replacing whatever plays.
+    void play(const PlaybackItem &item, const QString &file);
+    // The current item has ended: on to the next of the same sender, or stop.
+    void playNext();
     Q_INVOKABLE void pause();
     Q_INVOKABLE void resume();
     Q_INVOKABLE void stop(bool keepSession = false);
@@ -80,9 +110,22 @@ Q_SIGNALS:
     void loadingChanged();
     void rateChanged();
     void playbackStop(const QString &from);
+    // The played position moved (about every 50 ms while playing).
+    void positionChanged();
 
 private:
     ChatPlayback();
+    void mediaStatus();
+    void setCurrent(std::optional<PlaybackItem> item);
+    void setLoading(std::optional<QString> id);
+    void setPlaying(bool playing);
+
+    QPointer<DunmarCloud> m_cloud;
+    QPointer<Navigation> m_nav;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+    std::optional<PlaybackItem> m_preparing; // set on the player, not yet playing
+    QString m_preparingFile;
     bool m_playing = false;
     std::optional<PlaybackItem> m_current;
     std::optional<QString> m_loadingID;
@@ -91,3 +134,5 @@ private:
 };
 
 } // namespace dunmar::chatmedia
+
+Q_DECLARE_METATYPE(dunmar::chatmedia::PlaybackItem)

@@ -16,12 +16,15 @@ class VoiceDraftPlayer : public QObject
     QML_ELEMENT
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged) // 0 to 1
+    // The listen's place in seconds: above 0 while playing or paused mid-way.
+    Q_PROPERTY(double position READ position NOTIFY progressChanged)
 public:
     explicit VoiceDraftPlayer(QObject *parent = nullptr);
     ~VoiceDraftPlayer() override;
 
     bool playing() const { return m_playing; }
     double progress() const;
+    double position() const;
 
     Q_INVOKABLE void toggle(const QUrl &file);
     Q_INVOKABLE void seek(double fraction);

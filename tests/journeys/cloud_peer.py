@@ -98,7 +98,7 @@ class ChatPeer:
         return self.command("list", room=room)["messages"]
 
     # File commands
-    def send_file(self, room, path, name, kind=None, again=None):
+    def send_file(self, room, path, name, kind=None, again=None, duration=None):
         """The file at `path` sealed with a fresh file key, uploaded as "e2e.bin" and sent
         with its name `name` inside the envelope; returns the answer ("id", "key": the
         storage key). `kind` defaults to "photo" for a picture, else "file". With `again`
@@ -108,6 +108,8 @@ class ChatPeer:
             fields["kind"] = kind
         if again:
             fields["key"] = again
+        if duration is not None:
+            fields["duration"] = duration
         return self.command("sendFile", timeout=120, **fields)
 
     def open_file(self, room, message, out):

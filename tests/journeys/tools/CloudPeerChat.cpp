@@ -117,7 +117,8 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
         co_return co_await sendFile(room, command.value(QLatin1String("path")).toString(),
                                     command.value(QLatin1String("name")).toString(),
                                     command.value(QLatin1String("kind")).toString(),
-                                    command.value(QLatin1String("key")).toString());
+                                    command.value(QLatin1String("key")).toString(),
+                                    command.value(QLatin1String("duration")).toDouble());
     if (cmd == QLatin1String("openFile"))
         co_return co_await openFile(room, command.value(QLatin1String("id")).toString(),
                                     command.value(QLatin1String("out")).toString());

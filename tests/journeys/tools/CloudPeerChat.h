@@ -33,7 +33,8 @@ class SettingsSuite;
 //   {"cmd": "sendFile", "room", "path", "name"}        the file sealed with a fresh file key, uploaded as "e2e.bin"
 //                                                      and sent with "f" and "n" in the envelope: {"id", "key"} (the
 //                                                      storage key); "kind" is "photo" for a picture unless given;
-//                                                      with "key" of a file it sent before (no "path"), that file again
+//                                                      with "key" of a file it sent before (no "path"), that file again;
+//                                                      "duration" (seconds) goes into the record
 //   {"cmd": "openFile", "room", "id", "out"}           that message's file downloaded, opened with the envelope's key
 //                                                      and written to "out": {"name", "size", "sealed", "storedName"
 //                                                      (the last component of the storage key), "recordHasKey" (the file
@@ -53,7 +54,8 @@ private:
     QCoro::Task<QJsonObject> read(QString room);
     QCoro::Task<QJsonObject> list(QString room);
     QCoro::Task<QStringList> readers(QString room);
-    QCoro::Task<QJsonObject> sendFile(QString room, QString path, QString name, QString kind, QString again);
+    QCoro::Task<QJsonObject> sendFile(QString room, QString path, QString name, QString kind, QString again,
+                                      double duration = 0);
     QCoro::Task<QJsonObject> openFile(QString room, QString id, QString out);
 
     dunmar::DunmarCloud &m_cloud;

@@ -77,7 +77,8 @@ QJsonObject openedAnswer(const QJsonObject &record, const cloud::ChatMessage &sh
 
 } // namespace
 
-QCoro::Task<QJsonObject> PeerChat::sendFile(QString room, QString path, QString name, QString kind, QString again)
+QCoro::Task<QJsonObject> PeerChat::sendFile(QString room, QString path, QString name, QString kind, QString again,
+                                             double duration)
 {
     const QFileInfo source(path);
     if (again.isEmpty() && !source.isFile())
@@ -113,6 +114,7 @@ QCoro::Task<QJsonObject> PeerChat::sendFile(QString room, QString path, QString 
         sent.attach.key = *stored;
         sent.attach.name = QStringLiteral("🔒");
         sent.attach.size = source.size();
+        sent.attach.duration = duration;
         if (sent.attach.kind == QLatin1String("photo")) {
             const QSize size = shownSize(path);
             sent.attach.width = size.width();
