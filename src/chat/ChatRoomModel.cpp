@@ -410,6 +410,8 @@ void ChatRoomModel::open()
         return;
     m_open = true;
     loadHidden();
+    // Voice recording: the microphone made ready ahead.
+    m_recording->roomOpened();
     if (m_messages.isEmpty() && m_services.peekCached) {
         if (auto cached = m_services.peekCached(m_room.id)) {
             setMessages(*cached);
@@ -429,6 +431,8 @@ void ChatRoomModel::close()
         return;
     m_open = false;
     m_poll.reset();
+    // Voice recording: nothing records once the screen went.
+    m_recording->roomClosed();
     if (m_services.setListener)
         m_services.setListener(listenerName(), {});
 }
