@@ -114,12 +114,22 @@ protected:
             QCoreApplication::processEvents();
     }
 
-    // Press, then the hold timer: the recording starts.
+    // Press, then the hold timer: the recording starts (or, while the gate
+    // is shut, the microphone is still starting).
     void hold(ChatRoomRecording &rec)
     {
         rec.recordTouchChanged(0, 0);
         clock->advance(ChatRoomRecording::holdMs);
         spin();
+        if (!mic->gate->shut)
+            until([&] { return !rec.arming(); });
+    }
+
+    // Time recorded, on the clock and in the microphone's segment alike.
+    void record(double seconds)
+    {
+        mic->segmentSeconds = seconds;
+        clock->advanceSeconds(seconds);
     }
 
     static QStringList scratchVoice()
@@ -373,6 +383,7 @@ TEST_F(ChatVoiceRoomTest, TheLockAndTheCancelTakeTheirLimitsStrictly)
         EXPECT_EQ(rec.isRecording(), !c.cancelled) << c.x << "," << c.y;
         rec.finishRecording(false);
         rec.recordTouchEnded();
+        EXPECT_EQ(rec.recordMode(), QStringLiteral("voice")) << "the release after a hold is no click";
     }
     EXPECT_TRUE(scratchVoice().isEmpty());
 }
@@ -386,6 +397,7 @@ TEST_F(ChatVoiceRoomTest, ALockedRecordingGoesOnAndTheNextTouchSendsIt)
     hold(rec);
     rec.recordTouchChanged(0, -80);
     rec.recordTouchEnded();
+    record(2.0);
     EXPECT_TRUE(rec.locked());
     EXPECT_TRUE(rec.voice()->recording()) << "the release after the lock goes on";
     EXPECT_EQ(rec.middleSlot(), QStringLiteral("strip"));
@@ -427,7 +439,9 @@ TEST_F(ChatVoiceRoomTest, AReleaseWhileTheMicrophoneStartsThrowsTheRecordingAway
         EXPECT_TRUE(model->pending().entries().isEmpty()) << release;
         EXPECT_TRUE(nav.notice().text.isEmpty()) << release;
         EXPECT_TRUE(scratchVoice().isEmpty()) << release;
-        rec.recordTouchEnded();
+        if (!release)
+            rec.recordTouchEnded(); // the finger that slid comes up: no click
+        EXPECT_EQ(rec.recordMode(), QStringLiteral("voice"));
     }
 }
 
@@ -440,6 +454,7 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
     hold(rec);
     rec.recordTouchChanged(0, -80);
     rec.recordTouchEnded();
+    record(2.0);
     rec.pauseRecording();
     ASSERT_TRUE(until([&] { return rec.voice()->paused(); }));
     EXPECT_EQ(rec.leadingSlot(), QStringLiteral("delete"));
@@ -450,12 +465,12 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
     rec.continueVoiceDraft();
     ASSERT_TRUE(until([&] { return rec.voice()->recording(); }));
     EXPECT_GE(rec.armedAt(), continuedAt);
-    clock->advance(500);
-    EXPECT_NEAR(rec.elapsed(), mic->segmentSeconds + double(rec.armedAt().msecsTo(clock->now())) / 1000.0, 1e-9)
+    record(1.5);
+    EXPECT_NEAR(rec.elapsed(), 2.0 + double(rec.armedAt().msecsTo(clock->now())) / 1000.0, 1e-9)
         << "the timer counts on from the draft's length";
     rec.finishRecording(true);
     ASSERT_EQ(model->pending().entries().size(), 1);
-    EXPECT_EQ(model->pending().entries().first().duration, 2 * mic->segmentSeconds);
+    EXPECT_EQ(model->pending().entries().first().duration, 3.5) << "both segments";
     ASSERT_TRUE(until([&] { return model->pending().entries().isEmpty(); }));
     EXPECT_TRUE(scratchVoice().isEmpty());
 }
