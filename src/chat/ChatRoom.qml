@@ -89,8 +89,10 @@ FocusScope {
         anchors.bottom: composer.top
         width: parent.width
         // Rises from the composer and fades in; goes the same way.
-        height: room.replying ? implicitHeight : 0
-        opacity: room.replying ? 1 : 0
+        // Hidden while recording; the reply waits for the next send.
+        readonly property bool shown: room.replying && !room.recording.isRecording
+        height: shown ? implicitHeight : 0
+        opacity: shown ? 1 : 0
         visible: opacity > 0
         clip: true
         Behavior on height { enabled: !ViewEnvironment.reduceMotion; MotionAnimation {} }
@@ -103,6 +105,17 @@ FocusScope {
     Connections {
         target: room
         function onComposerFocusWanted() { composer.takeFocus() }
+    }
+
+    // Voice recording: the record button's hint in the bottom corner, letting clicks through.
+    ChatRecordTooltip {
+        objectName: "recordTooltip"
+        anchors.right: parent.right
+        anchors.rightMargin: 10
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: room.recording.hintBottom
+        text: room.recording.recordHint
+        enabled: false
     }
     Component {
         id: bubbleCopy

@@ -166,6 +166,16 @@ QCoro::Task<> ChatRoomModel::sendPending(PendingSend entry)
         if (self)
             self->retryPending(id);
     };
+    if (m_pendingPrepare.contains(entry.id)) {
+        const auto prepared = co_await preparePending(entry.id);
+        if (!self)
+            co_return;
+        if (!prepared) {
+            markFailed();
+            co_return;
+        }
+        entry.path = *prepared;
+    }
     std::optional<cloud::ChatMessage> sent;
     const bool byRoad = bool(m_attachRoad.send);
     if (!byRoad) {
@@ -196,6 +206,9 @@ QCoro::Task<> ChatRoomModel::sendPending(PendingSend entry)
     for (const QString &f : chatmedia::pendingCleanupFiles(entry.path))
         if (!files.contains(f))
             files.append(f);
+    for (const QString &f : entry.segments)
+        if (!files.contains(f))
+            files.append(f);
     cleanUpPending(files);
     if (byRoad) {
         markSeen();
@@ -223,7 +236,12 @@ void ChatRoomModel::deletePending(const QString &id)
     const PendingSend *entry = m_pending->find(key);
     if (!entry || entry->copying)
         return;
-    cleanUpPending(chatmedia::pendingCleanupFiles(entry->path));
+    QStringList files = chatmedia::pendingCleanupFiles(entry->path);
+    for (const QString &f : entry->segments)
+        if (!files.contains(f))
+            files.append(f);
+    cleanUpPending(files);
+    m_pendingPrepare.remove(key);
     m_pending->remove(key);
 }
 

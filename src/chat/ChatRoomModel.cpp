@@ -412,6 +412,8 @@ void ChatRoomModel::open()
     m_open = true;
     loadHidden();
     openPlayback();
+    // Voice recording: the microphone made ready ahead.
+    m_recording->roomOpened();
     if (m_messages.isEmpty() && m_services.peekCached) {
         if (auto cached = m_services.peekCached(m_room.id)) {
             setMessages(*cached);
@@ -432,6 +434,8 @@ void ChatRoomModel::close()
     m_open = false;
     m_poll.reset();
     closePlayback();
+    // Voice recording: nothing records once the screen went.
+    m_recording->roomClosed();
     if (m_services.setListener)
         m_services.setListener(listenerName(), {});
 }

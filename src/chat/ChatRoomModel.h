@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chat/ChatForwardSheetModel.h"
+#include "chat/ChatRoomRecording.h"
 #include "chat/ChatDustBoard.h"
 #include "chat/ChatRoomServices.h"
 #include "chat/ChatScrollFollow.h"
@@ -124,6 +125,8 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QStringList photoFilters READ photoFilters CONSTANT)
     Q_PROPERTY(QUrl pickFolder READ pickFolder CONSTANT)
     Q_PROPERTY(dunmar::KeyedListModel *pending READ pendingRows CONSTANT)
+    // Voice recording: the hold, the panel's and the draft's state.
+    Q_PROPERTY(dunmar::ChatRoomRecording *recording READ recording CONSTANT)
 public:
     static constexpr qint64 pollMs = 30'000;
     static constexpr qint64 pollOfflineMs = 4'000;
@@ -372,6 +375,12 @@ public:
                                                                   std::optional<cloud::ChatReply> reply,
                                                                   std::function<void()> again);
 
+    // Voice recording (ChatRoomVoice.cpp): a finished take joins the queue
+    // with the reply it answers and goes; its join runs first, and again on
+    // "Повторить" after a join that failed.
+    ChatRoomRecording *recording() const { return m_recording; }
+    void queueVoiceTake(const chatmedia::VoiceTake &take);
+
 Q_SIGNALS:
     void roomChanged();
     void loadedChanged();
@@ -538,6 +547,12 @@ private:
     bool m_attachOpen = false;
     bool m_photoPicker = false;
     bool m_importing = false;
+    // Voice recording.
+    using PrepareStep = std::function<QCoro::Task<std::optional<QString>>()>;
+    QHash<QUuid, PrepareStep> m_pendingPrepare; // a voice take's join, kept until it gives a file
+    // The take's join, when one waits for the entry: the joined file, or none (the entry failed).
+    QCoro::Task<std::optional<QString>> preparePending(QUuid id);
+    ChatRoomRecording *m_recording = new ChatRoomRecording(this);
 };
 
 } // namespace dunmar

@@ -13,7 +13,7 @@ Item {
 
     implicitHeight: column.implicitHeight
     Accessible.role: Accessible.Grouping
-    Accessible.name: row.name || ""
+    Accessible.name: row.label || ""
 
     Column {
         id: column
@@ -53,10 +53,10 @@ Item {
                     id: labelRow
                     x: 13; y: 10
                     spacing: 6
-                    Symbol { name: "doc.fill"; size: 14; color: label.ink; anchors.verticalCenter: parent.verticalCenter }
+                    Symbol { name: pending.row.icon || "doc.fill"; size: 14; color: label.ink; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         width: Math.min(implicitWidth, column.width - 26 - 20)
-                        text: pending.row.name || ""
+                        text: pending.row.label || ""
                         textFormat: Text.PlainText
                         elide: Text.ElideMiddle
                         font: Theme.font(14)

@@ -1,5 +1,6 @@
 #include "chatmedia/PendingAttachments.h"
 
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 
 #include <QFileInfo>
@@ -30,7 +31,11 @@ double pendingPhotoRatio(int width, int height)
 QVariantMap pendingRow(const PendingSend &entry)
 {
     const bool photo = entry.kind == QLatin1String("photo");
+    const bool voice = entry.kind == QLatin1String("voice");
     return {
+        {QStringLiteral("label"), voice ? uiText("Голосовое") + QStringLiteral(" · ") + durationText(entry.duration)
+                                        : entry.name},
+        {QStringLiteral("icon"), voice ? QStringLiteral("waveform") : QStringLiteral("doc.fill")},
         {QStringLiteral("id"), entry.id.toString(QUuid::WithoutBraces)},
         {QStringLiteral("kind"), entry.kind},
         {QStringLiteral("name"), entry.name},

@@ -20,14 +20,16 @@ namespace dunmar::chatmedia {
 struct PendingSend {
     QUuid id;
     QString path; // the local file to send
-    QString kind; // "photo" or "file"
+    QString kind; // "photo", "file" or "voice"
     QString name; // sent with the file, shown for a file
-    double duration = 0; // seconds, a video's
+    double duration = 0; // seconds, a video's or a voice message's
     int width = 0, height = 0; // a photo's pixels
     std::optional<cloud::ChatReply> reply;
     bool failed = false;
     // While the file is still being copied: how far, 0 to 1.
     std::optional<double> copying;
+    // A voice take's segment files: they stay until the entry is sent or deleted.
+    QStringList segments;
     bool operator==(const PendingSend &) const = default;
 };
 
@@ -40,7 +42,9 @@ QStringList pendingCleanupFiles(const QString &path);
 double pendingPhotoRatio(int width, int height);
 inline constexpr double pendingPhotoWidth = 220;
 
-// The row a pending entry shows: "id", "kind", "name", "source" (the file's
+// The row a pending entry shows: "id", "kind", "name", "label" and "icon"
+// (a voice message's "Голосовое · 0:03" with "waveform", else the name with
+// "doc.fill"), "source" (the file's
 // URL for a photo), "photoHeight", "opacity", "failed", "status" ("отправляю"
 // while on its way, empty once failed), "progress" (0 to 1 while copying, -1
 // otherwise), "retryText", "deleteText".

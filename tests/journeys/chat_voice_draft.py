@@ -1,0 +1,92 @@
+"""Анна locks, pauses, listens to, continues and sends a voice message to Борис. Held
+and dragged up, the recording locks ("Отмена" shows) and goes on without the finger;
+the lock's "Пауза" makes a draft: "Прослушать" plays it through the sound server,
+whose monitor (recorded with parec) holds the spoken sound; "Дописать" records a
+second segment, and "Отправить голосовое" sends one file whose duration is the sum of
+both segments within 0.1 s. A second draft is deleted with "Удалить запись": nothing
+is sent and the scratch folder keeps nothing."""
+
+import os
+import tempfile
+import time
+
+import dunmar_journey as dj
+import voice_journey as vj
+from sound_server import Monitor
+
+
+def from_anna(boris, room):
+    return [m for m in boris.messages(room) if m.get("sender") != boris.account]
+
+
+def locked_recording(s, env):
+    """Press, slide up 100 px, let go: locked. Returns when the recording began."""
+    at = vj.record_button(s).rect.center()
+    pressed = vj.press(s, at)
+    vj.recording(s)
+    for step in range(1, 11):
+        vj.move(s, (at[0], at[1] - 10 * step))
+    s.find("Отмена", role="push button", timeout=15, via="atspi")
+    vj.release(s)
+    return pressed + 0.2
+
+
+def pause(s):
+    button = s.find("Пауза", role="push button", timeout=10, via="atspi")
+    at = time.monotonic()
+    button.click()
+    s.find("Прослушать", role="push button", timeout=20, via="atspi")
+    return at
+
+
+def journey(s):
+    server, env, backend, boris, room = vj.start(s)
+    monitor = Monitor(env, os.path.join(tempfile.mkdtemp(prefix="dunmar-monitor-"), "monitor.raw"))
+    try:
+        began = locked_recording(s, env)
+        player = vj.speak(env)
+        vj.until_time("2 s recorded", began + 2.0)
+        first = pause(s) - began
+        player.wait(60)
+        for name in ("Удалить запись", "Отправить голосовое", "Дописать"):
+            s.find(name, role="push button", timeout=10, via="atspi")
+        s.screenshot("draft")
+
+        # "Прослушать": the draft sounds through the sound server.
+        mark = len(monitor.samples())
+        s.find("Прослушать", role="push button", timeout=5, via="atspi").click()
+        played = monitor.ended(mark)[mark:]
+        dj.check(played and max(abs(v) for v in played) > 1000, "the draft did not sound")
+
+        # "Дописать": a second segment, then the send of both.
+        s.find("Дописать", role="push button", timeout=5, via="atspi").click()
+        continued = time.monotonic()
+        s.find("Отмена", role="push button", timeout=20, via="atspi")
+        vj.until_time("1.5 s more", continued + 1.5)
+        second = pause(s) - continued
+        s.find("Отправить голосовое", role="push button", timeout=5, via="atspi").click()
+        vj.voice_bubble(s)
+        sent = dj.wait_until("Борис has the message", lambda: from_anna(boris, room) or None, 60)
+        fmt = vj.m4a_format(vj.peer_file(s, boris, room, sent[-1]["id"]))
+        dj.check(fmt["codec"] == "aac" and fmt["rate"] == 22050 and fmt["channels"] == 1, "the file is %r" % fmt)
+        dj.check(abs(fmt["duration"] - (first + second)) <= 0.1,
+                 "%.2f s sent for segments of %.2f s and %.2f s" % (fmt["duration"], first, second))
+        dj.wait_until("the scratch folder empty", lambda: not vj.scratch_voice(s) or None, 30)
+
+        # A second draft deleted: nothing sent, nothing kept.
+        count = len(from_anna(boris, room))
+        began = locked_recording(s, env)
+        vj.until_time("1.5 s recorded", began + 1.5)
+        pause(s)
+        s.find("Удалить запись", role="push button", timeout=5, via="atspi").click()
+        vj.record_button(s)
+        dj.wait_until("the scratch folder empty", lambda: not vj.scratch_voice(s) or None, 30)
+        dj.check(len(from_anna(boris, room)) == count, "a deleted draft was sent")
+    finally:
+        monitor.close()
+        server.terminate()
+        server.wait(10)
+
+
+if __name__ == "__main__":
+    dj.main(journey)
