@@ -125,6 +125,15 @@ protected:
             until([&] { return !rec.arming(); });
     }
 
+    // Held, slid up past the lock and let go: 2 s recorded hands-free.
+    void lockHandsFree(ChatRoomRecording &rec)
+    {
+        hold(rec);
+        rec.recordTouchChanged(0, -80);
+        rec.recordTouchEnded();
+        record(2.0);
+    }
+
     // Time recorded, on the clock and in the microphone's segment alike.
     void record(double seconds)
     {
@@ -394,10 +403,7 @@ TEST_F(ChatVoiceRoomTest, ALockedRecordingGoesOnAndTheNextTouchSendsIt)
         GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
-    hold(rec);
-    rec.recordTouchChanged(0, -80);
-    rec.recordTouchEnded();
-    record(2.0);
+    lockHandsFree(rec);
     EXPECT_TRUE(rec.locked());
     EXPECT_TRUE(rec.voice()->recording()) << "the release after the lock goes on";
     EXPECT_EQ(rec.middleSlot(), QStringLiteral("strip"));
@@ -451,10 +457,7 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
         GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
-    hold(rec);
-    rec.recordTouchChanged(0, -80);
-    rec.recordTouchEnded();
-    record(2.0);
+    lockHandsFree(rec);
     rec.pauseRecording();
     ASSERT_TRUE(until([&] { return rec.voice()->paused(); }));
     EXPECT_EQ(rec.leadingSlot(), QStringLiteral("delete"));
