@@ -262,6 +262,14 @@ TEST_F(ChatVoiceRoomTest, ADeniedMicrophoneShowsTheNoticeAndLeavesNothing)
     EXPECT_TRUE(scratchVoice().isEmpty());
 }
 
+TEST_F(ChatVoiceRoomTest, AnInputThatStopsByItselfIsTold)
+{
+    auto model = voiceModel();
+    Q_EMIT model->recording()->voice()->interrupted();
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Запись прервалась"));
+    EXPECT_EQ(nav.notice().icon, QStringLiteral("mic.slash"));
+}
+
 TEST_F(ChatVoiceRoomTest, TheComposerSlotsAndTheTooltipFollowTheRoom)
 {
     auto model = voiceModel();
@@ -475,6 +483,28 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
     ASSERT_EQ(model->pending().entries().size(), 1);
     EXPECT_EQ(model->pending().entries().first().duration, 3.5) << "both segments";
     ASSERT_TRUE(until([&] { return model->pending().entries().isEmpty(); }));
+    EXPECT_TRUE(scratchVoice().isEmpty());
+}
+
+TEST_F(ChatVoiceRoomTest, AFailedContinueKeepsTheDraftAndTheScreenGoingThrowsItAway)
+{
+    if (!recorderRecords())
+        GTEST_SKIP() << "the recorder does not record in this tree";
+    auto model = voiceModel();
+    ChatRoomRecording &rec = *model->recording();
+    lockHandsFree(rec);
+    rec.pauseRecording();
+    ASSERT_TRUE(until([&] { return rec.voice()->paused(); }));
+    mic->deny = true;
+    rec.continueVoiceDraft();
+    ASSERT_TRUE(until([&] { return !nav.notice().text.isEmpty(); }));
+    EXPECT_EQ(nav.notice().text, micNotice);
+    EXPECT_TRUE(rec.voice()->paused()) << "the draft stays";
+    EXPECT_EQ(rec.trailingSlot(), QStringLiteral("draft"));
+
+    rec.roomClosed();
+    EXPECT_FALSE(rec.isRecording());
+    EXPECT_TRUE(model->pending().entries().isEmpty());
     EXPECT_TRUE(scratchVoice().isEmpty());
 }
 
