@@ -125,6 +125,15 @@ protected:
             until([&] { return !rec.arming(); });
     }
 
+    // Held, slid up past the lock and let go: 2 s recorded hands-free.
+    void lockHandsFree(ChatRoomRecording &rec)
+    {
+        hold(rec);
+        rec.recordTouchChanged(0, -80);
+        rec.recordTouchEnded();
+        record(2.0);
+    }
+
     // Time recorded, on the clock and in the microphone's segment alike.
     void record(double seconds)
     {
@@ -251,6 +260,14 @@ TEST_F(ChatVoiceRoomTest, ADeniedMicrophoneShowsTheNoticeAndLeavesNothing)
     rec.recordTouchEnded();
     EXPECT_TRUE(model->pending().entries().isEmpty());
     EXPECT_TRUE(scratchVoice().isEmpty());
+}
+
+TEST_F(ChatVoiceRoomTest, AnInputThatStopsByItselfIsTold)
+{
+    auto model = voiceModel();
+    Q_EMIT model->recording()->voice()->interrupted();
+    EXPECT_EQ(nav.notice().text, QStringLiteral("Запись прервалась"));
+    EXPECT_EQ(nav.notice().icon, QStringLiteral("mic.slash"));
 }
 
 TEST_F(ChatVoiceRoomTest, TheComposerSlotsAndTheTooltipFollowTheRoom)
@@ -394,10 +411,7 @@ TEST_F(ChatVoiceRoomTest, ALockedRecordingGoesOnAndTheNextTouchSendsIt)
         GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
-    hold(rec);
-    rec.recordTouchChanged(0, -80);
-    rec.recordTouchEnded();
-    record(2.0);
+    lockHandsFree(rec);
     EXPECT_TRUE(rec.locked());
     EXPECT_TRUE(rec.voice()->recording()) << "the release after the lock goes on";
     EXPECT_EQ(rec.middleSlot(), QStringLiteral("strip"));
@@ -451,10 +465,7 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
         GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
-    hold(rec);
-    rec.recordTouchChanged(0, -80);
-    rec.recordTouchEnded();
-    record(2.0);
+    lockHandsFree(rec);
     rec.pauseRecording();
     ASSERT_TRUE(until([&] { return rec.voice()->paused(); }));
     EXPECT_EQ(rec.leadingSlot(), QStringLiteral("delete"));
@@ -472,6 +483,28 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
     ASSERT_EQ(model->pending().entries().size(), 1);
     EXPECT_EQ(model->pending().entries().first().duration, 3.5) << "both segments";
     ASSERT_TRUE(until([&] { return model->pending().entries().isEmpty(); }));
+    EXPECT_TRUE(scratchVoice().isEmpty());
+}
+
+TEST_F(ChatVoiceRoomTest, AFailedContinueKeepsTheDraftAndTheScreenGoingThrowsItAway)
+{
+    if (!recorderRecords())
+        GTEST_SKIP() << "the recorder does not record in this tree";
+    auto model = voiceModel();
+    ChatRoomRecording &rec = *model->recording();
+    lockHandsFree(rec);
+    rec.pauseRecording();
+    ASSERT_TRUE(until([&] { return rec.voice()->paused(); }));
+    mic->deny = true;
+    rec.continueVoiceDraft();
+    ASSERT_TRUE(until([&] { return !nav.notice().text.isEmpty(); }));
+    EXPECT_EQ(nav.notice().text, micNotice);
+    EXPECT_TRUE(rec.voice()->paused()) << "the draft stays";
+    EXPECT_EQ(rec.trailingSlot(), QStringLiteral("draft"));
+
+    rec.roomClosed();
+    EXPECT_FALSE(rec.isRecording());
+    EXPECT_TRUE(model->pending().entries().isEmpty());
     EXPECT_TRUE(scratchVoice().isEmpty());
 }
 

@@ -10,6 +10,7 @@ and records nothing."""
 import os
 import subprocess
 
+import chat_people as cp
 import dunmar_journey as dj
 import voice_journey as vj
 
@@ -52,7 +53,7 @@ def journey(s):
         dj.check(len(from_anna(boris, room)) == count, "a cancelled recording was sent")
 
         # By keyboard: Tab to the record button, Space held 2 s.
-        s.find("Сообщение", role="text", timeout=10, via="atspi").click()
+        cp.composer(s).click()
         s.tab_to(vj.RECORD, role="push button")
         down = vj.key_down(s, "space")
         vj.recording(s)

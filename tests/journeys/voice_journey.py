@@ -18,12 +18,10 @@ SPOKEN = "Привет, Борис. Смету пришлю в пятницу, �
 RECORD = "Записать голосовое"
 
 
-def start(s, source=True):
-    """The sound server (without a microphone when source is false), Анна and Борис,
-    and the room open. Returns (server, env, backend, Борис, Борис's room id)."""
+def start(s):
+    """The sound server, Анна and Борис, and the room open. Returns (server, env,
+    backend, Борис, Борис's room id)."""
     server, env = sound_server()
-    if not source:
-        subprocess.run(["pactl", "unload-module", "module-remap-source"], env=dict(os.environ, **env), check=True)
     s.env.update(env)
     backend, boris = cp.start(s)
     room = boris.open_room(cp.NICK)
@@ -94,11 +92,6 @@ def scratch_voice(s):
 
 def voice_bubble(s, timeout=60):
     return s.find(contains="Голосовое", timeout=timeout, via="atspi")
-
-
-def last_from_anna(backend_room_messages):
-    mine = [m for m in backend_room_messages if m.get("sender") != "bob"]
-    return mine[-1] if mine else None
 
 
 def _boxes(data, start, end):
