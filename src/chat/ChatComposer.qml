@@ -1,6 +1,7 @@
 import QtQuick
 import Dunmar.Kit
 import Dunmar.Messenger
+import Dunmar.Messenger.Media
 
 // The composer row: the text field (one to four lines) and the send button.
 // Return sends; Shift+Return and Alt+Return break the line. Its three slots
