@@ -31,6 +31,8 @@ Item {
             width: Math.min(implicitWidth, Math.max(0, hint.width - 4 - label.font.pixelSize))
             text: qsTranslate("Dunmar", "Влево — отмена")
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font: Theme.font(13.5)
             color: ChatRecordLook.muted
             maximumLineCount: 1

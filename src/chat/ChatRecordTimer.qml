@@ -9,6 +9,8 @@ Text {
     property real elapsed: 0
     property bool live: true
     objectName: "recordTimer"
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     textFormat: Text.PlainText
     font.family: Theme.monoFamily
     font.pixelSize: 15

@@ -44,6 +44,8 @@ Item {
     Text {
         id: label
         objectName: "recordTooltipText"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         x: 14; y: 10
         text: tip.shown
         textFormat: Text.PlainText

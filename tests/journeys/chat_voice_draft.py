@@ -21,7 +21,7 @@ def from_anna(boris, room):
 
 def locked_recording(s, env):
     """Press, slide up 100 px, let go: locked. Returns when the recording began."""
-    at = vj.record_button(s).rect.center()
+    at = vj.record_button(s).rect.center
     pressed = vj.press(s, at)
     vj.recording(s)
     for step in range(1, 11):

@@ -24,7 +24,7 @@ def journey(s):
     try:
         # Held with the mouse and let go after 3 s of recording: sent.
         button = vj.record_button(s)
-        at = button.rect.center()
+        at = button.rect.center
         pressed = vj.press(s, at)
         vj.recording(s)
         player = vj.speak(env)
@@ -63,7 +63,7 @@ def journey(s):
 
         # No microphone: the notice, nothing recorded.
         subprocess.run(["pactl", "unload-module", "module-remap-source"], env=dict(os.environ, **env), check=True)
-        vj.press(s, vj.record_button(s).rect.center())
+        vj.press(s, vj.record_button(s).rect.center)
         s.find("Нет доступа к микрофону", timeout=20, via="atspi")
         vj.release(s)
         s.screenshot("no microphone")
