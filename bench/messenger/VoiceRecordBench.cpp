@@ -1,5 +1,5 @@
 // Voice messages: from the start of a segment to its first written buffer
-// with the microphone warm (on a sound server of its own), ten minutes of
+// with the microphone armed by a 0.2 s hold (on a sound server of its own), ten minutes of
 // input through the writer as fast as it goes, and joining ten one-minute
 // segments.
 #include "SoundServer.h"
@@ -72,7 +72,11 @@ void BM_StartToFirstBuffer(benchmark::State &state)
     }
     mic.stopSegment();
     for (auto _ : state) {
+        // The first touch arms; the segment starts when the touch has been held 0.2 s.
         mic.arm(false);
+        QElapsedTimer hold;
+        hold.start();
+        waitUntil([&] { return hold.elapsed() >= 200; }, 1000);
         QElapsedTimer t;
         t.start();
         const auto path = QCoro::waitFor(mic.startSegment());
