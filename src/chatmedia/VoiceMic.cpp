@@ -3,10 +3,12 @@
 #include "chatmedia/ChatMediaFiles.h"
 #include "chatmedia/VoiceFile.h"
 #include "meetings/AudioCapture.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/media/M4aWriter.h"
 
 #include <QMutex>
+#include <QPointer>
 #include <QThread>
 
 #include <atomic>
@@ -57,6 +59,7 @@ struct VoiceMic::State {
     std::optional<Recorder> warm;
     bool warmReady = false; // readied by arm
     bool armed = false;
+    quint64 arming = 0; // the latest arming; a later one or a segment outdates it
     std::optional<Recorder> live;
     std::optional<double> endedSeconds; // the segment the input ended by itself
     std::atomic<int> buffers = 0;         // buffers written into the live segment
@@ -128,13 +131,23 @@ void VoiceMic::dropWarm()
 }
 
 // The audio session, the record permission and other programs' audio are
-// not this platform's: arming only readies the writer.
+// not this platform's: arming readies the writer and opens the input.
 void VoiceMic::arm(bool playbackActive)
 {
     State &s = *m_state;
     if (playbackActive || s.live)
         return;
     s.armed = true;
+    // The input opens now, its buffers dropped until the segment starts: a
+    // new stream of the sound server takes a while to deliver. An arming that
+    // no segment follows closes it again within a second.
+    if (!s.capture.isRunning() && !s.capture.start())
+        s.capture.pause();
+    const quint64 arming = ++s.arming;
+    Clock::instance().schedule(1000, [self = QPointer<VoiceMic>(this), arming] {
+        if (self && self->m_state->arming == arming)
+            self->disarm();
+    });
     if (s.warm && s.warmReady)
         return;
     dropWarm();
@@ -148,12 +161,14 @@ void VoiceMic::disarm()
     if (!s.armed || s.live)
         return;
     s.armed = false;
+    s.capture.stop();
 }
 
 QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
 {
     State &s = *m_state;
     s.armed = false;
+    ++s.arming;
     if (s.live)
         co_return std::nullopt;
     s.endedSeconds.reset();
@@ -182,6 +197,10 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
                 }
             }
         });
+        if (s.capture.isRunning()) {
+            s.capture.resume();
+            return true;
+        }
         return !s.capture.start();
     };
     if (!begin(*candidate)) {

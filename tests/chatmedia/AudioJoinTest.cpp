@@ -118,6 +118,7 @@ TEST_F(AudioJoinTest, DurationOfFiles)
 {
     WavWriter(file("pcm.wav")).append(tone(660, 0.75).constData(), 12000);
     writeFile(file("text.m4a"), "words");
+    writeFile(file("list.m3u8"), "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\n" + QFile::encodeName(file("two.m4a")) + "\n#EXT-X-ENDLIST\n");
     const struct {
         QString path;
         std::optional<double> seconds;
@@ -128,6 +129,7 @@ TEST_F(AudioJoinTest, DurationOfFiles)
         {file("pcm.wav"), 0.75, 0.001},
         {file("text.m4a"), std::nullopt, 0},
         {file("missing.m4a"), std::nullopt, 0},
+        {file("list.m3u8"), std::nullopt, 0}, // a playlist naming a readable file is not followed
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());

@@ -2,6 +2,7 @@
 // that writes real small m4a files.
 #include "VoiceTestSupport.h"
 
+#include "chatmedia/ChatMediaFiles.h"
 #include "chatmedia/ChatVoiceRecorder.h"
 #include "chatmedia/VoiceFile.h"
 #include "platform/Paths.h"
@@ -151,7 +152,24 @@ TEST_F(ChatVoiceRecorderTest, AStaleJoinIsDroppedOnArrival)
             EXPECT_LE(samples, 48000 + 2 * aacFrame + 16);
         } else {
             EXPECT_TRUE(rec().draft().isEmpty());
-            EXPECT_EQ(scratch().size(), 4) << "three segments and the live one; no join kept";
+            // Whichever join the event loop let through first, what is left
+            // is exactly the take's segments: no join's file stays beside them.
+            const auto take = rec().stopAndTake(false);
+            ASSERT_TRUE(take);
+            QStringList names;
+            for (const QString &f : take->segments)
+                names << name(f);
+            names.sort();
+            QStringList left = scratch();
+            left.sort();
+            EXPECT_EQ(left, names);
+            EXPECT_DOUBLE_EQ(take->duration, 4.0);
+            ASSERT_TRUE(take->prepare);
+            const std::optional<QString> sent = QCoro::waitFor(take->prepare());
+            ASSERT_TRUE(sent);
+            EXPECT_GE(decodeAll(*sent).size(), 64000 - 16);
+            removeTemporaryMediaFile(*sent);
+            removeTemporaryMediaFile(take->path);
         }
         m_rec.reset();
         EXPECT_TRUE(scratch().isEmpty()) << "what was not taken goes with the recorder";

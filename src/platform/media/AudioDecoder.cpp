@@ -2,6 +2,7 @@
 
 #include "platform/media/WavFile.h"
 
+#include "platform/media/AudioInput.h"
 #include "platform/media/AvError.h"
 
 #include <QFile>
@@ -56,14 +57,8 @@ struct AudioDecoder::State
 AudioDecoder::AudioDecoder(const QString &path) : m_state(std::make_unique<State>())
 {
     State &s = *m_state;
-    int rc = avformat_open_input(&s.format, QFile::encodeName(path).constData(), nullptr, nullptr);
+    const int rc = openAudioInput(path, &s.format);
     if (rc < 0) {
-        m_failure = Failure::Open;
-        m_error = avErrorText(rc);
-        return;
-    }
-    if ((rc = avformat_find_stream_info(s.format, nullptr)) < 0
-        || (rc = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0)) < 0) {
         m_failure = Failure::Open;
         m_error = avErrorText(rc);
         return;

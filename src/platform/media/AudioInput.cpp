@@ -14,6 +14,8 @@ int openAudioInput(const QString &path, AVFormatContext **format)
     *format = nullptr;
     AVDictionary *options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    // Plain audio containers only: no playlists that name further files.
+    av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,wav,mp3,ogg,flac,aac,matroska,webm", 0);
     int rc = avformat_open_input(format, QFile::encodeName(path).constData(), nullptr, &options);
     av_dict_free(&options);
     if (rc < 0)

@@ -68,7 +68,7 @@ M4aWriter::M4aWriter(const QString &path)
     s->codec->sample_fmt = AV_SAMPLE_FMT_FLTP;
     s->codec->sample_rate = fileRate;
     av_channel_layout_default(&s->codec->ch_layout, 1);
-    s->codec->bit_rate = 48000;
+    s->codec->bit_rate = 32000; // medium quality for speech
     s->codec->time_base = AVRational{1, fileRate};
     if (s->format->oformat->flags & AVFMT_GLOBALHEADER)
         s->codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;

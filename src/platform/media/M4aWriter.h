@@ -6,8 +6,8 @@
 
 namespace dunmar {
 
-// Writes 16 kHz mono float samples as AAC in an .m4a file (22 050 Hz mono),
-// through FFmpeg. The file is whole only after finish().
+// Writes 16 kHz mono float samples as AAC in an .m4a file (22 050 Hz mono,
+// about 32 kbit/s) through FFmpeg. The file is whole only after finish().
 class M4aWriter
 {
 public:
