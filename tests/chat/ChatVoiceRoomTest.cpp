@@ -3,8 +3,11 @@
 #include "chatmedia/VoiceMic.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
+#include "platform/media/M4aWriter.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <vector>
 #include <qcorosignal.h>
 #include <QDir>
 #include <QFile>
@@ -38,7 +41,8 @@ struct MicScript {
     QStringList files;
 };
 
-// A microphone that writes small real files into the scratch folder.
+// A microphone that writes small real recordings (a quarter second of a
+// quiet tone) into the scratch folder, so that segments really join.
 class TestMic : public chatmedia::VoiceMic
 {
 public:
@@ -56,9 +60,14 @@ public:
         if (script->deny)
             co_return std::nullopt;
         const QString path = Paths::createScratchFile(QString::fromLatin1("voice-"), QString::fromLatin1(".m4a"));
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(QByteArray(4096, 'a'));
+        {
+            M4aWriter writer(path);
+            std::vector<float> tone(M4aWriter::inputRate / 4);
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = 0.1f * float(std::sin(double(i) * 0.2));
+            writer.append(tone.data(), qsizetype(tone.size()));
+            writer.finish();
+        }
         script->files.append(path);
         co_return path;
     }
