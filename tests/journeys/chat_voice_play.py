@@ -55,6 +55,8 @@ def journey(s):
         # The first plays and the second follows: more sound than one message holds.
         mark = len(monitor.samples())
         buttons[0].click()
+        s.find("Пауза", role="push button", timeout=30, via="atspi")
+        s.screenshot("started")
         s.find("Голосовое сообщение", timeout=30, via="atspi")
         dj.check(s.find_all("Борис", via="atspi"), "the bar does not name Борис")
         speed(s, "1×")
