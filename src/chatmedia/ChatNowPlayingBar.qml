@@ -77,6 +77,8 @@ Item {
                     spacing: 1
                     Text {
                         objectName: "nowPlayingName"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: ChatPlayback.currentName
                         textFormat: Text.PlainText
@@ -88,6 +90,8 @@ Item {
                     Text {
                         width: parent.width
                         text: qsTranslate("Dunmar", "Голосовое сообщение")
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.font(12)
