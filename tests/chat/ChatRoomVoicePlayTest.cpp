@@ -4,7 +4,11 @@
 #include "chatmedia/ChatPlayback.h"
 #include "support/QuickItems.h"
 
+#include "meetings/WavFile.h"
+#include "support/TestSupport.h"
+
 #include <QQuickItem>
+#include <QTemporaryDir>
 
 using namespace dunmar;
 using namespace dunmar::test;
@@ -78,4 +82,47 @@ TEST_F(ChatRoomVoicePlayTest, TheQueueIsTheRoomsVoiceMessagesAndEachBubbleHasIts
     QQuickItem *bar = findItem(window->contentItem(), QStringLiteral("nowPlaying"));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->property("room").toString(), QStringLiteral("r1"));
+}
+
+namespace {
+// A ten-second tone the player can open: 16 kHz mono 16-bit PCM.
+QString toneFile(const QString &path)
+{
+    QByteArray pcm;
+    for (int i = 0; i < 160000; ++i) {
+        const qint16 v = (i / 20) % 2 ? -12000 : 12000;
+        pcm.append(char(v & 0xff));
+        pcm.append(char((v >> 8) & 0xff));
+    }
+    writeFile(path, wav::header(quint32(pcm.size())) + pcm);
+    return path;
+}
+} // namespace
+
+TEST_F(ChatRoomVoicePlayTest, DeletingThePlayingMessageAndLeavingTheRoomStopIt)
+{
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(until([&] { return ChatPlayback::shared()->playlist().size() == 3; }));
+    QTemporaryDir dir;
+    const QString file = toneFile(dir.filePath("tone.wav"));
+    auto playing = [&](PlaybackItem item) {
+        item.local = file;
+        ChatPlayback::shared()->toggle(item);
+        return until([&] { return ChatPlayback::shared()->playing(); });
+    };
+
+    // Another message goes: the item plays on; its own message goes: it stops.
+    ASSERT_TRUE(playing(ChatPlayback::shared()->playlist()[0]));
+    model()->deleteMessage(QStringLiteral("m2"), 0);
+    ASSERT_TRUE(until([&] { return ChatPlayback::shared()->playlist().size() == 2; }));
+    EXPECT_TRUE(ChatPlayback::shared()->hasCurrent());
+    model()->deleteMessage(QStringLiteral("m1"), 0);
+    EXPECT_FALSE(ChatPlayback::shared()->hasCurrent());
+
+    // Leaving the room stops its item and empties the queue.
+    ASSERT_TRUE(playing(ChatPlayback::shared()->playlist()[0]));
+    root.reset();
+    EXPECT_FALSE(ChatPlayback::shared()->hasCurrent());
+    EXPECT_TRUE(ChatPlayback::shared()->playlist().isEmpty());
 }
