@@ -57,7 +57,7 @@ ListView {
         }
         dust: list.room.dust
         cloud: list.room.cloud
-        playbackItem: hasAttachment ? list.room.playbackItem(key) : null
+        playbackItem: hasAttachment && list.room.playlistRevision >= 0 ? list.room.playbackItem(key) : null
     }
 
     function report() {

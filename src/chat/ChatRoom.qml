@@ -61,7 +61,7 @@ FocusScope {
         // The voice message now playing, while it is one of this room's.
         ChatNowPlayingBar {
             width: parent.width
-            room: screen.roomData.id || ""
+            room: room.roomID
             onOpenMessage: id => room.jumpToReply(id)
         }
     }

@@ -57,6 +57,9 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY roomChanged)
 
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(int playlistRevision READ playlistRevision NOTIFY playlistChanged)
+    // The room's id, which the now-playing bar compares with the playing item's.
+    Q_PROPERTY(QString roomID READ roomID NOTIFY roomChanged)
     Q_PROPERTY(dunmar::ChatScrollFollow *scroll READ scroll CONSTANT)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     // "spinner", "placeholder" or "" (the list has rows).
@@ -184,8 +187,11 @@ public:
     Q_INVOKABLE void open();
     // The screen went: the listener goes, the poll stops.
     Q_INVOKABLE void close();
-    // A voice message's or circle's queue entry (opaque), or nothing.
+    // A voice message's or circle's queue entry (opaque), or nothing; read
+    // again when playlistRevision moves.
     Q_INVOKABLE QVariant playbackItem(const QString &messageId) const;
+    int playlistRevision() const { return m_playlistRevision; }
+    QString roomID() const { return m_room.id; }
     Q_INVOKABLE void sendDraft();
     Q_INVOKABLE void plainSendConfirm();
     Q_INVOKABLE void plainSendCancel();
@@ -394,6 +400,7 @@ Q_SIGNALS:
     void keyAlertChanged();
     void keyCodesShownChanged();
     void messagesChanged();
+    void playlistChanged();
     // The model's own changes of the draft (the field takes them over).
     void draftReplaced();
     void menuChanged();
@@ -528,6 +535,7 @@ private:
     void closePlayback();
     void stopPlaybackOf(const QString &key);
     QHash<QString, chatmedia::PlaybackItem> m_playbackItems; // by message id
+    int m_playlistRevision = 0;
     std::optional<ReportTarget> m_reporting;
     std::optional<ReportTarget> m_reported; // the sheet's last target: it closes before it tells the outcome
     std::optional<Member> m_person;

@@ -50,6 +50,8 @@ void ChatRoomModel::refreshPlaylist()
     }
     if (m_open)
         ChatPlayback::shared()->setPlaylist(playlist);
+    ++m_playlistRevision;
+    Q_EMIT playlistChanged();
 }
 
 void ChatRoomModel::linkPlayback()

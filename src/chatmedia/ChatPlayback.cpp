@@ -40,18 +40,29 @@ double playbackRateFrom(std::optional<double> stored)
 }
 
 ChatPlayback::ChatPlayback()
-    : m_player(makeMediaPlayer(this))
-    , m_output(new QAudioOutput(this))
 {
-    m_player->setAudioOutput(m_output);
+    newPlayer();
     m_rate = playbackRateFrom(SettingsSuite::standard()->numberValue(rateKey));
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &ChatPlayback::mediaStatus);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &ChatPlayback::mediaStatus);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &ChatPlayback::positionChanged);
     connect(this, &ChatPlayback::playbackStop, this, [this](const QString &from) {
         if (from != ownStop)
             stop(false);
     });
+}
+
+// Qt's FFmpeg player can fall over when given a file after one it could not
+// open, so a failed file takes its player with it.
+void ChatPlayback::newPlayer()
+{
+    if (m_player) {
+        m_player->disconnect(this);
+        m_player->deleteLater();
+    }
+    m_player = makeMediaPlayer(this);
+    m_output = new QAudioOutput(m_player);
+    m_player->setAudioOutput(m_output);
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &ChatPlayback::mediaStatus);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &ChatPlayback::mediaStatus);
+    connect(m_player, &QMediaPlayer::positionChanged, this, &ChatPlayback::positionChanged);
 }
 
 ChatPlayback *ChatPlayback::shared()
@@ -166,7 +177,7 @@ void ChatPlayback::mediaStatus()
         setLoading(std::nullopt);
         if (failed) {
             platform::log(QStringLiteral("голосовое не играет: ") + QFileInfo(m_preparingFile).fileName());
-            m_player->setSource({});
+            newPlayer();
             return;
         }
         m_player->play();

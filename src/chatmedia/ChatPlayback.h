@@ -116,6 +116,7 @@ Q_SIGNALS:
 private:
     ChatPlayback();
     void mediaStatus();
+    void newPlayer();
     void setCurrent(std::optional<PlaybackItem> item);
     void setLoading(std::optional<QString> id);
     void setPlaying(bool playing);

@@ -31,6 +31,14 @@ def speed(s, text, timeout=10):
     return s.find("Скорость " + text, role="push button", timeout=timeout, via="atspi")
 
 
+def close_bar(s):
+    """The bar's "Закрыть", below the room's header (the sheet has one of its own above)."""
+    header = s.find("Личная переписка", timeout=10, via="atspi")
+    return dj.wait_until("the bar's close button", lambda: [
+        e for e in s.find_all("Закрыть", role="push button", via="atspi") if e.rect.y > header.rect.y] or None,
+        10)[0]
+
+
 def journey(s):
     server, env = sound_server()
     s.env.update(env)
@@ -55,8 +63,9 @@ def journey(s):
         # The first plays and the second follows: more sound than one message holds.
         mark = len(monitor.samples())
         buttons[0].click()
+        s.find("Пауза", role="push button", timeout=30, via="atspi")
         s.find("Голосовое сообщение", timeout=30, via="atspi")
-        dj.check(s.find_all("Борис", via="atspi"), "the bar does not name Борис")
+        dj.check([e for e in s.find_all("Борис", via="atspi") if e.role == "label"], "the bar does not name Борис")
         speed(s, "1×")
         s.screenshot("playing")
         dj.wait_until("the second message heard", lambda: monitor.sounded(mark, SECONDS + 1.5), 40, 0.1)
@@ -71,7 +80,7 @@ def journey(s):
             e for e in s.find_all("Скорость 1,5×", role="push button", via="atspi") if e.focused] or None, 10)
         s.key("Return")
         speed(s, "2×")
-        s.find("Закрыть", role="push button", timeout=10, via="atspi").click()
+        close_bar(s).click()
         dj.wait_until("the bar gone on close", lambda: not s.find_all("Голосовое сообщение", via="atspi"), 10)
         stopped = len(monitor.samples())
         monitor.ended(stopped, timeout=10)
