@@ -33,8 +33,10 @@ def locked_recording(s, env):
 
 def pause(s):
     button = s.find("Пауза", role="push button", timeout=10, via="atspi")
-    at = time.monotonic()
-    button.click()
+    # Pressed at once: a click that first waits for the panel's running time
+    # to stand still would record on meanwhile.
+    at = vj.press(s, button.rect.center)
+    vj.release(s)
     s.find("Прослушать", role="push button", timeout=20, via="atspi")
     return at
 
