@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 
 #include <algorithm>
 #include <cmath>
@@ -64,6 +65,10 @@ struct VoiceMic::State {
     std::optional<double> endedSeconds; // the segment the input ended by itself
     std::atomic<int> buffers = 0;         // buffers written into the live segment
     std::atomic<qint64> liveFrames = 0;   // samples written into it
+    // Set at the stop: the segment holds as many samples as the time it ran,
+    // however the input's buffers fall around its start and its end.
+    std::atomic<qint64> capFrames = -1;
+    std::chrono::steady_clock::time_point liveSince;
 
     mutable QMutex meterLock;
     double meter = 0;
@@ -173,6 +178,7 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
         co_return std::nullopt;
     s.endedSeconds.reset();
     s.liveFrames = 0;
+    s.capFrames = -1;
     std::optional<Recorder> candidate = std::exchange(s.warm, std::nullopt);
     if (!candidate)
         candidate = makeRecorder();
@@ -184,9 +190,12 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
         auto window = std::make_shared<std::vector<float>>();
         window->reserve(size_t(levelWindow));
         s.capture.onBuffer = convertingBuffers([&s, writer = r.writer, window](const float *samples, qsizetype n) {
-            writer->append(samples, n);
+            const qint64 cap = s.capFrames;
+            const qint64 take = cap < 0 ? n : std::clamp<qint64>(cap - s.liveFrames, 0, n);
+            if (take > 0)
+                writer->append(samples, qsizetype(take));
             ++s.buffers;
-            s.liveFrames += n;
+            s.liveFrames += take;
             for (qsizetype i = 0; i < n; ++i) {
                 window->push_back(samples[i]);
                 if (qsizetype(window->size()) == levelWindow) {
@@ -214,6 +223,7 @@ QCoro::Task<std::optional<QString>> VoiceMic::startSegment()
         }
     }
     s.live = std::move(candidate);
+    s.liveSince = std::chrono::steady_clock::now();
     co_return s.live->path;
 }
 
@@ -222,9 +232,12 @@ double VoiceMic::stopSegment()
     State &s = *m_state;
     if (!s.live)
         return std::exchange(s.endedSeconds, std::nullopt).value_or(0);
-    // What was said up to now is still on its way: one more buffer brings it.
-    const int seen = s.buffers;
-    for (int waited = 0; s.buffers == seen && waited < 150 && s.capture.isRunning(); waited += 2)
+    // What was said up to now is still on its way: the buffers that bring it
+    // are waited for, and what they hold past this moment is left out.
+    const auto ran = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.liveSince).count();
+    const qint64 cap = std::llround(ran * M4aWriter::inputRate);
+    s.capFrames = cap;
+    for (int waited = 0; s.liveFrames < cap && waited < 150 && s.capture.isRunning(); waited += 2)
         QThread::msleep(2);
     s.capture.stop();
     s.capture.onBuffer = {};

@@ -84,6 +84,7 @@ def journey(s):
         vj.record_button(s)
         dj.wait_until("the scratch folder empty", lambda: not vj.scratch_voice(s) or None, 30)
         dj.check(len(from_anna(boris, room)) == count, "a deleted draft was sent")
+        vj.leave_room_clean(s)
     finally:
         monitor.close()
         server.terminate()

@@ -69,6 +69,7 @@ def journey(s):
         s.screenshot("no microphone")
         dj.check(len(from_anna(boris, room)) == count + 1, "something went without a microphone")
         dj.check(not vj.scratch_voice(s), "a file stayed without a microphone: %r" % vj.scratch_voice(s))
+        vj.leave_room_clean(s)
     finally:
         server.terminate()
         server.wait(10)

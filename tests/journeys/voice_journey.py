@@ -23,6 +23,11 @@ def start(s):
     backend, Борис, Борис's room id)."""
     server, env = sound_server()
     s.env.update(env)
+    # A microphone hears the room all the time: silence played at a low
+    # latency keeps the virtual input delivering from the moment it opens, as
+    # a real one does (an idle null output renders in blocks of seconds).
+    subprocess.Popen(["pacat", "--playback", "--device=virt", "--format=s16le", "--rate=16000", "--channels=1",
+                      "--latency-msec=20", "/dev/zero"], env=dict(os.environ, **env))
     backend, boris = cp.start(s)
     room = boris.open_room(cp.NICK)
     cp.open_list(s)
@@ -85,9 +90,22 @@ def recording(s, timeout=20):
     return s.find("Влево — отмена", timeout=timeout, via="atspi")
 
 
-def scratch_voice(s):
+def scratch_voice(s, ready_too=False):
+    """The voice files in the scratch folder that hold a recording. The one the
+    room readies for the next message (its header only, under 1 KiB) counts
+    only with ready_too."""
     folder = os.path.join(s.home, "cache", "Dunmar", "scratch")
-    return sorted(f for f in os.listdir(folder) if f.startswith("voice-")) if os.path.isdir(folder) else []
+    if not os.path.isdir(folder):
+        return []
+    names = [f for f in os.listdir(folder) if f.startswith("voice-")]
+    return sorted(f for f in names if ready_too or os.path.getsize(os.path.join(folder, f)) >= 1024)
+
+
+def leave_room_clean(s):
+    """Back from the room: not even the file readied for the next message stays."""
+    s.find("Назад", role="push button", timeout=10, via="atspi").click()
+    dj.wait_until("the scratch folder empty once the room is left",
+                  lambda: not scratch_voice(s, ready_too=True) or None, 30)
 
 
 def voice_bubble(s, timeout=60):
