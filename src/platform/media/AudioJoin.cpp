@@ -140,8 +140,9 @@ Placed placeInput(const QString &path, Output &out, AVPacket *packet)
 
 int joinAudioFiles(const QStringList &inputs, const QString &output)
 {
-    // A 0600 name beside the output, so that the rename stays on one file system.
-    QTemporaryFile reserve(output + QStringLiteral(".XXXXXX"));
+    // A 0600 name beside the output, so that the rename stays on one file
+    // system; it ends as the output does, since the muxer goes by the ending.
+    QTemporaryFile reserve(output + QStringLiteral(".XXXXXX.m4a"));
     reserve.setAutoRemove(false);
     if (!reserve.open())
         return 0;
