@@ -211,7 +211,7 @@ QString recordButtonName(const QString &mode, bool locked)
 {
     if (locked)
         return uiText("Отправить");
-    return mode == QLatin1String("circle") ? uiText("Записать кружок") : uiText("Записать голосовое");
+    return mode == QLatin1String("circle") ? uiText("Кружок: держите, чтобы записать") : uiText("Голосовое: держите, чтобы записать");
 }
 
 std::array<QPointF, 3> tooltipArrow(QSizeF bubble, double inset)

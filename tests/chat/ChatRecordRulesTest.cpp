@@ -299,8 +299,8 @@ TEST(RecordButton, SymbolAndNameFollowTheMode)
     EXPECT_EQ(recordModeSymbol(QStringLiteral("voice")), QStringLiteral("mic.fill"));
     EXPECT_EQ(recordModeSymbol(QStringLiteral("circle")), QStringLiteral("video.fill"));
     EXPECT_EQ(recordModeSymbol(QStringLiteral("other")), QStringLiteral("mic.fill"));
-    EXPECT_EQ(recordButtonName(QStringLiteral("voice"), false), QStringLiteral("Записать голосовое"));
-    EXPECT_EQ(recordButtonName(QStringLiteral("circle"), false), QStringLiteral("Записать кружок"));
+    EXPECT_EQ(recordButtonName(QStringLiteral("voice"), false), QStringLiteral("Голосовое: держите, чтобы записать"));
+    EXPECT_EQ(recordButtonName(QStringLiteral("circle"), false), QStringLiteral("Кружок: держите, чтобы записать"));
     EXPECT_EQ(recordButtonName(QStringLiteral("circle"), true), QStringLiteral("Отправить"));
 }
 

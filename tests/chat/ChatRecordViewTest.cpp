@@ -114,7 +114,7 @@ protected:
 TEST_F(RecordControlsView, ShowsTheTextsAndNamesOfEveryControl)
 {
     EXPECT_EQ(accessibleName(item("textSend")), QStringLiteral("Отправить"));
-    EXPECT_EQ(accessibleName(item("recordButton")), QStringLiteral("Записать голосовое"));
+    EXPECT_EQ(accessibleName(item("recordButton")), QStringLiteral("Голосовое: держите, чтобы записать"));
     EXPECT_EQ(accessibleName(item("draftSendButton")), QStringLiteral("Отправить голосовое"));
     EXPECT_EQ(accessibleName(item("draftContinueButton")), QStringLiteral("Дописать"));
     EXPECT_EQ(accessibleName(item("lockButton")), QStringLiteral("Вверх — запись без пальца"));
@@ -135,7 +135,7 @@ TEST_F(RecordControlsView, ShowsTheTextsAndNamesOfEveryControl)
 
     // The mode switches the record button's symbol and name.
     root->setProperty("mode", QStringLiteral("circle"));
-    EXPECT_EQ(accessibleName(item("recordButton")), QStringLiteral("Записать кружок"));
+    EXPECT_EQ(accessibleName(item("recordButton")), QStringLiteral("Кружок: держите, чтобы записать"));
     EXPECT_TRUE(settles("recordGlyph_circle", "opacity", 1));
     EXPECT_TRUE(settles("recordGlyph_voice", "opacity", 0));
 

@@ -15,7 +15,7 @@ import dunmar_journey as dj
 from sound_server import sound_server
 
 SPOKEN = "Привет, Борис. Смету пришлю в пятницу, а план завтра."
-RECORD = "Записать голосовое"
+RECORD = "Голосовое: держите, чтобы записать"
 
 
 def start(s):

@@ -5066,8 +5066,12 @@ Open questions:</translation>
         <translation>Send the voice message</translation>
     </message>
     <message>
-        <source>Записать кружок</source>
-        <translation>Record a video circle</translation>
+        <source>Кружок: держите, чтобы записать</source>
+        <translation>Video circle: hold to record</translation>
+    </message>
+    <message>
+        <source>Голосовое: держите, чтобы записать</source>
+        <translation>Voice message: hold to record</translation>
     </message>
 </context>
 </TS>
