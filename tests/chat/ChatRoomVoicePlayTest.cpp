@@ -4,7 +4,7 @@
 #include "chatmedia/ChatPlayback.h"
 #include "support/QuickItems.h"
 
-#include "meetings/WavFile.h"
+#include "platform/media/WavFile.h"
 #include "support/TestSupport.h"
 
 #include <QQuickItem>
