@@ -1,5 +1,7 @@
 // Voice message waveforms: the bars of a 10-minute message (worked off the
-// main thread) and of a 1-minute draft after a pause, worker and return.
+// main thread) and of a 1-minute draft after a pause, worker and return; and
+// the sink's refill at 2× on the main thread.
+#include "chatmedia/TimeStretch.h"
 #include "chatmedia/VoiceWaveform.h"
 #include "platform/media/M4aWriter.h"
 
@@ -55,6 +57,31 @@ void waveformOfTenMinutes(benchmark::State &state)
     }
 }
 BENCHMARK(waveformOfTenMinutes)->Name("BM_WaveformOfTenMinutes")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 100 ms of sound at 2× (the whole sink buffer, the most one refill takes)
+// from a minute of speech-like samples.
+void stretchRefillAtDouble(benchmark::State &state)
+{
+    static const std::vector<float> input = [] {
+        std::vector<float> samples(size_t(60 * 16000));
+        double phase = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            const double t = double(i) / 16000;
+            phase += 2 * M_PI * (180 + 60 * std::sin(t * 1.3)) / 16000;
+            samples[i] = float(0.5 * std::sin(phase));
+        }
+        return samples;
+    }();
+    TimeStretch stretch(input);
+    stretch.setRate(2.0);
+    std::vector<float> out(1600);
+    for (auto _ : state) {
+        if (stretch.read(out.data(), qsizetype(out.size())) < qsizetype(out.size()))
+            stretch.seek(0);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(stretchRefillAtDouble)->Name("BM_StretchRefillAtDouble")->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void draftWaveformAfterPause(benchmark::State &state)
 {

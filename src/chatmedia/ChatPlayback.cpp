@@ -1,7 +1,7 @@
 #include "chatmedia/ChatPlayback.h"
 
 #include "chatmedia/ChatAttachFiles.h"
-#include "chatmedia/ChatMediaPlayer.h"
+#include "chatmedia/VoiceOutput.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
@@ -9,11 +9,8 @@
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 
-#include <QAudioOutput>
 #include <QFileInfo>
 #include <QJSEngine>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -39,30 +36,21 @@ double playbackRateFrom(std::optional<double> stored)
     return 1.0;
 }
 
-ChatPlayback::ChatPlayback()
+ChatPlayback::ChatPlayback() : m_output(new VoiceOutput(this))
 {
-    newPlayer();
+    connect(m_output, &VoiceOutput::loaded, this, &ChatPlayback::loaded);
+    connect(m_output, &VoiceOutput::failed, this, &ChatPlayback::failed);
+    connect(m_output, &VoiceOutput::begun, this, &ChatPlayback::begun);
+    connect(m_output, &VoiceOutput::ended, this, [this] {
+        if (m_current && m_playing)
+            playNext();
+    });
+    connect(m_output, &VoiceOutput::positionChanged, this, &ChatPlayback::positionChanged);
     m_rate = playbackRateFrom(SettingsSuite::standard()->numberValue(rateKey));
     connect(this, &ChatPlayback::playbackStop, this, [this](const QString &from) {
         if (from != ownStop)
             stop(false);
     });
-}
-
-// Qt's FFmpeg player can fall over when given a file after one it could not
-// open, so a failed file takes its player with it.
-void ChatPlayback::newPlayer()
-{
-    if (m_player) {
-        m_player->disconnect(this);
-        m_player->deleteLater();
-    }
-    m_player = makeMediaPlayer(this);
-    m_output = new QAudioOutput(m_player);
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &ChatPlayback::mediaStatus);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &ChatPlayback::mediaStatus);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &ChatPlayback::positionChanged);
 }
 
 ChatPlayback *ChatPlayback::shared()
@@ -159,35 +147,45 @@ void ChatPlayback::play(const PlaybackItem &item, const QString &file)
     (void)callLive()();
     m_preparing = item;
     m_preparingFile = file;
-    m_player->setPlaybackRate(m_rate);
-    m_player->setSource(QUrl::fromLocalFile(file));
+    m_output->setRate(m_rate);
+    m_output->open(file);
 }
 
-void ChatPlayback::mediaStatus()
+void ChatPlayback::loaded()
 {
-    const auto status = m_player->mediaStatus();
-    if (m_preparing) {
-        const bool failed = status == QMediaPlayer::InvalidMedia || m_player->error() != QMediaPlayer::NoError;
-        if (!failed && status != QMediaPlayer::LoadedMedia && status != QMediaPlayer::BufferedMedia)
-            return;
-        PlaybackItem item = *m_preparing;
-        m_preparing.reset();
-        if (m_loadingID != item.id)
-            return;
-        setLoading(std::nullopt);
-        if (failed) {
-            platform::log(QStringLiteral("голосовое не играет: ") + QFileInfo(m_preparingFile).fileName());
-            newPlayer();
-            return;
-        }
-        m_player->play();
-        m_player->setPlaybackRate(m_rate);
-        setCurrent(item);
-        setPlaying(true);
+    if (!m_preparing || m_loadingID != m_preparing->id)
         return;
+    if (!m_output->play()) {
+        m_preparing.reset();
+        setLoading(std::nullopt);
+        platform::log(QStringLiteral("голосовое не играет: нет вывода звука"));
     }
-    if (status == QMediaPlayer::EndOfMedia && m_current && m_playing)
-        playNext();
+}
+
+// The item is current once its sound is heard.
+void ChatPlayback::begun()
+{
+    if (!m_preparing)
+        return;
+    PlaybackItem item = *m_preparing;
+    m_preparing.reset();
+    if (m_loadingID != item.id)
+        return;
+    setLoading(std::nullopt);
+    setCurrent(item);
+    setPlaying(true);
+}
+
+void ChatPlayback::failed()
+{
+    if (!m_preparing)
+        return;
+    const QString id = m_preparing->id;
+    m_preparing.reset();
+    if (m_loadingID != id)
+        return;
+    setLoading(std::nullopt);
+    platform::log(QStringLiteral("голосовое не играет: ") + QFileInfo(m_preparingFile).fileName());
 }
 
 void ChatPlayback::playNext()
@@ -224,10 +222,7 @@ void ChatPlayback::stop(bool keepSession)
     (void)keepSession; // the desktop has no shared audio session to release
     setLoading(std::nullopt);
     m_preparing.reset();
-    if (m_player->source().isValid() || m_player->playbackState() != QMediaPlayer::StoppedState) {
-        m_player->stop();
-        m_player->setSource({});
-    }
+    m_output->stop();
     setPlaying(false);
     setCurrent(std::nullopt);
 }
@@ -236,7 +231,7 @@ void ChatPlayback::pause()
 {
     if (!m_current)
         return;
-    m_player->pause();
+    m_output->pause();
     setPlaying(false);
 }
 
@@ -245,8 +240,8 @@ void ChatPlayback::resume()
     if (!m_current)
         return;
     postPlaybackStop(ownStop);
-    m_player->setPlaybackRate(m_rate);
-    m_player->play();
+    m_output->setRate(m_rate);
+    m_output->play();
     setPlaying(true);
 }
 
@@ -254,8 +249,7 @@ void ChatPlayback::cycleRate()
 {
     m_rate = m_rate == 1.0 ? 1.5 : m_rate == 1.5 ? 2.0 : 1.0;
     SettingsSuite::standard()->setValue(rateKey, m_rate);
-    if (m_playing && m_current)
-        m_player->setPlaybackRate(m_rate);
+    m_output->setRate(m_rate);
     Q_EMIT rateChanged();
 }
 
@@ -263,15 +257,15 @@ double ChatPlayback::currentTime() const
 {
     if (!m_current)
         return 0;
-    return double(m_player->position()) / 1000.0;
+    return m_output->position();
 }
 
 double ChatPlayback::duration() const
 {
     if (!m_current)
         return 0;
-    const qint64 ms = m_player->duration();
-    return ms > 0 ? double(ms) / 1000.0 : m_current->duration;
+    const double seconds = m_output->duration();
+    return seconds > 0 ? seconds : m_current->duration;
 }
 
 double ChatPlayback::progress(const QString &id) const
@@ -289,7 +283,7 @@ void ChatPlayback::seek(double fraction)
     if (!m_current)
         return;
     const double target = std::clamp(fraction, 0.0, 1.0) * duration();
-    m_player->setPosition(qint64(std::llround(target * 1000.0)));
+    m_output->seek(target);
 }
 
 void ChatPlayback::postPlaybackStop(const QString &from)

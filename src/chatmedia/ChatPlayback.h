@@ -13,9 +13,7 @@
 #include <functional>
 #include <optional>
 
-class QAudioOutput;
 class QJSEngine;
-class QMediaPlayer;
 class QQmlEngine;
 
 namespace dunmar {
@@ -24,6 +22,8 @@ class Navigation;
 }
 
 namespace dunmar::chatmedia {
+
+class VoiceOutput;
 
 // One voice message or circle to play. Items are equal by id (the file key).
 struct PlaybackItem {
@@ -115,17 +115,17 @@ Q_SIGNALS:
 
 private:
     ChatPlayback();
-    void mediaStatus();
-    void newPlayer();
+    void loaded();
+    void begun();
+    void failed();
     void setCurrent(std::optional<PlaybackItem> item);
     void setLoading(std::optional<QString> id);
     void setPlaying(bool playing);
 
     QPointer<DunmarCloud> m_cloud;
     QPointer<Navigation> m_nav;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
-    std::optional<PlaybackItem> m_preparing; // set on the player, not yet playing
+    VoiceOutput *m_output = nullptr;
+    std::optional<PlaybackItem> m_preparing; // opened, not yet heard
     QString m_preparingFile;
     bool m_playing = false;
     std::optional<PlaybackItem> m_current;

@@ -1,10 +1,7 @@
 #include "chatmedia/VoiceDraftPlayer.h"
 
-#include "chatmedia/ChatMediaPlayer.h"
 #include "chatmedia/ChatPlayback.h"
-
-#include <QAudioOutput>
-#include <QMediaPlayer>
+#include "chatmedia/VoiceOutput.h"
 
 #include <algorithm>
 
@@ -16,76 +13,85 @@ VoiceDraftPlayer::~VoiceDraftPlayer() = default;
 
 double VoiceDraftPlayer::progress() const
 {
-    if (!m_player || m_player->duration() <= 0)
+    if (!m_output || m_output->duration() <= 0)
         return 0;
-    return std::clamp(double(m_player->position()) / double(m_player->duration()), 0.0, 1.0);
+    return std::clamp(m_output->position() / m_output->duration(), 0.0, 1.0);
 }
 
 double VoiceDraftPlayer::position() const
 {
-    return m_player ? double(m_player->position()) / 1000.0 : 0;
+    return m_output ? m_output->position() : 0;
+}
+
+void VoiceDraftPlayer::setPlaying(bool playing)
+{
+    if (playing == m_playing)
+        return;
+    m_playing = playing;
+    Q_EMIT playingChanged();
 }
 
 void VoiceDraftPlayer::toggle(const QUrl &file)
 {
     if (m_playing) {
-        if (m_player)
-            m_player->pause();
-        m_playing = false;
-        Q_EMIT playingChanged();
+        if (m_output)
+            m_output->pause();
+        setPlaying(false);
         return;
     }
-    if (!(m_player && file == m_url)) {
+    if (!(m_output && file == m_url)) {
         stop();
-        m_player = makeMediaPlayer(this);
-        m_output = new QAudioOutput(m_player);
-        m_player->setAudioOutput(m_output);
-        connect(m_player, &QMediaPlayer::positionChanged, this, &VoiceDraftPlayer::progressChanged);
-        connect(m_player, &QMediaPlayer::durationChanged, this, &VoiceDraftPlayer::progressChanged);
-        // The end rewinds and leaves the player for the next listen.
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this, player = m_player](QMediaPlayer::MediaStatus status) {
-            if (player != m_player)
-                return;
-            if (status == QMediaPlayer::InvalidMedia || status == QMediaPlayer::EndOfMedia) {
-                if (status == QMediaPlayer::EndOfMedia)
-                    m_player->setPosition(0);
-                if (m_playing) {
-                    m_playing = false;
-                    Q_EMIT playingChanged();
-                }
-                Q_EMIT progressChanged();
-            }
+        m_output = new VoiceOutput(this);
+        connect(m_output, &VoiceOutput::positionChanged, this, &VoiceDraftPlayer::progressChanged);
+        connect(m_output, &VoiceOutput::loaded, this, [this, output = m_output] {
+            if (output == m_output && m_seekOnLoad)
+                m_output->seek(*m_seekOnLoad * m_output->duration());
+            m_seekOnLoad.reset();
+            Q_EMIT progressChanged();
         });
-        m_player->setSource(file);
+        connect(m_output, &VoiceOutput::failed, this, [this, output = m_output] {
+            if (output != m_output)
+                return;
+            setPlaying(false);
+            Q_EMIT progressChanged();
+        });
+        // The end rewinds and leaves the file for the next listen.
+        connect(m_output, &VoiceOutput::ended, this, [this, output = m_output] {
+            if (output != m_output)
+                return;
+            m_output->seek(0);
+            setPlaying(false);
+            Q_EMIT progressChanged();
+        });
+        m_output->open(file.toLocalFile());
         m_url = file;
     }
     ChatPlayback::shared()->stop(false);
-    m_player->play();
-    m_playing = m_player->error() == QMediaPlayer::NoError;
-    Q_EMIT playingChanged();
+    setPlaying(m_output->play());
 }
 
 void VoiceDraftPlayer::seek(double fraction)
 {
-    if (!m_player || m_player->duration() <= 0)
+    if (!m_output)
         return;
-    m_player->setPosition(qint64(std::clamp(fraction, 0.0, 1.0) * double(m_player->duration())));
+    if (!m_output->isLoaded()) {
+        m_seekOnLoad = std::clamp(fraction, 0.0, 1.0);
+        return;
+    }
+    m_output->seek(std::clamp(fraction, 0.0, 1.0) * m_output->duration());
     Q_EMIT progressChanged();
 }
 
 void VoiceDraftPlayer::stop()
 {
-    if (m_player) {
-        m_player->stop();
-        m_player->deleteLater();
+    if (m_output) {
+        m_output->stop();
+        m_output->deleteLater();
     }
-    m_player = nullptr;
     m_output = nullptr;
+    m_seekOnLoad.reset();
     m_url.clear();
-    if (m_playing) {
-        m_playing = false;
-        Q_EMIT playingChanged();
-    }
+    setPlaying(false);
     Q_EMIT progressChanged();
 }
 

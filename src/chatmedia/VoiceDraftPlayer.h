@@ -4,10 +4,11 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
-class QAudioOutput;
-class QMediaPlayer;
+#include <optional>
 
 namespace dunmar::chatmedia {
+
+class VoiceOutput;
 
 // Plays the voice draft before it is sent; silences the room's queue first.
 class VoiceDraftPlayer : public QObject
@@ -35,10 +36,12 @@ Q_SIGNALS:
     void progressChanged();
 
 private:
+    void setPlaying(bool playing);
+
     bool m_playing = false;
     QUrl m_url;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    VoiceOutput *m_output = nullptr;
+    std::optional<double> m_seekOnLoad; // a seek asked while the file loads
 };
 
 } // namespace dunmar::chatmedia

@@ -251,10 +251,7 @@ TEST_F(ChatPlaybackTest, TheMonitorHearsTheFileAndTheSameSenderGoesOn)
     EXPECT_GT(monitor.loudest(), 0.25);
 }
 
-// Off: Qt 6.4's FFmpeg and GStreamer back ends both take a 2-s file in about
-// 2 s at rate 2 on this sound server, so the speed reaches the player but not
-// the sound.
-TEST_F(ChatPlaybackTest, DISABLED_DoubleSpeedShortensThePlayedTime)
+TEST_F(ChatPlaybackTest, DoubleSpeedShortensThePlayedTime)
 {
     const QString file = tone("long.wav", 2.0);
     auto playedFor = [&](const QString &id) {

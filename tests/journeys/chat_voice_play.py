@@ -2,7 +2,8 @@
 plays it and then the second through the journey's own sound server (its monitor hears
 more than one message's length); the now-playing bar shows "Борис" and "Голосовое
 сообщение". "Скорость" goes 1× → 1,5× → 2×, by mouse and by keyboard, and the next
-start keeps 2×; "Закрыть" stops and the bar goes; leaving the room stops what plays."""
+start keeps 2×, heard in half the time; "Закрыть" stops and the bar goes; leaving the room
+stops what plays."""
 
 import os
 import subprocess
@@ -84,6 +85,14 @@ def journey(s):
         dj.wait_until("the bar gone on close", lambda: not s.find_all("Голосовое сообщение", via="atspi"), 10)
         stopped = len(monitor.samples())
         monitor.ended(stopped, timeout=10)
+
+        # At 2× the second message, the last of Борис's, sounds for half its length.
+        mark = len(monitor.samples())
+        voice_buttons(s)[1].click()
+        speed(s, "2×", timeout=30)
+        samples = monitor.ended(mark, timeout=30)
+        heard = sum(1 for v in samples[mark:] if v) / 16000.0
+        dj.check(SECONDS * 0.4 < heard < SECONDS * 0.7, "%.1f s sounded of a %d-s message at 2×" % (heard, SECONDS))
 
         # The next start keeps 2×; leaving the room stops it.
         voice_buttons(s)[0].click()
