@@ -73,6 +73,8 @@ Rectangle {
         Text {
             id: time
             objectName: "voiceDraftTime"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             text: Format.duration(player.playing || player.position > 0 ? player.position : bar.duration)
             textFormat: Text.PlainText

@@ -2,8 +2,8 @@
 plays it and then the second through the journey's own sound server (its monitor hears
 more than one message's length); the now-playing bar shows "Борис" and "Голосовое
 сообщение". "Скорость" goes 1× → 1,5× → 2×, by mouse and by keyboard, and the next
-start keeps 2×, heard in half the time; "Закрыть" stops and the bar goes; leaving the room
-stops what plays."""
+start keeps 2×, heard in half the time; "Закрыть" stops and the bar goes; a recording
+that starts stops what plays; leaving the room stops what plays."""
 
 import os
 import subprocess
@@ -11,6 +11,7 @@ import tempfile
 
 import chat_people as cp
 import dunmar_journey as dj
+import voice_journey as vj
 from sound_server import Monitor, sound_server
 
 SECONDS = 5
@@ -93,6 +94,20 @@ def journey(s):
         samples = monitor.ended(mark, timeout=30)
         heard = sum(1 for v in samples[mark:] if v) / 16000.0
         dj.check(SECONDS * 0.4 < heard < SECONDS * 0.7, "%.1f s sounded of a %d-s message at 2×" % (heard, SECONDS))
+
+        # A recording that starts stops the playback; slid away, it sends nothing.
+        voice_buttons(s)[0].click()
+        s.find("Голосовое сообщение", timeout=30, via="atspi")
+        at = vj.record_button(s).rect.center
+        vj.press(s, at)
+        vj.recording(s)
+        dj.wait_until("the playback stopped by the recording",
+                      lambda: not s.find_all("Голосовое сообщение", via="atspi"), 20)
+        for step in range(1, 16):
+            vj.move(s, (at[0] - 10 * step, at[1]))
+        dj.check(s.gone("Влево — отмена", timeout=15, via="atspi"), "the recording went on after the slide")
+        vj.release(s)
+        dj.check(len(voice_buttons(s)) == 2, "a cancelled recording was sent")
 
         # The next start keeps 2×; leaving the room stops it.
         voice_buttons(s)[0].click()
