@@ -1,7 +1,8 @@
 """Анна locks, pauses, listens to, continues and sends a voice message to Борис. Held
 and dragged up, the recording locks ("Отмена" shows) and goes on without the finger;
 the lock's "Пауза" makes a draft: "Прослушать" plays it through the sound server,
-whose monitor (recorded with parec) holds the spoken sound; "Дописать" records a
+whose monitor (recorded with parec) holds the spoken sound, and a click on its
+waveform moves its place; "Дописать" records a
 second segment, and "Отправить голосовое" sends one file whose duration is the sum of
 both segments within 0.1 s. A second draft is deleted with "Удалить запись": nothing
 is sent and the scratch folder keeps nothing."""
@@ -59,6 +60,18 @@ def journey(s):
         s.find("Прослушать", role="push button", timeout=5, via="atspi").click()
         played = monitor.ended(mark)[mark:]
         dj.check(played and max(abs(v) for v in played) > 1000, "the draft did not sound")
+
+        # A click on the waveform moves the draft's place: near its end the time
+        # reads a second, near its start none.
+        listen = s.find("Прослушать", role="push button", timeout=20, via="atspi")
+        shown = s.find("0:02", role="label", timeout=10, via="atspi")
+        left = listen.rect.x + listen.rect.w + 10
+        right = shown.rect.x - 10
+        y = listen.rect.y + listen.rect.h // 2
+        for fraction, text in ((0.95, "0:01"), (0.1, "0:00")):
+            s.click(int(left + fraction * (right - left)), y)
+            dj.wait_until("the draft's time at " + text, lambda: [
+                e for e in s.elements() if e.role == "label" and e.text == text] or None, 10)
 
         # "Дописать": a second segment, then the send of both.
         s.find("Дописать", role="push button", timeout=5, via="atspi").click()
