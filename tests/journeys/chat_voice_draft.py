@@ -2,9 +2,8 @@
 and dragged up, the recording locks ("Отмена" shows) and goes on without the finger;
 the lock's "Пауза" makes a draft: "Прослушать" plays it through the sound server,
 whose monitor (recorded with parec) holds the spoken sound, and a click on its
-waveform moves its place; "Дописать" records a
-second segment, and "Отправить голосовое" sends one file whose duration is the sum of
-both segments within 0.1 s. A second draft is deleted with "Удалить запись": nothing
+waveform moves its place; "Дописать" records a second segment, and "Отправить
+голосовое" sends one file whose duration is the sum of both segments within 0.1 s. A second draft is deleted with "Удалить запись": nothing
 is sent and the scratch folder keeps nothing."""
 
 import os
