@@ -12,12 +12,16 @@
 #include "platform/media/WavFile.h"
 #include "support/TestSupport.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <qcorotask.h>
+
+#include <algorithm>
 
 using namespace dunmar;
 using namespace dunmar::chatmedia;
@@ -46,7 +50,17 @@ protected:
         m_player.start(QStringLiteral("paplay"), {"--device=virt", file});
         ASSERT_TRUE(m_player.waitForStarted(5000));
     }
-    static void takeInputAway() { ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"})); }
+    // Gone from the program's list of inputs too: Qt 6.4's sound server input
+    // waits forever on a source that went away between the list and the open.
+    static void takeInputAway()
+    {
+        ASSERT_TRUE(server->pactl({"unload-module", "module-remap-source"}));
+        ASSERT_TRUE(test::waitFor([] {
+            const auto inputs = QMediaDevices::audioInputs();
+            return std::none_of(inputs.begin(), inputs.end(),
+                                [](const QAudioDevice &d) { return d.id() == QByteArrayLiteral("mic"); });
+        }, 10000));
+    }
     static void bringInputBack()
     {
         server->pactl({"load-module", "module-remap-source", "source_name=mic", "master=virt.monitor", "channels=1"});
