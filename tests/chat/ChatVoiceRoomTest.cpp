@@ -106,16 +106,6 @@ protected:
         return model;
     }
 
-    // Whether the recorder records in this tree (its bodies may still be on their way).
-    bool recorderRecords()
-    {
-        chatmedia::ChatVoiceRecorder probe(std::make_unique<TestMic>(std::make_shared<MicScript>()));
-        const bool began = settle(probe.start());
-        if (began)
-            probe.stopAndTake(true);
-        return began;
-    }
-
     // Runs what is queued without moving time.
     static void spin()
     {
@@ -389,8 +379,6 @@ TEST_F(ChatVoiceRoomTest, AJoinedTakeWhoseSendFailsIsRetriedWithoutJoiningAgainO
 
 TEST_F(ChatVoiceRoomTest, TheLockAndTheCancelTakeTheirLimitsStrictly)
 {
-    if (!recorderRecords())
-        GTEST_SKIP() << "the recorder does not record in this tree";
     const struct {
         double x, y;
         bool locked, cancelled;
@@ -416,8 +404,6 @@ TEST_F(ChatVoiceRoomTest, TheLockAndTheCancelTakeTheirLimitsStrictly)
 
 TEST_F(ChatVoiceRoomTest, ALockedRecordingGoesOnAndTheNextTouchSendsIt)
 {
-    if (!recorderRecords())
-        GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
     lockHandsFree(rec);
@@ -441,8 +427,6 @@ TEST_F(ChatVoiceRoomTest, ALockedRecordingGoesOnAndTheNextTouchSendsIt)
 
 TEST_F(ChatVoiceRoomTest, AReleaseWhileTheMicrophoneStartsThrowsTheRecordingAway)
 {
-    if (!recorderRecords())
-        GTEST_SKIP() << "the recorder does not record in this tree";
     for (const bool release : {true, false}) {
         mic->gate->shut = true;
         auto model = voiceModel();
@@ -470,8 +454,6 @@ TEST_F(ChatVoiceRoomTest, AReleaseWhileTheMicrophoneStartsThrowsTheRecordingAway
 
 TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegments)
 {
-    if (!recorderRecords())
-        GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
     lockHandsFree(rec);
@@ -497,8 +479,6 @@ TEST_F(ChatVoiceRoomTest, APausedDraftIsContinuedAndSentAsOneMessageOfBothSegmen
 
 TEST_F(ChatVoiceRoomTest, AFailedContinueKeepsTheDraftAndTheScreenGoingThrowsItAway)
 {
-    if (!recorderRecords())
-        GTEST_SKIP() << "the recorder does not record in this tree";
     auto model = voiceModel();
     ChatRoomRecording &rec = *model->recording();
     lockHandsFree(rec);
