@@ -1,8 +1,9 @@
 # Helpers shared by every area of the tree.
 #
 #   dunmar_add_library(<target> URI <Dunmar.X> [QML_FILES ...] SOURCES ... [LIBS ...])
-#     A static library for one area. With URI it is also a QML module whose
-#     plug-in is imported into every program that calls dunmar_link_qml().
+#     A library for one area (${DUNMAR_LIBRARY_TYPE}). With URI it is also a
+#     QML module of every program that calls dunmar_link_qml(): static, through
+#     its imported plug-in; shared, by loading the library, which registers it.
 #
 #   dunmar_add_test(<name> SOURCES ... LIBS ... [DBUS] [QML])
 #     A GoogleTest executable registered as one CTest test. DBUS runs it inside
@@ -37,35 +38,64 @@ endfunction()
 # of a build; the test builds leave the views to the engine at run time.
 option(DUNMAR_QML_CACHEGEN "Compile the QML views ahead of time" ON)
 
+# The test builds link the areas as shared libraries: each of some hundred
+# test programs then holds its own code only, where static copies of the tree
+# took over 20 GB under the sanitizers. The program itself stays one file.
+# Shared, they sit in lib/dunmar/ beside the plug-ins, in the build folder as
+# installed, and the program and each library find them from their own folder.
+option(DUNMAR_SHARED_LIBS "Build the areas as shared libraries" OFF)
+if(DUNMAR_SHARED_LIBS)
+    set(DUNMAR_LIBRARY_TYPE SHARED)
+    set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/dunmar)
+    set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/dunmar;$ORIGIN")
+else()
+    set(DUNMAR_LIBRARY_TYPE STATIC)
+endif()
+
+# A library of ours that the program loads goes into the package with it.
+function(dunmar_install_library target)
+    if(DUNMAR_SHARED_LIBS)
+        install(TARGETS ${target} LIBRARY DESTINATION lib/dunmar)
+    endif()
+endfunction()
+
 function(dunmar_add_library target)
     cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
-    qt_add_library(${target} STATIC)
+    qt_add_library(${target} ${DUNMAR_LIBRARY_TYPE})
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
+    dunmar_install_library(${target})
     if(ARG_URI)
         string(REPLACE "." "_" plugin_class "${ARG_URI}")
         string(REPLACE "." "/" uri_path "${ARG_URI}")
-        set(cachegen "")
+        set(options "")
         if(NOT DUNMAR_QML_CACHEGEN)
-            set(cachegen NO_CACHEGEN)
+            list(APPEND options NO_CACHEGEN)
+        endif()
+        if(DUNMAR_SHARED_LIBS)
+            list(APPEND options NO_PLUGIN)
         endif()
         qt_add_qml_module(${target}
             URI ${ARG_URI}
             VERSION 1.0
-            ${cachegen}
+            ${options}
             RESOURCE_PREFIX /qt/qml
             OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
             QML_FILES ${ARG_QML_FILES}
             RESOURCES ${ARG_RESOURCES}
         )
-        set_property(GLOBAL APPEND PROPERTY DUNMAR_QML_PLUGINS "${target}plugin" "${plugin_class}Plugin")
+        if(DUNMAR_SHARED_LIBS)
+            set_property(GLOBAL APPEND PROPERTY DUNMAR_QML_PLUGINS "${target}" "-")
+        else()
+            set_property(GLOBAL APPEND PROPERTY DUNMAR_QML_PLUGINS "${target}plugin" "${plugin_class}Plugin")
+        endif()
     endif()
 endfunction()
 
 function(_dunmar_finish_qml target)
     get_property(pairs GLOBAL PROPERTY DUNMAR_QML_PLUGINS)
-    set(body "// Generated: imports the static QML plug-ins of the tree.\n#include <QtQml/qqmlextensionplugin.h>\n")
+    set(body "// Generated: the QML modules of the tree and the views they offer.\n#include <QtQml/qqmlextensionplugin.h>\n")
     set(libs "")
     list(LENGTH pairs n)
     if(n GREATER 0)
@@ -74,7 +104,9 @@ function(_dunmar_finish_qml target)
             math(EXPR j "${i} + 1")
             list(GET pairs ${i} plugin_target)
             list(GET pairs ${j} plugin_class)
-            string(APPEND body "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
+            if(NOT plugin_class STREQUAL "-")
+                string(APPEND body "Q_IMPORT_QML_PLUGIN(${plugin_class})\n")
+            endif()
             list(APPEND libs ${plugin_target})
         endforeach()
     endif()

@@ -15,8 +15,10 @@ started=$(date +%s)
 cores=$(nproc)
 user_scale="${DUNMAR_JOURNEY_SCALE:-}"
 # Line tables only (enough for sanitizer reports and backtraces); the views are
-# compiled by the QML engine at run time, not ahead of time.
-common=(-DDUNMAR_BENCH=OFF -DDUNMAR_QML_CACHEGEN=OFF -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
+# compiled by the QML engine at run time, not ahead of time; the areas are
+# shared libraries, so that the test programs do not each carry the tree.
+common=(-DDUNMAR_BENCH=OFF -DDUNMAR_QML_CACHEGEN=OFF -DDUNMAR_SHARED_LIBS=ON
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1)
 if [ "${CI:-}" = "true" ]; then
     # A CI machine builds from a clean clone: no compiler cache to fill.
     export CCACHE_DISABLE=1

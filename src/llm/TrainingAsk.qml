@@ -23,6 +23,7 @@ Flickable {
         id: decide
         training: ask.training
         inTour: ask.inTour
+        mascotShown: MascotSettings.shown
         onAnswerGiven: if (!ask.inTour) ask.dismiss()
     }
     Component.onCompleted: if (!inTour) join.forceActiveFocus()

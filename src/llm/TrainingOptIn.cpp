@@ -3,7 +3,6 @@
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "llm/Training.h"
-#include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 
@@ -62,7 +61,6 @@ TrainingAskState::TrainingAskState(Inputs inputs, QObject *parent) : QObject(par
 TrainingAskState::TrainingAskState(QObject *parent) : QObject(parent)
 {
     m_inputs.settings = SettingsSuite::standard();
-    m_inputs.mascotShown = mascot::isShown();
     m_inputs.onAnswer = [this] { Q_EMIT answerGiven(); };
 }
 

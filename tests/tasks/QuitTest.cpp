@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QTimer>
@@ -49,10 +50,19 @@ TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
 
     UnixSignals signals;
     QSignalSpy received(&signals, &UnixSignals::received);
+    // The workers are held from the signal until it is handled, so no later
+    // batch can land first however the machine schedules them.
+    QThreadPool *workers = QThreadPool::globalInstance();
+    const int held = workers->maxThreadCount();
+    QSemaphore gate;
+    QObject::connect(&signals, &UnixSignals::received, [&] { gate.release(held); });
     int changes = 0;
     QObject::connect(store.get(), &TaskStore::tasksChanged, store.get(), [&] {
-        if (++changes == 1)
-            ::raise(SIGTERM); // as the first batch lands
+        if (++changes != 1)
+            return;
+        ::raise(SIGTERM); // as the first batch lands
+        for (int n = 0; n < held; ++n)
+            workers->start([&gate] { gate.acquire(); });
     });
     QTimer::singleShot(0, store.get(), [&] { store->connectReminders(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
