@@ -151,6 +151,8 @@ def journey(s):
         s.scroll_until_shown("Кому", at=(540, 400), notches=-3)
         dj.wait_until("the name in «Кому»", lambda: next((e for e in s.find_all("Кому", via="atspi")
                                                          if e.text == "Лена"), None), 10)
+        # A slow machine's page may still be moving: the work's field in sight too.
+        s.scroll_until_shown("Что сделать", at=(540, 400), notches=-3)
         dj.wait_until("the work in «Что сделать»", lambda: next((e for e in s.find_all("Что сделать", via="atspi")
                                                                 if "смету" in (e.text or "")), None), 10)
         s.screenshot("composer")
