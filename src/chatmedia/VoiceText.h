@@ -1,0 +1,35 @@
+#pragma once
+
+#include "chatmedia/VoiceDigest.h"
+#include "tasks/TaskItem.h"
+
+#include <QString>
+#include <qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+namespace dunmar {
+class TextModel;
+}
+
+namespace dunmar::chatmedia {
+
+// What the transcript panel needs of the program; the app model fills it.
+struct VoiceTextServices {
+    // The cleaned transcript of a local voice message or circle; none or
+    // empty when nothing was heard.
+    std::function<QCoro::Task<std::optional<QString>>(QString path)> transcribe;
+    // A language model; none when no model can be had.
+    std::function<QCoro::Task<TextModel *>()> textModel;
+    std::function<void(const QList<TaskItem> &tasks)> addTasks;
+    std::function<void(const QString &icon, const QString &text)> showNotice;
+
+    static VoiceTextServices &shared();
+};
+
+// The summary and tasks of a transcript through the model, titled
+// "Голосовое из переписки"; none when the model gave nothing readable.
+QCoro::Task<std::optional<VoiceDigestResult>> digestVoiceMessage(QString text, TextModel &model);
+
+} // namespace dunmar::chatmedia
