@@ -1,5 +1,6 @@
 #include "chatmedia/ChatMediaFiles.h"
 
+#include "chatmedia/VoiceDigest.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatAttachmentFiles.h"
 #include "platform/Clock.h"
@@ -21,11 +22,6 @@ const QStringList &scratchPrefixes()
                                       QStringLiteral("voice-"),  QStringLiteral("circle-"),
                                       QStringLiteral("sealed-"), QStringLiteral("chat-import-")};
     return prefixes;
-}
-
-QString voiceDigestDir()
-{
-    return QDir(Paths::cacheDir()).filePath(QStringLiteral("voice-digest"));
 }
 
 // Deletes the files of folder that keep says yes to; an unreadable date counts
@@ -101,7 +97,7 @@ int sweepChatMediaTask(const QDateTime &openedCutoff, const QDateTime &digestCut
     int removed = removeOlder(DunmarCloud::filesDir(), [&](const QString &name, const QDateTime &modified) {
         return name.contains(QLatin1String(".open.")) && modified < openedCutoff;
     });
-    removed += removeOlder(voiceDigestDir(), [&](const QString &, const QDateTime &modified) {
+    removed += removeOlder(VoiceDigest::folder(), [&](const QString &, const QDateTime &modified) {
         return modified < digestCutoff;
     });
     const QDateTime scratchCutoff = now.addSecs(-scratchLifeSeconds);
@@ -120,6 +116,9 @@ QFuture<int> sweepChatMediaFiles()
 
 QFuture<int> purgeChatMediaFiles()
 {
+    // The records' memory goes first, on this thread, so nothing the files
+    // held is given out after the purge.
+    VoiceDigest::shared()->purge();
     const QDateTime future = QDateTime(QDate(9999, 12, 31), QTime(0, 0), QTimeZone::utc());
     return startSweep(future, future);
 }

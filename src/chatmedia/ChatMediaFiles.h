@@ -26,8 +26,9 @@ void removeTemporaryMediaFile(const QString &path);
 // records older than seven days, scratch media older than a day. Returns at
 // once; the future gives how many files went.
 QFuture<int> sweepChatMediaFiles();
-// The same with every opened copy and every voice-digest record; scratch media
-// still by the day. For a change of the signed-in account.
+// The same with every opened copy and every voice-digest record, whose memory
+// copies are forgotten at once; scratch media still by the day. For a change
+// of the signed-in account. Main thread.
 QFuture<int> purgeChatMediaFiles();
 
 // The sweep's body, given its cut-offs; blocking. Returns how many entries it deleted.

@@ -28,8 +28,20 @@ struct VoiceTextServices {
     static VoiceTextServices &shared();
 };
 
+// What the digest keeps of the model's answer; longer texts are cut at a word.
+namespace digestLimits {
+inline constexpr qsizetype tasks = 20;
+inline constexpr qsizetype taskCharacters = 200;
+inline constexpr qsizetype summaryCharacters = 1000;
+} // namespace digestLimits
+
+// "Голосовое из переписки": the digest's title and its tasks' source.
+QString voiceDigestSource();
+
 // The summary and tasks of a transcript through the model, titled
-// "Голосовое из переписки"; none when the model gave nothing readable.
+// "Голосовое из переписки"; none when the model gave nothing readable. At
+// most 20 tasks of 200 characters and a summary of 1 000; what was cut is
+// said in one diagnostics line.
 QCoro::Task<std::optional<VoiceDigestResult>> digestVoiceMessage(QString text, TextModel &model);
 
 } // namespace dunmar::chatmedia

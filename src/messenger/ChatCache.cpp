@@ -4,6 +4,7 @@
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatCacheRecords.h"
 #include "messenger/ChatRoomsSnapshot.h"
+#include "messenger/SealedFile.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Timer.h"
@@ -27,28 +28,6 @@ using Messages = QList<cloud::ChatMessage>;
 QString roomItem(const QString &room)
 {
     return QStringLiteral("room|") + room;
-}
-
-// On a worker: the sealed box of the file opened, or nothing.
-std::optional<QByteArray> readSealed(const QString &path, const QByteArray &key)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray box = file.readAll();
-    if (file.error() != QFileDevice::NoError || box.size() < crypto::gcm::nonceSize + crypto::gcm::tagSize)
-        return std::nullopt;
-    return crypto::gcm::open(key, box);
-}
-
-// On a worker: sealed under a fresh nonce and put in place atomically.
-void writeSealed(const QString &path, const QByteArray &key, const QByteArray &plain)
-{
-    const auto box = crypto::gcm::seal(key, plain);
-    if (!box)
-        return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    replaceFile(path, *box, privateFile);
 }
 
 } // namespace
@@ -113,6 +92,12 @@ QCoro::Task<std::optional<ChatCache::Location>> ChatCache::locate(QString item)
     co_return location;
 }
 
+QCoro::Task<std::optional<QByteArray>> ChatCache::sealingKey()
+{
+    const auto location = co_await locate(QString());
+    co_return location ? std::optional<QByteArray>(location->key) : std::nullopt;
+}
+
 QCoro::Task<std::optional<QByteArray>> ChatCache::readItem(QString item)
 {
     const auto location = co_await locate(item);
@@ -120,7 +105,7 @@ QCoro::Task<std::optional<QByteArray>> ChatCache::readItem(QString item)
         co_return std::nullopt;
     const Location where = *location;
     QFuture<std::optional<QByteArray>> reading =
-        QtConcurrent::run([where] { return readSealed(where.path, where.key); });
+        QtConcurrent::run([where] { return readSealedFile(where.path, where.key); });
     co_await reading;
     co_return reading.result();
 }
@@ -150,7 +135,7 @@ void ChatCache::saveCachedRooms(const cloud::ChatRoomList &list)
             if (!self || !location || generation != self->m_generation)
                 co_return;
             const Location where = *location;
-            QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealed(where.path, where.key, plain); });
+            QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealedFile(where.path, where.key, plain); });
             co_await writing;
         }(self, plain, generation),
         this, [] {});
@@ -272,7 +257,7 @@ QCoro::Task<> ChatCache::writeLater(QString item, std::shared_ptr<PendingSave> t
         co_return;
     const QByteArray plain = ticket->encode();
     const Location where = *location;
-    QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealed(where.path, where.key, plain); });
+    QFuture<void> writing = QtConcurrent::run([where, plain] { writeSealedFile(where.path, where.key, plain); });
     co_await writing;
 }
 
@@ -288,7 +273,7 @@ void ChatCache::flushPendingSaves()
         ticket.cancelled = true;
         // Only under the key the delayed write would have found: the account's, loaded.
         if (account && key && v->account() == *account)
-            writeSealed(QDir(folder()).filePath(fileName(*account, it.key())), *key, ticket.encode());
+            writeSealedFile(QDir(folder()).filePath(fileName(*account, it.key())), *key, ticket.encode());
     }
     m_saves.clear();
 }

@@ -51,6 +51,10 @@ public:
     QCoro::Task<std::optional<QByteArray>> loadItem(QString item);
     void saveItem(const QString &item, const QByteArray &bytes);
 
+    // The chat-cache key of the signed-in account (loaded first when needed),
+    // or none without an account or key: what other sealed caches seal with.
+    QCoro::Task<std::optional<QByteArray>> sealingKey();
+
     // Raises the generation, forgets memory and pending saves, clears the
     // room list snapshot and removes the folder.
     void clearChatCache();

@@ -529,6 +529,8 @@ public:
     void importInbox();
     // Chat attachment files (AppModelChatMedia.cpp).
     void watchChatMedia();
+    // The transcripts and digests of voice messages (AppModelVoiceText.cpp).
+    void wireVoiceText();
 private:
     sync::SyncEngine *m_sync = nullptr; // child
     // Joins the stores to the sync engine (its collections in the engine's order).

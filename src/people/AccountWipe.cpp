@@ -1,6 +1,7 @@
 #include "people/AccountWipe.h"
 
 #include "kit/UiText.h"
+#include "chatmedia/VoiceDigest.h"
 #include "cloud/DataVault.h"
 #include "meetings/MeetingStore.h"
 #include "messenger/ChatKeyPins.h"
@@ -51,11 +52,14 @@ QStringList AccountWipe::run(const std::optional<QString> &account, bool deviceD
         vault->deleteKey(*account);
     if (clearTeam)
         clearTeam();
+    // The digests' memory first: no record write begun before lands after.
+    chatmedia::VoiceDigest::shared()->purge();
 
     const struct {
         QString path, what, name;
     } items[] = {
         {QDir(cacheDir).filePath(QStringLiteral("dunmar-files")), QStringLiteral("dunmar-files"), uiText("вложения")},
+        {QDir(cacheDir).filePath(QStringLiteral("voice-digest")), QStringLiteral("voice-digest"), uiText("расшифровки голосовых")},
         {QDir(supportDir).filePath(QStringLiteral("sync")), QStringLiteral("sync"), uiText("данные синхронизации")},
         {QDir(supportDir).filePath(QStringLiteral("team.json")), QStringLiteral("team.json"), uiText("поручения")},
         {QDir(supportDir).filePath(QStringLiteral("diag.log")), QStringLiteral("diag.log"), uiText("журнал")},

@@ -22,10 +22,18 @@ std::optional<QList<LiveSegment>> LiveSpeech::fileSegments(nn::WhisperEngine &en
     const std::optional<WavInfo> info = readWavInfo(path);
     if (!info || !info->isRecordingFormat())
         return std::nullopt;
+    const double duration = double(info->frames) / double(info->sampleRate);
+    const speech::SampleReader wav = speech::wavSampleReader();
+    return fileSegments(engine, [&wav, &path](const QString &, double length, double start) { return wav(path, length, start); },
+                        duration, {}, english);
+}
+
+std::optional<QList<LiveSegment>> LiveSpeech::fileSegments(nn::WhisperEngine &engine, const SampleReader &read,
+                                                            double duration, const QStringList &words, bool english)
+{
     QList<LiveSegment> out;
     try {
-        const double duration = double(info->frames) / double(info->sampleRate);
-        for (const speech::Word &w : speech::transcribeRecording(engine, {path, duration, {}, english})) {
+        for (const speech::Word &w : speech::transcribeRecording(engine, {QString(), duration, words, english}, read)) {
             const QString text = w.text.trimmed();
             if (!text.isEmpty())
                 out << LiveSegment{w.start, w.end, text};

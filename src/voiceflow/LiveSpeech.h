@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QVector>
 
 #include <qcorotask.h>
 
@@ -54,6 +55,12 @@ public:
     // off the main thread.
     static std::optional<QList<LiveSegment>> fileSegments(nn::WhisperEngine &engine, const QString &path,
                                                           bool english);
+    // The same over samples the reader gives (16 kHz mono, read(path,
+    // length, start) as file transcription asks), with the words as the
+    // engine's prompt.
+    using SampleReader = std::function<QVector<float>(const QString &path, double length, double start)>;
+    static std::optional<QList<LiveSegment>> fileSegments(nn::WhisperEngine &engine, const SampleReader &read,
+                                                          double duration, const QStringList &words, bool english);
 
     // Makes an engine for the words, or none when recognition is unavailable.
     using Factory = std::function<QCoro::Task<std::unique_ptr<LiveEngine>>(QStringList words)>;

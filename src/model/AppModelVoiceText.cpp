@@ -1,0 +1,44 @@
+// What the transcript panel of voice messages and circles takes from the
+// program: the speech models, the model, the task list, the notice, and the
+// key the digest records are sealed with.
+#include "model/AppModel.h"
+
+#include "chatmedia/VoiceDigest.h"
+#include "chatmedia/VoiceText.h"
+#include "chatmedia/VoiceTranscribe.h"
+#include "kit/Formatters.h"
+#include "messenger/ChatCache.h"
+#include "model/PhoneSettings.h"
+#include "tasks/TaskStore.h"
+
+namespace dunmar {
+
+void AppModel::wireVoiceText()
+{
+    chatmedia::VoiceDigest::shared()->setKeySource([] { return ChatCache::shared()->sealingKey(); });
+    QPointer<AppModel> self(this);
+    chatmedia::VoiceTextServices &services = chatmedia::VoiceTextServices::shared();
+    services.transcribe = [self](QString path) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        const PhoneSettings *s = self->m_settings;
+        const chatmedia::VoiceTranscribeSettings settings{s->vocabulary(), s->fillers(), s->removeFillers(),
+                                                          appLanguageIsEnglish()};
+        co_return co_await chatmedia::transcribeVoiceMessage(path, self->m_speechModels, settings);
+    };
+    services.textModel = [self]() -> QCoro::Task<TextModel *> {
+        if (!self)
+            co_return nullptr;
+        co_return co_await self->textModel();
+    };
+    services.addTasks = [self](const QList<TaskItem> &tasks) {
+        if (self)
+            self->m_tasks->add(tasks);
+    };
+    services.showNotice = [self](const QString &icon, const QString &text) {
+        if (self)
+            self->showNotice(icon, text);
+    };
+}
+
+} // namespace dunmar
