@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "platform/crypto/Crypto.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -99,6 +100,7 @@ struct VoiceDigest::Files {
     quint64 generation = 0;
     quint64 sequence = 0;
     QHash<QString, quint64> newest; // file name → the sequence of its last save
+    QDateTime purgedAt;             // files older than this are the purge's, not yet removed
 };
 
 VoiceDigest *VoiceDigest::shared()
@@ -133,15 +135,21 @@ QCoro::Task<std::optional<VoiceDigestResult>> VoiceDigest::load(QString id)
         QMutexLocker locked(&files->lock);
         generation = files->generation;
     }
-    const std::optional<QByteArray> key = co_await m_keySource();
+    const KeySource source = m_keySource; // kept in this frame while it runs
+    const std::optional<QByteArray> key = co_await source();
     if (!self || !key)
         co_return std::nullopt;
     const QString path = QDir(folder()).filePath(fileName(id));
     const QByteArray sealKey = *key;
     QFuture<std::optional<VoiceDigestResult>> reading = QtConcurrent::run([files, path, sealKey] {
         QMutexLocker locked(&files->lock);
-        if (!QFileInfo::exists(path))
+        const QFileInfo file(path);
+        if (!file.exists())
             return std::optional<VoiceDigestResult>();
+        if (files->purgedAt.isValid() && file.lastModified() < files->purgedAt) {
+            QFile::remove(path);
+            return std::optional<VoiceDigestResult>();
+        }
         const std::optional<QByteArray> plain = readSealedFile(path, sealKey);
         std::optional<VoiceDigestResult> result = plain ? VoiceDigestResult::fromBytes(*plain) : std::nullopt;
         // A cache: what does not open or decode is made again.
@@ -203,6 +211,7 @@ void VoiceDigest::purge()
         QMutexLocker locked(&m_files->lock);
         ++m_files->generation;
         m_files->newest.clear();
+        m_files->purgedAt = QDateTime::currentDateTime();
     }
     m_memory.clear();
 }

@@ -9,28 +9,40 @@
 #include "kit/Formatters.h"
 #include "messenger/ChatCache.h"
 #include "model/PhoneSettings.h"
+#include "speech/SpeechModels.h"
 #include "tasks/TaskStore.h"
 
 namespace dunmar {
+
+namespace {
+
+// The preferences as they stand at the call.
+QCoro::Task<std::optional<QString>> transcribeForApp(QPointer<AppModel> app, QString path)
+{
+    if (!app)
+        co_return std::nullopt;
+    const PhoneSettings *s = app->settings();
+    const chatmedia::VoiceTranscribeSettings settings{s->vocabulary(), s->fillers(), s->removeFillers(),
+                                                      appLanguageIsEnglish()};
+    co_return co_await chatmedia::transcribeVoiceMessage(path, app->speechModels(), settings);
+}
+
+QCoro::Task<TextModel *> modelForApp(QPointer<AppModel> app)
+{
+    if (!app)
+        co_return nullptr;
+    co_return co_await app->textModel();
+}
+
+} // namespace
 
 void AppModel::wireVoiceText()
 {
     chatmedia::VoiceDigest::shared()->setKeySource([] { return ChatCache::shared()->sealingKey(); });
     QPointer<AppModel> self(this);
     chatmedia::VoiceTextServices &services = chatmedia::VoiceTextServices::shared();
-    services.transcribe = [self](QString path) -> QCoro::Task<std::optional<QString>> {
-        if (!self)
-            co_return std::nullopt;
-        const PhoneSettings *s = self->m_settings;
-        const chatmedia::VoiceTranscribeSettings settings{s->vocabulary(), s->fillers(), s->removeFillers(),
-                                                          appLanguageIsEnglish()};
-        co_return co_await chatmedia::transcribeVoiceMessage(path, self->m_speechModels, settings);
-    };
-    services.textModel = [self]() -> QCoro::Task<TextModel *> {
-        if (!self)
-            co_return nullptr;
-        co_return co_await self->textModel();
-    };
+    services.transcribe = [self](QString path) { return transcribeForApp(self, path); };
+    services.textModel = [self] { return modelForApp(self); };
     services.addTasks = [self](const QList<TaskItem> &tasks) {
         if (self)
             self->m_tasks->add(tasks);

@@ -15,6 +15,7 @@
 #include <QRandomGenerator>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 #include <QThreadPool>
 #include <qcorotask.h>
 #include <qcorotimer.h>
@@ -220,9 +221,23 @@ TEST_F(VoiceDigestStore, ThePurgeForgetsTheMemoryAndTheFiles)
     ASSERT_TRUE(QFileInfo::exists(fileOf(QStringLiteral("k"))));
     QFuture<int> purging = purgeChatMediaFiles();
     EXPECT_EQ(load(shared, QStringLiteral("k")), std::nullopt) << "the memory went with the purge";
-    EXPECT_EQ(purging.result(), 1);
+    purging.waitForFinished();
     EXPECT_FALSE(QFileInfo::exists(fileOf(QStringLiteral("k"))));
     shared.setKeySource({});
+}
+
+TEST_F(VoiceDigestStore, AFileThePurgeHasNotReachedYetIsNotRead)
+{
+    store.save(QStringLiteral("k"), digested());
+    ASSERT_TRUE(written(QStringLiteral("k")));
+    QThread::msleep(5);
+    store.purge(); // the files' sweep still to come
+    EXPECT_EQ(load(store, QStringLiteral("k")), std::nullopt);
+    EXPECT_FALSE(QFileInfo::exists(fileOf(QStringLiteral("k"))));
+    // What is saved after the purge is read again.
+    store.save(QStringLiteral("k"), transcriptOnly(QStringLiteral("снова")));
+    ASSERT_TRUE(written(QStringLiteral("k")));
+    EXPECT_EQ(load(*restarted(), QStringLiteral("k"))->text, QStringLiteral("снова"));
 }
 
 TEST_F(VoiceDigestStore, AWriteBegunBeforeThePurgeDoesNotLandAfterIt)
