@@ -1,6 +1,7 @@
 // The transcript of a 60-second voice message on the fixture speech model:
 // the decoding and the engine run on a worker; `longest_stretch_ms` is the
-// main thread's longest stretch without turning its event loop meanwhile.
+// main thread's longest stretch without turning its event loop meanwhile,
+// `busiest_stretch_ms` the most processor time it spent in one.
 #include "StretchProbe.h"
 #include "chatmedia/VoiceTranscribe.h"
 #include "platform/SettingsSuite.h"
@@ -49,7 +50,7 @@ void BM_SixtySecondTranscript(benchmark::State &state)
         writer.finish();
     }
 
-    double longest = 0;
+    double longest = 0, busiest = 0;
     for (auto _ : state) {
         std::optional<std::optional<QString>> text;
         bench::StretchProbe probe;
@@ -60,10 +61,12 @@ void BM_SixtySecondTranscript(benchmark::State &state)
         while (!text)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         longest = std::max(longest, probe.longestMs());
+        busiest = std::max(busiest, probe.busiestMs());
         if (!*text)
             state.SkipWithError("no transcript");
     }
     state.counters["longest_stretch_ms"] = longest;
+    state.counters["busiest_stretch_ms"] = busiest;
 }
 BENCHMARK(BM_SixtySecondTranscript)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
