@@ -14,6 +14,10 @@
 #include <QRandomGenerator>
 #include <qcorotask.h>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -116,6 +120,9 @@ TEST_F(VoiceTranscribe, RandomFiles)
     ASSERT_TRUE(writeTestVideo(file("whole.mp4"), 2, true, true));
     ASSERT_TRUE(writeVoice(file("whole.m4a"), 2, 0.3));
     const QByteArray sources[] = {readFile(file("whole.mp4")), readFile(file("whole.m4a"))};
+    // The decoders' complaints about the damage are expected here.
+    const int level = av_log_get_level();
+    av_log_set_level(AV_LOG_QUIET);
     QRandomGenerator random(747);
     int checked = 0, heard = 0;
     for (int round = 0; round < 40; ++round) {
@@ -132,6 +139,7 @@ TEST_F(VoiceTranscribe, RandomFiles)
         heard += text ? 1 : 0;
         ++checked;
     }
+    av_log_set_level(level);
     EXPECT_EQ(checked, 40);
     EXPECT_GT(heard, 0);
 }
