@@ -79,6 +79,17 @@ protected:
     VoiceDigest store;
 };
 
+// A key that comes only once the gate opens. A free coroutine: its frame
+// holds its own copies, whatever becomes of the hook that started it.
+QCoro::Task<std::optional<QByteArray>> keyOnceOpen(std::shared_ptr<bool> gate, std::shared_ptr<bool> given,
+                                                   std::optional<QByteArray> key)
+{
+    while (!*gate)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    *given = true;
+    co_return key;
+}
+
 } // namespace
 
 TEST(VoiceDigestNames, TheNameIsTheHashOfTheId)
@@ -244,16 +255,14 @@ TEST_F(VoiceDigestStore, AWriteBegunBeforeThePurgeDoesNotLandAfterIt)
 {
     // The key arrives only after the purge: the write it was for is dropped.
     auto gate = std::make_shared<bool>(false);
-    store.setKeySource([this, gate]() -> QCoro::Task<std::optional<QByteArray>> {
-        while (!*gate)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        std::optional<QByteArray> now = key;
-        co_return now;
-    });
+    auto given = std::make_shared<bool>(false);
+    store.setKeySource([gate, given, key = key] { return keyOnceOpen(gate, given, key); });
     store.save(QStringLiteral("k"), digested());
     store.purge();
     *gate = true;
     EXPECT_EQ(load(store, QStringLiteral("k")), std::nullopt);
+    ASSERT_TRUE(waitFor([&] { return *given; })); // the dropped write has had its key
+    QCoreApplication::processEvents();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     EXPECT_FALSE(QFileInfo::exists(fileOf(QStringLiteral("k"))));
