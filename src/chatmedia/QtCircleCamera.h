@@ -1,0 +1,45 @@
+#pragma once
+
+#include "chatmedia/CircleCamera.h"
+
+#include <QThread>
+
+#include <atomic>
+
+class QCamera;
+class QMediaCaptureSession;
+class QVideoSink;
+
+namespace dunmar::chatmedia {
+
+// The system's cameras through Qt Multimedia: a QCamera into a QVideoSink
+// whose frames go to the sink, all of it on the camera's own thread.
+class QtCircleCamera final : public CircleCamera
+{
+public:
+    explicit QtCircleCamera(QObject *parent = nullptr);
+    ~QtCircleCamera() override;
+
+    void configure(bool front, Configured done) override;
+    void switchCamera(bool toFront, Switched done) override;
+
+protected:
+    bool isConfigured() const override { return m_configured.load(); }
+    void startVideo() override;
+    void stopVideo() override;
+
+private:
+    void post(std::function<void()> work);
+    void useCamera(QCamera *camera, bool mirrored, bool settle);
+
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context;    // lives on m_thread, as the three below
+    QMediaCaptureSession *m_session = nullptr;
+    QVideoSink *m_video = nullptr;
+    QCamera *m_camera = nullptr;
+    std::atomic<bool> m_configured = false;
+    bool m_both = false;
+    bool m_mirrored = true;
+};
+
+} // namespace dunmar::chatmedia
