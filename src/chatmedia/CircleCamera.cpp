@@ -3,14 +3,20 @@
 #include "chatmedia/QtCircleCamera.h"
 #include "meetings/AudioCapture.h"
 #include "platform/Log.h"
+
+#include <QSemaphore>
 #ifdef DUNMAR_SYNTHETIC_CAMERA
 #include "chatmedia/SyntheticCircleCamera.h"
 #endif
 
 namespace dunmar::chatmedia {
 
-CircleCamera::CircleCamera(QObject *parent) : QObject(parent), m_microphone(std::make_unique<AudioCapture>())
+CircleCamera::CircleCamera(QObject *parent)
+    : QObject(parent), m_context(std::make_unique<QObject>()), m_microphone(std::make_unique<AudioCapture>())
 {
+    m_thread.setObjectName(QStringLiteral("circle session"));
+    m_context->moveToThread(&m_thread);
+    m_thread.start();
     // 20 ms a buffer: the sound starts close to the first frame.
     m_microphone->bufferFrames = 960;
     m_microphone->onBuffer = [this](const QByteArray &data, const QAudioFormat &format) {
@@ -23,6 +29,28 @@ CircleCamera::~CircleCamera()
 {
     if (m_running)
         m_microphone->stop();
+    endThread({});
+}
+
+void CircleCamera::post(std::function<void()> work)
+{
+    QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
+}
+
+void CircleCamera::endThread(std::function<void()> last)
+{
+    if (!m_thread.isRunning())
+        return;
+    QSemaphore done;
+    post([this, &done, last = std::move(last)] {
+        if (last)
+            last();
+        m_context.reset();
+        done.release();
+    });
+    done.acquire();
+    m_thread.quit();
+    m_thread.wait();
 }
 
 std::unique_ptr<CircleCamera> CircleCamera::create(QObject *parent)

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 #include <QVideoSink>
 
 #include <atomic>
@@ -50,6 +51,12 @@ public:
     Q_INVOKABLE void setPreview(QVideoSink *preview);
 
 protected:
+    // Runs `work` on the camera's thread, in the order posted.
+    void post(std::function<void()> work);
+    // Runs `last` on the camera's thread, waits for it and ends the thread;
+    // a camera's destructor ends with it, so that its thread's objects go there.
+    void endThread(std::function<void()> last);
+    QObject *threadContext() const { return m_context.get(); }
     // Any thread: a camera frame for the sink and the preview.
     void deliverFrame(const QVideoFrame &frame, qint64 ptsUs);
     // Any thread: whether configure succeeded.
@@ -59,6 +66,8 @@ protected:
 
 private:
     CircleSink m_sink;
+    QThread m_thread;
+    std::unique_ptr<QObject> m_context; // lives on m_thread
     std::unique_ptr<AudioCapture> m_microphone;
     bool m_running = false;
     QMutex m_previewLock;

@@ -5,36 +5,19 @@
 #include <QCamera>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
-#include <QSemaphore>
 #include <QVideoSink>
 
 namespace dunmar::chatmedia {
 
-QtCircleCamera::QtCircleCamera(QObject *parent) : CircleCamera(parent), m_context(std::make_unique<QObject>())
-{
-    m_thread.setObjectName(QStringLiteral("circle session"));
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
-}
+QtCircleCamera::QtCircleCamera(QObject *parent) : CircleCamera(parent) {}
 
 QtCircleCamera::~QtCircleCamera()
 {
-    QSemaphore done;
-    post([this, &done] {
+    endThread([this] {
         delete m_camera;
         delete m_video;
         delete m_session;
-        m_context.reset();
-        done.release();
     });
-    done.acquire();
-    m_thread.quit();
-    m_thread.wait();
-}
-
-void QtCircleCamera::post(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
 }
 
 void QtCircleCamera::useCamera(QCamera *camera, bool mirrored, bool settle)
@@ -67,10 +50,10 @@ void QtCircleCamera::configure(bool front, Configured done)
         // The front camera is the first input; without a back one, the first.
         const int index = front || inputs.size() < 2 ? 0 : 1;
         if (!m_session) {
-            m_session = new QMediaCaptureSession(m_context.get());
-            m_video = new QVideoSink(m_context.get());
+            m_session = new QMediaCaptureSession(threadContext());
+            m_video = new QVideoSink(threadContext());
             m_session->setVideoSink(m_video);
-            QObject::connect(m_video, &QVideoSink::videoFrameChanged, m_context.get(),
+            QObject::connect(m_video, &QVideoSink::videoFrameChanged, threadContext(),
                              [this](const QVideoFrame &frame) { deliverFrame(frame, CircleSink::nowUs()); },
                              Qt::DirectConnection);
         }

@@ -2,8 +2,6 @@
 
 #include "chatmedia/CircleCamera.h"
 
-#include <QThread>
-
 #include <atomic>
 
 class QCamera;
@@ -29,11 +27,9 @@ protected:
     void stopVideo() override;
 
 private:
-    void post(std::function<void()> work);
     void useCamera(QCamera *camera, bool mirrored, bool settle);
 
-    QThread m_thread;
-    std::unique_ptr<QObject> m_context;    // lives on m_thread, as the three below
+    // These live on the camera's thread.
     QMediaCaptureSession *m_session = nullptr;
     QVideoSink *m_video = nullptr;
     QCamera *m_camera = nullptr;

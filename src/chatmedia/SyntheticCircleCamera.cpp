@@ -1,6 +1,5 @@
 #include "chatmedia/SyntheticCircleCamera.h"
 
-#include <QSemaphore>
 #include <QTimer>
 
 #include <cstring>
@@ -20,34 +19,18 @@ void fill(uint8_t *y, int stride, int x0, int y0, int w, int h, uint8_t value)
 } // namespace
 
 SyntheticCircleCamera::SyntheticCircleCamera(QObject *parent, int cameras)
-    : CircleCamera(parent), m_cameras(cameras), m_context(std::make_unique<QObject>())
+    : CircleCamera(parent), m_cameras(cameras)
 {
     if (m_cameras < 0) {
         bool ok = false;
         const int fromEnv = qEnvironmentVariableIntValue("DUNMAR_CAMERA_COUNT", &ok);
         m_cameras = ok ? fromEnv : 2;
     }
-    m_thread.setObjectName(QStringLiteral("circle session"));
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
 }
 
 SyntheticCircleCamera::~SyntheticCircleCamera()
 {
-    QSemaphore done;
-    post([this, &done] {
-        delete m_timer;
-        m_context.reset();
-        done.release();
-    });
-    done.acquire();
-    m_thread.quit();
-    m_thread.wait();
-}
-
-void SyntheticCircleCamera::post(std::function<void()> work)
-{
-    QMetaObject::invokeMethod(m_context.get(), std::move(work), Qt::QueuedConnection);
+    endThread([this] { delete m_timer; });
 }
 
 QVideoFrame SyntheticCircleCamera::frame(quint32 counter, bool black)
@@ -106,7 +89,7 @@ void SyntheticCircleCamera::startVideo()
         if (!m_timer) {
             m_timer = new QTimer;
             m_timer->setTimerType(Qt::PreciseTimer);
-            QObject::connect(m_timer, &QTimer::timeout, m_context.get(), [this] { tick(); });
+            QObject::connect(m_timer, &QTimer::timeout, threadContext(), [this] { tick(); });
         }
         m_startedUs = CircleSink::nowUs();
         m_startCounter = m_counter.load();

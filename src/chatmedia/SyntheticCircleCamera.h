@@ -2,7 +2,6 @@
 
 #include "chatmedia/CircleCamera.h"
 
-#include <QThread>
 #include <QVideoFrame>
 
 #include <atomic>
@@ -49,13 +48,10 @@ protected:
     void stopVideo() override;
 
 private:
-    void post(std::function<void()> work);
     void tick();
 
     int m_cameras;
-    QThread m_thread;
-    std::unique_ptr<QObject> m_context; // lives on m_thread, as the timer
-    QTimer *m_timer = nullptr;
+    QTimer *m_timer = nullptr; // lives on the camera's thread
     qint64 m_startedUs = 0;
     quint32 m_startCounter = 0;
     std::atomic<quint32> m_counter = 0;

@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QMutex>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -204,6 +206,25 @@ TEST_F(CircleTakeTest, OneCameraOrNone)
         ASSERT_TRUE(waitFor([&] { return switched.load() >= 0; }));
         EXPECT_EQ(switched.load(), 0) << "no back camera to switch to";
     }
+}
+
+TEST_F(CircleTakeTest, WithoutAVideoInputTheSystemCameraSaysSo)
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    LogLines log;
+    const std::unique_ptr<CircleCamera> camera = CircleCamera::create();
+    std::atomic<int> ok = -1;
+    camera->configure(true, [&](bool k, bool both, bool mirrored) {
+        EXPECT_FALSE(both);
+        EXPECT_FALSE(mirrored);
+        ok = k ? 1 : 0;
+    });
+    ASSERT_TRUE(waitFor([&] { return ok.load() >= 0; }));
+    EXPECT_EQ(ok.load(), 0);
+    EXPECT_EQ(log.taken(), QStringList{"запись: кружок: камера не подключилась"});
+    camera->startRunning(); // not configured: nothing starts
+    EXPECT_EQ(camera->sink().shared().level, 0);
 }
 
 TEST_F(CircleTakeTest, DarkFramesAtTheStartAreDroppedForAtMostSixTenths)
