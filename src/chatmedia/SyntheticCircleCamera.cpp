@@ -92,7 +92,7 @@ void SyntheticCircleCamera::startVideo()
             QObject::connect(m_timer, &QTimer::timeout, threadContext(), [this] { tick(); });
         }
         m_startedUs = CircleSink::nowUs();
-        m_startCounter = m_counter.load();
+        m_startCounter = m_counter;
         m_timer->start(5);
     });
 }
@@ -110,12 +110,9 @@ void SyntheticCircleCamera::tick()
     // Frames fall on a steady 30 a second from the start, however the timer runs.
     const qint64 now = CircleSink::nowUs();
     const quint32 due = m_startCounter + quint32((now - m_startedUs) * 30 / 1000000) + 1;
-    while (m_counter.load() < due) {
-        const quint32 n = m_counter.load();
-        const bool black = m_dark.load() > 0;
-        if (black)
-            --m_dark;
-        deliverFrame(frame(n, black), m_startedUs + qint64(n - m_startCounter) * 1000000 / 30);
+    while (m_counter < due) {
+        const quint32 n = m_counter;
+        deliverFrame(frame(n), m_startedUs + qint64(n - m_startCounter) * 1000000 / 30);
         m_counter = n + 1;
     }
 }

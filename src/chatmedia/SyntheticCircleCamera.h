@@ -34,11 +34,6 @@ public:
     // One frame numbered `counter` (NV12); all black when `black`.
     static QVideoFrame frame(quint32 counter, bool black = false);
 
-    // The next `count` frames come out black (a camera waking up).
-    void darkFrames(int count) { m_dark = count; }
-    // Frames sent so far.
-    quint32 sent() const { return m_counter.load(); }
-
     void configure(bool front, Configured done) override;
     void switchCamera(bool toFront, Switched done) override;
 
@@ -54,8 +49,7 @@ private:
     QTimer *m_timer = nullptr; // lives on the camera's thread
     qint64 m_startedUs = 0;
     quint32 m_startCounter = 0;
-    std::atomic<quint32> m_counter = 0;
-    std::atomic<int> m_dark = 0;
+    quint32 m_counter = 0; // the next frame's number
     std::atomic<bool> m_configured = false;
     bool m_mirrored = true;
 };

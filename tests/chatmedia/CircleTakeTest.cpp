@@ -452,7 +452,7 @@ TEST_F(CircleTakeTest, RandomlyDamagedTakesNeverLoseATake)
     const QString good = feedTake(sink, 0, 20);
     const QByteArray original = readFile(good);
     QRandomGenerator random(4711);
-    int checked = 0;
+    int checked = 0, stitched = 0;
     constexpr int rounds = 60;
     for (int round = 0; round < rounds; ++round) {
         QByteArray bytes = original;
@@ -478,6 +478,7 @@ TEST_F(CircleTakeTest, RandomlyDamagedTakesNeverLoseATake)
             EXPECT_TRUE(f.opened);
             EXPECT_GE(f.counters.size(), 20u) << "the first take is whole";
             QFile::remove(r.file);
+            ++stitched;
         } else {
             EXPECT_TRUE(QFile::exists(taken));
             QFile::remove(taken);
@@ -486,6 +487,9 @@ TEST_F(CircleTakeTest, RandomlyDamagedTakesNeverLoseATake)
         ++checked;
     }
     EXPECT_EQ(checked, rounds);
+    // Both ways were taken: damage the stitch passes on, and damage it refuses.
+    EXPECT_GT(stitched, 0);
+    EXPECT_LT(stitched, rounds);
 }
 
 } // namespace
