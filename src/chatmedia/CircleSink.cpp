@@ -143,6 +143,9 @@ void CircleSink::closeTake(Closed done)
         Take &t = *m_take;
         t.accepting = false;
         if (!t.writer) {
+            // No frame came: the take's empty file goes too.
+            if (!t.url.isEmpty())
+                QFile::remove(t.url);
             t.url.clear();
             done(std::nullopt, 0);
             return;
@@ -182,6 +185,8 @@ void CircleSink::discardTake()
         t.accepting = false;
         if (t.writer)
             t.writer->cancel();
+        else if (!t.url.isEmpty())
+            QFile::remove(t.url);
         t.writer.reset();
         t.url.clear();
         QMutexLocker lock(&m_lock);

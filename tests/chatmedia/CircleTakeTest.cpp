@@ -106,6 +106,48 @@ QString toneFile(SoundServer &server)
     return path;
 }
 
+// The synthetic camera's frame in another camera format, grey as it is.
+QVideoFrame inFormat(const QVideoFrame &nv12, QVideoFrameFormat::PixelFormat format)
+{
+    if (format == QVideoFrameFormat::Format_NV12)
+        return nv12;
+    QVideoFrame from = nv12;
+    from.map(QVideoFrame::ReadOnly);
+    const int w = from.width(), h = from.height();
+    QVideoFrame to(QVideoFrameFormat(QSize(w, h), format));
+    to.map(QVideoFrame::WriteOnly);
+    auto luma = [&](int x, int y) { return from.bits(0)[ptrdiff_t(y) * from.bytesPerLine(0) + x]; };
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t v = luma(x, y);
+            const uint8_t full = uint8_t(std::clamp((v - 16) * 255 / 219, 0, 255));
+            switch (format) {
+            case QVideoFrameFormat::Format_YUYV: {
+                uint8_t *px = to.bits(0) + ptrdiff_t(y) * to.bytesPerLine(0) + x * 2;
+                px[0] = v;
+                px[1] = 128;
+                break;
+            }
+            case QVideoFrameFormat::Format_YUV420P:
+                to.bits(0)[ptrdiff_t(y) * to.bytesPerLine(0) + x] = v;
+                if (x % 2 == 0 && y % 2 == 0) {
+                    to.bits(1)[ptrdiff_t(y / 2) * to.bytesPerLine(1) + x / 2] = 128;
+                    to.bits(2)[ptrdiff_t(y / 2) * to.bytesPerLine(2) + x / 2] = 128;
+                }
+                break;
+            default: { // four bytes a pixel, all grey
+                uint8_t *px = to.bits(0) + ptrdiff_t(y) * to.bytesPerLine(0) + x * 4;
+                px[0] = px[1] = px[2] = full;
+                px[3] = 255;
+            }
+            }
+        }
+    }
+    to.unmap();
+    from.unmap();
+    return to;
+}
+
 class CircleTakeTest : public ::testing::Test
 {
 protected:
@@ -179,6 +221,30 @@ TEST_F(CircleTakeTest, ATakeFromTheCameraDecodesAsTheCircleFormat)
         } else {
             EXPECT_GT(f.edgeLeft, 185);
             EXPECT_LT(f.edgeRight, 160);
+        }
+    }
+}
+
+TEST_F(CircleTakeTest, EveryCameraFormatGivesTheSamePicture)
+{
+    using F = QVideoFrameFormat;
+    for (const F::PixelFormat format : {F::Format_NV12, F::Format_YUV420P, F::Format_YUYV, F::Format_BGRA8888,
+                                        F::Format_XRGB8888}) {
+        SCOPED_TRACE(int(format));
+        for (const bool mirrored : {false, true}) {
+            CircleSink sink;
+            sink.setDevice({mirrored, {}}, false);
+            const QString path = createCircleFile();
+            sink.beginTake(path);
+            for (quint32 n = 0; n < 6; ++n) {
+                sink.pushFrame(inFormat(SyntheticCircleCamera::frame(n), format), 1000000 + qint64(n) * 33333);
+                sink.waitIdle();
+            }
+            ASSERT_TRUE(close(sink).file);
+            const CircleFacts f = readCircle(path, mirrored);
+            EXPECT_TRUE(runsOn(f.counters, 0, 6));
+            EXPECT_GT(mirrored ? f.edgeRight : f.edgeLeft, 185);
+            EXPECT_LT(mirrored ? f.edgeLeft : f.edgeRight, 160);
         }
     }
 }
@@ -373,7 +439,7 @@ TEST_F(CircleTakeTest, ATakeWithoutFramesOrTooShortIsNotKept)
     sink.beginTake(none);
     feed.sound(0);
     EXPECT_FALSE(close(sink).file);
-    EXPECT_TRUE(QFile::exists(none)) << "a take that never had a writer touches no file";
+    EXPECT_FALSE(QFile::exists(none)) << "the empty file of a take without frames goes";
     const QString one = createCircleFile();
     sink.beginTake(one);
     feed.frame(0, 0);
@@ -382,6 +448,45 @@ TEST_F(CircleTakeTest, ATakeWithoutFramesOrTooShortIsNotKept)
     EXPECT_EQ(closed.seconds, 0);
     EXPECT_FALSE(QFile::exists(one));
     EXPECT_EQ(sink.shared().closed, 0);
+}
+
+TEST_F(CircleTakeTest, ADiscardedTakeLeavesNoFile)
+{
+    CircleSink sink;
+    SinkFeed feed{sink};
+    const QString empty = createCircleFile();
+    sink.beginTake(empty);
+    sink.discardTake();
+    const QString written = createCircleFile();
+    sink.beginTake(written);
+    feed.run(0, 10, 0);
+    EXPECT_GT(sink.shared().live, 0.2);
+    sink.discardTake();
+    sink.waitIdle();
+    EXPECT_FALSE(QFile::exists(empty));
+    EXPECT_FALSE(QFile::exists(written));
+    EXPECT_EQ(sink.shared().live, 0);
+    EXPECT_EQ(sink.shared().closed, 0);
+}
+
+TEST_F(CircleTakeTest, AFileThatCannotBeMadeFailsTheTake)
+{
+    LogLines log;
+    CircleSink sink;
+    SinkFeed feed{sink};
+    std::atomic<int> failed = 0, first = 0;
+    sink.onEvent = [&](CircleSink::Event e) {
+        if (e == CircleSink::Event::Failed)
+            ++failed;
+        if (e == CircleSink::Event::FirstFrame)
+            ++first;
+    };
+    sink.beginTake(Paths::scratchDir() + "/missing/circle-take.mp4");
+    feed.run(0, 5, 0);
+    EXPECT_EQ(failed.load(), 1) << "the take stops taking frames after the first failure";
+    EXPECT_EQ(first.load(), 1);
+    EXPECT_FALSE(close(sink).file);
+    EXPECT_EQ(log.taken(), QStringList{"запись: кружок: файл не создаётся"});
 }
 
 TEST_F(CircleTakeTest, StitchedTakesRunOnWithoutAGap)

@@ -26,19 +26,17 @@ constexpr int64_t videoTick = 90000 / CircleTakeFile::frameRate;
 // The plane pointers of `p` moved to the pixel (x, y); x and y even.
 void offsetPlanes(const CircleTakeFile::Picture &p, int x, int y, const uint8_t *out[4])
 {
-    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(AVPixelFormat(p.format));
-    int step[4] = {};
-    for (int c = 0; c < desc->nb_components; ++c)
-        step[desc->comp[c].plane] = std::max(step[desc->comp[c].plane], desc->comp[c].step);
+    const AVPixelFormat format = AVPixelFormat(p.format);
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(format);
     for (int plane = 0; plane < 4; ++plane) {
         if (!p.planes[plane]) {
             out[plane] = nullptr;
             continue;
         }
         const bool chroma = plane == 1 || plane == 2;
-        const int px = chroma ? x >> desc->log2_chroma_w : x;
-        const int py = chroma ? y >> desc->log2_chroma_h : y;
-        out[plane] = p.planes[plane] + ptrdiff_t(py) * p.strides[plane] + ptrdiff_t(px) * step[plane];
+        const int rows = chroma ? y >> desc->log2_chroma_h : y;
+        const int bytes = std::max(av_image_get_linesize(format, x, plane), 0);
+        out[plane] = p.planes[plane] + ptrdiff_t(rows) * p.strides[plane] + bytes;
     }
 }
 
