@@ -48,6 +48,10 @@ if(DUNMAR_SHARED_LIBS)
     set(DUNMAR_LIBRARY_TYPE SHARED)
     set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/dunmar)
     set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/dunmar;$ORIGIN")
+    # A QML module's library is needed for what it registers, not for
+    # symbols: the linker must not drop it (Debian's gcc passes --as-needed
+    # unless sanitizing).
+    add_link_options(LINKER:--no-as-needed)
 else()
     set(DUNMAR_LIBRARY_TYPE STATIC)
 endif()
