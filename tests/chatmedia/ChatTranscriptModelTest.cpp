@@ -1,6 +1,7 @@
 #include "chatmedia/ChatTranscriptModel.h"
 
 #include "ScriptedModel.h"
+#include "support/RandomInput.h"
 #include "platform/Clock.h"
 #include "platform/Timer.h"
 
@@ -390,4 +391,44 @@ TEST(ChatTranscriptModel, ColoursOfEachLook)
     EXPECT_EQ(transcriptLookFrom(QStringLiteral("bare")), TranscriptLook::Bare);
     EXPECT_EQ(transcriptLookFrom(QStringLiteral("mine")), TranscriptLook::Mine);
     EXPECT_EQ(transcriptLookFrom(QStringLiteral("?")), TranscriptLook::Other);
+}
+
+TEST(ChatTranscriptModel, StoredRecordsOfAnyShapeShowByTheirRule)
+{
+    test::Mutator random(4711);
+    int reached = 0;
+    for (int round = 0; round < 300; ++round) {
+        VoiceDigestResult stored;
+        stored.text = random.chance(10) ? QString() : random.randomString(200).trimmed();
+        if (random.chance(60))
+            stored.summary = random.chance(20) ? QString() : random.hostileString();
+        const int count = random.chance(10) ? 30 : random.below(4);
+        for (int i = 0; i < count; ++i)
+            stored.tasks.append(task(random.randomString(40)));
+        if (random.chance(60))
+            stored.digested = random.chance(50);
+        Script script;
+        script.stored = stored;
+        script.heard = stored.text;
+        Panel p(script);
+        p.model.tap(QStringLiteral("brief"));
+        p.advance(200);
+        const bool digestedByRule = stored.digested.value_or(stored.summary.has_value() || !stored.tasks.isEmpty());
+        if (stored.text.isEmpty() && !digestedByRule) {
+            // A stored empty transcript leaves nothing to digest.
+            EXPECT_EQ(p.model.content(), QString()) << round;
+            EXPECT_EQ(script.modelAsks, 0) << round;
+            continue;
+        }
+        EXPECT_EQ(script.modelAsks, digestedByRule ? 0 : 1) << round;
+        if (!digestedByRule)
+            continue;
+        ++reached;
+        EXPECT_EQ(p.model.content(), QStringLiteral("digest")) << round;
+        EXPECT_EQ(p.model.taskLines().size(), stored.tasks.size()) << round;
+        EXPECT_EQ(p.model.nothingFound(), stored.tasks.isEmpty() && stored.summary.value_or(QString()).isEmpty())
+            << round;
+        EXPECT_EQ(p.model.addLabel(), QStringLiteral("В задачи · ") + QString::number(stored.tasks.size())) << round;
+    }
+    EXPECT_GT(reached, 100);
 }
