@@ -46,7 +46,8 @@ def silence(path, seconds=3):
 def tabs(s, name, count=3):
     """The tabs of that name under the voice messages, top to bottom."""
     def found():
-        shown = sorted([e for e in s.find_all(name, role="push button", via="atspi") if e.rect.w and e.rect.x > 0],
+        shown = sorted([e for e in s.find_all(name, via="atspi")
+                        if e.role in ("push button", "toggle button") and e.rect.w and e.rect.x > 0],
                        key=lambda e: e.rect.y)
         return shown if len(shown) == count else None
     return dj.wait_until("%d tabs %r" % (count, name), found, 30)
@@ -137,8 +138,7 @@ def journey(s):
         # No model for the third; then its tab by keyboard: Space closes it, Return opens it again.
         tabs(s, "Кратко")[2].click()
         shown(s, "Помощник сейчас недоступен — попробуйте позже", timeout=60)
-        dj.wait_until("the third tab focused", lambda: [
-            e for e in s.find_all("Кратко", role="push button", via="atspi") if e.focused] or None, 10)
+        dj.wait_until("the third tab focused", lambda: [e for e in tabs(s, "Кратко") if e.focused] or None, 10)
         s.key("space")
         dj.check(s.gone("Помощник сейчас недоступен — попробуйте позже", timeout=15, via="atspi"),
                  "Space on the open tab did not close it")
