@@ -57,6 +57,11 @@ def shown(s, text, timeout=30):
     return s.find(text, timeout=timeout, via="atspi")
 
 
+def heard(s, timeout=30):
+    """The transcript: the fixture's sentence, as the clean-up punctuates it."""
+    return s.find(contains=SENTENCE, timeout=timeout, via="atspi")
+
+
 def records(s):
     return [p for p in glob.glob(os.path.join(s.home, "**", "voice-digest", "*"), recursive=True) if os.path.isfile(p)]
 
@@ -85,7 +90,7 @@ def journey(s):
         # "Текст" by mouse: listening, then the words.
         tabs(s, "Текст")[0].click()
         shown(s, "Слушаю…")
-        shown(s, SENTENCE, timeout=60)
+        heard(s, timeout=60)
         dj.check(not s.find_all("Слушаю…", via="atspi"), "still listening beside the words")
         s.screenshot("transcript")
 
@@ -120,7 +125,8 @@ def journey(s):
         for path in kept:
             with open(path, "rb") as f:
                 data = f.read()
-            for word in SENTENCE.split() + [SUMMARY.split()[0]] + TITLES[0].split():
+            # Words long enough that sealed bytes never spell them by chance.
+            for word in [w for w in SENTENCE.split() + SUMMARY.split() + TITLES[0].split() if len(w) >= 5]:
                 dj.check(word.encode() not in data, "%s holds %r" % (os.path.basename(path), word))
         dj.check(s.stop() == 0, "the program did not end cleanly")
 
@@ -130,7 +136,7 @@ def journey(s):
         s.start(env=backend.program_env(), timeout=15)
         open_room(s)
         tabs(s, "Текст")[0].click()
-        shown(s, SENTENCE, timeout=10)
+        heard(s, timeout=10)
         tabs(s, "Кратко")[0].click()
         shown(s, SUMMARY, timeout=10)
         s.find("В задачи · 2", role="push button", timeout=10, via="atspi")
