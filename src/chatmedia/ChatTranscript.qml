@@ -26,9 +26,10 @@ Item {
         look: transcript.look
         strict: Theme.plain
         onRevealWanted: transcript.revealWanted()
+        // A reused bubble reads the stored text of its new message.
+        onAttachmentChanged: appear()
     }
     Component.onCompleted: texts.appear()
-    onAttachmentChanged: texts.appear()
 
     Row {
         id: tabs
