@@ -92,10 +92,10 @@ TEST_F(ChatRoomRevealViewTest, AnOpenedTranscriptBelowTheViewIsBroughtUpToItsEnd
         }
     };
     settle();
-    // The reader 150 points up: the voice bubble's end is out of sight.
-    list->setProperty("contentY", list->property("contentY").toDouble() - 150);
-    settle();
+    // The reader a little up: the voice bubble's end 150 points out of sight.
     const double visibleBottom = list->height() - 8;
+    list->setProperty("contentY", list->property("contentY").toDouble() + bubbleBottom(list, tab) - visibleBottom - 150);
+    settle();
     ASSERT_GT(bubbleBottom(list, tab), visibleBottom + 60);
     QMetaObject::invokeMethod(tab, "clicked");
     settle();
