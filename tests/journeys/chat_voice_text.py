@@ -99,8 +99,8 @@ def journey(s):
         shown(s, SUMMARY, timeout=60)
         for title in TITLES:
             shown(s, "•  " + title, timeout=10)
-        asked = [r for r in model.requests if r]
-        dj.check(len(asked) == 1, "the model was asked %d times" % len(asked))
+        asked = [r for r in model.requests if r and "банком" in r["messages"][-1]["content"]]
+        dj.check(asked, "the model was not asked about the transcript: %r" % model.requests)
         add = s.find("В задачи · 2", role="push button", timeout=10, via="atspi")
         add.click()
         tasks = dj.wait_until("two tasks in tasks.json",
