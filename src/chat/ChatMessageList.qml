@@ -43,6 +43,7 @@ ListView {
         width: list.width
         highlighted: key === list.room.scroll.highlighted
         onReveal: id => list.room.revealMessage(id)
+        onGrew: id => list.room.scroll.followBottom(id)
         onReact: (id, emoji) => list.room.reactToMessage(id, emoji)
         onQuickReact: id => list.room.quickReact(id)
         lifted: key === (list.room.menu.id || "")
@@ -81,6 +82,14 @@ ListView {
             list.room.scroll.phaseChanged(list.dragging || list.flicking, false)
         }
     }
+    // A grown bubble brought into view, on the room's spring.
+    NumberAnimation {
+        id: toBubble
+        target: list
+        property: "contentY"
+        duration: 450
+        easing.type: Easing.OutCubic
+    }
     Connections {
         target: list.room.scroll
         function onBottomWanted(move) {
@@ -93,6 +102,28 @@ ListView {
             toEnd.duration = move === ChatScrollFollow.Spring ? 450 : 250
             toEnd.to = Math.max(list.originY, list.originY + list.contentHeight - list.height)
             toEnd.start()
+        }
+        // A grown bubble: its place in the list, then the move the follower asks for.
+        function onRevealCheckWanted(id) {
+            const row = list.itemAtIndex(list.room.rows.indexOf(id))
+            if (!row)
+                return
+            const at = row.bubbleItem.mapToItem(list, 0, 0)
+            list.room.scroll.revealTarget(id, at.y, row.bubbleItem.height, list.height)
+        }
+        function onMessageWanted(id, top) {
+            const row = list.itemAtIndex(list.room.rows.indexOf(id))
+            if (!row)
+                return
+            const at = row.bubbleItem.mapToItem(list, 0, 0)
+            const by = top ? at.y : at.y + row.bubbleItem.height - (list.height - 8)
+            toBubble.stop()
+            toBubble.to = Math.max(list.originY, Math.min(list.contentY + by,
+                                                          list.originY + list.contentHeight - list.height))
+            if (ViewEnvironment.reduceMotion)
+                list.contentY = toBubble.to
+            else
+                toBubble.start()
         }
         function onCentreWanted(id) {
             const row = list.room.rows.indexOf(id)

@@ -22,6 +22,8 @@ Item {
     property ChatDustBoard dust: null
     readonly property bool crumbling: dust !== null && dust.revision >= 0 && dust.crumbling(key)
     signal reveal(string id)
+    // The bubble grew on request (an opened transcript, a longer text shown).
+    signal grew(string id)
     // The chips under the bubble ({"emoji", "count", "mine"}), a chip's tap and the double click.
     required property var reactions
     signal react(string id, string emoji)
@@ -177,6 +179,7 @@ Item {
                     cloud: row.cloud
                     mine: row.mine
                     playbackItem: row.playbackItem
+                    onRevealWanted: row.grew(row.key)
                 }
             }
             Text {

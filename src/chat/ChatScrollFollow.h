@@ -52,11 +52,26 @@ public:
     Q_INVOKABLE void jumpTo(const QString &id);
     void messagesCountChanged(int oldCount, int newCount, bool lastIsMine);
 
+    // A bubble that grew on request (an opened transcript, a longer text):
+    // near the bottom the list springs to its end, else 30 ms later (the
+    // bubble has its new frame) revealCheckWanted asks for the bubble's place.
+    enum Reveal { NoReveal, RevealTop, RevealBottom };
+    Q_ENUM(Reveal)
+    static constexpr qint64 revealDelayMs = 30;
+    // Bubble and list in the list's own coordinates (its top at 0).
+    static Reveal revealMove(double bubbleTop, double bubbleHeight, double listHeight, double insetBottom,
+                             double fromBottom);
+    Q_INVOKABLE void followBottom(const QString &id);
+    Q_INVOKABLE void revealTarget(const QString &id, double bubbleTop, double bubbleHeight, double listHeight);
+
 Q_SIGNALS:
     void stickToBottomChanged();
     void highlightedChanged();
     void bottomWanted(dunmar::ChatScrollFollow::Move move);
     void centreWanted(const QString &id);
+    void revealCheckWanted(const QString &id);
+    // Scroll so that the bubble's top (tall ones) or its end shows.
+    void messageWanted(const QString &id, bool top);
 
 private:
     void followGrowth(const std::optional<Geometry> &old, const Geometry &now);

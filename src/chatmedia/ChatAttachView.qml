@@ -15,10 +15,12 @@ Item {
     readonly property alias model: attach
     // The room's queue entry of a voice message (opaque), when it has one.
     property var playbackItem: null
+    // A panel under the attachment grew: the room keeps the bubble in view.
+    signal revealWanted()
     function activate() { if (attach.kind === "voice") voiceLoader.item.voice.toggle(); else attach.activate() }
 
     implicitWidth: attach.kind === "photo" ? photo.width
-                 : attach.kind === "voice" ? voiceLoader.width : fileRow.implicitWidth
+                 : attach.kind === "voice" ? (voiceLoader.item ? voiceLoader.item.implicitWidth : 0) : fileRow.implicitWidth
     implicitHeight: attach.kind === "photo" ? photo.height
                   : attach.kind === "voice" ? voiceLoader.height : fileRow.implicitHeight
 
@@ -116,17 +118,34 @@ Item {
         }
     }
 
-    // A voice message: play, 32 bars that seek while it is current, the time.
+    // A voice message: play, 32 bars that seek while it is current, the time;
+    // under them the tabs of its transcript and digest.
     Loader {
         id: voiceLoader
         active: attach.kind === "voice"
-        width: item ? item.implicitWidth : 0
+        // As wide as the bubble lets the view be: the panel's text wraps to it.
+        width: view.width
         height: item ? item.implicitHeight : 0
-        sourceComponent: ChatVoiceMessage {
-            attachment: view.attachment
-            cloud: view.cloud
-            mine: view.mine
-            playbackItem: view.playbackItem
+        sourceComponent: Item {
+            readonly property alias voice: player.voice
+            implicitWidth: Math.max(player.implicitWidth, voiceText.implicitWidth)
+            implicitHeight: player.implicitHeight + 8 + voiceText.implicitHeight
+            ChatVoiceMessage {
+                id: player
+                attachment: view.attachment
+                cloud: view.cloud
+                mine: view.mine
+                playbackItem: view.playbackItem
+            }
+            ChatTranscript {
+                id: voiceText
+                y: player.implicitHeight + 8
+                width: parent.width
+                attachment: view.attachment
+                cloud: view.cloud
+                look: view.mine ? "mine" : "other"
+                onRevealWanted: view.revealWanted()
+            }
         }
     }
 

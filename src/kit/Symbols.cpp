@@ -188,6 +188,8 @@ const QHash<QString, QString> &table()
         {"arrowshape.turn.up.right.fill", "forward"},
         {"text.quote", "format_quote"},
         {"exclamationmark.bubble", "feedback"},
+        // the transcript tab of voice messages
+        {"text.alignleft", "format_align_left"},
     };
     return t;
 }
