@@ -148,6 +148,8 @@ QString ChatAttachModel::kind() const
         return QStringLiteral("photo");
     if (m_attach && m_attach->kind == QLatin1String("voice"))
         return QStringLiteral("voice");
+    if (m_attach && (m_attach->kind == QLatin1String("circle") || m_attach->kind == QLatin1String("video")))
+        return QStringLiteral("circle");
     return QStringLiteral("file");
 }
 

@@ -15,12 +15,18 @@ Item {
     readonly property alias model: attach
     // The room's queue entry of a voice message (opaque), when it has one.
     property var playbackItem: null
-    function activate() { if (attach.kind === "voice") voiceLoader.item.voice.toggle(); else attach.activate() }
+    function activate() {
+        if (attach.kind === "voice") voiceLoader.item.voice.toggle()
+        else if (attach.kind === "circle") circleLoader.item.circle.toggle()
+        else attach.activate()
+    }
 
     implicitWidth: attach.kind === "photo" ? photo.width
-                 : attach.kind === "voice" ? voiceLoader.width : fileRow.implicitWidth
+                 : attach.kind === "voice" ? voiceLoader.width
+                 : attach.kind === "circle" ? circleLoader.width : fileRow.implicitWidth
     implicitHeight: attach.kind === "photo" ? photo.height
-                  : attach.kind === "voice" ? voiceLoader.height : fileRow.implicitHeight
+                  : attach.kind === "voice" ? voiceLoader.height
+                  : attach.kind === "circle" ? circleLoader.height : fileRow.implicitHeight
 
     ChatAttachModel {
         id: attach
@@ -123,6 +129,20 @@ Item {
         width: item ? item.implicitWidth : 0
         height: item ? item.implicitHeight : 0
         sourceComponent: ChatVoiceMessage {
+            attachment: view.attachment
+            cloud: view.cloud
+            mine: view.mine
+            playbackItem: view.playbackItem
+        }
+    }
+
+    // A circle: its poster, played inline through the one player.
+    Loader {
+        id: circleLoader
+        active: attach.kind === "circle"
+        width: item ? item.implicitWidth : 0
+        height: item ? item.implicitHeight : 0
+        sourceComponent: ChatCircleMessage {
             attachment: view.attachment
             cloud: view.cloud
             mine: view.mine
