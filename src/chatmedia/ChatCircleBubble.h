@@ -2,6 +2,7 @@
 
 #include "chatmedia/ChatPlayback.h"
 #include "cloud/CloudRecords.h"
+#include "cloud/DunmarCloud.h"
 
 #include <QImage>
 #include <QObject>

@@ -130,7 +130,7 @@ TEST_F(CirclePlaybackTest, ALateFileOfAnEarlierCircleIsDropped)
     EXPECT_EQ(history, QStringList{QStringLiteral("second")});
 }
 
-TEST_F(CirclePlaybackTest, AVoiceMessageReplacesACircle)
+TEST_F(CirclePlaybackTest, AStopFromElsewhereEndsTheCircle)
 {
     playback->toggle(entry("c", "s1", true, circle("c.mp4", 3.0)));
     ASSERT_TRUE(waitFor([&] { return playback->videoShowing(); }));

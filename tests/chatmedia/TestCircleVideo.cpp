@@ -4,6 +4,8 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -140,7 +142,13 @@ bool writeTestCircle(const std::string &path, const TestCircle &c)
             fail("the file did not open");
             goto done;
         }
-        if (avformat_write_header(out, nullptr) < 0) {
+        // The index first, as phones write it; the encoders say only errors.
+        av_log_set_level(AV_LOG_ERROR);
+        AVDictionary *options = nullptr;
+        av_dict_set(&options, "movflags", "faststart", 0);
+        const int header = avformat_write_header(out, &options);
+        av_dict_free(&options);
+        if (header < 0) {
             fail("no header");
             goto done;
         }

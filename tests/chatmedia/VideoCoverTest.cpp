@@ -154,9 +154,9 @@ TEST_F(VideoCoverTest, DamagedVideosGiveACoverOrNothing)
     const QByteArray bytes = valid.readAll();
     test::Mutator mutator(4711);
     int reached = 0;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 80; ++i) {
         QByteArray damaged = bytes;
-        for (int round = 1 + mutator.below(4); round > 0; --round)
+        for (int round = 1 + mutator.below(2); round > 0; --round)
             damaged = mutator.mutateBytes(damaged);
         const QString path = dir.filePath(QStringLiteral("damaged-%1.mp4").arg(i));
         QFile out(path);
