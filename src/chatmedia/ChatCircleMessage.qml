@@ -122,7 +122,7 @@ Column {
                     text: tick.beat >= 0 && bubble.current !== undefined ? bubble.timeText() : ""
                     textFormat: Text.PlainText
                     font.family: Theme.monoFamily
-                    font.pixelSize: 10.5
+                    font.pointSize: 10.5
                     color: "white"
                 }
             }

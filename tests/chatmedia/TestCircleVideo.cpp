@@ -114,12 +114,17 @@ bool openSound(AVFormatContext *out, Encoder &a)
     return av_frame_get_buffer(a.frame, 0) >= 0 || fail("no sound frame");
 }
 
-// A flat grey in limited-range YUV: the level as RGB grey 0–255.
-void paint(AVFrame *frame, int grey)
+// A grey in limited-range YUV (the level as RGB grey 0–255), with stripes
+// that move a pixel a frame.
+void paint(AVFrame *frame, int grey, int stripes, long index)
 {
     const int y = 16 + (std::clamp(grey, 0, 255) * 219 + 127) / 255;
-    for (int row = 0; row < frame->height; ++row)
-        std::fill_n(frame->data[0] + row * frame->linesize[0], frame->width, uint8_t(y));
+    for (int row = 0; row < frame->height; ++row) {
+        uint8_t *line = frame->data[0] + row * frame->linesize[0];
+        std::fill_n(line, frame->width, uint8_t(y));
+        for (int x = 0; stripes && x < frame->width; ++x)
+            line[x] = uint8_t(std::clamp(y + ((x + row + int(index)) % 48 < 24 ? stripes : -stripes), 16, 235));
+    }
     for (int plane = 1; plane < 3; ++plane)
         for (int row = 0; row < (frame->height + 1) / 2; ++row)
             std::fill_n(frame->data[plane] + row * frame->linesize[plane], (frame->width + 1) / 2, uint8_t(128));
@@ -158,7 +163,7 @@ bool writeTestCircle(const std::string &path, const TestCircle &c)
         for (long i = 0; i < frames; ++i) {
             if (av_frame_make_writable(video.frame) < 0)
                 goto done;
-            paint(video.frame, c.greyAt(double(i) / c.fps));
+            paint(video.frame, c.greyAt(double(i) / c.fps), c.stripes, i);
             video.frame->pts = i;
             if (!drain(video.codec, out, video.stream, video.frame))
                 goto done;
