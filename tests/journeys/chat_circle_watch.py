@@ -10,7 +10,7 @@ import chat_people as cp
 import dunmar_journey as dj
 from sound_server import sound_server
 
-SECONDS = 8
+SECONDS = 30
 
 
 def circle_file(path):
@@ -33,6 +33,11 @@ def mean(data):
     return sum(channels) / max(len(channels), 1)
 
 
+def white(data):
+    """Whether a pixel of BGRX bytes is near white (the ring; the focus border is violet)."""
+    return any(min(data[i:i + 3]) > 200 for i in range(0, len(data), 4))
+
+
 def patch(s, x, y, side=16):
     return s.display.pixels(dj.Rect(int(x - side / 2), int(y - side / 2), side, side))
 
@@ -47,6 +52,12 @@ def ring_top(e):
     """Just right of the top of the circle, where the ring starts."""
     r = e.rect
     return r.x + r.w / 2 + 6, r.y + 5
+
+
+def ring_left(e):
+    """The left of the circle, which the ring reaches only at three quarters."""
+    r = e.rect
+    return r.x + 5, r.y + r.h / 2
 
 
 def journey(s):
@@ -74,14 +85,15 @@ def journey(s):
         playing = circle(s, ("Пауза",))
         s.find("Видеосообщение", timeout=30, via="atspi")
         dj.wait_until("the circle grown", lambda: circle(s).rect.w >= 260, 10, 0.05)
-        dj.wait_until("the ring", lambda: max(patch(s, *ring_top(circle(s)), 4)) > 200, 20, 0.05)
+        dj.wait_until("the ring", lambda: white(patch(s, *ring_top(circle(s)), 4)), 20, 0.05)
+        dj.check(not white(patch(s, *ring_left(circle(s)), 4)), "the ring is whole at the start")
         s.screenshot("playing")
 
         # A second click pauses: the play symbol returns, the ring and the bar stay.
         circle(s).click()
         circle(s, ("Смотреть кружок",), timeout=10)
         dj.check(s.find_all("Видеосообщение", via="atspi"), "the bar went on pause")
-        dj.check(max(patch(s, *ring_top(circle(s)), 4)) > 200, "the ring went on pause")
+        dj.check(white(patch(s, *ring_top(circle(s)), 4)), "the ring went on pause")
 
         # The keyboard plays it on.
         paused = circle(s)
