@@ -37,9 +37,7 @@ QVariant ChatCircleBubble::attachment() const
 
 void ChatCircleBubble::setAttachment(const QVariant &value)
 {
-    std::optional<cloud::Attach> attach;
-    if (value.metaType() == QMetaType::fromType<cloud::Attach>())
-        attach = value.value<cloud::Attach>();
+    const std::optional<cloud::Attach> attach = attachmentFrom(value);
     if (attach == m_attach)
         return;
     m_attach = attach;
@@ -55,9 +53,7 @@ QVariant ChatCircleBubble::playbackItem() const
 
 void ChatCircleBubble::setPlaybackItem(const QVariant &value)
 {
-    std::optional<PlaybackItem> item;
-    if (value.metaType() == QMetaType::fromType<PlaybackItem>())
-        item = value.value<PlaybackItem>();
+    const std::optional<PlaybackItem> item = playbackItemFrom(value);
     if (item.has_value() == m_item.has_value() && (!item || item->id == m_item->id))
         return;
     m_item = item;

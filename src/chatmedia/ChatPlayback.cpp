@@ -27,6 +27,13 @@ const QString rateKey = QStringLiteral("chatPlaybackRate");
 const QString ownStop = QStringLiteral("chatPlayback");
 } // namespace
 
+std::optional<PlaybackItem> playbackItemFrom(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<PlaybackItem>())
+        return value.value<PlaybackItem>();
+    return std::nullopt;
+}
+
 QString playbackRateText(double rate)
 {
     if (rate == 1.5)

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
@@ -41,6 +42,9 @@ struct PlaybackItem {
     std::optional<QString> local;
     bool operator==(const PlaybackItem &other) const { return id == other.id; }
 };
+
+// A queue entry handed through QML as an opaque value; none from anything else.
+std::optional<PlaybackItem> playbackItemFrom(const QVariant &value);
 
 // The speed's label: "1,5×" for exactly 1.5, else the whole number and "×".
 QString playbackRateText(double rate);

@@ -1,4 +1,5 @@
 #include "../meetings/SoundServer.h"
+#include "FolderAttachFiles.h"
 #include "TestCircleVideo.h"
 #include "chatmedia/ChatAttachFiles.h"
 #include "chatmedia/ChatAttachModel.h"
@@ -36,12 +37,7 @@ protected:
         ASSERT_TRUE(test::SoundServer::shared().isRunning());
         registerAppFonts();
         clearVideoCovers();
-        ChatAttachFiles f = ChatAttachFiles::core();
-        f.onDisk = [this](const cloud::Attach &a) { return ready(a); };
-        f.fetch = [this](cloud::Attach a, DunmarCloud *) -> QCoro::Task<std::optional<QString>> { co_return ready(a); };
-        f.prefetch = [this](cloud::Attach a, DunmarCloud *, ChatAttachFiles::Cancelled)
-            -> QCoro::Task<std::optional<QString>> { co_return ready(a); };
-        ChatAttachFiles::setStandard(f);
+        ChatAttachFiles::setStandard(test::folderAttachFiles(dir.path()));
         ChatPlayback::shared()->stop(false);
     }
     void TearDown() override
@@ -49,11 +45,6 @@ protected:
         root.reset();
         ChatPlayback::shared()->stop(false);
         ChatAttachFiles::setStandard(std::nullopt);
-    }
-    std::optional<QString> ready(const cloud::Attach &a) const
-    {
-        const QString path = dir.filePath(a.key);
-        return QFileInfo(path).isFile() ? std::optional(path) : std::nullopt;
     }
     QQuickWindow *show(const cloud::Attach &a, const PlaybackItem &it)
     {

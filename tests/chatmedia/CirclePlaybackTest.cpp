@@ -1,4 +1,5 @@
 #include "../meetings/SoundServer.h"
+#include "DamagedFiles.h"
 #include "TestCircleVideo.h"
 #include "chatmedia/ChatAttachFiles.h"
 #include "chatmedia/ChatCircleBubble.h"
@@ -180,14 +181,8 @@ TEST_F(CirclePlaybackTest, DamagedCirclesNeitherHangNorStick)
     test::Mutator mutator(1913);
     int reached = 0;
     for (int i = 0; i < 12; ++i) {
-        QByteArray damaged = bytes;
-        for (int round = 1 + mutator.below(3); round > 0; --round)
-            damaged = mutator.mutateBytes(damaged);
         const QString path = dir.filePath(QStringLiteral("damaged-%1.mp4").arg(i));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(damaged);
-        out.close();
+        ASSERT_TRUE(test::writeDamagedCopy(mutator, bytes, path, 3));
         const QString id = QStringLiteral("d%1").arg(i);
         playback->toggle(entry(id, "s1", true, path));
         ASSERT_EQ(playback->currentID(), id);

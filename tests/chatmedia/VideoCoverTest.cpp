@@ -1,3 +1,4 @@
+#include "DamagedFiles.h"
 #include "TestCircleVideo.h"
 #include "chatmedia/VideoCover.h"
 #include "support/RandomInput.h"
@@ -155,14 +156,8 @@ TEST_F(VideoCoverTest, DamagedVideosGiveACoverOrNothing)
     test::Mutator mutator(4711);
     int reached = 0;
     for (int i = 0; i < 80; ++i) {
-        QByteArray damaged = bytes;
-        for (int round = 1 + mutator.below(2); round > 0; --round)
-            damaged = mutator.mutateBytes(damaged);
         const QString path = dir.filePath(QStringLiteral("damaged-%1.mp4").arg(i));
-        QFile out(path);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(damaged);
-        out.close();
+        ASSERT_TRUE(test::writeDamagedCopy(mutator, bytes, path, 2));
         const auto cover = decodeVideoCover(path, 2);
         if (!cover)
             continue;
