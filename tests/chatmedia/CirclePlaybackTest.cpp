@@ -2,8 +2,10 @@
 #include "DamagedFiles.h"
 #include "TestCircleVideo.h"
 #include "chatmedia/ChatAttachFiles.h"
+#include "chatmedia/ChatAttachModel.h"
 #include "chatmedia/ChatCircleBubble.h"
 #include "chatmedia/ChatPlayback.h"
+#include "chatmedia/PendingAttachments.h"
 #include "kit/Navigation.h"
 #include "support/RandomInput.h"
 #include "support/TestSupport.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUuid>
 #include <qcorotimer.h>
 
 #include <gtest/gtest.h>
@@ -198,4 +201,31 @@ TEST_F(CirclePlaybackTest, DamagedCirclesNeitherHangNorStick)
         ++reached;
     }
     EXPECT_EQ(reached, 12);
+}
+
+TEST(CircleKinds, ACircleRecordShowsAsACircle)
+{
+    const struct {
+        const char *kind;
+        const char *shown;
+    } cases[] = {{"circle", "circle"}, {"video", "circle"}, {"voice", "voice"}, {"file", "file"}};
+    for (const auto &c : cases) {
+        ChatAttachModel model;
+        model.setAttachment(attachmentValue(cloud::Attach{QString::fromLatin1(c.kind), QStringLiteral("k"), QStringLiteral("x")}));
+        EXPECT_EQ(model.kind(), QString::fromLatin1(c.shown)) << c.kind;
+    }
+}
+
+TEST(CircleKinds, APendingCirclePlaysFromItsOwnFile)
+{
+    PendingSend circle;
+    circle.id = QUuid::createUuid();
+    circle.kind = QStringLiteral("circle");
+    circle.name = QStringLiteral("Кружок.mp4");
+    circle.path = QStringLiteral("/c/scratch/circle-a.mp4");
+    circle.duration = 3;
+    PendingSend photo = circle;
+    photo.kind = QStringLiteral("photo");
+    EXPECT_EQ(pendingRow(circle).value("file").toString(), circle.path);
+    EXPECT_EQ(pendingRow(photo).value("file").toString(), QString());
 }
