@@ -16,7 +16,8 @@ std::optional<PlaybackItem> ChatRoomModel::playbackItemOf(const cloud::ChatMessa
     if (!message.attach || m_hidden.contains(message.id) || message.ref == QLatin1String("deleted"))
         return std::nullopt;
     const cloud::Attach &attach = *message.attach;
-    if (attach.kind != QLatin1String("voice") && attach.kind != QLatin1String("video"))
+    const bool circle = attach.kind == QLatin1String("circle") || attach.kind == QLatin1String("video");
+    if (attach.kind != QLatin1String("voice") && !circle)
         return std::nullopt;
     PlaybackItem item;
     item.id = attach.key;
@@ -24,7 +25,7 @@ std::optional<PlaybackItem> ChatRoomModel::playbackItemOf(const cloud::ChatMessa
     item.room = m_room.id;
     item.sender = message.sender;
     item.name = chatroom::senderName(m_room, m_names, m_me, message.sender);
-    item.video = attach.kind == QLatin1String("video");
+    item.video = circle;
     item.duration = attach.duration;
     item.attach = attach;
     return item;

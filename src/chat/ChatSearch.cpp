@@ -53,7 +53,7 @@ QString chatMessagePreviewText(const cloud::ChatMessage &message)
             return uiText("🎤 Голосовое");
         if (kind == QLatin1String("photo"))
             return uiText("📷 Фото");
-        if (kind == QLatin1String("video"))
+        if (kind == QLatin1String("video") || kind == QLatin1String("circle"))
             return uiText("🎥 Кружок");
         return QStringLiteral("📎 ") + message.attach->name;
     }

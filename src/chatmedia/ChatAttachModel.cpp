@@ -56,6 +56,13 @@ QVariant attachmentValue(const std::optional<cloud::Attach> &attach)
     return attach ? QVariant::fromValue(*attach) : QVariant();
 }
 
+std::optional<cloud::Attach> attachmentFrom(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<cloud::Attach>())
+        return value.value<cloud::Attach>();
+    return std::nullopt;
+}
+
 QSizeF photoBubbleSize(const std::optional<QSize> &picture)
 {
     if (!picture)
@@ -105,9 +112,7 @@ QVariant ChatAttachModel::attachment() const
 
 void ChatAttachModel::setAttachment(const QVariant &value)
 {
-    std::optional<cloud::Attach> attach;
-    if (value.canConvert<cloud::Attach>() && value.metaType() == QMetaType::fromType<cloud::Attach>())
-        attach = value.value<cloud::Attach>();
+    const std::optional<cloud::Attach> attach = attachmentFrom(value);
     if (attach == m_attach)
         return;
     const bool sameFile = attach && m_attach && attach->key == m_attach->key && attach->secret == m_attach->secret;
@@ -148,6 +153,8 @@ QString ChatAttachModel::kind() const
         return QStringLiteral("photo");
     if (m_attach && m_attach->kind == QLatin1String("voice"))
         return QStringLiteral("voice");
+    if (m_attach && (m_attach->kind == QLatin1String("circle") || m_attach->kind == QLatin1String("video")))
+        return QStringLiteral("circle");
     return QStringLiteral("file");
 }
 

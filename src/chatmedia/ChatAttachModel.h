@@ -21,6 +21,8 @@ namespace dunmar::chatmedia {
 // A message's attachment as a list row carries it to its bubble: opaque to
 // QML, so the file key never reaches a view. Empty without an attachment.
 QVariant attachmentValue(const std::optional<cloud::Attach> &attach);
+// The attachment back from such a value; none from anything else.
+std::optional<cloud::Attach> attachmentFrom(const QVariant &value);
 
 // The frame of a photo bubble: 220 × 160 points without a picture; with one
 // 220 wide and 220 × its height/width (its raw height when the width is 1

@@ -17,12 +17,18 @@ Item {
     property var playbackItem: null
     // A panel under the attachment grew: the room keeps the bubble in view.
     signal revealWanted()
-    function activate() { if (attach.kind === "voice") voiceLoader.item.voice.toggle(); else attach.activate() }
+    function activate() {
+        if (attach.kind === "voice") voiceLoader.item.voice.toggle()
+        else if (attach.kind === "circle") circleLoader.item.circle.toggle()
+        else attach.activate()
+    }
 
     implicitWidth: attach.kind === "photo" ? photo.width
-                 : attach.kind === "voice" ? (voiceLoader.item ? voiceLoader.item.implicitWidth : 0) : fileRow.implicitWidth
+                 : attach.kind === "voice" ? (voiceLoader.item ? voiceLoader.item.implicitWidth : 0)
+                 : attach.kind === "circle" ? circleLoader.width : fileRow.implicitWidth
     implicitHeight: attach.kind === "photo" ? photo.height
-                  : attach.kind === "voice" ? voiceLoader.height : fileRow.implicitHeight
+                  : attach.kind === "voice" ? voiceLoader.height
+                  : attach.kind === "circle" ? circleLoader.height : fileRow.implicitHeight
 
     ChatAttachModel {
         id: attach
@@ -146,6 +152,21 @@ Item {
                 look: view.mine ? "mine" : "other"
                 onRevealWanted: view.revealWanted()
             }
+        }
+    }
+
+    // A circle: its poster, played inline through the one player.
+    Loader {
+        id: circleLoader
+        active: attach.kind === "circle"
+        width: item ? item.implicitWidth : 0
+        height: item ? item.implicitHeight : 0
+        sourceComponent: ChatCircleMessage {
+            attachment: view.attachment
+            cloud: view.cloud
+            mine: view.mine
+            playbackItem: view.playbackItem
+            onRevealWanted: view.revealWanted()
         }
     }
 

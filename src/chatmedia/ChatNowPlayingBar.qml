@@ -89,7 +89,7 @@ Item {
                     }
                     Text {
                         width: parent.width
-                        text: qsTranslate("Dunmar", "Голосовое сообщение")
+                        text: ChatPlayback.currentVideo ? qsTranslate("Dunmar", "Видеосообщение") : qsTranslate("Dunmar", "Голосовое сообщение")
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         textFormat: Text.PlainText

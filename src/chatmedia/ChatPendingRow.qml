@@ -23,8 +23,8 @@ Item {
         spacing: 4
         Item {
             anchors.right: parent.right
-            width: pending.row.kind === "photo" ? 220 : label.implicitWidth
-            height: pending.row.kind === "photo" ? pending.row.photoHeight : label.implicitHeight
+            width: pending.row.kind === "photo" ? 220 : pending.row.kind === "circle" ? circleLoader.width : label.implicitWidth
+            height: pending.row.kind === "photo" ? pending.row.photoHeight : pending.row.kind === "circle" ? circleLoader.height : label.implicitHeight
             opacity: pending.row.opacity
             Rectangle {
                 visible: pending.row.kind === "photo"
@@ -40,9 +40,21 @@ Item {
                     fillMode: Image.Stretch
                 }
             }
+            // A circle plays from its file before it is sent.
+            Loader {
+                id: circleLoader
+                anchors.right: parent.right
+                active: pending.row.kind === "circle"
+                width: item ? item.implicitWidth : 0
+                height: item ? item.implicitHeight : 0
+                sourceComponent: ChatCircleMessage {
+                    file: pending.row.file || ""
+                    mine: true
+                }
+            }
             Rectangle {
                 id: label
-                visible: pending.row.kind !== "photo"
+                visible: pending.row.kind !== "photo" && pending.row.kind !== "circle"
                 anchors.right: parent.right
                 implicitWidth: Math.min(labelRow.implicitWidth + 26, column.width)
                 implicitHeight: labelRow.implicitHeight + 20

@@ -1,6 +1,7 @@
 #include "chatmedia/ChatPlayback.h"
 
 #include "chatmedia/ChatAttachFiles.h"
+#include "chatmedia/ChatMediaPlayer.h"
 #include "chatmedia/VoiceOutput.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Navigation.h"
@@ -9,8 +10,12 @@
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 
+#include <QAudioOutput>
 #include <QFileInfo>
 #include <QJSEngine>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <QVideoSink>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +26,13 @@ namespace {
 const QString rateKey = QStringLiteral("chatPlaybackRate");
 const QString ownStop = QStringLiteral("chatPlayback");
 } // namespace
+
+std::optional<PlaybackItem> playbackItemFrom(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<PlaybackItem>())
+        return value.value<PlaybackItem>();
+    return std::nullopt;
+}
 
 QString playbackRateText(double rate)
 {
@@ -145,6 +157,10 @@ void ChatPlayback::play(const PlaybackItem &item, const QString &file)
     // A call or a recording keeps the sound as it set it; here nothing is
     // configured per player, so the answer only matters to the calls engine.
     (void)callLive()();
+    if (item.video) {
+        playVideo(item, file);
+        return;
+    }
     m_preparing = item;
     m_preparingFile = file;
     m_output->setRate(m_rate);
@@ -223,6 +239,11 @@ void ChatPlayback::stop(bool keepSession)
     setLoading(std::nullopt);
     m_preparing.reset();
     m_output->stop();
+    if (m_video) {
+        m_video->stop();
+        m_video->setSource(QUrl());
+    }
+    setVideoShowing(false);
     setPlaying(false);
     setCurrent(std::nullopt);
 }
@@ -231,7 +252,10 @@ void ChatPlayback::pause()
 {
     if (!m_current)
         return;
-    m_output->pause();
+    if (m_current->video && m_video)
+        m_video->pause();
+    else
+        m_output->pause();
     setPlaying(false);
 }
 
@@ -240,8 +264,13 @@ void ChatPlayback::resume()
     if (!m_current)
         return;
     postPlaybackStop(ownStop);
-    m_output->setRate(m_rate);
-    m_output->play();
+    if (m_current->video && m_video) {
+        m_video->setPlaybackRate(m_rate);
+        m_video->play();
+    } else {
+        m_output->setRate(m_rate);
+        m_output->play();
+    }
     setPlaying(true);
 }
 
@@ -250,6 +279,8 @@ void ChatPlayback::cycleRate()
     m_rate = m_rate == 1.0 ? 1.5 : m_rate == 1.5 ? 2.0 : 1.0;
     SettingsSuite::standard()->setValue(rateKey, m_rate);
     m_output->setRate(m_rate);
+    if (m_video && m_playing && currentVideo())
+        m_video->setPlaybackRate(m_rate);
     Q_EMIT rateChanged();
 }
 
@@ -257,6 +288,8 @@ double ChatPlayback::currentTime() const
 {
     if (!m_current)
         return 0;
+    if (m_current->video)
+        return m_video ? double(m_video->position()) / 1000 : 0;
     return m_output->position();
 }
 
@@ -264,7 +297,7 @@ double ChatPlayback::duration() const
 {
     if (!m_current)
         return 0;
-    const double seconds = m_output->duration();
+    const double seconds = m_current->video ? (m_video ? double(m_video->duration()) / 1000 : 0) : m_output->duration();
     return seconds > 0 ? seconds : m_current->duration;
 }
 
@@ -283,7 +316,65 @@ void ChatPlayback::seek(double fraction)
     if (!m_current)
         return;
     const double target = std::clamp(fraction, 0.0, 1.0) * duration();
+    if (m_current->video) {
+        if (m_video)
+            m_video->setPosition(qint64(std::llround(target * 1000)));
+        return;
+    }
     m_output->seek(target);
+}
+
+QVideoSink *ChatPlayback::videoSink()
+{
+    makeVideo();
+    return m_videoSink;
+}
+
+void ChatPlayback::makeVideo()
+{
+    if (m_video)
+        return;
+    m_video = makeMediaPlayer(this);
+    m_videoSound = new QAudioOutput(this);
+    m_videoSink = new QVideoSink(this);
+    m_video->setAudioOutput(m_videoSound);
+    m_video->setVideoSink(m_videoSink);
+    connect(m_video, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia && currentVideo())
+            playNext();
+    });
+    connect(m_video, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+        if (error != QMediaPlayer::NoError && currentVideo())
+            platform::log(QStringLiteral("кружок не играет: ") + m_video->errorString());
+    });
+    connect(m_video, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+        if (!currentVideo())
+            return;
+        if (ms > 40)
+            setVideoShowing(true);
+        Q_EMIT positionChanged();
+    });
+}
+
+// A circle is current at once; its frames follow from the player.
+void ChatPlayback::playVideo(const PlaybackItem &item, const QString &file)
+{
+    makeVideo();
+    setLoading(std::nullopt);
+    setVideoShowing(false);
+    m_video->setSource(QUrl::fromLocalFile(file));
+    m_video->setPlaybackRate(m_rate);
+    m_video->play();
+    setCurrent(item);
+    setPlaying(true);
+}
+
+void ChatPlayback::setVideoShowing(bool showing)
+{
+    if (showing == m_videoShowing)
+        return;
+    m_videoShowing = showing;
+    Q_EMIT videoShowingChanged();
 }
 
 void ChatPlayback::postPlaybackStop(const QString &from)

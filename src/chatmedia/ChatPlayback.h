@@ -7,14 +7,18 @@
 #include <QTimer>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <qcorotask.h>
 
 #include <functional>
 #include <optional>
 
+class QAudioOutput;
 class QJSEngine;
+class QMediaPlayer;
 class QQmlEngine;
+class QVideoSink;
 
 namespace dunmar {
 class DunmarCloud;
@@ -39,14 +43,18 @@ struct PlaybackItem {
     bool operator==(const PlaybackItem &other) const { return id == other.id; }
 };
 
+// A queue entry handed through QML as an opaque value; none from anything else.
+std::optional<PlaybackItem> playbackItemFrom(const QVariant &value);
+
 // The speed's label: "1,5×" for exactly 1.5, else the whole number and "×".
 QString playbackRateText(double rate);
 // The speed a stored "chatPlaybackRate" gives: 1, 1.5 or 2 as stored, else 1.
 double playbackRateFrom(std::optional<double> stored);
 
-// The one player of voice messages in the messenger (`shared()`): plays one
-// item, goes on with the next voice message of the same sender, at 1×, 1.5×
-// or 2× (kept under "chatPlaybackRate"). Main thread only.
+// The one player of voice messages and circles in the messenger
+// (`shared()`): plays one item, goes on with the next voice message of the
+// same sender (a circle plays alone), at 1×, 1.5× or 2× (kept under
+// "chatPlaybackRate"). Main thread only.
 class ChatPlayback : public QObject
 {
     Q_OBJECT
@@ -61,6 +69,9 @@ class ChatPlayback : public QObject
     Q_PROPERTY(QString currentRoom READ currentRoom NOTIFY currentChanged)
     Q_PROPERTY(QString currentMessage READ currentMessage NOTIFY currentChanged)
     Q_PROPERTY(QString currentName READ currentName NOTIFY currentChanged)
+    // The current item is a circle; its video has shown moving frames.
+    Q_PROPERTY(bool currentVideo READ currentVideo NOTIFY currentChanged)
+    Q_PROPERTY(bool videoShowing READ videoShowing NOTIFY videoShowingChanged)
 public:
     static ChatPlayback *shared();
     // The one instance for every engine; no engine takes it over.
@@ -81,6 +92,10 @@ public:
     QString currentMessage() const { return m_current ? m_current->message : QString(); }
     QString currentName() const { return m_current ? m_current->name : QString(); }
     const QList<PlaybackItem> &playlist() const { return m_playlist; }
+    bool currentVideo() const { return m_current && m_current->video; }
+    bool videoShowing() const { return m_videoShowing; }
+    // The frames of the circle that plays; made with the first circle.
+    QVideoSink *videoSink();
 
     // The room screen's client (files) and navigation (the failure notice).
     void setServices(DunmarCloud *cloud, Navigation *nav);
@@ -112,6 +127,7 @@ Q_SIGNALS:
     void playbackStop(const QString &from);
     // The played position moved (about every 50 ms while playing).
     void positionChanged();
+    void videoShowingChanged();
 
 private:
     ChatPlayback();
@@ -121,6 +137,10 @@ private:
     void setCurrent(std::optional<PlaybackItem> item);
     void setLoading(std::optional<QString> id);
     void setPlaying(bool playing);
+    // A circle: one video player for all of them, alone in the queue.
+    void makeVideo();
+    void playVideo(const PlaybackItem &item, const QString &file);
+    void setVideoShowing(bool showing);
 
     QPointer<DunmarCloud> m_cloud;
     QPointer<Navigation> m_nav;
@@ -132,6 +152,10 @@ private:
     std::optional<QString> m_loadingID;
     double m_rate = 1.0;
     QList<PlaybackItem> m_playlist;
+    QMediaPlayer *m_video = nullptr;
+    QAudioOutput *m_videoSound = nullptr;
+    QVideoSink *m_videoSink = nullptr;
+    bool m_videoShowing = false;
 };
 
 } // namespace dunmar::chatmedia

@@ -48,9 +48,7 @@ QVariant ChatVoiceBubble::attachment() const
 
 void ChatVoiceBubble::setAttachment(const QVariant &value)
 {
-    std::optional<cloud::Attach> attach;
-    if (value.metaType() == QMetaType::fromType<cloud::Attach>())
-        attach = value.value<cloud::Attach>();
+    const std::optional<cloud::Attach> attach = attachmentFrom(value);
     if (attach == m_attach)
         return;
     m_attach = attach;
@@ -70,9 +68,7 @@ QVariant ChatVoiceBubble::playbackItem() const
 
 void ChatVoiceBubble::setPlaybackItem(const QVariant &value)
 {
-    std::optional<PlaybackItem> item;
-    if (value.metaType() == QMetaType::fromType<PlaybackItem>())
-        item = value.value<PlaybackItem>();
+    const std::optional<PlaybackItem> item = playbackItemFrom(value);
     if (item.has_value() == m_item.has_value() && (!item || item->id == m_item->id))
         return;
     m_item = item;

@@ -42,6 +42,8 @@ QVariantMap pendingRow(const PendingSend &entry)
         {QStringLiteral("source"),
          photo && !entry.copying && !entry.path.isEmpty() ? QUrl::fromLocalFile(entry.path).toString() : QString()},
         {QStringLiteral("photoHeight"), pendingPhotoWidth * pendingPhotoRatio(entry.width, entry.height)},
+        // a circle plays from its own file while it is on its way
+        {QStringLiteral("file"), entry.kind == QLatin1String("circle") ? entry.path : QString()},
         {QStringLiteral("opacity"), entry.failed ? 0.6 : 0.85},
         {QStringLiteral("failed"), entry.failed},
         {QStringLiteral("status"), entry.failed ? QString() : uiText("отправляю")},

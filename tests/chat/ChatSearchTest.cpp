@@ -49,6 +49,7 @@ TEST(ChatMessagePreview, OneLineTextElseAttachmentElseWord)
         {"voice", message({}, {}, attach("voice")), QStringLiteral("🎤 Голосовое")},
         {"photo", message(QStringLiteral("  \n "), {}, attach("photo")), QStringLiteral("📷 Фото")},
         {"circle", message({}, {}, attach("video")), QStringLiteral("🎥 Кружок")},
+        {"a recorded circle", message({}, {}, attach("circle", "Кружок.mp4")), QStringLiteral("🎥 Кружок")},
         {"file", message({}, {}, attach("file", "report.pdf")), QStringLiteral("📎 report.pdf")},
         {"another kind is a file", message({}, {}, attach("sticker", "a.png")), QStringLiteral("📎 a.png")},
         {"nothing at all", message({}), QStringLiteral("Сообщение")},
