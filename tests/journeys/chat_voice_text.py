@@ -131,7 +131,8 @@ def journey(s):
         dj.check(s.stop() == 0, "the program did not end cleanly")
 
         # After a restart with no model: the first one's text and digest at once.
-        s.seed_settings({"ownPreferred": {"bool": False}, "ownURL": {"text": ""}})
+        # The user keeps the model's work on the device, and none is there.
+        s.seed_settings({"ownPreferred": {"bool": False}, "ownURL": {"text": ""}, "cloudAIConsent": {"text": "device"}})
         asked_before = len(model.requests)
         s.start(env=backend.program_env(), timeout=15)
         open_room(s)
@@ -141,14 +142,15 @@ def journey(s):
         shown(s, SUMMARY, timeout=10)
         s.find("В задачи · 2", role="push button", timeout=10, via="atspi")
         dj.check(len(model.requests) == asked_before, "the stored digest asked the model again")
-        # No model for the third; then its tab by keyboard: Space closes it, Return opens it again.
-        tabs(s, "Кратко")[2].click()
-        shown(s, "Помощник сейчас недоступен — попробуйте позже", timeout=60)
-        dj.wait_until("the third tab focused", lambda: [e for e in tabs(s, "Кратко") if e.focused] or None, 10)
+        # The clicked tab by keyboard: Space closes it, Return opens it again.
+        dj.wait_until("the first tab focused", lambda: [e for e in tabs(s, "Кратко") if e.focused] or None, 10)
         s.key("space")
-        dj.check(s.gone("Помощник сейчас недоступен — попробуйте позже", timeout=15, via="atspi"),
-                 "Space on the open tab did not close it")
+        dj.check(s.gone(SUMMARY, timeout=15, via="atspi"), "Space on the open tab did not close it")
         s.key("Return")
+        shown(s, SUMMARY, timeout=30)
+        # No model for the third: the program says the cloud is off, the panel that no helper is there.
+        tabs(s, "Кратко")[2].click()
+        s.find("Понятно", role="push button", timeout=60, via="atspi").click()
         shown(s, "Помощник сейчас недоступен — попробуйте позже", timeout=30)
         dj.check(len(model.requests) == asked_before, "a model was asked with none set")
     finally:
