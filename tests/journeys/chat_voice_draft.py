@@ -60,14 +60,15 @@ def journey(s):
         played = monitor.ended(mark)[mark:]
         dj.check(played and max(abs(v) for v in played) > 1000, "the draft did not sound")
 
-        # A click on the waveform moves the draft's place: near its end the time
-        # reads a second, near its start none.
+        # A click on the waveform moves the draft's place: past its middle the
+        # time reads a second (the draft is two seconds and a part, however
+        # late the pause came), near its start none.
         listen = s.find("Прослушать", role="push button", timeout=20, via="atspi")
         shown = s.find("0:02", role="label", timeout=10, via="atspi")
         left = listen.rect.x + listen.rect.w + 10
         right = shown.rect.x - 10
         y = listen.rect.y + listen.rect.h // 2
-        for fraction, text in ((0.95, "0:01"), (0.1, "0:00")):
+        for fraction, text in ((0.6, "0:01"), (0.1, "0:00")):
             s.click(int(left + fraction * (right - left)), y)
             dj.wait_until("the draft's time at " + text, lambda: [
                 e for e in s.elements() if e.role == "label" and e.text == text] or None, 10)
