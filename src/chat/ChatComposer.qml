@@ -187,7 +187,7 @@ Item {
         anchors.centerIn: recordButton
         drag: composer.rec.drag
         locked: composer.rec.locked
-        circle: false
+        circle: composer.rec.circleShown
         active: composer.rec.isRecording && composer.rec.trailingSlot === "record"
     }
     ChatRecordLock {
@@ -196,7 +196,7 @@ Item {
         visible: composer.rec.isRecording && composer.rec.trailingSlot === "record"
         drag: composer.rec.drag
         locked: composer.rec.locked
-        paused: false
+        paused: composer.rec.circlePaused
         onPauseClicked: composer.rec.pauseRecording()
     }
     ChatRecordButton {

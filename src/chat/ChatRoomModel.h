@@ -386,6 +386,9 @@ public:
     // "Повторить" after a join that failed.
     ChatRoomRecording *recording() const { return m_recording; }
     void queueVoiceTake(const chatmedia::VoiceTake &take);
+    // A recorded circle's takes in their order: one pending "Кружок.mp4"
+    // whose send first stitches the takes onto the first.
+    void queueCircle(const QStringList &takes, double seconds);
 
 Q_SIGNALS:
     void roomChanged();

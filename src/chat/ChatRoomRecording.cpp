@@ -37,6 +37,8 @@ ChatRoomRecording::~ChatRoomRecording()
     // The screen went: nothing of a recording stays behind.
     if (m_voice && (m_voice->recording() || m_voice->paused()))
         m_voice->stopAndTake(true);
+    if (m_circle && m_circle->recording())
+        m_circle->finish(true);
 }
 
 void ChatRoomRecording::useMic(std::unique_ptr<chatmedia::VoiceMic> mic)
@@ -45,6 +47,26 @@ void ChatRoomRecording::useMic(std::unique_ptr<chatmedia::VoiceMic> mic)
     linkVoice();
     Q_EMIT voiceChanged();
     Q_EMIT stateChanged();
+}
+
+void ChatRoomRecording::useCircle(std::unique_ptr<chatmedia::CircleRecorder> circle)
+{
+    m_circle = std::move(circle);
+    connect(m_circle.get(), &chatmedia::CircleRecorder::stateChanged, this, &ChatRoomRecording::stateChanged);
+    Q_EMIT circleChanged();
+    Q_EMIT stateChanged();
+}
+
+chatmedia::CircleRecorder *ChatRoomRecording::circle()
+{
+    if (!m_circle)
+        useCircle(std::make_unique<chatmedia::CircleRecorder>());
+    return m_circle.get();
+}
+
+bool ChatRoomRecording::circleActive() const
+{
+    return m_circleShown || (m_circle && m_circle->recording());
 }
 
 void ChatRoomRecording::linkVoice()
@@ -65,7 +87,7 @@ QString ChatRoomRecording::recordMode() const
 
 bool ChatRoomRecording::isRecording() const
 {
-    return m_arming || m_voice->recording() || m_voice->paused();
+    return m_arming || m_voice->recording() || m_voice->paused() || circleActive();
 }
 
 double ChatRoomRecording::hintBottom() const
@@ -106,7 +128,9 @@ void ChatRoomRecording::recordTouchChanged(double dx, double dy)
         Q_EMIT stateChanged();
         const int token = m_pressToken;
         const QString mode = m_mode;
-        if (mode != circleMode)
+        if (mode == circleMode)
+            circle()->warmUp();
+        else
             m_voice->arm(chatmedia::ChatPlayback::shared()->hasCurrent() || ClipPlayer::shared().playing().has_value());
         QPointer<ChatRoomRecording> self(this);
         Clock::instance().schedule(holdMs, [self, token, mode] {
@@ -185,20 +209,25 @@ void ChatRoomRecording::beginHold(const QString &mode)
 
 QCoro::Task<> ChatRoomRecording::startHold(QString mode)
 {
-    // The circle's recorder comes with its own screen; until then a hold in
-    // circle mode starts nothing.
-    if (mode == circleMode)
-        co_return;
     QPointer<ChatRoomRecording> self(this);
     const int gen = m_recordGen;
     Haptics::shared()->mediumImpact();
     setArmedAt(Clock::instance().now());
     m_closedSeconds = 0;
-    setArming(true);
+    if (mode == circleMode) {
+        circle();
+        setCircleShown(true);
+    } else {
+        setArming(true);
+    }
     Q_EMIT fieldFocusDropped();
     setHint(std::nullopt);
     ClipPlayer::shared().stop();
     chatmedia::ChatPlayback::shared()->postPlaybackStop();
+    if (mode == circleMode) {
+        co_await startCircle(gen);
+        co_return;
+    }
 
     m_voice->discardDraft();
     m_voice->setStarted(Clock::instance().now());
@@ -219,9 +248,60 @@ QCoro::Task<> ChatRoomRecording::startHold(QString mode)
         finishRecording(true);
 }
 
+QCoro::Task<> ChatRoomRecording::startCircle(int gen)
+{
+    QPointer<ChatRoomRecording> self(this);
+    chatmedia::CircleRecorder *rec = circle();
+    m_voice->mic().dropWarm();
+    const bool ready = co_await rec->prepare();
+    if (!self)
+        co_return;
+    if (!ready) {
+        setCircleShown(false);
+        m_voice->warmUp();
+        cameraNotice(rec->error().isEmpty() ? uiText("Камера не включилась") : rec->error());
+        co_return;
+    }
+    if (m_recordGen == gen && (m_pressing || m_locked)) {
+        rec->start([self](const QStringList &files, double seconds) {
+            if (self)
+                self->circleFinished(files, seconds);
+        });
+        co_return;
+    }
+    // Released, cancelled or sent before the camera came up.
+    rec->stopCamera();
+    setCircleShown(false);
+    m_voice->warmUp();
+}
+
+void ChatRoomRecording::circleFinished(const QStringList &files, double seconds)
+{
+    setCircleShown(false);
+    setLocked(false);
+    m_voice->warmUp();
+    if (seconds > 0 && !files.isEmpty())
+        m_room->queueCircle(files, seconds);
+    else if (!m_circle->error().isEmpty())
+        cameraNotice(m_circle->error());
+}
+
+void ChatRoomRecording::cameraNotice(const QString &text)
+{
+    if (m_room->nav())
+        m_room->nav()->showNotice(QStringLiteral("video.slash"), text);
+}
+
 void ChatRoomRecording::pauseRecording()
 {
     Haptics::shared()->lightImpact();
+    if (circleActive()) {
+        if (m_circle->paused())
+            m_circle->resume();
+        else
+            m_circle->pause();
+        return;
+    }
     if (!m_voice->recording())
         return;
     QCoro::connect(m_voice->finish(), this, [] {});
@@ -254,6 +334,13 @@ void ChatRoomRecording::finishRecording(bool send)
     if (m_voice->recording() || m_voice->paused())
         if (const auto take = m_voice->stopAndTake(!send))
             m_room->queueVoiceTake(*take);
+    if (m_circle && m_circle->recording()) {
+        m_circle->finish(!send);
+    } else if (m_circleShown) {
+        // The camera came up for a circle that never began.
+        m_circle->stopCamera();
+        setCircleShown(false);
+    }
     setLocked(false);
 }
 
@@ -272,10 +359,14 @@ void ChatRoomRecording::willResignActive()
 {
     // Only a circle ends when the program loses the foreground; a voice
     // recording goes on.
+    if (circleActive())
+        finishRecording(false);
 }
 
 double ChatRoomRecording::elapsed() const
 {
+    if (circleActive())
+        return m_circle->recordedSeconds();
     if (!m_armedAt.isValid())
         return m_closedSeconds;
     return m_closedSeconds + double(m_armedAt.msecsTo(Clock::instance().now())) / 1000.0;
@@ -283,6 +374,8 @@ double ChatRoomRecording::elapsed() const
 
 double ChatRoomRecording::level() const
 {
+    if (circleActive())
+        return m_circle->level();
     return m_voice->level();
 }
 
@@ -321,6 +414,14 @@ void ChatRoomRecording::setArming(bool v)
     if (m_arming == v)
         return;
     m_arming = v;
+    Q_EMIT stateChanged();
+}
+
+void ChatRoomRecording::setCircleShown(bool v)
+{
+    if (m_circleShown == v)
+        return;
+    m_circleShown = v;
     Q_EMIT stateChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "chat/ChatRecordDrag.h"
 #include "chatmedia/ChatVoiceRecorder.h"
+#include "chatmedia/CircleRecorder.h"
 #include "platform/Clock.h"
 
 #include <QDateTime>
@@ -22,7 +23,8 @@ class ChatRoomModel;
 // above 70 up locks, beyond 110 left cancels, release sends, a quick click
 // switches the mode with its hint), the microphone's start, the pause of a
 // locked recording into a draft, continuing it, and the one finish that
-// sends or throws away. Its voice recorder is the room's. Main thread only.
+// sends or throws away. Its voice and circle recorders are the room's; the
+// circle's is made on its first use. Main thread only.
 class ChatRoomRecording : public QObject
 {
     Q_OBJECT
@@ -40,6 +42,12 @@ class ChatRoomRecording : public QObject
     Q_PROPERTY(QDateTime armedAt READ armedAt NOTIFY stateChanged)
     Q_PROPERTY(dunmar::ChatRecordDrag *drag READ drag CONSTANT)
     Q_PROPERTY(dunmar::chatmedia::ChatVoiceRecorder *voice READ voice NOTIFY voiceChanged)
+    // The circle's recorder and whether its overlay is up (from the hold's
+    // start until the circle ends or cannot start).
+    Q_PROPERTY(dunmar::chatmedia::CircleRecorder *circle READ circle NOTIFY circleChanged)
+    Q_PROPERTY(bool circleShown READ circleShown NOTIFY stateChanged)
+    // The lock's pause shows "paused": a paused circle.
+    Q_PROPERTY(bool circlePaused READ circlePaused NOTIFY stateChanged)
     // The record tooltip's text, empty while hidden, and how far above the
     // window's bottom it stands (higher while the reply bar is shown).
     Q_PROPERTY(QString recordHint READ recordHint NOTIFY recordHintChanged)
@@ -61,6 +69,8 @@ public:
 
     // Tests: the recorder over this microphone instead of the program's.
     void useMic(std::unique_ptr<chatmedia::VoiceMic> mic);
+    // Tests: this circle recorder instead of one over the program's camera.
+    void useCircle(std::unique_ptr<chatmedia::CircleRecorder> circle);
 
     QString recordMode() const;
     bool pressing() const { return m_pressing; }
@@ -73,6 +83,9 @@ public:
     QDateTime armedAt() const { return m_armedAt; }
     ChatRecordDrag *drag() const { return m_drag; }
     chatmedia::ChatVoiceRecorder *voice() const { return m_voice.get(); }
+    chatmedia::CircleRecorder *circle();
+    bool circleShown() const { return m_circleShown; }
+    bool circlePaused() const { return m_circle && m_circle->paused(); }
     QString recordHint() const { return m_hint.value_or(QString()); }
     double hintBottom() const;
     QString leadingSlot() const;
@@ -83,11 +96,11 @@ public:
     // offset from where it came down; then its release.
     Q_INVOKABLE void recordTouchChanged(double dx, double dy);
     Q_INVOKABLE void recordTouchEnded();
-    // Starts a recording of that mode (the hold timer's). A circle has no
-    // recorder yet: "circle" starts nothing.
+    // Starts a recording of that mode (the hold timer's).
     Q_INVOKABLE void beginHold(const QString &mode);
     QCoro::Task<> startHold(QString mode);
-    // The lock's pause: a running voice recording becomes a draft.
+    // The lock's pause: a circle pauses or goes on; a running voice
+    // recording becomes a draft.
     Q_INVOKABLE void pauseRecording();
     // "Дописать": a new segment after the draft.
     Q_INVOKABLE void continueVoiceDraft();
@@ -110,6 +123,7 @@ Q_SIGNALS:
     void recordModeChanged();
     void stateChanged();
     void voiceChanged();
+    void circleChanged();
     void recordHintChanged();
     void hintBottomChanged();
     void slotsChanged();
@@ -127,10 +141,17 @@ private:
     void holdTimerFired(int token, QString mode);
     void micNotice();
     void linkVoice();
+    QCoro::Task<> startCircle(int gen);
+    void circleFinished(const QStringList &files, double seconds);
+    void cameraNotice(const QString &text);
+    void setCircleShown(bool v);
+    bool circleActive() const;
 
     ChatRoomModel *m_room;
     ChatRecordDrag *m_drag;
     std::unique_ptr<chatmedia::ChatVoiceRecorder> m_voice;
+    std::unique_ptr<chatmedia::CircleRecorder> m_circle;
+    bool m_circleShown = false;
     bool m_pressing = false;
     bool m_holdStarted = false;
     bool m_locked = false;

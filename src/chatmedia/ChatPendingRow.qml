@@ -23,8 +23,8 @@ Item {
         spacing: 4
         Item {
             anchors.right: parent.right
-            width: pending.row.kind === "photo" ? 220 : pending.row.kind === "circle" ? circleLoader.width : label.implicitWidth
-            height: pending.row.kind === "photo" ? pending.row.photoHeight : pending.row.kind === "circle" ? circleLoader.height : label.implicitHeight
+            width: pending.row.kind === "photo" ? 220 : pending.row.kind === "video" ? circleLoader.width : label.implicitWidth
+            height: pending.row.kind === "photo" ? pending.row.photoHeight : pending.row.kind === "video" ? circleLoader.height : label.implicitHeight
             opacity: pending.row.opacity
             Rectangle {
                 visible: pending.row.kind === "photo"
@@ -44,7 +44,7 @@ Item {
             Loader {
                 id: circleLoader
                 anchors.right: parent.right
-                active: pending.row.kind === "circle"
+                active: pending.row.kind === "video"
                 width: item ? item.implicitWidth : 0
                 height: item ? item.implicitHeight : 0
                 sourceComponent: ChatCircleMessage {
@@ -54,7 +54,7 @@ Item {
             }
             Rectangle {
                 id: label
-                visible: pending.row.kind !== "photo" && pending.row.kind !== "circle"
+                visible: pending.row.kind !== "photo" && pending.row.kind !== "video"
                 anchors.right: parent.right
                 implicitWidth: Math.min(labelRow.implicitWidth + 26, column.width)
                 implicitHeight: labelRow.implicitHeight + 20

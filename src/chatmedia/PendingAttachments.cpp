@@ -43,7 +43,7 @@ QVariantMap pendingRow(const PendingSend &entry)
          photo && !entry.copying && !entry.path.isEmpty() ? QUrl::fromLocalFile(entry.path).toString() : QString()},
         {QStringLiteral("photoHeight"), pendingPhotoWidth * pendingPhotoRatio(entry.width, entry.height)},
         // a circle plays from its own file while it is on its way
-        {QStringLiteral("file"), entry.kind == QLatin1String("circle") ? entry.path : QString()},
+        {QStringLiteral("file"), entry.kind == QLatin1String("video") ? entry.path : QString()},
         {QStringLiteral("opacity"), entry.failed ? 0.6 : 0.85},
         {QStringLiteral("failed"), entry.failed},
         {QStringLiteral("status"), entry.failed ? QString() : uiText("отправляю")},

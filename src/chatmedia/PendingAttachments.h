@@ -20,7 +20,7 @@ namespace dunmar::chatmedia {
 struct PendingSend {
     QUuid id;
     QString path; // the local file to send
-    QString kind; // "photo", "file" or "voice"
+    QString kind; // "photo", "file", "voice" or "video" (a circle)
     QString name; // sent with the file, shown for a file
     double duration = 0; // seconds, a video's or a voice message's
     int width = 0, height = 0; // a photo's pixels
