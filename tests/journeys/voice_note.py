@@ -31,7 +31,9 @@ def note_recordings(s):
 
 
 def press(s, name, timeout=10):
-    s.find(name, role="push button", timeout=timeout, via="atspi").click()
+    # Read once the sheet has stopped moving: a click read while its panes
+    # change height can land beside it, on the backdrop, which closes it.
+    s.settled(name, "push button", timeout=timeout).click()
 
 
 def start_note(s, env, count):
