@@ -125,9 +125,10 @@ def speak_to_sheet(s, env, wav, idle, timeout=30):
     forget(shown)
     player = subprocess.Popen(["paplay", "--device=virt", wav], env=dict(os.environ, **env))
     frames = []
-    deadline = time.monotonic() + timeout
+    limit = dj.deadline(timeout)
+    end = time.monotonic() + limit
     while commands(s) < done:
-        dj.check(time.monotonic() < deadline, "the sheet ran no reminder command %d s after the saying" % timeout)
+        dj.check(time.monotonic() < end, "the sheet ran no reminder command %d s after the saying" % limit)
         frames.append(frame(s, "frame-%d-%03d" % (done, len(frames))))
         time.sleep(0.1)
     dj.check(player.wait(30) == 0, "paplay failed")

@@ -59,7 +59,8 @@ def journey(s):
         subprocess.run(["paplay", "--device=virt", wav], env=dict(os.environ, **env), timeout=60, check=True)
         dj.wait_until("the live text", lambda: s.find_all(contains="Северсталь", role="label") or None, 30)
         s.screenshot("listening")
-        done.click()
+        # Found again: the live text may have moved it since.
+        s.settled("Готово", "push button").click()
         for word in HEARD:
             s.find("+" + word, role="push button", timeout=20)
         dj.wait_until("the microphone closed", lambda: len(captures(env)) == idle or None, 10)
