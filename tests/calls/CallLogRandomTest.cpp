@@ -56,11 +56,7 @@ TEST(CallLogRandom, MutatedHistoryFilesKeepEveryEntryThatDecodes)
     test::ReachCount reach;
     int partial = 0;
     for (int round = 0; round < 400; ++round) {
-        const QJsonValue mutated = mutator.mutate(valid, 1 + mutator.below(3));
-        QByteArray bytes = mutated.isArray() ? QJsonDocument(mutated.toArray()).toJson(QJsonDocument::Compact)
-                                             : QByteArray("{}");
-        if (round % 5 == 0)
-            bytes = mutator.mutateBytes(bytes);
+        const QByteArray bytes = mutator.mutateListFile(valid, round);
         for (const QString &f : dir.entryList({QStringLiteral("calls.json.unreadable-*")}))
             QFile::remove(dir.filePath(f));
         test::writeFile(path, bytes);
