@@ -1,9 +1,11 @@
 #include "calls/CallTones.h"
 
+#include "meetings/SoundServer.h"
 #include "platform/media/WavFile.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QSoundEffect>
 #include <QtEndian>
 
@@ -47,6 +49,95 @@ double rms(const QVector<float> &s, qsizetype from, qsizetype to)
     for (qsizetype i = from; i < to; ++i)
         sum += double(s[i]) * s[i];
     return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+// The amplitude of one frequency in a block of samples (Goertzel).
+double amplitudeAt(const float *s, int n, double frequency, int rate)
+{
+    const double w = 2 * M_PI * frequency / rate;
+    const double k = 2 * std::cos(w);
+    double a = 0, b = 0;
+    for (int i = 0; i < n; ++i) {
+        const double c = s[i] + k * a - b;
+        b = a;
+        a = c;
+    }
+    return 2 * std::sqrt(std::max(0.0, a * a + b * b - k * a * b)) / n;
+}
+
+// What the sound server's output plays, read from its monitor.
+class OutputMonitor
+{
+public:
+    OutputMonitor()
+    {
+        m_parec.start(QStringLiteral("parec"), {"-d", "virt.monitor", "--raw", "--format=s16le", "--rate=16000",
+                                                "--channels=1", "--latency-msec=20"});
+    }
+    ~OutputMonitor()
+    {
+        m_parec.kill();
+        m_parec.waitForFinished(2000);
+    }
+    // Waits until a 100 ms block heard from now on satisfies `block`.
+    bool waitForBlock(const std::function<bool(const float *, int)> &block)
+    {
+        m_parec.readAll();
+        QVector<float> heard;
+        return test::waitFor([&] {
+            const QByteArray bytes = m_parec.readAll();
+            for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+                heard << float(qFromLittleEndian<qint16>(bytes.constData() + i)) / 32768.0f;
+            for (qsizetype from = 0; from + blockSize <= heard.size(); from += blockSize / 2)
+                if (block(heard.constData() + from, blockSize))
+                    return true;
+            if (heard.size() > blockSize)
+                heard.remove(0, heard.size() - blockSize);
+            return false;
+        }, 15000);
+    }
+
+private:
+    static constexpr int blockSize = 1600;
+    QProcess m_parec;
+};
+
+QString sinkInputs()
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {"list", "short", "sink-inputs"});
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// First in this program: Qt's audio stays with the first sound server it met.
+TEST(CallTonesSound, RingsReachTheOutputAndStopWhenTold)
+{
+    test::SoundServer &server = test::SoundServer::shared();
+    ASSERT_TRUE(server.isRunning());
+    OutputMonitor monitor;
+    const auto tone = [](double frequency) {
+        return [frequency](const float *s, int n) {
+            return amplitudeAt(s, n, frequency, 16000) > 0.05 && amplitudeAt(s, n, 2000, 16000) < 0.01;
+        };
+    };
+    CallTones tones;
+    tones.play(Kind::Ringtone);
+    EXPECT_TRUE(monitor.waitForBlock(tone(784))) << "the ringtone's first note";
+    EXPECT_TRUE(monitor.waitForBlock(tone(988))) << "the ringtone's second note";
+    tones.play(Kind::Ringback);
+    EXPECT_TRUE(monitor.waitForBlock(tone(425))) << "the ringback";
+    // The hang-up goes on after the ring stops: its second beep, heard after it.
+    ASSERT_EQ(tones.effect(Effect::Hangup, 0.6f), 0.6);
+    tones.stop();
+    EXPECT_TRUE(monitor.waitForBlock(tone(520))) << "the hang-up's second beep";
+    EXPECT_TRUE(test::waitFor([] { return sinkInputs().isEmpty(); }, 10000)) << sinkInputs().toStdString();
+    EXPECT_TRUE(monitor.waitForBlock([](const float *s, int n) {
+        for (int i = 0; i < n; ++i)
+            if (std::abs(s[i]) > 0.001f)
+                return false;
+        return true;
+    })) << "quiet once stopped";
 }
 
 TEST(CallTones, TheFourSoundsAreResourcesOfTheirOwnLengths)
