@@ -10,9 +10,7 @@
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QJsonDocument>
 
 #include <algorithm>
