@@ -1,6 +1,7 @@
 #include "support/RandomInput.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <limits>
@@ -222,6 +223,16 @@ QByteArray Mutator::mutateBytes(const QByteArray &valid)
         }
         break;
     }
+    return bytes;
+}
+
+QByteArray Mutator::mutateListFile(const QJsonArray &valid, int round)
+{
+    const QJsonValue mutated = mutate(valid, 1 + below(3));
+    QByteArray bytes = mutated.isArray() ? QJsonDocument(mutated.toArray()).toJson(QJsonDocument::Compact)
+                                         : QByteArray("{}");
+    if (round % 5 == 0)
+        bytes = mutateBytes(bytes);
     return bytes;
 }
 

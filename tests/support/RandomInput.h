@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QRandomGenerator>
 #include <QString>
@@ -30,6 +31,9 @@ public:
 
     // Byte-level damage: cut short, a byte flipped, bytes inserted or dropped.
     QByteArray mutateBytes(const QByteArray &valid);
+    // A damaged file of the list `valid`: up to three mutations of its
+    // values (a non-list written as "{}"), with byte damage on every fifth round.
+    QByteArray mutateListFile(const QJsonArray &valid, int round);
 
     // Strings that readers must survive: empty, very long, control and
     // zero characters, bidi marks, path pieces, markup, non-Latin lookalikes.

@@ -2273,6 +2273,10 @@
         <translation>%1 min</translation>
     </message>
     <message>
+        <source>%1 ч %2 мин</source>
+        <translation>%1 h %2 min</translation>
+    </message>
+    <message>
         <source>Разрешите Календарь — и скажите ещё раз</source>
         <translation>Allow the Calendar, then say it again</translation>
     </message>
