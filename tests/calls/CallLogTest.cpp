@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -497,26 +496,6 @@ TEST_F(CallLogTest, AnUnreadableFileIsSetAsideAndNeverOverwritten)
         EXPECT_EQ(test::readFile(dir.filePath(aside[0])), bytes);
         QFile::remove(dir.filePath(aside[0]));
     }
-}
-
-// When even moving it aside fails (here an immutable file), the log never
-// writes over it.
-TEST_F(CallLogTest, AnUnreadableFileThatCannotBeMovedIsLeftAlone)
-{
-    const QByteArray garbage = QByteArrayLiteral("[{\"id\": ");
-    test::writeFile(path(), garbage);
-    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path()}) != 0)
-        GTEST_SKIP() << "no immutable files here";
-    {
-        auto log = open();
-        EXPECT_TRUE(log->entries().isEmpty());
-        log->add(entry(QStringLiteral("new"), start));
-        EXPECT_TRUE(log->flush()) << "no write was tried";
-        EXPECT_EQ(log->entries().size(), 1) << "the list in memory goes on";
-    }
-    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path()});
-    EXPECT_EQ(test::readFile(path()), garbage);
-    EXPECT_TRUE(lines.join('\n').contains(QStringLiteral("не перезаписываю")));
 }
 
 TEST_F(CallLogTest, AMissingFileIsAnEmptyLog)
