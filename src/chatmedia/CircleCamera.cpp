@@ -96,6 +96,31 @@ void CircleCamera::startRunning()
     startVideo();
 }
 
+void CircleCamera::stoppedByItself()
+{
+    if (!m_running)
+        return;
+    m_running = false;
+    stopVideo();
+    m_microphone->stop();
+}
+
+void CircleCamera::reportRuntimeError(int code)
+{
+    QMetaObject::invokeMethod(this, [this, code] {
+        stoppedByItself();
+        Q_EMIT runtimeError(code);
+    }, Qt::QueuedConnection);
+}
+
+void CircleCamera::reportInterrupted(int reason)
+{
+    QMetaObject::invokeMethod(this, [this, reason] {
+        stoppedByItself();
+        Q_EMIT interrupted(reason);
+    }, Qt::QueuedConnection);
+}
+
 void CircleCamera::stopRunning()
 {
     if (!m_running)
