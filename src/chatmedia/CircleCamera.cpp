@@ -96,29 +96,29 @@ void CircleCamera::startRunning()
     startVideo();
 }
 
-void CircleCamera::stoppedByItself()
+void CircleCamera::reportStopped(std::function<void()> say)
 {
-    if (!m_running)
-        return;
-    m_running = false;
-    stopVideo();
-    m_microphone->stop();
+    QMetaObject::invokeMethod(
+        this,
+        [this, say = std::move(say)] {
+            if (m_running) {
+                m_running = false;
+                stopVideo();
+                m_microphone->stop();
+            }
+            say();
+        },
+        Qt::QueuedConnection);
 }
 
 void CircleCamera::reportRuntimeError(int code)
 {
-    QMetaObject::invokeMethod(this, [this, code] {
-        stoppedByItself();
-        Q_EMIT runtimeError(code);
-    }, Qt::QueuedConnection);
+    reportStopped([this, code] { Q_EMIT runtimeError(code); });
 }
 
 void CircleCamera::reportInterrupted(int reason)
 {
-    QMetaObject::invokeMethod(this, [this, reason] {
-        stoppedByItself();
-        Q_EMIT interrupted(reason);
-    }, Qt::QueuedConnection);
+    reportStopped([this, reason] { Q_EMIT interrupted(reason); });
 }
 
 void CircleCamera::stopRunning()

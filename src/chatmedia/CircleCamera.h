@@ -75,7 +75,8 @@ protected:
     void reportInterrupted(int reason);
 
 private:
-    void stoppedByItself();
+    // Any thread: on this object's thread the camera counts as stopped, then `say` tells so.
+    void reportStopped(std::function<void()> say);
 
     CircleSink m_sink;
     QThread m_thread;

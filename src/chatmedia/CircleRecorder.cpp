@@ -301,6 +301,10 @@ double CircleRecorder::level() const
 
 void CircleRecorder::onSinkEvent(CircleSink::Event event)
 {
+    // An event that comes after its recording was wrapped up is stale: a late
+    // first frame would keep the next recording from timing out.
+    if (!m_recording)
+        return;
     switch (event) {
     case CircleSink::Event::FirstFrame:
         if (!m_cameraLive) {

@@ -11,7 +11,10 @@
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <qcorotask.h>
 
@@ -237,6 +240,30 @@ TEST_F(CircleRecorderTest, NoFirstFrameInFourSecondsDiscardsOnlyItsOwnRecording)
     EXPECT_TRUE(log.taken().contains("запись: кружок: камера не дала кадров за 4 с"));
     camera->sink().waitIdle();
     EXPECT_FALSE(anyMadeFileLeft());
+}
+
+TEST_F(CircleRecorderTest, AFirstFrameThatComesAfterItsRecordingEndedIsNotTheNextOnes)
+{
+    ScopedVirtualClock clock;
+    make();
+    Delivered ended, next;
+    recorder->start(into(ended));
+    // The first frame is written (so its event waits on the main thread),
+    // and the recording ends before that event is seen.
+    QElapsedTimer waited;
+    waited.start();
+    while (recorder->recordedSeconds() <= 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    ASSERT_GT(recorder->recordedSeconds(), 0);
+    recorder->finish(true);
+    ASSERT_EQ(ended.calls, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(recorder->cameraLive());
+    camera->setGivesFrames(false);
+    recorder->start(into(next));
+    clock->advance(CircleRecorder::firstFrameMs);
+    EXPECT_EQ(next.calls, 1) << "the camera gave no frame to this recording";
+    EXPECT_EQ(recorder->error(), "Камера не включилась — попробуйте ещё раз");
 }
 
 TEST_F(CircleRecorderTest, TheLimitEndsTheRecordingAndHandsItOver)
