@@ -96,6 +96,31 @@ void CircleCamera::startRunning()
     startVideo();
 }
 
+void CircleCamera::reportStopped(std::function<void()> say)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, say = std::move(say)] {
+            if (m_running) {
+                m_running = false;
+                stopVideo();
+                m_microphone->stop();
+            }
+            say();
+        },
+        Qt::QueuedConnection);
+}
+
+void CircleCamera::reportRuntimeError(int code)
+{
+    reportStopped([this, code] { Q_EMIT runtimeError(code); });
+}
+
+void CircleCamera::reportInterrupted(int reason)
+{
+    reportStopped([this, reason] { Q_EMIT interrupted(reason); });
+}
+
 void CircleCamera::stopRunning()
 {
     if (!m_running)

@@ -50,6 +50,12 @@ public:
     // thread), at most one frame on its way at a time; null stops it.
     Q_INVOKABLE void setPreview(QVideoSink *preview);
 
+Q_SIGNALS:
+    // The camera stopped by itself (on this object's thread, after it counts
+    // as stopped): with an error, or taken away while running (-1: no reason known).
+    void runtimeError(int code);
+    void interrupted(int reason);
+
 protected:
     // Runs `work` on the camera's thread, in the order posted.
     void post(std::function<void()> work);
@@ -63,8 +69,15 @@ protected:
     virtual bool isConfigured() const = 0;
     virtual void startVideo() = 0;
     virtual void stopVideo() = 0;
+    // Any thread: the picture stopped by itself; the camera counts as stopped
+    // and says so through runtimeError or interrupted.
+    void reportRuntimeError(int code);
+    void reportInterrupted(int reason);
 
 private:
+    // Any thread: on this object's thread the camera counts as stopped, then `say` tells so.
+    void reportStopped(std::function<void()> say);
+
     CircleSink m_sink;
     QThread m_thread;
     std::unique_ptr<QObject> m_context; // lives on m_thread

@@ -83,11 +83,26 @@ public:
     Q_INVOKABLE double recordedSeconds() const;
     Q_INVOKABLE double level() const;
 
+    // Test seams. Where each take is written (none: a new circle file); and a
+    // hold on each take's close result, given on the main thread the step that
+    // counts it (none: counted at once).
+    std::function<QString()> takeFile;
+    std::function<void(std::function<void()> count)> holdClosed;
+
 Q_SIGNALS:
     void stateChanged();
     void takesChanged();
 
 private:
+    void setError(std::optional<QString> text);
+    void openTake();
+    void closeLiveTake();
+    void takeClosed(int index, std::optional<QString> file, double seconds);
+    void wrapUp(bool discard);
+    void onSinkEvent(CircleSink::Event event);
+    void onRuntimeError(int code);
+    void onInterrupted(int reason);
+
     struct Segment {
         int index = 0;
         QString file;
@@ -111,6 +126,7 @@ private:
     bool m_segmentLive = false;
     int m_closing = 0;
     std::optional<bool> m_ending;
+    quint64 m_run = 0; // the current recording, for its first-frame time-out
 };
 
 } // namespace dunmar::chatmedia

@@ -23,10 +23,25 @@ QtCircleCamera::~QtCircleCamera()
 void QtCircleCamera::useCamera(QCamera *camera, bool mirrored, bool settle)
 {
     const bool active = m_camera && m_camera->isActive();
+    if (m_camera)
+        QObject::disconnect(m_camera, nullptr, threadContext(), nullptr);
     delete m_camera;
     m_camera = camera;
     m_mirrored = mirrored;
     m_session->setCamera(camera);
+    // A camera that fails or goes inactive on its own stops the recording's picture.
+    QObject::connect(camera, &QCamera::errorOccurred, threadContext(), [this](QCamera::Error error) {
+        if (error == QCamera::NoError)
+            return;
+        m_wanted = false;
+        reportRuntimeError(int(error));
+    });
+    QObject::connect(camera, &QCamera::activeChanged, threadContext(), [this](bool active) {
+        if (!active && m_wanted) {
+            m_wanted = false;
+            reportInterrupted(-1);
+        }
+    });
     if (active)
         camera->start();
     sink().setDevice(CircleSink::Device{mirrored, {}}, settle);
@@ -68,6 +83,7 @@ void QtCircleCamera::configure(bool front, Configured done)
 void QtCircleCamera::startVideo()
 {
     post([this] {
+        m_wanted = true;
         if (m_camera && !m_camera->isActive())
             m_camera->start();
     });
@@ -76,6 +92,7 @@ void QtCircleCamera::startVideo()
 void QtCircleCamera::stopVideo()
 {
     post([this] {
+        m_wanted = false;
         if (m_camera)
             m_camera->stop();
     });

@@ -36,6 +36,7 @@ private:
     std::atomic<bool> m_configured = false;
     bool m_both = false;
     bool m_mirrored = true;
+    bool m_wanted = false; // started and not stopped: going inactive is an interruption
 };
 
 } // namespace dunmar::chatmedia

@@ -26,6 +26,8 @@ SyntheticCircleCamera::SyntheticCircleCamera(QObject *parent, int cameras)
         const int fromEnv = qEnvironmentVariableIntValue("DUNMAR_CAMERA_COUNT", &ok);
         m_cameras = ok ? fromEnv : 2;
     }
+    if (qgetenv("DUNMAR_CAMERA_FRAMES") == "0")
+        m_givesFrames = false;
 }
 
 SyntheticCircleCamera::~SyntheticCircleCamera()
@@ -105,6 +107,24 @@ void SyntheticCircleCamera::stopVideo()
     });
 }
 
+void SyntheticCircleCamera::failByItself(int code)
+{
+    post([this, code] {
+        if (m_timer)
+            m_timer->stop();
+        reportRuntimeError(code);
+    });
+}
+
+void SyntheticCircleCamera::interruptByItself()
+{
+    post([this] {
+        if (m_timer)
+            m_timer->stop();
+        reportInterrupted(-1);
+    });
+}
+
 void SyntheticCircleCamera::tick()
 {
     // Frames fall on a steady 30 a second from the start, however the timer runs.
@@ -112,7 +132,8 @@ void SyntheticCircleCamera::tick()
     const quint32 due = m_startCounter + quint32((now - m_startedUs) * 30 / 1000000) + 1;
     while (m_counter < due) {
         const quint32 n = m_counter;
-        deliverFrame(frame(n), m_startedUs + qint64(n - m_startCounter) * 1000000 / 30);
+        if (m_givesFrames)
+            deliverFrame(frame(n), m_startedUs + qint64(n - m_startCounter) * 1000000 / 30);
         m_counter = n + 1;
     }
 }

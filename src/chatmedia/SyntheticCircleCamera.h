@@ -14,7 +14,8 @@ namespace dunmar::chatmedia {
 // drawing a moving bar, a bright edge on the left of the centred square and
 // the frame's number as a row of sixteen squares (bright for a one, lowest
 // bit first from the left). DUNMAR_CAMERA_COUNT gives how many cameras it
-// pretends to have (2 unless set; 0 for none).
+// pretends to have (2 unless set; 0 for none); with DUNMAR_CAMERA_FRAMES=0
+// it runs but gives no frame.
 class SyntheticCircleCamera final : public CircleCamera
 {
 public:
@@ -37,6 +38,12 @@ public:
     void configure(bool front, Configured done) override;
     void switchCamera(bool toFront, Switched done) override;
 
+    // Test hooks: frames given or withheld (the camera keeps its time), and
+    // the picture stopping by itself with an error or an interruption.
+    void setGivesFrames(bool on) { m_givesFrames = on; }
+    void failByItself(int code);
+    void interruptByItself();
+
 protected:
     bool isConfigured() const override { return m_configured.load(); }
     void startVideo() override;
@@ -51,6 +58,7 @@ private:
     quint32 m_startCounter = 0;
     quint32 m_counter = 0; // the next frame's number
     std::atomic<bool> m_configured = false;
+    std::atomic<bool> m_givesFrames = true;
     bool m_mirrored = true;
 };
 

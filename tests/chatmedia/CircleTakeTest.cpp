@@ -50,25 +50,6 @@ Closed close(CircleSink &sink)
     return result;
 }
 
-// Diagnostics lines while it lives.
-struct LogLines {
-    QMutex lock;
-    QStringList lines;
-    LogLines()
-    {
-        platform::setLogSink([this](const QString &line) {
-            QMutexLocker l(&lock);
-            lines << line;
-        });
-    }
-    ~LogLines() { platform::setLogSink({}); }
-    QStringList taken()
-    {
-        QMutexLocker l(&lock);
-        return lines;
-    }
-};
-
 // A take of frames first..first+count-1 fed by hand.
 QString feedTake(CircleSink &sink, quint32 first, int count, double *seconds = nullptr)
 {

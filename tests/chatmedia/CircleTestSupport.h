@@ -2,10 +2,13 @@
 
 #include "chatmedia/CircleSink.h"
 #include "chatmedia/SyntheticCircleCamera.h"
+#include "platform/Log.h"
 
 #include <QAudioFormat>
 #include <QFile>
+#include <QMutex>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,6 +18,25 @@ extern "C" {
 }
 
 namespace dunmar::test {
+
+// Diagnostics lines while it lives.
+struct LogLines {
+    QMutex lock;
+    QStringList lines;
+    LogLines()
+    {
+        platform::setLogSink([this](const QString &line) {
+            QMutexLocker l(&lock);
+            lines << line;
+        });
+    }
+    ~LogLines() { platform::setLogSink({}); }
+    QStringList taken()
+    {
+        QMutexLocker l(&lock);
+        return lines;
+    }
+};
 
 // What a circle file holds, read back with FFmpeg.
 struct CircleFacts {
