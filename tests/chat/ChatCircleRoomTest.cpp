@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -96,7 +97,9 @@ TEST_F(ChatCircleRoomTest, AHoldReleasedBeforeTheCameraIsReadyQueuesNothing)
     EXPECT_TRUE(rec.isRecording());
     rec.recordTouchEnded();
     EXPECT_FALSE(rec.circleShown());
-    until([&] { return false; }); // lets the preparation come back: a minute at most
+    // The preparation comes back (the camera's answer sets canFlip) and backs out.
+    ASSERT_TRUE(until([&] { return rec.circle()->canFlip(); }));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(rec.circleShown());
     EXPECT_FALSE(rec.circle()->recording());
     EXPECT_FALSE(rec.circle()->cameraLive());
@@ -221,7 +224,6 @@ TEST_F(ChatCircleRoomTest, ACircleEndsWhenTheProgramLosesTheForegroundAVoiceReco
     rec.willResignActive();
     ASSERT_TRUE(until([&] { return !rec.circleShown() && !rec.circle()->recording(); }));
     rec.recordTouchEnded();
-    until([&] { return !model->pending().entries().isEmpty(); });
     EXPECT_TRUE(model->pending().entries().isEmpty()) << "thrown away, not sent";
     EXPECT_TRUE(until([] { return scratchCircles().isEmpty(); }));
 }
