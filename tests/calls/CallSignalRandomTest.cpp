@@ -10,6 +10,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace dunmar::calls {
@@ -119,8 +121,17 @@ TEST(CallSignalRandom, SignalPayloads)
         EXPECT_EQ(read->type, data.value("type").toString());
         EXPECT_EQ(read->device, data.value("device").toString());
         if (read->type == CallSignalPayload::ice) {
+            // An integral index is kept (and lies in 32 bits); anything else reads as 0.
             const QJsonValue index = data.value("index");
-            EXPECT_TRUE(!index.isDouble() || index.toDouble() != double(read->index) || std::abs(read->index) >= 0);
+            const double d = index.toDouble();
+            const bool integral = index.isDouble() && std::isfinite(d) && std::trunc(d) == d;
+            if (integral) {
+                EXPECT_GE(d, -2147483648.0);
+                EXPECT_LE(d, 2147483647.0);
+                EXPECT_EQ(double(read->index), d);
+            } else {
+                EXPECT_EQ(read->index, 0);
+            }
             EXPECT_TRUE(data.value("candidate").isString());
         }
         if (read->type == CallSignalPayload::offer)
