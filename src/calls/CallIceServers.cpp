@@ -1,5 +1,7 @@
 #include "calls/CallIceServers.h"
 
+#include "calls/CallJson.h"
+#include "platform/JsonCoding.h"
 #include "platform/Log.h"
 
 #include <QJsonArray>
@@ -19,14 +21,6 @@ bool iceScheme(const QString &url)
     return false;
 }
 
-std::optional<QString> optionalString(const QJsonObject &entry, const QString &key)
-{
-    const QJsonValue value = entry.value(key);
-    if (!value.isString())
-        return std::nullopt;
-    return value.toString();
-}
-
 } // namespace
 
 QList<IceServer> iceServers(const QJsonValue &value)
@@ -42,18 +36,7 @@ QList<IceServer> iceServers(const QJsonValue &value)
     for (const QJsonValue &entry : entries) {
         const QJsonObject object = entry.toObject();
         const QJsonValue urls = object.value(QLatin1String("urls"));
-        QStringList given;
-        if (urls.isString()) {
-            given << urls.toString();
-        } else if (urls.isArray()) {
-            bool texts = true;
-            for (const QJsonValue &url : urls.toArray()) {
-                texts = texts && url.isString();
-                given << url.toString();
-            }
-            if (!texts)
-                continue; // a list of something else
-        }
+        const QStringList given = urls.isString() ? QStringList{urls.toString()} : textList(urls).value_or(QStringList{});
         IceServer server;
         for (const QString &url : std::as_const(given)) {
             if (iceScheme(url))
@@ -63,8 +46,8 @@ QList<IceServer> iceServers(const QJsonValue &value)
         }
         if (server.urls.isEmpty())
             continue;
-        server.username = optionalString(object, QStringLiteral("username"));
-        server.credential = optionalString(object, QStringLiteral("credential"));
+        server.username = json::optString(object, QLatin1String("username"));
+        server.credential = json::optString(object, QLatin1String("credential"));
         out << server;
     }
     if (skipped > 0)

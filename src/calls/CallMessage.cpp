@@ -1,5 +1,7 @@
 #include "calls/CallMessage.h"
 
+#include "platform/JsonCoding.h"
+
 namespace dunmar::calls {
 
 namespace {
@@ -12,12 +14,6 @@ const QString kTicket = QStringLiteral("ticket");
 const QString kRing = QStringLiteral("ring");
 const QString kVideo = QStringLiteral("video");
 const QString kData = QStringLiteral("data");
-
-QString stringOr(const QJsonObject &frame, const QString &key)
-{
-    const QJsonValue value = frame.value(key);
-    return value.isString() ? value.toString() : QString();
-}
 
 } // namespace
 
@@ -98,10 +94,9 @@ std::optional<CallMessage> CallMessage::fromJson(const QJsonObject &frame, const
     const QString kind = type.toString();
     if (kind == QLatin1String("ring")) {
         m.type = Type::Ring;
-        m.from = stringOr(frame, kFrom);
-        m.ticket = stringOr(frame, kTicket);
-        const QJsonValue video = frame.value(kVideo);
-        m.video = video.isBool() && video.toBool();
+        m.from = json::string(frame, QLatin1String("from"));
+        m.ticket = json::string(frame, QLatin1String("ticket"));
+        m.video = json::boolean(frame, QLatin1String("video"));
         return m;
     }
     if (kind == QLatin1String("signal"))

@@ -1,35 +1,15 @@
 #include "calls/CallRequests.h"
 
-#include <QJsonArray>
+#include "calls/CallJson.h"
+#include "platform/JsonCoding.h"
 
 namespace dunmar::calls {
 
 namespace {
 
-const QString kError = QStringLiteral("error");
-
-// A list holding texts only; none for anything else.
-std::optional<QStringList> textList(const QJsonValue &value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList out;
-    for (const QJsonValue &item : value.toArray()) {
-        if (!item.isString())
-            return std::nullopt;
-        out << item.toString();
-    }
-    return out;
-}
-
 QString errorOr(const std::optional<QJsonObject> &reply, const QString &fallback)
 {
-    if (reply) {
-        const QJsonValue error = reply->value(kError);
-        if (error.isString())
-            return error.toString();
-    }
-    return fallback;
+    return reply ? json::string(*reply, QLatin1String("error"), fallback) : fallback;
 }
 
 } // namespace
@@ -69,9 +49,7 @@ CallJoinReply readCallJoinReply(const std::optional<QJsonObject> &reply, int sta
     }
     out.ice = iceServers(reply->value(QLatin1String("ice")));
     out.members = textList(reply->value(QLatin1String("members")));
-    const QJsonValue room = reply->value(QLatin1String("room"));
-    if (room.isString())
-        out.room = room.toString();
+    out.room = json::optString(*reply, QLatin1String("room"));
     return out;
 }
 

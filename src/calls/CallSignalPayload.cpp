@@ -1,6 +1,6 @@
 #include "calls/CallSignalPayload.h"
 
-#include "platform/JsonNumber.h"
+#include "platform/JsonCoding.h"
 
 #include <cmath>
 #include <limits>
@@ -20,12 +20,6 @@ const QString kVideo = QStringLiteral("video");
 const QString kMuted = QStringLiteral("muted");
 const QString kScreen = QStringLiteral("screen");
 const QString kOn = QStringLiteral("on");
-
-bool flag(const QJsonObject &data, const QString &key)
-{
-    const QJsonValue value = data.value(key);
-    return value.isBool() && value.toBool();
-}
 
 // The media line index: 0 when absent or not an integer, none outside 32 bits.
 std::optional<int> lineIndex(const QJsonValue &value)
@@ -111,9 +105,7 @@ std::optional<CallSignalPayload> CallSignalPayload::fromJson(const QJsonObject &
     CallSignalPayload p;
     p.type = data.value(kType).toString();
     p.device = data.value(kDevice).toString();
-    const QJsonValue to = data.value(kTo);
-    if (to.isString())
-        p.to = to.toString();
+    p.to = json::optString(data, QLatin1String("to"));
     if (p.type == offer || p.type == answer) {
         const QJsonValue sdp = data.value(kSdp);
         if (!sdp.isString())
@@ -128,15 +120,13 @@ std::optional<CallSignalPayload> CallSignalPayload::fromJson(const QJsonObject &
         if (!index)
             return std::nullopt;
         p.index = *index;
-        const QJsonValue mid = data.value(kMid);
-        if (mid.isString())
-            p.mid = mid.toString();
+        p.mid = json::optString(data, QLatin1String("mid"));
     } else if (p.type == media) {
-        p.video = flag(data, kVideo);
-        p.muted = flag(data, kMuted);
-        p.screen = flag(data, kScreen);
+        p.video = json::boolean(data, QLatin1String("video"));
+        p.muted = json::boolean(data, QLatin1String("muted"));
+        p.screen = json::boolean(data, QLatin1String("screen"));
     } else if (p.type == recording) {
-        p.on = flag(data, kOn);
+        p.on = json::boolean(data, QLatin1String("on"));
     }
     return p;
 }

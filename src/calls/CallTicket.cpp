@@ -1,7 +1,9 @@
 #include "calls/CallTicket.h"
 
+#include "calls/CallJson.h"
+#include "platform/JsonCoding.h"
+
 #include <QByteArray>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -31,27 +33,9 @@ std::optional<CallTicket> parseCallTicket(const QString &ticket)
         return std::nullopt;
     CallTicket out;
     out.callID = call.toString();
-    const QJsonValue room = object.value(QLatin1String("r"));
-    if (room.isString())
-        out.room = room.toString();
-    const QJsonValue members = object.value(QLatin1String("m"));
-    if (members.isArray()) {
-        const QJsonArray list = members.toArray();
-        QStringList accounts;
-        bool allStrings = true;
-        for (const QJsonValue &value : list) {
-            if (!value.isString()) {
-                allStrings = false;
-                break;
-            }
-            accounts << value.toString();
-        }
-        if (allStrings)
-            out.members = accounts;
-    }
-    const QJsonValue expiry = object.value(QLatin1String("e"));
-    if (expiry.isDouble())
-        out.expiryMs = expiry.toDouble();
+    out.room = json::optString(object, QLatin1String("r"));
+    out.members = textList(object.value(QLatin1String("m"))).value_or(QStringList{});
+    out.expiryMs = json::number(object, QLatin1String("e"));
     return out;
 }
 
