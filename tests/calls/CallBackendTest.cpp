@@ -173,6 +173,65 @@ TEST_F(CallBackend, InAGroupASignalReachesOnlyItsToAndAHangupEveryOtherMember)
     EXPECT_TRUE(heardUpTo(theirs, peer).isEmpty());
 }
 
+TEST_F(CallBackend, EveryDeviceOfAnAccountHearsAndEachKeepsWhatNamesIt)
+{
+    twoInARoom();
+    auto secondDevice = makeClient(); // the same settings and keys: the same account
+    settle(secondDevice->registerDevice());
+    ASSERT_EQ(secondDevice->account(), me);
+    Heard phone, desk, theirs;
+    phone.channel.start(cloud.get());
+    desk.channel.start(secondDevice.get());
+    theirs.channel.start(other->cloud.get());
+    const auto bothOpen = [&] { return phone.channel.isOpen() && desk.channel.isOpen() && relay->openSockets(me) == 2; };
+    for (int i = 0; i < 120 && !bothOpen(); ++i) {
+        waitFor(bothOpen, 200);
+        clock->advance(1000);
+    }
+    ASSERT_TRUE(bothOpen()) << phone.channel.isOpen() << desk.channel.isOpen() << relay->openSockets(me)
+                            << " passes " << relay->passes.size() << " admitted " << relay->admitted << " refused "
+                            << relay->refused << " rtPass " << backend.count("rtPass");
+    ASSERT_TRUE(opened(theirs.channel, peer));
+
+    // The peer rings both devices of the account.
+    const auto placed = start(*other->cloud, room, peer);
+    ASSERT_FALSE(placed.error);
+    sent(theirs.channel, peer, CallMessage::announce(placed.ticket, true, false).toJson());
+    const QList<QJsonObject> heard = heardUpTo(phone, me);
+    ASSERT_EQ(heard.size(), 1);
+    EXPECT_EQ(heard[0].value("type").toString(), "ring");
+    ASSERT_TRUE(pump([&] { return !desk.frames.isEmpty(); }));
+    EXPECT_EQ(std::exchange(desk.frames, {})[0].value("type").toString(), "ring");
+
+    // A signal to the account reaches both devices; only the one it names reads it.
+    CallSignalPayload offer = CallSignalPayload::description(CallSignalPayload::offer, "v=0", "dev-desk");
+    offer.device = "dev-b";
+    sent(theirs.channel, peer, CallMessage::signal(placed.call, me, offer.toJson()).toJson());
+    const QList<QJsonObject> atPhone = heardUpTo(phone, me);
+    ASSERT_EQ(atPhone.size(), 1);
+    ASSERT_TRUE(pump([&] { return !desk.frames.isEmpty(); }));
+    const QList<QJsonObject> atDesk = std::exchange(desk.frames, {});
+    EXPECT_FALSE(CallMessage::fromJson(atPhone[0], placed.call, "dev-phone"));
+    const auto read = CallMessage::fromJson(atDesk[0], placed.call, "dev-desk");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(CallSignalPayload::fromJson(read->data), offer);
+
+    // "answered" to the own account reaches the other device, not the sender.
+    CallSignalPayload answered = CallSignalPayload::of(CallSignalPayload::answered);
+    answered.device = "dev-desk";
+    sent(desk.channel, me, CallMessage::signal(placed.call, me, answered.toJson()).toJson());
+    const QList<QJsonObject> told = heardUpTo(phone, me);
+    ASSERT_EQ(told.size(), 1);
+    const auto other = CallMessage::fromJson(told[0], placed.call, "dev-phone");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->from, me);
+    EXPECT_EQ(CallSignalPayload::fromJson(other->data), answered);
+    relay->push(me, QJsonObject{{"type", "end"}});
+    ASSERT_TRUE(pump([&] { return !desk.frames.isEmpty(); }));
+    const QList<QJsonObject> onlyTheMark{QJsonObject{{"type", "end"}}};
+    EXPECT_EQ(desk.frames, onlyTheMark);
+}
+
 TEST_F(CallBackend, StartAndJoinOnlyForMembers)
 {
     twoInARoom();
