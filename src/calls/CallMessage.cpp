@@ -66,8 +66,7 @@ QJsonObject CallMessage::toJson() const
     case Type::Signal:
         out.insert(kType, QStringLiteral("signal"));
         out.insert(kCall, call);
-        if (!to.isEmpty())
-            out.insert(kTo, to);
+        out.insert(kTo, to); // the empty account when the user has none
         if (!from.isEmpty())
             out.insert(kFrom, from);
         out.insert(kData, data);

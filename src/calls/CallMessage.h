@@ -26,7 +26,7 @@ struct CallMessage {
     static CallMessage signal(const QString &call, const QString &to, const QJsonObject &data);
     static CallMessage hangup(const QString &call);
 
-    // Keys left empty are left out ("to" of a received signal, "from" of a sent one).
+    // An empty "from" is left out (a message being sent); "to" of a signal is always there.
     QJsonObject toJson() const;
     bool operator==(const CallMessage &) const = default;
 

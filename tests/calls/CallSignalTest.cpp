@@ -40,6 +40,9 @@ TEST(CallMessage, SentMessagesCarryTheirKeys)
     EXPECT_EQ(CallMessage::signal("c1", "acc-b", json(R"({"type":"join","device":"d1"})")).toJson(),
               json(R"({"type":"signal","call":"c1","to":"acc-b","data":{"type":"join","device":"d1"}})"));
     EXPECT_EQ(CallMessage::hangup("c1").toJson(), json(R"({"type":"hangup","call":"c1"})"));
+    // Signed out, the user's own account is the empty one.
+    EXPECT_EQ(CallMessage::signal("c1", "", json(R"({"type":"answered","device":"d1"})")).toJson(),
+              json(R"({"type":"signal","call":"c1","to":"","data":{"type":"answered","device":"d1"}})"));
 }
 
 TEST(CallMessage, ARingReadsWithItsDefaultsWhateverTheCurrentCall)
