@@ -119,10 +119,12 @@ void RealtimeRelay::dropAll()
         socket->abort();
 }
 
-void RealtimeRelay::sendRaw(const QString &account, const QByteArray &bytes, bool binary)
+void RealtimeRelay::sendRaw(const QString &account, const QByteArray &bytes, bool binary, QWebSocket *except)
 {
     const QList<QWebSocket *> sockets = m_sockets.values(account);
     for (QWebSocket *socket : sockets) {
+        if (socket == except)
+            continue;
         if (binary)
             socket->sendBinaryMessage(bytes);
         else
@@ -130,14 +132,14 @@ void RealtimeRelay::sendRaw(const QString &account, const QByteArray &bytes, boo
     }
 }
 
-void RealtimeRelay::push(const QString &account, const QJsonObject &frame)
+void RealtimeRelay::push(const QString &account, const QJsonObject &frame, QWebSocket *except)
 {
     if (garbage) {
         for (const QByteArray &bytes : garbageFrames)
-            sendRaw(account, bytes);
-        sendRaw(account, QByteArrayLiteral("\xff\xfe{}"), true);
+            sendRaw(account, bytes, false, except);
+        sendRaw(account, QByteArrayLiteral("\xff\xfe{}"), true, except);
     }
-    sendRaw(account, QJsonDocument(frame).toJson(QJsonDocument::Compact));
+    sendRaw(account, QJsonDocument(frame).toJson(QJsonDocument::Compact), false, except);
 }
 
 bool RealtimeRelay::member(const QString &room, const QString &account) const
@@ -146,7 +148,7 @@ bool RealtimeRelay::member(const QString &room, const QString &account) const
            && m_backend.rooms.value(room).value(QLatin1String("members")).toArray().contains(QJsonValue(account));
 }
 
-void RealtimeRelay::message(QWebSocket *, const QString &account, const QByteArray &bytes)
+void RealtimeRelay::message(QWebSocket *socket, const QString &account, const QByteArray &bytes)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isObject())
@@ -154,6 +156,10 @@ void RealtimeRelay::message(QWebSocket *, const QString &account, const QByteArr
     QJsonObject frame = doc.object();
     received.append({account, frame});
     Q_EMIT frameReceived(account);
+    if (const FrameHandler handler = frameHandlers.value(frame.value(kType).toString())) {
+        handler(socket, account, frame);
+        return;
+    }
     // Typing goes to its one recipient, only between members of the room.
     if (frame.value(kType).toString() != QLatin1String("typing"))
         return;

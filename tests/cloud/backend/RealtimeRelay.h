@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QWebSocketServer>
 
+#include <functional>
+
 class QWebSocket;
 
 namespace dunmar::test {
@@ -39,9 +41,14 @@ public:
     bool garbage = false;     // unreadable frames go before every pushed one
     void dropAll();           // cuts every open socket
 
-    // Sends to every open socket of the account.
-    void push(const QString &account, const QJsonObject &frame);
-    void sendRaw(const QString &account, const QByteArray &bytes, bool binary = false);
+    // Sends to every open socket of the account but `except`.
+    void push(const QString &account, const QJsonObject &frame, QWebSocket *except = nullptr);
+    void sendRaw(const QString &account, const QByteArray &bytes, bool binary = false, QWebSocket *except = nullptr);
+
+    // Frames of a type other than typing go to the handler of their "type",
+    // told the sending socket and its account (CallOperations.cpp adds its own).
+    using FrameHandler = std::function<void(QWebSocket *socket, const QString &account, const QJsonObject &frame)>;
+    QHash<QString, FrameHandler> frameHandlers;
 
     // Observations.
     struct Received {

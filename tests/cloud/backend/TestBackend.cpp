@@ -43,6 +43,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     realtime = installRealtimeRelay(*this);
     installChatKeyOperations(*this);
     installReportOperations(*this);
+    installCallOperations(*this);
 }
 
 TestBackend::~TestBackend()

@@ -158,6 +158,8 @@ public:
     QMap<QString, QString> chatKeys;
     QByteArray hostileChatIdentity; // the back end's own X25519 private key
     Handler handlerOf(const QString &op) const;
+    // Calls: id -> {"room", "members" (the caller first), "ticket", "video"} (CallOperations.cpp).
+    QMap<QString, QJsonObject> calls;
     // Complaints by the reporting account, as sent ("report", ReportOperations.cpp).
     QMap<QString, QJsonArray> reports;
     // Chat fault switches: the listed operations answer 503, and a set
@@ -217,5 +219,7 @@ void installBoardOperations(TestBackend &backend);
 void installReportOperations(TestBackend &backend);
 // "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
 void installChatKeyOperations(TestBackend &backend);
+// "callStart", "callJoin" and the relay of "call", "signal" and "hangup" (CallOperations.cpp).
+void installCallOperations(TestBackend &backend);
 
 } // namespace dunmar::test
