@@ -1,7 +1,13 @@
 #include "chatmedia/CirclePicture.h"
 
+#include <QFutureWatcher>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace dunmar::chatmedia {
 
@@ -52,20 +58,42 @@ void CirclePicture::setZoom(double zoom)
 
 void CirclePicture::takeFrame(const QVideoFrame &frame)
 {
-    const bool had = hasFrame();
-    m_frame = frame;
-    m_image = QImage();
-    update();
-    if (had != hasFrame())
-        Q_EMIT hasFrameChanged();
+    if (!frame.isValid())
+        return;
+    m_waiting = frame;
+    if (!m_converting)
+        convertNext();
+}
+
+void CirclePicture::convertNext()
+{
+    if (!m_waiting.isValid())
+        return;
+    m_converting = true;
+    const QVideoFrame frame = std::exchange(m_waiting, QVideoFrame());
+    const QSize fill = (QSizeF(width(), height()) * (window() ? window()->effectiveDevicePixelRatio() : 1.0)).toSize();
+    auto *watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        m_converting = false;
+        m_image = watcher->result();
+        update();
+        if (!m_hasFrame && !m_image.isNull()) {
+            m_hasFrame = true;
+            Q_EMIT hasFrameChanged();
+        }
+        convertNext();
+    });
+    watcher->setFuture(QtConcurrent::run([frame, fill] {
+        QImage image = frame.toImage();
+        if (image.isNull() || fill.isEmpty())
+            return image;
+        return image.scaled(fill, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    }));
 }
 
 void CirclePicture::paint(QPainter *painter)
 {
-    if (!m_frame.isValid())
-        return;
-    if (m_image.isNull())
-        m_image = m_frame.toImage();
     paintFilledPicture(painter, m_image, QRectF(0, 0, width(), height()), m_round, m_zoom);
 }
 

@@ -17,7 +17,9 @@ void paintFilledPicture(QPainter *painter, const QImage &picture, const QRectF &
 
 // The frames that reach its video sink (a camera's preview, a player's
 // output) painted to fill the item, round when asked, so they show under
-// every renderer, the software one included.
+// every renderer, the software one included. Frames are converted and
+// scaled on a worker, one at a time: a frame that arrives meanwhile waits,
+// and a newer one takes its place.
 class CirclePicture : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -34,7 +36,7 @@ public:
     void setRound(bool round);
     double zoom() const { return m_zoom; }
     void setZoom(double zoom);
-    bool hasFrame() const { return m_frame.isValid(); }
+    bool hasFrame() const { return m_hasFrame; }
 
     void paint(QPainter *painter) override;
 
@@ -44,10 +46,13 @@ Q_SIGNALS:
 
 private:
     void takeFrame(const QVideoFrame &frame);
+    void convertNext();
 
     QVideoSink m_sink;
-    QVideoFrame m_frame;
-    QImage m_image; // m_frame converted, made when painted
+    QVideoFrame m_waiting; // the newest frame not yet converted
+    bool m_converting = false;
+    QImage m_image;        // the last frame, converted and scaled to fill
+    bool m_hasFrame = false;
     bool m_round = false;
     double m_zoom = 1;
 };

@@ -135,21 +135,27 @@ FocusScope {
             width: look.diameter
             height: look.diameter
 
-            // The shadow: discs widening to 24 points, offset 8 down.
-            Repeater {
-                model: 6
-                Rectangle {
-                    required property int index
-                    readonly property real spread: 24 * (index + 1) / 6
-                    x: -spread / 2
-                    y: 8 - spread / 2
-                    width: circle.width + spread
-                    height: width
-                    radius: width / 2
-                    color: "transparent"
-                    border.width: spread / 2
-                    border.color: Qt.rgba(look.shadowColor.r, look.shadowColor.g, look.shadowColor.b,
-                                          look.shadowColor.a / 6)
+            // The shadow: discs widening to 24 points, offset 8 down, drawn
+            // once into a layer of their own.
+            Item {
+                anchors.fill: parent
+                anchors.margins: -24
+                layer.enabled: true
+                Repeater {
+                    model: 6
+                    Rectangle {
+                        required property int index
+                        readonly property real spread: 24 * (index + 1) / 6
+                        x: 24 - spread / 2
+                        y: 24 + 8 - spread / 2
+                        width: circle.width + spread
+                        height: width
+                        radius: width / 2
+                        color: "transparent"
+                        border.width: spread / 2
+                        border.color: Qt.rgba(look.shadowColor.r, look.shadowColor.g, look.shadowColor.b,
+                                              look.shadowColor.a / 6)
+                    }
                 }
             }
             Rectangle {
