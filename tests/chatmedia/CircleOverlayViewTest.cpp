@@ -7,6 +7,7 @@
 #include "SoundServer.h"
 
 #include "chatmedia/CircleFile.h"
+#include "chatmedia/CircleRecorder.h"
 #include "kit/Theme.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
@@ -41,10 +42,10 @@ protected:
 
     // The overlay filling a 400 × 600 window: a circle of
     // max(180, min(380, 352, 430)) = 352.
-    QQuickWindow *show(bool tapToCancel)
+    QQuickWindow *show(bool tapToCancel, QObject *shown = nullptr)
     {
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        engine.rootContext()->setContextProperty(QStringLiteral("testRecorder"), &recorder);
+        engine.rootContext()->setContextProperty(QStringLiteral("testRecorder"), shown ? shown : &recorder);
         engine.rootContext()->setContextProperty(QStringLiteral("testTap"), tapToCancel);
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -246,6 +247,24 @@ TEST_F(CircleOverlayViewTest, TheLivePictureShowsOnceTheCameraIsLive)
     EXPECT_EQ(mirror->property("xScale").toDouble(), -1.0);
     root.reset();
     camera.stopRunning();
+}
+
+TEST_F(CircleOverlayViewTest, TheRoomsRecorderFits)
+{
+    test::ScopedHome home;
+    QList<QQmlError> warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, &engine,
+                     [&](const QList<QQmlError> &list) { warnings << list; });
+    CircleRecorder circle(std::make_unique<SyntheticCircleCamera>(nullptr, 2));
+    QQuickWindow *window = show(true, &circle);
+    ASSERT_TRUE(window);
+    QQuickItem *live = item(window, "circleLive");
+    EXPECT_EQ(live->property("camera").value<QObject *>(), circle.camera());
+    EXPECT_EQ(item(window, "circleFlip")->isVisible(), circle.canFlip());
+    EXPECT_TRUE(item(window, "circleSpinner")->isVisible());
+    root.reset();
+    for (const QQmlError &e : warnings)
+        ADD_FAILURE() << e.toString().toStdString();
 }
 
 QString writeTake(quint32 first)
