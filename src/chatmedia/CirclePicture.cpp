@@ -58,8 +58,16 @@ void CirclePicture::setZoom(double zoom)
 
 void CirclePicture::takeFrame(const QVideoFrame &frame)
 {
-    if (!frame.isValid())
+    if (!frame.isValid()) {
+        // The source stopped: the picture goes, and what is on its way with it.
+        ++m_generation;
+        m_waiting = QVideoFrame();
+        m_image = QImage();
+        update();
+        if (std::exchange(m_hasFrame, false))
+            Q_EMIT hasFrameChanged();
         return;
+    }
     m_waiting = frame;
     if (!m_converting)
         convertNext();
@@ -73,9 +81,13 @@ void CirclePicture::convertNext()
     const QVideoFrame frame = std::exchange(m_waiting, QVideoFrame());
     const QSize fill = (QSizeF(width(), height()) * (window() ? window()->effectiveDevicePixelRatio() : 1.0)).toSize();
     auto *watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, generation = m_generation] {
         watcher->deleteLater();
         m_converting = false;
+        if (generation != m_generation) {
+            convertNext();
+            return;
+        }
         m_image = watcher->result();
         update();
         if (!m_hasFrame && !m_image.isNull()) {

@@ -51,6 +51,7 @@ private:
     QVideoSink m_sink;
     QVideoFrame m_waiting; // the newest frame not yet converted
     bool m_converting = false;
+    int m_generation = 0;  // a conversion started under an earlier one is dropped
     QImage m_image;        // the last frame, converted and scaled to fill
     bool m_hasFrame = false;
     bool m_round = false;
