@@ -22,8 +22,9 @@ inline void tellFrameSwapped(QQuickWindow &window)
     QMetaObject::invokeMethod(&window, &QQuickWindow::frameSwapped, Qt::QueuedConnection);
 }
 
-template<typename Step>
-void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
+// As drawFrames, with `wait` run before each frame, untimed.
+template<typename Step, typename Wait>
+void drawFramesAfter(benchmark::State &state, QQuickWindow &window, Step &&step, Wait &&wait)
 {
     window.grabWindow(); // the first frame builds the scene
     tellFrameSwapped(window);
@@ -32,6 +33,7 @@ void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
     std::vector<double> frames;
     frames.reserve(size_t(state.max_iterations));
     for (auto _ : state) {
+        wait(frame);
         QElapsedTimer timer;
         timer.start();
         step(frame);
@@ -53,6 +55,27 @@ void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
         std::nth_element(frames.begin(), middle, frames.end());
         state.counters["median_ms"] = *middle * 1000.0;
     }
+}
+
+template<typename Step>
+void drawFrames(benchmark::State &state, QQuickWindow &window, Step &&step)
+{
+    drawFramesAfter(state, window, step, [](qint64) {});
+}
+
+// Frames at their moments, `perSecond` a second: the events between them
+// (a camera's frames, timers) are handled untimed, what they leave to draw
+// lands in the frame.
+template<typename Step>
+void drawFramesPaced(benchmark::State &state, QQuickWindow &window, double perSecond, Step &&step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    drawFramesAfter(state, window, step, [&](qint64 frame) {
+        const qint64 due = qint64(double(frame) * 1000 / perSecond);
+        while (clock.elapsed() < due)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, int(due - clock.elapsed()));
+    });
 }
 
 } // namespace dunmar::bench

@@ -3,11 +3,11 @@
 #include "chatmedia/ChatAttachFiles.h"
 #include "chatmedia/ChatAttachModel.h"
 #include "chatmedia/ChatVoiceBubble.h"
+#include "chatmedia/CirclePicture.h"
 #include "chatmedia/VideoCover.h"
 #include "kit/Formatters.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 #include <QVideoSink>
 #include <qcorotimer.h>
@@ -272,15 +272,7 @@ void ChatCircleFrame::paint(QPainter *painter)
         picture = &*m_bubble->poster();
     if (!picture || picture->isNull())
         return;
-    QPainterPath round;
-    round.addEllipse(QRectF(0, 0, width(), height()));
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
-    painter->setClipPath(round);
-    const QSizeF filled = QSizeF(picture->size()).scaled(QSizeF(width(), height()), Qt::KeepAspectRatioByExpanding);
-    painter->drawImage(QRectF((width() - filled.width()) / 2, (height() - filled.height()) / 2, filled.width(),
-                              filled.height()),
-                       *picture);
+    paintFilledPicture(painter, *picture, QRectF(0, 0, width(), height()), true);
 }
 
 } // namespace dunmar::chatmedia

@@ -1,21 +1,26 @@
 import QtQuick
-import QtMultimedia
+import Dunmar.Messenger.Media
 
-// The live picture of the circle camera, filling the item; mirrored exactly
-// when `mirrored` says so, whatever the camera does itself.
+// The live picture of the circle camera, filling the item (round when
+// `round`); mirrored exactly when `mirrored` says so, whatever the camera
+// does itself.
 Item {
     id: root
     // The CircleCamera whose picture shows.
     property QtObject camera: null
     property bool mirrored: true
+    property bool round: false
+    // The picture enlarged about its centre, inside the same outline.
+    property real zoom: 1
 
     property QtObject attached: null
 
-    VideoOutput {
+    CirclePicture {
         id: output
         objectName: "cameraPicture"
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectCrop
+        round: root.round
+        zoom: root.zoom
         transform: Scale {
             objectName: "cameraMirror"
             origin.x: output.width / 2

@@ -1,12 +1,13 @@
 import QtQuick
 import QtMultimedia
+import Dunmar.Messenger.Media
 
-// A player's picture filling the item: the paused recording's loop of its takes.
-VideoOutput {
+// A player's picture filling the item (round when `round`): the paused
+// recording's loop of its takes.
+CirclePicture {
     id: root
     property MediaPlayer player: null
 
-    fillMode: VideoOutput.PreserveAspectCrop
-    onPlayerChanged: if (player) player.videoOutput = root
-    Component.onCompleted: if (player) player.videoOutput = root
+    onPlayerChanged: if (player) player.videoOutput = root.videoSink
+    Component.onCompleted: if (player) player.videoOutput = root.videoSink
 }

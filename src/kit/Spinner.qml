@@ -7,12 +7,14 @@ Item {
     id: spinner
     property real size: 20
     property real lineWidth: 2
+    property color color: Theme.brandEnd
+    property color trackColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
     implicitWidth: size
     implicitHeight: size
     Shape {
         anchors.fill: parent
         ShapePath {
-            strokeColor: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.25)
+            strokeColor: spinner.trackColor
             strokeWidth: spinner.lineWidth
             fillColor: "transparent"
             PathAngleArc { centerX: spinner.size / 2; centerY: spinner.size / 2; radiusX: spinner.size / 2; radiusY: spinner.size / 2; startAngle: 0; sweepAngle: 360 }
@@ -22,7 +24,7 @@ Item {
         id: arc
         anchors.fill: parent
         ShapePath {
-            strokeColor: Theme.brandEnd
+            strokeColor: spinner.color
             strokeWidth: spinner.lineWidth
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap

@@ -182,6 +182,8 @@ const QHash<QString, QString> &table()
         {"calendar.badge.checkmark", "event_available"},
         {"doc.on.doc.fill", "content_copy"},
         {"arrow.triangle.2.circlepath", "sync"},
+        // the circle overlay's flip button
+        {"arrow.triangle.2.circlepath.camera.fill", "flip_camera_ios"},
         // the message menu, the reply bar and the forward sheet
         {"arrowshape.turn.up.left.fill", "reply"},
         {"arrowshape.turn.up.right", "forward"},
