@@ -40,6 +40,9 @@ Item {
     function openAttachment() { if (attachSlot.item) attachSlot.item.activate() }
     // A photo sits closer to the bubble's edge than text does.
     readonly property real sidePad: attachSlot.item && attachSlot.item.model.kind === "photo" ? 4 : 13
+    // A circle draws its own round shape: no fill behind it, the body's ink.
+    readonly property bool circle: !!attachSlot.item && attachSlot.item.model.kind === "circle"
+    readonly property bool onAccent: mine && !circle
     // The menu is up for this message: its copy stands in the bubble's place.
     property bool lifted: false
     readonly property alias bubbleItem: bubble
@@ -90,7 +93,7 @@ Item {
         width: Math.min(widest, Math.max(content.implicitWidth, 60) + 2 * row.sidePad)
         height: content.implicitHeight + 16
         radius: 18
-        color: row.mine ? Theme.accent : Theme.controlSurface
+        color: row.circle ? "transparent" : row.mine ? Theme.accent : Theme.controlSurface
         Accessible.role: Accessible.StaticText
         Accessible.name: (row.showName ? row.name + ": " : "") + row.text
         // The menu: a held press, a right click, the Menu key or Shift+F10, or the
@@ -144,7 +147,7 @@ Item {
                 Symbol {
                     name: "arrowshape.turn.up.right.fill"
                     size: 11.5
-                    color: row.mine ? Theme.onAccent : Theme.accentText
+                    color: row.onAccent ? Theme.onAccent : Theme.accentText
                     opacity: row.mine ? 0.8 : 1
                 }
                 Text {
@@ -155,7 +158,7 @@ Item {
                     Accessible.name: text
                     textFormat: Text.PlainText
                     font: Theme.font(11.5, Font.Medium)
-                    color: row.mine ? Theme.onAccent : Theme.accentText
+                    color: row.onAccent ? Theme.onAccent : Theme.accentText
                     opacity: row.mine ? 0.8 : 1
                 }
             }
@@ -190,7 +193,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.font(15)
-                color: row.mine ? Theme.onAccent : Theme.primaryText
+                color: row.onAccent ? Theme.onAccent : Theme.primaryText
             }
             TextButton {
                 objectName: "revealMessage"
@@ -206,8 +209,8 @@ Item {
                     visible: row.plain
                     name: "lock.open"
                     size: 10.5
-                    color: row.mine ? Theme.onAccent : Theme.mutedText
-                    opacity: row.mine ? 0.6 : 1
+                    color: row.onAccent ? Theme.onAccent : Theme.mutedText
+                    opacity: row.onAccent ? 0.6 : 1
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTranslate("Dunmar", "Не зашифровано")
                 }
@@ -215,8 +218,8 @@ Item {
                     objectName: "messageTime"
                     text: Format.time(row.at)
                     font: Theme.font(10.5)
-                    color: row.mine ? Theme.onAccent : Theme.mutedText
-                    opacity: row.mine ? 0.6 : 1
+                    color: row.onAccent ? Theme.onAccent : Theme.mutedText
+                    opacity: row.onAccent ? 0.6 : 1
                 }
             }
         }

@@ -75,6 +75,24 @@ FocusScope {
         room: room
     }
 
+    // A circle's recording: the overlay over the message list, from the
+    // hold's start until the circle ends; a click beside the circle of a
+    // locked recording throws it away. Under the composer, whose lock
+    // stands over the list.
+    Loader {
+        id: circleOverlay
+        anchors.fill: messageList
+        // Made without holding up the start; kept until it has faded out.
+        asynchronous: true
+        active: room.recording.circleShown || (item !== null && item.visible)
+        sourceComponent: CircleRecordingOverlay {
+            shown: room.recording.circleShown
+            recorder: room.recording.circle
+            tapToCancel: room.recording.locked
+            onCancelled: room.recording.finishRecording(false)
+        }
+    }
+
     ChatComposer {
         id: composer
         anchors.bottom: parent.bottom

@@ -301,6 +301,8 @@ FocusScope {
             objectName: "circleHint"
             anchors.horizontalCenter: parent.horizontalCenter
             text: look.hint
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font: Theme.font(12.5)
             color: look.hintColor

@@ -125,6 +125,7 @@ void CircleSink::raise(Event e)
 
 void CircleSink::beginTake(const QString &path)
 {
+    m_opening = true;
     post([this, path] {
         Take &t = *m_take;
         if (t.writer)
@@ -142,6 +143,7 @@ void CircleSink::closeTake(Closed done)
     post([this, done = std::move(done)] {
         Take &t = *m_take;
         t.accepting = false;
+        m_opening = false;
         if (!t.writer) {
             // No frame came: the take's empty file goes too.
             if (!t.url.isEmpty())
@@ -183,6 +185,7 @@ void CircleSink::discardTake()
     post([this] {
         Take &t = *m_take;
         t.accepting = false;
+        m_opening = false;
         if (t.writer)
             t.writer->cancel();
         else if (!t.url.isEmpty())
@@ -221,7 +224,7 @@ void CircleSink::setDevice(Device device, bool settle)
 
 void CircleSink::pushFrame(const QVideoFrame &frame, qint64 ptsUs)
 {
-    if (m_queuedFrames.load() >= queuedFramesMax) {
+    if (m_queuedFrames.load() >= (m_opening.load() ? openingFramesMax : queuedFramesMax)) {
         ++m_dropped;
         return;
     }
@@ -283,8 +286,12 @@ void CircleSink::onFrame(const QVideoFrame &source, qint64 pts)
     }
     if (!t.accepting)
         return;
-    if (!t.writer && !createWriter())
-        return;
+    if (!t.writer) {
+        const bool opened = createWriter();
+        m_opening = false;
+        if (!opened)
+            return;
+    }
     if (!t.writer->error().isEmpty())
         return;
 

@@ -39,6 +39,9 @@ public:
     static constexpr double startScreenSeconds = 0.6;
     static constexpr double settleSeconds = 0.45;
     static constexpr int queuedFramesMax = 3;
+    // While a take's writer opens (its encoder starts with the first frame),
+    // the frames wait rather than go.
+    static constexpr int openingFramesMax = 15;
 
     CircleSink();
     ~CircleSink();
@@ -90,6 +93,7 @@ private:
     mutable QMutex m_lock;
     Shared m_shared;
     std::atomic<int> m_queuedFrames = 0;
+    std::atomic<bool> m_opening = false; // a take began and its writer is not open yet
     std::atomic<int> m_dropped = 0;
 };
 

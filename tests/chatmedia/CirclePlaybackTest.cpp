@@ -220,7 +220,7 @@ TEST(CircleKinds, APendingCirclePlaysFromItsOwnFile)
 {
     PendingSend circle;
     circle.id = QUuid::createUuid();
-    circle.kind = QStringLiteral("circle");
+    circle.kind = QStringLiteral("video");
     circle.name = QStringLiteral("Кружок.mp4");
     circle.path = QStringLiteral("/c/scratch/circle-a.mp4");
     circle.duration = 3;
