@@ -431,6 +431,35 @@ TEST_F(CircleTakeTest, ATakeWithoutFramesOrTooShortIsNotKept)
     EXPECT_EQ(sink.shared().closed, 0);
 }
 
+// The encoder starts with a take's first frame; the frames that come
+// meanwhile wait for it (up to half a second of them), and after that only
+// three may wait.
+TEST_F(CircleTakeTest, TheFramesWhileTheWriterOpensAreKept)
+{
+    CircleSink sink;
+    const QString path = createCircleFile();
+    sink.setDevice({false, {}}, false);
+    sink.beginTake(path);
+    SinkFeed feed{sink};
+    // Fifteen frames pushed at once, without waiting for the writer.
+    for (int i = 0; i < CircleSink::openingFramesMax; ++i)
+        sink.pushFrame(SyntheticCircleCamera::frame(quint32(i)), feed.at(i / 30.0));
+    sink.waitIdle();
+    EXPECT_EQ(sink.droppedFrames(), 0);
+    // Once open, a burst beyond three is dropped.
+    for (int i = 0; i < 8; ++i)
+        sink.pushFrame(SyntheticCircleCamera::frame(quint32(15 + i)), feed.at((15 + i) / 30.0));
+    sink.waitIdle();
+    EXPECT_GE(sink.droppedFrames(), 1);
+    EXPECT_LE(sink.droppedFrames(), 8 - CircleSink::queuedFramesMax);
+    const Closed closed = close(sink);
+    ASSERT_TRUE(closed.file);
+    const CircleFacts facts = readCircle(*closed.file, false);
+    ASSERT_GE(facts.counters.size(), size_t(CircleSink::openingFramesMax));
+    for (int i = 0; i < CircleSink::openingFramesMax; ++i)
+        EXPECT_EQ(facts.counters[size_t(i)], i);
+}
+
 TEST_F(CircleTakeTest, ADiscardedTakeLeavesNoFile)
 {
     CircleSink sink;
