@@ -1,0 +1,275 @@
+// Two real peer connections in one process, each over its own call audio
+// device on the tone source, signalled by hand, on loopback only.
+#include "calls/rtc/CallAudio.h"
+#include "calls/rtc/Rtc.h"
+
+#include "meetings/SoundServer.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+#include <numbers>
+
+namespace dunmar::calls {
+namespace {
+
+// The share of a stretch's energy at one frequency: 1 for a pure sine of
+// that frequency filling whole cycles, near 0 for a sine elsewhere.
+double toneShare(const std::vector<qint16> &x, double hertz)
+{
+    const double w = 2 * std::numbers::pi * hertz / CallAudio::sampleRate;
+    double s1 = 0, s2 = 0, energy = 0;
+    for (const qint16 v : x) {
+        const double s = v + 2 * std::cos(w) * s1 - s2;
+        s2 = s1;
+        s1 = s;
+        energy += double(v) * v;
+    }
+    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
+    return energy > 0 ? power / (energy * x.size() / 2) : 0;
+}
+
+double rms(const std::vector<qint16> &x)
+{
+    double e = 0;
+    for (const qint16 v : x)
+        e += double(v) * v;
+    return x.empty() ? 0 : std::sqrt(e / x.size());
+}
+
+struct Side {
+    explicit Side(double hertz) : audio(CallAudio::Source::tone(hertz))
+    {
+        audio.setPlayoutTap([this](const qint16 *s, int n) {
+            std::lock_guard lock(mutex);
+            heard.insert(heard.end(), s, s + n);
+        });
+        factory = makeWebRtcFactory(audio, {.loopbackOnly = true});
+    }
+    ~Side() { audio.setPlayoutTap({}); }
+
+    void open(Side &other)
+    {
+        RtcConnectionEvents events;
+        events.iceState = [this](RtcIceState s) { state = s; };
+        events.candidate = [this, &other](const RtcCandidate &c) {
+            ++gathered;
+            if (other.remoteSet)
+                other.add(c);
+            else
+                other.waiting.push_back(c);
+        };
+        events.receiver = [this](const QString &kind) { receivers << kind; };
+        connection = factory->createConnection({}, std::move(events));
+        ASSERT_TRUE(connection);
+        ASSERT_TRUE(connection->addAudioTrack(QStringLiteral("audio"), {QStringLiteral("call")}));
+    }
+    void add(const RtcCandidate &c)
+    {
+        connection->addIceCandidate(c, [this](const QString &error) {
+            if (error.isEmpty())
+                ++added;
+        });
+    }
+    void remoteDone()
+    {
+        remoteSet = true;
+        for (const RtcCandidate &c : std::exchange(waiting, {}))
+            add(c);
+    }
+    bool connected() const { return state == RtcIceState::Connected || state == RtcIceState::Completed; }
+    std::vector<qint16> lastHeard(int samples)
+    {
+        std::lock_guard lock(mutex);
+        const int n = std::min<int>(samples, int(heard.size()));
+        return {heard.end() - n, heard.end()};
+    }
+
+    // Declared in the order they must go: connection, factory, audio.
+    CallAudio audio;
+    std::unique_ptr<RtcFactory> factory;
+    std::unique_ptr<RtcConnection> connection;
+    RtcIceState state = RtcIceState::New;
+    std::vector<RtcCandidate> waiting;
+    bool remoteSet = false;
+    int gathered = 0;
+    int added = 0;
+    QStringList receivers;
+    std::mutex mutex;
+    std::vector<qint16> heard;
+};
+
+std::optional<RtcDescription> described(const std::function<void(RtcConnection::DescriptionDone)> &make)
+{
+    std::optional<RtcDescription> out;
+    bool done = false;
+    make([&](std::optional<RtcDescription> d, const QString &error) {
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        out = d;
+        done = true;
+    });
+    EXPECT_TRUE(test::waitFor([&] { return done; }, 5000));
+    return out;
+}
+
+bool applied(const std::function<void(RtcConnection::Done)> &apply)
+{
+    std::optional<QString> result;
+    apply([&](const QString &error) { result = error; });
+    return test::waitFor([&] { return result.has_value(); }, 5000) && result->isEmpty();
+}
+
+QString fingerprint(const std::optional<RtcDescription> &d)
+{
+    static const QRegularExpression line(QStringLiteral("a=fingerprint:sha-256 ((?:[0-9A-F]{2}:){31}[0-9A-F]{2})"));
+    return d ? line.match(d->sdp).captured(1) : QString();
+}
+
+class RtcCall : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(test::SoundServer::shared().isRunning()); }
+};
+
+TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
+{
+    Side a(440), b(660);
+    a.open(b);
+    b.open(a);
+    a.audio.setAllowed(true);
+    b.audio.setAllowed(true);
+
+    QElapsedTimer clock;
+    clock.start();
+    const auto offer = described([&](auto done) { a.connection->createOffer(false, done); });
+    ASSERT_TRUE(offer);
+    EXPECT_EQ(offer->type, RtcSdpType::Offer);
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setLocalDescription(*offer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setRemoteDescription(*offer, done); }));
+    b.remoteDone();
+    const auto answer = described([&](auto done) { b.connection->createAnswer(done); });
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->type, RtcSdpType::Answer);
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setLocalDescription(*answer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setRemoteDescription(*answer, done); }));
+    a.remoteDone();
+
+    ASSERT_TRUE(test::waitFor([&] { return a.connected() && b.connected(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 2000) << "connected after " << clock.elapsed() << " ms";
+    EXPECT_GT(a.gathered, 0);
+    EXPECT_GT(b.added, 0);
+    EXPECT_EQ(a.connection->signalingState(), RtcSignalingState::Stable);
+    EXPECT_EQ(a.receivers, QStringList{QStringLiteral("audio")});
+    EXPECT_EQ(b.receivers, QStringList{QStringLiteral("audio")});
+
+    // Each side's fingerprint is in its own local description and in the
+    // other's remote one; the two differ.
+    const QString fa = fingerprint(a.connection->localDescription());
+    const QString fb = fingerprint(b.connection->localDescription());
+    EXPECT_EQ(fa.size(), 95);
+    EXPECT_EQ(fb.size(), 95);
+    EXPECT_NE(fa, fb);
+    EXPECT_EQ(fingerprint(b.connection->remoteDescription()), fa);
+    EXPECT_EQ(fingerprint(a.connection->remoteDescription()), fb);
+
+    // Two seconds of audio, then the last half second of each playout: 440
+    // and 660 Hz fill whole cycles of 24 000 samples, so a clean tone gives a
+    // share of 1 at its own frequency and about 0 at the other one. The codec
+    // and the voice processing leave well over half at the sender's tone.
+    test::waitFor([] { return false; }, 2000);
+    const auto heardByA = a.lastHeard(24000);
+    const auto heardByB = b.lastHeard(24000);
+    ASSERT_EQ(heardByA.size(), 24000u);
+    ASSERT_EQ(heardByB.size(), 24000u);
+    EXPECT_GT(rms(heardByA), 300.0); // the tone is sent at amplitude 8000, an rms of 5657
+    EXPECT_GT(rms(heardByB), 300.0);
+    EXPECT_GT(toneShare(heardByA, 660), 0.5);
+    EXPECT_LT(toneShare(heardByA, 440), 0.05);
+    EXPECT_GT(toneShare(heardByB, 440), 0.5);
+    EXPECT_LT(toneShare(heardByB, 660), 0.05);
+
+    // Sender parameters go through; the estimate answers.
+    const auto senders = a.connection->senderParameters();
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(senders[0].kind, QStringLiteral("audio"));
+    EXPECT_TRUE(a.connection->setSenderParameters(0, {QStringLiteral("audio"), 32000, true}));
+    EXPECT_EQ(a.connection->senderParameters()[0].maxBitrateBps, 32000);
+    EXPECT_FALSE(a.connection->setSenderParameters(1, {}));
+    bool estimated = false;
+    a.connection->bandwidthEstimate([&](std::optional<double>) { estimated = true; });
+    EXPECT_TRUE(test::waitFor([&] { return estimated; }, 5000));
+
+    // Muted, A sends silence: B's playout loses the tone.
+    a.connection->setAudioEnabled(false);
+    test::waitFor([] { return false; }, 1000);
+    EXPECT_LT(rms(b.lastHeard(24000)), 300.0);
+
+    const CallAudio::Timing t = a.audio.timing();
+    EXPECT_GT(t.frames, 300); // over three seconds of 10 ms frames
+
+    a.connection->close();
+    EXPECT_EQ(a.connection->iceState(), RtcIceState::Closed);
+    EXPECT_TRUE(test::waitFor([&] { return b.state == RtcIceState::Disconnected || b.state == RtcIceState::Failed; }, 15000));
+}
+
+TEST_F(RtcCall, NothingArrivesAfterAClose)
+{
+    Side a(440);
+    bool called = false;
+    RtcConnectionEvents events;
+    events.candidate = [&](const RtcCandidate &) { called = true; };
+    events.iceState = [&](RtcIceState) { called = true; };
+    auto connection = a.factory->createConnection({}, std::move(events));
+    ASSERT_TRUE(connection);
+    ASSERT_TRUE(connection->addAudioTrack(QStringLiteral("audio"), {QStringLiteral("call")}));
+    connection->createOffer(false, [&](auto, const QString &) { called = true; });
+    connection->close();
+    test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(called);
+    // Work asked of a closed connection answers with an error, on this thread.
+    QString error;
+    connection->setRemoteDescription({RtcSdpType::Offer, QStringLiteral("v=0")}, [&](const QString &e) { error = e; });
+    EXPECT_TRUE(error.isEmpty()); // not at once: after the call returns
+    connection.reset();
+}
+
+TEST_F(RtcCall, ABrokenDescriptionOrCandidateIsAnErrorNotACrash)
+{
+    Side a(440), b(660);
+    a.open(b);
+    QString error;
+    bool done = false;
+    a.connection->setRemoteDescription({RtcSdpType::Offer, QStringLiteral("not sdp")}, [&](const QString &e) {
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_FALSE(error.isEmpty());
+
+    done = false;
+    a.connection->addIceCandidate({QStringLiteral("candidate:garbage"), 0, QStringLiteral("0")}, [&](const QString &e) {
+        error = e;
+        done = true;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A well-formed candidate off loopback is refused in the loopback-only setting.
+    done = false;
+    a.connection->addIceCandidate(
+        {QStringLiteral("candidate:1 1 udp 2122260223 192.0.2.7 50000 typ host"), 0, QStringLiteral("0")},
+        [&](const QString &e) {
+            error = e;
+            done = true;
+        });
+    ASSERT_TRUE(test::waitFor([&] { return done; }));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+} // namespace
+} // namespace dunmar::calls
