@@ -1,0 +1,177 @@
+// The call audio device driven the way the library drives it, through its
+// audio-device interface, with a stand-in for the library's transport.
+#include "calls/rtc/CallAudio.h"
+#include "calls/rtc/CallAudioDevice.h"
+
+#include "meetings/SoundServer.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+#include <modules/audio_device/include/audio_device.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+namespace dunmar::calls {
+namespace {
+
+class Transport : public webrtc::AudioTransport
+{
+public:
+    int32_t RecordedDataIsAvailable(const void *data, size_t samples, size_t bytes, size_t channels, uint32_t rate,
+                                    uint32_t, int32_t, uint32_t, bool, uint32_t &) override
+    {
+        std::lock_guard lock(mutex);
+        shapes.insert({samples, bytes, channels, rate});
+        const auto *s = static_cast<const int16_t *>(data);
+        recorded.insert(recorded.end(), s, s + samples);
+        return 0;
+    }
+    int32_t NeedMorePlayData(size_t samples, size_t, size_t, uint32_t, void *out, size_t &written, int64_t *,
+                             int64_t *) override
+    {
+        std::fill_n(static_cast<int16_t *>(out), samples, playValue);
+        written = samples;
+        ++pulls;
+        return 0;
+    }
+    void PullRenderData(int, int, size_t, size_t, void *, int64_t *, int64_t *) override {}
+
+    size_t recordedCount()
+    {
+        std::lock_guard lock(mutex);
+        return recorded.size();
+    }
+
+    std::mutex mutex;
+    std::set<std::tuple<size_t, size_t, size_t, uint32_t>> shapes;
+    std::vector<int16_t> recorded;
+    std::atomic<int> pulls{0};
+    std::atomic<int16_t> playValue{0};
+};
+
+class CallAudioTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(test::SoundServer::shared().isRunning()); }
+
+    void start(bool play = true, bool record = true)
+    {
+        device->RegisterAudioCallback(&transport);
+        device->Init();
+        if (play) {
+            device->InitPlayout();
+            device->StartPlayout();
+        }
+        if (record) {
+            device->InitRecording();
+            device->StartRecording();
+        }
+    }
+    void TearDown() override
+    {
+        device->Terminate();
+        device->RegisterAudioCallback(nullptr);
+    }
+    std::vector<qint16> tapped()
+    {
+        std::lock_guard lock(tapMutex);
+        return heard;
+    }
+    void tap()
+    {
+        audio.setPlayoutTap([this](const qint16 *s, int n) {
+            std::lock_guard lock(tapMutex);
+            heard.insert(heard.end(), s, s + n);
+        });
+    }
+
+    CallAudio audio{CallAudio::Source::tone(440)};
+    rtc::scoped_refptr<webrtc::AudioDeviceModule> device = audioDeviceModule(audio);
+    Transport transport;
+    std::mutex tapMutex;
+    std::vector<qint16> heard;
+};
+
+TEST_F(CallAudioTest, RunsOnlyWhileTheEngineAllowsAndTheLibraryStarted)
+{
+    start();
+    test::waitFor([] { return false; }, 200);
+    EXPECT_FALSE(audio.running());
+    EXPECT_EQ(transport.recordedCount(), 0u);
+
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return audio.running() && transport.recordedCount() > 0 && transport.pulls > 0; }));
+
+    // Taken back by the engine: the audio stops, the library's flags stay.
+    audio.setAllowed(false);
+    ASSERT_TRUE(test::waitFor([&] { return !audio.running(); }));
+    EXPECT_TRUE(device->Playing());
+    EXPECT_TRUE(device->Recording());
+
+    // Allowed again but stopped by the library: nothing runs.
+    device->StopPlayout();
+    device->StopRecording();
+    audio.setAllowed(true);
+    test::waitFor([] { return false; }, 100);
+    EXPECT_FALSE(audio.running());
+}
+
+TEST_F(CallAudioTest, TheToneIsRecordedInTenMillisecondFramesOfFortyEightKilohertzMono)
+{
+    start(false, true);
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return transport.recordedCount() >= 48000; }));
+    std::lock_guard lock(transport.mutex);
+    EXPECT_EQ(transport.shapes, (std::set<std::tuple<size_t, size_t, size_t, uint32_t>>{{480, 2, 1, 48000}}));
+    // 8000 * sin(2π·440·n/48000): the first samples by hand, and the peak.
+    EXPECT_EQ(transport.recorded[0], 0);
+    EXPECT_EQ(transport.recorded[1], 460);  // 8000 · sin(0.05760)
+    EXPECT_EQ(transport.recorded[27], 7999); // the quarter cycle falls at 27.27
+    const auto [lo, hi] = std::minmax_element(transport.recorded.begin(), transport.recorded.begin() + 48000);
+    EXPECT_GE(*hi, 7999); // a peak may fall on a sample: 8000 · sin(π/2)
+    EXPECT_LE(*hi, 8000);
+    EXPECT_LE(*lo, -7999);
+    EXPECT_GE(*lo, -8000);
+}
+
+TEST_F(CallAudioTest, TheChimeIsMixedIntoPlayoutOnceAndClamped)
+{
+    tap();
+    transport.playValue = 30000;
+    start(true, false);
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return audio.running(); }));
+    // 4800 samples of 0.5 at gain 0.5: 0.25 on top of the playout's 30000
+    // (0.9155) clamps to 32767; the rest of the playout stays 30000.
+    audio.playChime(std::vector<float>(4800, 0.5f), 0.5f, 0.8);
+    ASSERT_TRUE(test::waitFor([&] { return transport.pulls > 100; }));
+    const auto h = tapped();
+    EXPECT_EQ(std::count(h.begin(), h.end(), qint16(32767)), 4800);
+    EXPECT_EQ(std::count(h.begin(), h.end(), qint16(30000)), qint64(h.size()) - 4800);
+
+    // Over a silent playout the same chime is 0.25 · 32767 = 8191.
+    transport.playValue = 0;
+    audio.playChime(std::vector<float>(4800, 0.5f), 0.5f, 0.8);
+    const int from = transport.pulls;
+    ASSERT_TRUE(test::waitFor([&] { return transport.pulls > from + 100; }));
+    const auto h2 = tapped();
+    EXPECT_EQ(std::count(h2.begin(), h2.end(), qint16(8191)), 4800);
+}
+
+TEST_F(CallAudioTest, AChimeThatCannotBeginInItsWindowIsDropped)
+{
+    tap();
+    start(true, false);
+    audio.playChime(std::vector<float>(4800, 0.5f), 1.0f, 0.05); // nothing plays yet
+    test::waitFor([] { return false; }, 150);
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return transport.pulls > 30; }));
+    const auto h = tapped();
+    EXPECT_EQ(std::count(h.begin(), h.end(), qint16(0)), qint64(h.size()));
+}
+
+} // namespace
+} // namespace dunmar::calls
