@@ -2,6 +2,7 @@
 // audio-device interface, with a stand-in for the library's transport.
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/CallAudioDevice.h"
+#include "calls/ToneShare.h"
 
 #include "meetings/SoundServer.h"
 #include "support/TestSupport.h"
@@ -10,6 +11,8 @@
 #include <modules/audio_device/include/audio_device.h>
 
 #include <atomic>
+#include <cmath>
+#include <numbers>
 #include <mutex>
 #include <set>
 #include <tuple>
@@ -32,7 +35,10 @@ public:
     int32_t NeedMorePlayData(size_t samples, size_t, size_t, uint32_t, void *out, size_t &written, int64_t *,
                              int64_t *) override
     {
-        std::fill_n(static_cast<int16_t *>(out), samples, playValue);
+        auto *s = static_cast<int16_t *>(out);
+        for (size_t i = 0; i < samples; ++i, ++played)
+            s[i] = playHertz > 0 ? int16_t(8000 * std::sin(2 * std::numbers::pi * playHertz * double(played) / 48000))
+                                 : playValue.load();
         written = samples;
         ++pulls;
         return 0;
@@ -50,6 +56,8 @@ public:
     std::vector<int16_t> recorded;
     std::atomic<int> pulls{0};
     std::atomic<int16_t> playValue{0};
+    double playHertz = 0; // a sine instead of playValue
+    qint64 played = 0;
 };
 
 class CallAudioTest : public ::testing::Test
@@ -171,6 +179,34 @@ TEST_F(CallAudioTest, AChimeThatCannotBeginInItsWindowIsDropped)
     ASSERT_TRUE(test::waitFor([&] { return transport.pulls > 30; }));
     const auto h = tapped();
     EXPECT_EQ(std::count(h.begin(), h.end(), qint16(0)), qint64(h.size()));
+}
+
+// On the sound server's devices: what the device plays into the default output
+// comes back through the default input (the test server's input hears its
+// output), so the microphone path records the played tone.
+TEST(CallAudioDevices, TheMicrophoneRecordsWhatTheOutputPlays)
+{
+    ASSERT_TRUE(test::SoundServer::shared().isRunning());
+    CallAudio audio(CallAudio::Source::microphone());
+    const auto device = audioDeviceModule(audio);
+    Transport transport;
+    transport.playHertz = 440;
+    device->RegisterAudioCallback(&transport);
+    device->Init();
+    device->InitPlayout();
+    device->StartPlayout();
+    device->InitRecording();
+    device->StartRecording();
+    audio.setAllowed(true);
+    // A second of recording past the first half second, whose start may be silent.
+    ASSERT_TRUE(test::waitFor([&] { return transport.recordedCount() >= 72000; }, 10000));
+    device->Terminate();
+    device->RegisterAudioCallback(nullptr);
+    std::lock_guard lock(transport.mutex);
+    EXPECT_EQ(transport.shapes, (std::set<std::tuple<size_t, size_t, size_t, uint32_t>>{{480, 2, 1, 48000}}));
+    const std::vector<qint16> last(transport.recorded.end() - 24000, transport.recorded.end());
+    EXPECT_GT(test::rms(last), 1000.0); // played at an rms of 5657
+    EXPECT_GT(test::toneShare(last, 440), 0.5);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // device on the tone source, signalled by hand, on loopback only.
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/Rtc.h"
+#include "calls/ToneShare.h"
 
 #include "meetings/SoundServer.h"
 #include "support/TestSupport.h"
@@ -11,36 +12,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <mutex>
-#include <numbers>
 
 namespace dunmar::calls {
 namespace {
 
-// The share of a stretch's energy at one frequency: 1 for a pure sine of
-// that frequency filling whole cycles, near 0 for a sine elsewhere.
-double toneShare(const std::vector<qint16> &x, double hertz)
-{
-    const double w = 2 * std::numbers::pi * hertz / CallAudio::sampleRate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (const qint16 v : x) {
-        const double s = v + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-        energy += double(v) * v;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? power / (energy * x.size() / 2) : 0;
-}
-
-double rms(const std::vector<qint16> &x)
-{
-    double e = 0;
-    for (const qint16 v : x)
-        e += double(v) * v;
-    return x.empty() ? 0 : std::sqrt(e / x.size());
-}
+using test::rms;
+using test::toneShare;
 
 struct Side {
     explicit Side(double hertz) : audio(CallAudio::Source::tone(hertz))
@@ -204,6 +182,21 @@ TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
     a.connection->bandwidthEstimate([&](std::optional<double>) { estimated = true; });
     EXPECT_TRUE(test::waitFor([&] { return estimated; }, 5000));
 
+    // An ICE restart gives the next offer new credentials.
+    const auto ufrag = [](const std::optional<RtcDescription> &d) {
+        static const QRegularExpression line(QStringLiteral("a=ice-ufrag:(\\S+)"));
+        return d ? line.match(d->sdp).captured(1) : QString();
+    };
+    const QString before = ufrag(a.connection->localDescription());
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(ufrag(described([&](auto done) { a.connection->createOffer(false, done); })), before);
+    a.connection->restartIce();
+    const QString after = ufrag(described([&](auto done) { a.connection->createOffer(false, done); }));
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, before);
+    EXPECT_NE(ufrag(described([&](auto done) { b.connection->createOffer(true, done); })),
+              ufrag(b.connection->localDescription()));
+
     // Muted, A sends silence: B's playout loses the tone.
     a.connection->setAudioEnabled(false);
     test::waitFor([] { return false; }, 1000);
@@ -229,13 +222,14 @@ TEST_F(RtcCall, NothingArrivesAfterAClose)
     ASSERT_TRUE(connection->addAudioTrack(QStringLiteral("audio"), {QStringLiteral("call")}));
     connection->createOffer(false, [&](auto, const QString &) { called = true; });
     connection->close();
+    // Work asked of a closed connection is not done and not answered either.
+    connection->setRemoteDescription({RtcSdpType::Offer, QStringLiteral("v=0")}, [&](const QString &) { called = true; });
+    connection->addIceCandidate({}, [&](const QString &) { called = true; });
+    connection->bandwidthEstimate([&](std::optional<double>) { called = true; });
     test::waitFor([] { return false; }, 300);
     EXPECT_FALSE(called);
-    // Work asked of a closed connection answers with an error, on this thread.
-    QString error;
-    connection->setRemoteDescription({RtcSdpType::Offer, QStringLiteral("v=0")}, [&](const QString &e) { error = e; });
-    EXPECT_TRUE(error.isEmpty()); // not at once: after the call returns
-    connection.reset();
+    EXPECT_EQ(connection->signalingState(), RtcSignalingState::Closed);
+    EXPECT_FALSE(connection->localDescription());
 }
 
 TEST_F(RtcCall, ABrokenDescriptionOrCandidateIsAnErrorNotACrash)
