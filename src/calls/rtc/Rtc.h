@@ -107,8 +107,9 @@ struct RtcOptions {
     bool loopbackOnly = false;
 };
 
-// The library's factory over `audio`, which must outlive it. Made and used on
-// one thread, which receives every callback.
+// The library's factory over `audio`, which must outlive it, as the factory
+// must outlive its connections. Made and used on one thread, which receives
+// every callback.
 std::unique_ptr<RtcFactory> makeWebRtcFactory(CallAudio &audio, RtcOptions options = {});
 
 } // namespace dunmar::calls

@@ -181,33 +181,27 @@ private:
     RtcConnection::DescriptionDone m_done;
 };
 
-class SetLocalObserver : public webrtc::SetLocalDescriptionObserverInterface
+// The completion of a set description, local or remote: each interface
+// overrides the one of the two methods it declares.
+template <class Interface>
+class SetObserver : public Interface
 {
 public:
-    SetLocalObserver(Hop hop, RtcConnection::Done done) : m_hop(std::move(hop)), m_done(std::move(done)) {}
-    void OnSetLocalDescriptionComplete(webrtc::RTCError error) override
+    SetObserver(Hop hop, RtcConnection::Done done) : m_hop(std::move(hop)), m_done(std::move(done)) {}
+    void OnSetLocalDescriptionComplete(webrtc::RTCError error) { finish(error); }
+    void OnSetRemoteDescriptionComplete(webrtc::RTCError error) { finish(error); }
+
+private:
+    void finish(const webrtc::RTCError &error)
     {
         m_hop([f = m_done, e = error.ok() ? QString() : errorText(error)] { f(e); });
     }
 
-private:
     Hop m_hop;
     RtcConnection::Done m_done;
 };
-
-class SetRemoteObserver : public webrtc::SetRemoteDescriptionObserverInterface
-{
-public:
-    SetRemoteObserver(Hop hop, RtcConnection::Done done) : m_hop(std::move(hop)), m_done(std::move(done)) {}
-    void OnSetRemoteDescriptionComplete(webrtc::RTCError error) override
-    {
-        m_hop([f = m_done, e = error.ok() ? QString() : errorText(error)] { f(e); });
-    }
-
-private:
-    Hop m_hop;
-    RtcConnection::Done m_done;
-};
+using SetLocalObserver = SetObserver<webrtc::SetLocalDescriptionObserverInterface>;
+using SetRemoteObserver = SetObserver<webrtc::SetRemoteDescriptionObserverInterface>;
 
 class StatsObserver : public webrtc::RTCStatsCollectorCallback
 {
