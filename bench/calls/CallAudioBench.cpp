@@ -93,6 +93,7 @@ void BM_CallAudioBusyMainThread(benchmark::State &state)
     state.counters["max_late_ms"] = double(timing.maxLateUs) / 1000.0;
     state.counters["late_frames"] = double(timing.lateFrames);
     state.counters["underruns"] = double(timing.underruns);
+    state.counters["dropped_ms"] = double(timing.droppedMs);
     state.counters["frames"] = double(timing.frames);
     state.counters["recorded_s"] = double(transport.recorded) / CallAudio::sampleRate;
 }

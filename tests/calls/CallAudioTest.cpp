@@ -204,9 +204,18 @@ TEST(CallAudioDevices, TheMicrophoneRecordsWhatTheOutputPlays)
     device->RegisterAudioCallback(nullptr);
     std::lock_guard lock(transport.mutex);
     EXPECT_EQ(transport.shapes, (std::set<std::tuple<size_t, size_t, size_t, uint32_t>>{{480, 2, 1, 48000}}));
-    const std::vector<qint16> last(transport.recorded.end() - 24000, transport.recorded.end());
-    EXPECT_GT(test::rms(last), 1000.0); // played at an rms of 5657
-    EXPECT_GT(test::toneShare(last, 440), 0.5);
+    // The last second in tenths: a tenth holding an unbroken stretch of the
+    // tone (44 whole cycles) gives a share of 1. The test's sound server
+    // takes output slower than real time, and the device drops what waits
+    // too long, so some tenths hold a break; most must not.
+    const auto &r = transport.recorded;
+    int whole = 0;
+    for (size_t w = r.size() - 48000; w + 4800 <= r.size(); w += 4800) {
+        const std::vector<qint16> tenth(r.begin() + qsizetype(w), r.begin() + qsizetype(w) + 4800);
+        EXPECT_GT(test::rms(tenth), 1000.0); // played at an rms of 5657
+        whole += test::toneShare(tenth, 440) > 0.9;
+    }
+    EXPECT_GE(whole, 5);
 }
 
 } // namespace

@@ -28,6 +28,7 @@ constexpr auto framePeriod = std::chrono::milliseconds(10);
 constexpr int frameBytes = CallAudio::frameSamples * 2;
 // Frames the output may hold ahead: enough to ride over a late tick.
 constexpr int outputFrames = 6;
+constexpr int maxPendingBytes = frameBytes * 5;
 
 class Device;
 
@@ -52,6 +53,7 @@ private:
     void tick();
     void frame(webrtc::AudioTransport *transport);
     void deliver(webrtc::AudioTransport *transport, const qint16 *samples);
+    void write();
 
     Device &m_device;
     QTimer m_timer;
@@ -59,6 +61,7 @@ private:
     QIODevice *m_inputIo = nullptr;
     std::unique_ptr<QAudioSink> m_output;
     QIODevice *m_outputIo = nullptr;
+    QByteArray m_pending; // played frames the output had no room for yet
     bool m_running = false;
     Clock::time_point m_start;
     qint64 m_done = 0;
@@ -223,7 +226,7 @@ public:
     std::mutex tapMutex;
     std::function<void(const qint16 *, int)> tap;
 
-    std::atomic<qint64> frames{0}, maxLateUs{0}, lateFrames{0}, underruns{0};
+    std::atomic<qint64> frames{0}, maxLateUs{0}, lateFrames{0}, underruns{0}, droppedUs{0};
     std::atomic<bool> running{false};
 
 private:
@@ -299,6 +302,8 @@ void Pump::start()
                 ++m_device.underruns;
         });
         m_outputIo = m_output->start();
+        m_pending.clear();
+        m_pending.reserve(maxPendingBytes + frameBytes);
         if (m_outputIo) {
             const QByteArray lead(frameBytes * 2, '\0'); // a cushion for the first late tick
             m_outputIo->write(lead);
@@ -314,6 +319,7 @@ void Pump::start()
     m_device.maxLateUs = 0;
     m_device.lateFrames = 0;
     m_device.underruns = 0;
+    m_device.droppedUs = 0;
     m_running = true;
     m_device.running = true;
     m_timer.start();
@@ -415,12 +421,27 @@ void Pump::frame(webrtc::AudioTransport *transport)
         if (lock.owns_lock() && m_device.tap)
             m_device.tap(m_play.data(), int(m_play.size()));
     }
-    if (m_outputIo) {
-        const qsizetype queued = m_output->bufferSize() - m_output->bytesFree();
-        m_device.outputDelayMs = int(queued / (frameBytes / 10));
-        if (m_output->bytesFree() >= frameBytes)
-            m_outputIo->write(reinterpret_cast<const char *>(m_play.data()), frameBytes);
+    if (m_outputIo)
+        write();
+}
+
+void Pump::write()
+{
+    // The output takes bytes in chunks of its own size: frames wait here for
+    // room, and past 50 ms of waiting the oldest are dropped, so the delay stays short.
+    m_pending.append(reinterpret_cast<const char *>(m_play.data()), frameBytes);
+    if (m_pending.size() > maxPendingBytes) {
+        m_device.droppedUs += (m_pending.size() - maxPendingBytes) * 10000 / frameBytes;
+        m_pending.remove(0, m_pending.size() - maxPendingBytes);
     }
+    const qsizetype room = std::min<qsizetype>(m_output->bytesFree() & ~qsizetype(1), m_pending.size());
+    if (room > 0) {
+        const qint64 written = m_outputIo->write(m_pending.constData(), room);
+        if (written > 0)
+            m_pending.remove(0, written & ~qint64(1));
+    }
+    const qsizetype queued = m_output->bufferSize() - m_output->bytesFree() + m_pending.size();
+    m_device.outputDelayMs = int(queued / (frameBytes / 10));
 }
 
 } // namespace
@@ -483,7 +504,7 @@ void CallAudio::setPlayoutTap(std::function<void(const qint16 *, int)> tap)
 CallAudio::Timing CallAudio::timing() const
 {
     const Device &dev = *d->device;
-    return {dev.frames, dev.maxLateUs, dev.lateFrames, dev.underruns};
+    return {dev.frames, dev.maxLateUs, dev.lateFrames, dev.underruns, dev.droppedUs / 1000};
 }
 
 bool CallAudio::running() const

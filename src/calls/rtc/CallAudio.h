@@ -32,6 +32,7 @@ public:
         qint64 maxLateUs = 0;  // the worst delay of a frame past its moment
         qint64 lateFrames = 0; // frames more than 10 ms late
         qint64 underruns = 0;  // the output ran dry
+        qint64 droppedMs = 0;  // playout the output could not take in time
     };
 
     static constexpr int sampleRate = 48000;
