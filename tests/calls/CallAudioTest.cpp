@@ -7,6 +7,8 @@
 #include "meetings/SoundServer.h"
 #include "support/TestSupport.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 #include <modules/audio_device/include/audio_device.h>
 
@@ -179,6 +181,50 @@ TEST_F(CallAudioTest, AChimeThatCannotBeginInItsWindowIsDropped)
     ASSERT_TRUE(test::waitFor([&] { return transport.pulls > 30; }));
     const auto h = tapped();
     EXPECT_EQ(std::count(h.begin(), h.end(), qint16(0)), qint64(h.size()));
+}
+
+QString pactlOutput(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    p.waitForFinished(5000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The index of the sink a stream of this process plays into, or -1.
+int playingSink()
+{
+    const QStringList lines = pactlOutput({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
+                                  .split(u'\n', Qt::SkipEmptyParts);
+    return lines.size() == 1 ? lines[0].split(u'\t').value(1).toInt() : -1;
+}
+
+int sinkIndex(const QString &name)
+{
+    for (const QString &line : pactlOutput({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sinks")})
+                                   .split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(u'\t');
+        if (f.value(1) == name)
+            return f.value(0).toInt();
+    }
+    return -2;
+}
+
+// The device opens the default output without naming it for good, so the
+// sound server moves its stream to a new default by itself.
+TEST_F(CallAudioTest, ANewDefaultOutputTakesThePlayoutOver)
+{
+    test::SoundServer &server = test::SoundServer::shared();
+    const int module = server.loadModule({QStringLiteral("module-null-sink"), QStringLiteral("sink_name=second")});
+    ASSERT_GE(module, 0);
+    start(true, false);
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return playingSink() == sinkIndex(QStringLiteral("virt")); }));
+    ASSERT_TRUE(server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("second")}));
+    EXPECT_TRUE(test::waitFor([&] { return playingSink() == sinkIndex(QStringLiteral("second")); }, 5000));
+    EXPECT_TRUE(audio.running());
+    server.pactl({QStringLiteral("set-default-sink"), QStringLiteral("virt")});
+    server.pactl({QStringLiteral("unload-module"), QString::number(module)});
 }
 
 // On the sound server's devices: what the device plays into the default output
