@@ -5,6 +5,7 @@
 #include "calls/ToneShare.h"
 
 #include "meetings/SoundServer.h"
+#include "support/RandomInput.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -263,6 +264,64 @@ TEST_F(RtcCall, ABrokenDescriptionOrCandidateIsAnErrorNotACrash)
         });
     ASSERT_TRUE(test::waitFor([&] { return done; }));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// A peer's descriptions and candidates are outside input: damaged ones, made
+// by seeded mutation of real ones, are each answered once, on this thread,
+// and those that still parse are taken.
+TEST_F(RtcCall, DamagedDescriptionsAndCandidatesFromAPeerAreEachAnsweredOnce)
+{
+    Side a(440), b(660);
+    a.open(b);
+    b.open(a);
+    const auto offer = described([&](auto done) { a.connection->createOffer(false, done); });
+    ASSERT_TRUE(offer);
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setLocalDescription(*offer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setRemoteDescription(*offer, done); }));
+    const auto answer = described([&](auto done) { b.connection->createAnswer(done); });
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(applied([&](auto done) { b.connection->setLocalDescription(*answer, done); }));
+    ASSERT_TRUE(applied([&](auto done) { a.connection->setRemoteDescription(*answer, done); }));
+    ASSERT_TRUE(test::waitFor([&] { return !a.waiting.empty(); }));
+    const RtcCandidate candidate = a.waiting.front(); // one of B's, not yet given to A
+    const QStringList lines = offer->sdp.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+
+    test::Mutator mutator(4811);
+    test::ReachCount descriptions, candidates;
+    int answered = 0;
+    for (int i = 0; i < 60; ++i) {
+        QStringList damaged = lines;
+        const int at = mutator.below(int(damaged.size()));
+        switch (mutator.below(3)) {
+        case 0: damaged.removeAt(at); break;
+        case 1: damaged[at] = QString::fromUtf8(mutator.mutateBytes(damaged[at].toUtf8())); break;
+        default: damaged.insert(at, damaged[mutator.below(int(damaged.size()))]); break;
+        }
+        auto connection = b.factory->createConnection({}, {});
+        ASSERT_TRUE(connection);
+        std::optional<QString> result;
+        connection->setRemoteDescription({RtcSdpType::Offer, damaged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")},
+                                         [&](const QString &error) { result = error; });
+        ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
+        ++answered;
+        descriptions.count(result->isEmpty() && connection->remoteDescription().has_value());
+    }
+    for (int i = 0; i < 60; ++i) {
+        const RtcCandidate damaged{QString::fromUtf8(mutator.mutateBytes(candidate.candidate.toUtf8())),
+                                   mutator.chance(90) ? candidate.mlineIndex : mutator.below(3), candidate.mid};
+        std::optional<QString> result;
+        a.connection->addIceCandidate(damaged, [&](const QString &error) { result = error; });
+        ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
+        ++answered;
+        candidates.count(result->isEmpty());
+    }
+    EXPECT_EQ(answered, 120);
+    // Byte damage often falls on an optional line or a candidate's free part
+    // (its foundation or priority), so some of each kind stay usable.
+    EXPECT_GT(descriptions.reached, 0);
+    EXPECT_GT(candidates.reached, 0);
+    EXPECT_LT(descriptions.reached, descriptions.tried);
+    EXPECT_LT(candidates.reached, candidates.tried);
 }
 
 } // namespace
