@@ -120,8 +120,9 @@ TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
     Side a(440), b(660);
     a.open(b);
     b.open(a);
-    a.audio.setAllowed(true);
-    b.audio.setAllowed(true);
+    EXPECT_EQ(&a.factory->audio(), &a.audio);
+    a.factory->audio().setAllowed(true);
+    b.factory->audio().setAllowed(true);
 
     QElapsedTimer clock;
     clock.start();

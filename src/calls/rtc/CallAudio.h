@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/rtc/Rtc.h"
+
 #include <QtGlobal>
 
 #include <functional>
@@ -14,7 +16,7 @@ namespace dunmar::calls {
 // QAudioSink). Audio runs only while the engine allows it and the library has
 // started playout or recording. The library's audio processing (echo
 // canceller, noise suppression, gain) works on what passes here.
-class CallAudio
+class CallAudio final : public RtcAudio
 {
 public:
     struct Source {
@@ -39,18 +41,18 @@ public:
     static constexpr int frameSamples = 480;
 
     explicit CallAudio(Source source);
-    ~CallAudio();
+    ~CallAudio() override;
     CallAudio(const CallAudio &) = delete;
     CallAudio &operator=(const CallAudio &) = delete;
 
     Source source() const;
     // The engine's permission for audio to run; main thread.
-    void setAllowed(bool allowed);
+    void setAllowed(bool allowed) override;
     bool allowed() const;
     // Mixes `samples` (48 kHz mono floats) times `gain` into the playout once;
     // dropped when it cannot begin within `windowSeconds`. Replaces a chime
     // still playing.
-    void playChime(const std::vector<float> &samples, float gain, double windowSeconds);
+    void playChime(const std::vector<float> &samples, float gain, double windowSeconds) override;
     // Receives every 10 ms playout frame as it is pulled, on the audio thread.
     void setPlayoutTap(std::function<void(const qint16 *samples, int count)> tap);
     Timing timing() const;

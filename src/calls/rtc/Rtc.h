@@ -93,10 +93,24 @@ public:
     virtual void close() = 0;
 };
 
+// What the engine does with the call's audio device (`CallAudio`).
+class RtcAudio
+{
+public:
+    virtual ~RtcAudio() = default;
+    // The engine's permission for audio to run.
+    virtual void setAllowed(bool allowed) = 0;
+    // Mixes `samples` (48 kHz mono floats) times `gain` into the playout once;
+    // dropped when it cannot begin within `windowSeconds`.
+    virtual void playChime(const std::vector<float> &samples, float gain, double windowSeconds) = 0;
+};
+
 class RtcFactory
 {
 public:
     virtual ~RtcFactory() = default;
+    // The audio device every connection of this factory plays and records through.
+    virtual RtcAudio &audio() = 0;
     // None when the library cannot make the connection.
     virtual std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) = 0;
 };
@@ -109,7 +123,8 @@ struct RtcOptions {
 
 // The library's factory over `audio`, which must outlive it, as the factory
 // must outlive its connections. Made and used on one thread, which receives
-// every callback.
+// every callback. Defined in the static dunmar_calls_rtc, which only programs
+// link: shared libraries reach it through an `RtcFactory` handed to them.
 std::unique_ptr<RtcFactory> makeWebRtcFactory(CallAudio &audio, RtcOptions options = {});
 
 } // namespace dunmar::calls

@@ -438,7 +438,7 @@ private:
 class WebRtcFactory final : public RtcFactory
 {
 public:
-    WebRtcFactory(CallAudio &audio, RtcOptions options) : m_options(options)
+    WebRtcFactory(CallAudio &audio, RtcOptions options) : m_audio(audio), m_options(options)
     {
         static std::once_flag once;
         std::call_once(once, [] {
@@ -489,6 +489,8 @@ public:
         m_factory = nullptr; // stops the library's use of the audio device
     }
 
+    RtcAudio &audio() override { return m_audio; }
+
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
     {
         if (!m_factory)
@@ -501,6 +503,7 @@ public:
     }
 
 private:
+    CallAudio &m_audio;
     RtcOptions m_options;
     QObject m_context;
     std::unique_ptr<rtc::Thread> m_network, m_worker, m_signaling;
