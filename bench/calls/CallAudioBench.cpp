@@ -59,7 +59,7 @@ double spin(int ms)
 
 void BM_CallAudioBusyMainThread(benchmark::State &state)
 {
-    test::SoundServer &server = test::SoundServer::shared();
+    test::SoundServer server; // the bench's own, gone with it
     if (!server.isRunning()) {
         state.SkipWithError("no sound server");
         return;
