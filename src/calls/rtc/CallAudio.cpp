@@ -19,6 +19,9 @@
 #include <mutex>
 #include <numbers>
 
+#include <pthread.h>
+#include <sched.h>
+
 namespace dunmar::calls {
 
 namespace {
@@ -40,7 +43,7 @@ public:
     explicit Pump(Device &device) : m_device(device), m_timer(this)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(5);
+        m_timer.setInterval(2); // a frame goes out at most 2 ms after its moment
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
     }
 
@@ -79,6 +82,7 @@ public:
         m_pump = new Pump(*this);
         m_pump->moveToThread(&m_thread);
         m_thread.start(QThread::TimeCriticalPriority);
+        post([](Pump &) { raisePriority(); });
     }
     ~Device() override { shutdown(); }
 
@@ -235,6 +239,14 @@ private:
         flag = on;
         refresh();
         return 0;
+    }
+    // A real-time slot for the audio thread where the system grants one (as
+    // it does to sound servers); without it the thread stays as it is.
+    static void raisePriority()
+    {
+        sched_param p{};
+        p.sched_priority = std::min(10, sched_get_priority_max(SCHED_RR));
+        pthread_setschedparam(pthread_self(), SCHED_RR, &p);
     }
     static int32_t unavailable(bool *flag)
     {
