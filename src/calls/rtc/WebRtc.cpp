@@ -1,0 +1,521 @@
+// The calls engine's WebRTC: the library's factory, connections and audio
+// track behind the plain interface of Rtc.h.
+#include "calls/rtc/Rtc.h"
+
+#include "calls/rtc/CallAudio.h"
+#include "calls/rtc/CallAudioDevice.h"
+
+#include "platform/Log.h"
+
+#include <QObject>
+
+#include <api/audio_codecs/builtin_audio_decoder_factory.h>
+#include <api/audio_codecs/builtin_audio_encoder_factory.h>
+#include <api/create_peerconnection_factory.h>
+#include <api/jsep.h>
+#include <api/make_ref_counted.h>
+#include <api/peer_connection_interface.h>
+#include <api/stats/rtcstats_objects.h>
+#include <api/video_codecs/builtin_video_decoder_factory.h>
+#include <api/video_codecs/builtin_video_encoder_factory.h>
+#include <modules/audio_device/include/audio_device.h>
+#include <modules/audio_processing/include/audio_processing.h>
+#include <rtc_base/logging.h>
+#include <rtc_base/ssl_adapter.h>
+#include <rtc_base/thread.h>
+
+#include <mutex>
+
+namespace dunmar::calls {
+
+namespace {
+
+std::string text(const QString &s)
+{
+    return s.toStdString();
+}
+
+QString qtext(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+QString errorText(const webrtc::RTCError &error)
+{
+    const QString message = QString::fromUtf8(error.message());
+    return message.isEmpty() ? QStringLiteral("ошибка WebRTC") : message;
+}
+
+webrtc::SdpType sdpType(RtcSdpType type)
+{
+    return type == RtcSdpType::Offer ? webrtc::SdpType::kOffer : webrtc::SdpType::kAnswer;
+}
+
+std::optional<RtcDescription> toDescription(const webrtc::SessionDescriptionInterface *description)
+{
+    if (!description)
+        return std::nullopt;
+    const webrtc::SdpType type = description->GetType();
+    if (type != webrtc::SdpType::kOffer && type != webrtc::SdpType::kAnswer)
+        return std::nullopt;
+    std::string sdp;
+    if (!description->ToString(&sdp))
+        return std::nullopt;
+    return RtcDescription{type == webrtc::SdpType::kOffer ? RtcSdpType::Offer : RtcSdpType::Answer, qtext(sdp)};
+}
+
+RtcIceState iceState(webrtc::PeerConnectionInterface::IceConnectionState state)
+{
+    using S = webrtc::PeerConnectionInterface::IceConnectionState;
+    switch (state) {
+    case S::kIceConnectionNew: return RtcIceState::New;
+    case S::kIceConnectionChecking: return RtcIceState::Checking;
+    case S::kIceConnectionConnected: return RtcIceState::Connected;
+    case S::kIceConnectionCompleted: return RtcIceState::Completed;
+    case S::kIceConnectionFailed: return RtcIceState::Failed;
+    case S::kIceConnectionDisconnected: return RtcIceState::Disconnected;
+    case S::kIceConnectionClosed:
+    case S::kIceConnectionMax: break;
+    }
+    return RtcIceState::Closed;
+}
+
+RtcSignalingState signalingState(webrtc::PeerConnectionInterface::SignalingState state)
+{
+    using S = webrtc::PeerConnectionInterface::SignalingState;
+    switch (state) {
+    case S::kStable: return RtcSignalingState::Stable;
+    case S::kHaveLocalOffer: return RtcSignalingState::HaveLocalOffer;
+    case S::kHaveLocalPrAnswer: return RtcSignalingState::HaveLocalAnswer;
+    case S::kHaveRemoteOffer: return RtcSignalingState::HaveRemoteOffer;
+    case S::kHaveRemotePrAnswer: return RtcSignalingState::HaveRemoteAnswer;
+    case S::kClosed: break;
+    }
+    return RtcSignalingState::Closed;
+}
+
+QString mediaKind(cricket::MediaType type)
+{
+    return type == cricket::MEDIA_TYPE_VIDEO ? QStringLiteral("video") : QStringLiteral("audio");
+}
+
+// Runs work on the thread of `context` while `alive` holds; `alive` is only
+// read and cleared on that thread, so nothing runs after a close.
+class Hop
+{
+public:
+    Hop(QObject *context, std::shared_ptr<bool> alive) : m_context(context), m_alive(std::move(alive)) {}
+    void operator()(std::function<void()> work) const
+    {
+        QMetaObject::invokeMethod(
+            m_context,
+            [alive = m_alive, work = std::move(work)] {
+                if (*alive)
+                    work();
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QObject *m_context;
+    std::shared_ptr<bool> m_alive;
+};
+
+class Observer : public webrtc::PeerConnectionObserver
+{
+public:
+    Observer(Hop hop, RtcConnectionEvents events, bool loopbackOnly)
+        : m_hop(std::move(hop)), m_events(std::move(events)), m_loopbackOnly(loopbackOnly)
+    {
+    }
+
+    void OnSignalingChange(webrtc::PeerConnectionInterface::SignalingState) override {}
+    void OnDataChannel(rtc::scoped_refptr<webrtc::DataChannelInterface>) override {}
+    void OnIceGatheringChange(webrtc::PeerConnectionInterface::IceGatheringState) override {}
+    void OnIceConnectionChange(webrtc::PeerConnectionInterface::IceConnectionState state) override
+    {
+        if (m_events.iceState)
+            m_hop([f = m_events.iceState, s = calls::iceState(state)] { f(s); });
+    }
+    void OnIceCandidate(const webrtc::IceCandidateInterface *candidate) override
+    {
+        if (!candidate || !m_events.candidate)
+            return;
+        if (m_loopbackOnly && !candidate->candidate().address().IsLoopbackIP())
+            return;
+        std::string line;
+        if (!candidate->ToString(&line))
+            return;
+        RtcCandidate c{qtext(line), candidate->sdp_mline_index(), qtext(candidate->sdp_mid())};
+        m_hop([f = m_events.candidate, c] { f(c); });
+    }
+    void OnTrack(rtc::scoped_refptr<webrtc::RtpTransceiverInterface> transceiver) override
+    {
+        if (m_events.receiver)
+            m_hop([f = m_events.receiver, kind = mediaKind(transceiver->media_type())] { f(kind); });
+    }
+
+private:
+    Hop m_hop;
+    RtcConnectionEvents m_events;
+    bool m_loopbackOnly;
+};
+
+class CreateObserver : public webrtc::CreateSessionDescriptionObserver
+{
+public:
+    CreateObserver(Hop hop, RtcConnection::DescriptionDone done) : m_hop(std::move(hop)), m_done(std::move(done)) {}
+    void OnSuccess(webrtc::SessionDescriptionInterface *description) override
+    {
+        std::unique_ptr<webrtc::SessionDescriptionInterface> owned(description);
+        const std::optional<RtcDescription> d = toDescription(owned.get());
+        m_hop([f = m_done, d] { f(d, d ? QString() : QStringLiteral("описание не читается")); });
+    }
+    void OnFailure(webrtc::RTCError error) override
+    {
+        m_hop([f = m_done, e = errorText(error)] { f(std::nullopt, e); });
+    }
+
+private:
+    Hop m_hop;
+    RtcConnection::DescriptionDone m_done;
+};
+
+// The completion of a set description, local or remote: each interface
+// overrides the one of the two methods it declares.
+template <class Interface>
+class SetObserver : public Interface
+{
+public:
+    SetObserver(Hop hop, RtcConnection::Done done) : m_hop(std::move(hop)), m_done(std::move(done)) {}
+    void OnSetLocalDescriptionComplete(webrtc::RTCError error) { finish(error); }
+    void OnSetRemoteDescriptionComplete(webrtc::RTCError error) { finish(error); }
+
+private:
+    void finish(const webrtc::RTCError &error)
+    {
+        m_hop([f = m_done, e = error.ok() ? QString() : errorText(error)] { f(e); });
+    }
+
+    Hop m_hop;
+    RtcConnection::Done m_done;
+};
+using SetLocalObserver = SetObserver<webrtc::SetLocalDescriptionObserverInterface>;
+using SetRemoteObserver = SetObserver<webrtc::SetRemoteDescriptionObserverInterface>;
+
+class StatsObserver : public webrtc::RTCStatsCollectorCallback
+{
+public:
+    StatsObserver(Hop hop, std::function<void(std::optional<double>)> done)
+        : m_hop(std::move(hop)), m_done(std::move(done))
+    {
+    }
+    void OnStatsDelivered(const rtc::scoped_refptr<const webrtc::RTCStatsReport> &report) override
+    {
+        std::optional<double> estimate;
+        for (const auto *pair : report->GetStatsOfType<webrtc::RTCIceCandidatePairStats>()) {
+            if (pair->nominated.is_defined() && *pair->nominated && pair->available_outgoing_bitrate.is_defined())
+                estimate = *pair->available_outgoing_bitrate;
+        }
+        m_hop([f = m_done, estimate] { f(estimate); });
+    }
+
+private:
+    Hop m_hop;
+    std::function<void(std::optional<double>)> m_done;
+};
+
+class WebRtcConnection final : public RtcConnection
+{
+public:
+    WebRtcConnection(QObject *context, rtc::Thread *signaling, webrtc::PeerConnectionFactoryInterface *factory,
+                     rtc::scoped_refptr<webrtc::AudioSourceInterface> audioSource, bool loopbackOnly,
+                     RtcConnectionEvents events)
+        : m_alive(std::make_shared<bool>(true)), m_hop(context, m_alive), m_signaling(signaling), m_factory(factory),
+          m_audioSource(std::move(audioSource)), m_loopbackOnly(loopbackOnly),
+          m_observer(m_hop, std::move(events), loopbackOnly)
+    {
+    }
+    ~WebRtcConnection() override { close(); }
+
+    bool open(const RtcConfig &config)
+    {
+        webrtc::PeerConnectionInterface::RTCConfiguration c;
+        c.sdp_semantics = webrtc::SdpSemantics::kUnifiedPlan;
+        c.bundle_policy = webrtc::PeerConnectionInterface::kBundlePolicyMaxBundle;
+        c.rtcp_mux_policy = webrtc::PeerConnectionInterface::kRtcpMuxPolicyRequire;
+        for (const RtcIceServer &s : config.iceServers) {
+            webrtc::PeerConnectionInterface::IceServer server;
+            for (const QString &url : s.urls)
+                server.urls.push_back(text(url));
+            server.username = text(s.username);
+            server.password = text(s.credential);
+            c.servers.push_back(server);
+        }
+        webrtc::PeerConnectionDependencies dependencies(&m_observer);
+        auto made = m_factory->CreatePeerConnectionOrError(c, std::move(dependencies));
+        if (!made.ok()) {
+            platform::log(QStringLiteral("звонок: соединение не создано — ") + errorText(made.error()));
+            return false;
+        }
+        m_pc = made.MoveValue();
+        return true;
+    }
+
+    bool addAudioTrack(const QString &trackId, const QStringList &streamIds) override
+    {
+        if (!m_pc)
+            return false;
+        m_track = m_factory->CreateAudioTrack(text(trackId), m_audioSource.get());
+        std::vector<std::string> ids;
+        for (const QString &id : streamIds)
+            ids.push_back(text(id));
+        return m_track && m_pc->AddTrack(m_track, ids).ok();
+    }
+
+    void setAudioEnabled(bool enabled) override
+    {
+        if (m_track)
+            m_track->set_enabled(enabled);
+    }
+
+    void createOffer(bool iceRestart, DescriptionDone done) override
+    {
+        if (!m_pc)
+            return m_hop([done] { done(std::nullopt, QStringLiteral("соединение закрыто")); });
+        webrtc::PeerConnectionInterface::RTCOfferAnswerOptions options;
+        options.ice_restart = iceRestart;
+        m_pc->CreateOffer(rtc::make_ref_counted<CreateObserver>(m_hop, std::move(done)).get(), options);
+    }
+
+    void createAnswer(DescriptionDone done) override
+    {
+        if (!m_pc)
+            return m_hop([done] { done(std::nullopt, QStringLiteral("соединение закрыто")); });
+        m_pc->CreateAnswer(rtc::make_ref_counted<CreateObserver>(m_hop, std::move(done)).get(), {});
+    }
+
+    void setLocalDescription(const RtcDescription &description, Done done) override
+    {
+        auto parsed = parse(description, done);
+        if (parsed)
+            m_pc->SetLocalDescription(std::move(parsed), rtc::make_ref_counted<SetLocalObserver>(m_hop, std::move(done)));
+    }
+
+    void setRemoteDescription(const RtcDescription &description, Done done) override
+    {
+        auto parsed = parse(description, done);
+        if (parsed)
+            m_pc->SetRemoteDescription(std::move(parsed),
+                                       rtc::make_ref_counted<SetRemoteObserver>(m_hop, std::move(done)));
+    }
+
+    void addIceCandidate(const RtcCandidate &candidate, Done done) override
+    {
+        if (!m_pc)
+            return m_hop([done] { done(QStringLiteral("соединение закрыто")); });
+        webrtc::SdpParseError error;
+        std::unique_ptr<webrtc::IceCandidateInterface> c(
+            webrtc::CreateIceCandidate(text(candidate.mid), candidate.mlineIndex, text(candidate.candidate), &error));
+        if (!c)
+            return m_hop([done, e = qtext(error.description)] { done(e.isEmpty() ? QStringLiteral("кандидат не читается") : e); });
+        if (m_loopbackOnly && !c->candidate().address().IsLoopbackIP())
+            return m_hop([done] { done(QStringLiteral("кандидат вне петли")); });
+        m_pc->AddIceCandidate(std::move(c), [hop = m_hop, done](webrtc::RTCError e) {
+            hop([done, t = e.ok() ? QString() : errorText(e)] { done(t); });
+        });
+    }
+
+    void restartIce() override
+    {
+        if (m_pc)
+            m_pc->RestartIce();
+    }
+
+    std::optional<RtcDescription> localDescription() const override
+    {
+        return readDescription(true);
+    }
+    std::optional<RtcDescription> remoteDescription() const override
+    {
+        return readDescription(false);
+    }
+
+    RtcIceState iceState() const override
+    {
+        return m_pc ? calls::iceState(m_pc->ice_connection_state()) : RtcIceState::Closed;
+    }
+    RtcSignalingState signalingState() const override
+    {
+        return m_pc ? calls::signalingState(m_pc->signaling_state()) : RtcSignalingState::Closed;
+    }
+
+    std::vector<RtcSenderParameters> senderParameters() const override
+    {
+        std::vector<RtcSenderParameters> out;
+        if (!m_pc)
+            return out;
+        for (const auto &sender : m_pc->GetSenders()) {
+            const webrtc::RtpParameters p = sender->GetParameters();
+            RtcSenderParameters s{mediaKind(sender->media_type()), std::nullopt, true};
+            if (!p.encodings.empty()) {
+                if (p.encodings.front().max_bitrate_bps)
+                    s.maxBitrateBps = *p.encodings.front().max_bitrate_bps;
+                s.active = p.encodings.front().active;
+            }
+            out.push_back(s);
+        }
+        return out;
+    }
+
+    bool setSenderParameters(int sender, const RtcSenderParameters &parameters) override
+    {
+        if (!m_pc)
+            return false;
+        const auto senders = m_pc->GetSenders();
+        if (sender < 0 || size_t(sender) >= senders.size())
+            return false;
+        webrtc::RtpParameters p = senders[sender]->GetParameters();
+        for (auto &encoding : p.encodings) {
+            encoding.max_bitrate_bps = parameters.maxBitrateBps ? absl::optional<int>(*parameters.maxBitrateBps)
+                                                                : absl::nullopt;
+            encoding.active = parameters.active;
+        }
+        return senders[sender]->SetParameters(p).ok();
+    }
+
+    void bandwidthEstimate(std::function<void(std::optional<double>)> done) override
+    {
+        if (!m_pc)
+            return m_hop([done] { done(std::nullopt); });
+        m_pc->GetStats(rtc::make_ref_counted<StatsObserver>(m_hop, std::move(done)).get());
+    }
+
+    void close() override
+    {
+        *m_alive = false;
+        if (m_pc) {
+            m_pc->Close(); // no observer call after this returns
+            m_pc = nullptr;
+        }
+        m_track = nullptr;
+    }
+
+private:
+    std::unique_ptr<webrtc::SessionDescriptionInterface> parse(const RtcDescription &description, const Done &done)
+    {
+        if (!m_pc) {
+            m_hop([done] { done(QStringLiteral("соединение закрыто")); });
+            return nullptr;
+        }
+        webrtc::SdpParseError error;
+        auto parsed = webrtc::CreateSessionDescription(sdpType(description.type), text(description.sdp), &error);
+        if (!parsed)
+            m_hop([done, e = qtext(error.description)] { done(QStringLiteral("описание не читается: ") + e); });
+        return parsed;
+    }
+
+    std::optional<RtcDescription> readDescription(bool local) const
+    {
+        if (!m_pc)
+            return std::nullopt;
+        return m_signaling->BlockingCall([&] {
+            return toDescription(local ? m_pc->local_description() : m_pc->remote_description());
+        });
+    }
+
+    std::shared_ptr<bool> m_alive;
+    Hop m_hop;
+    rtc::Thread *m_signaling;
+    webrtc::PeerConnectionFactoryInterface *m_factory;
+    rtc::scoped_refptr<webrtc::AudioSourceInterface> m_audioSource;
+    bool m_loopbackOnly;
+    Observer m_observer;
+    rtc::scoped_refptr<webrtc::PeerConnectionInterface> m_pc;
+    rtc::scoped_refptr<webrtc::AudioTrackInterface> m_track;
+};
+
+class WebRtcFactory final : public RtcFactory
+{
+public:
+    WebRtcFactory(CallAudio &audio, RtcOptions options) : m_audio(audio), m_options(options)
+    {
+        static std::once_flag once;
+        std::call_once(once, [] {
+            rtc::LogMessage::LogToDebug(rtc::LS_ERROR);
+            rtc::InitializeSSL();
+        });
+        m_network = rtc::Thread::CreateWithSocketServer();
+        m_worker = rtc::Thread::Create();
+        m_signaling = rtc::Thread::Create();
+        m_network->SetName("call-network", nullptr);
+        m_worker->SetName("call-worker", nullptr);
+        m_signaling->SetName("call-signaling", nullptr);
+        if (!m_network->Start() || !m_worker->Start() || !m_signaling->Start())
+            return;
+
+        // The voice processing: echo canceller, noise suppression and gain.
+        rtc::scoped_refptr<webrtc::AudioProcessing> processing = webrtc::AudioProcessingBuilder().Create();
+        if (processing) {
+            webrtc::AudioProcessing::Config c;
+            c.echo_canceller.enabled = true;
+            c.noise_suppression.enabled = true;
+            c.gain_controller1.enabled = true;
+            c.gain_controller1.mode = webrtc::AudioProcessing::Config::GainController1::kAdaptiveDigital;
+            c.high_pass_filter.enabled = true;
+            processing->ApplyConfig(c);
+        }
+        m_factory = webrtc::CreatePeerConnectionFactory(
+            m_network.get(), m_worker.get(), m_signaling.get(), audioDeviceModule(audio),
+            webrtc::CreateBuiltinAudioEncoderFactory(), webrtc::CreateBuiltinAudioDecoderFactory(),
+            webrtc::CreateBuiltinVideoEncoderFactory(), webrtc::CreateBuiltinVideoDecoderFactory(), nullptr,
+            processing);
+        if (!m_factory) {
+            platform::log(QStringLiteral("звонок: WebRTC не запустился"));
+            return;
+        }
+        if (options.loopbackOnly) {
+            webrtc::PeerConnectionFactoryInterface::Options o;
+            o.network_ignore_mask = ~int(rtc::ADAPTER_TYPE_LOOPBACK);
+            m_factory->SetOptions(o);
+        }
+        cricket::AudioOptions audioOptions;
+        m_audioSource = m_factory->CreateAudioSource(audioOptions);
+    }
+
+    ~WebRtcFactory() override
+    {
+        m_audioSource = nullptr;
+        m_factory = nullptr; // stops the library's use of the audio device
+    }
+
+    RtcAudio &audio() override { return m_audio; }
+
+    std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
+    {
+        if (!m_factory)
+            return nullptr;
+        auto connection = std::make_unique<WebRtcConnection>(&m_context, m_signaling.get(), m_factory.get(),
+                                                             m_audioSource, m_options.loopbackOnly, std::move(events));
+        if (!connection->open(config))
+            return nullptr;
+        return connection;
+    }
+
+private:
+    CallAudio &m_audio;
+    RtcOptions m_options;
+    QObject m_context;
+    std::unique_ptr<rtc::Thread> m_network, m_worker, m_signaling;
+    rtc::scoped_refptr<webrtc::PeerConnectionFactoryInterface> m_factory;
+    rtc::scoped_refptr<webrtc::AudioSourceInterface> m_audioSource;
+};
+
+} // namespace
+
+std::unique_ptr<RtcFactory> makeWebRtcFactory(CallAudio &audio, RtcOptions options)
+{
+    return std::make_unique<WebRtcFactory>(audio, options);
+}
+
+} // namespace dunmar::calls
