@@ -1,0 +1,212 @@
+#include "calls/CallManager.h"
+
+#include "calls/CallMessage.h"
+#include "calls/rtc/Rtc.h"
+#include "messenger/Realtime.h"
+#include "platform/Log.h"
+
+namespace dunmar::calls {
+
+CallManager::CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent)
+    : QObject(parent),
+      m_env(std::move(env)),
+      m_makeFactory(std::move(makeFactory)),
+      m_outbox([this] { return m_env.connected && m_env.connected(); },
+               [this](const QJsonObject &message) {
+                   if (m_env.send)
+                       m_env.send(message);
+               })
+{
+}
+
+CallManager::~CallManager()
+{
+    qDeleteAll(m_peers);
+}
+
+void CallManager::install(Realtime &realtime)
+{
+    if (m_installed)
+        return;
+    m_installed = true;
+    QPointer<CallManager> self(this);
+    realtime.setListener(QStringLiteral("calls"), [self](const QJsonObject &frame) {
+        if (self)
+            self->handleMessage(frame);
+    });
+    m_lastConnected = realtime.connected();
+    QPointer<Realtime> channel(&realtime);
+    connect(&realtime, &Realtime::connectedChanged, this, [this, channel] {
+        if (!channel || channel->connected() == m_lastConnected)
+            return;
+        m_lastConnected = channel->connected();
+        if (m_lastConnected)
+            reannounce();
+    });
+    if (!m_env.systemUI)
+        return;
+    auto sync = [this] {
+        if (syncWindow)
+            syncWindow();
+    };
+    connect(this, &CallManager::phaseChanged, this, sync);
+    connect(this, &CallManager::minimizedChanged, this, sync);
+}
+
+void CallManager::handleMessage(const QJsonObject &frame)
+{
+    const auto message = CallMessage::fromJson(frame, m_callID, m_env.device);
+    if (!message)
+        return;
+    switch (message->type) {
+    case CallMessage::Type::Ring:
+        Q_EMIT ringReceived(message->call, message->from, message->ticket, message->video.value_or(false));
+        break;
+    case CallMessage::Type::Signal:
+        Q_EMIT signalReceived(message->from, message->data);
+        break;
+    case CallMessage::Type::Hangup:
+        Q_EMIT hangupReceived(message->from);
+        break;
+    case CallMessage::Type::Call:
+        break;
+    }
+}
+
+void CallManager::reannounce()
+{
+    using K = CallPhase::Kind;
+    const auto k = m_phase.kind;
+    if (!m_ticket || !(k == K::Outgoing || k == K::Connecting || k == K::Active))
+        return;
+    send(CallMessage::announce(*m_ticket, false).toJson());
+}
+
+void CallManager::send(const QJsonObject &message)
+{
+    m_outbox.send(message);
+}
+
+void CallManager::notice(const QString &icon, const QString &text)
+{
+    if (m_env.systemUI) {
+        if (showNotice)
+            showNotice(icon, text);
+        return;
+    }
+    platform::log(QStringLiteral("звонок: ") + text);
+}
+
+RtcFactory *CallManager::factory()
+{
+    if (!m_factoryTried) {
+        m_factoryTried = true;
+        if (m_makeFactory)
+            m_factory = m_makeFactory(m_env.audio);
+    }
+    return m_factory.get();
+}
+
+QList<QObject *> CallManager::peerObjects() const
+{
+    QList<QObject *> out;
+    for (auto *peer : m_peers)
+        out << peer;
+    return out;
+}
+
+bool CallManager::isRecorded() const
+{
+    if (m_recording)
+        return true;
+    for (const auto *peer : m_peers)
+        if (peer->recording())
+            return true;
+    return false;
+}
+
+std::optional<QString> CallManager::securityCode() const
+{
+    if (m_group || m_peers.isEmpty())
+        return std::nullopt;
+    return m_peers.first()->code();
+}
+
+QList<CallPeer *> CallManager::connectedPeers() const
+{
+    QList<CallPeer *> out;
+    for (auto *peer : m_peers)
+        if (peer->connected())
+            out << peer;
+    return out;
+}
+
+void CallManager::addPeer(CallPeer *peer)
+{
+    peer->setParent(nullptr);
+    m_peers << peer;
+    watchPeer(peer);
+    Q_EMIT peersChanged();
+    Q_EMIT isRecordedChanged();
+    Q_EMIT securityCodeChanged();
+}
+
+void CallManager::removePeer(CallPeer *peer)
+{
+    if (!m_peers.removeOne(peer))
+        return;
+    peer->disconnect(this);
+    Q_EMIT peersChanged();
+    Q_EMIT isRecordedChanged();
+    Q_EMIT securityCodeChanged();
+    peer->deleteLater();
+}
+
+void CallManager::watchPeer(CallPeer *peer)
+{
+    connect(peer, &CallPeer::recordingChanged, this, &CallManager::isRecordedChanged);
+    connect(peer, &CallPeer::codeChanged, this, &CallManager::securityCodeChanged);
+}
+
+#define DUNMAR_CALL_SETTER(Name, member, Type, ...)                                                                    \
+    void CallManager::set##Name(Type value)                                                                            \
+    {                                                                                                                  \
+        if (member == value)                                                                                           \
+            return;                                                                                                    \
+        member = value;                                                                                                \
+        Q_EMIT __VA_ARGS__;                                                                                            \
+    }
+
+DUNMAR_CALL_SETTER(Phase, m_phase, const CallPhase &, phaseChanged())
+DUNMAR_CALL_SETTER(CallID, m_callID, const std::optional<QString> &, callIDChanged())
+DUNMAR_CALL_SETTER(Title, m_title, const QString &, titleChanged())
+DUNMAR_CALL_SETTER(IsVideoCall, m_isVideoCall, bool, isVideoCallChanged())
+DUNMAR_CALL_SETTER(CameraOn, m_cameraOn, bool, cameraOnChanged())
+DUNMAR_CALL_SETTER(FrontCamera, m_frontCamera, bool, frontCameraChanged())
+DUNMAR_CALL_SETTER(Muted, m_muted, bool, mutedChanged())
+DUNMAR_CALL_SETTER(Speaker, m_speaker, bool, speakerChanged())
+DUNMAR_CALL_SETTER(StartedAt, m_startedAt, const std::optional<QDateTime> &, startedAtChanged())
+DUNMAR_CALL_SETTER(SharingScreen, m_sharingScreen, bool, sharingScreenChanged())
+DUNMAR_CALL_SETTER(ScreenStarting, m_screenStarting, bool, screenStartingChanged())
+DUNMAR_CALL_SETTER(Minimized, m_minimized, bool, minimizedChanged())
+#undef DUNMAR_CALL_SETTER
+
+void CallManager::setGroup(bool on)
+{
+    if (m_group == on)
+        return;
+    m_group = on;
+    Q_EMIT groupChanged();
+    Q_EMIT securityCodeChanged();
+}
+
+void CallManager::setRecording(bool on)
+{
+    if (m_recording == on)
+        return;
+    m_recording = on;
+    Q_EMIT recordingChanged();
+    Q_EMIT isRecordedChanged();
+}
+
+} // namespace dunmar::calls

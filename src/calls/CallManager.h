@@ -1,0 +1,207 @@
+#pragma once
+
+#include "calls/CallOutbox.h"
+#include "calls/CallPeer.h"
+#include "calls/CallPhase.h"
+#include "calls/rtc/CallAudio.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace dunmar {
+class Realtime;
+}
+
+namespace dunmar::calls {
+
+class RtcFactory;
+
+// The call engine: at most one call at a time, on the main thread. It reaches
+// everything outside itself through its `Env`, fixed when it is made.
+class CallManager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int phase READ phaseKind NOTIFY phaseChanged)
+    Q_PROPERTY(QString endReason READ endReason NOTIFY phaseChanged)
+    Q_PROPERTY(QString callID READ callIDText NOTIFY callIDChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool isVideoCall READ isVideoCall NOTIFY isVideoCallChanged)
+    Q_PROPERTY(bool group READ group NOTIFY groupChanged)
+    Q_PROPERTY(bool cameraOn READ cameraOn NOTIFY cameraOnChanged)
+    Q_PROPERTY(bool frontCamera READ frontCamera NOTIFY frontCameraChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mutedChanged)
+    Q_PROPERTY(bool speaker READ speaker NOTIFY speakerChanged)
+    Q_PROPERTY(QDateTime startedAt READ startedAtValue NOTIFY startedAtChanged)
+    Q_PROPERTY(QList<QObject *> peers READ peerObjects NOTIFY peersChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    Q_PROPERTY(bool sharingScreen READ sharingScreen NOTIFY sharingScreenChanged)
+    Q_PROPERTY(bool screenStarting READ screenStarting NOTIFY screenStartingChanged)
+    Q_PROPERTY(bool minimized READ minimized NOTIFY minimizedChanged)
+    Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY isRecordedChanged)
+    Q_PROPERTY(QString securityCode READ securityCodeText NOTIFY securityCodeChanged)
+
+public:
+    struct Reply {
+        std::optional<QJsonObject> body;
+        int status = 0;
+    };
+
+    struct Env {
+        std::function<std::optional<QString>()> account;
+        std::function<QCoro::Task<Reply>(QString operation, QJsonObject body)> request;
+        std::function<void(const QJsonObject &message)> send; // at once, or lost
+        std::function<bool()> connected;
+        CallAudio::Source audio = CallAudio::Source::microphone();
+        bool systemUI = true;
+        QString device;
+        std::function<void(const QString &path, double seconds)> onRecording; // optional
+    };
+
+    // Makes the call's WebRTC factory from the audio source, on first use;
+    // none when the library cannot be had.
+    using RtcFactoryMaker = std::function<std::unique_ptr<RtcFactory>(const CallAudio::Source &source)>;
+
+    CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent = nullptr);
+    ~CallManager() override;
+
+    const Env &env() const { return m_env; }
+
+    // The listener "calls" on the channel, and a re-announce each time it
+    // comes back; with systemUI, the window follows phase and minimised.
+    // Runs once per engine.
+    void install(Realtime &realtime);
+    bool installed() const { return m_installed; }
+
+    // One realtime frame of the "calls" listener.
+    void handleMessage(const QJsonObject &frame);
+    // The channel came back: a live call of this device puts it back in.
+    void reannounce();
+    // Sends now or queues in the outbox.
+    void send(const QJsonObject &message);
+    // The engine's one way to tell the user something; headless, a
+    // diagnostics line "звонок: <text>".
+    void notice(const QString &icon, const QString &text);
+
+    // The factory, made on first use and kept.
+    RtcFactory *factory();
+
+    CallPhase phase() const { return m_phase; }
+    int phaseKind() const { return int(m_phase.kind); }
+    QString endReason() const { return m_phase.reason; }
+    std::optional<QString> callID() const { return m_callID; }
+    QString callIDText() const { return m_callID.value_or(QString()); }
+    QString title() const { return m_title; }
+    bool isVideoCall() const { return m_isVideoCall; }
+    bool group() const { return m_group; }
+    bool cameraOn() const { return m_cameraOn; }
+    bool frontCamera() const { return m_frontCamera; }
+    bool muted() const { return m_muted; }
+    bool speaker() const { return m_speaker; }
+    std::optional<QDateTime> startedAt() const { return m_startedAt; }
+    QDateTime startedAtValue() const { return m_startedAt.value_or(QDateTime()); }
+    const QList<CallPeer *> &peers() const { return m_peers; }
+    QList<QObject *> peerObjects() const;
+    bool recording() const { return m_recording; }
+    bool sharingScreen() const { return m_sharingScreen; }
+    bool screenStarting() const { return m_screenStarting; }
+    bool minimized() const { return m_minimized; }
+    std::optional<QString> ticket() const { return m_ticket; }
+
+    // This side or any peer records the call.
+    bool isRecorded() const;
+    // The first peer's code of a one-to-one call; none in a group or alone.
+    std::optional<QString> securityCode() const;
+    QString securityCodeText() const { return securityCode().value_or(QString()); }
+    QList<CallPeer *> connectedPeers() const;
+
+    const CallOutbox &outbox() const { return m_outbox; }
+
+    // Hooks the program fills: the app's one-line notice, and the call
+    // window's follow-up of phase and minimised.
+    std::function<void(const QString &icon, const QString &text)> showNotice;
+    std::function<void()> syncWindow;
+
+    // Field setters; each announces a change.
+    void setPhase(const CallPhase &phase);
+    void setCallID(const std::optional<QString> &id);
+    void setTitle(const QString &title);
+    void setIsVideoCall(bool on);
+    void setGroup(bool on);
+    void setCameraOn(bool on);
+    void setFrontCamera(bool on);
+    void setMuted(bool on);
+    void setSpeaker(bool on);
+    void setStartedAt(const std::optional<QDateTime> &at);
+    void setRecording(bool on);
+    void setSharingScreen(bool on);
+    void setScreenStarting(bool on);
+    void setMinimized(bool on);
+    void setTicket(const std::optional<QString> &ticket) { m_ticket = ticket; }
+    // Takes ownership of the peer; appended in creation order.
+    void addPeer(CallPeer *peer);
+    void removePeer(CallPeer *peer);
+
+Q_SIGNALS:
+    void phaseChanged();
+    void callIDChanged();
+    void titleChanged();
+    void isVideoCallChanged();
+    void groupChanged();
+    void cameraOnChanged();
+    void frontCameraChanged();
+    void mutedChanged();
+    void speakerChanged();
+    void startedAtChanged();
+    void peersChanged();
+    void recordingChanged();
+    void sharingScreenChanged();
+    void screenStartingChanged();
+    void minimizedChanged();
+    void isRecordedChanged();
+    void securityCodeChanged();
+
+    // What the dispatch of a realtime frame hands on.
+    void ringReceived(const QString &call, const QString &from, const QString &ticket, bool video);
+    void signalReceived(const QString &from, const QJsonObject &data);
+    void hangupReceived(const QString &from);
+
+private:
+    void watchPeer(CallPeer *peer);
+
+    Env m_env;
+    RtcFactoryMaker m_makeFactory;
+    std::unique_ptr<RtcFactory> m_factory;
+    bool m_factoryTried = false;
+    CallOutbox m_outbox;
+    bool m_installed = false;
+    bool m_lastConnected = false;
+
+    CallPhase m_phase;
+    std::optional<QString> m_callID;
+    QString m_title;
+    bool m_isVideoCall = false;
+    bool m_group = false;
+    bool m_cameraOn = false;
+    bool m_frontCamera = true;
+    bool m_muted = false;
+    bool m_speaker = false;
+    std::optional<QDateTime> m_startedAt;
+    QList<CallPeer *> m_peers; // owned
+    bool m_recording = false;
+    bool m_sharingScreen = false;
+    bool m_screenStarting = false;
+    bool m_minimized = false;
+    std::optional<QString> m_ticket;
+};
+
+} // namespace dunmar::calls

@@ -1,0 +1,50 @@
+#include "calls/CallPeer.h"
+
+namespace dunmar::calls {
+
+CallPeer::CallPeer(QString account, QString device, QString name, QObject *parent)
+    : QObject(parent), m_account(std::move(account)), m_device(std::move(device)), m_name(std::move(name))
+{
+}
+
+void CallPeer::setName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    Q_EMIT nameChanged();
+}
+
+void CallPeer::setConnected(bool connected)
+{
+    if (m_connected == connected)
+        return;
+    m_connected = connected;
+    Q_EMIT connectedChanged();
+}
+
+void CallPeer::setReconnecting(bool reconnecting)
+{
+    if (m_reconnecting == reconnecting)
+        return;
+    m_reconnecting = reconnecting;
+    Q_EMIT reconnectingChanged();
+}
+
+void CallPeer::setRecording(bool recording)
+{
+    if (m_recording == recording)
+        return;
+    m_recording = recording;
+    Q_EMIT recordingChanged();
+}
+
+void CallPeer::setCode(const std::optional<QString> &code)
+{
+    if (m_code == code)
+        return;
+    m_code = code;
+    Q_EMIT codeChanged();
+}
+
+} // namespace dunmar::calls

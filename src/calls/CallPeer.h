@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace dunmar::calls {
+
+// One remote device in a call: who it is and what the screens show of it.
+class CallPeer : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString account READ account CONSTANT)
+    Q_PROPERTY(QString device READ device CONSTANT)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(bool connected READ connected NOTIFY connectedChanged)
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
+    Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
+    Q_PROPERTY(QString code READ codeText NOTIFY codeChanged)
+public:
+    CallPeer(QString account, QString device, QString name, QObject *parent = nullptr);
+
+    QString account() const { return m_account; }
+    QString device() const { return m_device; }
+    QString name() const { return m_name; }
+    bool connected() const { return m_connected; }
+    bool reconnecting() const { return m_reconnecting; }
+    bool recording() const { return m_recording; }
+    std::optional<QString> code() const { return m_code; }
+    QString codeText() const { return m_code.value_or(QString()); }
+
+    void setName(const QString &name);
+    void setConnected(bool connected);
+    void setReconnecting(bool reconnecting);
+    void setRecording(bool recording);
+    void setCode(const std::optional<QString> &code);
+
+Q_SIGNALS:
+    void nameChanged();
+    void connectedChanged();
+    void reconnectingChanged();
+    void recordingChanged();
+    void codeChanged();
+
+private:
+    QString m_account;
+    QString m_device;
+    QString m_name;
+    bool m_connected = false;
+    bool m_reconnecting = false;
+    bool m_recording = false;
+    std::optional<QString> m_code;
+};
+
+} // namespace dunmar::calls
