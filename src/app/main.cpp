@@ -1,5 +1,6 @@
 #include "app/AppIntents.h"
 #include "app/AppLifecycle.h"
+#include "app/CallEngine.h"
 #include "app/KeepAlive.h"
 #include "platform/SleepInhibitor.h"
 #include "app/ApplicationBus.h"
@@ -17,6 +18,7 @@
 #include "desktop/MacHelper.h"
 #include "mascot/MascotClock.h"
 #include "model/AppModel.h"
+#include "calls/CallManager.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/HomeLock.h"
 #include "platform/Keychain.h"
@@ -114,6 +116,7 @@ int main(int argc, char *argv[])
     countStoresInTabHeader(AppModel::shared());
     const auto keepAlive = std::make_shared<KeepAlive>();
     keepAnalysesAlive(*AppModel::shared()->voice(), keepAlive);
+    const auto calls = startCallEngine(AppModel::shared());
     AppLifecycle lifecycle(AppModel::shared());
     lifecycle.attachNotifications(NotificationCenter::shared());
     lifecycle.didFinishLaunching(request.optionKeys());

@@ -6,6 +6,19 @@
 #include "platform/Log.h"
 
 namespace dunmar::calls {
+namespace {
+QPointer<CallManager> sharedEngine;
+}
+
+CallManager *CallManager::shared()
+{
+    return sharedEngine;
+}
+
+void CallManager::setShared(CallManager *engine)
+{
+    sharedEngine = engine;
+}
 
 CallManager::CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent)
     : QObject(parent),

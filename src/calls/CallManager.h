@@ -76,6 +76,10 @@ public:
 
     const Env &env() const { return m_env; }
 
+    // The program's one engine; none until the program made it.
+    static CallManager *shared();
+    static void setShared(CallManager *engine);
+
     // The listener "calls" on the channel, and a re-announce each time it
     // comes back; with systemUI, the window follows phase and minimised.
     // Runs once per engine.

@@ -1,0 +1,73 @@
+#include "app/CallEngine.h"
+
+#include "calls/CallDevice.h"
+#include "calls/CallManager.h"
+#include "calls/rtc/CallAudio.h"
+#include "calls/rtc/Rtc.h"
+#include "cloud/DunmarCloud.h"
+#include "messenger/Realtime.h"
+#include "model/AppModel.h"
+
+#include <QPointer>
+
+namespace dunmar {
+namespace {
+
+using namespace calls;
+
+// The library's factory together with the audio device it plays through;
+// the device goes after the factory.
+class OwnedFactory final : public RtcFactory
+{
+public:
+    explicit OwnedFactory(const CallAudio::Source &source)
+        : m_audio(std::make_unique<CallAudio>(source)), m_factory(makeWebRtcFactory(*m_audio))
+    {
+    }
+    bool ready() const { return m_factory != nullptr; }
+    RtcAudio &audio() override { return m_factory->audio(); }
+    std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
+    {
+        return m_factory->createConnection(config, std::move(events));
+    }
+
+private:
+    std::unique_ptr<CallAudio> m_audio;
+    std::unique_ptr<RtcFactory> m_factory;
+};
+
+} // namespace
+
+std::unique_ptr<CallManager> startCallEngine(AppModel *model)
+{
+    QPointer<DunmarCloud> cloud = model->cloud();
+    CallManager::Env env;
+    env.account = [cloud]() -> std::optional<QString> { return cloud ? cloud->account() : std::nullopt; };
+    env.request = [cloud](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
+        if (!cloud)
+            co_return CallManager::Reply{};
+        const auto result = co_await cloud->call(std::move(operation), std::move(body));
+        co_return CallManager::Reply{result.reply, result.status};
+    };
+    env.send = [](const QJsonObject &message) { Realtime::shared()->send(message); };
+    env.connected = [] { return Realtime::shared()->connected(); };
+    env.audio = CallAudio::Source::microphone();
+    env.systemUI = true;
+    env.device = callDeviceID();
+    auto engine = std::make_unique<CallManager>(env, [](const CallAudio::Source &source) -> std::unique_ptr<RtcFactory> {
+        auto factory = std::make_unique<OwnedFactory>(source);
+        if (!factory->ready())
+            return nullptr;
+        return factory;
+    });
+    QPointer<AppModel> app(model);
+    engine->showNotice = [app](const QString &icon, const QString &text) {
+        if (app)
+            app->showNotice(icon, text);
+    };
+    engine->install(*Realtime::shared());
+    CallManager::setShared(engine.get());
+    return engine;
+}
+
+} // namespace dunmar
