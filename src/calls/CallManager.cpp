@@ -47,15 +47,10 @@ void CallManager::install(Realtime &realtime)
         if (self)
             self->handleMessage(frame);
     });
-    m_lastConnected = realtime.connected();
-    QPointer<Realtime> channel(&realtime);
-    connect(&realtime, &Realtime::connectedChanged, this, [this, channel] {
-        if (!channel || channel->connected() == m_lastConnected)
-            return;
-        m_lastConnected = channel->connected();
-        if (m_lastConnected)
-            reannounce();
-    });
+    // The channel counts as connected from the socket's start, but frames
+    // sent before its handshake are lost: a live call is put back once the
+    // new socket is open.
+    connect(&realtime, &Realtime::opened, this, &CallManager::reannounce);
     if (!m_env.systemUI)
         return;
     auto sync = [this] {

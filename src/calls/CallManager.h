@@ -80,8 +80,8 @@ public:
     static CallManager *shared();
     static void setShared(CallManager *engine);
 
-    // The listener "calls" on the channel, and a re-announce each time it
-    // comes back; with systemUI, the window follows phase and minimised.
+    // The listener "calls" on the channel, and a re-announce each time a
+    // new socket of it opens; with systemUI, the window follows phase and minimised.
     // Runs once per engine.
     void install(Realtime &realtime);
     bool installed() const { return m_installed; }
@@ -188,7 +188,6 @@ private:
     bool m_factoryTried = false;
     CallOutbox m_outbox;
     bool m_installed = false;
-    bool m_lastConnected = false;
 
     CallPhase m_phase;
     std::optional<QString> m_callID;
