@@ -5,6 +5,7 @@
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/Rtc.h"
 #include "cloud/DunmarCloud.h"
+#include "messenger/BlockList.h"
 #include "messenger/Realtime.h"
 #include "model/AppModel.h"
 
@@ -54,6 +55,7 @@ std::unique_ptr<CallManager> startCallEngine(AppModel *model)
     env.audio = CallAudio::Source::microphone();
     env.systemUI = true;
     env.device = callDeviceID();
+    env.blocked = [](const QString &account) { return BlockList::shared()->isBlocked(account); };
     auto engine = std::make_unique<CallManager>(env, [](const CallAudio::Source &source) -> std::unique_ptr<RtcFactory> {
         auto factory = std::make_unique<OwnedFactory>(source);
         if (!factory->ready())

@@ -1,9 +1,11 @@
 #include "calls/CallManager.h"
 
 #include "calls/CallMessage.h"
+#include "calls/CallTones.h"
 #include "calls/rtc/Rtc.h"
 #include "messenger/Realtime.h"
 #include "platform/Log.h"
+#include "platform/Timer.h"
 
 namespace dunmar::calls {
 namespace {
@@ -28,8 +30,22 @@ CallManager::CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent)
                [this](const QJsonObject &message) {
                    if (m_env.send)
                        m_env.send(message);
-               })
+               }),
+      m_ringTimer(new Timer(this)),
+      m_connectTimer(new Timer(this)),
+      m_endTimer(new Timer(this))
 {
+    for (auto *timer : {m_ringTimer, m_connectTimer, m_endTimer})
+        timer->setSingleShot(true);
+    if (m_env.systemUI)
+        m_tones = std::make_unique<CallTones>();
+    connect(this, &CallManager::ringReceived, this,
+            [this](const QString &call, const QString &from, const QString &ticket, bool video) {
+                handleRing(call, from, ticket, video);
+            });
+    connect(this, &CallManager::signalReceived, this,
+            [this](const QString &from, const QJsonObject &data) { handleSignal(data, from); });
+    connect(this, &CallManager::hangupReceived, this, [this](const QString &from) { handleHangup(from); });
 }
 
 CallManager::~CallManager()

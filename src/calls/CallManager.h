@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calls/CallIceServers.h"
+#include "calls/CallLog.h"
 #include "calls/CallOutbox.h"
 #include "calls/CallPeer.h"
 #include "calls/CallPhase.h"
@@ -10,7 +12,10 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QMap>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <qcorotask.h>
 
@@ -20,11 +25,13 @@
 
 namespace dunmar {
 class Realtime;
+class Timer;
 }
 
 namespace dunmar::calls {
 
 class RtcFactory;
+class CallTones;
 
 // The call engine: at most one call at a time, on the main thread. It reaches
 // everything outside itself through its `Env`, fixed when it is made.
@@ -65,7 +72,29 @@ public:
         bool systemUI = true;
         QString device;
         std::function<void(const QString &path, double seconds)> onRecording; // optional
+        // Whether the user blocked an account (the program asks its block list).
+        std::function<bool(const QString &account)> blocked;
     };
+
+    // How a call ended, for its history entry.
+    enum class EndKind { Ended = 1, Missed, Failed, AnsweredElsewhere, DeclinedElsewhere };
+
+    // The history outcome of an ended call: the first rule that applies.
+    struct OutcomeFacts {
+        bool connected = false;  // startedAt present
+        EndKind kind = EndKind::Ended;
+        bool connecting = false; // the phase when the call ended
+        bool outgoing = false;
+        bool byUser = false;
+        bool group = false;
+        QStringList refused;     // the reasons of the members who refused
+    };
+    static CallLog::Outcome historyOutcome(const OutcomeFacts &facts);
+
+    static constexpr qint64 ringMs = 45000;
+    static constexpr qint64 endedMs = 1600;
+    static constexpr qint64 connectMs = 25000;
+    static constexpr qint64 freshRingMs = 60000;
 
     // Makes the call's WebRTC factory from the audio source, on first use;
     // none when the library cannot be had.
@@ -95,6 +124,37 @@ public:
     // The engine's one way to tell the user something; headless, a
     // diagnostics line "звонок: <text>".
     void notice(const QString &icon, const QString &text);
+
+    // Places an outgoing call from a room; `count` includes the user.
+    QCoro::Task<> start(QString room, QString title, bool video, int count);
+    // An incoming ring, from the channel or a notification.
+    void handleRing(const QString &call, const QString &from, const QString &ticket, bool video);
+    // A call notification that arrived while the program runs.
+    void ringFromNotification(const QString &call, const std::optional<QString> &ticket, bool video);
+    // A tapped call notification ("call:<id>").
+    void noteMissedCall(const QString &call, const std::optional<QString> &ticket, bool video);
+    // The one end step of every call.
+    void finish(const QString &reason, bool byUser, EndKind kind);
+
+    // The user's answer to a ring and the end of a call.
+    void accept(std::optional<bool> video = std::nullopt);
+    void decline();
+    void hangUp();
+    void hangUpIfInCall();
+    void handleSignal(const QJsonObject &data, const QString &from);
+    void handleHangup(const QString &from);
+
+    static bool isPlaceholderName(const QString &name);
+    QString displayName(const QString &account) const;
+    QString ownAccount() const;
+
+    std::optional<QString> room() const { return m_room; }
+    std::optional<QString> caller() const { return m_caller; }
+    QStringList members() const { return m_members; }
+    const QMap<QString, QString> &refused() const { return m_refused; }
+    const QList<IceServer> &ice() const { return m_ice; }
+    bool joinedAny() const { return m_joinedAny; }
+    void setJoinedAny(bool on) { m_joinedAny = on; }
 
     // The factory, made on first use and kept.
     RtcFactory *factory();
@@ -134,6 +194,14 @@ public:
     // window's follow-up of phase and minimised.
     std::function<void(const QString &icon, const QString &text)> showNotice;
     std::function<void()> syncWindow;
+    // The incoming-call notification "call-<id>" and the window's request for
+    // attention, both while a call rings and the window is not active.
+    std::function<void(const QString &id, const QString &title, const QString &body, const QJsonObject &info)>
+        postNotification;
+    std::function<void()> askAttention;
+    std::function<bool()> windowActive; // unset: active
+    // Known names of accounts; unset or a placeholder: "Собеседник".
+    std::function<QString(const QString &account)> nameFor;
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
@@ -181,6 +249,26 @@ Q_SIGNALS:
 
 private:
     void watchPeer(CallPeer *peer);
+    void handleStartReply(const std::optional<QJsonObject> &body, int status, bool video);
+    QCoro::Task<> answer(bool video);
+    void resetCall();
+    void postIncomingNotification(const QString &call, const QString &ticket, bool video);
+    void logCall(const QString &reason, bool byUser, EndKind kind);
+    void peerRefused(const QString &account, bool busy);
+    void peerLeft(const QString &account);
+    void sendSignal(const QString &to, const QJsonObject &data);
+    // A payload of a type with no further keys, from this device.
+    QJsonObject ownPayload(const QString &type) const;
+    bool isMember(const QString &account) const;
+    bool blocked(const QString &account) const;
+    // Filled by the negotiation step: the call's local media, a peer's join,
+    // offer/answer/candidate/restart handling, closing the peers' connections
+    // and the audio device's permission to run.
+    void setUpMedia(bool camera);
+    void handlePeerJoin(const QString &account, const QString &device);
+    void handleNegotiation(const QString &type, const QString &from, const QJsonObject &data);
+    void closePeers();
+    void setAudioAllowed(bool on);
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -205,6 +293,23 @@ private:
     bool m_screenStarting = false;
     bool m_minimized = false;
     std::optional<QString> m_ticket;
+
+    struct LogBegan {
+        QDateTime at;
+        bool outgoing = false;
+    };
+    std::optional<LogBegan> m_logBegan;
+    std::optional<QString> m_room;
+    std::optional<QString> m_caller;
+    QStringList m_members;
+    QMap<QString, QString> m_refused; // account → "decline", "busy" or "left"
+    QList<IceServer> m_ice;
+    bool m_joinedAny = false;
+    QSet<QString> m_finishedCalls;
+    Timer *m_ringTimer = nullptr;    // owned
+    Timer *m_connectTimer = nullptr; // owned
+    Timer *m_endTimer = nullptr;     // owned
+    std::unique_ptr<CallTones> m_tones; // with systemUI only
 };
 
 } // namespace dunmar::calls

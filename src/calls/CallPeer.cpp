@@ -47,4 +47,14 @@ void CallPeer::setCode(const std::optional<QString> &code)
     Q_EMIT codeChanged();
 }
 
+void CallPeer::setMedia(bool videoOn, bool muted, bool screen)
+{
+    if (m_videoOn == videoOn && m_muted == muted && m_screen == screen)
+        return;
+    m_videoOn = videoOn;
+    m_muted = muted;
+    m_screen = screen;
+    Q_EMIT mediaChanged();
+}
+
 } // namespace dunmar::calls

@@ -18,6 +18,9 @@ class CallPeer : public QObject
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY reconnectingChanged)
     Q_PROPERTY(bool recording READ recording NOTIFY recordingChanged)
     Q_PROPERTY(QString code READ codeText NOTIFY codeChanged)
+    Q_PROPERTY(bool videoOn READ videoOn NOTIFY mediaChanged)
+    Q_PROPERTY(bool muted READ muted NOTIFY mediaChanged)
+    Q_PROPERTY(bool screen READ screen NOTIFY mediaChanged)
 public:
     CallPeer(QString account, QString device, QString name, QObject *parent = nullptr);
 
@@ -29,12 +32,17 @@ public:
     bool recording() const { return m_recording; }
     std::optional<QString> code() const { return m_code; }
     QString codeText() const { return m_code.value_or(QString()); }
+    bool videoOn() const { return m_videoOn; }
+    bool muted() const { return m_muted; }
+    bool screen() const { return m_screen; }
 
     void setName(const QString &name);
     void setConnected(bool connected);
     void setReconnecting(bool reconnecting);
     void setRecording(bool recording);
     void setCode(const std::optional<QString> &code);
+    // The flags of the peer's last "media" signal.
+    void setMedia(bool videoOn, bool muted, bool screen);
 
 Q_SIGNALS:
     void nameChanged();
@@ -42,6 +50,7 @@ Q_SIGNALS:
     void reconnectingChanged();
     void recordingChanged();
     void codeChanged();
+    void mediaChanged();
 
 private:
     QString m_account;
@@ -51,6 +60,9 @@ private:
     bool m_reconnecting = false;
     bool m_recording = false;
     std::optional<QString> m_code;
+    bool m_videoOn = false;
+    bool m_muted = false;
+    bool m_screen = false;
 };
 
 } // namespace dunmar::calls

@@ -1,6 +1,7 @@
 // Seeded random realtime frames into the engine: whatever arrives, only a
 // ring, a signal for this call and device or a hang-up of this call is
-// handed on, and nothing else of the engine moves.
+// handed on, the current call stays, and only a ring of another call is
+// answered, with "busy".
 #include "calls/CallManager.h"
 
 #include "support/RandomInput.h"
@@ -66,13 +67,24 @@ TEST(CallManagerRandom, RealtimeFramesReachOnlyTheirHandlers)
         lastFrame = mutator.mutate(valid[mutator.below(int(valid.size()))], 2).toObject();
         lastType = lastFrame.value("type").toString();
         const int before = handed;
+        const auto sentBefore = sent.size();
         engine.handleMessage(lastFrame);
         EXPECT_LE(handed - before, 1);
+        // The busy reply of a ring during the call: a ticket, a sender other
+        // than the user (here none), another call.
+        const bool busy = handed > before && lastType == "ring" && !lastFrame.value("ticket").toString().isEmpty()
+                          && !lastFrame.value("from").toString().isEmpty() && lastFrame.value("call").toString() != "c1";
+        ASSERT_EQ(sent.size() - sentBefore, busy ? 1 : 0) << i;
+        if (busy) {
+            EXPECT_EQ(sent.last(), (QJsonObject{{"type", "signal"},
+                                                {"call", lastFrame.value("call")},
+                                                {"to", lastFrame.value("from")},
+                                                {"data", QJsonObject{{"type", "busy"}, {"device", "d1"}}}}));
+        }
         reach.count(handed > before);
         EXPECT_EQ(engine.callID(), QStringLiteral("c1"));
         EXPECT_EQ(engine.phase().kind, CallPhase::Kind::Active);
     }
-    EXPECT_TRUE(sent.isEmpty());
     EXPECT_EQ(reach.tried, 1000);
     EXPECT_TRUE(reach.atLeast(20)) << reach.reached << " of " << reach.tried;
 }
