@@ -199,7 +199,7 @@ public:
     std::function<void(const QString &id, const QString &title, const QString &body, const QJsonObject &info)>
         postNotification;
     std::function<void()> askAttention;
-    std::function<bool()> windowActive; // unset: active
+    std::function<bool()> windowActive; // unset: counts as active
     // Known names of accounts; unset or a placeholder: "Собеседник".
     std::function<QString(const QString &account)> nameFor;
 

@@ -201,7 +201,7 @@ void CallManager::handleRing(const QString &call, const QString &from, const QSt
     if (m_env.systemUI) {
         if (m_tones)
             m_tones->play(CallTones::Kind::Ringtone);
-        if (!windowActive || !windowActive()) {
+        if (windowActive && !windowActive()) {
             postIncomingNotification(call, ticket, video);
             if (askAttention)
                 askAttention();

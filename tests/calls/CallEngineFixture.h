@@ -47,13 +47,15 @@ struct Engine {
     QStringList blockedAccounts;
     std::unique_ptr<CallManager> m;
 
-    Engine()
+    QString nextCall = QStringLiteral("c1");
+
+    explicit Engine(bool systemUI = false)
     {
         CallManager::Env env;
         env.account = [] { return std::optional<QString>(QStringLiteral("alice")); };
         env.send = [this](const QJsonObject &message) { sent << message; };
         env.connected = [] { return true; };
-        env.systemUI = false;
+        env.systemUI = systemUI;
         env.device = QStringLiteral("dev-a");
         env.blocked = [this](const QString &account) { return blockedAccounts.contains(account); };
         env.request = [this](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
@@ -87,10 +89,10 @@ struct Engine {
     {
         m->handleMessage({{"type", "hangup"}, {"call", m->callIDText()}, {"from", from}});
     }
-    // An outgoing call to bob that "callStart" placed as "c1"; `count` as the room tells.
+    // An outgoing call to bob that "callStart" placed as `nextCall`; `count` as the room tells.
     void placeToBob(QStringList members = {"alice", "bob"}, int count = 0)
     {
-        replies["callStart"] = {QJsonObject{{"call", "c1"},
+        replies["callStart"] = {QJsonObject{{"call", nextCall},
                                             {"ticket", "t1"},
                                             {"members", QJsonArray::fromStringList(members)}},
                                 200};
