@@ -8,6 +8,7 @@
 #include "messenger/BlockList.h"
 #include "messenger/Realtime.h"
 #include "model/AppModel.h"
+#include "voiceflow/VoiceFlow.h"
 
 #include <QPointer>
 
@@ -67,6 +68,7 @@ std::unique_ptr<CallManager> startCallEngine(AppModel *model)
         if (app)
             app->showNotice(icon, text);
     };
+    engine->voiceRecording = [app] { return app && app->voice() && app->voice()->isRecording(); };
     engine->install(*Realtime::shared());
     CallManager::setShared(engine.get());
     return engine;

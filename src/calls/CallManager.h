@@ -200,6 +200,8 @@ public:
         postNotification;
     std::function<void()> askAttention;
     std::function<bool()> windowActive; // unset: counts as active
+    // Whether the voice flow is recording; a call waits for its end.
+    std::function<bool()> voiceRecording;
     // Known names of accounts; unset or a placeholder: "Собеседник".
     std::function<QString(const QString &account)> nameFor;
 

@@ -86,6 +86,10 @@ QCoro::Task<> CallManager::start(QString room, QString title, bool video, int co
         notice(QStringLiteral("person.3.fill"), tr("В группе звонок — до 4 человек"));
         co_return;
     }
+    if (m_env.systemUI && voiceRecording && voiceRecording()) {
+        notice(QStringLiteral("mic.fill"), tr("Сначала остановите запись"));
+        co_return;
+    }
     // The microphone counts as granted and the camera as refused here; a
     // video call goes on with the camera off.
     resetCall();

@@ -106,6 +106,24 @@ TEST(CallHistory, OneEntryPerCallAndNoneHeadless)
     EXPECT_FALSE(entryOf("h-headless-ring"));
 }
 
+TEST(CallHistory, NoCallWhileTheVoiceFlowRecords)
+{
+    ScopedVirtualClock clock;
+    Engine e(true);
+    QString shown;
+    e.m->showNotice = [&](const QString &, const QString &text) { shown = text; };
+    bool recording = true;
+    e.m->voiceRecording = [&] { return recording; };
+    e.placeToBob();
+    EXPECT_EQ(e.kind(), K::Idle);
+    EXPECT_EQ(shown, "Сначала остановите запись");
+    EXPECT_TRUE(e.requests.empty());
+    recording = false;
+    e.nextCall = "v1";
+    e.placeToBob();
+    EXPECT_EQ(e.kind(), K::Outgoing);
+}
+
 TEST(CallHistory, RingPostsTheNotificationOnlyWhileTheWindowIsInactive)
 {
     for (bool active : {false, true}) {
