@@ -5,6 +5,7 @@
 #include "calls/CallOutbox.h"
 #include "calls/CallPeer.h"
 #include "calls/CallPhase.h"
+#include "calls/CallSignalPayload.h"
 #include "calls/rtc/CallAudio.h"
 
 #include <QDateTime>
@@ -56,6 +57,7 @@ class CallManager : public QObject
     Q_PROPERTY(bool minimized READ minimized NOTIFY minimizedChanged)
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY isRecordedChanged)
     Q_PROPERTY(QString securityCode READ securityCodeText NOTIFY securityCodeChanged)
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY peerChanged)
 
 public:
     struct Reply {
@@ -95,6 +97,9 @@ public:
     static constexpr qint64 endedMs = 1600;
     static constexpr qint64 connectMs = 25000;
     static constexpr qint64 freshRingMs = 60000;
+    static constexpr qint64 watchdogMs = 2000;
+    static constexpr qint64 lostMs = 30000;
+    static constexpr qint64 restartAfterMs = 3000;
 
     // Makes the call's WebRTC factory from the audio source, on first use;
     // none when the library cannot be had.
@@ -187,6 +192,15 @@ public:
     std::optional<QString> securityCode() const;
     QString securityCodeText() const { return securityCode().value_or(QString()); }
     QList<CallPeer *> connectedPeers() const;
+    // Some peer lost its connection and is being reconnected.
+    bool reconnecting() const;
+    // The first peer of that account.
+    CallPeer *peer(const QString &account) const;
+    // Whether this side makes the offers to `other`: its account is the
+    // lexically smaller one (code points of the NFC forms).
+    static bool offersTo(const QString &own, const QString &other);
+    // Joins that came before the call's media, in arrival order.
+    const QList<std::pair<QString, QString>> &pendingJoins() const { return m_pendingJoins; }
 
     const CallOutbox &outbox() const { return m_outbox; }
 
@@ -205,6 +219,9 @@ public:
     // Known names of accounts; unset or a placeholder: "Собеседник".
     std::function<QString(const QString &account)> nameFor;
 
+    // Mutes or unmutes the microphone and tells every peer.
+    void setMuted(bool on);
+
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
     void setCallID(const std::optional<QString> &id);
@@ -213,7 +230,6 @@ public:
     void setGroup(bool on);
     void setCameraOn(bool on);
     void setFrontCamera(bool on);
-    void setMuted(bool on);
     void setSpeaker(bool on);
     void setStartedAt(const std::optional<QDateTime> &at);
     void setRecording(bool on);
@@ -243,6 +259,8 @@ Q_SIGNALS:
     void minimizedChanged();
     void isRecordedChanged();
     void securityCodeChanged();
+    // Any published value of any peer changed.
+    void peerChanged();
 
     // What the dispatch of a realtime frame hands on.
     void ringReceived(const QString &call, const QString &from, const QString &ticket, bool video);
@@ -271,6 +289,21 @@ private:
     void handleNegotiation(const QString &type, const QString &from, const QJsonObject &data);
     void closePeers();
     void setAudioAllowed(bool on);
+    void sendPayload(const QString &to, CallSignalPayload payload);
+    CallPeer *makePeer(const QString &account, const QString &device, bool offerer);
+    void makeOffer(CallPeer *peer, bool restart);
+    void offerArrived(const QString &from, const CallSignalPayload &offer);
+    void answerArrived(const QString &from, const CallSignalPayload &answer);
+    void iceArrived(const QString &from, const CallSignalPayload &ice);
+    void drainPendingIce(CallPeer *peer);
+    void localCandidate(const QString &account, const RtcCandidate &candidate);
+    void flushLocalIce(CallPeer *peer);
+    void peerNegotiated(CallPeer *peer);
+    void broadcastMedia();
+    void iceStateChanged(const QString &account, RtcIceState state);
+    void restartPeer(CallPeer *peer);
+    void startWatchdog();
+    void watch();
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -311,6 +344,11 @@ private:
     Timer *m_ringTimer = nullptr;    // owned
     Timer *m_connectTimer = nullptr; // owned
     Timer *m_endTimer = nullptr;     // owned
+    Timer *m_watchdog = nullptr;     // owned
+    bool m_mediaReady = false;       // the call's local audio exists
+    QList<std::pair<QString, QString>> m_pendingJoins; // (account, device)
+    QSet<QString> m_helloSent;       // account + device of joins answered
+    std::vector<float> m_chime;      // the connected chime at 48 kHz, loaded once
     std::unique_ptr<CallTones> m_tones; // with systemUI only
 };
 

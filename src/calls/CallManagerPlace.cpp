@@ -284,8 +284,13 @@ void CallManager::resetCall()
     m_outbox.reset();
     m_refused.clear();
     m_joinedAny = false;
+    m_pendingJoins.clear();
+    m_helloSent.clear();
     setStartedAt(std::nullopt);
-    setMuted(false);
+    if (m_muted) {
+        m_muted = false;
+        Q_EMIT mutedChanged();
+    }
     setSpeaker(false);
     setRecording(false);
     setMinimized(false);
@@ -306,6 +311,7 @@ void CallManager::finish(const QString &reason, bool byUser, EndKind kind)
     platform::log(line);
     m_ringTimer->stop();
     m_connectTimer->stop();
+    m_watchdog->stop();
     if (m_tones)
         m_tones->stop();
     closePeers();
@@ -359,19 +365,6 @@ void CallManager::logCall(const QString &reason, bool byUser, EndKind kind)
     entry.reason = reason;
     entry.recorded = m_recording;
     log->add(entry);
-}
-
-// Filled by the negotiation step.
-void CallManager::setUpMedia(bool) {}
-void CallManager::handlePeerJoin(const QString &, const QString &) {}
-void CallManager::handleNegotiation(const QString &, const QString &, const QJsonObject &) {}
-void CallManager::setAudioAllowed(bool) {}
-
-void CallManager::closePeers()
-{
-    const auto peers = m_peers;
-    for (auto *peer : peers)
-        removePeer(peer);
 }
 
 } // namespace dunmar::calls
