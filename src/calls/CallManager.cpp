@@ -192,6 +192,7 @@ void CallManager::addPeer(CallPeer *peer)
     Q_EMIT peersChanged();
     Q_EMIT isRecordedChanged();
     Q_EMIT securityCodeChanged();
+    Q_EMIT peerChanged();
 }
 
 void CallManager::removePeer(CallPeer *peer)
@@ -204,6 +205,7 @@ void CallManager::removePeer(CallPeer *peer)
     Q_EMIT peersChanged();
     Q_EMIT isRecordedChanged();
     Q_EMIT securityCodeChanged();
+    Q_EMIT peerChanged();
     peer->deleteLater();
 }
 

@@ -361,9 +361,10 @@ void CallManager::iceStateChanged(const QString &account, RtcIceState state)
         if (!p->lostAt)
             p->lostAt = Clock::instance().now();
         // A short drop often heals itself; restart only when it lasts.
-        Timer::singleShot(restartAfterMs, p, [this, p] {
-            if (m_peers.contains(p) && p->pc && p->pc->iceState() == RtcIceState::Disconnected)
-                restartPeer(p);
+        QPointer<CallManager> self(this);
+        Timer::singleShot(restartAfterMs, p, [self, p] {
+            if (self && self->m_peers.contains(p) && p->pc && p->pc->iceState() == RtcIceState::Disconnected)
+                self->restartPeer(p);
         });
         return;
     }

@@ -5,6 +5,7 @@
 
 #include "calls/CallManager.h"
 #include "calls/CallSecurityCode.h"
+#include "calls/TappedFactory.h"
 #include "calls/ToneShare.h"
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/Rtc.h"
@@ -19,26 +20,7 @@ namespace {
 
 using calls::CallAudio;
 using calls::CallManager;
-using calls::RtcFactory;
 using K = calls::CallPhase::Kind;
-
-// The library's factory over a device the test keeps, so it can listen to
-// the playout.
-class Forwarding final : public RtcFactory
-{
-public:
-    explicit Forwarding(CallAudio &audio) : m_factory(calls::makeWebRtcFactory(audio, {.loopbackOnly = true})) {}
-    bool ready() const { return m_factory != nullptr; }
-    calls::RtcAudio &audio() override { return m_factory->audio(); }
-    std::unique_ptr<calls::RtcConnection> createConnection(const calls::RtcConfig &config,
-                                                           calls::RtcConnectionEvents events) override
-    {
-        return m_factory->createConnection(config, std::move(events));
-    }
-
-private:
-    std::unique_ptr<RtcFactory> m_factory;
-};
 
 struct Side {
     // Declared in the order they must go: engine, then the device.
@@ -68,12 +50,7 @@ struct Side {
         env.audio = audio.source();
         env.systemUI = false;
         env.device = device;
-        m = std::make_unique<CallManager>(env, [this](const CallAudio::Source &) -> std::unique_ptr<RtcFactory> {
-            auto made = std::make_unique<Forwarding>(audio);
-            if (!made->ready())
-                return nullptr;
-            return made;
-        });
+        m = std::make_unique<CallManager>(env, calls::test::TappedFactory::maker(audio));
         m->install(channel);
         channel.start(cloud);
     }
