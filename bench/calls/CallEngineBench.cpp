@@ -183,7 +183,8 @@ void BM_MouthToEar(benchmark::State &state)
 }
 BENCHMARK(BM_MouthToEar)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Both ends of a call in this one process, over ten seconds of talk.
+// Both ends of a call in this one process, over ten seconds of talk; one
+// device runs one end, so each end's share is half of theirs.
 void BM_CallCpuShare(benchmark::State &state)
 {
     if (!soundServer(state))
@@ -203,6 +204,7 @@ void BM_CallCpuShare(benchmark::State &state)
         share = (cpuSeconds() - cpu) / (double(wall.nsecsElapsed()) / 1e9) * 100;
     }
     state.counters["cpu_percent_both_ends"] = share;
+    state.counters["cpu_percent_per_end"] = share / 2;
     pair.end();
 }
 BENCHMARK(BM_CallCpuShare)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
