@@ -18,19 +18,49 @@ namespace {
 using K = CallPhase::Kind;
 using P = CallSignalPayload;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CallManager", text);
-}
-
 bool negotiating(const CallPhase &phase)
 {
     return phase.kind == K::Outgoing || phase.kind == K::Connecting || phase.kind == K::Active;
 }
 
-void logError(const QString &line, const QString &error)
+// Asks the library for an offer or an answer of the peer's connection; `then`
+// gets it while the peer lives, and a failure is one diagnostics line.
+void describe(CallPeer *peer, bool offer, bool restart, std::function<void(const RtcDescription &)> then)
 {
-    platform::log(line + error);
+    QPointer<CallPeer> guard(peer);
+    auto done = [guard, then = std::move(then)](std::optional<RtcDescription> made, const QString &error) {
+        if (!guard)
+            return;
+        if (!made) {
+            platform::log(QStringLiteral("звонок: описание не собралось — ") + error);
+            return;
+        }
+        then(*made);
+    };
+    if (offer)
+        peer->pc->createOffer(restart, std::move(done));
+    else
+        peer->pc->createAnswer(std::move(done));
+}
+
+// Applies a local or remote description; `then` runs when it was taken and
+// the peer lives, a refusal is one diagnostics line.
+void apply(CallPeer *peer, bool local, const RtcDescription &description, std::function<void()> then)
+{
+    QPointer<CallPeer> guard(peer);
+    auto done = [guard, then = std::move(then)](const QString &error) {
+        if (!guard)
+            return;
+        if (!error.isEmpty()) {
+            platform::log(QStringLiteral("звонок: описание не принято — ") + error);
+            return;
+        }
+        then();
+    };
+    if (local)
+        peer->pc->setLocalDescription(description, std::move(done));
+    else
+        peer->pc->setRemoteDescription(description, std::move(done));
 }
 } // namespace
 
@@ -161,25 +191,12 @@ void CallManager::makeOffer(CallPeer *peer, bool restart)
         platform::log(QStringLiteral("звонок: перезапуск связи"));
         peer->pc->restartIce();
     }
-    QPointer<CallPeer> p(peer);
-    peer->pc->createOffer(restart, [this, p](std::optional<RtcDescription> offer, const QString &error) {
-        if (!p)
-            return;
-        if (!offer) {
-            logError(QStringLiteral("звонок: описание не собралось — "), error);
-            return;
-        }
-        p->pc->setLocalDescription(*offer, [this, p, sdp = offer->sdp](const QString &error) {
-            if (!p)
+    describe(peer, true, restart, [this, peer](const RtcDescription &offer) {
+        apply(peer, true, offer, [this, peer, sdp = offer.sdp] {
+            if (!m_peers.contains(peer))
                 return;
-            if (!error.isEmpty()) {
-                logError(QStringLiteral("звонок: описание не принято — "), error);
-                return;
-            }
-            if (!m_peers.contains(p.data()))
-                return;
-            sendPayload(p->account(), P::description(P::offer, sdp, p->device()));
-            flushLocalIce(p);
+            sendPayload(peer->account(), P::description(P::offer, sdp, peer->device()));
+            flushLocalIce(peer);
         });
     });
 }
@@ -198,33 +215,14 @@ void CallManager::offerArrived(const QString &from, const CallSignalPayload &off
     if (!p)
         return;
     m_joinedAny = true;
-    QPointer<CallPeer> guard(p);
-    p->pc->setRemoteDescription({RtcSdpType::Offer, offer.sdp}, [this, guard](const QString &error) {
-        if (!guard)
-            return;
-        if (!error.isEmpty()) {
-            logError(QStringLiteral("звонок: описание не принято — "), error);
-            return;
-        }
-        guard->hasRemote = true;
-        drainPendingIce(guard);
-        guard->pc->createAnswer([this, guard](std::optional<RtcDescription> answer, const QString &error) {
-            if (!guard)
-                return;
-            if (!answer) {
-                logError(QStringLiteral("звонок: описание не собралось — "), error);
-                return;
-            }
-            guard->pc->setLocalDescription(*answer, [this, guard, sdp = answer->sdp](const QString &error) {
-                if (!guard)
-                    return;
-                if (!error.isEmpty()) {
-                    logError(QStringLiteral("звонок: описание не принято — "), error);
-                    return;
-                }
-                sendPayload(guard->account(), P::description(P::answer, sdp, guard->device()));
-                flushLocalIce(guard);
-                peerNegotiated(guard);
+    apply(p, false, {RtcSdpType::Offer, offer.sdp}, [this, p] {
+        p->hasRemote = true;
+        drainPendingIce(p);
+        describe(p, false, false, [this, p](const RtcDescription &answer) {
+            apply(p, true, answer, [this, p, sdp = answer.sdp] {
+                sendPayload(p->account(), P::description(P::answer, sdp, p->device()));
+                flushLocalIce(p);
+                peerNegotiated(p);
             });
         });
     });
@@ -235,17 +233,10 @@ void CallManager::answerArrived(const QString &from, const CallSignalPayload &an
     auto *p = peer(from);
     if (!p || p->device() != answer.device || !p->pc || p->pc->signalingState() != RtcSignalingState::HaveLocalOffer)
         return;
-    QPointer<CallPeer> guard(p);
-    p->pc->setRemoteDescription({RtcSdpType::Answer, answer.sdp}, [this, guard](const QString &error) {
-        if (!guard)
-            return;
-        if (!error.isEmpty()) {
-            logError(QStringLiteral("звонок: описание не принято — "), error);
-            return;
-        }
-        guard->hasRemote = true;
-        drainPendingIce(guard);
-        peerNegotiated(guard);
+    apply(p, false, {RtcSdpType::Answer, answer.sdp}, [this, p] {
+        p->hasRemote = true;
+        drainPendingIce(p);
+        peerNegotiated(p);
     });
 }
 
@@ -402,7 +393,7 @@ void CallManager::watch()
         return;
     if (m_callID)
         send(CallMessage::hangup(*m_callID).toJson());
-    finish(tr("Связь потеряна"), false, EndKind::Failed);
+    finish(QCoreApplication::translate("CallManager", "Связь потеряна"), false, EndKind::Failed);
 }
 
 } // namespace dunmar::calls
