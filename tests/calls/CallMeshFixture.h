@@ -18,6 +18,7 @@ struct Node {
     std::vector<std::shared_ptr<StandInRecord>> made;
     std::map<QString, CallManager::Reply> replies;
     qint64 joinDelayMs = 0; // "callJoin" answers after this much virtual time
+    QStringList gather;     // candidates each connection finds on its first local description
     std::unique_ptr<CallManager> m;
 
     CallPhase::Kind kind() const { return m->phase().kind; }
@@ -70,7 +71,7 @@ struct Mesh {
             co_return self->replies[operation];
         };
         n.m = std::make_unique<CallManager>(env, [self](const CallAudio::Source &) -> std::unique_ptr<RtcFactory> {
-            return std::make_unique<StandInFactory>(self->audio, self->made, self->fingerprint);
+            return std::make_unique<StandInFactory>(self->audio, self->made, self->fingerprint, self->gather);
         });
         return n;
     }

@@ -177,6 +177,34 @@ TEST(CallNegotiation, CandidatesWaitForTheirDescriptions)
     EXPECT_EQ(p.b.to("alice")->added.size(), 1u);
 }
 
+TEST(CallNegotiation, CandidatesFoundBeforeTheOfferWentOutFollowIt)
+{
+    ScopedVirtualClock clock;
+    Mesh net;
+    Node &a = net.add("alice", "dev-a");
+    Node &b = net.add("bob", "dev-b");
+    a.gather = {"candidate:1 1 udp 9 127.0.0.1 5001 typ host", "candidate:2 1 udp 8 127.0.0.1 5002 typ host"};
+    net.place(a, "c1", {"alice", "bob"});
+    b.m->accept();
+    net.deliver();
+    QStringList order;
+    for (const auto &[from, message] : net.sent) {
+        const auto data = message.value("data").toObject();
+        if (from == "alice" && message.value("type") == "signal")
+            order << data.value("type").toString() + " " + data.value("candidate").toString();
+    }
+    EXPECT_EQ(order.mid(0, 3), (QStringList{"offer ", "ice candidate:1 1 udp 9 127.0.0.1 5001 typ host",
+                                            "ice candidate:2 1 udp 8 127.0.0.1 5002 typ host"}));
+    const auto ice = net.payloads("alice", "ice");
+    ASSERT_EQ(ice.size(), 2);
+    EXPECT_EQ(ice[0].second.value("device"), "dev-a");
+    EXPECT_EQ(ice[0].second.value("to"), "dev-b");
+    // Bob has the offer by then, so both are added at once, in order.
+    ASSERT_EQ(b.to("alice")->added.size(), 2u);
+    EXPECT_EQ(b.to("alice")->added[0].candidate, "candidate:1 1 udp 9 127.0.0.1 5001 typ host");
+    EXPECT_EQ(b.to("alice")->added[1].mlineIndex, 0);
+}
+
 TEST(CallNegotiation, TheFirstConnectionMakesTheCallActive)
 {
     Pair p;

@@ -46,8 +46,8 @@ struct StandInRecord {
 class StandInConnection final : public RtcConnection
 {
 public:
-    StandInConnection(std::shared_ptr<StandInRecord> r, QString fingerprintLine)
-        : r(std::move(r)), m_fingerprint(std::move(fingerprintLine))
+    StandInConnection(std::shared_ptr<StandInRecord> r, QString fingerprintLine, QStringList gather)
+        : r(std::move(r)), m_fingerprint(std::move(fingerprintLine)), m_gather(std::move(gather))
     {
     }
     bool addAudioTrack(const QString &trackId, const QStringList &) override
@@ -75,6 +75,10 @@ public:
             return;
         r->local = d;
         r->signaling = d.type == RtcSdpType::Offer ? RtcSignalingState::HaveLocalOffer : RtcSignalingState::Stable;
+        // Gathering starts with the local description, and its first
+        // candidates may come before the description's own completion.
+        for (const QString &line : std::exchange(m_gather, {}))
+            r->candidate(line);
         done({});
     }
     void setRemoteDescription(const RtcDescription &d, Done done) override
@@ -110,15 +114,17 @@ private:
         return QStringLiteral("v=0\r\ns=%1\r\n").arg(session) + m_fingerprint;
     }
     QString m_fingerprint;
+    QStringList m_gather;
 };
 
 class StandInFactory final : public RtcFactory
 {
 public:
-    // `fingerprintLine` goes into every description, as written.
+    // `fingerprintLine` goes into every description, as written; each
+    // connection gathers the `gather` candidates on its first local description.
     StandInFactory(std::shared_ptr<StandInAudio> audio, std::vector<std::shared_ptr<StandInRecord>> &made,
-                   QString fingerprintLine)
-        : m_audio(std::move(audio)), m_made(made), m_fingerprint(std::move(fingerprintLine))
+                   QString fingerprintLine, QStringList gather = {})
+        : m_audio(std::move(audio)), m_made(made), m_fingerprint(std::move(fingerprintLine)), m_gather(std::move(gather))
     {
     }
     RtcAudio &audio() override { return *m_audio; }
@@ -127,13 +133,14 @@ public:
         auto r = std::make_shared<StandInRecord>();
         r->events = std::move(events);
         m_made.push_back(r);
-        return std::make_unique<StandInConnection>(r, m_fingerprint);
+        return std::make_unique<StandInConnection>(r, m_fingerprint, m_gather);
     }
 
 private:
     std::shared_ptr<StandInAudio> m_audio;
     std::vector<std::shared_ptr<StandInRecord>> &m_made;
     QString m_fingerprint;
+    QStringList m_gather;
 };
 
 } // namespace dunmar::calls::test
