@@ -49,6 +49,7 @@ TEST(CallScreenModel, OutgoingCall)
     EXPECT_FALSE(model.hasCode());
     EXPECT_EQ(model.micIcon(), "mic.fill");
     EXPECT_EQ(model.pillIcon(), "phone.fill");
+    EXPECT_EQ(model.peerAccount(), "") << "no peer yet";
 }
 
 TEST(CallScreenModel, IncomingCallShowsItsOwnControls)
@@ -135,6 +136,7 @@ TEST(CallScreenModel, PeerNameMutedAndCode)
     auto *bob = addBob(e, QStringLiteral("Собеседник"));
     // A placeholder name gives way to the call's title.
     EXPECT_EQ(model.displayName(), "Bob");
+    EXPECT_EQ(model.peerAccount(), "bob");
     QSignalSpy changed(&model, &CallScreenModel::changed);
     bob->setName(QStringLiteral("борис"));
     EXPECT_GE(changed.count(), 1);

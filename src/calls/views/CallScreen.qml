@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Calls
+import Dunmar.People
 
 // The full call screen of a voice call: the top bar, the avatar with the name
 // and status, and the controls; the security card over it while open.
@@ -135,19 +136,30 @@ ModalLayer {
                 initial: screen.model ? screen.model.avatarInitial : ""
                 ringing: screen.model ? screen.model.ringing : false
             }
-            Text {
-                objectName: "callName"
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                maximumLineCount: 2
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-                text: screen.model ? screen.model.displayName : ""
-                textFormat: Text.PlainText
-                font: Theme.font(26, Font.Medium)
-                color: screen.ink
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 6
+                Text {
+                    objectName: "callName"
+                    width: Math.min(implicitWidth, centre.width - (peerBadge.visible ? 36 : 0))
+                    horizontalAlignment: Text.AlignHCenter
+                    maximumLineCount: 2
+                    wrapMode: Text.Wrap
+                    elide: Text.ElideRight
+                    text: screen.model ? screen.model.displayName : ""
+                    textFormat: Text.PlainText
+                    font: Theme.font(26, Font.Medium)
+                    color: screen.ink
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                StatusBadge {
+                    id: peerBadge
+                    visible: account !== ""
+                    anchors.verticalCenter: parent.verticalCenter
+                    account: screen.model ? screen.model.peerAccount : ""
+                    size: 30
+                }
             }
             Text {
                 objectName: "callStatus"

@@ -102,6 +102,13 @@ QString CallScreenModel::displayName() const
     return m_engine->title();
 }
 
+QString CallScreenModel::peerAccount() const
+{
+    if (!m_engine || m_engine->group() || m_engine->peers().isEmpty())
+        return {};
+    return m_engine->peers().constFirst()->account();
+}
+
 bool CallScreenModel::ringing() const
 {
     if (!m_engine)

@@ -29,6 +29,7 @@ class CallScreenModel : public QObject
     Q_PROPERTY(QString pillStatusText READ pillStatusText NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
+    Q_PROPERTY(QString peerAccount READ peerAccount NOTIFY changed)
     Q_PROPERTY(QString avatarInitial READ avatarInitial NOTIFY changed)
     Q_PROPERTY(bool ringing READ ringing NOTIFY changed)
     Q_PROPERTY(bool incoming READ incoming NOTIFY changed)
@@ -53,6 +54,8 @@ public:
     QString pillStatusText() const;
     QString title() const;
     QString displayName() const;
+    // The one-to-one peer's account, for the status mark beside the name.
+    QString peerAccount() const;
     QString avatarInitial() const { return callAvatarInitial(displayName()); }
     bool ringing() const;
     bool incoming() const;
