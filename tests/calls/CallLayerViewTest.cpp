@@ -207,6 +207,8 @@ TEST(CallLayerView, IncomingControlsAcceptAndDecline)
         EXPECT_EQ(s.e.kind(), K::Connecting);
         EXPECT_EQ(s.e.requests.size(), 1u);
         EXPECT_TRUE(s.shown("callMicrophone"));
+        // The focus goes on to the call's own controls.
+        EXPECT_TRUE(waitFor([&] { return s.item("callMinimize")->hasActiveFocus(); }));
     }
     {
         ScopedVirtualClock clock;
@@ -222,6 +224,31 @@ TEST(CallLayerView, IncomingControlsAcceptAndDecline)
         s.key(Qt::Key_Space);
         EXPECT_EQ(s.e.m->phase(), CallPhase::ended("Отклонён"));
     }
+}
+
+// The rings move only while the call rings and the screen shows.
+TEST(CallLayerView, AvatarRingsOnlyWhileRingingAndShown)
+{
+    ScopedVirtualClock clock;
+    CallWindowScene s;
+    ASSERT_TRUE(s.window);
+    s.e.placeToBob();
+    auto *avatar = s.shown("callAvatar");
+    ASSERT_TRUE(avatar);
+    EXPECT_EQ(avatar->property("initial").toString(), "B");
+    EXPECT_TRUE(avatar->property("pulsing").toBool());
+    // Beats come on the clock: the rings widen.
+    clock->advance(500);
+    QCoreApplication::processEvents();
+    EXPECT_GT(avatar->property("elapsed").toDouble(), 0);
+    s.e.m->setMinimized(true);
+    EXPECT_TRUE(waitFor([&] { return !avatar->isVisible(); }));
+    EXPECT_FALSE(avatar->property("pulsing").toBool());
+    s.e.m->setMinimized(false);
+    EXPECT_TRUE(waitFor([&] { return avatar->property("pulsing").toBool(); }));
+    s.e.m->setPhase({K::Connecting, {}});
+    EXPECT_FALSE(avatar->property("pulsing").toBool());
+    EXPECT_EQ(avatar->property("elapsed").toDouble(), 0);
 }
 
 TEST(CallLayerView, MicrophoneAndHangUp)

@@ -17,6 +17,9 @@ ModalLayer {
     onCancelled: codeInfo = false
     onUpChanged: if (up) firstControl().forceActiveFocus(Qt.TabFocusReason)
     Component.onCompleted: if (up) firstControl().forceActiveFocus(Qt.TabFocusReason)
+    // The answered call's controls replace the ringing ones: the focus goes with them.
+    readonly property bool ringingIn: model ? model.incoming : false
+    onRingingInChanged: if (up) firstControl().forceActiveFocus(Qt.TabFocusReason)
     function firstControl() {
         return model && model.incoming ? acceptButton : model && model.showsMinimize ? minimizeButton : badge
     }
@@ -131,6 +134,7 @@ ModalLayer {
             width: Math.min(parent.width, 620)
             spacing: 14
             CallAvatar {
+                objectName: "callAvatar"
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 150
                 initial: screen.model ? screen.model.avatarInitial : ""
