@@ -70,17 +70,12 @@ QCoro::Task<> CallManager::lookUpName(QString account, std::optional<QString> ca
         const auto name = names.value(account);
         return isPlaceholderName(name) ? QString() : name;
     };
-    if (nameSources.cachedRooms) {
-        const auto name = usable(co_await nameSources.cachedRooms());
-        if (!self)
-            co_return;
-        if (!name.isEmpty()) {
-            applyName(account, call, name);
-            co_return;
-        }
-    }
-    if (nameSources.backendRooms) {
-        const auto name = usable(co_await nameSources.backendRooms());
+    using RoomNames = std::function<QCoro::Task<QMap<QString, QString>>()>;
+    const QList<const RoomNames *> roomSources{&nameSources.cachedRooms, &nameSources.backendRooms};
+    for (const RoomNames *rooms : roomSources) {
+        if (!*rooms)
+            continue;
+        const auto name = usable(co_await (*rooms)());
         if (!self)
             co_return;
         if (!name.isEmpty()) {
