@@ -4,7 +4,11 @@
 #include "app/AppLifecycle.h"
 #include "app/CallWiring.h"
 #include "model/AppModel.h"
+#include "messenger/ChatRoomsSnapshot.h"
 #include "people/AccountWipe.h"
+#include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "team/TeamMembers.h"
 #include "kit/CallStarter.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
@@ -78,6 +82,29 @@ TEST_F(CallWiringTest, ARingWhileInactiveIsAnnouncedAndShownWhileItRings)
     EXPECT_TRUE(lifecycle.notificationWillPresent(request));
     e.m->hangUp();
     EXPECT_FALSE(lifecycle.notificationWillPresent(request));
+}
+
+// Each source, added in turn, names the caller over the ones added before it:
+// the card, the team, the chat list, the dossier.
+TEST_F(CallWiringTest, TheKnownNameComesFromTheFirstSourceThatHasOne)
+{
+    EXPECT_EQ(knownCallName(&model, "bob"), "");
+    cloud::Profile card;
+    card.account = "bob";
+    card.name = "Боб с карточки";
+    ProfileCache::shared()->store(card);
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб с карточки");
+    model.members()->set({cloud::Member{"bob", "Боб из команды"}});
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб из команды");
+    ChatRoomsSnapshot::shared()->set({{}, {{"bob", "Боб из чата"}}, "alice"});
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб из чата");
+    const auto person = model.people()->findOrAdd("Борис Петров");
+    model.people()->linkAccount(person.id, QStringLiteral("bob"));
+    EXPECT_EQ(knownCallName(&model, "bob"), "Борис Петров");
+    e.ring("c1", "bob", calls::test::ticketFor("c1", {"bob", "alice"}, clock->now()));
+    EXPECT_EQ(e.m->title(), "Борис Петров");
+    ChatRoomsSnapshot::shared()->clear();
+    ProfileCache::shared()->reset();
 }
 
 TEST_F(CallWiringTest, ATappedStaleCallNotesTheMissedCallAndOpensItsRoom)
