@@ -33,6 +33,7 @@ namespace dunmar::calls {
 
 class RtcFactory;
 class CallTones;
+struct CallTicket;
 
 // The call engine: at most one call at a time, on the main thread. It reaches
 // everything outside itself through its `Env`, fixed when it is made.
@@ -216,8 +217,22 @@ public:
     std::function<bool()> windowActive; // unset: counts as active
     // Whether the voice flow is recording; a call waits for its end.
     std::function<bool()> voiceRecording;
+    // Opens the messenger on a room (a tapped notification of a missed call).
+    std::function<void(const QString &room)> openRoom;
     // Known names of accounts; unset or a placeholder: "Собеседник".
     std::function<QString(const QString &account)> nameFor;
+    // The slower sources a placeholder name is looked up in, in this order:
+    // the cached room list's names, the back end's (none on failure), then
+    // the profile cards, asked for once and read every 0.3 s for 3 s.
+    struct NameSources {
+        std::function<QCoro::Task<QMap<QString, QString>>()> cachedRooms;
+        std::function<QCoro::Task<QMap<QString, QString>>()> backendRooms;
+        std::function<void(const QString &account)> requestCard;
+        std::function<QString(const QString &account)> cardName;
+    };
+    NameSources nameSources;
+    static constexpr qint64 namePollMs = 300;
+    static constexpr int namePolls = 10;
 
     // Mutes or unmutes the microphone and tells every peer.
     void setMuted(bool on);
@@ -273,6 +288,7 @@ private:
     QCoro::Task<> answer(bool video);
     void resetCall();
     void postIncomingNotification(const QString &call, const QString &ticket, bool video);
+    void addMissedEntry(const QString &call, const QString &from, const CallTicket &ticket, bool video);
     void logCall(const QString &reason, bool byUser, EndKind kind);
     void peerRefused(const QString &account, bool busy);
     void peerLeft(const QString &account);
@@ -281,6 +297,10 @@ private:
     QJsonObject ownPayload(const QString &type) const;
     bool isMember(const QString &account) const;
     bool blocked(const QString &account) const;
+    // With systemUI, looks a placeholder name up in the background.
+    void startNameLookup(const QString &account);
+    QCoro::Task<> lookUpName(QString account, std::optional<QString> call);
+    void applyName(const QString &account, const std::optional<QString> &call, const QString &name);
     // Filled by the negotiation step: the call's local media, a peer's join,
     // offer/answer/candidate/restart handling, closing the peers' connections
     // and the audio device's permission to run.
