@@ -1,5 +1,6 @@
 #include "app/AppIntents.h"
 
+#include "calls/CallManager.h"
 #include "kit/UiText.h"
 
 namespace dunmar {
@@ -22,6 +23,8 @@ const QList<AppIntent> &AppIntents::all()
         {QStringLiteral("stop-recording"), QT_TRANSLATE_NOOP("Dunmar", "Закончить запись")},
         {QStringLiteral("pause-recording"), QT_TRANSLATE_NOOP("Dunmar", "Пауза записи")},
         {QStringLiteral("mark"), QT_TRANSLATE_NOOP("Dunmar", "Отметка в записи")},
+        {QStringLiteral("call-mute"), QT_TRANSLATE_NOOP("Dunmar", "Микрофон в звонке")},
+        {QStringLiteral("call-hang-up"), QT_TRANSLATE_NOOP("Dunmar", "Завершить звонок")},
     };
     return intents;
 }
@@ -43,6 +46,10 @@ QCoro::Task<IntentResult> AppIntents::perform(QString action)
         co_await controlFromIntent(IntentCommand::Pause);
     else if (action == QLatin1String("mark"))
         co_await controlFromIntent(IntentCommand::Mark);
+    else if (action == QLatin1String("call-mute"))
+        toggleCallMute();
+    else if (action == QLatin1String("call-hang-up"))
+        hangUpCall();
     else
         co_return IntentResult{false, QStringLiteral("неизвестная команда")};
     co_return IntentResult{};
@@ -74,6 +81,19 @@ QCoro::Task<> AppIntents::controlFromIntent(IntentCommand command)
 {
     if (IntentHooks::control)
         co_await IntentHooks::control(command);
+}
+
+void AppIntents::toggleCallMute()
+{
+    auto *engine = calls::CallManager::shared();
+    if (engine && engine->phase().live())
+        engine->setMuted(!engine->muted());
+}
+
+void AppIntents::hangUpCall()
+{
+    if (auto *engine = calls::CallManager::shared())
+        engine->hangUpIfInCall();
 }
 
 } // namespace dunmar

@@ -25,7 +25,8 @@ struct IntentResult {
 };
 
 // The intents: start a meeting or a note, stop, pause or mark the running
-// recording. They reach the application only through IntentHooks.
+// recording, through IntentHooks; mute or end the call under way, through
+// the shared call engine (nothing without a call).
 class AppIntents : public QObject
 {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
     QCoro::Task<IntentResult> startFromIntent(VoiceKind kind);
     // A control intent: hands the command to the control hook.
     QCoro::Task<> controlFromIntent(IntentCommand command);
+
+    // The microphone of a live call on or off; the call under way ended.
+    void toggleCallMute();
+    void hangUpCall();
 
     // Brings the program's window forward; false when that cannot be done.
     std::function<bool()> continueInForeground;

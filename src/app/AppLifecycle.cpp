@@ -1,5 +1,7 @@
 #include "app/AppLifecycle.h"
 
+#include "calls/CallManager.h"
+
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
 #include "model/PhoneSettings.h"
@@ -169,9 +171,16 @@ bool AppLifecycle::notificationWillPresent(const NotificationRequest &request)
     const std::optional<QString> route = textValue(request.userInfo, "open");
     if (!route || !route->startsWith(QLatin1String("call:")))
         return true;
-    // The call engine rings the call (id route->mid(5), the ticket and
-    // isVideoCallNotification(request)) when it lands; the notification is
-    // not shown either way.
+    // The engine's own ring notification is shown; any other rings the call
+    // when it is fresh and is not shown.
+    auto *engine = calls::CallManager::shared();
+    if (!engine)
+        return false;
+    const QString call = route->mid(5);
+    if (engine->callID() == call && engine->phase().kind == calls::CallPhase::Kind::Incoming)
+        return true;
+    const std::optional<QString> ticket = textValue(request.userInfo, "ticket");
+    engine->ringFromNotification(call, ticket, isVideoCallNotification(request));
     return false;
 }
 

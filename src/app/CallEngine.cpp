@@ -1,5 +1,7 @@
 #include "app/CallEngine.h"
 
+#include "app/CallWiring.h"
+
 #include "calls/CallDevice.h"
 #include "calls/CallManager.h"
 #include "calls/rtc/CallAudio.h"
@@ -69,6 +71,7 @@ std::unique_ptr<CallManager> startCallEngine(AppModel *model)
             app->showNotice(icon, text);
     };
     engine->voiceRecording = [app] { return app && app->voice() && app->voice()->isRecording(); };
+    wireCallEngine(*engine, model);
     engine->install(*Realtime::shared());
     CallManager::setShared(engine.get());
     return engine;

@@ -4,6 +4,7 @@ import Dunmar.Kit
 import Dunmar.Model
 import Dunmar.Llm
 import Dunmar.Platform
+import Dunmar.Calls
 
 Window {
     id: window
@@ -24,8 +25,13 @@ Window {
 
     RootView {
         anchors.fill: parent
+        // Below the minimised call's strip, so that nothing is hidden under it.
+        anchors.topMargin: CallWindow.hostInset
+        Behavior on anchors.topMargin { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
         mascotStyle: mascotStyle.value
     }
+
+    CallLayerLoader {}
 
     // The one-time cloud-consent card and the device-only alert.
     CloudConsentHost {}

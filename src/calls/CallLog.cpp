@@ -325,6 +325,15 @@ void CallLog::remove(const QUuid &id)
     save();
 }
 
+void CallLog::clear()
+{
+    if (!m_entries.isEmpty()) {
+        m_entries.clear();
+        Q_EMIT entriesChanged();
+    }
+    save();
+}
+
 void CallLog::setRecordedMeeting(const QUuid &meetingID, const std::optional<QString> &callID)
 {
     if (!callID)

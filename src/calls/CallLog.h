@@ -84,6 +84,8 @@ public:
     void add(Entry entry);
     void save();
     void remove(const QUuid &id);
+    // Every entry goes, and the empty history is saved (the account's wipe).
+    void clear();
     void setRecordedMeeting(const QUuid &meetingID, const std::optional<QString> &callID);
 
     int unseenMissedCount() const;

@@ -33,10 +33,13 @@ CallManager::CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent)
                }),
       m_ringTimer(new Timer(this)),
       m_connectTimer(new Timer(this)),
-      m_endTimer(new Timer(this))
+      m_endTimer(new Timer(this)),
+      m_watchdog(new Timer(this))
 {
     for (auto *timer : {m_ringTimer, m_connectTimer, m_endTimer})
         timer->setSingleShot(true);
+    m_watchdog->setInterval(watchdogMs);
+    connect(m_watchdog, &Timer::timeout, this, &CallManager::watch);
     if (m_env.systemUI)
         m_tones = std::make_unique<CallTones>();
     connect(this, &CallManager::ringReceived, this,
@@ -156,6 +159,22 @@ std::optional<QString> CallManager::securityCode() const
     return m_peers.first()->code();
 }
 
+bool CallManager::reconnecting() const
+{
+    for (const auto *peer : m_peers)
+        if (peer->reconnecting())
+            return true;
+    return false;
+}
+
+CallPeer *CallManager::peer(const QString &account) const
+{
+    for (auto *p : m_peers)
+        if (p->account() == account)
+            return p;
+    return nullptr;
+}
+
 QList<CallPeer *> CallManager::connectedPeers() const
 {
     QList<CallPeer *> out;
@@ -173,16 +192,20 @@ void CallManager::addPeer(CallPeer *peer)
     Q_EMIT peersChanged();
     Q_EMIT isRecordedChanged();
     Q_EMIT securityCodeChanged();
+    Q_EMIT peerChanged();
 }
 
 void CallManager::removePeer(CallPeer *peer)
 {
     if (!m_peers.removeOne(peer))
         return;
+    if (peer->pc)
+        peer->pc->close();
     peer->disconnect(this);
     Q_EMIT peersChanged();
     Q_EMIT isRecordedChanged();
     Q_EMIT securityCodeChanged();
+    Q_EMIT peerChanged();
     peer->deleteLater();
 }
 
@@ -190,6 +213,9 @@ void CallManager::watchPeer(CallPeer *peer)
 {
     connect(peer, &CallPeer::recordingChanged, this, &CallManager::isRecordedChanged);
     connect(peer, &CallPeer::codeChanged, this, &CallManager::securityCodeChanged);
+    for (auto change : {&CallPeer::nameChanged, &CallPeer::connectedChanged, &CallPeer::reconnectingChanged,
+                        &CallPeer::recordingChanged, &CallPeer::codeChanged, &CallPeer::mediaChanged})
+        connect(peer, change, this, &CallManager::peerChanged);
 }
 
 #define DUNMAR_CALL_SETTER(Name, member, Type, ...)                                                                    \
@@ -207,7 +233,6 @@ DUNMAR_CALL_SETTER(Title, m_title, const QString &, titleChanged())
 DUNMAR_CALL_SETTER(IsVideoCall, m_isVideoCall, bool, isVideoCallChanged())
 DUNMAR_CALL_SETTER(CameraOn, m_cameraOn, bool, cameraOnChanged())
 DUNMAR_CALL_SETTER(FrontCamera, m_frontCamera, bool, frontCameraChanged())
-DUNMAR_CALL_SETTER(Muted, m_muted, bool, mutedChanged())
 DUNMAR_CALL_SETTER(Speaker, m_speaker, bool, speakerChanged())
 DUNMAR_CALL_SETTER(StartedAt, m_startedAt, const std::optional<QDateTime> &, startedAtChanged())
 DUNMAR_CALL_SETTER(SharingScreen, m_sharingScreen, bool, sharingScreenChanged())

@@ -5,6 +5,7 @@
 #include "calls/CallOutbox.h"
 #include "calls/CallPeer.h"
 #include "calls/CallPhase.h"
+#include "calls/CallSignalPayload.h"
 #include "calls/rtc/CallAudio.h"
 
 #include <QDateTime>
@@ -32,6 +33,7 @@ namespace dunmar::calls {
 
 class RtcFactory;
 class CallTones;
+struct CallTicket;
 
 // The call engine: at most one call at a time, on the main thread. It reaches
 // everything outside itself through its `Env`, fixed when it is made.
@@ -56,6 +58,7 @@ class CallManager : public QObject
     Q_PROPERTY(bool minimized READ minimized NOTIFY minimizedChanged)
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY isRecordedChanged)
     Q_PROPERTY(QString securityCode READ securityCodeText NOTIFY securityCodeChanged)
+    Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY peerChanged)
 
 public:
     struct Reply {
@@ -95,6 +98,9 @@ public:
     static constexpr qint64 endedMs = 1600;
     static constexpr qint64 connectMs = 25000;
     static constexpr qint64 freshRingMs = 60000;
+    static constexpr qint64 watchdogMs = 2000;
+    static constexpr qint64 lostMs = 30000;
+    static constexpr qint64 restartAfterMs = 3000;
 
     // Makes the call's WebRTC factory from the audio source, on first use;
     // none when the library cannot be had.
@@ -187,6 +193,15 @@ public:
     std::optional<QString> securityCode() const;
     QString securityCodeText() const { return securityCode().value_or(QString()); }
     QList<CallPeer *> connectedPeers() const;
+    // Some peer lost its connection and is being reconnected.
+    bool reconnecting() const;
+    // The first peer of that account.
+    CallPeer *peer(const QString &account) const;
+    // Whether this side makes the offers to `other`: its account is the
+    // lexically smaller one (code points of the NFC forms).
+    static bool offersTo(const QString &own, const QString &other);
+    // Joins that came before the call's media, in arrival order.
+    const QList<std::pair<QString, QString>> &pendingJoins() const { return m_pendingJoins; }
 
     const CallOutbox &outbox() const { return m_outbox; }
 
@@ -202,8 +217,25 @@ public:
     std::function<bool()> windowActive; // unset: counts as active
     // Whether the voice flow is recording; a call waits for its end.
     std::function<bool()> voiceRecording;
+    // Opens the messenger on a room (a tapped notification of a missed call).
+    std::function<void(const QString &room)> openRoom;
     // Known names of accounts; unset or a placeholder: "Собеседник".
     std::function<QString(const QString &account)> nameFor;
+    // The slower sources a placeholder name is looked up in, in this order:
+    // the cached room list's names, the back end's (none on failure), then
+    // the profile cards, asked for once and read every 0.3 s for 3 s.
+    struct NameSources {
+        std::function<QCoro::Task<QMap<QString, QString>>()> cachedRooms;
+        std::function<QCoro::Task<QMap<QString, QString>>()> backendRooms;
+        std::function<void(const QString &account)> requestCard;
+        std::function<QString(const QString &account)> cardName;
+    };
+    NameSources nameSources;
+    static constexpr qint64 namePollMs = 300;
+    static constexpr int namePolls = 10;
+
+    // Mutes or unmutes the microphone and tells every peer.
+    void setMuted(bool on);
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
@@ -213,7 +245,6 @@ public:
     void setGroup(bool on);
     void setCameraOn(bool on);
     void setFrontCamera(bool on);
-    void setMuted(bool on);
     void setSpeaker(bool on);
     void setStartedAt(const std::optional<QDateTime> &at);
     void setRecording(bool on);
@@ -243,6 +274,8 @@ Q_SIGNALS:
     void minimizedChanged();
     void isRecordedChanged();
     void securityCodeChanged();
+    // Any published value of any peer changed.
+    void peerChanged();
 
     // What the dispatch of a realtime frame hands on.
     void ringReceived(const QString &call, const QString &from, const QString &ticket, bool video);
@@ -255,6 +288,7 @@ private:
     QCoro::Task<> answer(bool video);
     void resetCall();
     void postIncomingNotification(const QString &call, const QString &ticket, bool video);
+    void addMissedEntry(const QString &call, const QString &from, const CallTicket &ticket, bool video);
     void logCall(const QString &reason, bool byUser, EndKind kind);
     void peerRefused(const QString &account, bool busy);
     void peerLeft(const QString &account);
@@ -263,6 +297,10 @@ private:
     QJsonObject ownPayload(const QString &type) const;
     bool isMember(const QString &account) const;
     bool blocked(const QString &account) const;
+    // With systemUI, looks a placeholder name up in the background.
+    void startNameLookup(const QString &account);
+    QCoro::Task<> lookUpName(QString account, std::optional<QString> call);
+    void applyName(const QString &account, const std::optional<QString> &call, const QString &name);
     // Filled by the negotiation step: the call's local media, a peer's join,
     // offer/answer/candidate/restart handling, closing the peers' connections
     // and the audio device's permission to run.
@@ -271,6 +309,21 @@ private:
     void handleNegotiation(const QString &type, const QString &from, const QJsonObject &data);
     void closePeers();
     void setAudioAllowed(bool on);
+    void sendPayload(const QString &to, CallSignalPayload payload);
+    CallPeer *makePeer(const QString &account, const QString &device, bool offerer);
+    void makeOffer(CallPeer *peer, bool restart);
+    void offerArrived(const QString &from, const CallSignalPayload &offer);
+    void answerArrived(const QString &from, const CallSignalPayload &answer);
+    void iceArrived(const QString &from, const CallSignalPayload &ice);
+    void drainPendingIce(CallPeer *peer);
+    void localCandidate(const QString &account, const RtcCandidate &candidate);
+    void flushLocalIce(CallPeer *peer);
+    void peerNegotiated(CallPeer *peer);
+    void broadcastMedia();
+    void iceStateChanged(const QString &account, RtcIceState state);
+    void restartPeer(CallPeer *peer);
+    void startWatchdog();
+    void watch();
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -311,6 +364,11 @@ private:
     Timer *m_ringTimer = nullptr;    // owned
     Timer *m_connectTimer = nullptr; // owned
     Timer *m_endTimer = nullptr;     // owned
+    Timer *m_watchdog = nullptr;     // owned
+    bool m_mediaReady = false;       // the call's local audio exists
+    QList<std::pair<QString, QString>> m_pendingJoins; // (account, device)
+    QSet<QString> m_helloSent;       // account + device of joins answered
+    std::vector<float> m_chime;      // the connected chime at 48 kHz, loaded once
     std::unique_ptr<CallTones> m_tones; // with systemUI only
 };
 

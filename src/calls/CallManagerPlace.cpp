@@ -56,6 +56,60 @@ QString CallManager::displayName(const QString &account) const
     return tr("Собеседник");
 }
 
+void CallManager::startNameLookup(const QString &account)
+{
+    if (!m_env.systemUI || account.isEmpty() || !isPlaceholderName(displayName(account)))
+        return;
+    QCoro::connect(lookUpName(account, m_callID), this, [] {});
+}
+
+QCoro::Task<> CallManager::lookUpName(QString account, std::optional<QString> call)
+{
+    QPointer<CallManager> self(this);
+    const auto usable = [&](const QMap<QString, QString> &names) {
+        const auto name = names.value(account);
+        return isPlaceholderName(name) ? QString() : name;
+    };
+    using RoomNames = std::function<QCoro::Task<QMap<QString, QString>>()>;
+    const QList<const RoomNames *> roomSources{&nameSources.cachedRooms, &nameSources.backendRooms};
+    for (const RoomNames *rooms : roomSources) {
+        if (!*rooms)
+            continue;
+        const auto name = usable(co_await (*rooms)());
+        if (!self)
+            co_return;
+        if (!name.isEmpty()) {
+            applyName(account, call, name);
+            co_return;
+        }
+    }
+    if (!nameSources.requestCard || !nameSources.cardName)
+        co_return;
+    nameSources.requestCard(account);
+    for (int i = 0; i < namePolls; ++i) {
+        if (m_callID != call)
+            co_return;
+        co_await sleepFor(namePollMs);
+        if (!self)
+            co_return;
+        const auto name = nameSources.cardName(account);
+        if (!isPlaceholderName(name)) {
+            applyName(account, call, name);
+            co_return;
+        }
+    }
+}
+
+void CallManager::applyName(const QString &account, const std::optional<QString> &call, const QString &name)
+{
+    if (m_callID != call)
+        return;
+    setTitle(m_group ? name + tr(" · групповой звонок") : name);
+    for (auto *peer : m_peers)
+        if (peer->account() == account)
+            peer->setName(name);
+}
+
 bool CallManager::blocked(const QString &account) const
 {
     return m_env.blocked && m_env.blocked(account);
@@ -137,6 +191,8 @@ void CallManager::handleStartReply(const std::optional<QJsonObject> &body, int s
                 continue;
             if (isPlaceholderName(m_title) && !isPlaceholderName(displayName(member)))
                 setTitle(displayName(member));
+            if (isPlaceholderName(m_title))
+                startNameLookup(member);
             break;
         }
     }
@@ -202,6 +258,7 @@ void CallManager::handleRing(const QString &call, const QString &from, const QSt
     setTitle(displayName(from) + (m_group ? tr(" · групповой звонок") : QString()));
     setPhase({K::Incoming, {}});
     platform::log(QStringLiteral("звонок: входящий") + (video ? QStringLiteral(" видео") : QString()));
+    startNameLookup(from);
     if (m_env.systemUI) {
         if (m_tones)
             m_tones->play(CallTones::Kind::Ringtone);
@@ -255,8 +312,17 @@ void CallManager::noteMissedCall(const QString &call, const std::optional<QStrin
         return;
     }
     notice(QStringLiteral("phone.arrow.down.left"), tr("Пропущенный звонок: ") + displayName(from));
+    if (!m_env.systemUI)
+        return;
+    addMissedEntry(call, from, *parsed, video);
+    if (parsed->room && openRoom)
+        openRoom(*parsed->room);
+}
+
+void CallManager::addMissedEntry(const QString &call, const QString &from, const CallTicket &ticket, bool video)
+{
     auto *log = CallLog::shared();
-    if (!m_env.systemUI || !log)
+    if (!log)
         return;
     for (const auto &entry : log->entries())
         if (entry.callID == call)
@@ -266,10 +332,10 @@ void CallManager::noteMissedCall(const QString &call, const std::optional<QStrin
     if (!from.isEmpty())
         entry.peers = {from};
     entry.name = displayName(from);
-    entry.room = parsed->room;
+    entry.room = ticket.room;
     entry.video = video;
-    entry.group = parsed->members.size() > 2;
-    entry.startedAt = issued;
+    entry.group = ticket.members.size() > 2;
+    entry.startedAt = issuedAt(ticket);
     entry.outcome = CallLog::Outcome::Missed;
     log->add(entry);
 }
@@ -284,8 +350,13 @@ void CallManager::resetCall()
     m_outbox.reset();
     m_refused.clear();
     m_joinedAny = false;
+    m_pendingJoins.clear();
+    m_helloSent.clear();
     setStartedAt(std::nullopt);
-    setMuted(false);
+    if (m_muted) {
+        m_muted = false;
+        Q_EMIT mutedChanged();
+    }
     setSpeaker(false);
     setRecording(false);
     setMinimized(false);
@@ -306,6 +377,7 @@ void CallManager::finish(const QString &reason, bool byUser, EndKind kind)
     platform::log(line);
     m_ringTimer->stop();
     m_connectTimer->stop();
+    m_watchdog->stop();
     if (m_tones)
         m_tones->stop();
     closePeers();
@@ -359,19 +431,6 @@ void CallManager::logCall(const QString &reason, bool byUser, EndKind kind)
     entry.reason = reason;
     entry.recorded = m_recording;
     log->add(entry);
-}
-
-// Filled by the negotiation step.
-void CallManager::setUpMedia(bool) {}
-void CallManager::handlePeerJoin(const QString &, const QString &) {}
-void CallManager::handleNegotiation(const QString &, const QString &, const QJsonObject &) {}
-void CallManager::setAudioAllowed(bool) {}
-
-void CallManager::closePeers()
-{
-    const auto peers = m_peers;
-    for (auto *peer : peers)
-        removePeer(peer);
 }
 
 } // namespace dunmar::calls

@@ -1,10 +1,22 @@
 #include "calls/CallPeer.h"
 
+#include "platform/Clock.h"
+
 namespace dunmar::calls {
 
 CallPeer::CallPeer(QString account, QString device, QString name, QObject *parent)
-    : QObject(parent), m_account(std::move(account)), m_device(std::move(device)), m_name(std::move(name))
+    : QObject(parent),
+      createdAt(Clock::instance().now()),
+      m_account(std::move(account)),
+      m_device(std::move(device)),
+      m_name(std::move(name))
 {
+}
+
+CallPeer::~CallPeer()
+{
+    if (pc)
+        pc->close();
 }
 
 void CallPeer::setName(const QString &name)

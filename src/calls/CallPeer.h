@@ -1,13 +1,21 @@
 #pragma once
 
+#include "calls/CallSignalPayload.h"
+#include "calls/rtc/Rtc.h"
+
+#include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace dunmar::calls {
 
-// One remote device in a call: who it is and what the screens show of it.
+// One remote device in a call: who it is, what the screens show of it, and
+// the engine's connection to it.
 class CallPeer : public QObject
 {
     Q_OBJECT
@@ -23,6 +31,7 @@ class CallPeer : public QObject
     Q_PROPERTY(bool screen READ screen NOTIFY mediaChanged)
 public:
     CallPeer(QString account, QString device, QString name, QObject *parent = nullptr);
+    ~CallPeer() override;
 
     QString account() const { return m_account; }
     QString device() const { return m_device; }
@@ -43,6 +52,16 @@ public:
     void setCode(const std::optional<QString> &code);
     // The flags of the peer's last "media" signal.
     void setMedia(bool videoOn, bool muted, bool screen);
+
+    // The engine's side of the pair, not shown.
+    std::unique_ptr<RtcConnection> pc; // none for a peer without a connection
+    bool offerer = false;              // this side makes every offer of the pair
+    QDateTime createdAt;
+    std::vector<RtcCandidate> pendingIce;  // remote, until the remote description
+    QList<CallSignalPayload> localIce;     // local, until our description went out
+    bool hasRemote = false;
+    bool described = false;
+    std::optional<QDateTime> lostAt;
 
 Q_SIGNALS:
     void nameChanged();

@@ -191,6 +191,7 @@ FocusScope {
                 width: parent.width - 24
                 room: slot.row
                 onPicked: (id) => list.openRoomById(id)
+                onCall: (id) => list.callRoom(id, false)
             }
         }
         footer: Item { width: 1; height: home.embedded ? 4 : 24 }

@@ -1,5 +1,7 @@
 #include "chat/ChatHomeModel.h"
 
+#include "kit/CallStarter.h"
+
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
@@ -219,6 +221,7 @@ const QVariantMap &ChatHomeModel::rowOf(const cloud::ChatRoom &room)
                              {QStringLiteral("time"), room.lastAt ? shortChatTime(*room.lastAt) : QString()},
                              {QStringLiteral("unread"), hasUnread(room, settings())},
                              {QStringLiteral("kind"), room.kind},
+                             {QStringLiteral("calls"), roomShowsCallButtons(room)},
                              {QStringLiteral("account"), direct ? room.account.value_or(QString()) : QString()},
                              {QStringLiteral("name"), room.title}});
 }
@@ -287,6 +290,15 @@ void ChatHomeModel::openRoomById(const QString &id)
     if (m_nav)
         m_nav->chatRoomToOpen = id;
     reload();
+}
+
+void ChatHomeModel::callRoom(const QString &id, bool video)
+{
+    for (const cloud::ChatRoom &room : std::as_const(m_rooms))
+        if (room.id == id && roomShowsCallButtons(room)) {
+            CallStarter::shared()->start(room.id, room.title, video, 2);
+            return;
+        }
 }
 
 void ChatHomeModel::closeRoom()

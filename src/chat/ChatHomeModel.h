@@ -38,7 +38,8 @@ class ChatHomeModel : public QObject
     Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     // One row per visible room: "id", "title", "preview", "time", "unread",
-    // "kind", "account", "name" (the room's title), "isLast".
+    // "kind", "calls" (the row carries the call buttons), "account", "name"
+    // (the room's title), "isLast".
     Q_PROPERTY(dunmar::KeyedListModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(bool showsSearch READ showsSearch NOTIFY changed)
@@ -109,6 +110,8 @@ public:
     Q_INVOKABLE void appeared();
     Q_INVOKABLE void disappeared();
     Q_INVOKABLE void openRoomById(const QString &id);
+    // A call to a direct room of the list, with its title and two people.
+    Q_INVOKABLE void callRoom(const QString &id, bool video);
     // The cover closed: nothing open, the list loaded again.
     Q_INVOKABLE void closeRoom();
     Q_INVOKABLE void reload();

@@ -166,4 +166,9 @@ QList<cloud::ChatRoom> visibleRooms(const QList<cloud::ChatRoom> &rooms, ChatFil
     return out;
 }
 
+bool roomShowsCallButtons(const cloud::ChatRoom &room)
+{
+    return room.kind == QLatin1String("direct");
+}
+
 } // namespace dunmar

@@ -43,6 +43,8 @@ std::optional<QString> lastMessagePreview(const cloud::ChatRoom &room, const QSt
 QString roomPreviewLine(const cloud::ChatRoom &room, const QString &me);
 // The row's title: "Общий · <title>" for a team room, "<title> · <members>" for a group.
 QString roomTitleLine(const cloud::ChatRoom &room);
+// Direct rooms carry the call buttons.
+bool roomShowsCallButtons(const cloud::ChatRoom &room);
 
 // The chips of the chat list, in order.
 enum class ChatFilter { All, Direct, Groups };

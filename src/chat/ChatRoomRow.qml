@@ -3,11 +3,13 @@ import Dunmar.Kit
 import Dunmar.People
 
 // One room of the chat list: the avatar or the room's glyph, the title and
-// the preview, the time and the unread dot; the whole row opens the room.
+// the preview, the time and the unread dot, and a direct room's call
+// button; the whole row opens the room.
 CardButton {
     id: row
     required property var room // a row of the list's model
     signal picked(string id)
+    signal call(string id)
 
     text: room.title + ", " + room.preview + (room.unread ? ", " + qsTranslate("Dunmar", "не прочитано") : "")
     objectName: "chatRoomRow"
@@ -27,7 +29,7 @@ CardButton {
             }
             Column {
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - 56 - (time.visible ? time.width + 16 : 0)
+                width: parent.width - 56 - (time.visible ? time.width + 16 : 0) - (callButton.visible ? callButton.width + 16 : 0)
                 spacing: 3
                 Row {
                     width: parent.width
@@ -81,6 +83,32 @@ CardButton {
                 textFormat: Text.PlainText
                 font: Theme.font(13)
                 color: row.room.unread ? Theme.accent : Theme.mutedText
+            }
+            // The audio call of a direct room; the engine refuses while a call is under way.
+            FlatButton {
+                id: callButton
+                objectName: "chatRoomCall"
+                visible: row.room.calls === true
+                anchors.verticalCenter: parent.verticalCenter
+                width: 38; height: 38
+                focusPolicy: Qt.StrongFocus
+                text: qsTranslate("Dunmar", "Позвонить")
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: row.call(row.room.id)
+                HoverTip { visible: callButton.hovered; text: callButton.text }
+                contentItem: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: Theme.controlSurface
+                        border.width: callButton.visualFocus ? 2 : 0
+                        border.color: Theme.accent
+                    }
+                    Symbol { anchors.centerIn: parent; name: "phone.fill"; size: 15; color: Theme.accent }
+                }
             }
         }
         Rectangle {

@@ -18,6 +18,7 @@
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "projects/BoardSync.h"
+#include "calls/CallManager.h"
 
 #include <QPointer>
 
@@ -31,10 +32,9 @@ const QString kPushAccount = QStringLiteral("pushAccount");
 void AppModel::handleNotificationRoute(const QString &route, const QString &ticket, bool video)
 {
     if (route.startsWith(QLatin1String("call:"))) {
-        // The call engine's missed-call note (call id route.mid(5), ticket,
-        // video) joins here with the calls engine; the screen stays.
-        Q_UNUSED(ticket);
-        Q_UNUSED(video);
+        // The screen stays; the engine rings, brings its call back or notes a missed one.
+        if (auto *calls = calls::CallManager::shared())
+            calls->noteMissedCall(route.mid(5), ticket.isEmpty() ? std::nullopt : std::optional<QString>(ticket), video);
         return;
     }
     setScreen(AppScreen::of(AppScreen::Kind::App));

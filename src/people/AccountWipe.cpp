@@ -69,6 +69,8 @@ QStringList AccountWipe::run(const std::optional<QString> &account, bool deviceD
             stayed(item.what, item.name);
     // The run's chat keys, memo and guards go, and with them the sealed chat cache.
     resetChatCrypto();
+    if (clearCallHistory)
+        clearCallHistory();
 
     if (settings) {
         for (const QString &key : settings->keys())

@@ -25,6 +25,9 @@ struct AccountWipe {
     QString supportDir;               // the program's data folder
     // Empties the assignments and removes their file (the team store's clear).
     std::function<void()> clearTeam;
+    // Empties the call history and saves it: the program fills it, since
+    // the calls area sits above this one.
+    static inline std::function<void()> clearCallHistory;
     // Removes a file or a folder; true when nothing is left at the path.
     std::function<bool(const QString &path)> removePath = removeFileOrFolder;
     static bool removeFileOrFolder(const QString &path);

@@ -229,12 +229,53 @@ Item {
                 visible: card.showsActions
                 width: parent.width
                 spacing: 10
+                readonly property int tiles: 1 + (card.offersChat ? 1 : 0) + (card.offersAssign ? 1 : 0)
+                readonly property real tileWidth: (width - (tiles - 1) * spacing) / tiles
+                PressButton {
+                    objectName: "userCardCall"
+                    enabled: card.canCall
+                    scale_: 0.94
+                    width: actions.tileWidth
+                    height: 66
+                    text: qsTranslate("Dunmar", "Позвонить")
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: text
+                    opacity: enabled ? 1 : 0.4
+                    background: Rectangle {
+                        radius: 14
+                        color: view.sectionFill
+                        border.width: parent.visualFocus ? 2 : 0
+                        border.color: view.accent
+                    }
+                    contentItem: Column {
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: 22
+                            Symbol { anchors.centerIn: parent; name: "phone.fill"; size: 18; color: view.accent }
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTranslate("Dunmar", "Позвонить")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.round(12.5)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            color: view.body
+                        }
+                    }
+                    onClicked: card.startCall(false)
+                    Keys.onReturnPressed: clicked()
+                }
                 PressButton {
                     objectName: "userCardWrite"
                     visible: card.offersChat
                     enabled: card.canWrite
                     scale_: 0.94
-                    width: (actions.width - (card.offersAssign ? actions.spacing : 0)) / (card.offersAssign ? 2 : 1)
+                    width: actions.tileWidth
                     height: 66
                     text: qsTranslate("Dunmar", "Написать")
                     focusPolicy: Qt.StrongFocus
@@ -273,7 +314,7 @@ Item {
                     objectName: "userCardAssign"
                     visible: card.offersAssign
                     scale_: 0.94
-                    width: (actions.width - (card.offersChat ? actions.spacing : 0)) / (card.offersChat ? 2 : 1)
+                    width: actions.tileWidth
                     height: 66
                     text: qsTranslate("Dunmar", "Поручить")
                     focusPolicy: Qt.StrongFocus

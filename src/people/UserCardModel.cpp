@@ -2,6 +2,7 @@
 
 #include "kit/DateFormat.h"
 #include "kit/AssignmentHandOver.h"
+#include "kit/CallStarter.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
@@ -28,6 +29,7 @@ UserCardModel::UserCardModel(QObject *parent)
 {
     setParts(nullptr, nullptr, nullptr, nullptr);
     connect(ChatKeyNotices::shared(), &ChatKeyNotices::keyTrustChanged, this, &UserCardModel::changed);
+    connect(CallStarter::shared(), &CallStarter::idleChanged, this, &UserCardModel::changed);
 }
 
 void UserCardModel::setParts(ProfileCache *cache, BlockList *blocks, DataVault *vault, SettingsSuite *settings)
@@ -442,6 +444,23 @@ void UserCardModel::openChat()
     if (room)
         Q_EMIT handedOver();
     Q_EMIT dismiss();
+}
+
+bool UserCardModel::canCall() const
+{
+    return directRoomId().has_value() && CallStarter::shared()->idle();
+}
+
+void UserCardModel::startCall(bool video)
+{
+    const std::optional<QString> room = directRoomId();
+    if (!room)
+        return;
+    const QString title = displayName();
+    // The closing signals first; from here on only the copies are used.
+    Q_EMIT handedOver();
+    Q_EMIT dismiss();
+    CallStarter::shared()->start(*room, title, video, 2);
 }
 
 void UserCardModel::openMeeting(const QString &id)

@@ -69,6 +69,7 @@ class UserCardModel : public QObject
     Q_PROPERTY(bool offersAssign READ offersAssign NOTIFY changed)
     Q_PROPERTY(bool offersChat READ offersChat NOTIFY changed)
     Q_PROPERTY(bool canWrite READ canWrite NOTIFY changed)
+    Q_PROPERTY(bool canCall READ canCall NOTIFY changed)
     Q_PROPERTY(QVariantList sharedEvents READ sharedEvents NOTIFY changed)
     Q_PROPERTY(QVariantList sharedMeetings READ sharedMeetings NOTIFY changed)
     Q_PROPERTY(bool showsReportBlock READ showsReportBlock NOTIFY changed)
@@ -136,6 +137,8 @@ public:
     bool showsActions() const { return !isSelf() && (offersAssign() || offersChat()); }
     // "Написать" works: the card was opened inside the conversation, or a direct room is known.
     bool canWrite() const { return m_inChat || directRoomId().has_value(); }
+    // A direct room exists and no call is under way or just ended.
+    bool canCall() const;
     static constexpr qint64 chatOpenDelayMs = 350;
 
     // Upcoming events of the next seven days that concern the shown name, in
@@ -177,6 +180,8 @@ public:
     // Closes the card; unless it was opened inside the conversation, the
     // messenger comes up 0.35 s later on the direct room.
     Q_INVOKABLE void openChat();
+    // Closes the card and places a call to the direct room; nothing without one.
+    Q_INVOKABLE void startCall(bool video);
     // Closes the card and opens the meeting's plan.
     Q_INVOKABLE void openMeeting(const QString &id);
 

@@ -270,7 +270,9 @@ void DesktopNotificationCenter::show(const NotificationRequest &request)
         hints.insert(QStringLiteral("suppress-sound"), true);
 
     QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Notify"));
-    call << QStringLiteral("Dunmar") << replaces << kDesktopEntry << request.title << bodyText(request)
+    // Servers that read markup read it in the summary too: a name stays a name.
+    const QString summary = m_bodyMarkup ? request.title.toHtmlEscaped() : request.title;
+    call << QStringLiteral("Dunmar") << replaces << kDesktopEntry << summary << bodyText(request)
          << QStringList{kDefaultAction, QCoreApplication::translate("Dunmar", "Открыть")} << hints << int(-1);
 
     m_shown.append({request, 0, false});

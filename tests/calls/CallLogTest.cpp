@@ -325,6 +325,19 @@ TEST_F(CallLogTest, RemoveTakesOutOneEntryAndSavesEvenWhenNothingMatched)
     EXPECT_EQ(fileArray().size(), 2);
 }
 
+TEST_F(CallLogTest, ClearEmptiesTheHistoryAndWritesTheEmptyFile)
+{
+    auto log = open();
+    log->add(entry(QStringLiteral("a"), start));
+    log->add(entry(QStringLiteral("b"), start.addSecs(1)));
+    ASSERT_TRUE(log->flush());
+    log->clear();
+    EXPECT_TRUE(log->entries().isEmpty());
+    ASSERT_TRUE(log->flush());
+    EXPECT_EQ(fileArray().size(), 0);
+    EXPECT_TRUE(open()->entries().isEmpty());
+}
+
 TEST_F(CallLogTest, TheRecordedMeetingIsLinkedByCallID)
 {
     auto log = open();

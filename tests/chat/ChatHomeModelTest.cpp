@@ -1,6 +1,7 @@
 #include "chat/ChatHomeModel.h"
 
 #include "cloud/CloudTestSupport.h"
+#include "kit/CallStarter.h"
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
 #include "messenger/ChatRoomsSnapshot.h"
@@ -84,6 +85,36 @@ TEST_F(ChatHomeModelTest, AnEmptyAccountShowsTheQuietCardOnceLoaded)
     ASSERT_TRUE(chatRoomsSnapshot());
     EXPECT_TRUE(chatRoomsSnapshot()->rooms.isEmpty());
     EXPECT_EQ(chatRoomsSnapshot()->me, me);
+}
+
+// Only direct rows carry the call button; its call names the room with two people.
+TEST_F(ChatHomeModelTest, DirectRowsCallTheirRoom)
+{
+    me = registered();
+    seedRooms();
+    list.setCloud(cloud.get());
+    settle(list.loadRooms());
+    EXPECT_EQ(row("dm-b").value("calls"), true);
+    EXPECT_EQ(row("team-T1").value("calls"), false);
+    EXPECT_EQ(row("group-1").value("calls"), false);
+
+    struct Placed {
+        QString room, title;
+        bool video;
+        int count;
+    };
+    QList<Placed> placed;
+    CallStarter::shared()->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed << Placed{room, title, video, count};
+    };
+    list.callRoom("team-T1", false);
+    list.callRoom("dm-b", false);
+    CallStarter::shared()->placeCall = {};
+    ASSERT_EQ(placed.size(), 1);
+    EXPECT_EQ(placed[0].room, "dm-b");
+    EXPECT_EQ(placed[0].title, row("dm-b").value("title").toString());
+    EXPECT_FALSE(placed[0].video);
+    EXPECT_EQ(placed[0].count, 2);
 }
 
 TEST_F(ChatHomeModelTest, FetchedRoomsAreOrderedDrawnAndKeptInTheSnapshot)

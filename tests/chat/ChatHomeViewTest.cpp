@@ -1,6 +1,7 @@
 // The chat list's page over three rooms, alone and inside the messages tab:
 // the header and background only alone, a row per room either way, and the
 // chips and rows reached by Tab.
+#include "kit/CallStarter.h"
 #include "messenger/ChatRoomsSnapshot.h"
 #include "model/AppModel.h"
 #include "support/QuickItems.h"
@@ -115,6 +116,33 @@ TEST_P(ChatHomeView, HeaderOnlyAloneAndARowPerRoom)
     QTest::keyClick(&window, Qt::Key_Return);
     EXPECT_EQ(model->property("filter").toString(), QStringLiteral("direct"));
     EXPECT_TRUE(test::waitFor([&] { return shownRows() == 1; }));
+}
+
+// Only the direct row carries "Позвонить"; a click, Space and Return each call its room.
+TEST_P(ChatHomeView, TheDirectRowsCallButtonWorksByMouseAndKeyboard)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *item : shown())
+        if (item->objectName() == QLatin1String("chatRoomCall"))
+            buttons << item;
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->property("text").toString(), QStringLiteral("Позвонить"));
+
+    QStringList placed;
+    CallStarter::shared()->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed << QStringLiteral("%1|%2|%3|%4").arg(room, title).arg(video).arg(count);
+    };
+    const QPointF centre = buttons[0]->mapToScene(QPointF(buttons[0]->width() / 2, buttons[0]->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 1; }));
+    for (int n = 0; n < 40 && focusedName() != QStringLiteral("Позвонить"); ++n)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("Позвонить"));
+    QTest::keyClick(&window, Qt::Key_Space);
+    QTest::keyClick(&window, Qt::Key_Return);
+    CallStarter::shared()->placeCall = {};
+    EXPECT_EQ(placed, QStringList(3, QStringLiteral("d|Борис|0|2")));
 }
 
 TEST_P(ChatHomeView, AnOpenedRoomWorksWithTheAppsClient)

@@ -133,6 +133,18 @@ TEST_F(AccountWipeTest, TheTeamIsEmptiedAndItsFileGoes)
     }
 }
 
+// Either kind of wipe empties the call history once, through the program's hook.
+TEST_F(AccountWipeTest, TheCallHistoryIsEmptied)
+{
+    for (const bool deviceData : {false, true}) {
+        int cleared = 0;
+        AccountWipe::clearCallHistory = [&cleared] { ++cleared; };
+        EXPECT_TRUE(wipe().run(QStringLiteral("acc1"), deviceData).isEmpty());
+        AccountWipe::clearCallHistory = {};
+        EXPECT_EQ(cleared, 1);
+    }
+}
+
 TEST_F(AccountWipeTest, DeleteWithDeviceDataEmptiesTasksAndMeetings)
 {
     EXPECT_TRUE(wipe().run(QStringLiteral("acc1"), true).isEmpty());

@@ -1,5 +1,6 @@
 #include "people/UserCardModel.h"
 
+#include "kit/CallStarter.h"
 #include "kit/Navigation.h"
 #include "cloud/CloudTestSupport.h"
 #include "cloud/DataVault.h"
@@ -265,6 +266,40 @@ TEST_F(UserCardModelTest, WriteClosesTheCardAndBringsUpTheRoom)
     EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
     clock->advance(1000);
     EXPECT_FALSE(nav.chatOpen());
+}
+
+// "Позвонить": enabled with a direct room while no call is under way; the
+// call goes to that room with the card's name and two people, the card closed first.
+TEST_F(UserCardModelTest, CallNeedsADirectRoomAndAnIdleEngine)
+{
+    auto *starter = CallStarter::shared();
+    card.setAccount(QStringLiteral("acc-b"));
+    card.setName(QStringLiteral("Борис"));
+    struct Case {
+        bool signedIn, idle, enabled;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const Case &c : cases) {
+        if (c.signedIn && !cloud->account())
+            registered();
+        starter->setIdle(c.idle);
+        EXPECT_EQ(card.canCall(), c.enabled) << c.signedIn << c.idle;
+    }
+
+    QSignalSpy changed(&card, &UserCardModel::changed);
+    starter->setIdle(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(card.canCall());
+    starter->setIdle(true);
+
+    QStringList placed;
+    starter->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed << QStringLiteral("%1|%2|%3|%4").arg(room, title).arg(video).arg(count);
+    };
+    QSignalSpy closed(&card, &UserCardModel::dismiss);
+    card.startCall(false);
+    starter->placeCall = {};
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(placed, QStringList{UserCardModel::directRoomIdOf(*cloud->account(), "acc-b") + "|Борис|0|2"});
 }
 
 TEST(UserCardSharedEvents, NextSevenDaysByName)

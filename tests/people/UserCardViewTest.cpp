@@ -1,5 +1,6 @@
 #include "PeopleTestSupport.h"
 
+#include "kit/CallStarter.h"
 #include "kit/Theme.h"
 #include "model/AppModel.h"
 #include "people/ProfileCache.h"
@@ -12,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,52 @@ Window {
         image.save(plain ? QStringLiteral("user-card-plain.png") : QStringLiteral("user-card.png"));
     }
     setPlainLook(false);
+}
+
+// "Позвонить" calls the direct room by mouse and by Space, and is disabled
+// while a call is under way.
+TEST(UserCardView, TheCallTileWorksByMouseAndKeyboard)
+{
+    registerAppFonts();
+    AppModel::shared();
+    auto *starter = CallStarter::shared();
+    starter->setIdle(true);
+    QStringList placed;
+    starter->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed << QStringLiteral("%1|%2|%3|%4").arg(room, title).arg(video).arg(count);
+    };
+    QQmlApplicationEngine engine;
+    auto root = load(engine, R"(
+import QtQuick
+import Dunmar.People
+import Dunmar.Model
+Window {
+    width: 600; height: 900; visible: true
+    UserCard { anchors.fill: parent; app: AppModel; account: "acc-call"; name: "Борис"; roomId: "dm:1"; roomKind: "direct" }
+}
+)");
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *tile = test::findItem(window->contentItem(), QStringLiteral("userCardCall"));
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(test::waitFor([&] { return tile->isVisible() && tile->width() > 0; }));
+    EXPECT_EQ(tile->property("text").toString(), QStringLiteral("Позвонить"));
+    EXPECT_TRUE(tile->isEnabled());
+
+    const QPointF centre = tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 1; }));
+    window->requestActivate();
+    tile->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 2; }));
+    EXPECT_EQ(placed, QStringList(2, QStringLiteral("dm:1|Борис|0|2")));
+
+    starter->setIdle(false);
+    EXPECT_TRUE(test::waitFor([&] { return !tile->isEnabled(); }));
+    starter->setIdle(true);
+    starter->placeCall = {};
 }
 
 } // namespace

@@ -94,6 +94,28 @@ TEST_F(DesktopNotificationsTest, PlainServersGetThePlainText)
     EXPECT_EQ(server.notified[0].body, "Обсудить <b>бюджет</b> & сроки");
 }
 
+TEST_F(DesktopNotificationsTest, ANameInTheTitleIsNeverMarkup)
+{
+    struct Case {
+        QStringList capabilities;
+        QString summary;
+    } cases[] = {
+        {{"body", "body-markup"}, "Анна &lt;i&gt;Ш&lt;/i&gt; &amp; Ко"},
+        {{"body"}, "Анна <i>Ш</i> & Ко"},
+    };
+    for (const auto &c : cases) {
+        server.notified.clear();
+        server.capabilities = c.capabilities;
+        auto center = makeCenter();
+        settle();
+        auto r = request("call-c1");
+        r.title = "Анна <i>Ш</i> & Ко";
+        center->add(r);
+        ASSERT_TRUE(test::waitFor([&] { return server.notified.size() == 1; }));
+        EXPECT_EQ(server.notified[0].summary, c.summary);
+    }
+}
+
 TEST_F(DesktopNotificationsTest, TheSameIdentifierReplacesTheShownOne)
 {
     auto center = makeCenter();

@@ -1,0 +1,147 @@
+#include "app/CallWiring.h"
+
+#include "calls/CallEntry.h"
+#include "calls/CallLog.h"
+#include "kit/CallStarter.h"
+#include "cloud/DunmarCloud.h"
+#include "messenger/ChatCache.h"
+#include "messenger/ChatRoomsSnapshot.h"
+#include "model/AppModel.h"
+#include "people/AccountWipe.h"
+#include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "platform/Notifications.h"
+#include "team/TeamMembers.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QWindow>
+
+namespace dunmar {
+
+using calls::CallManager;
+
+namespace {
+
+// The program's main window: the first top-level one shown or minimised.
+QWindow *mainWindow()
+{
+    for (auto *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() || window->visibility() == QWindow::Minimized)
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+QString knownCallName(AppModel *model, const QString &account)
+{
+    if (!model || account.isEmpty())
+        return {};
+    if (auto *people = model->people())
+        if (const auto person = people->findByAccount(account); person && !CallManager::isPlaceholderName(person->name))
+            return person->name;
+    if (const auto &rooms = chatRoomsSnapshot(); rooms && !rooms->names.isEmpty()) {
+        const auto name = rooms->names.value(account);
+        if (!CallManager::isPlaceholderName(name))
+            return name;
+    }
+    if (auto *team = model->members())
+        for (const auto &member : team->members())
+            if (member.id == account) {
+                if (!member.name.trimmed().isEmpty())
+                    return member.name;
+                break;
+            }
+    if (const auto card = ProfileCache::shared()->card(account); card && !card->name.trimmed().isEmpty())
+        return card->name;
+    return {};
+}
+
+CallManager::NameSources callNameSources(DunmarCloud *client)
+{
+    QPointer<DunmarCloud> cloud(client);
+    CallManager::NameSources sources;
+    sources.cachedRooms = []() -> QCoro::Task<QMap<QString, QString>> {
+        const auto list = co_await ChatCache::shared()->loadCachedRooms();
+        co_return list ? list->names : QMap<QString, QString>{};
+    };
+    sources.backendRooms = [cloud]() -> QCoro::Task<QMap<QString, QString>> {
+        if (!cloud)
+            co_return QMap<QString, QString>{};
+        const auto list = co_await cloud->chatRooms();
+        co_return list ? list->names : QMap<QString, QString>{};
+    };
+    sources.requestCard = [](const QString &account) { ProfileCache::shared()->request({account}); };
+    sources.cardName = [](const QString &account) {
+        const auto card = ProfileCache::shared()->card(account);
+        return card ? card->name : QString();
+    };
+    return sources;
+}
+
+NotificationRequest incomingCallNotification(const QString &id, const QString &title, const QString &body,
+                                             const QJsonObject &info)
+{
+    NotificationRequest request;
+    request.identifier = id;
+    request.title = title;
+    request.body = body;
+    request.userInfo = info.toVariantMap();
+    return request;
+}
+
+void wireCallEngine(CallManager &engine, AppModel *model)
+{
+    QPointer<AppModel> app(model);
+    QPointer<DunmarCloud> cloud = model ? model->cloud() : nullptr;
+    engine.nameFor = [app](const QString &account) { return knownCallName(app, account); };
+    engine.nameSources = callNameSources(cloud);
+    engine.openRoom = [app](const QString &room) {
+        if (!app)
+            return;
+        app->chatRoomToOpen() = room;
+        app->setChatOpen(true);
+    };
+    engine.postNotification = [](const QString &id, const QString &title, const QString &body, const QJsonObject &info) {
+        NotificationCenter::shared().add(incomingCallNotification(id, title, body, info));
+    };
+    engine.windowActive = [] {
+        return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               && QGuiApplication::applicationState() == Qt::ApplicationActive;
+    };
+    engine.askAttention = [] {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (auto *window = mainWindow())
+            window->alert(0);
+    };
+    auto *starter = CallStarter::shared();
+    QPointer<CallManager> weak(&engine);
+    starter->setIdle(engine.phase().kind == calls::CallPhase::Kind::Idle);
+    QObject::connect(&engine, &CallManager::phaseChanged, starter, [weak, starter] {
+        if (weak)
+            starter->setIdle(weak->phase().kind == calls::CallPhase::Kind::Idle);
+    });
+    starter->placeCall = [weak](const QString &room, const QString &title, bool video, int count) {
+        if (!weak)
+            return;
+        if (count > 4) {
+            weak->notice(QStringLiteral("person.3.fill"),
+                          QCoreApplication::translate("CallManager", "В группе звонок — до 4 человек"));
+            return;
+        }
+        cloud::ChatRoom chat;
+        chat.id = room;
+        chat.title = title;
+        QCoro::connect(calls::startRoomCall(chat, title, video, count), weak.data(), [] {});
+    };
+    AccountWipe::clearCallHistory = [] {
+        if (auto *log = calls::CallLog::shared())
+            log->clear();
+    };
+    if (auto *log = calls::CallLog::shared())
+        log->setAccountSource([cloud]() -> std::optional<QString> { return cloud ? cloud->account() : std::nullopt; });
+}
+
+} // namespace dunmar

@@ -1,0 +1,191 @@
+// The program's side of the call engine: the ring's notification, tapped
+// call routes, the two call intents, the entry points' hook and the wipe.
+#include "app/AppIntents.h"
+#include "app/AppLifecycle.h"
+#include "app/CallWiring.h"
+#include "model/AppModel.h"
+#include "messenger/ChatRoomsSnapshot.h"
+#include "people/AccountWipe.h"
+#include "people/PeopleStore.h"
+#include "people/ProfileCache.h"
+#include "team/TeamMembers.h"
+#include "kit/CallStarter.h"
+#include "platform/Notifications.h"
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include "../calls/CallEngineFixture.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace dunmar {
+namespace {
+
+using calls::CallPhase;
+using K = CallPhase::Kind;
+
+class CallWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NotificationCenter::setShared(std::make_unique<RecordingNotificationCenter>());
+        wireCallEngine(*e.m, &model);
+        e.m->windowActive = [this] { return active; };
+        e.m->showNotice = [this](const QString &, const QString &text) { notices << text; };
+        e.m->nameSources = {}; // no back end here
+        calls::CallManager::setShared(e.m.get());
+    }
+    void TearDown() override
+    {
+        calls::CallManager::setShared(nullptr);
+        CallStarter::shared()->placeCall = {};
+        AccountWipe::clearCallHistory = {};
+        NotificationCenter::setShared(nullptr);
+    }
+    NotificationCenter &center() { return NotificationCenter::shared(); }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    SettingsSuite standard{"s", QDir(home.path()).filePath("s.json")};
+    SettingsSuite group{"g", QDir(home.path()).filePath("g.json")};
+    AppModel model{&standard, &group};
+    calls::test::Engine e{true};
+    bool active = false;
+    QStringList notices;
+};
+
+TEST_F(CallWiringTest, ARingWhileInactiveIsAnnouncedAndShownWhileItRings)
+{
+    const auto ticket = calls::test::ticketFor("c1", {"bob", "alice"}, clock->now());
+    active = true;
+    e.ring("c0", "bob", calls::test::ticketFor("c0", {"bob", "alice"}, clock->now()));
+    EXPECT_TRUE(center().pending().isEmpty()); // the window is in front
+    e.m->hangUp();
+    clock->advance(2000);
+
+    active = false;
+    e.ring("c1", "bob", ticket);
+    ASSERT_EQ(center().pending().size(), 1);
+    const auto request = center().pending()[0];
+    EXPECT_EQ(request.identifier, "call-c1");
+    EXPECT_EQ(request.title, "Собеседник");
+    EXPECT_EQ(request.body, "Звонок");
+    EXPECT_EQ(request.userInfo.value("open"), QVariant("call:c1"));
+    EXPECT_EQ(request.userInfo.value("ticket"), QVariant(ticket));
+    EXPECT_EQ(request.userInfo.value("video"), QVariant(false));
+
+    // The engine's own ring is shown; one for another call rings it instead.
+    AppLifecycle lifecycle(&model);
+    EXPECT_TRUE(lifecycle.notificationWillPresent(request));
+    e.m->hangUp();
+    EXPECT_FALSE(lifecycle.notificationWillPresent(request));
+}
+
+// Each source, added in turn, names the caller over the ones added before it:
+// the card, the team, the chat list, the dossier.
+TEST_F(CallWiringTest, TheKnownNameComesFromTheFirstSourceThatHasOne)
+{
+    EXPECT_EQ(knownCallName(&model, "bob"), "");
+    cloud::Profile card;
+    card.account = "bob";
+    card.name = "Боб с карточки";
+    ProfileCache::shared()->store(card);
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб с карточки");
+    model.members()->set({cloud::Member{"bob", "Боб из команды"}});
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб из команды");
+    ChatRoomsSnapshot::shared()->set({{}, {{"bob", "Боб из чата"}}, "alice"});
+    EXPECT_EQ(knownCallName(&model, "bob"), "Боб из чата");
+    const auto person = model.people()->findOrAdd("Борис Петров");
+    model.people()->linkAccount(person.id, QStringLiteral("bob"));
+    EXPECT_EQ(knownCallName(&model, "bob"), "Борис Петров");
+    e.ring("c1", "bob", calls::test::ticketFor("c1", {"bob", "alice"}, clock->now()));
+    EXPECT_EQ(e.m->title(), "Борис Петров");
+    ChatRoomsSnapshot::shared()->clear();
+    ProfileCache::shared()->reset();
+}
+
+TEST_F(CallWiringTest, ATappedStaleCallNotesTheMissedCallAndOpensItsRoom)
+{
+    const auto ticket = calls::test::ticketFor("c9", {"bob", "alice"}, clock->now().addSecs(-120), "room-9");
+    model.handleNotificationRoute("call:c9", ticket, false);
+    EXPECT_TRUE(model.chatOpen());
+    EXPECT_EQ(model.chatRoomToOpen(), "room-9");
+    int entries = 0;
+    for (const auto &entry : calls::CallLog::shared()->entries())
+        entries += entry.callID == QStringLiteral("c9");
+    EXPECT_EQ(entries, 1);
+    EXPECT_EQ(e.kind(), K::Idle);
+
+    // A fresh one rings.
+    const auto fresh = calls::test::ticketFor("c10", {"bob", "alice"}, clock->now());
+    model.handleNotificationRoute("call:c10", fresh, false);
+    EXPECT_EQ(e.kind(), K::Incoming);
+    EXPECT_EQ(e.m->callIDText(), "c10");
+}
+
+TEST_F(CallWiringTest, TheCallIntentsActOnlyOnACallUnderWay)
+{
+    AppIntents intents;
+    EXPECT_TRUE(AppIntents::isKnown("call-mute"));
+    EXPECT_TRUE(AppIntents::isKnown("call-hang-up"));
+    EXPECT_TRUE(QCoro::waitFor(intents.perform("call-mute")).ok);
+    EXPECT_FALSE(e.m->muted());
+    EXPECT_TRUE(QCoro::waitFor(intents.perform("call-hang-up")).ok);
+    EXPECT_EQ(e.kind(), K::Idle);
+
+    e.placeToBob();
+    ASSERT_EQ(e.kind(), K::Outgoing);
+    QCoro::waitFor(intents.perform("call-mute"));
+    EXPECT_TRUE(e.m->muted());
+    QCoro::waitFor(intents.perform("call-mute"));
+    EXPECT_FALSE(e.m->muted());
+    QCoro::waitFor(intents.perform("call-hang-up"));
+    EXPECT_EQ(e.kind(), K::Ended);
+    // Ended is no call: the microphone stays as it is.
+    QCoro::waitFor(intents.perform("call-mute"));
+    EXPECT_FALSE(e.m->muted());
+}
+
+TEST_F(CallWiringTest, TheEntryPointsFollowThePhaseAndRefuseMoreThanFour)
+{
+    auto *starter = CallStarter::shared();
+    EXPECT_TRUE(starter->idle());
+    e.placeToBob();
+    EXPECT_FALSE(starter->idle());
+    e.m->hangUp();
+    EXPECT_FALSE(starter->idle()); // ended counts as busy
+    clock->advance(1600);
+    EXPECT_TRUE(starter->idle());
+
+    e.requests.clear();
+    starter->start("room-5", "Пятеро", false, 5);
+    EXPECT_TRUE(e.requests.empty());
+    EXPECT_EQ(notices, QStringList{"В группе звонок — до 4 человек"});
+
+    e.replies["callStart"] = {QJsonObject{{"call", "c2"}, {"ticket", "t2"}, {"members", QJsonArray{"alice", "bob"}}},
+                              200};
+    starter->start("dm:alice:bob", "Боб", false, 2);
+    ASSERT_EQ(e.requests.size(), 1u);
+    EXPECT_EQ(e.requests[0].first, "callStart");
+    EXPECT_EQ(e.requests[0].second.value("room").toString(), "dm:alice:bob");
+    EXPECT_EQ(e.m->title(), "Боб");
+    EXPECT_EQ(e.kind(), K::Outgoing);
+}
+
+TEST_F(CallWiringTest, TheAccountWipeEmptiesTheCallHistory)
+{
+    calls::CallLog::Entry entry;
+    entry.callID = QStringLiteral("c1");
+    entry.startedAt = clock->now();
+    calls::CallLog::shared()->add(entry);
+    ASSERT_FALSE(calls::CallLog::shared()->entries().isEmpty());
+    ASSERT_TRUE(AccountWipe::clearCallHistory);
+    AccountWipe::clearCallHistory();
+    EXPECT_TRUE(calls::CallLog::shared()->entries().isEmpty());
+}
+
+} // namespace
+} // namespace dunmar
