@@ -147,7 +147,9 @@ QCoro::Task<LoadedKit> SpeechModels::loadedKit()
         const auto loading = std::make_shared<Pending<LoadedKit>>();
         m_loading = loading;
         const std::string path = whisperModelFolder().toStdString();
-        QThreadPool::globalInstance()->start([path, loading] {
+        // The worker hands its hold on the result over to the main thread, so
+        // that nothing on the worker keeps the engine alive once it is loaded.
+        QThreadPool::globalInstance()->start([path, loading]() mutable {
             LoadedKit kit;
             try {
                 kit.engine = nn::WhisperEngine::openFolder(path);
@@ -155,7 +157,8 @@ QCoro::Task<LoadedKit> SpeechModels::loadedKit()
                 kit.error = QString::fromStdString(e.what());
             }
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [loading, kit = std::move(kit)] { loading->resolve(kit); },
+                QCoreApplication::instance(),
+                [loading = std::move(loading), kit = std::move(kit)] { loading->resolve(kit); },
                 Qt::QueuedConnection);
         });
     }
