@@ -1,5 +1,7 @@
 #include "app/CallWiring.h"
 
+#include "app/ScenePhase.h"
+
 #include "calls/CallEntry.h"
 #include "calls/CallLog.h"
 #include "kit/CallStarter.h"
@@ -106,9 +108,14 @@ void wireCallEngine(CallManager &engine, AppModel *model)
     engine.postNotification = [](const QString &id, const QString &title, const QString &body, const QJsonObject &info) {
         NotificationCenter::shared().add(incomingCallNotification(id, title, body, info));
     };
+    // A minimised window may keep the keyboard: it is still out of sight.
     engine.windowActive = [] {
-        return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
-               && QGuiApplication::applicationState() == Qt::ApplicationActive;
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return false;
+        const QWindow *window = mainWindow();
+        return scenePhaseFor(QGuiApplication::applicationState(), window ? window->visibility() : QWindow::Hidden,
+                             false)
+               == ScenePhase::Active;
     };
     engine.askAttention = [] {
         if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

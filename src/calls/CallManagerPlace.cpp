@@ -305,6 +305,13 @@ void CallManager::noteMissedCall(const QString &call, const std::optional<QStrin
         setMinimized(false);
         return;
     }
+    // A call that ended here is over however fresh its ring: the tap leads to
+    // its room, and the history has it already.
+    if (m_finishedCalls.contains(call)) {
+        if (m_env.systemUI && parsed->room && openRoom)
+            openRoom(*parsed->room);
+        return;
+    }
     const auto from = parsed->members.value(0);
     const auto issued = issuedAt(*parsed);
     if (issued.msecsTo(Clock::instance().now()) <= freshRingMs) {

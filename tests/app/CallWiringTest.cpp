@@ -126,6 +126,30 @@ TEST_F(CallWiringTest, ATappedStaleCallNotesTheMissedCallAndOpensItsRoom)
     EXPECT_EQ(e.m->callIDText(), "c10");
 }
 
+// The ring's notification stays after the call was missed; tapped within the
+// minute it is no ring any more, only the way to the room.
+TEST_F(CallWiringTest, ATappedRingOfACallMissedHereOpensItsRoomOnly)
+{
+    const auto ticket = calls::test::ticketFor("c3", {"bob", "alice"}, clock->now(), "room-3");
+    e.ring("c3", "bob", ticket);
+    clock->advance(45000);
+    ASSERT_EQ(e.kind(), K::Ended);
+    clock->advance(1600);
+    ASSERT_EQ(e.kind(), K::Idle);
+    ASSERT_FALSE(model.chatOpen());
+    notices.clear();
+
+    model.handleNotificationRoute("call:c3", ticket, false);
+    EXPECT_EQ(e.kind(), K::Idle);
+    EXPECT_TRUE(model.chatOpen());
+    EXPECT_EQ(model.chatRoomToOpen(), "room-3");
+    EXPECT_TRUE(notices.isEmpty());
+    int entries = 0;
+    for (const auto &entry : calls::CallLog::shared()->entries())
+        entries += entry.callID == QStringLiteral("c3");
+    EXPECT_EQ(entries, 1);
+}
+
 TEST_F(CallWiringTest, TheCallIntentsActOnlyOnACallUnderWay)
 {
     AppIntents intents;

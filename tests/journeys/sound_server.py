@@ -17,17 +17,20 @@ import wave
 import dunmar_journey as dj
 
 
-def sound_server(mic_sink="virt"):
+def sound_server(mic_sink="virt", bus=None):
     """The server and its environment. The input "mic" hears the output `mic_sink`
     ("virt", the default output, unless told otherwise: then an output of its own,
-    so that what the machine plays and what the microphone hears stay apart)."""
+    so that what the machine plays and what the microphone hears stay apart).
+    The server takes its name on the session bus `bus` (the harness's unless given),
+    where only one can: a second program's server goes on that program's bus."""
     folder = tempfile.mkdtemp(prefix="dunmar-pa-")
-    env = {
+    env = {} if bus is None else {"DBUS_SESSION_BUS_ADDRESS": bus}
+    env.update({
         "PULSE_SERVER": "unix:" + folder + "/native",
         "PULSE_RUNTIME_PATH": folder + "/runtime",
         "PULSE_STATE_PATH": folder + "/state",
         "PULSE_COOKIE": folder + "/cookie",
-    }
+    })
     with open(folder + "/default.pa", "w") as f:
         f.write("load-module module-native-protocol-unix socket=%s/native auth-anonymous=1\n"
                 "load-module module-null-sink sink_name=virt rate=16000 channels=1\n"
