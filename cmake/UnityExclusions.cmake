@@ -70,9 +70,21 @@ set(DUNMAR_UNITY_ALONE
     tests/vocabulary tests/vocabulary/VocabularyEarModelTest.cpp
     tests/vocabulary tests/vocabulary/VocabularySheetTest.cpp
 )
+# Only the folders this configuration reads (the fuzz and benchmark builds
+# leave the tests out).
+set(dunmar_unity_folders ${CMAKE_SOURCE_DIR})
+set(dunmar_unity_walk ${CMAKE_SOURCE_DIR})
+while(dunmar_unity_walk)
+    list(POP_FRONT dunmar_unity_walk folder)
+    get_property(below DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND dunmar_unity_folders ${below})
+    list(APPEND dunmar_unity_walk ${below})
+endwhile()
 while(DUNMAR_UNITY_ALONE)
     list(POP_FRONT DUNMAR_UNITY_ALONE folder file)
-    set_source_files_properties(${CMAKE_SOURCE_DIR}/${file}
-        DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}
-        PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(${CMAKE_SOURCE_DIR}/${folder} IN_LIST dunmar_unity_folders)
+        set_source_files_properties(${CMAKE_SOURCE_DIR}/${file}
+            DIRECTORY ${CMAKE_SOURCE_DIR}/${folder}
+            PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
 endwhile()
