@@ -17,10 +17,12 @@ import wave
 import dunmar_journey as dj
 
 
-def sound_server(mic_sink="virt"):
+def sound_server(mic_sink="virt", on_bus=True):
     """The server and its environment. The input "mic" hears the output `mic_sink`
     ("virt", the default output, unless told otherwise: then an output of its own,
-    so that what the machine plays and what the microphone hears stay apart)."""
+    so that what the machine plays and what the microphone hears stay apart).
+    Without on_bus the server stays off the journey's session bus, where a second
+    server of the same journey would find its name taken and end."""
     folder = tempfile.mkdtemp(prefix="dunmar-pa-")
     env = {
         "PULSE_SERVER": "unix:" + folder + "/native",
@@ -38,7 +40,9 @@ def sound_server(mic_sink="virt"):
                    "load-module module-null-sink sink_name=%s rate=16000 channels=1\n" % mic_sink, mic_sink))
     server = subprocess.Popen(["pulseaudio", "-n", "-F", folder + "/default.pa", "--daemonize=no",
                                "--exit-idle-time=-1", "--use-pid-file=no", "--disable-shm=yes"],
-                              env=dict(os.environ, **env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                              env={k: v for k, v in dict(os.environ, **env).items()
+                                   if on_bus or k != "DBUS_SESSION_BUS_ADDRESS"},
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def up():
         return subprocess.run(["pactl", "info"], env=dict(os.environ, **env), capture_output=True).returncode == 0
