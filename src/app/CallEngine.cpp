@@ -10,6 +10,7 @@
 #include "messenger/BlockList.h"
 #include "messenger/Realtime.h"
 #include "model/AppModel.h"
+#include "platform/Log.h"
 #include "voiceflow/VoiceFlow.h"
 
 #include <QPointer>
@@ -24,8 +25,8 @@ using namespace calls;
 class OwnedFactory final : public RtcFactory
 {
 public:
-    explicit OwnedFactory(const CallAudio::Source &source)
-        : m_audio(std::make_unique<CallAudio>(source)), m_factory(makeWebRtcFactory(*m_audio))
+    OwnedFactory(const CallAudio::Source &source, RtcOptions options)
+        : m_audio(std::make_unique<CallAudio>(source)), m_factory(makeWebRtcFactory(*m_audio, options))
     {
     }
     bool ready() const { return m_factory != nullptr; }
@@ -39,6 +40,17 @@ private:
     std::unique_ptr<CallAudio> m_audio;
     std::unique_ptr<RtcFactory> m_factory;
 };
+
+// Builds with the tests take DUNMAR_CALL_LOOPBACK=1, so that two programs on
+// one machine talk over loopback alone; other builds never read it.
+RtcOptions factoryOptions()
+{
+    RtcOptions options;
+#ifdef DUNMAR_CALL_LOOPBACK_SWITCH
+    options.loopbackOnly = qEnvironmentVariable("DUNMAR_CALL_LOOPBACK") == QLatin1String("1");
+#endif
+    return options;
+}
 
 } // namespace
 
@@ -59,8 +71,11 @@ std::unique_ptr<CallManager> startCallEngine(AppModel *model)
     env.systemUI = true;
     env.device = callDeviceID();
     env.blocked = [](const QString &account) { return BlockList::shared()->isBlocked(account); };
-    auto engine = std::make_unique<CallManager>(env, [](const CallAudio::Source &source) -> std::unique_ptr<RtcFactory> {
-        auto factory = std::make_unique<OwnedFactory>(source);
+    const RtcOptions options = factoryOptions();
+    if (options.loopbackOnly)
+        platform::log(QStringLiteral("звонок: только loopback"));
+    auto engine = std::make_unique<CallManager>(env, [options](const CallAudio::Source &source) -> std::unique_ptr<RtcFactory> {
+        auto factory = std::make_unique<OwnedFactory>(source, options);
         if (!factory->ready())
             return nullptr;
         return factory;

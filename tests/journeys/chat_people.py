@@ -51,16 +51,16 @@ def seed_dossier(s, account):
                     "notes": [], "createdAt": 800000000, "account": account, "nick": "boris"}], f, ensure_ascii=False)
 
 
-def take_nick(s, backend):
-    """Анна's nickname, typed on the profile page and saved by Return."""
+def take_nick(s, backend, nick=NICK):
+    """The program's nickname (Анна's unless told), typed on the profile page and saved by Return."""
     open_profile(s)
     s.find("Ник", timeout=20, via="atspi").click()
-    s.type_text("@" + NICK)
+    s.type_text("@" + nick)
     s.find("Свободен", timeout=15)
     s.key("Return")
-    dj.check(s.notice("Ник сохранён: @" + NICK, timeout=15), "no notice after saving the nickname")
+    dj.check(s.notice("Ник сохранён: @" + nick, timeout=15), "no notice after saving the nickname")
     dj.wait_until("the nickname on the back end", lambda: [
-        r for r in backend.requests("nickSet") if r["status"] == 200 and r["body"].get("nick") == NICK], 10)
+        r for r in backend.requests("nickSet") if r["status"] == 200 and r["body"].get("nick") == nick], 10)
     s.find("Дунмар", role="push button", timeout=10).click()
     s.find("Сообщения", role="push button", timeout=10)
 

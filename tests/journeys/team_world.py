@@ -35,10 +35,11 @@ def sign_and_join(s, backend, name, joined, code, team_name):
         r for r in backend.requests("joinTeam") if r["status"] == 200][joined - 1:], 15)
 
 
-def start_member(s, backend, name, joined, code, team_name, timeout=15):
-    """Starts the program against the back end, registered, signed and in the team."""
+def start_member(s, backend, name, joined, code, team_name, timeout=15, env=None):
+    """Starts the program against the back end, registered, signed and in the team
+    (env: more of the program's environment)."""
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
-    s.start(env=backend.program_env(), timeout=timeout)
+    s.start(env=dict(backend.program_env(), **(env or {})), timeout=timeout)
     dj.wait_until("%s registered" % name,
                   lambda: len([r for r in backend.requests("register") if r["status"] == 200]) >= joined, 30)
     sign_and_join(s, backend, name, joined, code, team_name)
