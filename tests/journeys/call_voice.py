@@ -205,7 +205,7 @@ def journey(a):
             match, began, _ = heard(listener, mark, speech)
             print("%s: envelope match %.2f, began after %s s" % (who, match, began), flush=True)
             dj.check(match > HEARD, "%s: the envelope matches %.2f" % (who, match))
-            dj.check(began is not None and began < 2.0, "%s began %s s after the speech" % (who, began))
+            dj.check(began is not None and began < dj.deadline(1.0), "%s began %s s after the speech" % (who, began))
 
         # The security card: the same four symbols on both; "Понятно" closes it.
         a.find("Сквозное шифрование", role="push button", timeout=5, via="atspi").click()
