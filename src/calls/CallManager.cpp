@@ -53,7 +53,11 @@ CallManager::CallManager(Env env, RtcFactoryMaker makeFactory, QObject *parent)
 
 CallManager::~CallManager()
 {
+    // Peers own connections of the factory: none may outlive it, not even
+    // one removed whose deferred deletion has not run yet.
     qDeleteAll(m_peers);
+    for (const QPointer<CallPeer> &peer : std::as_const(m_removedPeers))
+        delete peer.data();
 }
 
 void CallManager::install(Realtime &realtime)
@@ -206,6 +210,8 @@ void CallManager::removePeer(CallPeer *peer)
     Q_EMIT isRecordedChanged();
     Q_EMIT securityCodeChanged();
     Q_EMIT peerChanged();
+    m_removedPeers.removeAll(nullptr);
+    m_removedPeers << peer;
     peer->deleteLater();
 }
 

@@ -343,6 +343,7 @@ private:
     bool m_speaker = false;
     std::optional<QDateTime> m_startedAt;
     QList<CallPeer *> m_peers; // owned
+    QList<QPointer<CallPeer>> m_removedPeers; // deleted later, or with the engine
     bool m_recording = false;
     bool m_sharingScreen = false;
     bool m_screenStarting = false;

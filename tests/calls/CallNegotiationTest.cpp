@@ -294,6 +294,18 @@ TEST(CallNegotiation, APeerLostForThirtySecondsIsDroppedAndTheCallEnds)
     EXPECT_EQ(p.net.wire.last().second, (QJsonObject{{"type", "hangup"}, {"call", "c1"}}));
 }
 
+TEST(CallNegotiation, AnEngineGoneRightAfterAHangUpTakesItsConnectionsAlong)
+{
+    Pair p;
+    p.connect();
+    p.a.m->hangUp();
+    ASSERT_TRUE(p.a.m->peers().isEmpty());
+    ASSERT_FALSE(p.a.made.empty());
+    p.a.m.reset(); // before any deferred deletion could run
+    for (const auto &record : p.a.made)
+        EXPECT_EQ(record.use_count(), 1) << "a connection outlived its engine and factory";
+}
+
 TEST(CallNegotiation, APeerThatNeverConnectsIsDroppedWithoutEndingAConnectingCall)
 {
     Pair p;
