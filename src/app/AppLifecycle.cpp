@@ -151,6 +151,8 @@ void AppLifecycle::notificationTapped(const NotificationRequest &request)
     const std::optional<QString> route = textValue(request.userInfo, "open");
     const QString ticket = textValue(request.userInfo, "ticket").value_or(QString());
     const bool video = isVideoCallNotification(request);
+    if (bringForward)
+        bringForward();
     // The meeting route runs on the next turn of the main loop.
     QTimer::singleShot(0, this, [this, meeting, route, ticket, video] {
         AppModel *model = m_model ? m_model.data() : AppModel::shared();

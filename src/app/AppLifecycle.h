@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace dunmar {
 
 class AppModel;
@@ -47,9 +49,11 @@ public:
 
     // Taps and due notifications of the centre come to this object.
     void attachNotifications(NotificationCenter &center);
-    // The user clicked a notification: its meeting and route are followed on
-    // the next turn.
+    // The user clicked a notification: the window comes forward, and its
+    // meeting and route are followed on the next turn.
     void notificationTapped(const dunmar::NotificationRequest &request);
+    // Shows the main window, raised and active; the program fills it.
+    std::function<void()> bringForward;
     // A notification came due while the program runs: a call is not shown
     // but rings; everything else is shown.
     bool notificationWillPresent(const dunmar::NotificationRequest &request);

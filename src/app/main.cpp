@@ -158,6 +158,7 @@ int main(int argc, char *argv[])
         return true;
     };
     intents.continueInForeground = bringForward;
+    lifecycle.bringForward = [bringForward] { bringForward(); };
     appBus.activate = bringForward;
     appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
     // The floating helper from the bridge plug-in, when it is there.

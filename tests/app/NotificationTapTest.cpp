@@ -81,6 +81,16 @@ TEST_F(NotificationTapTest, AMeetingOpensItsPlanAndTheRouteStillRuns)
     EXPECT_EQ(model.screen(), AppScreen::plan(QUuid(id)));
 }
 
+TEST_F(NotificationTapTest, ATapBringsTheWindowForwardWhateverItCarries)
+{
+    int forward = 0;
+    lifecycle.bringForward = [&forward] { ++forward; };
+    tap(withInfo({{"open", "chat:R"}}));
+    EXPECT_EQ(forward, 1);
+    tap(withInfo({}));
+    EXPECT_EQ(forward, 2);
+}
+
 TEST_F(NotificationTapTest, BadOrMissingValuesCountAsAbsent)
 {
     tap(withInfo({{"meeting", "not-a-uuid"}}));

@@ -6,7 +6,8 @@ Missed: B's window is minimised; A clicks "Позвонить" on Борис's r
 and plays the ringback; B's notification server gets the ring ("Анна", "Звонок"). B's
 window comes back ringing ("Входящий звонок", the ringtone heard on B's sound server).
 After the 45 s ring A shows "Нет ответа" and B the notice "Пропущенный звонок: Анна";
-the tap on the ring's notification opens B's messenger on the room.
+the tap on the ring's notification, with B's window minimised, opens B's messenger on
+the room.
 Declined: A calls again by keyboard (Tab, Space); B clicks "Отклонить": A shows "Отклонён".
 Blocked: B blocks Анна from the room's menu, its window minimised again; A calls: B never
 rings (no call screen, no sound, no notification, its diagnostics line), A gets
@@ -77,6 +78,9 @@ def journey(a):
         start_member(a, backend, "Анна", 1, a_sound)
         cp.take_nick(a, backend)
         notifications = Notifications(b)
+        # B comes back to the foreground often: past its second return the
+        # training question would cover the room.
+        b.seed_settings({"trainAsked": {"bool": True}})
         start_member(b, backend, "Борис", 2, b_sound)
 
         # B writes to Анна by her nickname: the direct room.
@@ -125,10 +129,13 @@ def journey(a):
         dj.check(b.gone("Пропущенный звонок", timeout=15, via="atspi"), "B's call screen stayed")
         b.find("Задачи", role="push button", timeout=10).click()
         dj.wait_until("B's messenger left", lambda: not b.find_all("Поиск чата", via="atspi"), 10)
+        b.minimise()
+        b.wait_diag(r"^в фоне", timeout=10, count=2)
         notifications.click(shown)
         b.find("Личная переписка", timeout=20, via="atspi")
         b.find("Анна", role="push button", timeout=10)
         b.screenshot("room-from-notification")
+        b.restore()
         dj.check(len(history(b)) == 1, "the tap added to B's history: %r" % history(b))
 
         # 2. Declined: A calls by keyboard, B declines by mouse.
