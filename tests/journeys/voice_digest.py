@@ -167,20 +167,21 @@ def journey(s):
         for count, by_keyboard in ((4, True), (5, False)):
             record(s, env, "--start-note", "note", count)
             add = s.find("Добавить 3 задачи", role="push button", timeout=60, via="atspi")
-            # Where the header rests: the card may still be rising to its height.
-            header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi").at_rest()
+            s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
 
             def header_close(seen):
+                # Beside the header where it is now: the card may still be rising to its height.
+                heads = s.find_all("Голосовая заметка", role="heading", among=seen)
                 return [e for e in s.find_all("Отмена", role="push button", among=seen)
-                        if abs(e.rect.y - header.rect.y) < 40]
+                        if len(heads) == 1 and abs(e.rect.y - heads[0].rect.y) < 40]
             if by_keyboard:
                 # Tab stays in the sheet: a round of its three controls at most.
                 s.tab_to(pick=header_close, limit=3)
                 s.key("Return")
             else:
-                close = header_close(s.elements())
-                dj.check(len(close) == 1, "the header's close button: %r" % close)
-                close[0].click()
+                close = dj.wait_until("the header's close button",
+                                      lambda: (lambda c: c if len(c) == 1 else None)(header_close(s.elements())), 10)
+                close[0].at_rest().click()
             dj.check(s.gone("Голосовая заметка", timeout=10, via="atspi"), "the result stayed open")
             dj.check(len(s.tasks_json() or []) == 6, "a dropped result added tasks: %r" % len(s.tasks_json() or []))
             dj.check(s.stop() == 0, "the program did not end cleanly")
