@@ -31,6 +31,10 @@ public:
     }
     bool ready() const { return m_factory != nullptr; }
     RtcAudio &audio() override { return m_factory->audio(); }
+    std::shared_ptr<RtcVideoSource> createVideoSource(bool screencast) override
+    {
+        return m_factory->createVideoSource(screencast);
+    }
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
     {
         return m_factory->createConnection(config, std::move(events));

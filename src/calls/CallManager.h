@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QVideoSink>
 #include <QPointer>
 #include <QMap>
 #include <QSet>
@@ -236,6 +237,19 @@ public:
 
     // Mutes or unmutes the microphone and tells every peer.
     void setMuted(bool on);
+    // The camera control; starting the camera and its track.
+    Q_INVOKABLE void toggleCamera();
+    void startCamera();
+    // The own picture goes to `sink` (none: nowhere); main thread.
+    Q_INVOKABLE void setLocalPreview(QVideoSink *sink);
+    // The screen control, and the end of sharing (a message from the
+    // capture is shown).
+    Q_INVOKABLE void toggleScreenShare();
+    Q_INVOKABLE void stopScreenShare() { stopScreenShare(std::nullopt); }
+    void stopScreenShare(const std::optional<QString> &message);
+    // The analysis control: recording on, paused, on again.
+    Q_INVOKABLE void toggleRecording();
+    void startRecording();
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);

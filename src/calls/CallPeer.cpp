@@ -69,4 +69,9 @@ void CallPeer::setMedia(bool videoOn, bool muted, bool screen)
     Q_EMIT mediaChanged();
 }
 
+void CallPeer::setVideoOutput(QVideoSink *sink)
+{
+    m_videoOutput = sink;
+}
+
 } // namespace dunmar::calls

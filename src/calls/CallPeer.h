@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QVideoSink>
 #include <QString>
 
 #include <memory>
@@ -52,6 +54,9 @@ public:
     void setCode(const std::optional<QString> &code);
     // The flags of the peer's last "media" signal.
     void setMedia(bool videoOn, bool muted, bool screen);
+    // Where the peer's picture is shown (none: nowhere); main thread.
+    Q_INVOKABLE void setVideoOutput(QVideoSink *sink);
+    QVideoSink *videoOutput() const { return m_videoOutput; }
 
     // The engine's side of the pair, not shown.
     std::unique_ptr<RtcConnection> pc; // none for a peer without a connection
@@ -82,6 +87,7 @@ private:
     bool m_videoOn = false;
     bool m_muted = false;
     bool m_screen = false;
+    QPointer<QVideoSink> m_videoOutput;
 };
 
 } // namespace dunmar::calls

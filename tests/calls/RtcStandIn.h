@@ -16,11 +16,21 @@ struct StandInAudio : RtcAudio {
     void playChime(const std::vector<float> &, float, double) override { ++chimes; }
 };
 
+// Counts the frames pushed into it.
+struct StandInVideoSource : RtcVideoSource {
+    int frames = 0;
+    void pushFrame(const RtcVideoFrame &) override { ++frames; }
+};
+
 // What one connection was asked; kept by the factory after the connection is gone.
 struct StandInRecord {
     RtcConnectionEvents events;
     QStringList tracks;
     bool audioEnabled = true;
+    QString videoTrack;                        // the last track put on the video sender
+    std::shared_ptr<RtcVideoSource> videoSource; // what the video sender sends
+    bool videoEnabled = true;
+    RtcVideoSink remoteVideo;
     int offers = 0;
     int restarts = 0;
     std::vector<RtcCandidate> added;
@@ -56,6 +66,20 @@ public:
         return true;
     }
     void setAudioEnabled(bool enabled) override { r->audioEnabled = enabled; }
+    bool addVideoTrack(const QString &trackId, const QStringList &, std::shared_ptr<RtcVideoSource> source) override
+    {
+        r->tracks << trackId;
+        r->videoSource = std::move(source);
+        return true;
+    }
+    bool replaceVideoTrack(const QString &trackId, std::shared_ptr<RtcVideoSource> source) override
+    {
+        r->videoTrack = trackId;
+        r->videoSource = std::move(source);
+        return true;
+    }
+    void setVideoEnabled(bool enabled) override { r->videoEnabled = enabled; }
+    void setRemoteVideoSink(RtcVideoSink sink) override { r->remoteVideo = std::move(sink); }
     void createOffer(bool iceRestart, DescriptionDone done) override
     {
         if (r->closed)
@@ -128,6 +152,7 @@ public:
     {
     }
     RtcAudio &audio() override { return *m_audio; }
+    std::shared_ptr<RtcVideoSource> createVideoSource(bool) override { return std::make_shared<StandInVideoSource>(); }
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &, RtcConnectionEvents events) override
     {
         auto r = std::make_shared<StandInRecord>();

@@ -14,6 +14,10 @@ public:
     explicit TappedFactory(CallAudio &audio) : m_factory(makeWebRtcFactory(audio, {.loopbackOnly = true})) {}
     bool ready() const { return m_factory != nullptr; }
     RtcAudio &audio() override { return m_factory->audio(); }
+    std::shared_ptr<RtcVideoSource> createVideoSource(bool screencast) override
+    {
+        return m_factory->createVideoSource(screencast);
+    }
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
     {
         return m_factory->createConnection(config, std::move(events));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -38,12 +39,38 @@ struct RtcDescription {
 enum class RtcIceState { New, Checking, Connected, Completed, Failed, Disconnected, Closed };
 enum class RtcSignalingState { Stable, HaveLocalOffer, HaveLocalAnswer, HaveRemoteOffer, HaveRemoteAnswer, Closed };
 
+enum class RtcDegradation { Balanced, MaintainResolution, MaintainFramerate, Disabled };
+
 // One encoding's knobs of a sender, applied to all its encodings.
 struct RtcSenderParameters {
     QString kind; // "audio" or "video"
     std::optional<int> maxBitrateBps;
+    std::optional<int> maxFramerate; // video only
+    RtcDegradation degradation = RtcDegradation::Balanced; // video only
     bool active = true;
 };
+
+// One picture in I420: the Y plane (width × height), then U and V
+// (((width + 1) / 2) × ((height + 1) / 2) each), tightly packed. The planes
+// are shared, so a copy is cheap.
+struct RtcVideoFrame {
+    int width = 0;
+    int height = 0;
+    qint64 timestampUs = 0; // monotonic capture time
+    QByteArray i420;
+};
+
+// A local picture source (a camera or a shared screen) frames are pushed
+// into, from any thread; its track is sent by the connections it is added to.
+class RtcVideoSource
+{
+public:
+    virtual ~RtcVideoSource() = default;
+    virtual void pushFrame(const RtcVideoFrame &frame) = 0;
+};
+
+// The frames of a remote video track, on one of the library's threads.
+using RtcVideoSink = std::function<void(const RtcVideoFrame &)>;
 
 struct RtcConfig {
     std::vector<RtcIceServer> iceServers;
@@ -68,6 +95,17 @@ public:
     virtual bool addAudioTrack(const QString &trackId, const QStringList &streamIds) = 0;
     // Muting: the local audio track sends silence while disabled.
     virtual void setAudioEnabled(bool enabled) = 0;
+    // The connection's one video sender, sending `source`'s track (none: a
+    // sender without a track, so the remote side can still send video).
+    virtual bool addVideoTrack(const QString &trackId, const QStringList &streamIds,
+                               std::shared_ptr<RtcVideoSource> source) = 0;
+    // Puts another source's track on the video sender (none: sends nothing),
+    // without a new negotiation.
+    virtual bool replaceVideoTrack(const QString &trackId, std::shared_ptr<RtcVideoSource> source) = 0;
+    // While disabled, the video track sends black frames.
+    virtual void setVideoEnabled(bool enabled) = 0;
+    // Where the frames of the remote video track go (empty: nowhere).
+    virtual void setRemoteVideoSink(RtcVideoSink sink) = 0;
 
     virtual void createOffer(bool iceRestart, DescriptionDone done) = 0;
     virtual void createAnswer(DescriptionDone done) = 0;
@@ -111,6 +149,8 @@ public:
     virtual ~RtcFactory() = default;
     // The audio device every connection of this factory plays and records through.
     virtual RtcAudio &audio() = 0;
+    // A new picture source; `screencast` tunes its encoder for content.
+    virtual std::shared_ptr<RtcVideoSource> createVideoSource(bool screencast) = 0;
     // None when the library cannot make the connection.
     virtual std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) = 0;
 };

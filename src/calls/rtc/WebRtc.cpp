@@ -279,6 +279,12 @@ public:
             m_track->set_enabled(enabled);
     }
 
+    // Video is not wired to the library yet.
+    bool addVideoTrack(const QString &, const QStringList &, std::shared_ptr<RtcVideoSource>) override { return false; }
+    bool replaceVideoTrack(const QString &, std::shared_ptr<RtcVideoSource>) override { return false; }
+    void setVideoEnabled(bool) override {}
+    void setRemoteVideoSink(RtcVideoSink) override {}
+
     void createOffer(bool iceRestart, DescriptionDone done) override
     {
         if (!m_pc)
@@ -490,6 +496,7 @@ public:
     }
 
     RtcAudio &audio() override { return m_audio; }
+    std::shared_ptr<RtcVideoSource> createVideoSource(bool) override { return nullptr; }
 
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
     {
