@@ -18,6 +18,10 @@
 #include <cmath>
 #include <mutex>
 #include <numbers>
+#include <thread>
+
+#include <cerrno>
+#include <ctime>
 
 #include <pthread.h>
 #include <sched.h>
@@ -35,16 +39,83 @@ constexpr int maxPendingBytes = frameBytes * 5;
 
 class Device;
 
-// Runs on the audio thread: opens the devices and moves one 10 ms frame each
-// way at every frame's moment.
+// A single-producer, single-consumer ring of samples between the pacing
+// thread and the sound server's side; neither ever waits for the other.
+class SampleRing
+{
+public:
+    static constexpr size_t capacity = 8192; // about 170 ms
+
+    // What fits of `n` samples goes in; the count that went in.
+    size_t push(const qint16 *samples, size_t n)
+    {
+        const size_t head = m_head.load(std::memory_order_relaxed);
+        const size_t tail = m_tail.load(std::memory_order_acquire);
+        n = std::min(n, capacity - (head - tail));
+        for (size_t i = 0; i < n; ++i)
+            m_data[(head + i) % capacity] = samples[i];
+        m_head.store(head + n, std::memory_order_release);
+        return n;
+    }
+    // Up to `n` samples out; the count taken.
+    size_t pop(qint16 *samples, size_t n)
+    {
+        const size_t tail = m_tail.load(std::memory_order_relaxed);
+        const size_t head = m_head.load(std::memory_order_acquire);
+        n = std::min(n, head - tail);
+        for (size_t i = 0; i < n; ++i)
+            samples[i] = m_data[(tail + i) % capacity];
+        m_tail.store(tail + n, std::memory_order_release);
+        return n;
+    }
+    size_t size() const { return m_head.load(std::memory_order_acquire) - m_tail.load(std::memory_order_acquire); }
+    // Only while neither side runs.
+    void clear() { m_tail.store(m_head.load()); }
+
+private:
+    std::array<qint16, capacity> m_data{};
+    std::atomic<size_t> m_head{0}, m_tail{0};
+};
+
+// The frames' clock: a thread of its own that wakes at each frame's moment
+// (absolute deadlines, real-time priority where granted) and hands the
+// library one 10 ms frame each way. It never touches the sound server, whose
+// calls can block on the server's own thread; the rings stand between them.
+class Pacer
+{
+public:
+    explicit Pacer(Device &device) : m_device(device) {}
+    ~Pacer() { stop(); }
+
+    void start();
+    void stop();
+
+    SampleRing recorded; // from the input, filled by the pump
+    SampleRing played;   // to the output, drained by the pump
+
+private:
+    void run();
+    void frame(webrtc::AudioTransport *transport);
+    void deliver(webrtc::AudioTransport *transport, const qint16 *samples);
+
+    Device &m_device;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    double m_phase = 0;
+    std::array<qint16, CallAudio::frameSamples> m_record{};
+    std::array<qint16, CallAudio::frameSamples> m_play{};
+};
+
+// Runs on the "call-audio" thread: opens the devices and moves samples
+// between them and the pacer's rings.
 class Pump : public QObject
 {
 public:
-    explicit Pump(Device &device) : m_device(device), m_timer(this)
+    explicit Pump(Device &device) : m_device(device), m_pacer(device), m_timer(this)
     {
         m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(2); // a frame goes out at most 2 ms after its moment
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { move(); });
     }
 
     void reconcile();
@@ -53,12 +124,11 @@ public:
 
 private:
     void start();
-    void tick();
-    void frame(webrtc::AudioTransport *transport);
-    void deliver(webrtc::AudioTransport *transport, const qint16 *samples);
-    void write();
+    void move();
+    void write(size_t samples);
 
     Device &m_device;
+    Pacer m_pacer;
     QTimer m_timer;
     std::unique_ptr<QAudioSource> m_input;
     QIODevice *m_inputIo = nullptr;
@@ -66,11 +136,7 @@ private:
     QIODevice *m_outputIo = nullptr;
     QByteArray m_pending; // played frames the output had no room for yet
     bool m_running = false;
-    Clock::time_point m_start;
-    qint64 m_done = 0;
-    double m_phase = 0;
-    std::array<qint16, CallAudio::frameSamples> m_record{};
-    std::array<qint16, CallAudio::frameSamples> m_play{};
+    std::array<qint16, SampleRing::capacity> m_buffer{};
 };
 
 class Device : public webrtc::AudioDeviceModule
@@ -82,7 +148,7 @@ public:
         m_pump = new Pump(*this);
         m_pump->moveToThread(&m_thread);
         m_thread.start(QThread::TimeCriticalPriority);
-        post([](Pump &) { raisePriority(); });
+        post([](Pump &) { raisePriority(5); });
     }
     ~Device() override { shutdown(); }
 
@@ -233,20 +299,21 @@ public:
     std::atomic<qint64> frames{0}, maxLateUs{0}, lateFrames{0}, underruns{0}, droppedUs{0};
     std::atomic<bool> running{false};
 
+    // A real-time slot for the calling thread where the system grants one
+    // (as it does to sound servers); without it the thread stays as it is.
+    static void raisePriority(int level)
+    {
+        sched_param p{};
+        p.sched_priority = std::min(level, sched_get_priority_max(SCHED_RR));
+        pthread_setschedparam(pthread_self(), SCHED_RR, &p);
+    }
+
 private:
     int32_t setFlag(std::atomic<bool> &flag, bool on)
     {
         flag = on;
         refresh();
         return 0;
-    }
-    // A real-time slot for the audio thread where the system grants one (as
-    // it does to sound servers); without it the thread stays as it is.
-    static void raisePriority()
-    {
-        sched_param p{};
-        p.sched_priority = std::min(10, sched_get_priority_max(SCHED_RR));
-        pthread_setschedparam(pthread_self(), SCHED_RR, &p);
     }
     static int32_t unavailable(bool *flag)
     {
@@ -325,21 +392,23 @@ void Pump::start()
     }
     if (!m_output)
         platform::log(QStringLiteral("звонок: вывод звука недоступен — звук собеседника не слышен"));
-    m_start = Clock::now();
-    m_done = 0;
     m_device.frames = 0;
     m_device.maxLateUs = 0;
     m_device.lateFrames = 0;
     m_device.underruns = 0;
     m_device.droppedUs = 0;
+    m_pacer.recorded.clear();
+    m_pacer.played.clear();
     m_running = true;
     m_device.running = true;
+    m_pacer.start();
     m_timer.start();
 }
 
 void Pump::stop()
 {
     m_timer.stop();
+    m_pacer.stop();
     if (m_input)
         m_input->stop();
     if (m_output) {
@@ -354,34 +423,75 @@ void Pump::stop()
     m_device.running = false;
 }
 
-void Pump::tick()
+void Pump::move()
 {
-    webrtc::AudioTransport *transport = m_device.transport;
-    const auto now = Clock::now();
-    const qint64 due = (now - m_start) / framePeriod; // frames 0..due have reached their moment
-    if (due - m_done > 50)                            // half a second lost: start again from now
-        m_done = due;
-    while (m_done <= due) {
-        const qint64 lateUs =
-            std::chrono::duration_cast<std::chrono::microseconds>(now - (m_start + m_done * framePeriod)).count();
-        if (lateUs > m_device.maxLateUs)
-            m_device.maxLateUs = lateUs;
-        if (lateUs > 10000)
-            ++m_device.lateFrames;
-        frame(transport);
-        ++m_done;
-        ++m_device.frames;
-    }
     if (m_inputIo) {
-        while (m_input->bytesAvailable() >= frameBytes) {
-            if (m_inputIo->read(reinterpret_cast<char *>(m_record.data()), frameBytes) != frameBytes)
-                break;
+        const qint64 room = qint64(SampleRing::capacity - m_pacer.recorded.size()) * 2;
+        const qint64 take = std::min<qint64>(m_input->bytesAvailable(), room) & ~qint64(1);
+        if (take > 0) {
+            const qint64 got = m_inputIo->read(reinterpret_cast<char *>(m_buffer.data()), take);
+            if (got > 0)
+                m_pacer.recorded.push(m_buffer.data(), size_t(got / 2));
+        }
+    }
+    const size_t n = m_pacer.played.pop(m_buffer.data(), m_buffer.size());
+    if (m_outputIo)
+        write(n);
+}
+
+void Pacer::start()
+{
+    m_stop = false;
+    m_thread = std::thread([this] { run(); });
+}
+
+void Pacer::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void Pacer::run()
+{
+    pthread_setname_np(pthread_self(), "call-audio-pace");
+    Device::raisePriority(10); // above the pump, which may wait on the sound server
+    const auto start = Clock::now();
+    qint64 done = 0;
+    while (!m_stop.load(std::memory_order_acquire)) {
+        const auto moment = start + done * framePeriod;
+        timespec at{};
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(moment.time_since_epoch()).count();
+        at.tv_sec = time_t(ns / 1000000000);
+        at.tv_nsec = long(ns % 1000000000);
+        // steady_clock is CLOCK_MONOTONIC here.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        webrtc::AudioTransport *transport = m_device.transport;
+        const auto now = Clock::now();
+        const qint64 due = (now - start) / framePeriod; // frames 0..due have reached their moment
+        if (due - done > 50)                            // half a second lost: start again from now
+            done = due;
+        while (done <= due) {
+            const qint64 lateUs =
+                std::chrono::duration_cast<std::chrono::microseconds>(now - (start + done * framePeriod)).count();
+            if (lateUs > m_device.maxLateUs)
+                m_device.maxLateUs = lateUs;
+            if (lateUs > 10000)
+                ++m_device.lateFrames;
+            frame(transport);
+            ++done;
+            ++m_device.frames;
+        }
+        while (m_device.source.kind == CallAudio::Source::Kind::Microphone &&
+               recorded.size() >= size_t(CallAudio::frameSamples)) {
+            recorded.pop(m_record.data(), m_record.size());
             deliver(transport, m_record.data());
         }
     }
 }
 
-void Pump::deliver(webrtc::AudioTransport *transport, const qint16 *samples)
+void Pacer::deliver(webrtc::AudioTransport *transport, const qint16 *samples)
 {
     if (!transport || !m_device.recording)
         return;
@@ -392,7 +502,7 @@ void Pump::deliver(webrtc::AudioTransport *transport, const qint16 *samples)
                                        false, newLevel);
 }
 
-void Pump::frame(webrtc::AudioTransport *transport)
+void Pacer::frame(webrtc::AudioTransport *transport)
 {
     if (m_device.source.kind == CallAudio::Source::Kind::Tone && m_device.recording && transport) {
         const double step = 2 * std::numbers::pi * m_device.source.frequency / CallAudio::sampleRate;
@@ -433,15 +543,16 @@ void Pump::frame(webrtc::AudioTransport *transport)
         if (lock.owns_lock() && m_device.tap)
             m_device.tap(m_play.data(), int(m_play.size()));
     }
-    if (m_outputIo)
-        write();
+    // A full ring means the output side stalled: the frame is dropped and counted.
+    if (played.push(m_play.data(), m_play.size()) < m_play.size())
+        m_device.droppedUs += 10000;
 }
 
-void Pump::write()
+void Pump::write(size_t samples)
 {
     // The output takes bytes in chunks of its own size: frames wait here for
     // room, and past 50 ms of waiting the oldest are dropped, so the delay stays short.
-    m_pending.append(reinterpret_cast<const char *>(m_play.data()), frameBytes);
+    m_pending.append(reinterpret_cast<const char *>(m_buffer.data()), qsizetype(samples) * 2);
     if (m_pending.size() > maxPendingBytes) {
         m_device.droppedUs += (m_pending.size() - maxPendingBytes) * 10000 / frameBytes;
         m_pending.remove(0, m_pending.size() - maxPendingBytes);
@@ -452,7 +563,8 @@ void Pump::write()
         if (written > 0)
             m_pending.remove(0, written & ~qint64(1));
     }
-    const qsizetype queued = m_output->bufferSize() - m_output->bytesFree() + m_pending.size();
+    const qsizetype queued = m_output->bufferSize() - m_output->bytesFree() + m_pending.size() +
+                             qsizetype(m_pacer.played.size()) * 2;
     m_device.outputDelayMs = int(queued / (frameBytes / 10));
 }
 
