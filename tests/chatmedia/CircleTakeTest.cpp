@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <gtest/gtest.h>
 #include <qcorotask.h>
 
@@ -437,6 +438,13 @@ TEST_F(CircleTakeTest, ATakeWithoutFramesOrTooShortIsNotKept)
 TEST_F(CircleTakeTest, TheFramesWhileTheWriterOpensAreKept)
 {
     CircleSink sink;
+    // The writer opens on the first frame, just after the sink tells of it:
+    // held there until the whole burst is in, however the threads run.
+    QSemaphore burstIn;
+    sink.onEvent = [&](CircleSink::Event e) {
+        if (e == CircleSink::Event::FirstFrame)
+            burstIn.acquire();
+    };
     const QString path = createCircleFile();
     sink.setDevice({false, {}}, false);
     sink.beginTake(path);
@@ -444,6 +452,7 @@ TEST_F(CircleTakeTest, TheFramesWhileTheWriterOpensAreKept)
     // Fifteen frames pushed at once, without waiting for the writer.
     for (int i = 0; i < CircleSink::openingFramesMax; ++i)
         sink.pushFrame(SyntheticCircleCamera::frame(quint32(i)), feed.at(i / 30.0));
+    burstIn.release();
     sink.waitIdle();
     EXPECT_EQ(sink.droppedFrames(), 0);
     // Once open, a burst beyond three is dropped.
