@@ -181,7 +181,9 @@ def journey(a):
         a.screenshot("calling")
         b.screenshot("ringing")
 
-        # He answers: both connect, then count.
+        # He answers: both connect, then count. The signals between them take 0.6 s
+        # each way meanwhile, so "Соединение…" stays long enough to be read on a loaded machine.
+        backend.set_faults({"signalDelayMs": 600})
         accept = b.find("Принять", role="push button", timeout=5, via="atspi").at_rest()
         dj.check(b.find_all("Отклонить", role="push button", via="atspi"), "no «Отклонить» beside «Принять»")
         accept.click()
@@ -192,6 +194,7 @@ def journey(a):
             dj.check("Соединение…" in shown and shown.index("Соединение…") < shown.index(running[0]),
                      "%s screen did not show «Соединение…» before the duration: %r" % (side, shown))
             dj.check(seconds_of(running[0]) < 10, "%s duration began at %r" % (side, running[0]))
+        backend.set_faults({})
         status(a, re.compile(r"^00:0[1-9]$"), 10)
         status(b, re.compile(r"^00:0[1-9]$"), 10)
         a.screenshot("connected")

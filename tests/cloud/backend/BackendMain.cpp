@@ -76,6 +76,7 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
     const QString hostile = faults.value(QLatin1String("chatHostile")).toString();
     backend.chatHostile = hostile == QLatin1String("pinnedMissing") ? dunmar::test::TestBackend::ChatHostile::PinnedMissing
                                                                      : dunmar::test::TestBackend::ChatHostile::None;
+    backend.signalDelayMs = faults.value(QLatin1String("signalDelayMs")).toInt();
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // What it took, beside the file, so the journey knows when it holds; written

@@ -11,6 +11,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+#include <QWebSocket>
 
 namespace dunmar::test {
 
@@ -98,7 +101,13 @@ void installCallRelay(TestBackend &backend, RealtimeRelay &relay)
             return;
         QJsonObject relayed = frame;
         relayed.insert(kFrom, account);
-        relay.push(to.toString(), relayed, socket);
+        if (backend.signalDelayMs <= 0)
+            return relay.push(to.toString(), relayed, socket);
+        // A slow path between the devices: every signal held as long, so their order stays.
+        QTimer::singleShot(backend.signalDelayMs, &relay, [&relay, to = to.toString(), relayed,
+                                                           sender = QPointer<QWebSocket>(socket)] {
+            relay.push(to, relayed, sender.data());
+        });
     });
     // "hangup": to the call's other members.
     relay.frameHandlers.insert(QStringLiteral("hangup"),

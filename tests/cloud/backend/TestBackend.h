@@ -167,6 +167,8 @@ public:
     // through the back end's --faults file).
     QSet<QString> failingOps;
     std::optional<QString> inviteUrl;
+    // Call signals reach their devices this much later ("signalDelayMs").
+    int signalDelayMs = 0;
     bool chatFault(const QString &op) const;
     static BackendReply chatFaultReply();
     QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
