@@ -5,12 +5,13 @@ keyboard plays it again."""
 
 import os
 import subprocess
+import time
 
 import chat_people as cp
 import dunmar_journey as dj
 from sound_server import sound_server
 
-SECONDS = 30
+SECONDS = 60  # the longest circle: it must still play when the journey pauses it
 
 
 def circle_file(path):
@@ -82,6 +83,7 @@ def journey(s):
 
         # A click plays it inline: it grows, the ring runs, the bar names a video message.
         bubble.click()
+        started = time.monotonic()
         playing = circle(s, ("Пауза",))
         s.find("Видеосообщение", timeout=30, via="atspi")
         dj.wait_until("the circle grown", lambda: circle(s).rect.w >= 260, 10, 0.05)
@@ -92,6 +94,7 @@ def journey(s):
         # A second click pauses: the play symbol returns, the ring and the bar stay.
         circle(s).click()
         circle(s, ("Смотреть кружок",), timeout=10)
+        dj.check(time.monotonic() - started < SECONDS, "the circle had ended before the pause")
         dj.check(s.find_all("Видеосообщение", via="atspi"), "the bar went on pause")
         dj.check(white(patch(s, *ring_top(circle(s)), 4)), "the ring went on pause")
 
