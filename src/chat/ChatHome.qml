@@ -192,6 +192,7 @@ FocusScope {
                 room: slot.row
                 onPicked: (id) => list.openRoomById(id)
                 onCall: (id) => list.callRoom(id, false)
+                onVideoCall: (id) => list.callRoom(id, true)
             }
         }
         footer: Item { width: 1; height: home.embedded ? 4 : 24 }

@@ -10,6 +10,7 @@ CardButton {
     required property var room // a row of the list's model
     signal picked(string id)
     signal call(string id)
+    signal videoCall(string id)
 
     text: room.title + ", " + room.preview + (room.unread ? ", " + qsTranslate("Dunmar", "не прочитано") : "")
     objectName: "chatRoomRow"
@@ -30,6 +31,7 @@ CardButton {
             Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 56 - (time.visible ? time.width + 16 : 0) - (callButton.visible ? callButton.width + 16 : 0)
+                       - (videoCallButton.visible ? videoCallButton.width + 12 : 0)
                 spacing: 3
                 Row {
                     width: parent.width
@@ -108,6 +110,32 @@ CardButton {
                         border.color: Theme.accent
                     }
                     Symbol { anchors.centerIn: parent; name: "phone.fill"; size: 15; color: Theme.accent }
+                }
+            }
+            // The video call of a direct room, beside the audio one.
+            FlatButton {
+                id: videoCallButton
+                objectName: "chatRoomVideoCall"
+                visible: row.room.calls === true
+                anchors.verticalCenter: parent.verticalCenter
+                width: 38; height: 38
+                focusPolicy: Qt.StrongFocus
+                text: qsTranslate("Dunmar", "Видеозвонок")
+                Accessible.role: Accessible.Button
+                Accessible.name: text
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: row.videoCall(row.room.id)
+                HoverTip { visible: videoCallButton.hovered; text: videoCallButton.text }
+                contentItem: Item {
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: width / 2
+                        color: Theme.controlSurface
+                        border.width: videoCallButton.visualFocus ? 2 : 0
+                        border.color: Theme.accent
+                    }
+                    Symbol { anchors.centerIn: parent; name: "video.fill"; size: 14; color: Theme.accent }
                 }
             }
         }

@@ -229,7 +229,7 @@ Item {
                 visible: card.showsActions
                 width: parent.width
                 spacing: 10
-                readonly property int tiles: 1 + (card.offersChat ? 1 : 0) + (card.offersAssign ? 1 : 0)
+                readonly property int tiles: 2 + (card.offersChat ? 1 : 0) + (card.offersAssign ? 1 : 0)
                 readonly property real tileWidth: (width - (tiles - 1) * spacing) / tiles
                 PressButton {
                     objectName: "userCardCall"
@@ -268,6 +268,45 @@ Item {
                         }
                     }
                     onClicked: card.startCall(false)
+                    Keys.onReturnPressed: clicked()
+                }
+                PressButton {
+                    objectName: "userCardVideo"
+                    enabled: card.canCall
+                    scale_: 0.94
+                    width: actions.tileWidth
+                    height: 66
+                    text: qsTranslate("Dunmar", "Видео")
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: text
+                    opacity: enabled ? 1 : 0.4
+                    background: Rectangle {
+                        radius: 14
+                        color: view.sectionFill
+                        border.width: parent.visualFocus ? 2 : 0
+                        border.color: view.accent
+                    }
+                    contentItem: Column {
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: 22
+                            Symbol { anchors.centerIn: parent; name: "video.fill"; size: 18; color: view.accent }
+                        }
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: qsTranslate("Dunmar", "Видео")
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Math.round(12.5)
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 10
+                            elide: Text.ElideRight
+                            color: view.body
+                        }
+                    }
+                    onClicked: card.startCall(true)
                     Keys.onReturnPressed: clicked()
                 }
                 PressButton {

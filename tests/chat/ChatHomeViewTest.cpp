@@ -145,6 +145,32 @@ TEST_P(ChatHomeView, TheDirectRowsCallButtonWorksByMouseAndKeyboard)
     EXPECT_EQ(placed, QStringList(3, QStringLiteral("d|Борис|0|2")));
 }
 
+// Beside it "Видеозвонок" calls the same room with video, by mouse and keyboard.
+TEST_P(ChatHomeView, TheDirectRowsVideoCallButtonWorksByMouseAndKeyboard)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *item : shown())
+        if (item->objectName() == QLatin1String("chatRoomVideoCall"))
+            buttons << item;
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->property("text").toString(), QStringLiteral("Видеозвонок"));
+
+    QStringList placed;
+    CallStarter::shared()->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed << QStringLiteral("%1|%2|%3|%4").arg(room, title).arg(video).arg(count);
+    };
+    const QPointF centre = buttons[0]->mapToScene(QPointF(buttons[0]->width() / 2, buttons[0]->height() / 2));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 1; }));
+    for (int n = 0; n < 40 && focusedName() != QStringLiteral("Видеозвонок"); ++n)
+        QTest::keyClick(&window, Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("Видеозвонок"));
+    QTest::keyClick(&window, Qt::Key_Space);
+    CallStarter::shared()->placeCall = {};
+    EXPECT_EQ(placed, QStringList(2, QStringLiteral("d|Борис|1|2")));
+}
+
 TEST_P(ChatHomeView, AnOpenedRoomWorksWithTheAppsClient)
 {
     ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));

@@ -127,8 +127,19 @@ Window {
     ASSERT_TRUE(test::waitFor([&] { return placed.size() == 2; }));
     EXPECT_EQ(placed, QStringList(2, QStringLiteral("dm:1|Борис|0|2")));
 
+    // "Видео" beside it calls the same room with video.
+    QQuickItem *video = test::findItem(window->contentItem(), QStringLiteral("userCardVideo"));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->property("text").toString(), QStringLiteral("Видео"));
+    QTest::mouseClick(window, Qt::LeftButton, {}, video->mapToScene(QPointF(video->width() / 2, video->height() / 2)).toPoint());
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 3; }));
+    video->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(test::waitFor([&] { return placed.size() == 4; }));
+    EXPECT_EQ(placed.mid(2), QStringList(2, QStringLiteral("dm:1|Борис|1|2")));
+
     starter->setIdle(false);
-    EXPECT_TRUE(test::waitFor([&] { return !tile->isEnabled(); }));
+    EXPECT_TRUE(test::waitFor([&] { return !tile->isEnabled() && !video->isEnabled(); }));
     starter->setIdle(true);
     starter->placeCall = {};
 }
