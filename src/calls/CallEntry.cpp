@@ -13,13 +13,7 @@ QCoro::Task<> startRoomCall(cloud::ChatRoom room, QString title, bool video, int
 int callMemberCount(const cloud::ChatRoom &room, const QMap<QString, QString> &names,
                     const std::optional<cloud::Team> &team)
 {
-    if (room.kind == QLatin1String("direct"))
-        return 2;
-    if (room.kind == QLatin1String("group"))
-        return room.members ? int(room.members->size()) : 0;
-    if (team && team->members)
-        return int(*team->members);
-    return int(names.size());
+    return room.callMemberCount(names, team);
 }
 
 } // namespace dunmar::calls

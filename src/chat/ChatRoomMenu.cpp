@@ -1,5 +1,6 @@
 #include "chat/ChatRoomModel.h"
 
+#include "kit/CallStarter.h"
 #include "kit/UiText.h"
 #include "messenger/BlockList.h"
 
@@ -9,7 +10,7 @@
 #include <utility>
 
 // The header's "Ещё" menu: reporting and blocking the peer of a direct room;
-// the members and leaving in groups and team rooms.
+// the room's calls, the members and leaving in groups and team rooms.
 namespace dunmar {
 
 namespace {
@@ -89,19 +90,18 @@ QList<ChatRoomModel::Member> ChatRoomModel::otherMembers() const
 
 int ChatRoomModel::callMemberCount() const
 {
-    if (m_room.kind == QLatin1String("direct"))
-        return 2;
-    if (m_room.kind == QLatin1String("group"))
-        return int(m_room.members.value_or(QStringList()).size());
-    if (!m_teamMembers.isEmpty())
-        return int(m_teamMembers.size());
-    return int(m_names.size());
+    return m_room.callMemberCount(m_names, m_cloud ? m_cloud->team() : std::nullopt);
+}
+
+QString ChatRoomModel::menuPeer() const
+{
+    return m_room.kind == QLatin1String("direct") ? m_room.account.value_or(QString()) : QString();
 }
 
 QVariantList ChatRoomModel::menuItems() const
 {
     QVariantList items;
-    const QString peer = m_room.kind == QLatin1String("direct") ? m_room.account.value_or(QString()) : QString();
+    const QString peer = menuPeer();
     if (!peer.isEmpty()) {
         items.append(item("report", uiText("Пожаловаться"), "exclamationmark.bubble", false));
         const BlockList *list = blocks();
@@ -111,7 +111,8 @@ QVariantList ChatRoomModel::menuItems() const
             items.append(item("block", uiText("Заблокировать"), "hand.raised", true));
         return items;
     }
-    // The call items join here with the calls.
+    items.append(item("groupCall", uiText("Групповой звонок"), "phone", false));
+    items.append(item("videoCall", uiText("Видеозвонок"), "video", false));
     const QList<Member> members = otherMembers();
     QString header = uiText("Участники · %1").arg(callMemberCount());
     for (const Member &m : members) {
@@ -145,6 +146,21 @@ void ChatRoomModel::runMenuItem(const QString &key, const QString &account)
         openMemberCard(account);
     else if (key == QLatin1String("leave"))
         leaveGroup();
+    else if (key == QLatin1String("groupCall") || key == QLatin1String("videoCall"))
+        callRoom(key == QLatin1String("videoCall"));
+}
+
+void ChatRoomModel::callRoom(bool video)
+{
+    if (!menuPeer().isEmpty() || m_room.id.isEmpty())
+        return;
+    const int count = callMemberCount();
+    if (count > 4) {
+        notice("person.3.fill", uiText("В группе звонок — до 4 человек"));
+        return;
+    }
+    const QString title = m_room.kind == QLatin1String("team") ? uiText("Общий") : m_room.title;
+    CallStarter::shared()->start(m_room.id, title, video, count);
 }
 
 void ChatRoomModel::reportPeer()

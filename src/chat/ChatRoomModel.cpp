@@ -145,7 +145,12 @@ void ChatRoomModel::setCloud(DunmarCloud *cloud)
 {
     if (cloud == m_cloud)
         return;
+    if (m_cloud)
+        disconnect(m_cloud, &DunmarCloud::accountStateChanged, this, &ChatRoomModel::roomMenuChanged);
     m_cloud = cloud;
+    // The team's member count heads the menu's members.
+    if (m_cloud)
+        connect(m_cloud, &DunmarCloud::accountStateChanged, this, &ChatRoomModel::roomMenuChanged);
     Q_EMIT roomChanged();
 }
 

@@ -302,8 +302,11 @@ public:
     // The other members for the menu's rows, by name in the locale's order.
     QList<Member> otherMembers() const;
     // Who a call of the room would reach: 2 in a direct room, a group's
-    // members, else the team as known, else the names.
+    // members, else the team as the back-end client knows it, else the names.
     int callMemberCount() const;
+    // A call of the room through the engine; more than four people only
+    // give the notice. Not offered in a direct room with a peer.
+    void callRoom(bool video);
     const std::optional<ReportTarget> &reporting() const { return m_reporting; }
     QVariantMap reportingMap() const { return m_reporting ? m_reporting->toMap() : QVariantMap(); }
     BlockDialogModel *blockDialog() const;
@@ -436,6 +439,8 @@ private:
     void rebuildRows();
     void markSeen();
     void notice(const char *icon, const QString &text);
+    // The peer of a direct room, whose menu reports and blocks; else empty.
+    QString menuPeer() const;
     void schedulePoll();
     void refreshTyping();
     // Markers join `gone`; unverified senders' messages are kept as received, for revealing.

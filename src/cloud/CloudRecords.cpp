@@ -186,6 +186,17 @@ Profile Profile::fromJson(const QString &account, const QJsonObject &o)
     return p;
 }
 
+int ChatRoom::callMemberCount(const QMap<QString, QString> &names, const std::optional<Team> &team) const
+{
+    if (kind == QLatin1String("direct"))
+        return 2;
+    if (kind == QLatin1String("group"))
+        return members ? int(members->size()) : 0;
+    if (team && team->members)
+        return int(*team->members);
+    return int(names.size());
+}
+
 std::optional<Team> Team::fromJson(const QJsonValue &v)
 {
     if (!v.isObject())

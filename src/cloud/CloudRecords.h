@@ -108,6 +108,10 @@ struct ChatRoom {
 
     static ChatRoom fromJson(const QJsonObject &o, const QString &id, const std::optional<QJsonObject> &last);
     static std::optional<ChatRoom> fromListEntry(const QJsonObject &entry);
+    // How many people a call from the room would hold, the user included: 2
+    // in a direct room, a group's listed members (0 without a list), else the
+    // team's member count when known, else the entries of `names`.
+    int callMemberCount(const QMap<QString, QString> &names, const std::optional<Team> &team) const;
     bool operator==(const ChatRoom &) const = default;
 };
 

@@ -1,6 +1,6 @@
-// Two real engines, each with the library's factory over its own call audio
+// Real engines, each with the library's factory over its own call audio
 // device on a tone, calling each other through the test back end and its
-// realtime relay, on loopback only.
+// realtime relay, on loopback only: two in a direct room, four in a group.
 #include "messenger/RealtimeTestSupport.h"
 
 #include "calls/CallManager.h"
@@ -12,6 +12,7 @@
 #include "meetings/SoundServer.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <mutex>
 
@@ -71,6 +72,25 @@ struct Side {
     {
         const auto last = lastHeard(24000);
         return last.size() == 24000u && toneShare(last, hertz) > 0.5;
+    }
+    // Three tones mixed evenly share the energy about a third each; 440, 550,
+    // 660 and 770 Hz all fill whole cycles of 24 000 samples. A tone counts
+    // as heard once it has held a tenth of the last half second: the voice
+    // processing may wear a steady tone down after a while, so the tones
+    // need not all be loud at one moment. By the same measure the own tone
+    // is not heard when the last of the others is.
+    QSet<double> heardTones;
+    bool ownHeard = false;
+    bool hearsAll(const QList<double> &tones, double own)
+    {
+        const auto last = lastHeard(24000);
+        if (last.size() != 24000u)
+            return false;
+        for (const double hertz : tones)
+            if (toneShare(last, hertz) >= 0.1)
+                heardTones.insert(hertz);
+        ownHeard = toneShare(last, own) >= 0.1;
+        return heardTones.size() == tones.size();
     }
     QString fingerprint(bool local) const
     {
@@ -139,6 +159,89 @@ TEST_F(CallLive, TwoEnginesRingConnectHearEachOtherAndShareOneCode)
     EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
     EXPECT_EQ(b.m->phase(), calls::CallPhase::ended(QStringLiteral("Звонок завершён")));
     EXPECT_TRUE(b.m->peers().isEmpty());
+}
+
+// A group of four: the caller rings the three others, every pair of devices
+// makes its own connection, and each hears the three other tones. A room of
+// five is refused: the engine's count before the back end, and the back end's
+// list of five after it, which ends the call before anyone rings.
+TEST_F(CallLive, FourEnginesInAGroupHearTheOtherThreeAndAFifthIsRefused)
+{
+    twoInARoom();
+    SecondClient third(backend, folder.path(), QStringLiteral("third"));
+    SecondClient fourth(backend, folder.path(), QStringLiteral("fourth"));
+    SecondClient fifth(backend, folder.path(), QStringLiteral("fifth"));
+    QStringList accounts{me, peer};
+    for (SecondClient *client : {&third, &fourth, &fifth}) {
+        settleWith(client->cloud->registerDevice(), [this] { clock->advance(100); });
+        ASSERT_TRUE(client->cloud->account());
+        accounts << *client->cloud->account();
+    }
+    const QString four = QStringLiteral("grp-four"), five = QStringLiteral("grp-five");
+    backend.rooms.insert(four, QJsonObject{{"kind", "group"}, {"members", QJsonArray::fromStringList(accounts.mid(0, 4))}});
+    backend.rooms.insert(five, QJsonObject{{"kind", "group"}, {"members", QJsonArray::fromStringList(accounts)}});
+
+    Side a(440, cloud.get(), QStringLiteral("dev-a"));
+    Side b(550, other->cloud.get(), QStringLiteral("dev-b"));
+    Side c(660, third.cloud.get(), QStringLiteral("dev-c"));
+    Side d(770, fourth.cloud.get(), QStringLiteral("dev-d"));
+    Side *sides[] = {&a, &b, &c, &d};
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(opened(sides[i]->channel, accounts[i]));
+
+    // Five by the room's count: nothing starts.
+    a.m->start(five, QStringLiteral("Пятеро"), false, 5);
+    EXPECT_EQ(a.m->phase().kind, K::Idle);
+    // Five by the back end's list: the call ends at once with the reason.
+    a.m->start(five, QStringLiteral("Пятеро"), false, 4);
+    ASSERT_TRUE(pump([&] { return a.m->phase().kind == K::Ended; }));
+    EXPECT_EQ(a.m->phase(), calls::CallPhase::ended(QStringLiteral("В группе звонок — до 4 человек")));
+    const auto refused = a.m->callID();
+    clock->advance(CallManager::endedMs);
+    ASSERT_TRUE(pump([&] { return a.m->phase().kind == K::Idle; }));
+
+    a.m->start(four, QStringLiteral("Продажи"), false, 4);
+    ASSERT_TRUE(pump([&] {
+        return b.m->phase().kind == K::Incoming && c.m->phase().kind == K::Incoming && d.m->phase().kind == K::Incoming;
+    }));
+    // The refused call rang nobody: the first ring each member had is this one.
+    ASSERT_TRUE(a.m->callID());
+    EXPECT_NE(a.m->callID(), refused);
+    for (Side *s : {&b, &c, &d}) {
+        EXPECT_EQ(s->m->callID(), a.m->callID());
+        EXPECT_TRUE(s->m->group());
+        s->m->accept();
+    }
+    ASSERT_TRUE(pump([&] {
+        for (Side *s : sides) {
+            if (s->m->phase().kind != K::Active || s->m->peers().size() != 3)
+                return false;
+            for (const auto *p : s->m->peers())
+                if (!p->connected())
+                    return false;
+        }
+        return true;
+    }));
+    EXPECT_TRUE(a.m->group());
+
+    const double tones[] = {440, 550, 660, 770};
+    for (int i = 0; i < 4; ++i) {
+        QList<double> others;
+        for (int j = 0; j < 4; ++j)
+            if (j != i)
+                others << tones[j];
+        EXPECT_TRUE(waitFor([&] { return sides[i]->hearsAll(others, tones[i]); }, 10'000))
+            << accounts[i].toStdString() << " at " << tones[i] << " Hz heard " << sides[i]->heardTones.size();
+        EXPECT_FALSE(sides[i]->ownHeard) << accounts[i].toStdString();
+    }
+
+    // One member leaves: the other three stay together.
+    d.m->hangUp();
+    ASSERT_TRUE(pump([&] { return a.m->peers().size() == 2 && b.m->peers().size() == 2 && c.m->peers().size() == 2; }));
+    EXPECT_EQ(a.m->phase().kind, K::Active);
+    a.m->hangUp();
+    b.m->hangUp();
+    c.m->hangUp();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ChatRoomTestSupport.h"
 
+#include "kit/CallStarter.h"
 #include "messenger/BlockList.h"
 
 #include <QSignalSpy>
@@ -68,17 +69,19 @@ TEST_F(ChatRoomMenuTest, MembersAreSortedWithoutTheUserUnderTheCallCount)
     directWithoutPeer.id = QStringLiteral("dm:?");
     directWithoutPeer.kind = QStringLiteral("direct");
     const QString leave = QStringLiteral("leave:Выйти из группы");
+    const QString audio = QStringLiteral("groupCall:Групповой звонок"), video = QStringLiteral("videoCall:Видеозвонок");
     const Case cases[] = {
         {"a group of five", group({me, "bob", "ann", "zed", "eve"}),
          {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}, {"eve", "Ева"}},
-         {"member:Анна", "member:Борис", "member:Ева", "member:участник", leave}},
+         {audio, video, "member:Анна", "member:Борис", "member:Ева", "member:участник", leave}},
         {"a team from the names", team, {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}},
-         {"member:Анна", "member:Борис"}},
-        {"a team without names", team, {}, {}},
-        {"a group without a group id", group({me, "bob"}, std::nullopt), {{"bob", "Борис"}}, {"member:Борис"}},
+         {audio, video, "member:Анна", "member:Борис"}},
+        {"a team without names", team, {}, {audio, video}},
+        {"a group without a group id", group({me, "bob"}, std::nullopt), {{"bob", "Борис"}},
+         {audio, video, "member:Борис"}},
         {"the owner of a group", group({me, "bob"}, QStringLiteral("g-1"), me), {{"bob", "Борис"}},
-         {"member:Борис", "leave:Удалить группу"}},
-        {"a direct room without a peer", directWithoutPeer, {{"bob", "Борис"}}, {}},
+         {audio, video, "member:Борис", "leave:Удалить группу"}},
+        {"a direct room without a peer", directWithoutPeer, {{"bob", "Борис"}}, {audio, video}},
     };
     for (const Case &c : cases) {
         auto model = withBlocks(c.room);
@@ -87,7 +90,81 @@ TEST_F(ChatRoomMenuTest, MembersAreSortedWithoutTheUserUnderTheCallCount)
     }
     auto five = withBlocks(group({me, "bob", "ann", "zed", "eve"}));
     EXPECT_EQ(five->callMemberCount(), 5);
-    EXPECT_EQ(five->menuItems().first().toMap().value("section").toString(), QStringLiteral("Участники · 5"));
+    const QVariantList fiveItems = five->menuItems();
+    ASSERT_EQ(fiveItems.size(), 7);
+    // The call items stand in a section of their own without a header.
+    EXPECT_EQ(fiveItems[0].toMap().value("section").toString(), QString());
+    EXPECT_EQ(fiveItems[1].toMap().value("section").toString(), QString());
+    EXPECT_EQ(fiveItems[0].toMap().value("icon").toString(), QStringLiteral("phone"));
+    EXPECT_EQ(fiveItems[1].toMap().value("icon").toString(), QStringLiteral("video"));
+    EXPECT_EQ(fiveItems[2].toMap().value("section").toString(), QStringLiteral("Участники · 5"));
+}
+
+// The room's two call items: the count of the room decides between the
+// notice and a call placed through the engine, titled "Общий" in a team room.
+TEST_F(ChatRoomMenuTest, TheCallItemsPlaceARoomCallOfUpToFourPeople)
+{
+    struct Placed {
+        QString room, title;
+        bool video;
+        int count;
+        bool operator==(const Placed &) const = default;
+    };
+    QList<Placed> placed;
+    CallStarter::shared()->placeCall = [&](const QString &room, const QString &title, bool video, int count) {
+        placed.append({room, title, video, count});
+    };
+    cloud::ChatRoom team;
+    team.id = QStringLiteral("team-X");
+    team.title = QStringLiteral("Команда");
+    team.kind = QStringLiteral("team");
+    cloud::ChatRoom directWithoutPeer;
+    directWithoutPeer.id = QStringLiteral("dm:?");
+    directWithoutPeer.title = QStringLiteral("Переписка");
+    directWithoutPeer.kind = QStringLiteral("direct");
+    const QString tooMany = QStringLiteral("В группе звонок — до 4 человек");
+    struct Case {
+        const char *what;
+        cloud::ChatRoom room;
+        QMap<QString, QString> names;
+        const char *key;
+        std::optional<Placed> call; // none: the notice instead
+    } cases[] = {
+        {"a group of four, audio", group({me, "bob", "ann", "eve"}), {}, "groupCall",
+         Placed{"g-room", "Продажи", false, 4}},
+        {"a group of four, video", group({me, "bob", "ann", "eve"}), {}, "videoCall",
+         Placed{"g-room", "Продажи", true, 4}},
+        {"a group of two", group({me, "bob"}), {}, "videoCall", Placed{"g-room", "Продажи", true, 2}},
+        {"a group of five", group({me, "bob", "ann", "zed", "eve"}), {}, "groupCall", std::nullopt},
+        {"a group of five, video", group({me, "bob", "ann", "zed", "eve"}), {}, "videoCall", std::nullopt},
+        {"a team of three by its names", team, {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}}, "groupCall",
+         Placed{"team-X", "Общий", false, 3}},
+        {"a team of five by its names", team,
+         {{me, "Я"}, {"bob", "Борис"}, {"ann", "Анна"}, {"eve", "Ева"}, {"zed", "Зоя"}}, "videoCall", std::nullopt},
+        {"a direct room without a peer", directWithoutPeer, {}, "groupCall", Placed{"dm:?", "Переписка", false, 2}},
+    };
+    for (const Case &c : cases) {
+        placed.clear();
+        nav.dismissNotice();
+        auto model = withBlocks(c.room);
+        model->setNameMap(c.names);
+        model->runMenuItem(QString::fromLatin1(c.key));
+        if (c.call) {
+            EXPECT_EQ(placed, QList<Placed>{*c.call}) << c.what;
+            EXPECT_TRUE(nav.notice().text.isEmpty()) << c.what;
+        } else {
+            EXPECT_TRUE(placed.isEmpty()) << c.what;
+            EXPECT_EQ(nav.notice().text, tooMany) << c.what;
+            EXPECT_EQ(nav.notice().icon, QStringLiteral("person.3.fill")) << c.what;
+        }
+    }
+    // A direct room with its peer offers no call items, and none runs.
+    placed.clear();
+    auto direct = withBlocks(makeRoom());
+    direct->runMenuItem(QStringLiteral("groupCall"));
+    direct->runMenuItem(QStringLiteral("videoCall"));
+    EXPECT_TRUE(placed.isEmpty());
+    CallStarter::shared()->placeCall = {};
 }
 
 TEST_F(ChatRoomMenuTest, ReportingThePeerNamesTheRoomAndBlockingItClosesTheRoom)

@@ -181,6 +181,8 @@ def journey(s):
     s.tab_to("Ещё", role="push button")
     s.key("Return")
     s.find("Выйти из группы", role="menu item", timeout=5)
+    s.key("Down")  # "Групповой звонок"
+    s.key("Down")  # "Видеозвонок"
     s.key("Down")  # "Борис": the header above is no item to stop at
     s.key("Down")
     s.key("Return")

@@ -1,7 +1,8 @@
 """Another person on the journey's test back end: journey_cloud_peer (its own client
 and keys) registers, takes a name, a nickname, a card and a break, and with stay keeps
 asking the back end so that it shows as online. Stopped with the session.
-start_chat_peer gives one that also takes chat commands (ChatPeer)."""
+start_chat_peer gives one that also takes chat commands (ChatPeer); with call_tone=<hertz>
+it is also a call member that answers every ring and sends that tone."""
 
 import json
 import os
@@ -117,6 +118,22 @@ class ChatPeer:
         written to `out`; returns the answer ("name", "size", "sealed", "recordHasKey",
         "recordName", "storedName", "storedDiffers")."""
         return self.command("openFile", timeout=120, room=room, id=message, out=out)
+
+    # Call commands: a peer started with call_tone (tools/CloudPeerCall.h)
+    def call_state(self):
+        """{"phase", "call", "group", "peers": [{"account", "connected"}]} of its call engine."""
+        return self.command("callState")
+
+    def call_hears(self, hertz):
+        """Each tone's share of the last half second it played, in the order given."""
+        return self.command("callHears", hertz=list(hertz))["shares"]
+
+    def call_start(self, room, count):
+        """Places a call of the room for `count` people, the peer included."""
+        self.command("callStart", room=room, count=count)
+
+    def call_hang_up(self):
+        self.command("callHangUp")
 
 
 def start_chat_peer(s, backend, **options):

@@ -3,6 +3,7 @@
 #include "backend/RealtimeRelay.h"
 #include "backend/TestBackend.h"
 #include "messenger/ChatCrypto.h"
+#include "meetings/SoundServer.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -147,6 +148,69 @@ TEST_F(PeerTool, SealedTextsAndSafetyCodes)
     const QJsonObject changed = boris->command({{"cmd", "safety"}, {"room", room}, {"account", anna->account}});
     ASSERT_TRUE(changed.value("ok").toBool());
     EXPECT_NE(changed.value("digits"), atBoris.value("digits"));
+}
+
+// Peers with a call engine on a tone: one places a call of a group of
+// three, the two others answer at once, and each plays the two other tones.
+TEST_F(PeerTool, CallMembersAnswerAndHearTheOthersTones)
+{
+    ASSERT_TRUE(SoundServer::shared().isRunning()); // the peers inherit its address
+    const auto tone = [&](const char *nick, const char *hertz) {
+        auto made = std::make_unique<Peer>(backend, caPath,
+                                           QStringList{QStringLiteral("--nick"), QString::fromLatin1(nick),
+                                                       QStringLiteral("--call-tone"), QString::fromLatin1(hertz)});
+        EXPECT_FALSE(made->account.isEmpty()) << "the peer gave no account";
+        return made;
+    };
+    const auto anna = tone("anna", "440"), boris = tone("boris", "550"), vera = tone("vera", "660");
+    backend.rooms.insert(QStringLiteral("grp-three"),
+                         QJsonObject{{"kind", "group"},
+                                     {"members", QJsonArray{anna->account, boris->account, vera->account}}});
+    const auto connected = [](Peer &p) {
+        const QJsonObject state = p.command({{"cmd", "callState"}});
+        if (state.value("phase") != QLatin1String("active") || state.value("peers").toArray().size() != 2)
+            return false;
+        for (const QJsonValue &peer : state.value("peers").toArray())
+            if (!peer.toObject().value("connected").toBool())
+                return false;
+        return true;
+    };
+    // Each share is of the last half second: whole cycles of all three tones.
+    // A tone counts as heard once it held a sixth of it (the voice processing
+    // may wear a steady tone down after a while); by the same measure the own
+    // tone is not heard when the last of the others is.
+    const auto hears = [](Peer &p, double own, double first, double second) {
+        bool firstHeard = false, secondHeard = false, ownHeard = false;
+        const bool both = waitFor([&] {
+            const QJsonArray shares =
+                p.command({{"cmd", "callHears"}, {"hertz", QJsonArray{own, first, second}}}).value("shares").toArray();
+            if (shares.size() != 3)
+                return false;
+            ownHeard = shares[0].toDouble() > 0.15;
+            firstHeard = firstHeard || shares[1].toDouble() > 0.15;
+            secondHeard = secondHeard || shares[2].toDouble() > 0.15;
+            return firstHeard && secondHeard;
+        }, 30'000);
+        return both && !ownHeard;
+    };
+    EXPECT_EQ(anna->command({{"cmd", "callState"}}).value("phase").toString(), QStringLiteral("idle"));
+    // The realtime channels open on their own; a call placed before that rings later.
+    ASSERT_TRUE(waitFor([&] {
+        return backend.realtime->openSockets(boris->account) > 0 && backend.realtime->openSockets(vera->account) > 0
+               && backend.realtime->openSockets(anna->account) > 0;
+    }, 60'000));
+    ASSERT_TRUE(anna->command({{"cmd", "callStart"}, {"room", "grp-three"}, {"count", 3}}).value("ok").toBool());
+    ASSERT_TRUE(waitFor([&] { return connected(*anna) && connected(*boris) && connected(*vera); }, 60'000));
+    EXPECT_TRUE(boris->command({{"cmd", "callState"}}).value("group").toBool());
+    EXPECT_TRUE(hears(*anna, 440, 550, 660));
+    EXPECT_TRUE(hears(*boris, 550, 440, 660));
+    EXPECT_TRUE(hears(*vera, 660, 440, 550));
+
+    EXPECT_TRUE(anna->command({{"cmd", "callHangUp"}}).value("ok").toBool());
+    EXPECT_TRUE(waitFor([&] {
+        return boris->command({{"cmd", "callState"}}).value("peers").toArray().size() == 1
+               && vera->command({{"cmd", "callState"}}).value("peers").toArray().size() == 1;
+    }, 30'000));
 }
 
 } // namespace

@@ -6,12 +6,16 @@
 //   journey_cloud_peer --url <root> [--name N] [--nick n] [--status s]
 //                      [--about a] [--hours "<days> <start> <end> <zone>"]
 //                      [--break-minutes m] [--team code] [--stay] [--chat]
+//                      [--call-tone hertz]
 //
 // --hours: days as weekday numbers (1 = Sunday) joined by ",", start and end
 // in minutes after midnight, a zone identifier. --team joins the team of that
 // code after the name is set. --chat (implies --stay) then reads one JSON
 // command a line on its stdin and answers each with one JSON line on its
-// stdout (CloudPeerChat.h), until its stdin ends.
+// stdout (CloudPeerChat.h), until its stdin ends. --call-tone (implies
+// --stay) adds a call engine sending that tone, which answers every ring; with
+// --chat its commands are taken too (CloudPeerCall.h).
+#include "CloudPeerCall.h"
 #include "CloudPeerChat.h"
 
 #include "cloud/DataVault.h"
@@ -184,7 +188,9 @@ int main(int argc, char *argv[])
                        {QStringLiteral("break-minutes"), QStringLiteral("A coffee break."), QStringLiteral("minutes")},
                        {QStringLiteral("team"), QStringLiteral("A team's code to join."), QStringLiteral("code")},
                        {QStringLiteral("stay"), QStringLiteral("Keep asking until stopped.")},
-                       {QStringLiteral("chat"), QStringLiteral("Chat commands on stdin, one JSON object a line.")}});
+                       {QStringLiteral("chat"), QStringLiteral("Chat commands on stdin, one JSON object a line.")},
+                       {QStringLiteral("call-tone"), QStringLiteral("Answer calls, sending this tone."),
+                        QStringLiteral("hertz")}});
     parser.process(app);
     if (!parser.isSet(QStringLiteral("url"))) {
         std::fputs("cloud peer: --url is required\n", stderr);
@@ -201,6 +207,7 @@ int main(int argc, char *argv[])
     dunmar::DataVault vault(&settings, &keys);
     PeerChat chat(cloud, settings, vault);
     std::unique_ptr<CommandLines> commands;
+    std::unique_ptr<PeerCall> call;
 
     std::signal(SIGTERM, quitOnSignal);
     std::signal(SIGINT, quitOnSignal);
@@ -210,17 +217,24 @@ int main(int argc, char *argv[])
     QObject::connect(&keepAlive, &QTimer::timeout, &cloud, [&cloud] { cloud.refreshAccount(); });
     QTimer::singleShot(0, &app, [&] {
         [](DunmarCloud &cloud, const QCommandLineParser &parser, int &code, QTimer &keepAlive, PeerChat &chat,
-           std::unique_ptr<CommandLines> &commands) -> QCoro::Task<> {
+           std::unique_ptr<CommandLines> &commands, std::unique_ptr<PeerCall> &call) -> QCoro::Task<> {
             code = co_await run(cloud, parser);
             const bool chatting = parser.isSet(QStringLiteral("chat"));
-            if (code == 0 && (chatting || parser.isSet(QStringLiteral("stay"))))
+            const bool calling = parser.isSet(QStringLiteral("call-tone"));
+            if (code == 0 && (chatting || calling || parser.isSet(QStringLiteral("stay"))))
                 keepAlive.start();
             else
                 QCoreApplication::exit(code);
+            if (code == 0 && calling) {
+                call = std::make_unique<PeerCall>(cloud, parser.value(QStringLiteral("call-tone")).toDouble());
+                chat.setCall(call.get());
+            }
             if (code == 0 && chatting)
                 commands = std::make_unique<CommandLines>(chat);
-        }(cloud, parser, code, keepAlive, chat, commands);
+        }(cloud, parser, code, keepAlive, chat, commands, call);
     });
     const int exited = app.exec();
+    chat.setCall(nullptr);
+    call.reset();
     return code ? code : exited;
 }

@@ -1,4 +1,5 @@
 #include "CloudPeerChat.h"
+#include "CloudPeerCall.h"
 
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
@@ -56,6 +57,9 @@ PeerChat::PeerChat(DunmarCloud &cloud, SettingsSuite &settings, DataVault &vault
 
 QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
 {
+    if (m_call)
+        if (auto answer = m_call->run(command))
+            co_return *answer;
     const QString cmd = command.value(QLatin1String("cmd")).toString();
     const QString room = command.value(QLatin1String("room")).toString();
     if (cmd == QLatin1String("publish")) {

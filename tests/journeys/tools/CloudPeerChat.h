@@ -41,11 +41,15 @@ class SettingsSuite;
 //                                                      key shows in the stored record), "recordName",
 //                                                      "storedDiffers" (the stored bytes are not the file's)}
 // Answers carry "ok"; a failed one "error" with what failed.
+class PeerCall;
+
 class PeerChat : public QObject
 {
 public:
     PeerChat(dunmar::DunmarCloud &cloud, dunmar::SettingsSuite &settings, dunmar::DataVault &vault);
     QCoro::Task<QJsonObject> run(QJsonObject command);
+    // The call commands go to the peer's call engine, when it has one (CloudPeerCall.h).
+    void setCall(PeerCall *call) { m_call = call; }
 
 private:
     QCoro::Task<QJsonObject> send(QString room, QString text, bool sealed);
@@ -68,4 +72,5 @@ private:
         dunmar::cloud::Attach attach;
     };
     QHash<QString, SentFile> m_sentFiles;
+    PeerCall *m_call = nullptr;
 };
