@@ -9,14 +9,14 @@ namespace dunmar::calls {
 
 namespace {
 
-void copyPlane(uchar *dst, int dstStride, const uchar *src, int srcStride, int width, int height)
+void copyVideoPlane(uchar *dst, int dstStride, const uchar *src, int srcStride, int width, int height)
 {
     for (int row = 0; row < height; ++row)
         std::memcpy(dst + ptrdiff_t(row) * dstStride, src + ptrdiff_t(row) * srcStride, size_t(width));
 }
 
 // Y, U and V of an RGB pixel (studio range, BT.601).
-void rgbToYuv(int r, int g, int b, uchar &y, uchar &u, uchar &v)
+void rgbToStudioYuv(int r, int g, int b, uchar &y, uchar &u, uchar &v)
 {
     y = uchar(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
     u = uchar(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
@@ -37,9 +37,9 @@ QVideoFrame toVideoFrame(const RtcVideoFrame &frame, bool mirrored)
     if (!out.map(QVideoFrame::WriteOnly))
         return {};
     const auto *y = reinterpret_cast<const uchar *>(frame.i420.constData());
-    copyPlane(out.bits(0), out.bytesPerLine(0), y, w, w, h);
-    copyPlane(out.bits(1), out.bytesPerLine(1), y + ptrdiff_t(w) * h, cw, cw, ch);
-    copyPlane(out.bits(2), out.bytesPerLine(2), y + ptrdiff_t(w) * h + ptrdiff_t(cw) * ch, cw, cw, ch);
+    copyVideoPlane(out.bits(0), out.bytesPerLine(0), y, w, w, h);
+    copyVideoPlane(out.bits(1), out.bytesPerLine(1), y + ptrdiff_t(w) * h, cw, cw, ch);
+    copyVideoPlane(out.bits(2), out.bytesPerLine(2), y + ptrdiff_t(w) * h + ptrdiff_t(cw) * ch, cw, cw, ch);
     out.unmap();
     out.setStartTime(frame.timestampUs);
     return out;
@@ -63,15 +63,15 @@ std::optional<RtcVideoFrame> toRtcFrame(const QVideoFrame &source, qint64 timest
     case F::Format_YUV420P:
     case F::Format_YV12: {
         const bool swapped = pixels == F::Format_YV12;
-        copyPlane(y, w, frame.bits(0), frame.bytesPerLine(0), w, h);
-        copyPlane(swapped ? v : u, cw, frame.bits(1), frame.bytesPerLine(1), cw, ch);
-        copyPlane(swapped ? u : v, cw, frame.bits(2), frame.bytesPerLine(2), cw, ch);
+        copyVideoPlane(y, w, frame.bits(0), frame.bytesPerLine(0), w, h);
+        copyVideoPlane(swapped ? v : u, cw, frame.bits(1), frame.bytesPerLine(1), cw, ch);
+        copyVideoPlane(swapped ? u : v, cw, frame.bits(2), frame.bytesPerLine(2), cw, ch);
         break;
     }
     case F::Format_NV12:
     case F::Format_NV21: {
         const bool swapped = pixels == F::Format_NV21;
-        copyPlane(y, w, frame.bits(0), frame.bytesPerLine(0), w, h);
+        copyVideoPlane(y, w, frame.bits(0), frame.bytesPerLine(0), w, h);
         const uchar *uv = frame.bits(1);
         const int stride = frame.bytesPerLine(1);
         for (int row = 0; row < ch; ++row) {
@@ -119,7 +119,7 @@ std::optional<RtcVideoFrame> toRtcFrame(const QVideoFrame &source, qint64 timest
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(row));
         for (int x = 0; x < w; ++x) {
             uchar cu, cv;
-            rgbToYuv(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), y[ptrdiff_t(row) * w + x], cu, cv);
+            rgbToStudioYuv(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), y[ptrdiff_t(row) * w + x], cu, cv);
             if (row % 2 == 0 && x % 2 == 0) {
                 u[ptrdiff_t(row / 2) * cw + x / 2] = cu;
                 v[ptrdiff_t(row / 2) * cw + x / 2] = cv;
