@@ -1,5 +1,6 @@
 #include "calls/CallManager.h"
 
+#include "calls/CallCamera.h"
 #include "calls/CallMessage.h"
 #include "calls/CallTones.h"
 #include "calls/rtc/Rtc.h"

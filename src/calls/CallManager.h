@@ -33,6 +33,7 @@ class Timer;
 namespace dunmar::calls {
 
 class RtcFactory;
+class CallCamera;
 class CallTones;
 struct CallTicket;
 
@@ -78,6 +79,9 @@ public:
         std::function<void(const QString &path, double seconds)> onRecording; // optional
         // Whether the user blocked an account (the program asks its block list).
         std::function<bool(const QString &account)> blocked;
+        // The call's camera over its video source; unset, the program's
+        // camera (`CallCamera::create`), with systemUI only.
+        std::function<std::unique_ptr<CallCamera>(std::shared_ptr<RtcVideoSource> source)> makeCamera;
     };
 
     // How a call ended, for its history entry.
@@ -242,6 +246,16 @@ public:
     void startCamera();
     // The own picture goes to `sink` (none: nowhere); main thread.
     Q_INVOKABLE void setLocalPreview(QVideoSink *sink);
+    // The camera's report, with the call id of its start.
+    void cameraFailed(const std::optional<QString> &call, bool ok);
+    // The camera of the call; none before its media or without one.
+    CallCamera *camera() const { return m_camera.get(); }
+    // The video sender's parameters: the camera's, capped, or the screen's.
+    static RtcSenderParameters videoSenderParameters(bool sharingScreen, bool group);
+    // The current picture (the screen while shared, else the camera) on the
+    // peer's video sender, then its parameters.
+    void swapVideoTrack(CallPeer *peer);
+    void tuneVideoSender(CallPeer *peer);
     // The screen control, and the end of sharing (a message from the
     // capture is shown).
     Q_INVOKABLE void toggleScreenShare();
@@ -385,6 +399,16 @@ private:
     QSet<QString> m_helloSent;       // account + device of joins answered
     std::vector<float> m_chime;      // the connected chime at 48 kHz, loaded once
     std::unique_ptr<CallTones> m_tones; // with systemUI only
+    // The call's video: the camera's source and its track "v0" (enabled
+    // while the camera is on), the camera, the screen-cast source, and
+    // whether the camera comes back after a share.
+    void releaseVideo();
+    std::shared_ptr<RtcVideoSource> m_videoSource;
+    bool m_videoEnabled = false;
+    std::unique_ptr<CallCamera> m_camera;
+    QPointer<QVideoSink> m_localPreview;
+    std::shared_ptr<RtcVideoSource> m_screenSource;
+    bool m_cameraBeforeScreen = false;
 };
 
 } // namespace dunmar::calls

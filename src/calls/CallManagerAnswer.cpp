@@ -56,7 +56,8 @@ QCoro::Task<> CallManager::answer(bool video)
     if (m_tones)
         m_tones->stop();
     setPhase({K::Connecting, {}});
-    // The microphone counts as granted and the camera as refused here.
+    // No microphone or camera permission exists here; answering without
+    // video leaves the camera off.
     QPointer<CallManager> self(this);
     Reply reply;
     if (m_env.request)
@@ -73,7 +74,7 @@ QCoro::Task<> CallManager::answer(bool video)
         m_members = *joined.members;
     if (joined.room)
         m_room = joined.room;
-    setUpMedia(false);
+    setUpMedia(video);
     send(CallMessage::announce(ticket, false, video).toJson());
     const auto own = ownAccount();
     sendSignal(own, ownPayload(P::answered));

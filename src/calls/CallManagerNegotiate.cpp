@@ -2,6 +2,7 @@
 // connections and their health, and the microphone.
 #include "calls/CallManager.h"
 
+#include "calls/CallCamera.h"
 #include "calls/CallMessage.h"
 #include "calls/CallSecurityCode.h"
 #include "calls/CallTones.h"
@@ -77,14 +78,23 @@ void CallManager::sendPayload(const QString &to, CallSignalPayload payload)
     sendSignal(to, payload.toJson());
 }
 
-void CallManager::setUpMedia(bool)
+void CallManager::setUpMedia(bool camera)
 {
-    // The camera comes with video calls; a call's media are its audio.
     if (!factory()) {
         platform::log(QStringLiteral("звонок: WebRTC недоступен — соединения не будет"));
         return;
     }
+    // The audio, and the camera's source with its track "v0", off until the camera runs.
+    m_videoSource = m_factory->createVideoSource(false);
+    m_videoEnabled = false;
+    if (m_videoSource && (m_env.makeCamera || m_env.systemUI)) {
+        m_camera = m_env.makeCamera ? m_env.makeCamera(m_videoSource) : CallCamera::create(m_videoSource);
+        if (m_camera && m_localPreview)
+            m_camera->setPreview(m_localPreview);
+    }
     m_mediaReady = true;
+    if (camera)
+        startCamera();
     for (const auto &[account, device] : std::exchange(m_pendingJoins, {}))
         handlePeerJoin(account, device);
 }
@@ -101,6 +111,7 @@ void CallManager::closePeers()
     for (auto *peer : QList<CallPeer *>(m_peers))
         removePeer(peer);
     m_mediaReady = false;
+    releaseVideo();
 }
 
 void CallManager::handlePeerJoin(const QString &account, const QString &device)
@@ -175,10 +186,23 @@ CallPeer *CallManager::makePeer(const QString &account, const QString &device, b
         return nullptr;
     if (m_mediaReady && pc->addAudioTrack(QStringLiteral("a0"), {QStringLiteral("dunmar")}))
         pc->setAudioEnabled(!m_muted);
+    // One video sender, even without a picture, so the other side's video
+    // comes; a device joining during a share gets the screen at once.
+    if (m_mediaReady) {
+        const bool screen = m_sharingScreen && m_screenSource;
+        if (pc->addVideoTrack(screen ? QStringLiteral("s0") : QStringLiteral("v0"), {QStringLiteral("dunmar")},
+                              screen ? m_screenSource : m_videoSource))
+            pc->setVideoEnabled(screen || m_videoEnabled);
+    }
+    pc->setBitrates(std::nullopt, m_group ? 600000 : 1000000, std::nullopt);
     auto *made = new CallPeer(account, device, displayName(account));
+    pc->setRemoteVideoSink([relay = made->remoteVideo](const RtcVideoFrame &frame) {
+        relay->show(toVideoFrame(frame));
+    });
     made->pc = std::move(pc);
     made->offerer = offerer;
     addPeer(made);
+    tuneVideoSender(made);
     startWatchdog();
     return made;
 }
@@ -293,6 +317,10 @@ void CallManager::peerNegotiated(CallPeer *peer)
     sendPayload(peer->account(), P::mediaFlags(m_cameraOn || m_sharingScreen, m_muted, m_sharingScreen, peer->device()));
     if (m_recording)
         sendPayload(peer->account(), P::recordingFlag(true, peer->device()));
+    if (m_sharingScreen)
+        swapVideoTrack(peer);
+    else
+        tuneVideoSender(peer);
 }
 
 void CallManager::broadcastMedia()

@@ -144,8 +144,8 @@ QCoro::Task<> CallManager::start(QString room, QString title, bool video, int co
         notice(QStringLiteral("mic.fill"), tr("Сначала остановите запись"));
         co_return;
     }
-    // The microphone counts as granted and the camera as refused here; a
-    // video call goes on with the camera off.
+    // No microphone or camera permission exists here: a video call starts
+    // its camera, and one that cannot run says "Камера не найдена".
     resetCall();
     m_logBegan = LogBegan{Clock::instance().now(), true};
     setTitle(title);
@@ -202,7 +202,7 @@ void CallManager::handleStartReply(const std::optional<QJsonObject> &body, int s
         finish(tr("В группе звонок — до 4 человек"), false, EndKind::Ended);
         return;
     }
-    setUpMedia(false);
+    setUpMedia(video);
     send(CallMessage::announce(reply.ticket, true, video).toJson());
     platform::log(QStringLiteral("звонок: вызываю %1 чел.%2")
                       .arg(m_members.size() - 1)
@@ -368,6 +368,7 @@ void CallManager::resetCall()
     setRecording(false);
     setMinimized(false);
     setFrontCamera(true);
+    m_cameraBeforeScreen = false;
 }
 
 void CallManager::finish(const QString &reason, bool byUser, EndKind kind)

@@ -15,8 +15,10 @@ CallPeer::CallPeer(QString account, QString device, QString name, QObject *paren
 
 CallPeer::~CallPeer()
 {
-    if (pc)
+    if (pc) {
+        pc->setRemoteVideoSink({});
         pc->close();
+    }
 }
 
 void CallPeer::setName(const QString &name)
@@ -72,6 +74,7 @@ void CallPeer::setMedia(bool videoOn, bool muted, bool screen)
 void CallPeer::setVideoOutput(QVideoSink *sink)
 {
     m_videoOutput = sink;
+    remoteVideo->setSink(sink);
 }
 
 } // namespace dunmar::calls

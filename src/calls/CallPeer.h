@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calls/CallSignalPayload.h"
+#include "calls/CallVideoFrame.h"
 #include "calls/rtc/Rtc.h"
 
 #include <QDateTime>
@@ -57,6 +58,8 @@ public:
     // Where the peer's picture is shown (none: nowhere); main thread.
     Q_INVOKABLE void setVideoOutput(QVideoSink *sink);
     QVideoSink *videoOutput() const { return m_videoOutput; }
+    // The peer's remote frames, from the library's thread, into the video output.
+    std::shared_ptr<VideoFrameRelay> remoteVideo = std::make_shared<VideoFrameRelay>();
 
     // The engine's side of the pair, not shown.
     std::unique_ptr<RtcConnection> pc; // none for a peer without a connection

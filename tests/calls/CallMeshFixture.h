@@ -6,6 +6,7 @@
 #include "CallEngineFixture.h"
 #include "RtcStandIn.h"
 
+#include "calls/CallCamera.h"
 #include "calls/CallTicket.h"
 
 #include <list>
@@ -19,6 +20,8 @@ struct Node {
     std::map<QString, CallManager::Reply> replies;
     qint64 joinDelayMs = 0; // "callJoin" answers after this much virtual time
     QStringList gather;     // candidates each connection finds on its first local description
+    // The engine's camera, when set before the call's media.
+    std::function<std::unique_ptr<CallCamera>(std::shared_ptr<RtcVideoSource>)> camera;
     std::unique_ptr<CallManager> m;
 
     CallPhase::Kind kind() const { return m->phase().kind; }
@@ -65,6 +68,9 @@ struct Mesh {
         env.systemUI = false;
         env.device = device;
         Node *self = &n;
+        env.makeCamera = [self](std::shared_ptr<RtcVideoSource> source) -> std::unique_ptr<CallCamera> {
+            return self->camera ? self->camera(std::move(source)) : nullptr;
+        };
         env.request = [self](QString operation, QJsonObject) -> QCoro::Task<CallManager::Reply> {
             if (operation == QLatin1String("callJoin") && self->joinDelayMs)
                 co_await sleepFor(self->joinDelayMs);

@@ -81,7 +81,7 @@ TEST(CallNegotiation, ThreeEnginesMeshWhereTheSmallerAccountOffers)
         ASSERT_EQ(n->made.size(), 2u) << qPrintable(n->account);
         for (const auto &r : n->made) {
             EXPECT_TRUE(r->local && r->remote) << qPrintable(n->account);
-            EXPECT_EQ(r->tracks, QStringList{"a0"});
+            EXPECT_EQ(r->tracks, (QStringList{"a0", "v0"}));
             EXPECT_EQ(r->signaling, RtcSignalingState::Stable);
         }
     }

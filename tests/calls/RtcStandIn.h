@@ -31,6 +31,8 @@ struct StandInRecord {
     std::shared_ptr<RtcVideoSource> videoSource; // what the video sender sends
     bool videoEnabled = true;
     RtcVideoSink remoteVideo;
+    std::vector<RtcSenderParameters> senders;   // in the order the tracks were added
+    std::optional<int> startBitrate;           // the estimator's starting point
     int offers = 0;
     int restarts = 0;
     std::vector<RtcCandidate> added;
@@ -63,13 +65,16 @@ public:
     bool addAudioTrack(const QString &trackId, const QStringList &) override
     {
         r->tracks << trackId;
+        r->senders.push_back({QStringLiteral("audio")});
         return true;
     }
     void setAudioEnabled(bool enabled) override { r->audioEnabled = enabled; }
     bool addVideoTrack(const QString &trackId, const QStringList &, std::shared_ptr<RtcVideoSource> source) override
     {
         r->tracks << trackId;
+        r->videoTrack = trackId;
         r->videoSource = std::move(source);
+        r->senders.push_back({QStringLiteral("video")});
         return true;
     }
     bool replaceVideoTrack(const QString &trackId, std::shared_ptr<RtcVideoSource> source) override
@@ -125,8 +130,15 @@ public:
     std::optional<RtcDescription> remoteDescription() const override { return r->remote; }
     RtcIceState iceState() const override { return r->closed ? RtcIceState::Closed : r->ice; }
     RtcSignalingState signalingState() const override { return r->signaling; }
-    std::vector<RtcSenderParameters> senderParameters() const override { return {}; }
-    bool setSenderParameters(int, const RtcSenderParameters &) override { return false; }
+    std::vector<RtcSenderParameters> senderParameters() const override { return r->senders; }
+    bool setSenderParameters(int sender, const RtcSenderParameters &p) override
+    {
+        if (sender < 0 || size_t(sender) >= r->senders.size())
+            return false;
+        r->senders[size_t(sender)] = p;
+        return true;
+    }
+    void setBitrates(std::optional<int>, std::optional<int> start, std::optional<int>) override { r->startBitrate = start; }
     void bandwidthEstimate(std::function<void(std::optional<double>)> done) override { done(std::nullopt); }
     void close() override { r->closed = true; }
 

@@ -126,6 +126,12 @@ public:
     // The available outgoing bitrate of the selected candidate pair, in bits
     // per second; none while no pair is selected.
     virtual void bandwidthEstimate(std::function<void(std::optional<double> bitsPerSecond)> done) = 0;
+    // The estimator's bounds and starting point for every stream of the
+    // connection, in bits per second (none: the library's own).
+    virtual void setBitrates(std::optional<int> minBps, std::optional<int> startBps, std::optional<int> maxBps)
+    {
+        (void)minBps, (void)startBps, (void)maxBps;
+    }
 
     // No callback runs after this.
     virtual void close() = 0;

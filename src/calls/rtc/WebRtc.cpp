@@ -1,5 +1,5 @@
-// The calls engine's WebRTC: the library's factory, connections and audio
-// track behind the plain interface of Rtc.h.
+// The calls engine's WebRTC: the library's factory, connections, audio
+// track and video behind the plain interface of Rtc.h.
 #include "calls/rtc/Rtc.h"
 
 #include "calls/rtc/CallAudio.h"
@@ -16,14 +16,20 @@
 #include <api/make_ref_counted.h>
 #include <api/peer_connection_interface.h>
 #include <api/stats/rtcstats_objects.h>
+#include <api/transport/bitrate_settings.h>
+#include <api/video/i420_buffer.h>
+#include <api/video/video_frame.h>
+#include <api/video/video_sink_interface.h>
 #include <api/video_codecs/builtin_video_decoder_factory.h>
 #include <api/video_codecs/builtin_video_encoder_factory.h>
+#include <media/base/adapted_video_track_source.h>
 #include <modules/audio_device/include/audio_device.h>
 #include <modules/audio_processing/include/audio_processing.h>
 #include <rtc_base/logging.h>
 #include <rtc_base/ssl_adapter.h>
 #include <rtc_base/thread.h>
 
+#include <cstring>
 #include <mutex>
 
 namespace dunmar::calls {
@@ -121,11 +127,152 @@ private:
     std::shared_ptr<bool> m_alive;
 };
 
+webrtc::DegradationPreference degradation(RtcDegradation d)
+{
+    using D = webrtc::DegradationPreference;
+    switch (d) {
+    case RtcDegradation::Balanced: return D::BALANCED;
+    case RtcDegradation::MaintainResolution: return D::MAINTAIN_RESOLUTION;
+    case RtcDegradation::MaintainFramerate: return D::MAINTAIN_FRAMERATE;
+    case RtcDegradation::Disabled: break;
+    }
+    return D::DISABLED;
+}
+
+RtcDegradation degradation(webrtc::DegradationPreference d)
+{
+    using D = webrtc::DegradationPreference;
+    switch (d) {
+    case D::BALANCED: return RtcDegradation::Balanced;
+    case D::MAINTAIN_RESOLUTION: return RtcDegradation::MaintainResolution;
+    case D::MAINTAIN_FRAMERATE: return RtcDegradation::MaintainFramerate;
+    case D::DISABLED: break;
+    }
+    return RtcDegradation::Disabled;
+}
+
+// The library's picture source that our frames are pushed into; scaled
+// down when the encoder asks for less.
+class PushedVideoSource : public rtc::AdaptedVideoTrackSource
+{
+public:
+    explicit PushedVideoSource(bool screencast) : m_screencast(screencast) {}
+
+    void push(const RtcVideoFrame &frame)
+    {
+        const int w = frame.width, h = frame.height;
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        if (w <= 0 || h <= 0 || frame.i420.size() < qsizetype(w) * h + 2 * qsizetype(cw) * ch)
+            return;
+        int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
+        if (!AdaptFrame(w, h, frame.timestampUs, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
+            return;
+        const auto *y = reinterpret_cast<const uint8_t *>(frame.i420.constData());
+        const uint8_t *u = y + ptrdiff_t(w) * h;
+        const uint8_t *v = u + ptrdiff_t(cw) * ch;
+        rtc::scoped_refptr<webrtc::I420Buffer> buffer = webrtc::I420Buffer::Copy(w, h, y, w, u, cw, v, cw);
+        if (outW != w || outH != h || cropX || cropY) {
+            auto scaled = webrtc::I420Buffer::Create(outW, outH);
+            scaled->CropAndScaleFrom(*buffer, cropX, cropY, cropW, cropH);
+            buffer = scaled;
+        }
+        OnFrame(webrtc::VideoFrame::Builder()
+                    .set_video_frame_buffer(buffer)
+                    .set_timestamp_us(frame.timestampUs)
+                    .set_rotation(webrtc::kVideoRotation_0)
+                    .build());
+    }
+
+    bool is_screencast() const override { return m_screencast; }
+    absl::optional<bool> needs_denoising() const override { return false; }
+    SourceState state() const override { return kLive; }
+    bool remote() const override { return false; }
+
+private:
+    bool m_screencast;
+};
+
+class WebRtcVideoSource final : public RtcVideoSource
+{
+public:
+    explicit WebRtcVideoSource(bool screencast) : source(rtc::make_ref_counted<PushedVideoSource>(screencast)) {}
+    void pushFrame(const RtcVideoFrame &frame) override { source->push(frame); }
+
+    const rtc::scoped_refptr<PushedVideoSource> source;
+};
+
+// The frames of a connection's remote video tracks, turned into I420 for
+// the engine's sink. The sink runs under the lock, so once it is replaced
+// the old one is never called again.
+class RemoteVideo final : public rtc::VideoSinkInterface<webrtc::VideoFrame>
+{
+public:
+    void setSink(RtcVideoSink sink)
+    {
+        std::lock_guard lock(m_mutex);
+        m_sink = std::move(sink);
+    }
+
+    void attach(rtc::scoped_refptr<webrtc::VideoTrackInterface> track)
+    {
+        std::lock_guard lock(m_tracksMutex);
+        if (m_closed)
+            return;
+        track->AddOrUpdateSink(this, rtc::VideoSinkWants());
+        m_tracks.push_back(std::move(track));
+    }
+
+    void detachAll()
+    {
+        std::vector<rtc::scoped_refptr<webrtc::VideoTrackInterface>> tracks;
+        {
+            std::lock_guard lock(m_tracksMutex);
+            m_closed = true;
+            tracks.swap(m_tracks);
+        }
+        for (const auto &track : tracks)
+            track->RemoveSink(this);
+        std::lock_guard lock(m_mutex);
+        m_sink = nullptr;
+    }
+
+    void OnFrame(const webrtc::VideoFrame &frame) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_sink)
+            return;
+        const rtc::scoped_refptr<webrtc::I420BufferInterface> i420 = frame.video_frame_buffer()->ToI420();
+        if (!i420)
+            return;
+        const int w = i420->width(), h = i420->height();
+        const int cw = (w + 1) / 2, ch = (h + 1) / 2;
+        RtcVideoFrame out{w, h, frame.timestamp_us(), QByteArray(qsizetype(w) * h + 2 * qsizetype(cw) * ch, Qt::Uninitialized)};
+        auto *dst = reinterpret_cast<uint8_t *>(out.i420.data());
+        const auto plane = [&dst](const uint8_t *src, int stride, int width, int height) {
+            for (int row = 0; row < height; ++row, dst += width)
+                std::memcpy(dst, src + ptrdiff_t(row) * stride, size_t(width));
+        };
+        plane(i420->DataY(), i420->StrideY(), w, h);
+        plane(i420->DataU(), i420->StrideU(), cw, ch);
+        plane(i420->DataV(), i420->StrideV(), cw, ch);
+        m_sink(out);
+    }
+
+private:
+    // The library delivers frames under its own lock, which adding a sink
+    // takes too: the tracks and the sink have a lock each.
+    std::mutex m_tracksMutex;
+    std::mutex m_mutex;
+    RtcVideoSink m_sink;
+    std::vector<rtc::scoped_refptr<webrtc::VideoTrackInterface>> m_tracks;
+    bool m_closed = false;
+};
+
 class Observer : public webrtc::PeerConnectionObserver
 {
 public:
-    Observer(Hop hop, RtcConnectionEvents events, bool loopbackOnly)
-        : m_hop(std::move(hop)), m_events(std::move(events)), m_loopbackOnly(loopbackOnly)
+    Observer(Hop hop, RtcConnectionEvents events, bool loopbackOnly, RemoteVideo &remoteVideo)
+        : m_hop(std::move(hop)), m_events(std::move(events)), m_loopbackOnly(loopbackOnly), m_remoteVideo(remoteVideo)
     {
     }
 
@@ -151,6 +298,12 @@ public:
     }
     void OnTrack(rtc::scoped_refptr<webrtc::RtpTransceiverInterface> transceiver) override
     {
+        if (transceiver->media_type() == cricket::MEDIA_TYPE_VIDEO) {
+            const auto track = transceiver->receiver()->track();
+            if (track && track->kind() == webrtc::MediaStreamTrackInterface::kVideoKind)
+                m_remoteVideo.attach(rtc::scoped_refptr<webrtc::VideoTrackInterface>(
+                    static_cast<webrtc::VideoTrackInterface *>(track.get())));
+        }
         if (m_events.receiver)
             m_hop([f = m_events.receiver, kind = mediaKind(transceiver->media_type())] { f(kind); });
     }
@@ -159,6 +312,7 @@ private:
     Hop m_hop;
     RtcConnectionEvents m_events;
     bool m_loopbackOnly;
+    RemoteVideo &m_remoteVideo;
 };
 
 class CreateObserver : public webrtc::CreateSessionDescriptionObserver
@@ -233,7 +387,7 @@ public:
                      RtcConnectionEvents events)
         : m_alive(std::make_shared<bool>(true)), m_hop(context, m_alive), m_signaling(signaling), m_factory(factory),
           m_audioSource(std::move(audioSource)), m_loopbackOnly(loopbackOnly),
-          m_observer(m_hop, std::move(events), loopbackOnly)
+          m_observer(m_hop, std::move(events), loopbackOnly, m_remoteVideo)
     {
     }
     ~WebRtcConnection() override { close(); }
@@ -279,11 +433,45 @@ public:
             m_track->set_enabled(enabled);
     }
 
-    // Video is not wired to the library yet.
-    bool addVideoTrack(const QString &, const QStringList &, std::shared_ptr<RtcVideoSource>) override { return false; }
-    bool replaceVideoTrack(const QString &, std::shared_ptr<RtcVideoSource>) override { return false; }
-    void setVideoEnabled(bool) override {}
-    void setRemoteVideoSink(RtcVideoSink) override {}
+    bool addVideoTrack(const QString &trackId, const QStringList &streamIds,
+                       std::shared_ptr<RtcVideoSource> source) override
+    {
+        if (!m_pc || m_videoSender)
+            return false;
+        webrtc::RtpTransceiverInit init;
+        init.direction = webrtc::RtpTransceiverDirection::kSendRecv;
+        for (const QString &id : streamIds)
+            init.stream_ids.push_back(text(id));
+        m_videoTrack = videoTrack(trackId, source);
+        auto made = m_videoTrack ? m_pc->AddTransceiver(m_videoTrack, init)
+                                 : m_pc->AddTransceiver(cricket::MEDIA_TYPE_VIDEO, init);
+        if (!made.ok()) {
+            m_videoTrack = nullptr;
+            return false;
+        }
+        m_videoSender = made.value()->sender();
+        return true;
+    }
+
+    bool replaceVideoTrack(const QString &trackId, std::shared_ptr<RtcVideoSource> source) override
+    {
+        if (!m_pc || !m_videoSender)
+            return false;
+        auto track = videoTrack(trackId, source);
+        if (!m_videoSender->SetTrack(track.get()))
+            return false;
+        m_videoTrack = std::move(track);
+        return true;
+    }
+
+    void setVideoEnabled(bool enabled) override
+    {
+        m_videoEnabled = enabled;
+        if (m_videoTrack)
+            m_videoTrack->set_enabled(enabled);
+    }
+
+    void setRemoteVideoSink(RtcVideoSink sink) override { m_remoteVideo.setSink(std::move(sink)); }
 
     void createOffer(bool iceRestart, DescriptionDone done) override
     {
@@ -363,12 +551,17 @@ public:
             return out;
         for (const auto &sender : m_pc->GetSenders()) {
             const webrtc::RtpParameters p = sender->GetParameters();
-            RtcSenderParameters s{mediaKind(sender->media_type()), std::nullopt, true};
+            RtcSenderParameters s;
+            s.kind = mediaKind(sender->media_type());
             if (!p.encodings.empty()) {
                 if (p.encodings.front().max_bitrate_bps)
                     s.maxBitrateBps = *p.encodings.front().max_bitrate_bps;
+                if (p.encodings.front().max_framerate)
+                    s.maxFramerate = int(*p.encodings.front().max_framerate);
                 s.active = p.encodings.front().active;
             }
+            if (p.degradation_preference)
+                s.degradation = calls::degradation(*p.degradation_preference);
             out.push_back(s);
         }
         return out;
@@ -386,7 +579,12 @@ public:
             encoding.max_bitrate_bps = parameters.maxBitrateBps ? absl::optional<int>(*parameters.maxBitrateBps)
                                                                 : absl::nullopt;
             encoding.active = parameters.active;
+            if (senders[sender]->media_type() == cricket::MEDIA_TYPE_VIDEO)
+                encoding.max_framerate = parameters.maxFramerate ? absl::optional<double>(*parameters.maxFramerate)
+                                                                 : absl::nullopt;
         }
+        if (senders[sender]->media_type() == cricket::MEDIA_TYPE_VIDEO)
+            p.degradation_preference = calls::degradation(parameters.degradation);
         return senders[sender]->SetParameters(p).ok();
     }
 
@@ -397,14 +595,31 @@ public:
         m_pc->GetStats(rtc::make_ref_counted<StatsObserver>(m_hop, std::move(done)).get());
     }
 
+    void setBitrates(std::optional<int> minBps, std::optional<int> startBps, std::optional<int> maxBps) override
+    {
+        if (!m_pc)
+            return;
+        const auto option = [](std::optional<int> v) { return v ? absl::optional<int>(*v) : absl::nullopt; };
+        webrtc::BitrateSettings settings;
+        settings.min_bitrate_bps = option(minBps);
+        settings.start_bitrate_bps = option(startBps);
+        settings.max_bitrate_bps = option(maxBps);
+        const webrtc::RTCError error = m_pc->SetBitrate(settings);
+        if (!error.ok())
+            platform::log(QStringLiteral("звонок: скорость не задана — ") + errorText(error));
+    }
+
     void close() override
     {
         *m_alive = false;
+        m_remoteVideo.detachAll();
         if (m_pc) {
             m_pc->Close(); // no observer call after this returns
             m_pc = nullptr;
         }
         m_track = nullptr;
+        m_videoSender = nullptr;
+        m_videoTrack = nullptr;
     }
 
 private:
@@ -419,6 +634,20 @@ private:
         if (!parsed)
             m_hop([done, e = qtext(error.description)] { done(QStringLiteral("описание не читается: ") + e); });
         return parsed;
+    }
+
+    // A new track of `source`, enabled as the connection's video is; none
+    // for no source or one the library did not make.
+    rtc::scoped_refptr<webrtc::VideoTrackInterface> videoTrack(const QString &trackId,
+                                                              const std::shared_ptr<RtcVideoSource> &source)
+    {
+        const auto *ours = dynamic_cast<const WebRtcVideoSource *>(source.get());
+        if (!ours)
+            return nullptr;
+        auto track = m_factory->CreateVideoTrack(text(trackId), ours->source.get());
+        if (track)
+            track->set_enabled(m_videoEnabled);
+        return track;
     }
 
     std::optional<RtcDescription> readDescription(bool local) const
@@ -436,9 +665,13 @@ private:
     webrtc::PeerConnectionFactoryInterface *m_factory;
     rtc::scoped_refptr<webrtc::AudioSourceInterface> m_audioSource;
     bool m_loopbackOnly;
+    RemoteVideo m_remoteVideo;
     Observer m_observer;
     rtc::scoped_refptr<webrtc::PeerConnectionInterface> m_pc;
     rtc::scoped_refptr<webrtc::AudioTrackInterface> m_track;
+    rtc::scoped_refptr<webrtc::RtpSenderInterface> m_videoSender;
+    rtc::scoped_refptr<webrtc::VideoTrackInterface> m_videoTrack;
+    bool m_videoEnabled = true;
 };
 
 class WebRtcFactory final : public RtcFactory
@@ -496,7 +729,12 @@ public:
     }
 
     RtcAudio &audio() override { return m_audio; }
-    std::shared_ptr<RtcVideoSource> createVideoSource(bool) override { return nullptr; }
+    std::shared_ptr<RtcVideoSource> createVideoSource(bool screencast) override
+    {
+        if (!m_factory)
+            return nullptr;
+        return std::make_shared<WebRtcVideoSource>(screencast);
+    }
 
     std::unique_ptr<RtcConnection> createConnection(const RtcConfig &config, RtcConnectionEvents events) override
     {

@@ -1,0 +1,112 @@
+// Two real engines on loopback: A's synthetic camera seen on B's screen.
+#include "messenger/RealtimeTestSupport.h"
+
+#include "calls/CallManager.h"
+#include "calls/SyntheticCallCamera.h"
+#include "calls/TappedFactory.h"
+#include "calls/rtc/CallAudio.h"
+#include "meetings/SoundServer.h"
+
+#include <QVideoSink>
+
+#include <mutex>
+
+namespace dunmar::test {
+namespace {
+
+using calls::CallAudio;
+using calls::CallManager;
+using calls::SyntheticCallCamera;
+using K = calls::CallPhase::Kind;
+
+struct VideoSide {
+    CallAudio audio;
+    Realtime channel;
+    std::unique_ptr<CallManager> m;
+
+    VideoSide(double hertz, DunmarCloud *cloud, const QString &device, bool camera)
+        : audio(CallAudio::Source::tone(hertz))
+    {
+        CallManager::Env env;
+        QPointer<DunmarCloud> client(cloud);
+        env.account = [client]() -> std::optional<QString> { return client ? client->account() : std::nullopt; };
+        env.request = [client](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
+            if (!client)
+                co_return CallManager::Reply{};
+            const auto result = co_await client->call(std::move(operation), std::move(body));
+            co_return CallManager::Reply{result.reply, result.status};
+        };
+        env.send = [this](const QJsonObject &message) { channel.send(message); };
+        env.connected = [this] { return channel.connected(); };
+        env.audio = audio.source();
+        env.systemUI = false;
+        env.device = device;
+        if (camera)
+            env.makeCamera = [](std::shared_ptr<calls::RtcVideoSource> source) -> std::unique_ptr<calls::CallCamera> {
+                return std::make_unique<SyntheticCallCamera>(std::move(source));
+            };
+        m = std::make_unique<CallManager>(env, calls::test::TappedFactory::maker(audio));
+        m->install(channel);
+        channel.start(cloud);
+    }
+};
+
+class CallVideoLive : public RealtimeFixture
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(SoundServer::shared().isRunning()); }
+};
+
+TEST_F(CallVideoLive, TheCallersMovingPictureReachesTheOtherSideInOrderAndColour)
+{
+    twoInARoom();
+    VideoSide a(440, cloud.get(), QStringLiteral("dev-a"), true);
+    VideoSide b(660, other->cloud.get(), QStringLiteral("dev-b"), false);
+    ASSERT_TRUE(opened(a.channel, me));
+    ASSERT_TRUE(opened(b.channel, peer));
+
+    a.m->start(room, QStringLiteral("Собеседник"), true, 2);
+    ASSERT_TRUE(pump([&] { return b.m->phase().kind == K::Incoming; }));
+    b.m->accept(false);
+    ASSERT_TRUE(pump([&] { return a.m->phase().kind == K::Active && b.m->phase().kind == K::Active; }));
+    EXPECT_TRUE(a.m->cameraOn());
+    EXPECT_FALSE(b.m->cameraOn());
+    ASSERT_EQ(b.m->peers().size(), 1);
+
+    // What B's view is shown, read back frame by frame.
+    QVideoSink view;
+    std::vector<SyntheticCallCamera::Reading> readings;
+    int unread = 0;
+    QObject::connect(&view, &QVideoSink::videoFrameChanged, &view, [&](const QVideoFrame &frame) {
+        const auto i420 = calls::toRtcFrame(frame, 0);
+        const auto reading = i420 ? SyntheticCallCamera::read(*i420) : std::nullopt;
+        if (reading)
+            readings.push_back(*reading);
+        else
+            ++unread;
+    });
+    b.m->peers()[0]->setVideoOutput(&view);
+    ASSERT_TRUE(waitFor([&] { return readings.size() >= 60; }, 30000)) << readings.size() << " read, " << unread << " not";
+    EXPECT_TRUE(pump([&] { return b.m->peers()[0]->videoOn(); }));
+
+    // Every picture read carries the tint of its number, and the numbers
+    // never go back (a view set anew may be shown the same picture twice).
+    int colourMatches = 0, rising = 0;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        colourMatches += readings[i].colour == SyntheticCallCamera::colourOf(readings[i].counter);
+        if (i > 0)
+            rising += readings[i].counter >= readings[i - 1].counter;
+    }
+    EXPECT_EQ(colourMatches, int(readings.size()));
+    EXPECT_EQ(rising, int(readings.size()) - 1);
+    EXPECT_GE(readings.back().counter - readings.front().counter, 59u);
+
+    // The camera off: B hears of it.
+    a.m->toggleCamera();
+    EXPECT_TRUE(pump([&] { return !b.m->peers()[0]->videoOn(); }));
+    a.m->hangUp();
+    EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
+}
+
+} // namespace
+} // namespace dunmar::test
