@@ -20,7 +20,7 @@
 namespace dunmar::calls {
 namespace {
 
-// An hour of one track at 16 kHz: a tone, written in one-minute pieces.
+// An hour of one track at 16 kHz: a tone, written a minute at a time.
 bool writeHourOfTrack(const QString &path, double hertz)
 {
     QFile file(path);
