@@ -7,6 +7,7 @@
 #include "kit/CallStarter.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatCache.h"
+#include "meetings/MeetingStore.h"
 #include "messenger/ChatRoomsSnapshot.h"
 #include "model/AppModel.h"
 #include "people/AccountWipe.h"
@@ -14,6 +15,7 @@
 #include "people/ProfileCache.h"
 #include "platform/Notifications.h"
 #include "team/TeamMembers.h"
+#include "voiceflow/VoiceFlow.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -142,6 +144,29 @@ void wireCallEngine(CallManager &engine, AppModel *model)
         chat.id = room;
         chat.title = title;
         QCoro::connect(calls::startRoomCall(chat, title, video, count), weak.data(), [] {});
+    };
+    // A recorded call goes to the voice flow as a call: analysed at once when
+    // the flow is free, otherwise kept as a stored call waiting for analysis.
+    // Only a meeting the flow started on for this file is reported back.
+    engine.analyzeCall = [app](QString file, QString title) -> QCoro::Task<std::optional<QUuid>> {
+        const QPointer<AppModel> model = app; // the frame's own: the lambda may go while this runs
+        if (!model || !model->voice())
+            co_return std::nullopt;
+        if (!model->voice()->canImport()) {
+            co_await model->saveCallRecording(file, title);
+            co_return std::nullopt;
+        }
+        const std::optional<QUuid> before = model->voice()->meetingID();
+        co_await model->analyzeCallRecording(file, title);
+        if (!model || !model->voice())
+            co_return std::nullopt;
+        const std::optional<QUuid> after = model->voice()->meetingID();
+        co_return after != before ? after : std::nullopt;
+    };
+    engine.meetingFor = [app](const QUuid &id) -> std::optional<Meeting> {
+        if (!app || !app->meetings())
+            return std::nullopt;
+        return app->meetings()->meeting(id);
     };
     AccountWipe::clearCallHistory = [] {
         if (auto *log = calls::CallLog::shared())

@@ -7,6 +7,7 @@
 #include "calls/CallPhase.h"
 #include "calls/CallSignalPayload.h"
 #include "calls/rtc/CallAudio.h"
+#include "meetings/Meeting.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -35,6 +36,7 @@ namespace dunmar::calls {
 class RtcFactory;
 class CallCamera;
 class CallTones;
+class CallRecorder;
 struct CallTicket;
 
 // The call engine: at most one call at a time, on the main thread. It reaches
@@ -264,6 +266,17 @@ public:
     // The analysis control: recording on, paused, on again.
     Q_INVOKABLE void toggleRecording();
     void startRecording();
+    // The recording of the current call, from its first start to the call's end.
+    CallRecorder *recorder() const { return m_recorder.get(); }
+    // Hands a finished call recording to the voice flow as a call titled
+    // `title`; gives the meeting record made from it, none when the flow
+    // refused it or only kept it for later.
+    std::function<QCoro::Task<std::optional<QUuid>>(QString file, QString title)> analyzeCall;
+    // A stored meeting record by its id (the program asks its meeting store).
+    std::function<std::optional<Meeting>(const QUuid &id)> meetingFor;
+    // Where a finished call's recording is written: a new 0600 file named
+    // by a UUID in the private scratch folder; empty when none can be made.
+    static QString recordingLocation();
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
@@ -352,6 +365,13 @@ private:
     void restartPeer(CallPeer *peer);
     void startWatchdog();
     void watch();
+    // The recording at the end of a call: finished off the main thread, then
+    // handed on, analysed, or deleted when it is short.
+    void handOffRecording();
+    QCoro::Task<> finishRecording(std::shared_ptr<CallRecorder> recorder, QString file,
+                                  std::function<void(const QString &, double)> onRecording, bool analyze,
+                                  QString title, std::optional<QString> callID);
+    QCoro::Task<> analyzeRecording(QString file, QString title, std::optional<QString> callID);
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -409,6 +429,7 @@ private:
     QPointer<QVideoSink> m_localPreview;
     std::shared_ptr<RtcVideoSource> m_screenSource;
     bool m_cameraBeforeScreen = false;
+    std::shared_ptr<CallRecorder> m_recorder;
 };
 
 } // namespace dunmar::calls

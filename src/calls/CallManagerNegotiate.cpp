@@ -4,10 +4,12 @@
 
 #include "calls/CallCamera.h"
 #include "calls/CallMessage.h"
+#include "calls/CallRecorder.h"
 #include "calls/CallSecurityCode.h"
 #include "calls/CallTones.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
+#include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
@@ -338,6 +340,8 @@ void CallManager::setMuted(bool on)
     for (auto *p : m_peers)
         if (p->pc)
             p->pc->setAudioEnabled(!on);
+    if (m_recorder) // a muted microphone records silence
+        m_recorder->setMicMuted(on);
     broadcastMedia();
 }
 
@@ -367,6 +371,11 @@ void CallManager::iceStateChanged(const QString &account, RtcIceState state)
                 m_chime.assign(samples.begin(), samples.end());
             }
             m_factory->audio().playChime(m_chime, 0.32f, 0.8);
+            if (!m_recording && SettingsSuite::standard()->boolValue(QStringLiteral("callAutoAnalyze")).value_or(false)) {
+                startRecording();
+                if (m_recording)
+                    notice(QStringLiteral("waveform"), tr("Звонок записывается для разбора — собеседник видит отметку"));
+            }
         }
         return;
     case RtcIceState::Failed:

@@ -5,6 +5,7 @@
 #include "calls/CallRequests.h"
 #include "calls/CallTicket.h"
 #include "calls/CallTones.h"
+#include "calls/rtc/Rtc.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
@@ -366,6 +367,9 @@ void CallManager::resetCall()
     }
     setSpeaker(false);
     setRecording(false);
+    if (m_recorder && m_factory) // normally handed off already by the end step
+        m_factory->audio().setRecorder(nullptr);
+    m_recorder.reset();
     setMinimized(false);
     setFrontCamera(true);
     m_cameraBeforeScreen = false;
@@ -393,7 +397,10 @@ void CallManager::finish(const QString &reason, bool byUser, EndKind kind)
     setScreenStarting(false);
     setCameraOn(false);
     setAudioAllowed(false);
+    if (m_factory)
+        m_factory->audio().setRecorder(nullptr);
     logCall(reason, byUser, kind);
+    handOffRecording();
     if (audible && m_tones)
         m_tones->effect(CallTones::Effect::Hangup, 0.6f);
     if (m_env.systemUI) {
@@ -437,7 +444,7 @@ void CallManager::logCall(const QString &reason, bool byUser, EndKind kind)
     entry.outcome = historyOutcome({m_startedAt.has_value(), kind, m_phase.kind == K::Connecting, began.outgoing,
                                     byUser, m_group, m_refused.values()});
     entry.reason = reason;
-    entry.recorded = m_recording;
+    entry.recorded = m_recorder != nullptr; // also when paused at the end
     log->add(entry);
 }
 

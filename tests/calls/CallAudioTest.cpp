@@ -266,3 +266,75 @@ TEST(CallAudioDevices, TheMicrophoneRecordsWhatTheOutputPlays)
 
 } // namespace
 } // namespace dunmar::calls
+
+namespace dunmar::calls {
+namespace {
+
+// Keeps what the device pushes into its recorder slot.
+struct RecorderStandIn final : RtcAudioRecorder {
+    std::mutex mutex;
+    std::vector<qint16> mic, remote;
+    std::set<double> rates;
+    void pushMic(const qint16 *s, int n, double rate) override
+    {
+        std::lock_guard lock(mutex);
+        mic.insert(mic.end(), s, s + n);
+        rates.insert(rate);
+    }
+    void pushRemote(const qint16 *s, int n, double rate) override
+    {
+        std::lock_guard lock(mutex);
+        remote.insert(remote.end(), s, s + n);
+        rates.insert(rate);
+    }
+    std::pair<size_t, size_t> sizes()
+    {
+        std::lock_guard lock(mutex);
+        return {mic.size(), remote.size()};
+    }
+};
+
+TEST_F(CallAudioTest, TheRecorderHearsWhatIsDeliveredAndWhatIsPulled)
+{
+    auto recorder = std::make_shared<RecorderStandIn>();
+    audio.setRecorder(recorder);
+    transport.playHertz = 660;
+    start();
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] {
+        const auto [mic, remote] = recorder->sizes();
+        return mic >= 48000 && remote >= 48000;
+    }));
+    audio.setRecorder(nullptr);
+    const auto kept = recorder->sizes();
+    {
+        std::lock_guard lock(transport.mutex);
+        std::lock_guard held(recorder->mutex);
+        // The microphone side is exactly what went to the library, in order.
+        ASSERT_LE(recorder->mic.size(), transport.recorded.size());
+        EXPECT_TRUE(std::equal(recorder->mic.begin(), recorder->mic.end(), transport.recorded.begin()));
+        EXPECT_EQ(recorder->rates, std::set<double>{48000});
+        // The remote side is the pulled 660 Hz sine from its first sample: 8000 · sin(2π·660·n/48000).
+        EXPECT_EQ(recorder->remote[0], 0);
+        EXPECT_EQ(recorder->remote[1], 690); // 8000 · sin(0.08639) = 690.3
+        EXPECT_EQ(recorder->remote.size() % 480, 0u);
+    }
+    // Detached: nothing more arrives while the audio goes on.
+    const int pulls = transport.pulls;
+    ASSERT_TRUE(test::waitFor([&] { return transport.pulls > pulls + 50; }));
+    EXPECT_EQ(recorder->sizes(), kept);
+}
+
+TEST_F(CallAudioTest, TheRecorderGetsNoRemoteSideWhilePlayoutIsStopped)
+{
+    auto recorder = std::make_shared<RecorderStandIn>();
+    audio.setRecorder(recorder);
+    start(false, true);
+    audio.setAllowed(true);
+    ASSERT_TRUE(test::waitFor([&] { return recorder->sizes().first >= 4800; }));
+    EXPECT_EQ(recorder->sizes().second, 0u);
+    audio.setRecorder(nullptr);
+}
+
+} // namespace
+} // namespace dunmar::calls

@@ -47,6 +47,7 @@ struct Mesh {
     std::list<Node> nodes;
     QList<std::pair<QString, QJsonObject>> wire; // (sending account, message), not yet delivered
     QList<std::pair<QString, QJsonObject>> sent; // everything ever sent
+    std::function<void(CallManager::Env &)> tweakEnv; // applied to each engine's environment as it is added
 
     Node &add(const QString &account, const QString &device,
               QString fingerprint = QString())
@@ -76,6 +77,8 @@ struct Mesh {
                 co_await sleepFor(self->joinDelayMs);
             co_return self->replies[operation];
         };
+        if (tweakEnv)
+            tweakEnv(env);
         n.m = std::make_unique<CallManager>(env, [self](const CallAudio::Source &) -> std::unique_ptr<RtcFactory> {
             return std::make_unique<StandInFactory>(self->audio, self->made, self->fingerprint, self->gather);
         });

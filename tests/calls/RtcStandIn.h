@@ -14,6 +14,8 @@ struct StandInAudio : RtcAudio {
     int chimes = 0;
     void setAllowed(bool on) override { allowed = on; }
     void playChime(const std::vector<float> &, float, double) override { ++chimes; }
+    std::shared_ptr<RtcAudioRecorder> recorder; // what the engine attached; the test pushes into it
+    void setRecorder(std::shared_ptr<RtcAudioRecorder> r) override { recorder = std::move(r); }
 };
 
 // Counts the frames pushed into it.

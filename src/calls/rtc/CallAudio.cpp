@@ -296,6 +296,17 @@ public:
     std::mutex tapMutex;
     std::function<void(const qint16 *, int)> tap;
 
+    // The call recorder; held only for a pointer swap or one push.
+    std::mutex recorderMutex;
+    std::shared_ptr<RtcAudioRecorder> recorder;
+    void record(bool mic, const qint16 *samples, int count)
+    {
+        std::lock_guard lock(recorderMutex);
+        if (recorder)
+            mic ? recorder->pushMic(samples, count, CallAudio::sampleRate)
+                : recorder->pushRemote(samples, count, CallAudio::sampleRate);
+    }
+
     std::atomic<qint64> frames{0}, maxLateUs{0}, lateFrames{0}, underruns{0}, droppedUs{0};
     std::atomic<bool> running{false};
 
@@ -500,6 +511,7 @@ void Pacer::deliver(webrtc::AudioTransport *transport, const qint16 *samples)
     const uint32_t delayMs = uint32_t(m_device.outputDelayMs + 10);
     transport->RecordedDataIsAvailable(samples, CallAudio::frameSamples, 2, 1, CallAudio::sampleRate, delayMs, 0, 0,
                                        false, newLevel);
+    m_device.record(true, samples, CallAudio::frameSamples);
 }
 
 void Pacer::frame(webrtc::AudioTransport *transport)
@@ -514,7 +526,8 @@ void Pacer::frame(webrtc::AudioTransport *transport)
     }
 
     bool pulled = false;
-    if (transport && m_device.playing) {
+    const bool pulling = transport && m_device.playing;
+    if (pulling) {
         size_t got = 0;
         int64_t elapsedMs = 0, ntpMs = 0;
         pulled = transport->NeedMorePlayData(CallAudio::frameSamples, 2, 1, CallAudio::sampleRate, m_play.data(), got,
@@ -522,6 +535,8 @@ void Pacer::frame(webrtc::AudioTransport *transport)
     }
     if (!pulled)
         m_play.fill(0);
+    if (pulling) // what the library gave (or silence for a failed pull), before the chime
+        m_device.record(false, m_play.data(), int(m_play.size()));
 
     {
         std::unique_lock lock(m_device.chimeMutex, std::try_to_lock);
@@ -617,6 +632,12 @@ void CallAudio::playChime(const std::vector<float> &samples, float gain, double 
     dev.chimeIndex = 0;
     dev.chimeDeadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                            std::chrono::duration<double>(std::max(0.0, windowSeconds)));
+}
+
+void CallAudio::setRecorder(std::shared_ptr<RtcAudioRecorder> recorder)
+{
+    std::lock_guard lock(d->device->recorderMutex);
+    d->device->recorder.swap(recorder);
 }
 
 void CallAudio::setPlayoutTap(std::function<void(const qint16 *, int)> tap)

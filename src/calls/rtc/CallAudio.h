@@ -53,6 +53,9 @@ public:
     // dropped when it cannot begin within `windowSeconds`. Replaces a chime
     // still playing.
     void playChime(const std::vector<float> &samples, float gain, double windowSeconds) override;
+    // Both directions go to `recorder` as they pass: the frames delivered to
+    // the library and those pulled for playout; any thread.
+    void setRecorder(std::shared_ptr<RtcAudioRecorder> recorder) override;
     // Receives every 10 ms playout frame as it is pulled, on the audio thread.
     void setPlayoutTap(std::function<void(const qint16 *samples, int count)> tap);
     Timing timing() const;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <functional>
 #include <memory>
@@ -137,11 +138,25 @@ public:
     virtual void close() = 0;
 };
 
+// Takes both directions of the call's audio as they pass through the audio
+// device: 16-bit mono samples at `rate` hertz, on the device's audio thread
+// (one thread at a time per direction). Must not block or allocate.
+class RtcAudioRecorder
+{
+public:
+    virtual ~RtcAudioRecorder() = default;
+    virtual void pushMic(const qint16 *samples, int count, double rate) = 0;
+    virtual void pushRemote(const qint16 *samples, int count, double rate) = 0;
+};
+
 // What the engine does with the call's audio device (`CallAudio`).
 class RtcAudio
 {
 public:
     virtual ~RtcAudio() = default;
+    // Attaches the recorder that hears both directions (none: detaches it).
+    // Once this returns, the previous recorder is no longer pushed into.
+    virtual void setRecorder(std::shared_ptr<RtcAudioRecorder> recorder) = 0;
     // The engine's permission for audio to run.
     virtual void setAllowed(bool allowed) = 0;
     // Mixes `samples` (48 kHz mono floats) times `gain` into the playout once;
