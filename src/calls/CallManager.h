@@ -6,7 +6,9 @@
 #include "calls/CallPeer.h"
 #include "calls/CallPhase.h"
 #include "calls/CallSignalPayload.h"
+#include "calls/ScreenPicker.h"
 #include "calls/rtc/CallAudio.h"
+#include "calls/rtc/RtcScreenCapture.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -60,6 +62,7 @@ class CallManager : public QObject
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY isRecordedChanged)
     Q_PROPERTY(QString securityCode READ securityCodeText NOTIFY securityCodeChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY peerChanged)
+    Q_PROPERTY(dunmar::calls::ScreenPicker *screenPicker READ screenPicker CONSTANT)
 
 public:
     struct Reply {
@@ -250,6 +253,11 @@ public:
     // The analysis control: recording on, paused, on again.
     Q_INVOKABLE void toggleRecording();
     void startRecording();
+    // The choice of what to share, shown by the call screen.
+    ScreenPicker *screenPicker() const { return m_screenPicker; }
+    // Makes the call's desktop capture on its first share (the program
+    // fills it; unset, or none made: nothing can be shared here).
+    RtcScreenCaptureMaker makeScreenCapture;
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
@@ -338,6 +346,15 @@ private:
     void restartPeer(CallPeer *peer);
     void startWatchdog();
     void watch();
+    // Screen sharing: the call's screen source (made on first use), the
+    // capture's reports back on the main thread, the start of sharing, the
+    // tracks on every peer's video sender, and the end of the call's sharing.
+    std::shared_ptr<RtcVideoSource> screenSource();
+    void screenShareEvent(const std::optional<QString> &call, bool started, const std::optional<QString> &message);
+    void screenShareStarted();
+    void putScreenOnSenders();
+    void putCameraOnSenders();
+    void endScreenShare();
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -385,6 +402,11 @@ private:
     QSet<QString> m_helloSent;       // account + device of joins answered
     std::vector<float> m_chime;      // the connected chime at 48 kHz, loaded once
     std::unique_ptr<CallTones> m_tones; // with systemUI only
+    std::shared_ptr<RtcVideoSource> m_videoSource;  // the camera's picture
+    std::shared_ptr<RtcVideoSource> m_screenSource; // the shared screen's, track "s0"
+    bool m_cameraBeforeScreen = false;              // the camera comes back when sharing ends
+    std::unique_ptr<RtcScreenCapture> m_screenShare; // kept for the call
+    ScreenPicker *m_screenPicker = new ScreenPicker(this);
 };
 
 } // namespace dunmar::calls

@@ -44,6 +44,7 @@ struct Mesh {
     std::list<Node> nodes;
     QList<std::pair<QString, QJsonObject>> wire; // (sending account, message), not yet delivered
     QList<std::pair<QString, QJsonObject>> sent; // everything ever sent
+    bool systemUI = false; // the engines added from now on act as the program's
 
     Node &add(const QString &account, const QString &device,
               QString fingerprint = QString())
@@ -63,6 +64,7 @@ struct Mesh {
         };
         env.connected = [] { return true; };
         env.systemUI = false;
+        env.systemUI = systemUI;
         env.device = device;
         Node *self = &n;
         env.request = [self](QString operation, QJsonObject) -> QCoro::Task<CallManager::Reply> {
