@@ -2,6 +2,8 @@
 // answer per showing.
 #include "calls/ScreenPicker.h"
 
+#include "support/RandomInput.h"
+
 #include <gtest/gtest.h>
 
 namespace dunmar::calls {
@@ -103,6 +105,44 @@ TEST(ScreenPicker, CancellingAnswersOnceAndHidingAnswersNothing)
     picker.cancel();
     EXPECT_EQ(cancelled, 1);
     EXPECT_FALSE(picker.shown());
+}
+
+// Window titles come from other programs: any text is shown as it stands,
+// and the screens keep their numbers around it.
+TEST(ScreenPicker, RandomTitlesAndOrdersKeepTheRule)
+{
+    dunmar::test::Mutator mutator(4901);
+    dunmar::test::ReachCount reach;
+    for (int round = 0; round < 400; ++round) {
+        std::vector<RtcScreenSource> sources;
+        const int n = mutator.below(8);
+        for (int i = 0; i < n; ++i) {
+            if (mutator.chance(40))
+                sources.push_back({qint64(i), false, mutator.randomString()});
+            else
+                sources.push_back({qint64(i), true, mutator.chance(50) ? mutator.hostileString() : mutator.randomString()});
+        }
+        ScreenPicker picker;
+        std::optional<qint64> chosen;
+        picker.onChosen = [&](const RtcScreenSource &s) { chosen = s.id; };
+        picker.show(sources);
+        ASSERT_EQ(picker.count(), n);
+        int screens = 0;
+        for (int i = 0; i < n; ++i) {
+            const auto want = sources[size_t(i)].window ? sources[size_t(i)].title
+                                                        : QStringLiteral("Экран %1").arg(++screens);
+            ASSERT_EQ(picker.title(i), want) << round << ":" << i;
+        }
+        const int steps = mutator.below(12) - 6;
+        picker.moveBy(steps);
+        ASSERT_GE(picker.current(), 0);
+        ASSERT_LE(picker.current(), std::max(0, n - 1));
+        picker.pick();
+        reach.count(n > 0 && chosen == sources[size_t(picker.current())].id);
+        ASSERT_EQ(chosen.has_value(), n > 0) << round;
+    }
+    // Lists of 1 to 7 sources: about seven in eight rounds.
+    EXPECT_GE(reach.reached, 300) << reach.reached << " of " << reach.tried;
 }
 
 } // namespace
