@@ -6,6 +6,7 @@
 #include "calls/CallManager.h"
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/Rtc.h"
+#include "calls/rtc/RtcScreenCapture.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/BlockList.h"
 #include "messenger/Realtime.h"
@@ -90,6 +91,7 @@ std::unique_ptr<CallManager> startCallEngine(AppModel *model)
             app->showNotice(icon, text);
     };
     engine->voiceRecording = [app] { return app && app->voice() && app->voice()->isRecording(); };
+    engine->makeScreenCapture = makeDesktopScreenCapture;
     wireCallEngine(*engine, model);
     engine->install(*Realtime::shared());
     CallManager::setShared(engine.get());

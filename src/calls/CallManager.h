@@ -6,8 +6,10 @@
 #include "calls/CallPeer.h"
 #include "calls/CallPhase.h"
 #include "calls/CallSignalPayload.h"
+#include "calls/ScreenPicker.h"
 #include "calls/rtc/CallAudio.h"
 #include "meetings/Meeting.h"
+#include "calls/rtc/RtcScreenCapture.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -63,6 +65,7 @@ class CallManager : public QObject
     Q_PROPERTY(bool isRecorded READ isRecorded NOTIFY isRecordedChanged)
     Q_PROPERTY(QString securityCode READ securityCodeText NOTIFY securityCodeChanged)
     Q_PROPERTY(bool reconnecting READ reconnecting NOTIFY peerChanged)
+    Q_PROPERTY(dunmar::calls::ScreenPicker *screenPicker READ screenPicker CONSTANT)
 
 public:
     struct Reply {
@@ -277,6 +280,11 @@ public:
     // Where a finished call's recording is written: a new 0600 file named
     // by a UUID in the private scratch folder; empty when none can be made.
     static QString recordingLocation();
+    // The choice of what to share, shown by the call screen.
+    ScreenPicker *screenPicker() const { return m_screenPicker; }
+    // Makes the call's desktop capture on its first share (the program
+    // fills it; unset, or none made: nothing can be shared here).
+    RtcScreenCaptureMaker makeScreenCapture;
 
     // Field setters; each announces a change.
     void setPhase(const CallPhase &phase);
@@ -372,6 +380,14 @@ private:
                                   std::function<void(const QString &, double)> onRecording, bool analyze,
                                   QString title, std::optional<QString> callID);
     QCoro::Task<> analyzeRecording(QString file, QString title, std::optional<QString> callID);
+    // Screen sharing: the call's screen source (made on first use), the
+    // capture's reports back on the main thread, the start of sharing, the
+    // tracks on every peer's video sender, and the end of the call's sharing.
+    std::shared_ptr<RtcVideoSource> screenSource();
+    void screenShareEvent(const std::optional<QString> &call, bool started, const std::optional<QString> &message);
+    void screenShareStarted();
+    void swapVideoTracks(); // every peer's sender
+    void endScreenShare();
 
     Env m_env;
     RtcFactoryMaker m_makeFactory;
@@ -430,6 +446,8 @@ private:
     std::shared_ptr<RtcVideoSource> m_screenSource;
     bool m_cameraBeforeScreen = false;
     std::shared_ptr<CallRecorder> m_recorder;
+    std::unique_ptr<RtcScreenCapture> m_screenShare; // kept for the call
+    ScreenPicker *m_screenPicker = new ScreenPicker(this);
 };
 
 } // namespace dunmar::calls

@@ -393,6 +393,7 @@ void CallManager::finish(const QString &reason, bool byUser, EndKind kind)
     if (m_tones)
         m_tones->stop();
     closePeers();
+    endScreenShare();
     setSharingScreen(false);
     setScreenStarting(false);
     setCameraOn(false);

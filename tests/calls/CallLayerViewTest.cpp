@@ -273,5 +273,48 @@ TEST(CallLayerView, MicrophoneAndHangUp)
     EXPECT_FALSE(mic->isVisible());
 }
 
+TEST(CallLayerView, ScreenPickerSheetByKeyboard)
+{
+    ScopedVirtualClock clock;
+    CallWindowScene s;
+    ASSERT_TRUE(s.window);
+    s.e.placeToBob();
+    ASSERT_TRUE(s.shown("callScreen"));
+    auto *picker = s.e.m->screenPicker();
+    std::vector<qint64> chosen;
+    int cancelled = 0;
+    picker->onChosen = [&](const RtcScreenSource &source) { chosen.push_back(source.id); };
+    picker->onCancelled = [&] { ++cancelled; };
+    const std::vector<RtcScreenSource> offered{{0, false, {}}, {1, false, {}}, {9, true, QStringLiteral("Почта")}};
+
+    picker->show(offered);
+    ASSERT_TRUE(s.shown("callScreenPicker"));
+    EXPECT_EQ(accessibleName(s.item("callScreenSource0")), "Экран 1");
+    EXPECT_EQ(accessibleName(s.item("callScreenSource1")), "Экран 2");
+    EXPECT_EQ(accessibleName(s.item("callScreenSource2")), "Почта");
+    EXPECT_TRUE(waitFor([&] { return s.item("callScreenSources")->hasActiveFocus(); }));
+    s.key(Qt::Key_Down);
+    s.key(Qt::Key_Tab);
+    s.key(Qt::Key_Up);
+    EXPECT_EQ(picker->current(), 1);
+    s.key(Qt::Key_Return);
+    EXPECT_EQ(chosen, (std::vector<qint64>{1}));
+    EXPECT_TRUE(waitFor([&] { return !s.item("callScreenPicker")->isVisible(); }));
+
+    picker->show(offered);
+    ASSERT_TRUE(s.shown("callScreenPicker"));
+    EXPECT_TRUE(waitFor([&] { return s.item("callScreenSources")->hasActiveFocus(); }));
+    s.key(Qt::Key_Escape);
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_EQ(s.e.kind(), K::Outgoing); // Escape only closes the sheet
+
+    // A click on a row shares it.
+    picker->show(offered);
+    auto *row = s.shown("callScreenSource2");
+    ASSERT_TRUE(row);
+    s.click(row);
+    EXPECT_EQ(chosen, (std::vector<qint64>{1, 9}));
+}
+
 } // namespace
 } // namespace dunmar::calls

@@ -48,6 +48,7 @@ struct Mesh {
     QList<std::pair<QString, QJsonObject>> wire; // (sending account, message), not yet delivered
     QList<std::pair<QString, QJsonObject>> sent; // everything ever sent
     std::function<void(CallManager::Env &)> tweakEnv; // applied to each engine's environment as it is added
+    bool systemUI = false; // the engines added from now on act as the program's
 
     Node &add(const QString &account, const QString &device,
               QString fingerprint = QString())
@@ -67,6 +68,7 @@ struct Mesh {
         };
         env.connected = [] { return true; };
         env.systemUI = false;
+        env.systemUI = systemUI;
         env.device = device;
         Node *self = &n;
         env.makeCamera = [self](std::shared_ptr<RtcVideoSource> source) -> std::unique_ptr<CallCamera> {

@@ -633,4 +633,10 @@ ModalLayer {
             badge.forceActiveFocus(Qt.TabFocusReason)
         }
     }
+
+    // The choice of what to share, over everything while it is open.
+    CallScreenPicker {
+        anchors.fill: parent
+        picker: screen.model && screen.model.engine ? screen.model.engine.screenPicker : null
+    }
 }
