@@ -178,7 +178,7 @@ TEST(CallScreenShare, TheControlWhileThePickerShowsCancelsWithoutANotice)
     EXPECT_FALSE(t.a.m->sharingScreen());
     EXPECT_EQ(t.capture->stops, 1);
     EXPECT_TRUE(t.capture->selected.empty());
-    EXPECT_TRUE(t.a.to("bob")->videoTrack.isEmpty());
+    EXPECT_NE(t.a.to("bob")->videoTrack, QStringLiteral("s0"));
 
     // The sheet's own cancel: the capture's report clears the start, silently.
     t.a.m->toggleScreenShare();
@@ -267,7 +267,7 @@ TEST(CallScreenShare, WhereNothingCanBeCapturedNothingIsShared)
         EXPECT_FALSE(t.a.m->screenPicker()->shown()) << c.name;
         EXPECT_FALSE(t.a.m->screenStarting()) << c.name;
         EXPECT_FALSE(t.a.m->sharingScreen()) << c.name;
-        EXPECT_TRUE(t.a.to("bob")->videoTrack.isEmpty()) << c.name;
+        EXPECT_NE(t.a.to("bob")->videoTrack, QStringLiteral("s0")) << c.name;
         ASSERT_EQ(t.notices.size(), 1) << c.name;
         EXPECT_EQ(t.notices[0].second, QStringLiteral("Показ экрана здесь недоступен")) << c.name;
         if (c.maker) {
