@@ -279,6 +279,8 @@ QCoro::Task<> AppModel::analyzeCallRecording(QString file, std::optional<QString
 {
     QPointer<AppModel> self(this);
     setScreen(AppScreen::of(AppScreen::Kind::App));
+    // A call ends where it was placed, often the messages: the plans come forward.
+    setDesk(AppDesk::of(AppDesk::Kind::Tab));
     setTab(AppTab::Value::Plans);
     {
         auto importing = m_voice->importCall(file, title);
@@ -298,8 +300,10 @@ QCoro::Task<> AppModel::saveCallRecording(QString file, std::optional<QString> t
         auto saving = m_voice->saveCall(file, title);
         outcome = co_await saving;
     }
-    if (self && outcome == VoiceFlow::ImportOutcome::Imported)
+    if (self && outcome == VoiceFlow::ImportOutcome::Imported) {
+        self->setDesk(AppDesk::of(AppDesk::Kind::Tab));
         self->setTab(AppTab::Value::Plans);
+    }
 }
 
 void AppModel::importCallFile(const QUrl &file)

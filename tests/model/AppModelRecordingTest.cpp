@@ -474,6 +474,7 @@ TEST_F(AppModelMeetingsTest, APickedCallIsAnalysedWhenTheFlowIsFreeAndKeptWaitin
     writeTone(call);
     const QByteArray before = digest(call);
     m->setTab(AppTab::Value::Tasks);
+    m->setDesk(AppDesk::of(AppDesk::Kind::Messages)); // where a call from a chat ends
 
     // Free: analysed at once, titled by the file's name.
     m->importCallFile(QUrl::fromLocalFile(call));
@@ -484,10 +485,12 @@ TEST_F(AppModelMeetingsTest, APickedCallIsAnalysedWhenTheFlowIsFreeAndKeptWaitin
     EXPECT_EQ(first.status, Meeting::Status::Processing);
     EXPECT_EQ(m->voice()->meetingID(), first.id);
     EXPECT_EQ(m->tab(), AppTab::Value::Plans);
+    EXPECT_EQ(m->desk().kind, AppDesk::Kind::Tab) << "the plans tab is shown, not only chosen";
     EXPECT_TRUE(test::waitFor([&] { return m->sheet().kind == AppSheet::Kind::Voice; }));
 
     // Busy with it: the second pick waits as a recorded call.
     m->setTab(AppTab::Value::Tasks);
+    m->setDesk(AppDesk::of(AppDesk::Kind::Messages));
     m->importCallFile(QUrl::fromLocalFile(call));
     ASSERT_TRUE(test::waitFor([&] { return m->meetings()->count() == 2; }));
     std::optional<Meeting> waiting;
@@ -501,6 +504,7 @@ TEST_F(AppModelMeetingsTest, APickedCallIsAnalysedWhenTheFlowIsFreeAndKeptWaitin
     EXPECT_NEAR(waiting->duration, 2.0, 0.05);
     EXPECT_TRUE(QFileInfo::exists(m->meetings()->audioURL(waiting->id)));
     EXPECT_TRUE(test::waitFor([&] { return m->tab() == AppTab::Value::Plans; }));
+    EXPECT_EQ(m->desk().kind, AppDesk::Kind::Tab);
     EXPECT_TRUE(toasts.contains(QStringLiteral("phone.fill|Запись звонка|ждёт разбора")));
     EXPECT_EQ(m->voice()->meetingID(), first.id) << "the running analysis goes on";
     EXPECT_EQ(m->voice()->phase().kind, VoicePhase::Kind::Processing);
