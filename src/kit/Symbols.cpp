@@ -192,6 +192,13 @@ const QHash<QString, QString> &table()
         {"exclamationmark.bubble", "feedback"},
         // the transcript tab of voice messages
         {"text.alignleft", "format_align_left"},
+        // the video call's controls, flags and room menu entry
+        {"video", "videocam"},
+        {"video.slash.fill", "videocam_off"},
+        {"rectangle.on.rectangle", "screen_share"},
+        {"rectangle.on.rectangle.slash", "stop_screen_share"},
+        // a missed call's notice
+        {"phone.arrow.down.left", "phone_missed"},
     };
     return t;
 }
