@@ -16,6 +16,8 @@ T.AbstractButton {
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: false
+    // The button's own state is what reaches the accessibility tree; clicks never toggle it.
+    checked: on
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
     implicitWidth: Math.max(size, caption.implicitWidth)

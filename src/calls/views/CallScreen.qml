@@ -185,6 +185,8 @@ ModalLayer {
                 textFormat: Text.PlainText
                 font: Theme.font(11.5, Font.Medium)
                 color: screen.ink
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
             }
         }
     }
@@ -275,6 +277,8 @@ ModalLayer {
                         textFormat: Text.PlainText
                         font: Theme.font(12.5, Font.DemiBold)
                         color: Theme.plain ? "#E89383" : "#EBA497"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                     }
                 }
             }
