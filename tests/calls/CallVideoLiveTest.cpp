@@ -1,4 +1,4 @@
-// Two real engines on loopback: A's synthetic camera seen on B's screen.
+// Two real engines on loopback: each side's synthetic camera seen on the other's screen.
 #include "messenger/RealtimeTestSupport.h"
 
 #include "calls/CallManager.h"
@@ -104,6 +104,41 @@ TEST_F(CallVideoLive, TheCallersMovingPictureReachesTheOtherSideInOrderAndColour
     // The camera off: B hears of it.
     a.m->toggleCamera();
     EXPECT_TRUE(pump([&] { return !b.m->peers()[0]->videoOn(); }));
+    a.m->hangUp();
+    EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
+}
+
+// The answering side's camera goes the other way: its sender is the one the
+// caller's offer takes up, so the caller sees it.
+TEST_F(CallVideoLive, TheAnswerersPictureReachesTheCaller)
+{
+    twoInARoom();
+    VideoSide a(440, cloud.get(), QStringLiteral("dev-a"), false);
+    VideoSide b(660, other->cloud.get(), QStringLiteral("dev-b"), true);
+    ASSERT_TRUE(opened(a.channel, me));
+    ASSERT_TRUE(opened(b.channel, peer));
+
+    a.m->start(room, QStringLiteral("Собеседник"), true, 2);
+    ASSERT_TRUE(pump([&] { return b.m->phase().kind == K::Incoming; }));
+    b.m->accept(true);
+    ASSERT_TRUE(pump([&] { return a.m->phase().kind == K::Active && b.m->phase().kind == K::Active; }));
+    EXPECT_TRUE(b.m->cameraOn());
+    ASSERT_EQ(a.m->peers().size(), 1);
+
+    QVideoSink view;
+    int read = 0, matching = 0;
+    QObject::connect(&view, &QVideoSink::videoFrameChanged, &view, [&](const QVideoFrame &frame) {
+        const auto i420 = calls::toRtcFrame(frame, 0);
+        const auto reading = i420 ? SyntheticCallCamera::read(*i420) : std::nullopt;
+        if (!reading)
+            return;
+        ++read;
+        matching += reading->colour == SyntheticCallCamera::colourOf(reading->counter);
+    });
+    a.m->peers()[0]->setVideoOutput(&view);
+    ASSERT_TRUE(waitFor([&] { return read >= 30; }, 30000)) << read << " read";
+    EXPECT_EQ(matching, read);
+    EXPECT_TRUE(pump([&] { return a.m->peers()[0]->videoOn(); }));
     a.m->hangUp();
     EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
 }

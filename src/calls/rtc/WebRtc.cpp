@@ -443,12 +443,20 @@ public:
         for (const QString &id : streamIds)
             init.stream_ids.push_back(text(id));
         m_videoTrack = videoTrack(trackId, source);
-        auto made = m_videoTrack ? m_pc->AddTransceiver(m_videoTrack, init)
-                                 : m_pc->AddTransceiver(cricket::MEDIA_TYPE_VIDEO, init);
-        if (!made.ok()) {
-            m_videoTrack = nullptr;
-            return false;
+        // A track goes in by AddTrack: only such a sender is taken up by the
+        // video of an offer that arrives later, so the answering side sends too.
+        if (m_videoTrack) {
+            auto sender = m_pc->AddTrack(m_videoTrack, init.stream_ids);
+            if (!sender.ok()) {
+                m_videoTrack = nullptr;
+                return false;
+            }
+            m_videoSender = sender.value();
+            return true;
         }
+        auto made = m_pc->AddTransceiver(cricket::MEDIA_TYPE_VIDEO, init);
+        if (!made.ok())
+            return false;
         m_videoSender = made.value()->sender();
         return true;
     }
