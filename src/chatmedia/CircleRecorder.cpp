@@ -31,7 +31,7 @@ void onMain(const QPointer<CircleRecorder> &self, Work work)
         Qt::QueuedConnection);
 }
 
-void writeLine(const QString &what)
+void logCircleLine(const QString &what)
 {
     platform::log(QStringLiteral("запись: кружок: ") + what);
 }
@@ -121,7 +121,7 @@ void CircleRecorder::start(Finished finished)
     Clock::instance().schedule(firstFrameMs, [self, run] {
         if (!self || !self->m_recording || self->m_run != run || self->m_cameraLive)
             return;
-        writeLine(QStringLiteral("камера не дала кадров за 4 с"));
+        logCircleLine(QStringLiteral("камера не дала кадров за 4 с"));
         self->setError(uiText("Камера не включилась — попробуйте ещё раз"));
         Q_EMIT self->stateChanged();
         self->finish(true);
@@ -327,14 +327,14 @@ void CircleRecorder::onSinkEvent(CircleSink::Event event)
 
 void CircleRecorder::onRuntimeError(int code)
 {
-    writeLine(QStringLiteral("сбой камеры (%1)").arg(code));
+    logCircleLine(QStringLiteral("сбой камеры (%1)").arg(code));
     if (m_recording)
         m_camera->startRunning();
 }
 
 void CircleRecorder::onInterrupted(int reason)
 {
-    writeLine(QStringLiteral("камеру прервали (причина %1)").arg(reason));
+    logCircleLine(QStringLiteral("камеру прервали (причина %1)").arg(reason));
     // The interruption's end resumes nothing: the recording stays paused.
     if (m_recording && m_segmentLive && !m_paused)
         pause();

@@ -50,7 +50,7 @@ int avFormatOf(QVideoFrameFormat::PixelFormat f)
     }
 }
 
-void writeLine(const QString &what)
+void logRecordingLine(const QString &what)
 {
     platform::log(QStringLiteral("запись: ") + what);
 }
@@ -168,7 +168,7 @@ void CircleSink::closeTake(Closed done)
                 done(url, seconds);
                 return;
             }
-            writeLine(QStringLiteral("кружок: файл не дописался (%1)").arg(writer->errorCode()));
+            logRecordingLine(QStringLiteral("кружок: файл не дописался (%1)").arg(writer->errorCode()));
             QMutexLocker lock(&m_lock);
             m_shared.closed = std::max(0.0, m_shared.closed - seconds);
             lock.unlock();
@@ -248,11 +248,11 @@ bool CircleSink::createWriter()
     auto writer = std::make_unique<CircleTakeFile>(t.url);
     if (!writer->open()) {
         if (writer->error().startsWith(QStringLiteral("настройки")))
-            writeLine(QStringLiteral("кружок: настройки кодировщика не подходят"));
+            logRecordingLine(QStringLiteral("кружок: настройки кодировщика не подходят"));
         else if (writer->error().startsWith(QStringLiteral("запись")))
-            writeLine(QStringLiteral("кружок: запись не открылась (%1)").arg(writer->errorCode()));
+            logRecordingLine(QStringLiteral("кружок: запись не открылась (%1)").arg(writer->errorCode()));
         else
-            writeLine(QStringLiteral("кружок: файл не создаётся"));
+            logRecordingLine(QStringLiteral("кружок: файл не создаётся"));
         writer->cancel();
         t.accepting = false;
         raise(Event::Failed);
@@ -265,7 +265,7 @@ bool CircleSink::createWriter()
 void CircleSink::appendFailed()
 {
     m_take->accepting = false;
-    writeLine(QStringLiteral("кружок: запись встала (%1, состояние %2)").arg(m_take->writer->errorCode()).arg(m_take->writer->error()));
+    logRecordingLine(QStringLiteral("кружок: запись встала (%1, состояние %2)").arg(m_take->writer->errorCode()).arg(m_take->writer->error()));
     raise(Event::Failed);
 }
 
