@@ -126,7 +126,7 @@ void videoCallScreenAt30Hz(benchmark::State &state)
     waited.start();
     while ((!bob->videoOutput() || !local) && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (auto *output = s.window.contentItem()->findChild<QObject *>(QStringLiteral("callLocalVideoOutput")))
+        if (auto *output = s.layer->findChild<QObject *>(QStringLiteral("callLocalVideoOutput")))
             local = output->property("videoSink").value<QVideoSink *>();
     }
     if (!bob->videoOutput() || !local) {
