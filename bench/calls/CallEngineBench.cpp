@@ -3,6 +3,7 @@
 // in-process wire: how long a ring takes to become a connected call, how long
 // a sound takes from one engine's source to the other's playout, and what
 // share of one core a call takes.
+#include "BenchCallWire.h"
 #include "calls/CallEngineFixture.h"
 #include "calls/TappedFactory.h"
 #include "calls/ToneShare.h"
@@ -36,15 +37,14 @@ double cpuSeconds()
 }
 
 // alice (440 Hz) and bob (660 Hz); bob's playout is watched frame by frame.
-struct Pair {
+struct Pair : bench::BenchCallWire {
     CallAudio audioA{CallAudio::Source::tone(440)};
     CallAudio audioB{CallAudio::Source::tone(660)};
     std::atomic<qint64> lastLoudNs{0}; // the last loud 10 ms frame bob played
-    std::unique_ptr<CallManager> a, b;
-    QString call;
 
-    explicit Pair(QString id) : call(std::move(id))
+    explicit Pair(QString id)
     {
+        call = std::move(id);
         audioB.setPlayoutTap([this](const qint16 *s, int n) {
             if (dunmar::test::rms(std::vector<qint16>(s, s + n)) > 1000)
                 lastLoudNs = steadyNs();
@@ -57,43 +57,6 @@ struct Pair {
         a.reset();
         b.reset();
         audioB.setPlayoutTap({});
-    }
-
-    CallManager::Env env(const QString &account, const QString &device, CallAudio &audio)
-    {
-        CallManager::Env e;
-        e.account = [account] { return std::optional<QString>(account); };
-        const QString ticket = test::ticketFor(call, {"alice", "bob"}, Clock::instance().now());
-        e.request = [this, ticket](QString operation, QJsonObject) -> QCoro::Task<CallManager::Reply> {
-            if (operation == QLatin1String("callStart"))
-                co_return CallManager::Reply{QJsonObject{{"call", call}, {"ticket", ticket},
-                                                         {"members", QJsonArray{"alice", "bob"}}},
-                                             200};
-            co_return CallManager::Reply{QJsonObject{}, 200};
-        };
-        e.send = [this, account](const QJsonObject &message) {
-            QTimer::singleShot(0, [this, account, message] { route(account, message); });
-        };
-        e.connected = [] { return true; };
-        e.audio = audio.source();
-        e.systemUI = false;
-        e.device = device;
-        return e;
-    }
-
-    // What the back end would hand on to the other account.
-    void route(const QString &from, const QJsonObject &message)
-    {
-        CallManager *to = from == QLatin1String("alice") ? b.get() : a.get();
-        if (!to)
-            return;
-        const auto type = message.value("type").toString();
-        if (type == QLatin1String("call") && message.value("ring").toBool())
-            to->handleMessage({{"type", "ring"}, {"call", call}, {"from", from}, {"ticket", message.value("ticket")}});
-        else if (type == QLatin1String("signal"))
-            to->handleMessage({{"type", "signal"}, {"call", call}, {"from", from}, {"data", message.value("data")}});
-        else if (type == QLatin1String("hangup"))
-            to->handleMessage({{"type", "hangup"}, {"call", call}, {"from", from}});
     }
 
     bool connect()

@@ -2,6 +2,7 @@
 // caller's synthetic camera at 30 frames a second, how long a picture takes
 // from the camera to the other side's view; and what turning one received
 // 1280 × 720 picture into a frame for the view costs.
+#include "BenchCallWire.h"
 #include "calls/CallEngineFixture.h"
 #include "calls/CallVideoFrame.h"
 #include "calls/SyntheticCallCamera.h"
@@ -49,15 +50,14 @@ struct StampedSource final : RtcVideoSource {
     }
 };
 
-struct VideoCallPair {
+struct VideoCallPair : bench::BenchCallWire {
     CallAudio audioA{CallAudio::Source::tone(440)};
     CallAudio audioB{CallAudio::Source::tone(660)};
     std::shared_ptr<StampedSource> stamped = std::make_shared<StampedSource>();
-    std::unique_ptr<CallManager> a, b;
-    QString call = QStringLiteral("v1");
 
     VideoCallPair()
     {
+        call = QStringLiteral("v1");
         auto envA = env("alice", "dev-a", audioA);
         envA.makeCamera = [this](std::shared_ptr<RtcVideoSource> source) -> std::unique_ptr<CallCamera> {
             stamped->inner = std::move(source);
@@ -70,40 +70,6 @@ struct VideoCallPair {
     {
         a.reset();
         b.reset();
-    }
-    CallManager::Env env(const QString &account, const QString &device, CallAudio &audio)
-    {
-        CallManager::Env e;
-        e.account = [account] { return std::optional<QString>(account); };
-        const QString ticket = test::ticketFor(call, {"alice", "bob"}, Clock::instance().now());
-        e.request = [this, ticket](QString operation, QJsonObject) -> QCoro::Task<CallManager::Reply> {
-            if (operation == QLatin1String("callStart"))
-                co_return CallManager::Reply{QJsonObject{{"call", call}, {"ticket", ticket},
-                                                         {"members", QJsonArray{"alice", "bob"}}},
-                                             200};
-            co_return CallManager::Reply{QJsonObject{}, 200};
-        };
-        e.send = [this, account](const QJsonObject &message) {
-            QTimer::singleShot(0, [this, account, message] { route(account, message); });
-        };
-        e.connected = [] { return true; };
-        e.audio = audio.source();
-        e.systemUI = false;
-        e.device = device;
-        return e;
-    }
-    void route(const QString &from, const QJsonObject &message)
-    {
-        CallManager *to = from == QLatin1String("alice") ? b.get() : a.get();
-        if (!to)
-            return;
-        const auto type = message.value("type").toString();
-        if (type == QLatin1String("call") && message.value("ring").toBool())
-            to->handleMessage({{"type", "ring"}, {"call", call}, {"from", from}, {"ticket", message.value("ticket")}});
-        else if (type == QLatin1String("signal"))
-            to->handleMessage({{"type", "signal"}, {"call", call}, {"from", from}, {"data", message.value("data")}});
-        else if (type == QLatin1String("hangup"))
-            to->handleMessage({{"type", "hangup"}, {"call", call}, {"from", from}});
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/CallWiring.h"
 
+#include "calls/CallCloudEnv.h"
 #include "calls/CallDevice.h"
 #include "calls/CallManager.h"
 #include "calls/rtc/CallAudio.h"
@@ -61,17 +62,7 @@ RtcOptions factoryOptions()
 
 std::unique_ptr<CallManager> startCallEngine(AppModel *model)
 {
-    QPointer<DunmarCloud> cloud = model->cloud();
-    CallManager::Env env;
-    env.account = [cloud]() -> std::optional<QString> { return cloud ? cloud->account() : std::nullopt; };
-    env.request = [cloud](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
-        if (!cloud)
-            co_return CallManager::Reply{};
-        const auto result = co_await cloud->call(std::move(operation), std::move(body));
-        co_return CallManager::Reply{result.reply, result.status};
-    };
-    env.send = [](const QJsonObject &message) { Realtime::shared()->send(message); };
-    env.connected = [] { return Realtime::shared()->connected(); };
+    CallManager::Env env = cloudCallEnv(model->cloud(), *Realtime::shared());
     env.audio = CallAudio::Source::microphone();
     env.systemUI = true;
     env.device = callDeviceID();

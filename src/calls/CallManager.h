@@ -253,6 +253,8 @@ public:
     Q_INVOKABLE void setLocalPreview(QVideoSink *sink);
     // The camera's report, with the call id of its start.
     void cameraFailed(const std::optional<QString> &call, bool ok);
+    // The camera and its track off, without telling the peers.
+    void stopCamera();
     // The camera of the call; none before its media or without one.
     CallCamera *camera() const { return m_camera.get(); }
     // The video sender's parameters: the camera's, capped, or the screen's.

@@ -9,13 +9,7 @@ namespace dunmar::calls {
 void CallManager::toggleCamera()
 {
     if (m_cameraOn) {
-        if (m_camera)
-            m_camera->stop();
-        m_videoEnabled = false;
-        for (auto *p : m_peers)
-            if (p->pc && !m_sharingScreen)
-                p->pc->setVideoEnabled(false);
-        setCameraOn(false);
+        stopCamera();
         broadcastMedia();
         return;
     }
@@ -52,6 +46,12 @@ void CallManager::cameraFailed(const std::optional<QString> &call, bool ok)
     if (ok || call != m_callID || !m_cameraOn)
         return;
     notice(QStringLiteral("video.slash.fill"), tr("Камера не найдена"));
+    stopCamera();
+    broadcastMedia();
+}
+
+void CallManager::stopCamera()
+{
     if (m_camera)
         m_camera->stop();
     m_videoEnabled = false;
@@ -59,7 +59,6 @@ void CallManager::cameraFailed(const std::optional<QString> &call, bool ok)
         if (p->pc && !m_sharingScreen)
             p->pc->setVideoEnabled(false);
     setCameraOn(false);
-    broadcastMedia();
 }
 
 void CallManager::setLocalPreview(QVideoSink *sink)

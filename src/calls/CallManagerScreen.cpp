@@ -106,12 +106,8 @@ void CallManager::screenShareStarted()
         return;
     }
     m_cameraBeforeScreen = m_cameraOn;
-    if (m_cameraOn) {
-        if (m_camera)
-            m_camera->stop();
-        m_videoEnabled = false;
-        setCameraOn(false);
-    }
+    if (m_cameraOn)
+        stopCamera();
     setSharingScreen(true);
     swapVideoTracks();
     broadcastMedia();

@@ -3,6 +3,7 @@
 // realtime relay, on loopback only: two in a direct room, four in a group.
 #include "messenger/RealtimeTestSupport.h"
 
+#include "calls/CallCloudEnv.h"
 #include "calls/CallManager.h"
 #include "calls/CallSecurityCode.h"
 #include "calls/TappedFactory.h"
@@ -37,17 +38,7 @@ struct Side {
             std::lock_guard lock(mutex);
             heard.insert(heard.end(), s, s + n);
         });
-        CallManager::Env env;
-        QPointer<DunmarCloud> client(cloud);
-        env.account = [client]() -> std::optional<QString> { return client ? client->account() : std::nullopt; };
-        env.request = [client](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
-            if (!client)
-                co_return CallManager::Reply{};
-            const auto result = co_await client->call(std::move(operation), std::move(body));
-            co_return CallManager::Reply{result.reply, result.status};
-        };
-        env.send = [this](const QJsonObject &message) { channel.send(message); };
-        env.connected = [this] { return channel.connected(); };
+        CallManager::Env env = calls::cloudCallEnv(cloud, channel);
         env.audio = audio.source();
         env.systemUI = false;
         env.device = device;

@@ -1,6 +1,7 @@
 // Two real engines on loopback: each side's synthetic camera seen on the other's screen.
 #include "messenger/RealtimeTestSupport.h"
 
+#include "calls/CallCloudEnv.h"
 #include "calls/CallManager.h"
 #include "calls/SyntheticCallCamera.h"
 #include "calls/TappedFactory.h"
@@ -27,17 +28,7 @@ struct VideoSide {
     VideoSide(double hertz, DunmarCloud *cloud, const QString &device, bool camera)
         : audio(CallAudio::Source::tone(hertz))
     {
-        CallManager::Env env;
-        QPointer<DunmarCloud> client(cloud);
-        env.account = [client]() -> std::optional<QString> { return client ? client->account() : std::nullopt; };
-        env.request = [client](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
-            if (!client)
-                co_return CallManager::Reply{};
-            const auto result = co_await client->call(std::move(operation), std::move(body));
-            co_return CallManager::Reply{result.reply, result.status};
-        };
-        env.send = [this](const QJsonObject &message) { channel.send(message); };
-        env.connected = [this] { return channel.connected(); };
+        CallManager::Env env = calls::cloudCallEnv(cloud, channel);
         env.audio = audio.source();
         env.systemUI = false;
         env.device = device;

@@ -15,11 +15,13 @@ import os
 import re
 import subprocess
 
+import call_people as calls
 import chat_people as cp
 import dunmar_journey as dj
 import team_world as tw
+from call_people import World, history, status
 from scripted_model import ScriptedModel
-from sound_server import Monitor, MONITOR_RATE, best_correlation, envelope, read_wav, sound_server
+from sound_server import MONITOR_RATE, best_correlation, envelope, read_wav
 
 CODE = "ZAPIS0001"
 TEAM = "Разбор"
@@ -46,36 +48,6 @@ LOUD = 0.02
 HEARD = 0.5
 
 
-class World:
-    """One side: its session, sound server and the monitor of its speaker."""
-
-    def __init__(self, s, label):
-        self.s = s
-        self.server, self.env = sound_server(mic_sink="voice", bus=s.env["DBUS_SESSION_BUS_ADDRESS"])
-        self.monitor = Monitor(self.env, os.path.join(s.root, "speaker-%s.raw" % label))
-
-    def mark(self):
-        return len(self.monitor.samples())
-
-    def say(self, wav):
-        subprocess.run(["paplay", "--device=voice", wav], env=dict(os.environ, **self.env), check=True, timeout=60)
-
-    def close(self):
-        self.monitor.close()
-        self.server.terminate()
-        self.server.wait(10)
-
-
-def status(s, names, timeout=20):
-    """The call screen's status once it reads one of `names` (a pattern or texts)."""
-    def shown():
-        for e in s.find_all(role="label", via="atspi"):
-            if (names.match(e.name) if hasattr(names, "match") else e.name in names):
-                return e
-        return None
-    return dj.wait_until("the call status %r" % (names,), shown, timeout)
-
-
 def heard(world, mark, speech):
     """How well the speech's envelope matches what the speaker played after `mark`."""
     rate, samples = speech
@@ -99,11 +71,6 @@ def meetings(s):
     return [json.loads(t) for t in dj.file_texts(s.support_path("meetings", "*.json")).values()]
 
 
-def history(s):
-    text = s.read("calls.json")
-    return json.loads(text) if text else []
-
-
 def shows(s, name, role=None):
     return [e for e in s.find_all(name, role=role, via="atspi") if e.rect.w and e.rect.h]
 
@@ -123,21 +90,12 @@ def journey(a):
         model.use_in(a)
         tw.start_member(a, backend, "Анна", 1, CODE, TEAM, env=dict(anna.env, DUNMAR_CALL_LOOPBACK="1"))
         tw.start_member(b, backend, "Борис", 2, CODE, TEAM, timeout=20, env=dict(boris.env, DUNMAR_CALL_LOOPBACK="1"))
-        cp.take_nick(b, backend, nick="boris")
-        code, output = a.run("dunmar://u?n=boris")
-        dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-        a.find("@boris", timeout=20)
-        a.find("Написать", role="push button", timeout=10).click()
-        dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
-        a.find("Личная переписка", timeout=20, via="atspi").at_rest()
-        a.key("Escape")
-        dj.wait_until("the room closed", lambda: not a.find_all("Личная переписка", via="atspi"), 10)
+        calls.direct_room(a, b, backend)
 
         # She calls from his row, he answers; both count.
         cp.open_list(a)
         row = cp.row(a, "Борис").at_rest()
-        call = dj.wait_until("«Позвонить» on the row", lambda: next(
-            (e for e in cp.inside(row, a.elements()) if e.name == "Позвонить" and e.role == "push button"), None), 10)
+        call = calls.row_button(a, row, "Позвонить")
         call.click()
         status(a, ("Вызов…",))
         b.find("Принять", role="push button", timeout=15, via="atspi").at_rest().click()

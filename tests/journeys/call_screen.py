@@ -10,14 +10,15 @@ a double click returns to scale 1 (the card's place and size on his screen follo
 step). Her "Остановить показ" ends it: he no longer says she shows her screen, her
 camera is on again, her tile and his screen show her moving picture."""
 
+import call_people as calls
 import chat_people as cp
 import dunmar_journey as dj
 import team_world as tw
+from call_people import moving_picture, shrunk, small_tile, status, tiles
 from sound_server import sound_server
 
 CODE = "EKRAN0001"
 TEAM = "Показ"
-SWAP = "Поменять картинки местами"
 SHARED = "Экран собеседника"
 CARD_TITLE = "journey colour card"
 # The card on her screen, from her window's top left: clear of the picker's sheet in the
@@ -33,9 +34,6 @@ CARD_HIGH, CARD_LOW = 170, 90
 EDGE = 7
 NOTCH = 1.25
 PAN = (80, 60)
-# A tint is the channel that leads the other two by this much in the mean of an area.
-TINT_LEAD = 80
-TINTS = ("красный", "зелёный", "синий")
 
 
 class ColourCard:
@@ -62,67 +60,11 @@ class ColourCard:
         self.d.close()
 
 
-def status(s, names, timeout=20):
-    """A label of the call screen reading one of `names` (texts or a pattern)."""
-    def shown(e):
-        return names.match(e.name) if hasattr(names, "match") else e.name in names
-    return dj.wait_until("the call status %r" % (names,), lambda: next(
-        (e for e in s.find_all(role="label", via="atspi") if shown(e)), None), timeout)
-
-
-def tiles(s):
-    """The call screen's pictures by their places: (the whole screen's, the small tile's)."""
-    seen = s.find_all(SWAP, via="atspi")
-    small = [e for e in seen if e.role == "push button"]
-    whole = [e for e in seen if e.role != "push button"]
-    return (whole[0] if whole else None), (small[0] if small else None)
-
-
-def small_tile(s, timeout=15):
-    return dj.wait_until("the small picture tile", lambda: tiles(s)[1], timeout)
-
-
-def shrunk(rect, part):
-    w, h = int(rect.w * part), int(rect.h * part)
-    return dj.Rect(rect.x + (rect.w - w) // 2, rect.y + (rect.h - h) // 2, w, h)
-
-
 def middle_of_screen(s):
     """An area in the middle band of the window, right of the middle: clear of the shades,
     the texts over the picture, the controls and a tile at the top right."""
     win = s.window["rect"]
     return dj.Rect(win.x + win.w * 0.55, win.y + win.h * 0.42, win.w * 0.25, win.h * 0.14)
-
-
-def tint_of(s, rect):
-    """The tint of an area: 0 red, 1 green, 2 blue, None when no channel leads."""
-    data = s.display.pixels(rect)
-    n = len(data) // 4
-    if not n:
-        return None
-    step = max(1, n // 4000)
-    # X's 24-bit images come as B, G, R, pad.
-    b = sum(data[i * 4] for i in range(0, n, step))
-    g = sum(data[i * 4 + 1] for i in range(0, n, step))
-    r = sum(data[i * 4 + 2] for i in range(0, n, step))
-    count = len(range(0, n, step))
-    means = [r / count, g / count, b / count]
-    lead = max(range(3), key=lambda i: means[i])
-    return lead if means[lead] - max(means[i] for i in range(3) if i != lead) >= TINT_LEAD else None
-
-
-def moving_picture(s, rect, what, timeout=20):
-    """Waits until the area shows a changing picture in at least two of the camera's tints."""
-    first = s.display.pixels(rect)
-    seen = set()
-
-    def shown():
-        tint = tint_of(s, rect)
-        if tint is not None:
-            seen.add(tint)
-        return len(seen) >= 2 and s.display.pixels(rect) != first
-    dj.wait_until("%s: a moving picture in %r (tints seen %r)" % (what, rect, seen), shown, timeout, step=0.1)
-    return sorted(TINTS[t] for t in seen)
 
 
 def card_box(s, area):
@@ -206,21 +148,12 @@ def journey(a):
         media = {"DUNMAR_CALL_LOOPBACK": "1", "DUNMAR_CAMERA": "synthetic"}
         tw.start_member(a, backend, "Анна", 1, CODE, TEAM, env=dict(a_sound, **media))
         tw.start_member(b, backend, "Борис", 2, CODE, TEAM, timeout=20, env=dict(b_sound, **media))
-        cp.take_nick(b, backend, nick="boris")
-        code, output = a.run("dunmar://u?n=boris")
-        dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-        a.find("@boris", timeout=20)
-        a.find("Написать", role="push button", timeout=10).click()
-        dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
-        a.find("Личная переписка", timeout=20, via="atspi").at_rest()
-        a.key("Escape")
-        dj.wait_until("the room closed", lambda: not a.find_all("Личная переписка", via="atspi"), 10)
+        calls.direct_room(a, b, backend)
 
         # A video call, answered: her camera on, its picture in her tile and on his screen.
         cp.open_list(a)
         row = cp.row(a, "Борис").at_rest()
-        video = dj.wait_until("«Видеозвонок» on the row", lambda: next(
-            (e for e in cp.inside(row, a.elements()) if e.name == "Видеозвонок" and e.role == "push button"), None), 10)
+        video = calls.row_button(a, row, "Видеозвонок")
         video.click()
         status(b, ("Входящий видеозвонок",))
         b.find("Принять", role="push button", timeout=5, via="atspi").at_rest().click()

@@ -10,54 +10,18 @@ shows her moving picture. She hangs up; she calls again with video and he takes 
 "Ответить без видео": she shows his avatar and her own tile, he her picture and no tile
 of his own. Each history holds the two calls, both marked as video calls."""
 
-import json
 import os
 import re
 
+import call_people as calls
 import chat_people as cp
 import dunmar_journey as dj
 import team_world as tw
+from call_people import history, moving_picture, shrunk, small_tile, status, tiles, tint_of
 from sound_server import sound_server
 
 CODE = "VIDEO0001"
 TEAM = "Видеосвязь"
-SWAP = "Поменять картинки местами"
-# A tint is the channel that leads the other two by this much, in the mean of an area:
-# the camera's tints lead by well over 100, the screen's own dark blues by 40 at most.
-TINT_LEAD = 80
-TINTS = ("красный", "зелёный", "синий")
-
-
-def history(s):
-    text = s.read("calls.json")
-    return json.loads(text) if text else []
-
-
-def status(s, names, timeout=20):
-    """A label of the call screen reading one of `names` (texts or a pattern)."""
-    def shown(e):
-        return names.match(e.name) if hasattr(names, "match") else e.name in names
-    return dj.wait_until("the call status %r" % (names,), lambda: next(
-        (e for e in s.find_all(role="label", via="atspi") if shown(e)), None), timeout)
-
-
-def tiles(s):
-    """The call screen's pictures by their places: (the whole screen's, the small tile's);
-    either is None when not shown."""
-    seen = s.find_all(SWAP, via="atspi")
-    small = [e for e in seen if e.role == "push button"]
-    whole = [e for e in seen if e.role != "push button"]
-    return (whole[0] if whole else None), (small[0] if small else None)
-
-
-def small_tile(s, timeout=15):
-    return dj.wait_until("the small picture tile", lambda: tiles(s)[1], timeout)
-
-
-def shrunk(rect, part):
-    """The middle of rect, `part` of its width and height."""
-    w, h = int(rect.w * part), int(rect.h * part)
-    return dj.Rect(rect.x + (rect.w - w) // 2, rect.y + (rect.h - h) // 2, w, h)
 
 
 def middle_of_screen(s, tile):
@@ -68,42 +32,6 @@ def middle_of_screen(s, tile):
     if tile and tile.rect.x < area.x + area.w and tile.rect.x + tile.rect.w > area.x:
         area = dj.Rect(win.x + win.w * 0.6, area.y, win.w * 0.3, area.h)
     return area
-
-
-def tint_of(s, rect):
-    """The tint of an area: 0 red, 1 green, 2 blue, None when no channel leads."""
-    data = s.display.pixels(rect)
-    n = len(data) // 4
-    if not n:
-        return None
-    # X's 24-bit images come as B, G, R, pad.
-    step = max(1, n // 4000)
-    b = sum(data[i * 4] for i in range(0, n, step))
-    g = sum(data[i * 4 + 1] for i in range(0, n, step))
-    r = sum(data[i * 4 + 2] for i in range(0, n, step))
-    count = len(range(0, n, step))
-    means = [r / count, g / count, b / count]
-    lead = max(range(3), key=lambda i: means[i])
-    others = [means[i] for i in range(3) if i != lead]
-    return lead if means[lead] - max(others) >= TINT_LEAD else None
-
-
-def moving_picture(s, rect, what, timeout=20):
-    """Waits until the area shows a picture that changes and takes at least two of the
-    camera's tints in turn, which no avatar or still picture does."""
-    first = s.display.pixels(rect)
-    seen = set()
-
-    def shown():
-        tint = tint_of(s, rect)
-        if tint is not None:
-            seen.add(tint)
-        return len(seen) >= 2 and s.display.pixels(rect) != first
-    try:
-        dj.wait_until("%s: a moving picture in %r" % (what, rect), shown, timeout, step=0.1)
-    except dj.JourneyError as e:
-        raise dj.JourneyError("%s (tints seen: %r)" % (e, sorted(TINTS[t] for t in seen)))
-    return sorted(TINTS[t] for t in seen)
 
 
 def still_without_tint(s, rect, what, timeout=15):
@@ -162,8 +90,7 @@ def call_and_ring(a, b):
     """Анна clicks "Видеозвонок" on Борис's row; his screen rings with a video call."""
     cp.open_list(a)
     row = cp.row(a, "Борис").at_rest()
-    video = dj.wait_until("«Видеозвонок» on the row", lambda: next(
-        (e for e in cp.inside(row, a.elements()) if e.name == "Видеозвонок" and e.role == "push button"), None), 10)
+    video = calls.row_button(a, row, "Видеозвонок")
     video.click()
     status(a, ("Вызов…",))
     status(b, ("Входящий видеозвонок",))
@@ -186,15 +113,7 @@ def journey(a):
         media = {"DUNMAR_CALL_LOOPBACK": "1", "DUNMAR_CAMERA": "synthetic"}
         tw.start_member(a, backend, "Анна", 1, CODE, TEAM, env=dict(a_sound, **media))
         tw.start_member(b, backend, "Борис", 2, CODE, TEAM, timeout=20, env=dict(b_sound, **media))
-        cp.take_nick(b, backend, nick="boris")
-        code, output = a.run("dunmar://u?n=boris")
-        dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-        a.find("@boris", timeout=20)
-        a.find("Написать", role="push button", timeout=10).click()
-        dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
-        a.find("Личная переписка", timeout=20, via="atspi").at_rest()
-        a.key("Escape")
-        dj.wait_until("the room closed", lambda: not a.find_all("Личная переписка", via="atspi"), 10)
+        calls.direct_room(a, b, backend)
 
         # A video call, answered: the other's moving picture over each screen, the own in the tile.
         call_and_ring(a, b)

@@ -11,16 +11,17 @@ Escape hangs nothing up; the pill brings the screen back. He clicks "Завер�
 shows "Звонок завершён", then the call layer goes; each history holds one answered
 call with its duration."""
 
-import json
 import os
 import re
 import subprocess
 import time
 
+import call_people as calls
 import chat_people as cp
 import dunmar_journey as dj
 import team_world as tw
-from sound_server import Monitor, MONITOR_RATE, best_correlation, envelope, read_wav, sound_server
+from call_people import World, history, status
+from sound_server import MONITOR_RATE, best_correlation, envelope, read_wav
 
 CODE = "ZVONOK001"
 TEAM = "Связь"
@@ -34,36 +35,6 @@ LOUD = 0.02
 # comes out matches its envelope less closely than a plain recording (0.8 there);
 # unrelated sound stays well below this.
 HEARD = 0.5
-
-
-class World:
-    """One side: its session, sound server and the monitor of its speaker."""
-
-    def __init__(self, s, label):
-        self.s = s
-        self.server, self.env = sound_server(mic_sink="voice", bus=s.env["DBUS_SESSION_BUS_ADDRESS"])
-        self.monitor = Monitor(self.env, os.path.join(s.root, "speaker-%s.raw" % label))
-
-    def mark(self):
-        return len(self.monitor.samples())
-
-    def say(self, wav):
-        subprocess.run(["paplay", "--device=voice", wav], env=dict(os.environ, **self.env), check=True, timeout=60)
-
-    def close(self):
-        self.monitor.close()
-        self.server.terminate()
-        self.server.wait(10)
-
-
-def status(s, names, timeout=20):
-    """The call screen's status once it reads one of `names` (a pattern or texts)."""
-    def shown():
-        for e in s.find_all(role="label", via="atspi"):
-            if (names.match(e.name) if hasattr(names, "match") else e.name in names):
-                return e
-        return None
-    return dj.wait_until("the call status %r" % (names,), shown, timeout)
 
 
 def name_of(s, ref):
@@ -130,11 +101,6 @@ def quiet(world, seconds):
     return max(envelope(MONITOR_RATE, tail)) < LOUD
 
 
-def history(s):
-    text = s.read("calls.json")
-    return json.loads(text) if text else []
-
-
 def sidebar_top(s):
     """Where the sidebar's "Сообщения" sits, once it has stopped moving."""
     return s.settled("Сообщения", "push button", pick=lambda: dj.wait_until("the sidebar's «Сообщения»", lambda: next(
@@ -153,23 +119,14 @@ def journey(a):
         # Both in one team; Борис takes a nickname, and Анна writes to him by it.
         tw.start_member(a, backend, "Анна", 1, CODE, TEAM, env=dict(anna.env, DUNMAR_CALL_LOOPBACK="1"))
         tw.start_member(b, backend, "Борис", 2, CODE, TEAM, timeout=20, env=dict(boris.env, DUNMAR_CALL_LOOPBACK="1"))
-        cp.take_nick(b, backend, nick="boris")
-        code, output = a.run("dunmar://u?n=boris")
-        dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-        a.find("@boris", timeout=20)
-        a.find("Написать", role="push button", timeout=10).click()
-        dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
-        a.find("Личная переписка", timeout=20, via="atspi").at_rest()
-        a.key("Escape")
-        dj.wait_until("the room closed", lambda: not a.find_all("Личная переписка", via="atspi"), 10)
+        calls.direct_room(a, b, backend)
         a.wait_diag(r"^звонок: только loopback$", timeout=5)
 
         # "Позвонить" on his row: she calls, it rings on both sides.
         cp.open_list(a)
         row = cp.row(a, "Борис").at_rest()
         sidebar = sidebar_top(a)
-        call = dj.wait_until("«Позвонить» on the row", lambda: next(
-            (e for e in cp.inside(row, a.elements()) if e.name == "Позвонить" and e.role == "push button"), None), 10)
+        call = calls.row_button(a, row, "Позвонить")
         anna_mark, boris_mark = anna.mark(), boris.mark()
         call.click()
         calling = status(a, ("Вызов…",))

@@ -1,5 +1,6 @@
 #include "CloudPeerCall.h"
 
+#include "calls/CallCloudEnv.h"
 #include "calls/CallManager.h"
 #include "calls/CallPeer.h"
 #include "calls/rtc/CallAudio.h"
@@ -60,18 +61,7 @@ PeerCall::PeerCall(dunmar::DunmarCloud &cloud, double hertz)
         if (m_heard.size() > 960'000u)
             m_heard.erase(m_heard.begin(), m_heard.end() - 480'000);
     });
-    CallManager::Env env;
-    QPointer<dunmar::DunmarCloud> client(&cloud);
-    env.account = [client]() -> std::optional<QString> { return client ? client->account() : std::nullopt; };
-    env.request = [client](QString operation, QJsonObject body) -> QCoro::Task<CallManager::Reply> {
-        if (!client)
-            co_return CallManager::Reply{};
-        const auto result = co_await client->call(std::move(operation), std::move(body));
-        co_return CallManager::Reply{result.reply, result.status};
-    };
-    dunmar::Realtime *channel = m_channel;
-    env.send = [channel](const QJsonObject &message) { channel->send(message); };
-    env.connected = [channel] { return channel->connected(); };
+    CallManager::Env env = dunmar::calls::cloudCallEnv(&cloud, *m_channel);
     env.audio = CallAudio::Source::tone(hertz);
     env.systemUI = false;
     env.device = QStringLiteral("peer-") + QString::number(hertz);
