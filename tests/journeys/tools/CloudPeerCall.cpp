@@ -1,6 +1,7 @@
 #include "CloudPeerCall.h"
 
 #include "calls/CallCloudEnv.h"
+#include "calls/ToneShare.h"
 #include "calls/CallManager.h"
 #include "calls/CallPeer.h"
 #include "calls/rtc/CallAudio.h"
@@ -12,29 +13,12 @@
 #include <QPointer>
 #include <QTimer>
 
-#include <cmath>
-#include <numbers>
 
 namespace {
 
 using dunmar::calls::CallAudio;
 using dunmar::calls::CallManager;
 using Kind = dunmar::calls::CallPhase::Kind;
-
-// The share of a stretch's energy at one frequency (Goertzel).
-double peerToneShare(const std::vector<qint16> &x, double hertz)
-{
-    const double w = 2 * std::numbers::pi * hertz / CallAudio::sampleRate;
-    double s1 = 0, s2 = 0, energy = 0;
-    for (const qint16 v : x) {
-        const double s = v + 2 * std::cos(w) * s1 - s2;
-        s2 = s1;
-        s1 = s;
-        energy += double(v) * v;
-    }
-    const double power = s1 * s1 + s2 * s2 - 2 * std::cos(w) * s1 * s2;
-    return energy > 0 ? power / (energy * double(x.size()) / 2) : 0;
-}
 
 QString phaseName(Kind kind)
 {
@@ -117,7 +101,7 @@ std::optional<QJsonObject> PeerCall::run(const QJsonObject &command)
         const auto last = lastHeard(24000);
         QJsonArray shares;
         for (const QJsonValue &v : command.value(QLatin1String("hertz")).toArray())
-            shares.append(last.size() == 24000u ? peerToneShare(last, v.toDouble()) : 0.0);
+            shares.append(last.size() == 24000u ? dunmar::test::toneShare(last, v.toDouble()) : 0.0);
         return QJsonObject{{"ok", true}, {"shares", shares}};
     }
     if (cmd == QLatin1String("callStart")) {
