@@ -46,8 +46,9 @@ def journey(s):
 
         # A camera without pictures: the circle ends by itself after 4 s.
         at = restart(s, DUNMAR_CAMERA_COUNT="2", DUNMAR_CAMERA_FRAMES="0")
+        # The overlay stands only those 4 s: a loaded machine can show and take it
+        # away between two readings of the window, so the notice is what is waited for.
         pressed = vj.press(s, at)
-        cj.flip_button(s)
         dj.check(s.notice("Камера не включилась — попробуйте ещё раз", timeout=30), "no notice for a still camera")
         dj.check(time.monotonic() - pressed >= 4, "the circle ended before 4 s without a picture")
         cj.overlay_gone(s)

@@ -23,10 +23,10 @@ def journey(s):
     server, env, backend, boris, room = cj.start(s)
     try:
         cj.to_circles(s)
-        began = cj.locked_circle(s) + 0.2
+        pressed, seen = cj.locked_circle(s)
         flip = cj.flip_button(s)
-        vj.until_time("the first take", began + 1.5)
-        first = pause(s, "Пауза") - began
+        vj.until_time("the first take", seen + 1.5)
+        paused = pause(s, "Пауза")
         s.find("Дописать", role="push button", timeout=10, via="atspi")
         cj.picture_moves(s, cj.inside_circle(flip))
         s.screenshot("paused")
@@ -45,9 +45,12 @@ def journey(s):
         sent = dj.wait_until("Борис has the circle", lambda: cj.sent_circles(boris, room) or None, 60)
         facts = cj.probe(s, boris, room, sent[-1]["id"])
         cj.check_format(facts)
-        total = first + second + third
-        dj.check(abs(facts["seconds"] - total) <= 0.4,
-                 "%.2f s sent for takes of %.2f, %.2f and %.2f s" % (facts["seconds"], first, second, third))
+        # The first take began between the press and the picture seen moving; each
+        # press of the lock's buttons is handled within 0.4 s over the three takes.
+        shortest, longest = paused - seen + second + third, paused - pressed + second + third
+        dj.check(shortest - 0.4 <= facts["seconds"] <= longest + 0.4,
+                 "%.2f s sent for takes of %.2f to %.2f, %.2f and %.2f s"
+                 % (facts["seconds"], paused - seen, paused - pressed, second, third))
         frames = [(n, t) for n, t in zip(facts["counters"], facts["times"]) if n >= 0]
         dj.check(len(frames) >= 0.9 * len(facts["counters"]) > 0, "unreadable frames: %r" % facts["counters"][:40])
         steps = [(b[0] - a[0], b[1] - a[1]) for a, b in zip(frames, frames[1:])]
@@ -63,7 +66,7 @@ def journey(s):
 
         # Left locked: it ends at 60 s and goes by itself.
         count = len(cj.sent_circles(boris, room))
-        began = cj.locked_circle(s)
+        began, _ = cj.locked_circle(s)
         cj.overlay_gone(s, timeout=90)
         dj.check(time.monotonic() - began >= 59, "the circle ended before its 60 s")
         sent = dj.wait_until("the full circle sent", lambda: cj.sent_circles(boris, room)[count:] or None, 90)

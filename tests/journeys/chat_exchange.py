@@ -27,8 +27,7 @@ def journey(s):
     entry = cp.row(s, "Борис", unread=True)
     dj.check(entry.name == "Борис, %s, не прочитано" % HELLO, "the row reads %r" % entry.name)
     # The time is drawn, not named: read from the row's pixels.
-    dj.wait_until("the row's time", lambda: [e for e in s.find_all(via="ocr") if cp.TIME.search(e.text)
-                                              and cp.beside(entry, e)], 10)
+    dj.wait_until("the row's time", lambda: cp.row_time(s, entry), 10)
     dj.wait_until("the sidebar badge 1", lambda: cp.sidebar_badge(s) == "1", 10)
     s.screenshot("unread")
 

@@ -17,6 +17,8 @@ TEAM = "Отдел"
 NICK = "anna"
 DOSSIER = str(uuid.uuid4()).upper()
 TIME = re.compile(r"\b\d{1,2}:\d{2}\b")
+# OCR reads small digits as look-alike letters and the colon as a dot now and then.
+LOOSE_TIME = re.compile(r"(?<![\w])[0-9OoIl|]{1,2} ?[:.;] ?[0-9OoIl|]{2}(?![\w])")
 
 
 def start(s, lifetime=500, publish=True, dossier=False, send_ages=()):
@@ -94,6 +96,17 @@ def inside(outer, among):
 def beside(entry, e):
     """True when `e` lies within the band of the row `entry` (its height, right of its start)."""
     return e.rect.x >= entry.rect.x and entry.rect.y <= e.rect.y and e.rect.y + e.rect.h <= entry.rect.y + entry.rect.h
+
+
+def row_time(s, entry):
+    """The time OCR reads in the row `entry` (its own pixels, read as English), or None."""
+    path = os.path.join(s.root, "row-time.png")
+    s.display.screenshot(path)
+    for text, _ in dj.ocr_words(path, "eng", entry.rect):
+        found = LOOSE_TIME.search(text)
+        if found:
+            return found.group(0)
+    return None
 
 
 def sidebar_badge(s):

@@ -100,15 +100,18 @@ def held_circle(s, seconds):
 
 
 def locked_circle(s):
-    """Pressed, slid up 100 px past the lock, let go: the circle records hands-free."""
+    """Pressed, slid up 100 px past the lock once the picture moves, let go: the circle
+    records hands-free. Returns (pressed, seen) on the monotonic clock: the recording
+    began between the press and the picture seen moving."""
     at = s.find(CIRCLE, role="push button", timeout=10, via="atspi").rect.center
     pressed = vj.press(s, at)
-    flip_button(s)
+    picture_moves(s, inside_circle(flip_button(s)))
+    seen = time.monotonic()
     for step in range(1, 11):
         vj.move(s, (at[0], at[1] - 10 * step))
     s.find(CANCEL_HINT, timeout=15, via="atspi")
     vj.release(s)
-    return pressed
+    return pressed, seen
 
 
 def overlay_gone(s, timeout=20):

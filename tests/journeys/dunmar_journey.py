@@ -914,7 +914,12 @@ class Session:
         return env
 
     def start(self, *args, wait=True, env=None, timeout=10):
-        """Starts the program; with wait, returns once its window is on screen."""
+        """Starts the program; with wait, returns once its window is on screen.
+
+        The training question (it comes up from the third activation) counts as answered
+        unless the settings say otherwise: no journey walks it, and it would cover
+        whatever screen a journey is on when focus comes back to the window."""
+        self._answer_training_question()
         log_path = os.path.join(self.root, "program-%d.log" % (len(self.programs) + 1))
         log = open(log_path, "wb")
         started = time.monotonic()
@@ -928,6 +933,13 @@ class Session:
             self.window = self.wait_window(prog, timeout)
             self.window_after = time.monotonic() - started
         return prog
+
+    def _answer_training_question(self):
+        path = os.path.join(self.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
+        current = self._read_json(path) if os.path.exists(path) else {}
+        # A damaged file a journey laid out stays as it is.
+        if isinstance(current, dict) and "trainAsked" not in current:
+            self.seed_settings({"trainAsked": {"bool": True}})
 
     def _watch_notices(self, prog):
         """Starts notice_watch.py for the program (through this harness's accessibility bus)."""
