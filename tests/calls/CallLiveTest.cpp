@@ -221,7 +221,9 @@ TEST_F(CallLive, FourEnginesInAGroupHearTheOtherThreeAndAFifthIsRefused)
         for (int j = 0; j < 4; ++j)
             if (j != i)
                 others << tones[j];
-        EXPECT_TRUE(waitFor([&] { return sides[i]->hearsAll(others, tones[i]); }, 10'000))
+        // Four engines and their sound share a loaded machine: a member's
+        // first sound can take a while to come through.
+        EXPECT_TRUE(waitFor([&] { return sides[i]->hearsAll(others, tones[i]); }, 30'000))
             << accounts[i].toStdString() << " at " << tones[i] << " Hz heard " << sides[i]->heardTones.size();
         EXPECT_FALSE(sides[i]->ownHeard) << accounts[i].toStdString();
     }

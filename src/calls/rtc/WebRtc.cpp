@@ -477,6 +477,16 @@ public:
         m_videoEnabled = enabled;
         if (m_videoTrack)
             m_videoTrack->set_enabled(enabled);
+        // Video that is off stops its encoder: a disabled track alone still has
+        // black frames coded and sent.
+        if (m_videoSender) {
+            webrtc::RtpParameters p = m_videoSender->GetParameters();
+            for (auto &encoding : p.encodings)
+                encoding.active = enabled;
+            const webrtc::RTCError error = m_videoSender->SetParameters(p);
+            if (!error.ok())
+                platform::log(QStringLiteral("звонок: видео не переключилось — ") + errorText(error));
+        }
     }
 
     void setRemoteVideoSink(RtcVideoSink sink) override { m_remoteVideo.setSink(std::move(sink)); }
