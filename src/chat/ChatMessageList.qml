@@ -39,6 +39,13 @@ ListView {
         Item { objectName: "chatBottom"; width: list.width; height: 4 }
     }
 
+    // A message that left: the rows after it close its place on the room's
+    // leave motion. The row itself goes at once: with reused rows, a remove
+    // transition here never ended and left its row at opacity 0 for reuse.
+    removeDisplaced: Transition {
+        MotionAnimation { property: "y"; motion: list.room.leaveMotion }
+    }
+
     delegate: ChatMessageRow {
         width: list.width
         highlighted: key === list.room.scroll.highlighted

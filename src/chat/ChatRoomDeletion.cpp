@@ -196,7 +196,7 @@ void ChatRoomModel::vanishMessage(const QString &id, double delay, std::function
     if (m_menu.value(QStringLiteral("id")).toString() == id)
         closeMenu();
     if (ViewEnvironment::shared()->reduceMotion()) {
-        completion(); // the list fades the row out
+        leaveNow(false, completion);
         return;
     }
     QPointer<ChatRoomModel> self(this);
@@ -205,17 +205,33 @@ void ChatRoomModel::vanishMessage(const QString &id, double delay, std::function
             return;
         ChatDustGrid grid = renderChatDustSnapshot(picture);
         if (grid.cols < 1) {
-            completion();
+            self->leaveNow(false, completion);
             return;
         }
         const qint64 start = Clock::instance().monotonicMs() + milliseconds(delay);
         self->m_dust->insert(id, ChatDustSnap{std::move(picture), start, std::move(grid)});
         Timer::singleShot(milliseconds(delay + vanishSeconds), self, [self, id, completion] {
-            completion();
-            if (self)
-                self->m_dust->remove(id);
+            if (!self)
+                return completion();
+            self->leaveNow(true, completion);
+            self->m_dust->remove(id);
         });
     });
+}
+
+Motion ChatRoomModel::leaveMotionFor(bool afterDust)
+{
+    return afterDust ? Motion::spring(0.55, 0.825) : Motion::easeOut(0.35);
+}
+
+void ChatRoomModel::leaveNow(bool afterDust, const std::function<void()> &completion)
+{
+    const Motion motion = leaveMotionFor(afterDust);
+    if (!(motion == m_leaveMotion)) {
+        m_leaveMotion = motion;
+        Q_EMIT leaveMotionChanged();
+    }
+    completion();
 }
 
 } // namespace dunmar

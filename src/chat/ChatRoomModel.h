@@ -12,6 +12,7 @@
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
+#include "kit/Motion.h"
 #include "kit/Navigation.h"
 #include "messenger/ReportSheetModel.h"
 
@@ -109,6 +110,9 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(QVariantList deleteButtons READ deleteButtons NOTIFY deletingChanged)
     Q_PROPERTY(QString deleteText READ deleteText NOTIFY deletingChanged)
     Q_PROPERTY(dunmar::ChatDustBoard *dust READ dust CONSTANT)
+    // How the list closes the place of a message that left: a spring after its
+    // dust, a 0.35 s ease-out without (reduce motion, no picture of it).
+    Q_PROPERTY(dunmar::Motion leaveMotion READ leaveMotion NOTIFY leaveMotionChanged)
     // The header's "Ещё" menu, the report sheet, the block question and a member's card.
     Q_MOC_INCLUDE("messenger/BlockList.h")
     // {"key", "title", "icon", "destructive", "section", "account"} per item; a
@@ -278,6 +282,8 @@ public:
     QVariantList deleteButtons() const;
     QString deleteText() const { return m_deleteText; }
     ChatDustBoard *dust() const { return m_dust.get(); }
+    Motion leaveMotion() const { return m_leaveMotion; }
+    static Motion leaveMotionFor(bool afterDust);
     const QSet<QString> &hidden() const { return m_hidden; }
     bool canDeleteForEveryone(const cloud::ChatMessage &message) const;
     QList<DeleteAction> deleteActions(const cloud::ChatMessage &message) const;
@@ -395,6 +401,7 @@ public:
 
 Q_SIGNALS:
     void roomChanged();
+    void leaveMotionChanged();
     void loadedChanged();
     void emptyStateChanged();
     void subtitleChanged();
@@ -533,6 +540,9 @@ private:
     QList<DeleteAction> m_deleteActions;
     QString m_deleteText;
     std::unique_ptr<ChatDustBoard> m_dust = std::make_unique<ChatDustBoard>();
+    Motion m_leaveMotion = leaveMotionFor(false);
+    // The message leaves the list now, its place closing as after dust or not.
+    void leaveNow(bool afterDust, const std::function<void()> &completion);
     // The room menu's state.
     void linkBlocks();
     // The playback queue (ChatRoomPlayback.cpp).

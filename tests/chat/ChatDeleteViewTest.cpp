@@ -6,6 +6,7 @@
 #include "support/QuickItems.h"
 
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace dunmar;
@@ -92,6 +93,7 @@ TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenCloses
     // 0.15 s still, then 1.1 s of dust.
     EXPECT_GE(clock->monotonicMs() - crumbledAt, 1250 - 100);
     EXPECT_FALSE(room->dust()->crumbling("m2"));
+    EXPECT_EQ(room->leaveMotion(), Motion::spring(0.55, 0.825)); // after dust its place closes on a spring
     EXPECT_TRUE(room->gone().contains("m2"));
     EXPECT_EQ(backend.roomMessages["r1"][1].toObject().value("ref").toString(), QStringLiteral("deleted"));
 }
@@ -127,15 +129,47 @@ TEST_F(ChatDeleteViewTest, ThePeersMessageIsDeletedForMeByKeyboard)
     EXPECT_EQ(backend.count("chatDelete"), 0);
 }
 
-TEST_F(ChatDeleteViewTest, WithReducedMotionTheBubbleLeavesWithoutDust)
+namespace {
+
+// The row the list shows at an index (rows it keeps for reuse keep their keys).
+QQuickItem *shownRow(QQuickItem *list, int index)
+{
+    QQuickItem *item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+    return item;
+}
+
+} // namespace
+
+TEST_F(ChatDeleteViewTest, WithReducedMotionTheBubbleLeavesWithoutDustAndItsPlaceCloses)
 {
     ViewEnvironment::shared()->setReduceMotion(true);
     QQuickWindow *window = show();
     ASSERT_TRUE(window);
     ChatRoomModel *room = model();
     ASSERT_TRUE(until([&] { return shownIds() == QStringList{"m1", "m2"}; }));
+    QQuickItem *list = findItem(window->contentItem(), "chatMessageList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shownRow(list, 0) && shownRow(list, 1); }));
+    ASSERT_EQ(shownRow(list, 0)->property("key").toString(), QStringLiteral("m1"));
+    const qreal firstY = shownRow(list, 0)->y();
+    ASSERT_GT(shownRow(list, 1)->y(), firstY);
+
+    // The next row moves up into its place: the transition starts, however
+    // short a loaded machine makes it, and ends with the row where m1 was.
+    QObject *close = list->property("removeDisplaced").value<QObject *>();
+    ASSERT_NE(close, nullptr);
+    QSignalSpy closing(close, SIGNAL(runningChanged()));
+    ASSERT_TRUE(closing.isValid());
+    // The back end has let it go too, so the room's next reload agrees.
+    backend.roomMessages["r1"].removeAt(0);
     room->handleRealtimeEvent(QJsonObject{{"type", "chatDelete"}, {"room", "r1"}, {"id", "m1"}});
     EXPECT_EQ(shownIds(), QStringList{"m2"});
     EXPECT_FALSE(room->dust()->busy("m1"));
+    EXPECT_TRUE(waitFor([&] { return closing.count() >= 2; })) << closing.count();
+    QQuickItem *next = shownRow(list, 0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->property("key").toString(), QStringLiteral("m2"));
+    EXPECT_EQ(next->y(), firstY);
     ViewEnvironment::shared()->setReduceMotion(false);
 }
