@@ -42,8 +42,9 @@ struct VideoScene {
         for (const auto &error : component.errors())
             ADD_FAILURE() << error.toString().toStdString();
         window = qobject_cast<QQuickWindow *>(root.get());
-        if (window)
+        if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
     }
     ~VideoScene()
     {

@@ -28,6 +28,7 @@
 #include <rtc_base/logging.h>
 #include <rtc_base/ssl_adapter.h>
 #include <rtc_base/thread.h>
+#include <rtc_base/time_utils.h>
 
 #include <cstring>
 #include <mutex>
@@ -164,8 +165,12 @@ public:
         const int cw = (w + 1) / 2, ch = (h + 1) / 2;
         if (w <= 0 || h <= 0 || frame.i420.size() < qsizetype(w) * h + 2 * qsizetype(cw) * ch)
             return;
+        // Every frame goes in on the library's own clock. A source on a clock
+        // of its own (a camera's) would make the stream's times jump when the
+        // sender switches source, and the other side's timing fails on that.
+        const int64_t now = rtc::TimeMicros();
         int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
-        if (!AdaptFrame(w, h, frame.timestampUs, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
+        if (!AdaptFrame(w, h, now, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
             return;
         const auto *y = reinterpret_cast<const uint8_t *>(frame.i420.constData());
         const uint8_t *u = y + ptrdiff_t(w) * h;
@@ -178,7 +183,7 @@ public:
         }
         OnFrame(webrtc::VideoFrame::Builder()
                     .set_video_frame_buffer(buffer)
-                    .set_timestamp_us(frame.timestampUs)
+                    .set_timestamp_us(now)
                     .set_rotation(webrtc::kVideoRotation_0)
                     .build());
     }
