@@ -57,8 +57,9 @@ Window {
         for (const auto &error : component.errors())
             ADD_FAILURE() << error.toString().toStdString();
         window = qobject_cast<QQuickWindow *>(root.get());
-        if (window)
+        if (window) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
     }
     ~CallWindowScene()
     {
