@@ -37,7 +37,10 @@ def bubble(s, text, timeout=20):
     """The message bubble of `text` in the list (not a reply header nor the reply bar)."""
     def found():
         area = list_rect(s)
-        buttons = [e for e in s.elements() if e.role == "push button" and e.rect.w and e.rect.h]
+        # The buttons within the list (reply headers); the chat list's rows under the
+        # room are in the tree too, and a bubble can stand within one of theirs.
+        buttons = [e for e in s.elements() if e.role == "push button" and e.rect.w and e.rect.h
+                   and area.contains(e.rect)]
         for e in cp.bubbles(s, text):
             if area.contains(e.rect) and not any(b.rect.contains(e.rect) for b in buttons):
                 return e
