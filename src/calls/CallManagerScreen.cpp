@@ -106,9 +106,10 @@ void CallManager::screenShareStarted()
         return;
     }
     m_cameraBeforeScreen = m_cameraOn;
+    // Sharing first, so the senders go from camera to screen without a pause.
+    setSharingScreen(true);
     if (m_cameraOn)
         stopCamera();
-    setSharingScreen(true);
     swapVideoTracks();
     broadcastMedia();
     platform::log(QStringLiteral("экран: показываю"));
@@ -127,9 +128,10 @@ void CallManager::stopScreenShare(const std::optional<QString> &message)
         m_screenShare->stop();
     m_screenPicker->hide();
     setSharingScreen(false);
-    swapVideoTracks();
+    // The camera first, so the senders go back to it without a pause.
     if (m_cameraBeforeScreen && cameraMayReturn(m_phase.kind))
         startCamera();
+    swapVideoTracks();
     m_cameraBeforeScreen = false;
     broadcastMedia();
     platform::log(QStringLiteral("экран: показ закончен"));

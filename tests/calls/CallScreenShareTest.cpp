@@ -39,6 +39,14 @@ void reportFromAnotherThread(const RtcScreenCapture::State &state, bool started,
     std::thread([&] { state(started, message); }).join();
 }
 
+// A camera that only counts its starts and stops.
+struct CountingCamera final : CallCamera {
+    using CallCamera::CallCamera;
+    int starts = 0, stops = 0;
+    void start(bool, bool, Started) override { ++starts; }
+    void stop() override { ++stops; }
+};
+
 // Every event posted before this returns has been handled.
 void handlePosted()
 {
@@ -59,6 +67,7 @@ struct SharingCall {
     ToldCapture *capture = nullptr; // the last one made
     int made = 0;
     QList<std::pair<QString, QString>> notices; // (icon, text)
+    CountingCamera *camera = nullptr;
 
     Node &addNode(const QString &account, const QString &device)
     {
@@ -78,6 +87,11 @@ struct SharingCall {
             return made;
         };
         a.m->showNotice = [this](const QString &icon, const QString &text) { notices.append({icon, text}); };
+        a.camera = [this](std::shared_ptr<RtcVideoSource> source) {
+            auto made = std::make_unique<CountingCamera>(std::move(source));
+            camera = made.get();
+            return made;
+        };
         call("g1");
     }
 
@@ -117,7 +131,12 @@ TEST(CallScreenShare, SharingWithTheCameraOnPutsTheScreenOnEverySenderAndStoppin
 {
     SharingCall t;
     ASSERT_EQ(t.a.kind(), K::Active);
-    t.a.m->setCameraOn(true);
+    ASSERT_NE(t.camera, nullptr);
+    t.a.m->toggleCamera();
+    ASSERT_TRUE(t.a.m->cameraOn());
+    QMap<QString, int> pausesBefore;
+    for (const QString peer : {"bob", "carol"})
+        pausesBefore[peer] = t.a.to(peer)->videoPauses;
 
     t.a.m->toggleScreenShare();
     EXPECT_TRUE(t.a.m->screenStarting());
@@ -139,11 +158,14 @@ TEST(CallScreenShare, SharingWithTheCameraOnPutsTheScreenOnEverySenderAndStoppin
     t.net.deliver();
     EXPECT_FALSE(t.a.m->screenStarting());
     EXPECT_FALSE(t.a.m->cameraOn());
+    EXPECT_EQ(t.camera->stops, 1);
     for (const QString peer : {"bob", "carol"}) {
         auto *r = t.a.to(peer);
         ASSERT_NE(r, nullptr) << qPrintable(peer);
         EXPECT_EQ(r->videoTrack, QStringLiteral("s0")) << qPrintable(peer);
         EXPECT_EQ(r->videoSource, t.capture->sink) << qPrintable(peer);
+        EXPECT_TRUE(r->videoEnabled) << qPrintable(peer);
+        EXPECT_EQ(r->videoPauses, pausesBefore[peer]) << qPrintable(peer); // camera to screen in one step
     }
     const auto sharing = t.lastMedia();
     EXPECT_EQ(sharing.value("bob"), std::make_pair(true, true));
@@ -155,10 +177,14 @@ TEST(CallScreenShare, SharingWithTheCameraOnPutsTheScreenOnEverySenderAndStoppin
     t.net.deliver();
     EXPECT_FALSE(t.a.m->sharingScreen());
     EXPECT_EQ(t.capture->stops, 1);
+    EXPECT_TRUE(t.a.m->cameraOn());
+    EXPECT_EQ(t.camera->starts, 2);
     for (const QString peer : {"bob", "carol"}) {
         auto *r = t.a.to(peer);
         EXPECT_EQ(r->videoTrack, QStringLiteral("v0")) << qPrintable(peer);
         EXPECT_NE(r->videoSource, t.capture->sink) << qPrintable(peer);
+        EXPECT_TRUE(r->videoEnabled) << qPrintable(peer); // the camera comes back
+        EXPECT_EQ(r->videoPauses, pausesBefore[peer]) << qPrintable(peer);
     }
     EXPECT_EQ(t.lastMedia().value("bob").second, false);
     EXPECT_EQ(t.lastMedia().value("carol").second, false);

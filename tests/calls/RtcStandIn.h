@@ -32,6 +32,7 @@ struct StandInRecord {
     QString videoTrack;                        // the last track put on the video sender
     std::shared_ptr<RtcVideoSource> videoSource; // what the video sender sends
     bool videoEnabled = true;
+    int videoPauses = 0; // times the video sender went from enabled to disabled
     RtcVideoSink remoteVideo;
     std::vector<RtcSenderParameters> senders;   // in the order the tracks were added
     std::optional<int> startBitrate;           // the estimator's starting point
@@ -85,7 +86,12 @@ public:
         r->videoSource = std::move(source);
         return true;
     }
-    void setVideoEnabled(bool enabled) override { r->videoEnabled = enabled; }
+    void setVideoEnabled(bool enabled) override
+    {
+        if (r->videoEnabled && !enabled)
+            ++r->videoPauses;
+        r->videoEnabled = enabled;
+    }
     void setRemoteVideoSink(RtcVideoSink sink) override { r->remoteVideo = std::move(sink); }
     void createOffer(bool iceRestart, DescriptionDone done) override
     {
