@@ -52,7 +52,8 @@ def call_button(a):
 
 
 def status(s, text, timeout=10):
-    """The call screen's status line reading `text`."""
+    """The call screen's status line reading `text`. A call's last status shows only
+    1.6 s: it is waited for on the line itself (`turns_to`)."""
     return s.find(text, timeout=timeout, via="atspi")
 
 
@@ -100,7 +101,7 @@ def journey(a):
         a_mark, b_mark = len(a_monitor.samples()), len(b_monitor.samples())
         rang = time.monotonic()
         call_button(a).click()
-        status(a, "Вызов…")
+        calling = status(a, "Вызов…")
         a.screenshot("calling")
         dj.check(heard(a_monitor, a_mark, 1.0, 15), "A's sound server played no ringback")
         shown = notifications.wait("Анна", timeout=20)
@@ -113,7 +114,7 @@ def journey(a):
         b.screenshot("ringing")
         dj.check(heard(b_monitor, b_mark, 1.0, 15), "B's sound server played no ringtone")
 
-        status(a, "Нет ответа", timeout=RING + 30)
+        dj.check(calling.turns_to("Нет ответа", RING + 30), "A's call status never read «Нет ответа»")
         waited = time.monotonic() - rang
         dj.check(waited >= RING - 1, "A gave up after %.1f s" % waited)
         dj.check(b.notice("Пропущенный звонок: Анна", timeout=15, since=rang), "B showed no missed-call notice")
@@ -141,10 +142,10 @@ def journey(a):
         # 2. Declined: A calls by keyboard, B declines by mouse.
         a.tab_to("Позвонить", role="push button")
         a.key("space")
-        status(a, "Вызов…")
+        calling = status(a, "Вызов…")
         status(b, "Входящий звонок", timeout=15)
         b.find("Отклонить", role="push button", timeout=5, via="atspi").click()
-        status(a, "Отклонён")
+        dj.check(calling.turns_to("Отклонён", 15), "A's call status never read «Отклонён»")
         a.screenshot("declined")
         layer_gone(a, "Отклонён")
         layer_gone(b, "Отклонён")
@@ -164,9 +165,9 @@ def journey(a):
         b_mark = len(b_monitor.samples())
         rang = time.monotonic()
         call_button(a).click()
-        status(a, "Вызов…")
+        calling = status(a, "Вызов…")
         b.wait_diag(r"^звонок: вызов от заблокированного собеседника пропущен$", timeout=15)
-        status(a, "Нет ответа", timeout=RING + 30)
+        dj.check(calling.turns_to("Нет ответа", RING + 30), "A's call status never read «Нет ответа»")
         waited = time.monotonic() - rang
         dj.check(waited >= RING - 1, "A gave up after %.1f s" % waited)
         a.screenshot("blocked-no-answer")

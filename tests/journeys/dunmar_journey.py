@@ -151,6 +151,24 @@ class Element:
             self.rect, pixels = rect, now
         return self
 
+    def turns_to(self, name, timeout):
+        """Waits until this element's own name reads `name`, asking only this element:
+        a text that shows for a moment (a call's last status) is missed by walks of the
+        whole tree on a loaded machine. False when it never did or the element went."""
+        if self.ref is None:
+            return False
+        a11y = self.session.accessibility()
+
+        def reads():
+            now = a11y.names([self.ref])[0]
+            if now is None:
+                raise JourneyError("%r left the accessibility tree" % self.name)
+            return now == name or None
+        try:
+            return bool(wait_until("%r reading %r" % (self.name, name), reads, timeout, 0.05))
+        except JourneyError:
+            return False
+
     def _twin(self):
         """The element of the same name and role nearest to this one's last place."""
         same = [e for e in self.session.elements()
@@ -483,6 +501,12 @@ class Accessibility:
         answers = self.ask([(name, path, self.COMPONENT, "GetExtents", self.GLib.Variant("(u)", (0,)))
                             for name, path in refs])
         return [Rect(*a[0]) if a else Rect(0, 0, 0, 0) for a in answers]
+
+    def names(self, refs):
+        """The accessible names of the elements at these references (None for one gone)."""
+        answers = self.ask([(name, path, "org.freedesktop.DBus.Properties", "Get",
+                             self.GLib.Variant("(ss)", (self.ACCESSIBLE, "Name"))) for name, path in refs])
+        return [a[0] if a else None for a in answers]
 
     def elements(self, app, session):
         """Every showing element of the application that has a name or text, depth first."""
