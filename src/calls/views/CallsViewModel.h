@@ -2,6 +2,9 @@
 
 #include "calls/CallLog.h"
 #include "cloud/CloudRecords.h"
+#include "cloud/DunmarCloud.h"
+#include "kit/KeyedListModel.h"
+#include "meetings/MeetingStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -14,14 +17,12 @@
 #include <QTimeZone>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlparserstatus.h>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace dunmar {
-class DunmarCloud;
-class KeyedListModel;
-class MeetingStore;
 class MomentWatch;
 class ChatRoomsSnapshot;
 class SettingsSuite;
@@ -41,12 +42,15 @@ class CallManager;
 //
 // Colours are given as the names of the kit palette's members ("alert",
 // "muted", ...), symbols as the symbol names the kit's Symbol takes.
-class CallsViewModel : public QObject
+class CallsViewModel : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     // --- Inputs ---
+    // Made by QML, the sources left unset are the program's shared ones
+    // (history, engine, room snapshot, settings); made in C++, none are.
     // The history; CallLog::shared() unless set.
     Q_PROPERTY(dunmar::calls::CallLog *log READ log WRITE setLog NOTIFY sourcesChanged)
     // The call engine; CallManager::shared() unless set (may be none).
@@ -138,6 +142,8 @@ public:
 
     explicit CallsViewModel(QObject *parent = nullptr);
     ~CallsViewModel() override;
+    void classBegin() override {}
+    void componentComplete() override;
 
     // The roles of one history row, in "rows" and in each section's model:
     // "key", "row", "name", "nameColor" ("alert"/"ink"), "nameMedium" (bool),
