@@ -855,8 +855,11 @@ void CallsViewModel::loadPeople()
     const int generation = ++m_loadGeneration;
     QPointer<CallsViewModel> self(this);
     QCoro::connect(m_cloud->chatRooms(), this, [self, generation](const std::optional<cloud::ChatRoomList> &list) {
-        if (self && list && generation == self->m_loadGeneration)
+        if (!self || generation != self->m_loadGeneration)
+            return;
+        if (list)
             self->setPeopleRooms(list->rooms);
+        Q_EMIT self->peopleLoaded(list.has_value());
     });
 }
 

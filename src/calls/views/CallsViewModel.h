@@ -281,6 +281,8 @@ Q_SIGNALS:
     void bannerChanged();
     void explanationChanged();
     void mascotShownChanged();
+    // The back end's room list was taken, or its refusal left the rooms as they were.
+    void peopleLoaded(bool answered);
     // A call was asked for (room, title, video, count); after the engine's start began.
     void callRequested(const QString &room, const QString &title, bool video, int count);
 
