@@ -10,6 +10,12 @@ QCoro::Task<> startRoomCall(cloud::ChatRoom room, QString title, bool video, int
         co_await engine->start(room.id, std::move(title), video, count);
 }
 
+QCoro::Task<> startDirectCall(cloud::ChatRoom room, bool video)
+{
+    if (auto *engine = CallManager::shared())
+        co_await engine->start(room.id, room.title, video, 2);
+}
+
 int callMemberCount(const cloud::ChatRoom &room, const QMap<QString, QString> &names,
                     const std::optional<cloud::Team> &team)
 {

@@ -367,7 +367,13 @@ int CallLog::markSeen()
 {
     const int unseen = unseenMissedCount();
     if (unseen > 0) {
-        m_seenAt = Clock::instance().now();
+        // Never before the newest missed call: after the clock was set back,
+        // a call that started "later" than now would otherwise stay unseen.
+        QDateTime marker = Clock::instance().now();
+        for (const Entry &e : m_entries)
+            if (e.isMissed() && e.startedAt > marker)
+                marker = e.startedAt;
+        m_seenAt = marker;
         if (m_settings)
             m_settings->setValue(seenKey, secondsOf(m_seenAt));
         Q_EMIT seenAtChanged();

@@ -92,7 +92,8 @@ public:
     // Incoming missed calls that started on the calendar day of `day` in the
     // user's zone.
     int missedCount(const QDateTime &day) const;
-    // Returns how many were unseen before.
+    // Moves the marker to now, or to the newest missed call's start when that
+    // is later; returns how many were unseen before.
     int markSeen();
 
     static std::optional<Meeting> recordedMeeting(const Entry &entry, const QList<Meeting> &meetings);

@@ -285,6 +285,28 @@ TEST_F(CallLogTest, MissedCallsAreUnseenUntilMarkedAndOnlyIncomingOnesCount)
     EXPECT_EQ(open()->seenAt(), start.addMSecs(1500));
 }
 
+TEST_F(CallLogTest, AfterTheClockWentBackTheMarkerGoesToTheNewestMissedCall)
+{
+    auto log = open();
+    // A call missed at 09:00 and one at 08:59, then the clock set back to 08:58.
+    log->add(entry(QStringLiteral("older"), start.addSecs(-60), Outcome::Missed));
+    log->add(entry(QStringLiteral("newest"), start, Outcome::Missed));
+    log->add(entry(QStringLiteral("outgoing later"), start.addSecs(30), Outcome::Missed, true));
+    clock->setNow(start.addSecs(-120));
+    ASSERT_EQ(log->unseenMissedCount(), 2);
+    EXPECT_EQ(log->markSeen(), 2);
+    EXPECT_EQ(log->unseenMissedCount(), 0);
+    // The newest incoming missed call's start, not now and not the outgoing one.
+    EXPECT_EQ(log->seenAt(), start);
+    EXPECT_DOUBLE_EQ(settings.numberValue(CallLog::seenKey).value_or(0), nineOClock);
+
+    // With the clock right again the marker is now, as before.
+    clock->setNow(start.addSecs(600));
+    log->add(entry(QStringLiteral("later"), start.addSecs(300), Outcome::Missed));
+    EXPECT_EQ(log->markSeen(), 1);
+    EXPECT_EQ(log->seenAt(), start.addSecs(600));
+}
+
 TEST(CallLogDays, MissedCountTakesTheCalendarDayInTheUsersZone)
 {
     test::ScopedHome home;
