@@ -314,10 +314,12 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
     ASSERT_NE(today, nullptr);
     ASSERT_NE(week, nullptr);
     EXPECT_EQ(week->mapToScene(QPointF()).x(), today->mapToScene(QPointF()).x());
-    EXPECT_GT(week->mapToScene(QPointF()).y(), today->mapToScene(QPointF()).y());
     QQuickItem *first = rowOf(borisID);
     ASSERT_NE(first, nullptr);
-    EXPECT_GT(first->mapToScene(QPointF()).y(), week->mapToScene(QPointF()).y());
+    EXPECT_TRUE(dunmar::test::waitFor([&] {
+        return week->mapToScene(QPointF()).y() >= today->mapToScene(QPointF(0, today->height())).y()
+               && first->mapToScene(QPointF()).y() >= week->mapToScene(QPointF(0, week->height())).y();
+    }));
     // Every row is made: the page has no scroll of its own.
     EXPECT_EQ(rowLines().size(), 10);
     EXPECT_GE(page->implicitHeight(), first->height() * 10);
@@ -330,6 +332,78 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("dm:acc-boris:acc-me"));
     EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
     EXPECT_FALSE(nav.chatOpen());
+}
+
+TEST_F(CallsPageView, ACallUnderWayLeadsTheColumnAndTakesTheCallButtonsAway)
+{
+    makePage(false);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return rowOf(borisID) != nullptr; }));
+    QQuickItem *callBack = visibleOne(QStringLiteral("callsCallBack"));
+    ASSERT_NE(callBack, nullptr);
+    EXPECT_TRUE(callBack->isEnabled());
+    EXPECT_EQ(callBack->opacity(), 1.0);
+
+    engine.m->setTitle(QStringLiteral("Борис"));
+    engine.m->setPhase({CallPhase::Kind::Active, {}});
+    engine.m->setMinimized(true);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsBanner")) != nullptr; }));
+    QQuickItem *banner = visibleOne(QStringLiteral("callsBanner"));
+    // First in the column, above the today card.
+    QQuickItem *today = visibleOne(QStringLiteral("callsTodayCard"));
+    EXPECT_TRUE(dunmar::test::waitFor([&] {
+        return banner->mapToScene(QPointF(0, banner->height())).y() < today->mapToScene(QPointF()).y();
+    }));
+    // Half-faded and off while the call runs.
+    EXPECT_FALSE(callBack->isEnabled());
+    EXPECT_EQ(callBack->opacity(), 0.5);
+    // The menu keeps no call buttons.
+    click(rowOf(borisID));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return menuUp(); }));
+    EXPECT_EQ(menuButtons(), QStringList({"Открыть переписку", "Карточка человека", "Убрать из списка", "Отмена"}));
+    choose(QStringLiteral("cancel"));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return !menuUp(); }));
+    // The banner brings the call window back.
+    click(banner);
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return !engine.m->minimized(); }));
+
+    // The call ended: no banner, the buttons back.
+    engine.m->setPhase(CallPhase::ended(QStringLiteral("Звонок завершён")));
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsBanner")) == nullptr; }));
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return callBack->isEnabled() && callBack->opacity() == 1.0; }));
+}
+
+TEST_F(CallsPageView, AnEmptyHistoryShowsTheEmptyCardAndStillTheSideColumn)
+{
+    log->clear();
+    const struct {
+        const char *style;
+        const char *shows;
+        const char *hides;
+    } cases[] = {{"none", "callsEmptyPhone", "callsEmptyMascot"}, {"classic", "callsEmptyMascot", "callsEmptyPhone"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        settings.setValue(QStringLiteral("mascotStyle"), QString::fromLatin1(c.style));
+        makePage(false);
+        ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsEmptyCard")) != nullptr; }));
+        EXPECT_NE(visibleOne(QString::fromLatin1(c.shows)), nullptr);
+        EXPECT_EQ(visibleOne(QString::fromLatin1(c.hides)), nullptr);
+        QStringList shownTexts;
+        for (QQuickItem *item : dunmar::test::visibleItems(visibleOne(QStringLiteral("callsEmptyCard"))))
+            if (item->metaObject()->indexOfProperty("text") >= 0)
+                shownTexts << item->property("text").toString();
+        EXPECT_TRUE(shownTexts.contains(QStringLiteral("Звонков пока не было")));
+        for (const char *chip : {"Голос", "Видео", "Разбор"})
+            EXPECT_TRUE(shownTexts.contains(QString::fromUtf8(chip))) << chip;
+        // No cards of a history, no filters, no rows; the side column stays.
+        EXPECT_EQ(visibleOne(QStringLiteral("callsTodayCard")), nullptr);
+        EXPECT_EQ(visibleOne(QStringLiteral("callsWeekCard")), nullptr);
+        EXPECT_EQ(visibleOne(QStringLiteral("callsFilter-0")), nullptr);
+        EXPECT_TRUE(rowLines().isEmpty());
+        EXPECT_NE(visibleOne(QStringLiteral("callModeCard")), nullptr);
+        EXPECT_NE(visibleOne(QStringLiteral("callsExplanationCard")), nullptr);
+        page.reset();
+    }
 }
 
 TEST_F(CallsPageView, MissedCallsAreSeenOnlyWhileTheWindowIsActive)
