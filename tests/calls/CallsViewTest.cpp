@@ -406,6 +406,74 @@ TEST_F(CallsPageView, AnEmptyHistoryShowsTheEmptyCardAndStillTheSideColumn)
     }
 }
 
+TEST_F(CallsPageView, QuickCallsListTheLatestDirectRoomsAndCallThem)
+{
+    // Eight direct rooms, three of them never written in, and three groups.
+    cloud::ChatRoomList list;
+    const QDateTime base = moscowAt(3, 18, 11);
+    for (int i = 0; i < 8; ++i) {
+        cloud::ChatRoom r;
+        r.id = QStringLiteral("dm-%1").arg(i);
+        r.title = QStringLiteral("Коллега %1").arg(i);
+        r.kind = QStringLiteral("direct");
+        r.account = QStringLiteral("acc-%1").arg(i);
+        if (i < 5)
+            r.lastAt = base.addSecs(-600 * qint64((i * 3) % 5)); // 0, 3, 1, 4, 2 steps back
+        list.rooms << r;
+    }
+    for (int i = 0; i < 3; ++i) {
+        cloud::ChatRoom g;
+        g.id = QStringLiteral("grp-%1").arg(i);
+        g.title = QStringLiteral("Группа %1").arg(i);
+        g.kind = QStringLiteral("group");
+        g.lastAt = base.addSecs(60);
+        list.rooms << g;
+    }
+    list.me = QStringLiteral("acc-me");
+    makePage(false);
+    snapshot.set(list);
+    // Shown again: the rooms come from the snapshot (no back end here).
+    page->setVisible(false);
+    page->setVisible(true);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleNamed(QStringLiteral("callsQuickRow")).size() == 6; }));
+    QList<QQuickItem *> rows = visibleNamed(QStringLiteral("callsQuickRow"));
+    // Laid out one under another.
+    ASSERT_TRUE(dunmar::test::waitFor([&] {
+        QList<qreal> tops;
+        for (QQuickItem *row : rows)
+            tops << row->mapToScene(QPointF()).y();
+        std::sort(tops.begin(), tops.end());
+        return std::adjacent_find(tops.begin(), tops.end()) == tops.end();
+    }));
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QStringList keys;
+    for (QQuickItem *row : rows)
+        keys << row->property("key").toString();
+    // Latest first (rooms 0, 2, 4, 1, 3: 0 to 4 steps back), then one undated.
+    ASSERT_EQ(keys.size(), 6);
+    EXPECT_EQ(keys.mid(0, 5), QStringList({"dm-0", "dm-2", "dm-4", "dm-1", "dm-3"}));
+    EXPECT_TRUE(QStringList({"dm-5", "dm-6", "dm-7"}).contains(keys[5]));
+
+    // The first row's buttons: a voice call of two, then (the engine idle again) a video call.
+    QSignalSpy requested(shown, &CallsViewModel::callRequested);
+    click(dunmar::test::findItem(rows[0], QStringLiteral("callsQuickVoice")));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return requested.size() == 1; }));
+    EXPECT_EQ(requested[0], (QVariantList{"dm-0", "Коллега 0", false, 2}));
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    QQuickItem *video = dunmar::test::findItem(rows[1], QStringLiteral("callsQuickVideo"));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return video->isEnabled(); }));
+    click(video);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return requested.size() == 2; }));
+    EXPECT_EQ(requested[1], (QVariantList{"dm-2", "Коллега 2", true, 2}));
+    // The contact opens the person's card at once.
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    click(dunmar::test::findItem(rows[2], QStringLiteral("callsQuickContact")));
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return routes()->personAccount() == QLatin1String("acc-4"); }));
+    EXPECT_EQ(routes()->personName(), QStringLiteral("Коллега 4"));
+}
+
 TEST_F(CallsPageView, MissedCallsAreSeenOnlyWhileTheWindowIsActive)
 {
     // Another window in front: the page shows, but nobody looks at it.
