@@ -178,6 +178,19 @@ TEST_F(CallsPageView, AloneItShowsTheHeaderTheCardsTheDaysAndTheSideColumn)
     EXPECT_EQ(lines.mid(0, 7), QStringList({"Борис Пропущенный", "Вера Пропущенный", "Борис Пропущенный",
                                             "Вера Исходящий", "Глеб Без ответа", "Продажи Входящий",
                                             "Глеб Отклонён"}));
+    // The days' captions above their rows, newest first.
+    QList<QQuickItem *> days = visibleNamed(QStringLiteral("callsDayTitle"));
+    std::sort(days.begin(), days.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QStringList dayTitles;
+    for (QQuickItem *day : days)
+        dayTitles << day->property("title").toString();
+    ASSERT_GE(dayTitles.size(), 3);
+    EXPECT_EQ(dayTitles.mid(0, 3), QStringList({"Сегодня", "Вчера", "пятница, 12 марта"}));
+    EXPECT_LT(days[0]->mapToScene(QPointF()).y(), rowOf(borisID)->mapToScene(QPointF()).y());
+    EXPECT_GT(days[1]->mapToScene(QPointF()).y(), rowOf(videoID)->mapToScene(QPointF()).y());
+    EXPECT_LT(days[1]->mapToScene(QPointF()).y(), rowOf(unansweredID)->mapToScene(QPointF()).y());
     // The video call's row: its duration; the declined one none; the group its chip.
     const QVariantMap video = rowOf(videoID)->property("entry").toMap();
     EXPECT_EQ(video.value("durationText").toString(), QStringLiteral("1:05"));

@@ -170,10 +170,12 @@ FocusScope {
                 id: label
                 x: list.pad + 4
                 y: 14
-                label: (calls.todayCard, page.sectionTitle(parent.section))
+                readonly property string title: (calls.todayCard, page.sectionTitle(parent.section))
+                objectName: "callsDayTitle"
+                label: title
                 color: page.colors.faint
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
+                Accessible.name: title
             }
         }
 
@@ -194,6 +196,12 @@ FocusScope {
                 first: slot.ListView.section !== slot.ListView.previousSection
                 onPicked: (id) => page.picked = id
             }
+        }
+
+        // A removed call's place closes on the kit's ease-out.
+        displaced: Transition {
+            enabled: !ViewEnvironment.reduceMotion
+            NumberAnimation { property: "y"; duration: 250; easing.type: Easing.OutCubic }
         }
 
         footer: Item {
