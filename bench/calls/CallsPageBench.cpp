@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace dunmar::calls {
 namespace {
@@ -132,6 +133,7 @@ void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
     PageScene scene;
     scene.window.grabWindow();
     double worst = 0;
+    std::vector<double> frames;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
@@ -143,13 +145,20 @@ void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
         benchmark::DoNotOptimize(scene.window.grabWindow());
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         worst = std::max(worst, seconds);
+        frames.push_back(seconds);
         state.SetIterationTime(seconds);
         state.PauseTiming();
         scene.page.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    // The first page of the run also compiles the views' types: the worst is that one.
     state.counters["worst_ms"] = worst * 1000.0;
+    if (!frames.empty()) {
+        const auto middle = frames.begin() + std::ptrdiff_t(frames.size() / 2);
+        std::nth_element(frames.begin(), middle, frames.end());
+        state.counters["median_ms"] = *middle * 1000.0;
+    }
 }
 BENCHMARK(BM_PageFirstDrawnOfThreeHundred)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
