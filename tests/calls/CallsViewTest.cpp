@@ -487,6 +487,34 @@ TEST_F(CallsPageView, QuickCallsListTheLatestDirectRoomsAndCallThem)
     EXPECT_EQ(routes()->personName(), QStringLiteral("Коллега 4"));
 }
 
+TEST_F(CallsPageView, TabGoesFromTheChipsDownTheRowsAndShiftTabComesBack)
+{
+    makePage(false);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return rowOf(borisID) != nullptr; }));
+    QQuickItem *last = visibleOne(QStringLiteral("callsFilter-2"));
+    ASSERT_NE(last, nullptr);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    // Each Tab the next row down, newest first, then Shift+Tab back up.
+    const auto focusedEntry = [&] {
+        QQuickItem *focus = window.activeFocusItem();
+        return focus && focus->objectName() == QLatin1String("callsRow")
+                   ? focus->property("entry").toMap().value("name").toString() + " "
+                         + focus->property("entry").toMap().value("time").toString()
+                   : QStringLiteral("-");
+    };
+    QStringList reached;
+    for (int n = 0; n < 4; ++n) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        reached << focusedEntry();
+    }
+    EXPECT_EQ(reached, QStringList({"Борис 9:05", "Вера 8:40", "Борис 8:10", "Вера 7:00"}));
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(&window, Qt::Key_Backtab);
+    EXPECT_EQ(focusedEntry(), QStringLiteral("Борис 9:05"));
+}
+
 TEST_F(CallsPageView, MissedCallsAreSeenOnlyWhileTheWindowIsActive)
 {
     // Another window in front: the page shows, but nobody looks at it.
