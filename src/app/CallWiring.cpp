@@ -5,6 +5,7 @@
 #include "calls/CallEntry.h"
 #include "calls/CallLog.h"
 #include "kit/CallStarter.h"
+#include "kit/UnseenMissedCalls.h"
 #include "cloud/DunmarCloud.h"
 #include "messenger/ChatCache.h"
 #include "meetings/MeetingStore.h"
@@ -172,6 +173,17 @@ void wireCallEngine(CallManager &engine, AppModel *model)
         if (auto *log = calls::CallLog::shared())
             log->clear();
     };
+    if (auto *log = calls::CallLog::shared()) {
+        // The sidebar's badge and the chat list's calls chip read the count through the kit.
+        QPointer<calls::CallLog> history(log);
+        const auto tell = [history] {
+            if (history)
+                UnseenMissedCalls::shared()->setCount(history->unseenMissedCount());
+        };
+        QObject::connect(log, &calls::CallLog::entriesChanged, UnseenMissedCalls::shared(), tell);
+        QObject::connect(log, &calls::CallLog::seenAtChanged, UnseenMissedCalls::shared(), tell);
+        tell();
+    }
     if (auto *log = calls::CallLog::shared())
         log->setAccountSource([cloud]() -> std::optional<QString> { return cloud ? cloud->account() : std::nullopt; });
 }

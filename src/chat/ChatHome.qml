@@ -86,8 +86,11 @@ FocusScope {
                     model: list.filters
                     Chip {
                         required property var modelData
+                        objectName: "chatFilter-" + modelData.key
                         label: modelData.title
                         on: modelData.on
+                        hasDot: modelData.dot
+                        dot: Theme.dangerFill
                         size: 13
                         hPad: 12
                         vPad: 6
@@ -164,6 +167,22 @@ FocusScope {
                 icon: "bubble.left.and.bubble.right"
                 title: list.emptyTitle
                 text: list.emptyText
+            }
+            // The call history under the calls chip, embedded: rooms it
+            // opens open here.
+            Loader {
+                id: callsPage
+                objectName: "chatCallsPage"
+                width: parent.width
+                active: list.showsCalls && list.callsView.toString() !== ""
+                visible: active && status === Loader.Ready
+                onActiveChanged: if (active) setSource(list.callsView, { app: home.app, embedded: true })
+                Component.onCompleted: if (active) setSource(list.callsView, { app: home.app, embedded: true })
+            }
+            Connections {
+                target: callsPage.item
+                ignoreUnknownSignals: true
+                function onOpenRoom(id) { list.openRoomById(id) }
             }
             ChatHomeActions {
                 visible: list.showsActions

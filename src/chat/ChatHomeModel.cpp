@@ -6,6 +6,8 @@
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
+#include "kit/UnseenMissedCalls.h"
+#include "kit/ViewRegistry.h"
 #include "messenger/BlockList.h"
 #include "messenger/ChatCache.h"
 #include "messenger/ChatRoomMap.h"
@@ -29,6 +31,15 @@ ChatHomeModel::ChatHomeModel(QObject *parent) : QObject(parent), m_rows(new Keye
     }
     connect(BlockList::shared(), &BlockList::peopleChanged, this, [this] {
         updateRows();
+        Q_EMIT changed();
+    });
+    // The calls chip's dot, and the chip itself while the calls area offers its page.
+    connect(UnseenMissedCalls::shared(), &UnseenMissedCalls::countChanged, this, &ChatHomeModel::changed);
+    connect(ViewRegistry::shared(), &ViewRegistry::changed, this, [this] {
+        if (m_filter == ChatFilter::Calls && !callsOffered()) {
+            m_filter = ChatFilter::All;
+            updateRows();
+        }
         Q_EMIT changed();
     });
     setSettings(nullptr);
@@ -103,7 +114,7 @@ SettingsSuite &ChatHomeModel::settings() const
 void ChatHomeModel::selectFilter(const QString &key)
 {
     const auto filter = chatFilterFromKey(key);
-    if (!filter || *filter == m_filter)
+    if (!filter || *filter == m_filter || (*filter == ChatFilter::Calls && !callsOffered()))
         return;
     m_filter = *filter;
     updateRows();
@@ -113,11 +124,37 @@ void ChatHomeModel::selectFilter(const QString &key)
 QVariantList ChatHomeModel::filters() const
 {
     QVariantList out;
-    for (ChatFilter f : chatFilters)
+    const bool offered = callsOffered();
+    const bool missed = UnseenMissedCalls::shared()->count() >= 1;
+    for (ChatFilter f : chatFilters) {
+        if (f == ChatFilter::Calls && !offered)
+            continue;
         out << QVariantMap{{QStringLiteral("key"), chatFilterKey(f)},
                            {QStringLiteral("title"), chatFilterTitle(f)},
-                           {QStringLiteral("on"), f == m_filter}};
+                           {QStringLiteral("on"), f == m_filter},
+                           {QStringLiteral("dot"), f == ChatFilter::Calls && missed}};
+    }
     return out;
+}
+
+bool ChatHomeModel::callsOffered()
+{
+    return ViewRegistry::shared()->has(callsViewName);
+}
+
+QUrl ChatHomeModel::callsView() const
+{
+    return callsOffered() ? ViewRegistry::shared()->url(callsViewName) : QUrl();
+}
+
+bool ChatHomeModel::showsCalls() const
+{
+    return m_filter == ChatFilter::Calls && !isChatSearch(m_query) && callsOffered();
+}
+
+bool ChatHomeModel::showsActions() const
+{
+    return !isChatSearch(m_query) && m_filter != ChatFilter::Calls;
 }
 
 void ChatHomeModel::setQuery(const QString &query)
@@ -141,7 +178,7 @@ bool ChatHomeModel::showsMissing() const
 
 bool ChatHomeModel::showsEmpty() const
 {
-    return !showsMissing() && m_rooms.isEmpty() && !m_loading;
+    return !showsMissing() && m_rooms.isEmpty() && !m_loading && m_filter != ChatFilter::Calls;
 }
 
 QString ChatHomeModel::missingTitle() const

@@ -34,8 +34,12 @@ class ChatHomeModel : public QObject
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud WRITE setCloud NOTIFY changed)
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY changed)
     Q_PROPERTY(QString filter READ filterKey WRITE selectFilter NOTIFY changed)
-    // {"key", "title", "on"} per chip.
+    // {"key", "title", "on", "dot"} per chip; "Звонки" only while the calls
+    // page is offered, its dot while missed calls wait unseen.
     Q_PROPERTY(QVariantList filters READ filters NOTIFY changed)
+    // The call history shows in place of the rooms (the calls chip, no search).
+    Q_PROPERTY(bool showsCalls READ showsCalls NOTIFY changed)
+    Q_PROPERTY(QUrl callsView READ callsView NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     // One row per visible room: "id", "title", "preview", "time", "unread",
     // "kind", "calls" (the row carries the call buttons), "account", "name"
@@ -69,6 +73,8 @@ class ChatHomeModel : public QObject
 public:
     static inline const QString listenerName = QStringLiteral("chat-home");
     static constexpr int preloadedRooms = 8;
+    // The calls area's page, shown embedded under the calls chip.
+    static inline const QString callsViewName = QStringLiteral("desk.calls");
 
     explicit ChatHomeModel(QObject *parent = nullptr);
     ~ChatHomeModel() override;
@@ -83,6 +89,9 @@ public:
     QString filterKey() const { return chatFilterKey(m_filter); }
     void selectFilter(const QString &key);
     QVariantList filters() const;
+    static bool callsOffered();
+    QUrl callsView() const;
+    bool showsCalls() const;
     QString query() const { return m_query; }
     void setQuery(const QString &query);
     KeyedListModel *rows() const { return m_rows; }
@@ -119,7 +128,8 @@ public:
     // A frame of the realtime channel: "chatDelete" reloads, nothing else does.
     void handleRealtimeEvent(const QJsonObject &frame);
 
-    bool showsActions() const { return !isChatSearch(m_query); }
+    // Not while searching, nor under the calls chip.
+    bool showsActions() const;
     // Under "Все" and "Группы", once someone other than the user is known.
     bool showsNewGroup() const;
     bool newGroupOpen() const { return m_newGroup; }

@@ -112,6 +112,8 @@ QString chatFilterKey(ChatFilter filter)
         return QStringLiteral("direct");
     case ChatFilter::Groups:
         return QStringLiteral("groups");
+    case ChatFilter::Calls:
+        return QStringLiteral("calls");
     }
     return QStringLiteral("all");
 }
@@ -133,6 +135,8 @@ QString chatFilterTitle(ChatFilter filter)
         return uiText("Личные");
     case ChatFilter::Groups:
         return uiText("Группы");
+    case ChatFilter::Calls:
+        return uiText("Звонки");
     }
     return {};
 }

@@ -47,11 +47,12 @@ QString roomTitleLine(const cloud::ChatRoom &room);
 bool roomShowsCallButtons(const cloud::ChatRoom &room);
 
 // The chips of the chat list, in order.
-enum class ChatFilter { All, Direct, Groups };
+// Calls lists no rooms: the chat list shows the call history instead.
+enum class ChatFilter { All, Direct, Groups, Calls };
 QString chatFilterKey(ChatFilter filter);
 std::optional<ChatFilter> chatFilterFromKey(const QString &key);
 QString chatFilterTitle(ChatFilter filter);
-inline constexpr ChatFilter chatFilters[] = {ChatFilter::All, ChatFilter::Direct, ChatFilter::Groups};
+inline constexpr ChatFilter chatFilters[] = {ChatFilter::All, ChatFilter::Direct, ChatFilter::Groups, ChatFilter::Calls};
 
 // The query counts as a search once spaces and tabs are trimmed from its ends and something is left.
 bool isChatSearch(const QString &query);

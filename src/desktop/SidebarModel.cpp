@@ -1,6 +1,7 @@
 #include "desktop/SidebarModel.h"
 
 #include "kit/UiText.h"
+#include "kit/UnseenMissedCalls.h"
 #include "kit/ViewRegistry.h"
 #include "desktop/DeskMascot.h"
 #include "platform/SettingsSuite.h"
@@ -17,6 +18,7 @@ bool offered(const QString &view)
 SidebarModel::SidebarModel(QObject *parent) : QObject(parent)
 {
     connect(ViewRegistry::shared(), &ViewRegistry::changed, this, &SidebarModel::refresh);
+    connect(UnseenMissedCalls::shared(), &UnseenMissedCalls::countChanged, this, &SidebarModel::changed);
     connect(SettingsSuite::standard(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("mascotStyle"))
             Q_EMIT changed();
@@ -37,7 +39,7 @@ void SidebarModel::setNavigation(Navigation *nav)
 
 QList<SidebarEntry> SidebarModel::shown() const
 {
-    return SidebarRules::entries(m_nav.state(), 0, offered);
+    return SidebarRules::entries(m_nav.state(), UnseenMissedCalls::shared()->count(), offered);
 }
 
 void SidebarModel::openOfferedPage()

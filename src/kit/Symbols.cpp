@@ -199,6 +199,10 @@ const QHash<QString, QString> &table()
         {"rectangle.on.rectangle.slash", "stop_screen_share"},
         // a missed call's notice
         {"phone.arrow.down.left", "phone_missed"},
+        // the call history: the today card's badge and each row's direction
+        {"phone.arrow.down.left.fill", "phone_missed"},
+        {"arrow.up.right", "call_made"},
+        {"arrow.down.left", "call_received"},
     };
     return t;
 }

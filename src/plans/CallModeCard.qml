@@ -93,7 +93,8 @@ Rectangle {
                 Text {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: qsTranslate("Dunmar", "Чтобы слышать собеседников, macOS просит разрешение «Запись экрана и системного звука». Дунмар берёт из него только звук — экран не записывается. Включите Дунмар в списке и перезапустите его. Пока разрешения нет, пишется только ваш микрофон.")
+                    objectName: "callModePermissionText"
+                    text: mode.permissionText
                     textFormat: Text.PlainText
                     font: Theme.font(12.5)
                     lineHeightMode: Text.FixedHeight
@@ -104,7 +105,8 @@ Rectangle {
                     id: settingsButton
                     objectName: "callModeSettings"
                     focusPolicy: Qt.StrongFocus
-                    enabled: mode.asksPermission
+                    visible: !mode.bridgeMissing
+                    enabled: mode.asksPermission && !mode.bridgeMissing
                     Accessible.role: Accessible.Button
                     Accessible.name: qsTranslate("Dunmar", "Открыть Системные настройки")
                     onClicked: mode.openSettings()

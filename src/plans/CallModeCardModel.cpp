@@ -1,6 +1,7 @@
 #include "plans/CallModeCardModel.h"
 
 #include "meetings/CallCapture.h"
+#include "kit/UiText.h"
 
 #include <QGuiApplication>
 
@@ -26,6 +27,7 @@ void CallModeCardModel::setCapture(CallCapture *capture)
         connect(m_capture, &CallCapture::enabledChanged, this, &CallModeCardModel::stateChanged);
         connect(m_capture, &CallCapture::permittedChanged, this, &CallModeCardModel::stateChanged);
     }
+    readBridge();
     Q_EMIT stateChanged();
 }
 
@@ -47,6 +49,25 @@ void CallModeCardModel::shown()
 {
     if (m_capture)
         m_capture->refreshPermission();
+    const bool before = m_bridgeMissing;
+    readBridge();
+    if (before != m_bridgeMissing)
+        Q_EMIT stateChanged();
+}
+
+void CallModeCardModel::readBridge()
+{
+    // The capture loads its bridge once and keeps it; a missing one stays missing.
+    m_bridgeMissing = m_capture && !m_capture->bridge();
+}
+
+QString CallModeCardModel::permissionText() const
+{
+    if (m_bridgeMissing)
+        return uiText("Звук собеседников здесь недоступен — пишется только ваш микрофон.");
+    return uiText("Чтобы слышать собеседников, macOS просит разрешение «Запись экрана и системного звука». Дунмар "
+                  "берёт из него только звук — экран не записывается. Включите Дунмар в списке и перезапустите его. "
+                  "Пока разрешения нет, пишется только ваш микрофон.");
 }
 
 void CallModeCardModel::openSettings()

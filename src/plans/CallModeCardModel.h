@@ -20,6 +20,10 @@ class CallModeCardModel : public QObject
     Q_PROPERTY(dunmar::CallCapture *capture READ capture WRITE setCapture NOTIFY stateChanged)
     Q_PROPERTY(bool on READ on NOTIFY stateChanged)
     Q_PROPERTY(bool asksPermission READ asksPermission NOTIFY stateChanged)
+    // No bridge loaded: the other side cannot be heard at all, and the block
+    // says so without a way to the settings.
+    Q_PROPERTY(bool bridgeMissing READ bridgeMissing NOTIFY stateChanged)
+    Q_PROPERTY(QString permissionText READ permissionText NOTIFY stateChanged)
 public:
     explicit CallModeCardModel(QObject *parent = nullptr);
 
@@ -27,6 +31,8 @@ public:
     void setCapture(CallCapture *capture);
     bool on() const;
     bool asksPermission() const;
+    bool bridgeMissing() const { return m_bridgeMissing; }
+    QString permissionText() const;
 
     // The switch turned by the user.
     Q_INVOKABLE void setOn(bool on);
@@ -37,7 +43,10 @@ Q_SIGNALS:
     void stateChanged();
 
 private:
+    void readBridge();
+
     QPointer<CallCapture> m_capture;
+    bool m_bridgeMissing = false;
 };
 
 } // namespace dunmar

@@ -10,6 +10,7 @@
 #include "people/ProfileCache.h"
 #include "team/TeamMembers.h"
 #include "kit/CallStarter.h"
+#include "kit/UnseenMissedCalls.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
@@ -209,6 +210,41 @@ TEST_F(CallWiringTest, TheAccountWipeEmptiesTheCallHistory)
     ASSERT_TRUE(AccountWipe::clearCallHistory);
     AccountWipe::clearCallHistory();
     EXPECT_TRUE(calls::CallLog::shared()->entries().isEmpty());
+}
+
+TEST_F(CallWiringTest, TheKitsCountFollowsTheUnseenMissedCalls)
+{
+    auto *log = calls::CallLog::shared();
+    log->clear();
+    EXPECT_EQ(UnseenMissedCalls::shared()->count(), 0);
+    // The calls start after the marker, wherever an earlier test left it.
+    if (log->seenAt().isValid() && log->seenAt() >= clock->now())
+        clock->advance(clock->now().msecsTo(log->seenAt()) + 60 * 1000);
+
+    // Two incoming calls nobody answered and one outgoing without answer: two unseen.
+    const struct {
+        const char *id;
+        bool outgoing;
+        int count;
+    } calls[] = {{"m1", false, 1}, {"m2", true, 1}, {"m3", false, 2}};
+    for (const auto &c : calls) {
+        SCOPED_TRACE(c.id);
+        calls::CallLog::Entry entry;
+        entry.callID = QString::fromLatin1(c.id);
+        entry.peers = {QStringLiteral("bob")};
+        entry.name = QStringLiteral("Боб");
+        entry.outgoing = c.outgoing;
+        entry.outcome = calls::CallLog::Outcome::Missed;
+        entry.startedAt = clock->now();
+        log->add(entry);
+        EXPECT_EQ(UnseenMissedCalls::shared()->count(), c.count);
+        clock->advance(1000);
+    }
+    // An entry removed, then the wipe: the count follows down to 0.
+    log->remove(log->entries().constFirst().id); // m3, the newest
+    EXPECT_EQ(UnseenMissedCalls::shared()->count(), 1);
+    log->clear();
+    EXPECT_EQ(UnseenMissedCalls::shared()->count(), 0);
 }
 
 } // namespace

@@ -4,9 +4,13 @@
 #include "kit/CallStarter.h"
 #include "kit/KeyedListModel.h"
 #include "kit/Navigation.h"
+#include "kit/UnseenMissedCalls.h"
+#include "kit/ViewRegistry.h"
 #include "messenger/ChatRoomsSnapshot.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -192,6 +196,72 @@ TEST_F(ChatHomeModelTest, ChipsAndSearch)
         if (chip.toMap().value("on").toBool())
             on << chip.toMap().value("title").toString();
     EXPECT_EQ(on, QStringList({"Группы"}));
+}
+
+TEST_F(ChatHomeModelTest, TheCallsChipShowsTheHistoryWhileTheCallsPageIsOffered)
+{
+    me = registered();
+    seedRooms();
+    list.setCloud(cloud.get());
+    settle(list.loadRooms());
+    UnseenMissedCalls::shared()->setCount(0);
+    const auto chipKeys = [&] {
+        QStringList keys;
+        for (const QVariant &chip : list.filters())
+            keys << chip.toMap().value("key").toString();
+        return keys;
+    };
+    const auto callsDot = [&] {
+        for (const QVariant &chip : list.filters())
+            if (chip.toMap().value("key") == QLatin1String("calls"))
+                return chip.toMap().value("dot").toBool();
+        return false;
+    };
+    ASSERT_FALSE(ChatHomeModel::callsOffered());
+    EXPECT_EQ(chipKeys(), QStringList({"all", "direct", "groups"}));
+
+    // The registry offers only a view whose file is there.
+    QTemporaryDir folder;
+    QFile file(folder.filePath("Page.qml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QUrl page = QUrl::fromLocalFile(file.fileName());
+    ViewRegistry::shared()->add(QStringLiteral("desk.calls"), page);
+    EXPECT_EQ(chipKeys(), QStringList({"all", "direct", "groups", "calls"}));
+    EXPECT_FALSE(callsDot());
+    // The dot follows the unseen missed calls, and no other chip has one.
+    QSignalSpy changed(&list, &ChatHomeModel::changed);
+    UnseenMissedCalls::shared()->setCount(2);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(callsDot());
+    for (const QVariant &chip : list.filters())
+        if (chip.toMap().value("key") != QLatin1String("calls"))
+            EXPECT_FALSE(chip.toMap().value("dot").toBool());
+
+    // Under the chip: no rooms, the history, no action row and no empty card.
+    ASSERT_FALSE(ids().isEmpty());
+    list.selectFilter("calls");
+    EXPECT_EQ(list.filterKey(), QStringLiteral("calls"));
+    EXPECT_EQ(ids(), QStringList());
+    EXPECT_TRUE(list.showsCalls());
+    EXPECT_EQ(list.callsView(), page);
+    EXPECT_FALSE(list.showsActions());
+    EXPECT_FALSE(list.showsEmpty());
+    EXPECT_FALSE(list.showsNewGroup());
+    // A search hides the history and finds rooms of every kind.
+    list.setQuery("бор");
+    EXPECT_FALSE(list.showsCalls());
+    EXPECT_EQ(ids(), QStringList({"team-T1", "dm-b"}));
+    list.setQuery("");
+    EXPECT_TRUE(list.showsCalls());
+
+    // The page withdrawn: the chip goes and the list shows every room again.
+    ViewRegistry::shared()->add(QStringLiteral("desk.calls"), {});
+    EXPECT_EQ(list.filterKey(), QStringLiteral("all"));
+    EXPECT_FALSE(list.showsCalls());
+    EXPECT_EQ(chipKeys(), QStringList({"all", "direct", "groups"}));
+    EXPECT_EQ(ids().size(), 3);
+    UnseenMissedCalls::shared()->setCount(0);
 }
 
 TEST_F(ChatHomeModelTest, ARoomToOpenWaitsForTheLoadThatFindsIt)

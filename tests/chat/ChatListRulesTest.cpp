@@ -175,6 +175,10 @@ TEST(ChatVisibleRooms, FiltersSearchAndBlockedPeers)
         {ChatFilter::All, "zz", {}},
         {ChatFilter::All, "Анна", {}},
         {ChatFilter::Direct, "!!", {"boris", "estimate", "team", "old"}},
+        // The calls chip lists no rooms; a search still finds them.
+        {ChatFilter::Calls, "", {}},
+        {ChatFilter::Calls, " \t", {}},
+        {ChatFilter::Calls, "бор", {"boris", "estimate"}},
     };
     for (const auto &c : cases) {
         QStringList ids;
@@ -194,9 +198,9 @@ TEST(ChatFilters, ChipsInOrderWithTheirTitles)
         keys << chatFilterKey(f);
         EXPECT_EQ(chatFilterFromKey(chatFilterKey(f)), f);
     }
-    EXPECT_EQ(titles, QStringList({"Все", "Личные", "Группы"}));
-    EXPECT_EQ(keys, QStringList({"all", "direct", "groups"}));
-    EXPECT_FALSE(chatFilterFromKey(QStringLiteral("calls")));
+    EXPECT_EQ(titles, QStringList({"Все", "Личные", "Группы", "Звонки"}));
+    EXPECT_EQ(keys, QStringList({"all", "direct", "groups", "calls"}));
+    EXPECT_FALSE(chatFilterFromKey(QStringLiteral("support")));
 }
 
 } // namespace

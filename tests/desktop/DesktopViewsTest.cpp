@@ -1,4 +1,5 @@
 #include "kit/Theme.h"
+#include "kit/UnseenMissedCalls.h"
 #include "kit/ViewRegistry.h"
 #include "desktop/InspectorModel.h"
 #include "desktop/NavigationPort.h"
@@ -8,6 +9,7 @@
 #include "model/AppModel.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -154,7 +156,10 @@ TEST(DesktopViews, SidebarOpensTheFirstOfferedPageAndFollowsTheModel)
     EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings));
     EXPECT_EQ(m->tab(), AppTab::Value::Reminders);
     // Entries whose page is not offered stay out; the voice button shows with its sheet.
+    const QUrl callsPage = ViewRegistry::shared()->url("desk.calls");
+    ViewRegistry::shared()->add("desk.calls", {});
     EXPECT_FALSE(sidebar.entryMap().contains("calls"));
+    ViewRegistry::shared()->add("desk.calls", callsPage);
     EXPECT_TRUE(sidebar.voiceShown());
     // While the flow records the button names the recording and brings its sheet.
     sidebar.setRecording(true);
@@ -390,4 +395,34 @@ TEST(DesktopViews, InspectorTicksABurningTaskOff)
     const QVariantMap meetings = inspector.panes().first().toMap();
     EXPECT_EQ(meetings.value("key"), "meetings");
     EXPECT_EQ(meetings.value("connect"), "Подключить Календарь");
+}
+
+TEST(DesktopViews, TheCallsEntryCarriesTheUnseenMissedCalls)
+{
+    AppModel *m = AppModel::shared();
+    resetNavigation(m);
+    ASSERT_TRUE(ViewRegistry::shared()->has("desk.calls"));
+    auto *missed = UnseenMissedCalls::shared();
+    missed->setCount(0);
+    SidebarModel sidebar;
+    sidebar.setNavigation(m->nav());
+    const auto calls = [&] { return sidebar.entryMap().value("calls").toMap(); };
+    ASSERT_FALSE(calls().isEmpty());
+    EXPECT_EQ(calls().value("title").toString(), QString("Звонки"));
+    EXPECT_EQ(calls().value("badge").toString(), QString());
+
+    // Each change of the count reaches the entry at once, in the alert role.
+    QSignalSpy changed(&sidebar, &SidebarModel::changed);
+    const std::pair<int, const char *> steps[] = {{3, "3"}, {1, "1"}, {0, ""}, {12, "12"}};
+    for (const auto &[count, badge] : steps) {
+        SCOPED_TRACE(count);
+        const int before = int(changed.count());
+        missed->setCount(count);
+        EXPECT_GT(int(changed.count()), before);
+        EXPECT_EQ(calls().value("badge").toString(), QString::fromLatin1(badge));
+        if (count > 0)
+            EXPECT_EQ(calls().value("badgeRole").toString(), QString("alert"));
+    }
+    missed->setCount(0);
+    resetNavigation(m);
 }

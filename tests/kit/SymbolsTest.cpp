@@ -41,3 +41,28 @@ TEST(Symbols, UnknownNamesGetTheFallback)
     EXPECT_EQ(symbolGlyph("no.such.symbol"), symbolFallbackGlyph());
     EXPECT_EQ(symbolGlyph("xmark"), QString("close"));
 }
+
+TEST(Symbols, TheCallHistorySymbolsHaveTheirOwnGlyphs)
+{
+    // Each symbol the call history page draws, with the icon it stands for.
+    const std::pair<const char *, const char *> names[] = {
+        {"phone.arrow.down.left.fill", "phone_missed"},
+        {"arrow.up.right", "call_made"},
+        {"arrow.down.left", "call_received"},
+        {"person.2.fill", "group"},
+        {"doc.text", "description"},
+        {"bell.slash", "notifications_off"},
+        {"video.fill", "videocam"},
+        {"phone.fill", "phone"},
+        {"phone", "phone"},
+        {"waveform", "graphic_eq"},
+        {"checkmark", "check"},
+        {"lock.fill", "lock"},
+        {"person.3.fill", "groups"},
+    };
+    const QStringList known = knownSymbols();
+    for (const auto &[name, glyph] : names) {
+        EXPECT_TRUE(known.contains(QString::fromLatin1(name))) << name;
+        EXPECT_EQ(symbolGlyph(QString::fromLatin1(name)), QString::fromLatin1(glyph)) << name;
+    }
+}

@@ -56,6 +56,32 @@ TEST(CallModeCard, TheSwitchAndThePermissionBlockFollowTheSetting)
     }
 }
 
+TEST(CallModeCard, WithoutTheBridgeTheBlockSaysOnlyTheMicrophoneIsRecorded)
+{
+    const struct {
+        bool withBridge;
+        bool missing;
+        const char *startsWith;
+    } cases[] = {
+        {false, true, "Звук собеседников здесь недоступен — пишется только ваш микрофон."},
+        {true, false, "Чтобы слышать собеседников"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.withBridge);
+        QTemporaryDir home;
+        SettingsSuite settings(QStringLiteral("test"), home.path() + "/settings.json");
+        CallCapture capture(&settings, c.withBridge ? QStringLiteral(DUNMAR_BRIDGE_PLUGIN) : QString());
+        CallModeCardModel card;
+        card.setCapture(&capture);
+        card.shown();
+        EXPECT_EQ(card.bridgeMissing(), c.missing);
+        EXPECT_TRUE(card.permissionText().startsWith(QString::fromUtf8(c.startsWith)));
+    }
+    // Without a capture there is no bridge to miss.
+    CallModeCardModel none;
+    EXPECT_FALSE(none.bridgeMissing());
+}
+
 TEST(CallModeCard, WithoutACaptureNothingIsOnOrAsked)
 {
     CallModeCardModel card;

@@ -73,21 +73,16 @@ TEST(CallModeCardView, TheSwitchShowsAndHidesThePermissionBlock)
     ASSERT_TRUE(test::waitFor([&] { return block->isVisible() && block->opacity() == 1.0; })) << "no permission block";
     EXPECT_GT(card->height(), offHeight);
 
-    // Its button opens the settings; without the bridge that is one line.
+    // Without the bridge the other side cannot be heard here at all: the block
+    // says so, and offers no way to settings that do not exist.
+    auto *text = card->findChild<QQuickItem *>(QStringLiteral("callModePermissionText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->property("text").toString(),
+              QStringLiteral("Звук собеседников здесь недоступен — пишется только ваш микрофон."));
     auto *button = card->findChild<QQuickItem *>(QStringLiteral("callModeSettings"));
     ASSERT_NE(button, nullptr);
-    QMutex mutex;
-    QStringList lines;
-    platform::setLogSink([&](const QString &line) {
-        QMutexLocker lock(&mutex);
-        lines << line;
-    });
-    click(window, button);
-    EXPECT_TRUE(test::waitFor([&] {
-        QMutexLocker lock(&mutex);
-        return lines.contains(QStringLiteral("созвон: моста нет — настроек записи экрана здесь нет"));
-    }));
-    platform::setLogSink({});
+    EXPECT_FALSE(button->isVisible());
+    EXPECT_FALSE(button->isEnabled());
 
     click(window, control);
     ASSERT_TRUE(test::waitFor([&] { return !capture.enabled(); })) << "the switch did not turn the setting off";

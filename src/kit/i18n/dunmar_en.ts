@@ -552,6 +552,10 @@
         <translation>To hear the other side, the system asks for the “Screen and system audio recording” permission. Dunmar takes only the sound from it — the screen is not recorded. Turn Dunmar on in the list and restart it. Until then only your microphone is recorded.</translation>
     </message>
     <message>
+        <source>Звук собеседников здесь недоступен — пишется только ваш микрофон.</source>
+        <translation>The other side’s sound is not available here — only your microphone is recorded.</translation>
+    </message>
+    <message>
         <source>Открыть Системные настройки</source>
         <translation>Open System Settings</translation>
     </message>
