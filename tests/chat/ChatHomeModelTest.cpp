@@ -234,9 +234,11 @@ TEST_F(ChatHomeModelTest, TheCallsChipShowsTheHistoryWhileTheCallsPageIsOffered)
     UnseenMissedCalls::shared()->setCount(2);
     EXPECT_GE(changed.count(), 1);
     EXPECT_TRUE(callsDot());
-    for (const QVariant &chip : list.filters())
-        if (chip.toMap().value("key") != QLatin1String("calls"))
+    for (const QVariant &chip : list.filters()) {
+        if (chip.toMap().value("key") != QLatin1String("calls")) {
             EXPECT_FALSE(chip.toMap().value("dot").toBool());
+        }
+    }
 
     // Under the chip: no rooms, the history, no action row and no empty card.
     ASSERT_FALSE(ids().isEmpty());

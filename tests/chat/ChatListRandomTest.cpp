@@ -95,8 +95,9 @@ TEST(ChatListRandom, OrderFiltersAndSearchKeepTheirPromises)
         }
         for (const cloud::ChatRoom &r : shown) {
             ASSERT_FALSE(roomPreviewLine(r, QStringLiteral("me")).isEmpty());
-            if (r.kind == QLatin1String("team"))
+            if (r.kind == QLatin1String("team")) {
                 ASSERT_TRUE(roomTitleLine(r).startsWith(QStringLiteral("Общий · ")));
+            }
         }
         ++checked;
     }

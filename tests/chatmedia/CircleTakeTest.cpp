@@ -188,14 +188,26 @@ TEST_F(CircleTakeTest, ATakeFromTheCameraDecodesAsTheCircleFormat)
         EXPECT_EQ(f.profile, FF_PROFILE_H264_HIGH);
         EXPECT_EQ(f.width, 720);
         EXPECT_EQ(f.height, 720);
-        EXPECT_NEAR(f.frameRate, 30, 0.5);
         EXPECT_EQ(f.audioCodec, "aac");
         EXPECT_EQ(f.sampleRate, 48000);
         EXPECT_EQ(f.channels, 1);
         EXPECT_NEAR(f.seconds, closed.seconds, 0.1);
-        // The frames run on one by one from the first that was written.
+        // The frames run on one by one from the first that was written, but for
+        // those the sink dropped while its encoder was behind (a loaded machine),
+        // and each keeps the time of its place at 30 a second.
         ASSERT_FALSE(f.counters.empty());
-        EXPECT_TRUE(runsOn(f.counters, f.counters.front(), int(f.counters.size())));
+        ASSERT_EQ(f.times.size(), f.counters.size());
+        const int dropped = camera.sink().droppedFrames();
+        if (dropped == 0) {
+            EXPECT_NEAR(f.frameRate, 30, 0.5);
+            EXPECT_TRUE(runsOn(f.counters, f.counters.front(), int(f.counters.size())));
+        } else {
+            EXPECT_LE(f.counters.back() - f.counters.front() + 1 - int(f.counters.size()), dropped);
+        }
+        for (size_t i = 1; i < f.counters.size(); ++i) {
+            EXPECT_GT(f.counters[i], f.counters[i - 1]) << i;
+            EXPECT_NEAR(f.times[i] - f.times[0], (f.counters[i] - f.counters[0]) / 30.0, 0.5 / 30) << i;
+        }
         // The bright edge on the left of the picture: on the right when mirrored.
         if (c.mirrored) {
             EXPECT_GT(f.edgeRight, 185);

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "kit/Navigation.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-namespace dunmar {
-class Navigation;
-}
 
 namespace dunmar::calls {
 
@@ -18,7 +16,6 @@ class CallsPageRoutes : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("kit/Navigation.h")
     Q_PROPERTY(dunmar::Navigation *nav READ nav WRITE setNav NOTIFY navChanged)
     // The person whose card shows; empty while none does.
     Q_PROPERTY(QString personAccount READ personAccount NOTIFY personChanged)
