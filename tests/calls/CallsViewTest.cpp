@@ -178,6 +178,19 @@ TEST_F(CallsPageView, AloneItShowsTheHeaderTheCardsTheDaysAndTheSideColumn)
     EXPECT_EQ(lines.mid(0, 7), QStringList({"Борис Пропущенный", "Вера Пропущенный", "Борис Пропущенный",
                                             "Вера Исходящий", "Глеб Без ответа", "Продажи Входящий",
                                             "Глеб Отклонён"}));
+    // The days' captions above their rows, newest first.
+    QList<QQuickItem *> days = visibleNamed(QStringLiteral("callsDayTitle"));
+    std::sort(days.begin(), days.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QStringList dayTitles;
+    for (QQuickItem *day : days)
+        dayTitles << day->property("title").toString();
+    ASSERT_GE(dayTitles.size(), 3);
+    EXPECT_EQ(dayTitles.mid(0, 3), QStringList({"Сегодня", "Вчера", "пятница, 12 марта"}));
+    EXPECT_LT(days[0]->mapToScene(QPointF()).y(), rowOf(borisID)->mapToScene(QPointF()).y());
+    EXPECT_GT(days[1]->mapToScene(QPointF()).y(), rowOf(videoID)->mapToScene(QPointF()).y());
+    EXPECT_LT(days[1]->mapToScene(QPointF()).y(), rowOf(unansweredID)->mapToScene(QPointF()).y());
     // The video call's row: its duration; the declined one none; the group its chip.
     const QVariantMap video = rowOf(videoID)->property("entry").toMap();
     EXPECT_EQ(video.value("durationText").toString(), QStringLiteral("1:05"));
@@ -314,10 +327,12 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
     ASSERT_NE(today, nullptr);
     ASSERT_NE(week, nullptr);
     EXPECT_EQ(week->mapToScene(QPointF()).x(), today->mapToScene(QPointF()).x());
-    EXPECT_GT(week->mapToScene(QPointF()).y(), today->mapToScene(QPointF()).y());
     QQuickItem *first = rowOf(borisID);
     ASSERT_NE(first, nullptr);
-    EXPECT_GT(first->mapToScene(QPointF()).y(), week->mapToScene(QPointF()).y());
+    EXPECT_TRUE(dunmar::test::waitFor([&] {
+        return week->mapToScene(QPointF()).y() >= today->mapToScene(QPointF(0, today->height())).y()
+               && first->mapToScene(QPointF()).y() >= week->mapToScene(QPointF(0, week->height())).y();
+    }));
     // Every row is made: the page has no scroll of its own.
     EXPECT_EQ(rowLines().size(), 10);
     EXPECT_GE(page->implicitHeight(), first->height() * 10);
@@ -330,6 +345,174 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("dm:acc-boris:acc-me"));
     EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
     EXPECT_FALSE(nav.chatOpen());
+}
+
+TEST_F(CallsPageView, ACallUnderWayLeadsTheColumnAndTakesTheCallButtonsAway)
+{
+    makePage(false);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return rowOf(borisID) != nullptr; }));
+    QQuickItem *callBack = visibleOne(QStringLiteral("callsCallBack"));
+    ASSERT_NE(callBack, nullptr);
+    EXPECT_TRUE(callBack->isEnabled());
+    EXPECT_EQ(callBack->opacity(), 1.0);
+
+    engine.m->setTitle(QStringLiteral("Борис"));
+    engine.m->setPhase({CallPhase::Kind::Active, {}});
+    engine.m->setMinimized(true);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsBanner")) != nullptr; }));
+    QQuickItem *banner = visibleOne(QStringLiteral("callsBanner"));
+    // First in the column, above the today card.
+    QQuickItem *today = visibleOne(QStringLiteral("callsTodayCard"));
+    EXPECT_TRUE(dunmar::test::waitFor([&] {
+        return banner->mapToScene(QPointF(0, banner->height())).y() < today->mapToScene(QPointF()).y();
+    }));
+    // Half-faded and off while the call runs.
+    EXPECT_FALSE(callBack->isEnabled());
+    EXPECT_EQ(callBack->opacity(), 0.5);
+    // The menu keeps no call buttons.
+    click(rowOf(borisID));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return menuUp(); }));
+    EXPECT_EQ(menuButtons(), QStringList({"Открыть переписку", "Карточка человека", "Убрать из списка", "Отмена"}));
+    choose(QStringLiteral("cancel"));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return !menuUp(); }));
+    // The banner brings the call window back.
+    click(banner);
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return !engine.m->minimized(); }));
+
+    // The call ended: no banner, the buttons back.
+    engine.m->setPhase(CallPhase::ended(QStringLiteral("Звонок завершён")));
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsBanner")) == nullptr; }));
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return callBack->isEnabled() && callBack->opacity() == 1.0; }));
+}
+
+TEST_F(CallsPageView, AnEmptyHistoryShowsTheEmptyCardAndStillTheSideColumn)
+{
+    log->clear();
+    const struct {
+        const char *style;
+        const char *shows;
+        const char *hides;
+    } cases[] = {{"none", "callsEmptyPhone", "callsEmptyMascot"}, {"classic", "callsEmptyMascot", "callsEmptyPhone"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.style);
+        settings.setValue(QStringLiteral("mascotStyle"), QString::fromLatin1(c.style));
+        makePage(false);
+        ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleOne(QStringLiteral("callsEmptyCard")) != nullptr; }));
+        EXPECT_NE(visibleOne(QString::fromLatin1(c.shows)), nullptr);
+        EXPECT_EQ(visibleOne(QString::fromLatin1(c.hides)), nullptr);
+        QStringList shownTexts;
+        for (QQuickItem *item : dunmar::test::visibleItems(visibleOne(QStringLiteral("callsEmptyCard"))))
+            if (item->metaObject()->indexOfProperty("text") >= 0)
+                shownTexts << item->property("text").toString();
+        EXPECT_TRUE(shownTexts.contains(QStringLiteral("Звонков пока не было")));
+        for (const char *chip : {"Голос", "Видео", "Разбор"})
+            EXPECT_TRUE(shownTexts.contains(QString::fromUtf8(chip))) << chip;
+        // No cards of a history, no filters, no rows; the side column stays.
+        EXPECT_EQ(visibleOne(QStringLiteral("callsTodayCard")), nullptr);
+        EXPECT_EQ(visibleOne(QStringLiteral("callsWeekCard")), nullptr);
+        EXPECT_EQ(visibleOne(QStringLiteral("callsFilter-0")), nullptr);
+        EXPECT_TRUE(rowLines().isEmpty());
+        EXPECT_NE(visibleOne(QStringLiteral("callModeCard")), nullptr);
+        EXPECT_NE(visibleOne(QStringLiteral("callsExplanationCard")), nullptr);
+        page.reset();
+    }
+}
+
+TEST_F(CallsPageView, QuickCallsListTheLatestDirectRoomsAndCallThem)
+{
+    // Eight direct rooms, three of them never written in, and three groups.
+    cloud::ChatRoomList list;
+    const QDateTime base = moscowAt(3, 18, 11);
+    for (int i = 0; i < 8; ++i) {
+        cloud::ChatRoom r;
+        r.id = QStringLiteral("dm-%1").arg(i);
+        r.title = QStringLiteral("Коллега %1").arg(i);
+        r.kind = QStringLiteral("direct");
+        r.account = QStringLiteral("acc-%1").arg(i);
+        if (i < 5)
+            r.lastAt = base.addSecs(-600 * qint64((i * 3) % 5)); // 0, 3, 1, 4, 2 steps back
+        list.rooms << r;
+    }
+    for (int i = 0; i < 3; ++i) {
+        cloud::ChatRoom g;
+        g.id = QStringLiteral("grp-%1").arg(i);
+        g.title = QStringLiteral("Группа %1").arg(i);
+        g.kind = QStringLiteral("group");
+        g.lastAt = base.addSecs(60);
+        list.rooms << g;
+    }
+    list.me = QStringLiteral("acc-me");
+    makePage(false);
+    snapshot.set(list);
+    // Shown again: the rooms come from the snapshot (no back end here).
+    page->setVisible(false);
+    page->setVisible(true);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return visibleNamed(QStringLiteral("callsQuickRow")).size() == 6; }));
+    QList<QQuickItem *> rows = visibleNamed(QStringLiteral("callsQuickRow"));
+    // Laid out one under another.
+    ASSERT_TRUE(dunmar::test::waitFor([&] {
+        QList<qreal> tops;
+        for (QQuickItem *row : rows)
+            tops << row->mapToScene(QPointF()).y();
+        std::sort(tops.begin(), tops.end());
+        return std::adjacent_find(tops.begin(), tops.end()) == tops.end();
+    }));
+    std::sort(rows.begin(), rows.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    QStringList keys;
+    for (QQuickItem *row : rows)
+        keys << row->property("key").toString();
+    // Latest first (rooms 0, 2, 4, 1, 3: 0 to 4 steps back), then one undated.
+    ASSERT_EQ(keys.size(), 6);
+    EXPECT_EQ(keys.mid(0, 5), QStringList({"dm-0", "dm-2", "dm-4", "dm-1", "dm-3"}));
+    EXPECT_TRUE(QStringList({"dm-5", "dm-6", "dm-7"}).contains(keys[5]));
+
+    // The first row's buttons: a voice call of two, then (the engine idle again) a video call.
+    QSignalSpy requested(shown, &CallsViewModel::callRequested);
+    click(dunmar::test::findItem(rows[0], QStringLiteral("callsQuickVoice")));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return requested.size() == 1; }));
+    EXPECT_EQ(requested[0], (QVariantList{"dm-0", "Коллега 0", false, 2}));
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    QQuickItem *video = dunmar::test::findItem(rows[1], QStringLiteral("callsQuickVideo"));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return video->isEnabled(); }));
+    click(video);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return requested.size() == 2; }));
+    EXPECT_EQ(requested[1], (QVariantList{"dm-2", "Коллега 2", true, 2}));
+    // The contact opens the person's card at once.
+    engine.m->setPhase({CallPhase::Kind::Idle, {}});
+    click(dunmar::test::findItem(rows[2], QStringLiteral("callsQuickContact")));
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return routes()->personAccount() == QLatin1String("acc-4"); }));
+    EXPECT_EQ(routes()->personName(), QStringLiteral("Коллега 4"));
+}
+
+TEST_F(CallsPageView, TabGoesFromTheChipsDownTheRowsAndShiftTabComesBack)
+{
+    makePage(false);
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return rowOf(borisID) != nullptr; }));
+    QQuickItem *last = visibleOne(QStringLiteral("callsFilter-2"));
+    ASSERT_NE(last, nullptr);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    // Each Tab the next row down, newest first, then Shift+Tab back up.
+    const auto focusedEntry = [&] {
+        QQuickItem *focus = window.activeFocusItem();
+        return focus && focus->objectName() == QLatin1String("callsRow")
+                   ? focus->property("entry").toMap().value("name").toString() + " "
+                         + focus->property("entry").toMap().value("time").toString()
+                   : QStringLiteral("-");
+    };
+    QStringList reached;
+    for (int n = 0; n < 4; ++n) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        reached << focusedEntry();
+    }
+    EXPECT_EQ(reached, QStringList({"Борис 9:05", "Вера 8:40", "Борис 8:10", "Вера 7:00"}));
+    for (int n = 0; n < 3; ++n)
+        QTest::keyClick(&window, Qt::Key_Backtab);
+    EXPECT_EQ(focusedEntry(), QStringLiteral("Борис 9:05"));
 }
 
 TEST_F(CallsPageView, MissedCallsAreSeenOnlyWhileTheWindowIsActive)

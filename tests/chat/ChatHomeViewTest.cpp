@@ -189,6 +189,37 @@ TEST_P(ChatHomeView, AnOpenedRoomWorksWithTheAppsClient)
     EXPECT_EQ(room->property("nav").value<QObject *>(), app->property("nav").value<QObject *>());
 }
 
+// The calls chip shows the call history embedded in place of the rooms; a
+// room it opens opens in the chat list.
+TEST_P(ChatHomeView, TheCallsChipShowsTheHistoryEmbeddedAndOpensItsRoomsHere)
+{
+    ASSERT_TRUE(test::waitFor([&] { return shownRows() == 3; }));
+    QQuickItem *chip = nullptr;
+    for (QQuickItem *item : shown())
+        if (item->objectName() == QLatin1String("chatFilter-calls"))
+            chip = item;
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->property("label").toString(), QStringLiteral("Звонки"));
+    QTest::mouseClick(&window, Qt::LeftButton, {}, test::centreOf(chip));
+    QQuickItem *calls = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        auto *loader = test::findItem(root.get(), QStringLiteral("chatCallsPage"));
+        calls = loader && loader->isVisible() ? loader->property("item").value<QQuickItem *>() : nullptr;
+        return calls != nullptr && shownRows() == 0;
+    }));
+    EXPECT_TRUE(calls->property("embedded").toBool());
+    EXPECT_EQ(calls->property("app").value<QObject *>(), app);
+    // No header of its own inside the chat list.
+    for (QQuickItem *item : test::visibleItems(calls))
+        EXPECT_NE(item->objectName(), QStringLiteral("callsTitle"));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(calls, "openRoom", Q_ARG(QString, QStringLiteral("d"))));
+    EXPECT_TRUE(test::waitFor([&] { return root->findChild<QQuickItem *>(QStringLiteral("chatMessageList")) != nullptr; }));
+    auto *home = root->findChild<QQuickItem *>(QStringLiteral("chatHome"));
+    QObject *model = home->property("model").value<QObject *>();
+    EXPECT_EQ(model->property("openRoom").toMap().value("id").toString(), QStringLiteral("d"));
+}
+
 INSTANTIATE_TEST_SUITE_P(AloneAndEmbedded, ChatHomeView, ::testing::Values(false, true));
 
 } // namespace

@@ -65,9 +65,15 @@ FocusScope {
                 routes.openChat(room)
             break
         case "person": routes.showPersonLater(account, name); break
-        case "remove": calls.removeEntry(id); break
+        case "remove":
+            removing = true
+            removal.restart()
+            calls.removeEntry(id)
+            break
         }
     }
+    property bool removing: false
+    Timer { id: removal; interval: 300; onTriggered: page.removing = false }
 
     Rectangle {
         anchors.fill: parent
@@ -128,7 +134,7 @@ FocusScope {
         interactive: !page.embedded
         clip: !page.embedded
         boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: 400
+        cacheBuffer: 0
         reuseItems: true
         keyNavigationEnabled: false
         currentIndex: -1
@@ -153,7 +159,12 @@ FocusScope {
                 spacing: 14
                 CallsBanner { visible: calls.bannerShown; width: parent.width; view: calls; colors: page.colors }
                 CallsTodayCard { visible: calls.hasHistory; width: parent.width; view: calls; colors: page.colors }
-                CallsWeekCard { visible: page.embedded && calls.hasHistory; width: parent.width; view: calls; colors: page.colors }
+                Loader {
+                    active: page.embedded
+                    visible: active && calls.hasHistory
+                    width: parent.width
+                    sourceComponent: CallsWeekCard { view: calls; colors: page.colors }
+                }
                 FilterBar { visible: calls.hasHistory }
                 NoMatch { visible: calls.hasHistory && calls.filteredCount === 0; width: parent.width }
                 CallsEmptyCard { visible: !calls.hasHistory; width: parent.width; view: calls; colors: page.colors }
@@ -170,10 +181,12 @@ FocusScope {
                 id: label
                 x: list.pad + 4
                 y: 14
-                label: (calls.todayCard, page.sectionTitle(parent.section))
+                readonly property string title: (calls.todayCard, page.sectionTitle(parent.section))
+                objectName: "callsDayTitle"
+                label: title
                 color: page.colors.faint
                 Accessible.role: Accessible.Heading
-                Accessible.name: text
+                Accessible.name: title
             }
         }
 
@@ -194,6 +207,13 @@ FocusScope {
                 first: slot.ListView.section !== slot.ListView.previousSection
                 onPicked: (id) => page.picked = id
             }
+        }
+
+        // A call removed from its menu: its place closes on the kit's
+        // ease-out (other changes, a filter switch or a new call, move at once).
+        removeDisplaced: Transition {
+            enabled: page.removing && !ViewEnvironment.reduceMotion
+            NumberAnimation { property: "y"; duration: 250; easing.type: Easing.OutCubic }
         }
 
         footer: Item {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calls/CallLog.h"
+#include "calls/CallManager.h"
 #include "cloud/CloudRecords.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/KeyedListModel.h"
@@ -31,8 +32,6 @@ struct Meeting;
 } // namespace dunmar
 
 namespace dunmar::calls {
-
-class CallManager;
 
 // Every decision of the call history page: the filtered history in day
 // sections, the today and seven-day cards, each row's texts, the row menu,

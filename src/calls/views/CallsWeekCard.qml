@@ -42,11 +42,12 @@ Rectangle {
             id: tiles
             width: parent.width
             readonly property real tileWidth: (width - 3) / 4
+            // Fixed counts: a new week changes the texts, never the items.
             Repeater {
-                model: card.week.tiles || []
+                model: 4
                 Row {
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: (card.week.tiles || [])[index] || ({ value: "", label: "", color: "ink" })
                     Rectangle {
                         visible: index > 0
                         anchors.verticalCenter: parent.verticalCenter
@@ -96,9 +97,10 @@ Rectangle {
             readonly property int days: (card.week.bars || []).length
             readonly property real dayWidth: days > 0 ? (width - spacing * (days - 1)) / days : 0
             Repeater {
-                model: card.week.bars || []
+                model: bars.days
                 Item {
-                    required property var modelData
+                    required property int index
+                    readonly property var modelData: card.week.bars[index]
                     width: bars.dayWidth
                     height: bars.height
                     Accessible.role: Accessible.StaticText
