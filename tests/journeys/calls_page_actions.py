@@ -4,7 +4,9 @@ Thursday 18 March 2027 at 12:00, Moscow time, without a back end.
 The 09:05 row, by mouse: the menu titled "Борис" offers "Позвонить", "Видеозвонок",
 "Открыть переписку", "Карточка человека", "Убрать из списка" and "Отмена", in this
 order; Escape closes it as "Отмена" would. The 08:10 row, by keyboard: "Карточка
-человека" opens Борис's card, "Закрыть" closes it. The 09:05 row again: "Убрать из
+человека" opens Борис's card, "Закрыть" closes it. Вера's 08:40 row (no room, no own
+account) offers only "Карточка человека", "Убрать из списка" and "Отмена", which
+closes it by mouse. The 09:05 row again: "Убрать из
 списка" leaves "Пропущено сегодня: 2" and "Последний — Вера, 8:40" (Вера's call has no
 room and the program no account: no "Перезвонить"), and calls.json loses the entry.
 The "Продажи" row: no "Карточка человека", "Разбор звонка" opens that meeting's plan;
@@ -75,6 +77,15 @@ def journey(s):
     s.screenshot("person")
     s.find("Закрыть", role="push button", timeout=5, via="atspi").click()
     dj.wait_until("the card closed", lambda: not s.find_all("Поручить", role="push button", via="atspi"), 10)
+
+    # Вера's 08:40 call has no room and the program no account: no call buttons and no
+    # chat; "Отмена" by mouse.
+    ch.row(s, "Вера, Пропущенный, 8:40").click()
+    got = menu_names(s, "Вера")
+    dj.check(got == ["Карточка человека", "Убрать из списка", "Отмена"], "the 08:40 row's menu: %r" % got)
+    next(e for e in menu(s, "Вера") if e.name == "Отмена").click()
+    menu_closed(s)
+    dj.check(ids(s) == ch.IDS, "«Отмена» changed the history")
 
     # "Убрать из списка" on the 09:05 row.
     ch.row(s, "Борис, Пропущенный, 9:05").click()

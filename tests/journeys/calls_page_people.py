@@ -9,7 +9,9 @@ room, voice only. The 09:05 row's "Позвонить" (by keyboard) rings Бо�
 which answers; Анна minimises the call: the banner "Идёт звонок", "Борис",
 "Вернуться" stands first in the list column, above the today card, "Перезвонить" is
 drawn at half strength and a row's menu has lost its call buttons; the banner brings
-the call back, "Завершить" ends it.
+the call back, "Завершить" ends it. "Перезвонить" (by keyboard) calls Борис back and
+the banner (by keyboard) brings that call back; the quick-call card's "Видеозвонок"
+(by mouse) starts a video call of the room.
 "Открыть переписку" on the 09:05 row opens the messenger on the room with Борис; in
 the chat list's "Звонки" chip (by keyboard) the embedded history shows the cards and
 rows without the page's header, and its "Открыть переписку" opens the room there."""
@@ -67,6 +69,23 @@ def brightness(s, element):
     return sum(values) / max(1, len(values))
 
 
+def answered(s, boris, backend, room, video, count):
+    """The `count`-th "callStart" is the room's, with that video flag, and Борис's engine
+    takes the call."""
+    placed = dj.wait_until("call %d started" % count, lambda: started_calls(backend)[count - 1:], 20)[0]
+    dj.check(placed["body"].get("room") == room and placed["body"].get("video") is video,
+             "call %d started as %r" % (count, placed["body"]))
+    dj.wait_until("Борис's engine in the call", lambda: boris.call_state()["phase"] == "active", 60, 0.3)
+
+
+def hang_up(s, boris):
+    """"Завершить" on the call screen; waits until the screen and Борис's call are over."""
+    s.find("Завершить", role="push button", timeout=15, via="atspi").at_rest().click()
+    dj.check(s.gone("Звонок завершён", timeout=30, via="atspi"), "the ended call's screen stayed")
+    dj.wait_until("no call screen", lambda: not s.find_all("Завершить", role="push button", via="atspi"), 15)
+    dj.wait_until("Борис's engine idle", lambda: boris.call_state()["phase"] in ("idle", "ended"), 30, 0.3)
+
+
 def started_calls(backend):
     return [r for r in backend.requests("callStart")]
 
@@ -88,7 +107,8 @@ def journey(s):
         # Анна's history, with the real Борис, and the program again.
         dj.check(s.stop() == 0, "the program did not quit cleanly")
         ch.seed(s, boris=boris.account, boris_room=room)
-        s.start(env=dict(backend.program_env(), **sound, DUNMAR_CALL_LOOPBACK="1"), timeout=20)
+        s.start(env=dict(backend.program_env(), **sound, DUNMAR_CALL_LOOPBACK="1", DUNMAR_CAMERA="synthetic"),
+                timeout=20)
         ch.open_page(s)
         s.find("Пропущено сегодня: 3", timeout=15, via="atspi")
         call_back = s.find("Перезвонить", role="push button", timeout=10, via="atspi").at_rest()
@@ -135,6 +155,25 @@ def journey(s):
         dj.check(s.gone("Звонок завершён", timeout=30, via="atspi"), "the ended call's screen stayed")
         dj.wait_until("Борис's engine idle", lambda: boris.call_state()["phase"] in ("idle", "ended"), 30, 0.3)
 
+        # "Перезвонить" by keyboard calls Борис back, voice only; the banner by keyboard
+        # brings the minimised call back.
+        s.tab_to("Перезвонить", role="push button")
+        s.key("space")
+        answered(s, boris, backend, room, False, 3)
+        s.find("Свернуть звонок", role="push button", timeout=20, via="atspi").at_rest().click()
+        s.find("Идёт звонок, Борис, Вернуться", timeout=15, via="atspi")
+        s.tab_to("Идёт звонок, Борис, Вернуться")
+        s.key("space")
+        hang_up(s, boris)
+
+        # The quick-call card's video button by mouse: a video call of the room.
+        quick = s.find("Видеозвонок", role="push button", timeout=10, via="atspi")
+        dj.check(quick.rect.x > ch.row(s, "Борис, Пропущенный, 9:05").rect.x + 400,
+                 "the video button %r is not in the side column" % quick.rect)
+        quick.click()
+        answered(s, boris, backend, room, True, 4)
+        hang_up(s, boris)
+
         # "Открыть переписку": the messenger on the room with Борис.
         ch.row(s, "Борис, Пропущенный, 9:05").click()
         menu_button(s, "Борис", "Открыть переписку").click()
@@ -147,8 +186,9 @@ def journey(s):
         # The chat list's "Звонки" chip by keyboard: the embedded history.
         s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Звонки" and e.rect.x >= 240])
         s.key("Return")
-        # The week now holds the two calls just made: 9.
-        s.find("9 звонков", timeout=15, via="atspi")
+        # The week now holds the four calls just made (the failed one and three with
+        # Борис) besides the seeded seven: 11.
+        s.find("11 звонков", timeout=15, via="atspi")
         s.find("Пропущено сегодня: 3", timeout=5, via="atspi")
         dj.check(not s.find_all("Голос и видео в переписке Дунмара", via="atspi"), "the embedded history has a header")
         dj.check(not s.find_all("Как это устроено", via="atspi"), "the embedded history explains calls")
