@@ -190,3 +190,17 @@ def row(s, start, timeout=10):
 
 def labels(s, text):
     return [e for e in s.elements() if e.name == text and e.rect.w and e.rect.h]
+
+
+def red_pixels(s, rect):
+    """How many pixels inside rect are of the page's alert and danger reds: bright, red
+    well above both other channels (the text's subpixel fringes are darker)."""
+    data = s.display.pixels(rect)
+    return sum(1 for i in range(0, len(data), 4) if data[i + 2] >= 200 and data[i + 2] - max(data[i], data[i + 1]) > 60)
+
+
+def text_column(row):
+    """The part of a history row right of its avatar (44 points from 12 in) and left of
+    its analysis chip's place."""
+    r = row.rect
+    return dj.Rect(r.x + 64, r.y, r.w - 64 - 90, r.h)

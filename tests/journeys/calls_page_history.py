@@ -8,7 +8,8 @@ The today card reads "Пропущено сегодня: 3", "Последний
 "пропущено", 1 "разобрано"; the day columns Пт to Чт read 1, 0, 0, 0, 0, 2 and 4
 calls, their bars 8.5, 3, 3, 3, 3, 17 and 34 points high. The list: "Сегодня" (4
 rows), "Вчера" (2), "пятница, 12 марта", "четверг, 11 марта", "четверг, 4 марта",
-"30 декабря 2026", with each row's outcome and duration. "Пропущенные" by mouse
+"30 декабря 2026", with each row's outcome and duration; the missed tile's value, the
+dot over Thursday alone and the missed calls' rows in the alert colours. "Пропущенные" by mouse
 leaves "Сегодня" (3) and "четверг, 11 марта" (1), not the outgoing unanswered call;
 "С разбором" by keyboard leaves the "Продажи" row alone; "Все" by keyboard brings
 every row back."""
@@ -151,6 +152,13 @@ def journey(s):
     for (day, _, points), got in zip(DAYS, heights):
         dj.check(abs(got - points) <= 1.5, "the %s bar is %d pixels high, not %s: %r" % (day, got, points, heights))
     s.screenshot("cards")
+    # The alert colours: the missed tile's value and the dot over Thursday alone.
+    tiles = {e.name: e for e in s.elements() if e.name in ("7 звонков", "3 пропущено") and e.rect.w}
+    dj.check(ch.red_pixels(s, tiles["3 пропущено"].rect) > 0, "the missed tile's value is not in the alert colour")
+    dj.check(ch.red_pixels(s, tiles["7 звонков"].rect) == 0, "the calls tile is in the alert colour")
+    # The dot stands over the bar, a little above the column's named box.
+    dots = [ch.red_pixels(s, dj.Rect(c.rect.x, c.rect.y - 12, c.rect.w, c.rect.h + 12 - WEEKDAY)) for c in columns]
+    dj.check(dots[-1] > 0 and not any(dots[:-1]), "the days' dots: %r" % dots)
 
     # Sections and rows, and each row's start time on today's and yesterday's.
     shows(s, SECTIONS, "every section")
@@ -158,6 +166,12 @@ def journey(s):
         section = next(r for t, r in walk_list(s) if t.casefold() == title.casefold())
         dj.check([r.rsplit(", ", 1)[-1] for r in section] == times, "%s's rows: %r" % (title, section))
     s.find(contains="Разбор", role="label", timeout=5, via="atspi")
+    # A missed call's name, arrow and label in the alert colours; the others' in neither.
+    for name in ("Борис, Пропущенный, 9:05", "Вера, Пропущенный, 8:40", "Вера, Исходящий, 1:05, 7:00",
+                 "Глеб, Без ответа, 18:00"):
+        found = ch.row(s, name).at_rest()
+        red = ch.red_pixels(s, ch.text_column(found))
+        dj.check((red > 0) == ("Пропущенный" in name), "the row %r has %d red pixels" % (name, red))
 
     # The filters: "Пропущенные" by mouse.
     s.find("Пропущенные", timeout=5, via="atspi").click()
