@@ -665,9 +665,10 @@ class Program:
 class Backend:
     """The test back end as a program on 127.0.0.1 (dunmar-test-backend)."""
 
-    def __init__(self, url, ca, log_path, process):
+    def __init__(self, url, ca, log_path, process, clock=None):
         self.url, self.ca, self.log_path, self.process = url, ca, log_path, process
         self.faults_path = None
+        self.clock = dict(clock or {})
 
     def requests(self, op=None):
         """The envelope requests so far, as {"op", "status", "body"}, oldest first."""
@@ -679,8 +680,8 @@ class Backend:
         return [r for r in lines if op is None or r.get("op") == op]
 
     def program_env(self):
-        """What the program needs to trust this back end."""
-        return {"DUNMAR_CLOUD_CA": self.ca}
+        """What the program needs to trust this back end, and to keep its clock."""
+        return dict(self.clock, DUNMAR_CLOUD_CA=self.ca)
 
     def set_faults(self, faults):
         """Breaks operations while it runs: {"chatReact": status} (200: a reply without its
@@ -1308,13 +1309,15 @@ class Session:
 
     # ---- the test back end
     def start_backend(self, lifetime=600, name="backend", one_account=False, signed_in=False, teams=(),
-                      slot_lifetime=None, send_ages=()):
+                      slot_lifetime=None, send_ages=(), clock=None):
         """Starts the test back end; stopped with the session. With one_account every
         device that registers joins the first account (one user's devices); with
         signed_in new accounts are signed in rather than device accounts. teams:
         (code, seats, name) of teams to join by code; the first to join owns one.
         slot_lifetime: seconds before an unused sync upload slot lapses.
-        send_ages: (n, seconds) to store the n-th chat message sent (from 1) that long ago."""
+        send_ages: (n, seconds) to store the n-th chat message sent (from 1) that long ago.
+        clock: environment that sets the back end's clock (faketime); the program and the
+        peers started with its program_env() get it too, so all keep one time."""
         check(self.backend_program, "no --backend was given")
         info = os.path.join(self.root, name + ".json")
         log_path = os.path.join(self.root, name + "-requests.jsonl")
@@ -1324,9 +1327,10 @@ class Session:
                                 + (["--signed-in"] if signed_in else [])
                                 + (["--slot-lifetime", str(slot_lifetime)] if slot_lifetime else [])
                                 + [a for t in teams for a in ("--team", "%s:%d:%s" % t)]
-                                + [a for n, age in send_ages for a in ("--send-age", "%d:%d" % (n, age))])
+                                + [a for n, age in send_ages for a in ("--send-age", "%d:%d" % (n, age))],
+                         env=dict(self.env, **(clock or {})))
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
-        backend = Backend(described["url"], described["ca"], log_path, p)
+        backend = Backend(described["url"], described["ca"], log_path, p, clock)
         backend.faults_path = faults
         return backend
 

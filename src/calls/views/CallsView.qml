@@ -35,7 +35,7 @@ FocusScope {
         meetings: page.app && page.app.meetings ? page.app.meetings : null
         cloud: page.app && page.app.cloud ? page.app.cloud : null
         // Missed calls count as seen only while the user can see them.
-        active: page.visible && page.Window.active
+        active: page.visible && page.Window.active && page.Window.visibility !== Window.Minimized
     }
     CallsPageRoutes {
         id: routes
