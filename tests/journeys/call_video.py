@@ -75,8 +75,10 @@ def both_shown(a, b, a_sees, b_sees):
     """Each side shows the other's moving picture over the screen, no avatar, and its
     own moving picture in the tile."""
     for s, peer in ((a, b_sees), (b, a_sees)):
-        tile = small_tile(s)
+        # The tile goes lower once the other's picture fills the screen: it is
+        # taken where it rests after that.
         whole = dj.wait_until("the whole-screen picture", lambda: tiles(s)[0], 15)
+        tile = settled_tile(s)
         win = s.window["rect"]
         dj.check(whole.rect.contains(tile.rect) and whole.rect.w >= win.w - 2,
                  "the pictures' places: whole %r, tile %r, window %r" % (whole.rect, tile.rect, win))

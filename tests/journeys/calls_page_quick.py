@@ -76,8 +76,11 @@ def journey(s):
         s.screenshot("quick-calls")
 
         # Жанна's phone button by keyboard: a voice call of her room.
-        _, phone, _ = got[1]
-        s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Позвонить" and vars(e.rect) == vars(phone.rect)])
+        def zhanna_phone(seen):
+            row = [e for e in seen if e.role == "push button" and e.name == "Жанна" and e.rect.x > 700]
+            return [e for e in seen if e.name == "Позвонить" and row
+                    and abs(e.rect.center[1] - row[0].rect.center[1]) < 8 and e.rect.x > row[0].rect.x]
+        s.tab_to(pick=zhanna_phone)
         s.key("space")
         placed = dj.wait_until("the voice call started", lambda: backend.requests("callStart"), 20)[0]
         dj.check(placed["body"].get("room") == rooms["Жанна"] and placed["body"].get("video") is False,
