@@ -18,7 +18,10 @@ import time
 import uuid
 from zoneinfo import ZoneInfo
 
+import chat_people as cp
+import cloud_peer
 import dunmar_journey as dj
+import team_world as tw
 
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ZONE = ZoneInfo("Europe/Moscow")
@@ -131,18 +134,9 @@ def history(s):
     return json.loads(text) if text else []
 
 
-def settings(s):
-    path = os.path.join(s.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
-    try:
-        with open(path, encoding="utf-8") as f:
-            return json.load(f)
-    except (FileNotFoundError, ValueError):
-        return {}
-
-
 def seen_marker(s):
     """The stored seen marker in seconds since 1970, or None."""
-    value = settings(s).get("callLogSeen")
+    value = cp.settings(s).get("callLogSeen")
     return value.get("real", value.get("int")) if isinstance(value, dict) else None
 
 
@@ -204,3 +198,14 @@ def text_column(row):
     its analysis chip's place."""
     r = row.rect
     return dj.Rect(r.x + 64, r.y, r.w - 64 - 90, r.h)
+
+
+def anna_and_boris(s, backend, sound, code, team):
+    """Анна in the team with her nick, and Борис as a chat peer of his own that can
+    call her; returns Борис and their direct room."""
+    tw.start_member(s, backend, "Анна", 1, code, team, timeout=20, env=dict(sound, DUNMAR_CALL_LOOPBACK="1"))
+    cp.take_nick(s, backend)
+    boris = cloud_peer.start_chat_peer(s, backend, name="Борис", nick="boris", team=code, call_tone=550)
+    dj.wait_until("Борис in the team", lambda: [
+        r for r in backend.requests("joinTeam") if r["status"] == 200][1:], 20)
+    return boris, boris.open_room(cp.NICK)

@@ -9,9 +9,7 @@ import time
 
 import calls_history as ch
 import chat_people as cp
-import cloud_peer
 import dunmar_journey as dj
-import team_world as tw
 from sound_server import sound_server
 
 CODE = "ZVONKI004"
@@ -41,12 +39,7 @@ def journey(s):
     backend = s.start_backend(lifetime=600, teams=[(CODE, 3, TEAM)])
     server, sound = sound_server(mic_sink="voice", bus=s.env["DBUS_SESSION_BUS_ADDRESS"])
     try:
-        tw.start_member(s, backend, "Анна", 1, CODE, TEAM, timeout=20, env=dict(sound, DUNMAR_CALL_LOOPBACK="1"))
-        cp.take_nick(s, backend)
-        boris = cloud_peer.start_chat_peer(s, backend, name="Борис", nick="boris", team=CODE, call_tone=550)
-        dj.wait_until("Борис in the team", lambda: [
-            r for r in backend.requests("joinTeam") if r["status"] == 200][1:], 20)
-        room = boris.open_room(cp.NICK)
+        boris, room = ch.anna_and_boris(s, backend, sound, CODE, TEAM)
         cp.open_list(s)
         cp.row(s, "Борис")
         dj.check(ch.sidebar_badge(s) == "", "a badge before any call")
