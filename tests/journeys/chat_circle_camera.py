@@ -35,8 +35,10 @@ def journey(s):
 
         # One camera: no flip button.
         at = restart(s, DUNMAR_CAMERA_COUNT="1")
+        spot = cj.overlay_spot(s)
+        before = s.display.pixels(spot)
         vj.press(s, at)
-        cj.overlay_up(s)
+        cj.overlay_up(s, spot, before)
         dj.check(not s.find_all(cj.FLIP, role="push button", via="atspi"), "a flip button with one camera")
         s.screenshot("one camera")
         for step in range(1, 16):

@@ -123,12 +123,18 @@ def sent_circles(boris, room):
     return from_anna(boris, room)
 
 
-def overlay_up(s):
-    """The overlay's circle shows the moving pattern, found without the flip button:
-    the circle stands in the middle of the message list, between the header and the
-    composer."""
+def overlay_spot(s):
+    """A spot of the overlay's circle found without the flip button: the circle stands
+    in the middle of the message list, between the header and the composer."""
     header = s.find("Личная переписка", timeout=10, via="atspi").rect
     button = s.find(contains="Кружок", role="push button", timeout=10, via="atspi").rect
     x = (header.x + button.x + button.w) / 2
     y = (header.y + header.h + button.y) / 2 - 40
-    picture_moves(s, dj.Rect(int(x - 40), int(y - 20), 80, 40))
+    return dj.Rect(int(x - 40), int(y - 20), 80, 40)
+
+
+def overlay_up(s, spot, before):
+    """The overlay's picture over `spot`, which showed `before` ahead of the press. The
+    middle of the camera's pattern stands still, so the picture is told by its coming,
+    not by its moving."""
+    dj.wait_until("the overlay's picture", lambda: s.display.pixels(spot) != before or None, 20, 0.05)
