@@ -4,6 +4,7 @@
 #include "platform/SharedWork.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -104,6 +105,9 @@ Records<T> readArray(const QString &path, const QString &key, Decode &&decode)
             else
                 good.append(array->at(i));
         }
+        // Kept as the next load will read it: Qt's parser can leave one key twice
+        // in an object (it drops a key's leading U+FEFF after comparing keys).
+        good = QJsonDocument::fromJson(QJsonDocument(good).toJson(QJsonDocument::Compact)).array();
         detail::finish(path, key, good, out.report);
         out.json = good;
     } else {

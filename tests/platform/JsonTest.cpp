@@ -330,6 +330,22 @@ TEST_F(JsonFileTest, RejectedRecordsGetALineEachUpToTwentyThenOneCount)
     }
 }
 
+TEST_F(JsonFileTest, AListWrittenBackReadsAgainAsItWasKept)
+{
+    // The second record's keys "\uFEFFn" and "n" come out of Qt's parser as
+    // "n" twice; the third record does not decode, so the list is written back.
+    const QString path = QDir(home.path()).filePath(QStringLiteral("twice.json"));
+    test::writeFile(path, QByteArray("[{\"n\": 1}, {\"\xEF\xBB\xBFn\": 2, \"n\": 3}, {\"bad\": true}]"));
+    const auto read = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+    ASSERT_EQ(read.report.rejected.size(), 1);
+    ASSERT_EQ(read.json.size(), 2);
+    EXPECT_EQ(read.json[1].toObject().size(), 1);
+    const auto again = JsonRecords::readArray<Numbered>(path, decodeNumbered);
+    EXPECT_TRUE(again.report.rejected.isEmpty());
+    EXPECT_EQ(QJsonDocument(again.json).toJson(QJsonDocument::Compact),
+              QJsonDocument(read.json).toJson(QJsonDocument::Compact));
+}
+
 TEST_F(JsonFileTest, LongListsDecodeInOrderEitherSideOfTheirSplit)
 {
     // Long lists are decoded in pieces of 500 on several threads from 2000
