@@ -378,7 +378,7 @@ void ChatRoomModel::revealMessage(const QString &id)
 
 void ChatRoomModel::mergeHistory(const QList<ChatMessage> &fetched)
 {
-    QList<ChatMessage> result = rules::mergeHistory(m_messages, fetched);
+    QList<ChatMessage> result = rules::mergeHistory(m_messages, fetched, m_gone);
     setMessages(std::move(result)); // assigns only when different
 }
 

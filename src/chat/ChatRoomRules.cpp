@@ -33,11 +33,15 @@ bool isVisible(const ChatMessage &message, const QSet<QString> &hidden)
     return message.ref != deletedRef && !hidden.contains(message.id);
 }
 
-QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched)
+QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetchedAll,
+                                const QSet<QString> &gone)
 {
-    if (fetched.isEmpty())
+    if (fetchedAll.isEmpty())
         return current;
-    const QDateTime since = fetched.last().at;
+    const QDateTime since = fetchedAll.last().at;
+    QList<ChatMessage> fetched = fetchedAll;
+    if (!gone.isEmpty())
+        fetched.removeIf([&](const ChatMessage &m) { return gone.contains(m.id); });
     // Every id the fetch names: its place in the fetch's live messages, -1
     // for a marker. A reply naming one id twice keeps its last form once.
     QHash<QStringView, qsizetype> ids;

@@ -27,8 +27,10 @@ QStringList peerAccounts(const ChatRoom &room, const QMap<QString, QString> &nam
 bool isVisible(const ChatMessage &message, const QSet<QString> &hidden);
 
 // The opening's merge: the fetched messages without markers, then the
-// listed ones the fetch did not name that are newer than its last.
-QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched);
+// listed ones the fetch did not name that are newer than its last. A message
+// deleted while the fetch ran (in `gone`) stays away.
+QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched,
+                                const QSet<QString> &gone = {});
 
 // The reload's part: fetched messages neither listed, nor markers, nor gone.
 QList<ChatMessage> newFromReload(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched,

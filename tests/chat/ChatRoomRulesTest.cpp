@@ -80,6 +80,18 @@ TEST(ChatRoomRules, OpeningMergeKeepsTheFetchAndNewerListedOnes)
     EXPECT_EQ(ids(mergeHistory({}, {msg("b", 2, "bob", "deleted"), msg("b", 3), msg("c", 4)})), (QStringList{"b", "c"}));
 }
 
+TEST(ChatRoomRules, OpeningMergeLeavesOutWhatWasDeletedWhileItRan)
+{
+    // The cache showed "a" and "b"; "a" was deleted before the fetch, which
+    // still names it, came back.
+    const QList<ChatMessage> current{msg("a", 1), msg("b", 2)};
+    const QSet<QString> gone{QStringLiteral("a")};
+    EXPECT_EQ(ids(mergeHistory(current, {msg("a", 1), msg("b", 2)}, gone)), QStringList{"b"});
+    // A fetch naming only deleted ones still ends at its last message: "n",
+    // newer, stays.
+    EXPECT_EQ(ids(mergeHistory({msg("n", 4)}, {msg("a", 1)}, gone)), QStringList{"n"});
+}
+
 TEST(ChatRoomRules, ReloadAddsOnlyUnknownLiveMessages)
 {
     const QList<ChatMessage> current{msg("a", 1), msg("b", 2)};
