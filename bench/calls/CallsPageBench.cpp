@@ -124,6 +124,8 @@ struct PageScene {
         return page ? qobject_cast<CallsViewModel *>(page->property("viewModel").value<QObject *>()) : nullptr;
     }
     QObject *list() const { return page ? page->findChild<QObject *>(QStringLiteral("callsList")) : nullptr; }
+    // As a chip does it.
+    void chooseFilter(int index) { QMetaObject::invokeMethod(page.get(), "chooseFilter", Q_ARG(QVariant, index)); }
 };
 
 // Made and drawn: from nothing to the first frame with the history on it.
@@ -162,7 +164,7 @@ void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
 }
 BENCHMARK(BM_PageFirstDrawnOfThreeHundred)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
-// "Все" to "Пропущенные" and back, each with its frame.
+// "Все" to "Пропущенные" and back by the chips, each with its frame.
 void BM_FilterSwitchRedrawn(benchmark::State &state)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
@@ -171,10 +173,26 @@ void BM_FilterSwitchRedrawn(benchmark::State &state)
         state.SkipWithError(scene.error.toUtf8().constData());
         return;
     }
-    CallsViewModel *model = scene.viewModel();
-    bench::drawFrames(state, scene.window, [&](qint64 frame) { model->setFilter(frame % 2 == 0 ? 1 : 0); });
+    bench::drawFrames(state, scene.window, [&](qint64 frame) { scene.chooseFilter(frame % 2 == 0 ? 1 : 0); });
 }
 BENCHMARK(BM_FilterSwitchRedrawn)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// The same switches at 60 frames a second, one every 20 frames: the rows'
+// 0.25 s ease-out drawn frame by frame.
+void BM_FilterSwitchEased(benchmark::State &state)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    PageScene scene;
+    if (!scene.make()) {
+        state.SkipWithError(scene.error.toUtf8().constData());
+        return;
+    }
+    bench::drawFramesPaced(state, scene.window, 60, [&](qint64 frame) {
+        if (frame % 20 == 0)
+            scene.chooseFilter(frame % 40 == 0 ? 1 : 0);
+    });
+}
+BENCHMARK(BM_FilterSwitchEased)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
 
 // A missed call arrives on top of a full history (the oldest leaves), with its frame.
 void BM_NewEntryOnTopRedrawn(benchmark::State &state)

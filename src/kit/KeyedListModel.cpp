@@ -105,16 +105,20 @@ void KeyedListModel::apply(const QList<QVariantMap> &rows, const QStringList &ke
 {
     keyOrder::walk(
         m_keys, keys, wanted, from, oldEnd,
-        [&](qsizetype i) {
-            beginRemoveRows({}, int(i), int(i));
-            m_rows.removeAt(i);
-            m_keys.removeAt(i);
+        [&](qsizetype i, qsizetype n) {
+            beginRemoveRows({}, int(i), int(i + n - 1));
+            m_rows.remove(i, n);
+            m_keys.remove(i, n);
             endRemoveRows();
         },
-        [&](qsizetype i) {
-            beginInsertRows({}, int(i), int(i));
-            m_rows.insert(i, rows[i]);
-            m_keys.insert(i, keys[i]);
+        [&](qsizetype i, qsizetype n) {
+            beginInsertRows({}, int(i), int(i + n - 1));
+            m_rows.insert(i, n, QVariantMap());
+            m_keys.insert(i, n, QString());
+            for (qsizetype j = i; j < i + n; ++j) {
+                m_rows[j] = rows[j];
+                m_keys[j] = keys[j];
+            }
             endInsertRows();
         },
         [&](qsizetype i, qsizetype to) {

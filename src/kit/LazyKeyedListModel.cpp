@@ -61,15 +61,18 @@ void LazyKeyedListModel::setKeys(const QStringList &keys, const QStringList &sta
     const int before = count();
     keyOrder::walk(
         m_keys, keys, wanted, front, old - back,
-        [&](qsizetype i) {
-            beginRemoveRows({}, int(i), int(i));
-            m_made.remove(m_keys[i]);
-            m_keys.removeAt(i);
+        [&](qsizetype i, qsizetype n) {
+            beginRemoveRows({}, int(i), int(i + n - 1));
+            for (qsizetype j = i; j < i + n; ++j)
+                m_made.remove(m_keys[j]);
+            m_keys.remove(i, n);
             endRemoveRows();
         },
-        [&](qsizetype i) {
-            beginInsertRows({}, int(i), int(i));
-            m_keys.insert(i, keys[i]);
+        [&](qsizetype i, qsizetype n) {
+            beginInsertRows({}, int(i), int(i + n - 1));
+            m_keys.insert(i, n, QString());
+            for (qsizetype j = i; j < i + n; ++j)
+                m_keys[j] = keys[j];
             endInsertRows();
         },
         [&](qsizetype i, qsizetype to) {

@@ -53,29 +53,35 @@ Item {
         x: avatar.size - width + look.badgeDx
         y: avatar.size - height + look.badgeDy
 
-        Rectangle {
+        // The break and day-off discs are made only while shown: avatars
+        // fill long lists, most without a badge.
+        Loader {
             anchors.fill: parent
-            radius: width / 2
-            visible: look.badge === "break"
-            gradient: Gradient {
-                GradientStop { position: 0; color: look.breakTop }
-                GradientStop { position: 1; color: look.breakBottom }
-            }
-            CoffeeCup {
-                anchors.centerIn: parent
-                scale: badge.width / 38
+            active: look.badge === "break"
+            sourceComponent: Rectangle {
+                radius: width / 2
+                gradient: Gradient {
+                    GradientStop { position: 0; color: look.breakTop }
+                    GradientStop { position: 1; color: look.breakBottom }
+                }
+                CoffeeCup {
+                    anchors.centerIn: parent
+                    scale: badge.width / 38
+                }
             }
         }
-        Rectangle {
+        Loader {
             anchors.fill: parent
-            radius: width / 2
-            visible: look.badge === "dayOff"
-            color: look.dayOffDisc
-            Symbol {
-                anchors.centerIn: parent
-                name: "beach.umbrella.fill"
-                size: badge.width * 0.5
-                color: look.dayOffSymbol
+            active: look.badge === "dayOff"
+            sourceComponent: Rectangle {
+                radius: width / 2
+                color: look.dayOffDisc
+                Symbol {
+                    anchors.centerIn: parent
+                    name: "beach.umbrella.fill"
+                    size: badge.width * 0.5
+                    color: look.dayOffSymbol
+                }
             }
         }
         Rectangle {

@@ -20,27 +20,34 @@ TEST_F(CallsHistoryTest, SectionsOfTheDayFixtureByFilter)
     EXPECT_EQ(model->sections()->count(), 6);
     EXPECT_EQ(model->rows()->count(), 10);
 
-    // Each section's model holds its rows; only the last has no separator.
-    auto *today = model->sectionRows("2027-03-18");
-    ASSERT_NE(today, nullptr);
-    ASSERT_EQ(today->count(), 4);
-    EXPECT_EQ(today->get(0).value("id").toString(), idText(borisID));
-    EXPECT_FALSE(today->get(0).value("isLast").toBool());
-    EXPECT_TRUE(today->get(3).value("isLast").toBool());
+    // Today's four rows come first; only the day's last has no separator.
+    KeyedListModel *rows = model->rows();
+    EXPECT_EQ(rows->get(0).value("id").toString(), idText(borisID));
+    EXPECT_EQ(rows->get(0).value("section").toString(), "2027-03-18");
+    EXPECT_FALSE(rows->get(0).value("isLast").toBool());
+    EXPECT_TRUE(rows->get(3).value("isLast").toBool());
+    EXPECT_EQ(rows->get(4).value("section").toString(), "2027-03-17");
     EXPECT_EQ(model->sections()->get(0).value("title").toString(), "Сегодня");
-    EXPECT_EQ(model->sections()->get(0).value("rows").value<QObject *>(), today);
 
     model->setFilter(int(Filter::Missed));
     EXPECT_EQ(sectionTitles(), (QStringList{"Сегодня (3)", "четверг, 11 марта (1)"}))
         << "not the outgoing call nobody answered";
     EXPECT_EQ(model->sections()->count(), 2);
     EXPECT_EQ(model->emptyFilterText(), "Пропущенных звонков нет");
+    // Without the video call, Борис's call at 8:10 ends today's card.
+    const QString borisAtTen = rows->get(2).value("id").toString();
+    EXPECT_TRUE(rows->get(2).value("isLast").toBool());
 
     model->setFilter(int(Filter::Analysed));
     EXPECT_EQ(sectionTitles(), (QStringList{"Вчера (1)"}));
     EXPECT_EQ(model->filtered().first().name, "Продажи");
     EXPECT_EQ(model->emptyFilterText(), "Разборов пока нет — включите запись во время звонка, и после него Дунмар "
                                         "соберёт выжимку и задачи");
+
+    model->setFilter(int(Filter::All));
+    EXPECT_EQ(rows->get(2).value("id").toString(), borisAtTen);
+    EXPECT_FALSE(rows->get(2).value("isLast").toBool());
+    EXPECT_TRUE(rows->get(3).value("isLast").toBool());
 }
 
 TEST_F(CallsHistoryTest, AnalysedFilterWithoutAnalysesKeepsNothing)

@@ -5,6 +5,7 @@
 
 #include "calls/views/CallsPageRoutes.h"
 #include "kit/Navigation.h"
+#include "kit/ViewEnvironment.h"
 #include "support/QuickItems.h"
 
 #include <QQmlComponent>
@@ -237,6 +238,36 @@ TEST_F(CallsPageView, AFilterChipNarrowsTheListAndLeavesTheCards)
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_TRUE(dunmar::test::waitFor([&] { return rowLines().size() >= 6; }));
     EXPECT_EQ(shown->filter(), 0);
+}
+
+// A chip eases the rows in (the kit's ease-out); with reduced motion they
+// stand at once. Either way every row ends whole.
+TEST_F(CallsPageView, AFilterSwitchEasesTheComingRowsIn)
+{
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        ViewEnvironment::shared()->setReduceMotion(reduced);
+        makePage(false);
+        ASSERT_TRUE(dunmar::test::waitFor([&] { return rowLines().size() >= 6; }));
+        QQuickItem *list = visibleOne(QStringLiteral("callsList"));
+        ASSERT_NE(list, nullptr);
+        QObject *fade = list->property("add").value<QObject *>();
+        ASSERT_NE(fade, nullptr);
+        QSignalSpy fading(fade, SIGNAL(runningChanged()));
+        click(visibleOne(QStringLiteral("callsFilter-1")));
+        ASSERT_TRUE(dunmar::test::waitFor([&] { return rowLines().size() == 4; }));
+        click(visibleOne(QStringLiteral("callsFilter-0")));
+        ASSERT_TRUE(dunmar::test::waitFor([&] { return rowLines().size() >= 6; }));
+        if (reduced) {
+            EXPECT_EQ(fading.count(), 0);
+        } else {
+            // It started and it ended, however a loaded machine stretches it.
+            EXPECT_TRUE(dunmar::test::waitFor([&] { return fading.count() >= 2; })) << fading.count();
+        }
+        for (QQuickItem *row : visibleNamed(QStringLiteral("callsRow")))
+            EXPECT_EQ(row->parentItem()->opacity(), 1.0) << row->property("entry").toMap().value("name").toString().toStdString();
+    }
+    ViewEnvironment::shared()->setReduceMotion(false);
 }
 
 TEST_F(CallsPageView, TheRowMenuListsItsButtonsInOrderAndEscapeCancels)

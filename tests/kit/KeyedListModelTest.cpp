@@ -43,7 +43,8 @@ class KeyedListSteps : public ::testing::TestWithParam<Step>
 {
 };
 
-// One change of the list is one row change, never a reset.
+// One change of the list is row changes, never a reset; neighbours that
+// come or go together are one change.
 TEST_P(KeyedListSteps, OneChangeIsOneRowChange)
 {
     const Step step = GetParam();
@@ -125,10 +126,10 @@ TEST(KeyedList, SingleStepsAreOneRowChangeEach)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kit, KeyedListSteps,
-                         ::testing::Values(Step{"", "abc", 3, 0, 0}, Step{"abc", "abc", 0, 0, 0},
+                         ::testing::Values(Step{"", "abc", 1, 0, 0}, Step{"abc", "abc", 0, 0, 0},
                                            Step{"abc", "xabc", 1, 0, 0}, Step{"abc", "abxc", 1, 0, 0},
                                            Step{"abc", "abcx", 1, 0, 0}, Step{"abc", "ac", 0, 1, 0},
-                                           Step{"abc", "", 0, 3, 0}, Step{"abcd", "dabc", 0, 0, 1},
+                                           Step{"abc", "", 0, 1, 0}, Step{"abcd", "dabc", 0, 0, 1},
                                            Step{"abcd", "bcda", 0, 0, 1}, Step{"abcd", "bacd", 0, 0, 1},
                                            Step{"abcd", "acbd", 0, 0, 1}, Step{"abcd", "dcba", 0, 0, 3},
                                            Step{"abcd", "xbdy", 2, 2, 0}));
@@ -156,6 +157,32 @@ TEST(KeyedList, AChangedRowIsOneDataChangeOfThatRow)
     twice << row("a", 9);
     model.setRows(twice);
     EXPECT_EQ(ids(model), "ab");
+}
+
+// A filter hiding rows between kept ones: each run of neighbours leaves in
+// one removal, from the back, and comes back in one insertion.
+TEST(KeyedList, RunsOfNeighboursComeAndGoTogether)
+{
+    KeyedListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setRows(rows("abcdef"));
+    const auto spans = [](const QSignalSpy &spy) {
+        QList<QPair<int, int>> out;
+        for (const QList<QVariant> &args : spy)
+            out.append({args[1].toInt(), args[2].toInt()});
+        return out;
+    };
+    test::ModelSignals gone(&model);
+    model.setRows(rows("be"));
+    EXPECT_EQ(ids(model), "be");
+    EXPECT_EQ(spans(gone.removed), (QList<QPair<int, int>>{{5, 5}, {2, 3}, {0, 0}}));
+    EXPECT_EQ(gone.total(), 3);
+    test::ModelSignals back(&model);
+    model.setUniqueRows(rows("abcdef"), keysOf("abcdef"));
+    EXPECT_EQ(ids(model), "abcdef");
+    EXPECT_EQ(spans(back.inserted), (QList<QPair<int, int>>{{0, 0}, {2, 3}, {5, 5}}));
+    EXPECT_EQ(back.total(), 3);
+    EXPECT_EQ(model.get(3).value("id").toString(), QStringLiteral("d"));
 }
 
 // Random reorderings, insertions and removals always end in the wanted list.

@@ -73,7 +73,7 @@ TEST_P(LazyKeyedListSteps, OneChangeIsOneRowChange)
 INSTANTIATE_TEST_SUITE_P(Kit, LazyKeyedListSteps,
                          ::testing::Values(Step{"", "abc", 1, 0, 0}, Step{"abc", "abc", 0, 0, 0},
                                            Step{"abc", "xabc", 1, 0, 0}, Step{"abc", "abcx", 1, 0, 0},
-                                           Step{"abc", "ac", 0, 1, 0}, Step{"abc", "", 0, 3, 0},
+                                           Step{"abc", "ac", 0, 1, 0}, Step{"abc", "", 0, 1, 0},
                                            Step{"abcd", "dabc", 0, 0, 1}, Step{"abcd", "bcda", 0, 0, 1},
                                            Step{"abcd", "acbd", 0, 0, 1}, Step{"abcd", "dcba", 0, 0, 3},
                                            Step{"abcd", "xbdy", 2, 2, 0}));

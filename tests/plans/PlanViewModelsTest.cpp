@@ -333,12 +333,12 @@ TEST_F(PlansFixture, PlanRowsChangeRowByRow)
     EXPECT_FALSE(rows->get(3).value("first").toBool());
     EXPECT_FALSE(rows->get(3).value("stageDone").toBool());
 
-    // A stage gone takes its rows along; the other stage's task row stays as
-    // it was, only its stage's row is renumbered.
+    // A stage gone takes its rows along, in one removal; the other stage's
+    // task row stays as it was, only its stage's row is renumbered.
     Meeting fewer = *meetings->find(c.id);
     fewer.stages.removeFirst();
     meetings->put(fewer);
-    EXPECT_EQ(take(), (QStringList{"removed 3-3", "removed 2-2", "removed 1-1", "changed 1"}));
+    EXPECT_EQ(take(), (QStringList{"removed 1-3", "changed 1"}));
     EXPECT_TRUE(keysAre({"top", "s:" + s2, "t:" + budget, "end"}));
     EXPECT_EQ(rows->get(1).value("header"), "ЭТАП 1 · ГОТОВ");
 }

@@ -252,15 +252,15 @@ TEST_F(TabFixture, ArchiveRowsFollowTheToggleWhileOpen)
     EXPECT_TRUE(tab.rows()->get(1).value("open").toBool());
     EXPECT_TRUE(tab.rows()->get(2).value("sectionFirst").toBool());
     EXPECT_TRUE(tab.rows()->get(3).value("last").toBool());
-    // Each insertion or removal a row after the toggle (index 1).
+    // The two archived rows come and go together, after the toggle (index 1).
     const auto afterToggle = [](const QSignalSpy &spy) {
         return std::all_of(spy.begin(), spy.end(), [](const QList<QVariant> &args) { return args[1].toInt() >= 2; });
     };
-    EXPECT_EQ(inserted.size(), 2);
+    EXPECT_EQ(inserted.size(), 1);
     EXPECT_TRUE(afterToggle(inserted));
     tab.setArchiveOpen(false);
     EXPECT_EQ(rowTitles(tab.rows()), (QStringList{"Звонок", "[Архив · 2]"}));
-    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(removed.size(), 1);
     EXPECT_TRUE(afterToggle(removed));
     EXPECT_EQ(reset.size(), 0);
 }

@@ -75,6 +75,18 @@ FocusScope {
     property bool removing: false
     Timer { id: removal; interval: 300; onTriggered: page.removing = false }
 
+    // A chosen filter: the rows that stay move to their places and the rows
+    // that come fade in, on the kit's ease-out; the cards stay as they are.
+    function chooseFilter(index) {
+        if (calls.filter === index)
+            return
+        filtering = true
+        filterMotion.restart()
+        calls.filter = index
+    }
+    property bool filtering: false
+    Timer { id: filterMotion; interval: 300; onTriggered: page.filtering = false }
+
     Rectangle {
         anchors.fill: parent
         visible: !page.embedded
@@ -98,7 +110,7 @@ FocusScope {
                 focusPolicy: Qt.StrongFocus
                 Keys.onReturnPressed: picked()
                 Keys.onEnterPressed: picked()
-                onPicked: calls.filter = index
+                onPicked: page.chooseFilter(index)
             }
         }
     }
@@ -197,7 +209,8 @@ FocusScope {
             width: list.width
             height: entry.implicitHeight
             ListView.onPooled: visible = false
-            ListView.onReused: visible = true
+            // A row put away while fading in comes back whole.
+            ListView.onReused: { visible = true; opacity = 1 }
             CallsHistoryRow {
                 id: entry
                 x: list.pad
@@ -210,10 +223,20 @@ FocusScope {
         }
 
         // A call removed from its menu: its place closes on the kit's
-        // ease-out (other changes, a filter switch or a new call, move at once).
+        // ease-out, as do the rows of a filter switch (a new call moves at
+        // once). Rows that leave go at once: a reused row must not keep a
+        // half-done fade.
         removeDisplaced: Transition {
-            enabled: page.removing && !ViewEnvironment.reduceMotion
+            enabled: (page.removing || page.filtering) && !ViewEnvironment.reduceMotion
             NumberAnimation { property: "y"; duration: 250; easing.type: Easing.OutCubic }
+        }
+        addDisplaced: Transition {
+            enabled: page.filtering && !ViewEnvironment.reduceMotion
+            NumberAnimation { property: "y"; duration: 250; easing.type: Easing.OutCubic }
+        }
+        add: Transition {
+            enabled: page.filtering && !ViewEnvironment.reduceMotion
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
         }
 
         footer: Item {

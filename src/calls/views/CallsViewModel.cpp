@@ -39,7 +39,7 @@ QVariantMap callsSymbolRow(const QString &symbol, const QString &title, const QS
 
 CallsViewModel::CallsViewModel(QObject *parent)
     : QObject(parent),
-      m_sections(new KeyedListModel({QStringLiteral("title"), QStringLiteral("count"), QStringLiteral("rows")}, this)),
+      m_sections(new KeyedListModel({QStringLiteral("title"), QStringLiteral("count")}, this)),
       m_rows(new KeyedListModel(rowRoles() << QStringLiteral("section"), this)),
       m_people(new KeyedListModel({QStringLiteral("title"), QStringLiteral("account"), QStringLiteral("hasAccount")},
                                   this)),
@@ -243,7 +243,7 @@ void CallsViewModel::setFilter(int filter)
     if (f == m_filter)
         return;
     m_filter = f;
-    recompute();
+    recomputeWith(Rows::Kept);
     Q_EMIT filterChanged();
 }
 
@@ -276,7 +276,7 @@ std::optional<cloud::ChatRoomList> CallsViewModel::snapshotValue() const
     return m_snapshot ? m_snapshot->value() : std::nullopt;
 }
 
-void CallsViewModel::recompute()
+void CallsViewModel::recomputeWith(Rows rows)
 {
     const Clock &clock = Clock::instance();
     const QTimeZone zone = clock.timeZone();
@@ -288,42 +288,40 @@ void CallsViewModel::recompute()
     m_filtered = filterEntries(entries, m_filter);
     m_sectionList = sectionsOf(m_filtered, today, zone);
 
+    // Only the filter changed: each entry's row is as it was built, by
+    // whether it ends its day's card, and the list compares shared rows.
+    if (rows == Rows::Anew) {
+        m_rowCache[0].clear();
+        m_rowCache[1].clear();
+    }
     QList<QVariantMap> allRows;
     QStringList allKeys;
+    allRows.reserve(m_filtered.size());
+    allKeys.reserve(m_filtered.size());
     QList<QVariantMap> sectionRows;
     QStringList sectionKeys;
-    QHash<QString, KeyedListModel *> models;
     for (const Section &section : std::as_const(m_sectionList)) {
         const QString dayKey = callsDayKey(section.day);
-        QList<QVariantMap> rows;
-        QStringList keys;
         for (qsizetype i = 0; i < section.items.size(); ++i) {
             const CallLog::Entry &e = section.items[i];
-            QVariantMap row = rowOf(e, i + 1 == section.items.size());
+            const bool last = i + 1 == section.items.size();
             const QString key = e.id.toString(QUuid::WithoutBraces);
-            row.insert(QStringLiteral("id"), key);
-            rows << row;
-            keys << key;
-            row.insert(QStringLiteral("section"), dayKey);
+            QVariantMap &row = m_rowCache[last ? 1 : 0][key];
+            if (row.isEmpty()) {
+                row = rowOf(e, last);
+                row.insert(QStringLiteral("id"), key);
+                row.insert(QStringLiteral("section"), dayKey);
+            }
             allRows << row;
             allKeys << key;
         }
-        KeyedListModel *model = m_sectionModels.take(dayKey);
-        if (!model)
-            model = new KeyedListModel(rowRoles(), this);
-        model->setUniqueRows(rows, keys);
-        models.insert(dayKey, model);
         sectionRows << QVariantMap{{QStringLiteral("id"), dayKey},
                                    {QStringLiteral("title"), section.title},
-                                   {QStringLiteral("count"), int(section.items.size())},
-                                   {QStringLiteral("rows"), QVariant::fromValue<QObject *>(model)}};
+                                   {QStringLiteral("count"), int(section.items.size())}};
         sectionKeys << dayKey;
     }
-    const QHash<QString, KeyedListModel *> gone = std::exchange(m_sectionModels, models);
     m_rows->setUniqueRows(allRows, allKeys);
     m_sections->setUniqueRows(sectionRows, sectionKeys);
-    for (KeyedListModel *model : gone)
-        model->deleteLater();
 
     m_midnight->watch({});
     Q_EMIT historyChanged();
@@ -333,11 +331,6 @@ void CallsViewModel::recompute()
 bool CallsViewModel::callsEnabled() const
 {
     return m_engine && m_engine->phase().kind == CallPhase::Kind::Idle;
-}
-
-KeyedListModel *CallsViewModel::sectionRows(const QString &dayKey) const
-{
-    return m_sectionModels.value(dayKey);
 }
 
 // --- The banner ---

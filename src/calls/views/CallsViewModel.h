@@ -76,8 +76,7 @@ class CallsViewModel : public QObject, public QQmlParserStatus
     // Shown instead of the list when the filter keeps nothing.
     Q_PROPERTY(QString emptyFilterText READ emptyFilterText NOTIFY filterChanged)
     // The day sections, newest day first, keyed by the day ("2027-03-18").
-    // Roles: "key", "row", "title" (the day's caption), "count", "rows" (a
-    // KeyedListModel of that day's rows, see rowRoles()).
+    // Roles: "key", "row", "title" (the day's caption), "count".
     Q_PROPERTY(dunmar::KeyedListModel *sections READ sections CONSTANT)
     // Every filtered row in history order, keyed by entry id, with the
     // roles of rowRoles() plus "section" (the day's key).
@@ -182,8 +181,6 @@ public:
     QString emptyFilterText() const;
     KeyedListModel *sections() const { return m_sections; }
     KeyedListModel *rows() const { return m_rows; }
-    // The model of one day's rows, or none.
-    Q_INVOKABLE dunmar::KeyedListModel *sectionRows(const QString &dayKey) const;
 
     QVariantMap todayCard() const { return m_today; }
     QVariantMap weekCard() const { return m_week; }
@@ -286,7 +283,10 @@ Q_SIGNALS:
     void callRequested(const QString &room, const QString &title, bool video, int count);
 
 private:
-    void recompute();
+    // Anew: every input may have changed; Kept: only the filter did.
+    enum class Rows { Anew, Kept };
+    void recompute() { recomputeWith(Rows::Anew); }
+    void recomputeWith(Rows rows);
     void recomputeCards();
     void markSeenIfActive();
     void connectLog();
@@ -315,7 +315,7 @@ private:
     QList<Section> m_sectionList;
     KeyedListModel *m_sections;
     KeyedListModel *m_rows;
-    QHash<QString, KeyedListModel *> m_sectionModels;
+    QHash<QString, QVariantMap> m_rowCache[2]; // by entry id; [1]: the last of its day
     KeyedListModel *m_people;
     QList<cloud::ChatRoom> m_peopleRooms;
     QVariantMap m_today;
