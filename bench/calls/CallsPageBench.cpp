@@ -77,6 +77,8 @@ struct PageScene {
     QQmlEngine qml;
     std::unique_ptr<QQuickItem> page;
     QString error;
+    // Inside the chat list, which scrolls it and shows its first 900 points.
+    bool embedded = false;
 
     PageScene()
     {
@@ -106,7 +108,9 @@ struct PageScene {
         page.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)},
              {QStringLiteral("log"), QVariant::fromValue<QObject *>(log.get())},
-             {QStringLiteral("engine"), QVariant::fromValue<QObject *>(engine.m.get())}})));
+             {QStringLiteral("engine"), QVariant::fromValue<QObject *>(engine.m.get())},
+             {QStringLiteral("embedded"), embedded},
+             {QStringLiteral("shownHeight"), embedded ? 900.0 : qInf()}})));
         if (!page) {
             error = component.errorString();
             return false;
@@ -115,7 +119,10 @@ struct PageScene {
             model->setSettings(&settings);
             model->setOwnAccount(QStringLiteral("acc-me"));
         }
-        page->setSize(QSizeF(1200, 900));
+        if (!embedded)
+            page->setSize(QSizeF(1200, 900));
+        else
+            page->setWidth(420);
         page->setParentItem(window.contentItem());
         return true;
     }
@@ -129,10 +136,11 @@ struct PageScene {
 };
 
 // Made and drawn: from nothing to the first frame with the history on it.
-void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
+void drawnFirst(benchmark::State &state, bool embedded)
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     PageScene scene;
+    scene.embedded = embedded;
     scene.window.grabWindow();
     double worst = 0;
     std::vector<double> frames;
@@ -162,7 +170,18 @@ void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
         state.counters["median_ms"] = *middle * 1000.0;
     }
 }
+void BM_PageFirstDrawnOfThreeHundred(benchmark::State &state)
+{
+    drawnFirst(state, false);
+}
 BENCHMARK(BM_PageFirstDrawnOfThreeHundred)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same inside the chat list's calls chip: only what its scroll shows is made.
+void BM_EmbeddedFirstDrawnOfThreeHundred(benchmark::State &state)
+{
+    drawnFirst(state, true);
+}
+BENCHMARK(BM_EmbeddedFirstDrawnOfThreeHundred)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // "Все" to "Пропущенные" and back by the chips, each with its frame.
 void BM_FilterSwitchRedrawn(benchmark::State &state)

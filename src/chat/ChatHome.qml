@@ -184,6 +184,19 @@ FocusScope {
                 ignoreUnknownSignals: true
                 function onOpenRoom(id) { list.openRoomById(id) }
             }
+            // What the list's scroll shows of the history, in its coordinates.
+            Binding {
+                when: callsPage.item !== null
+                target: callsPage.item
+                property: "shownTop"
+                value: rooms.contentY - (rooms.headerItem ? rooms.headerItem.y : 0) - callsPage.y
+            }
+            Binding {
+                when: callsPage.item !== null
+                target: callsPage.item
+                property: "shownHeight"
+                value: rooms.height
+            }
             ChatHomeActions {
                 visible: list.showsActions
                 width: parent.width

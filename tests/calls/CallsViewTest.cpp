@@ -37,13 +37,14 @@ protected:
     }
     void TearDown() override { page.reset(); }
 
-    void makePage(bool embedded)
+    void makePage(bool embedded, qreal shownHeight = 900)
     {
         QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Calls/CallsView.qml")));
         ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         page.reset(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
             {{QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)},
              {QStringLiteral("embedded"), embedded},
+             {QStringLiteral("shownHeight"), shownHeight},
              {QStringLiteral("log"), QVariant::fromValue<QObject *>(log.get())},
              {QStringLiteral("engine"), QVariant::fromValue<QObject *>(engine.m.get())}})));
         ASSERT_NE(page, nullptr) << component.errorString().toStdString();
@@ -364,8 +365,9 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
         return week->mapToScene(QPointF()).y() >= today->mapToScene(QPointF(0, today->height())).y()
                && first->mapToScene(QPointF()).y() >= week->mapToScene(QPointF(0, week->height())).y();
     }));
-    // Every row is made: the page has no scroll of its own.
-    EXPECT_EQ(rowLines().size(), 10);
+    // Every row is made: the host shows the whole page.
+    page->setProperty("shownHeight", page->implicitHeight());
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return rowLines().size() == 10; }));
     EXPECT_GE(page->implicitHeight(), first->height() * 10);
 
     QSignalSpy opened(page.get(), SIGNAL(openRoom(QString)));
@@ -376,6 +378,32 @@ TEST_F(CallsPageView, EmbeddedItHasNoHeaderNorSideColumnAndOpensRoomsThroughTheC
     EXPECT_EQ(opened.first().first().toString(), QStringLiteral("dm:acc-boris:acc-me"));
     EXPECT_TRUE(nav.chatRoomToOpen.isEmpty());
     EXPECT_FALSE(nav.chatOpen());
+}
+
+// Embedded, its host scrolls it: only the rows within what the host shows
+// are made.
+TEST_F(CallsPageView, EmbeddedItMakesOnlyTheRowsItsHostShows)
+{
+    QUuid oldest;
+    for (int i = 0; i < 60; ++i) {
+        const Entry e = historyEntry("Гость", {"acc-guest"}, moscowAt(3, 10, 20).addSecs(-600 * i), Outcome::Answered,
+                                     false, 30);
+        oldest = e.id;
+        log->add(e);
+    }
+    makePage(true, 500);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return rowOf(borisID) != nullptr; }));
+    // What 500 points hold of 66-point rows, and a row or two past the edges
+    // as a list makes them.
+    const qsizetype atMost = 500 / 66 + 1 + 2;
+    EXPECT_EQ(rowOf(oldest), nullptr);
+    EXPECT_LE(rowLines().size(), atMost);
+
+    const qreal top = page->implicitHeight() - 500;
+    page->setProperty("shownTop", top);
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return rowOf(oldest) != nullptr; }));
+    EXPECT_EQ(rowOf(borisID), nullptr);
+    EXPECT_LE(rowLines().size(), atMost);
 }
 
 TEST_F(CallsPageView, ACallUnderWayLeadsTheColumnAndTakesTheCallButtonsAway)

@@ -212,6 +212,11 @@ TEST_P(ChatHomeView, TheCallsChipShowsTheHistoryEmbeddedAndOpensItsRoomsHere)
     // No header of its own inside the chat list.
     for (QQuickItem *item : test::visibleItems(calls))
         EXPECT_NE(item->objectName(), QStringLiteral("callsTitle"));
+    // It makes its rows for what the chat list's scroll shows of it.
+    QQuickItem *rooms = test::findItem(root.get(), QStringLiteral("chatRooms"));
+    ASSERT_NE(rooms, nullptr);
+    EXPECT_EQ(calls->property("shownHeight").toReal(), rooms->height());
+    EXPECT_LE(calls->property("shownTop").toReal(), 0.0);
 
     ASSERT_TRUE(QMetaObject::invokeMethod(calls, "openRoom", Q_ARG(QString, QStringLiteral("d"))));
     EXPECT_TRUE(test::waitFor([&] { return root->findChild<QQuickItem *>(QStringLiteral("chatMessageList")) != nullptr; }));

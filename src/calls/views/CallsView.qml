@@ -13,6 +13,10 @@ FocusScope {
     objectName: "callsView"
     required property QtObject app
     property bool embedded: false
+    // Embedded: the stretch of the page its host's scroll shows, in the
+    // page's own coordinates; only the rows there are made.
+    property real shownTop: 0
+    property real shownHeight: 900
     // The history and the engine to show; the program's own when none is given.
     property QtObject log: null
     property QtObject engine: null
@@ -141,9 +145,19 @@ FocusScope {
         objectName: "callsList"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: parent.top
-        height: page.embedded ? contentHeight : page.height
+        // Embedded, the host scrolls the page: the list is a window the height
+        // of what the host shows, kept over that stretch of its content, so
+        // only the rows there are made.
+        y: page.embedded ? Math.max(0, Math.min(page.shownTop, contentHeight - height)) : 0
+        height: page.embedded ? Math.max(1, Math.min(contentHeight, page.shownHeight)) : page.height
         interactive: !page.embedded
+        function follow() {
+            if (page.embedded && contentY !== originY + y)
+                contentY = originY + y
+        }
+        onYChanged: follow()
+        onOriginYChanged: follow()
+        onContentHeightChanged: follow()
         clip: !page.embedded
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0
