@@ -15,7 +15,7 @@ const QTimeZone briefingZone("Europe/Moscow");
 // Tuesday, 15 December 2026, in Moscow.
 const QDate briefingDay(2026, 12, 15);
 
-QDateTime at(int hour, int minute, int dayOffset = 0)
+QDateTime dayAt(int hour, int minute, int dayOffset = 0)
 {
     return QDateTime(briefingDay.addDays(dayOffset), QTime(hour, minute), briefingZone);
 }
@@ -68,35 +68,35 @@ TEST(DayBriefing, GreetingTurnsAtNoonAndAtSix)
         {17, 59, "Добрый день"}, {18, 0, "Добрый вечер"}, {23, 59, "Добрый вечер"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(dayBriefing::greeting(at(c.hour, c.minute)), QString::fromUtf8(c.greeting)) << c.hour << ":" << c.minute;
+        EXPECT_EQ(dayBriefing::greeting(dayAt(c.hour, c.minute)), QString::fromUtf8(c.greeting)) << c.hour << ":" << c.minute;
 }
 
 TEST(DayBriefing, DateLineHasTheShortWeekdayCapitalised)
 {
     ScopedVirtualClock clock;
     clock->setTimeZone(briefingZone);
-    EXPECT_EQ(dayBriefing::dateLine(at(9, 0)), QStringLiteral("Вт, 15 декабря 2026"));
+    EXPECT_EQ(dayBriefing::dateLine(dayAt(9, 0)), QStringLiteral("Вт, 15 декабря 2026"));
 }
 
 TEST(DayBriefing, StartItemsByGroupWithTheirIconsAndTints)
 {
-    const QDateTime now = at(15, 0);
+    const QDateTime now = dayAt(15, 0);
     const QList<TaskItem> tasks{
-        briefingTask("Отчёт", at(18, 0, -1)),                                  // overdue
+        briefingTask("Отчёт", dayAt(18, 0, -1)),                                  // overdue
         briefingTask("Без срока", std::nullopt, TaskItem::Priority::Urgent),   // never listed
-        briefingTask("Смета", at(9, 0), TaskItem::Priority::Urgent),           // due this morning: urgent today
-        briefingTask("Письмо", at(9, 0)),                                      // due today, not urgent
+        briefingTask("Смета", dayAt(9, 0), TaskItem::Priority::Urgent),           // due this morning: urgent today
+        briefingTask("Письмо", dayAt(9, 0)),                                      // due today, not urgent
     };
     const QList<Delegation> assignments{
-        briefingAssignment("Олег", "Договор", at(23, 0, -1), QStringLiteral("help")), // waits and is overdue
-        briefingAssignment("Анна", "Макет", at(8, 0)),                                // due today: not overdue
+        briefingAssignment("Олег", "Договор", dayAt(23, 0, -1), QStringLiteral("help")), // waits and is overdue
+        briefingAssignment("Анна", "Макет", dayAt(8, 0)),                                // due today: not overdue
     };
     const QList<CalendarEvent> events{
-        briefingEvent("Весь день", at(0, 0), true),
-        briefingEvent("Начавшаяся", at(14, 30)),
-        briefingEvent("Планёрка", at(16, 30)),
-        briefingEvent("Вечерняя", at(17, 0)),
-        briefingEvent("Завтрашняя", at(9, 0, 1)),
+        briefingEvent("Весь день", dayAt(0, 0), true),
+        briefingEvent("Начавшаяся", dayAt(14, 30)),
+        briefingEvent("Планёрка", dayAt(16, 30)),
+        briefingEvent("Вечерняя", dayAt(17, 0)),
+        briefingEvent("Завтрашняя", dayAt(9, 0, 1)),
     };
     const QList<StartItem> items = dayBriefing::startItems(tasks, assignments, events, now);
     const QList<StartItem> expected{
@@ -111,11 +111,11 @@ TEST(DayBriefing, StartItemsByGroupWithTheirIconsAndTints)
 
 TEST(DayBriefing, NoMeetingItemForStartedAllDayOrTomorrowsMeetings)
 {
-    const QDateTime now = at(15, 0);
+    const QDateTime now = dayAt(15, 0);
     const QList<CalendarEvent> events{
-        briefingEvent("Начавшаяся", at(14, 30)),
-        briefingEvent("Весь день", at(0, 0), true),
-        briefingEvent("Завтрашняя", at(9, 0, 1)),
+        briefingEvent("Начавшаяся", dayAt(14, 30)),
+        briefingEvent("Весь день", dayAt(0, 0), true),
+        briefingEvent("Завтрашняя", dayAt(9, 0, 1)),
     };
     EXPECT_TRUE(dayBriefing::startItems({}, {}, events, now).isEmpty());
     EXPECT_EQ(dayBriefing::meetingsLeft(events, now), 0);
@@ -123,16 +123,16 @@ TEST(DayBriefing, NoMeetingItemForStartedAllDayOrTomorrowsMeetings)
 
 TEST(DayBriefing, SevenCandidatesKeepTheFirstFiveAndLoseTheMeetingFirst)
 {
-    const QDateTime now = at(10, 0);
+    const QDateTime now = dayAt(10, 0);
     QList<TaskItem> tasks;
     for (int i = 1; i <= 3; ++i)
-        tasks << briefingTask(QStringLiteral("Старое %1").arg(i), at(9, 0, -i));
+        tasks << briefingTask(QStringLiteral("Старое %1").arg(i), dayAt(9, 0, -i));
     const QList<Delegation> assignments{
         briefingAssignment("Ира", "Смета", std::nullopt, QStringLiteral("postpone")),
         briefingAssignment("Петя", "Счёт", std::nullopt, QStringLiteral("help")),
-        briefingAssignment("Лена", "Акт", at(12, 0, -3)),
+        briefingAssignment("Лена", "Акт", dayAt(12, 0, -3)),
     };
-    const QList<CalendarEvent> events{briefingEvent("Планёрка", at(11, 0))};
+    const QList<CalendarEvent> events{briefingEvent("Планёрка", dayAt(11, 0))};
     EXPECT_EQ(texts(dayBriefing::startItems(tasks, assignments, events, now)),
               (QStringList{"Просрочено: Старое 1", "Просрочено: Старое 2", "Просрочено: Старое 3",
                            "Ира ждёт вас: Смета", "Петя ждёт вас: Счёт"}));
@@ -177,18 +177,18 @@ TEST(DayBriefing, HintLowersOnlyTheFirstLetter)
 
 TEST(DayBriefing, DueCountTakesOverdueAndTodayButNotUndatedOrTomorrow)
 {
-    const QDateTime now = at(15, 0);
+    const QDateTime now = dayAt(15, 0);
     const QList<TaskItem> tasks{
-        briefingTask("Вчера", at(9, 0, -1)),
-        briefingTask("Утром", at(9, 0), TaskItem::Priority::Urgent),
+        briefingTask("Вчера", dayAt(9, 0, -1)),
+        briefingTask("Утром", dayAt(9, 0), TaskItem::Priority::Urgent),
         briefingTask("Без срока", std::nullopt),
-        briefingTask("Завтра", at(0, 0, 1)),
+        briefingTask("Завтра", dayAt(0, 0, 1)),
     };
     EXPECT_EQ(dayBriefing::dueByTonight(tasks, now), 2);
     // 09:00 today is not overdue at 15:00 and is listed as urgent.
     EXPECT_EQ(texts(dayBriefing::startItems(tasks, {}, {}, now)),
               (QStringList{"Просрочено: Вчера", "Срочно сегодня: Утром"}));
-    EXPECT_EQ(dayBriefing::localStory(tasks, {}, {briefingEvent("Планёрка", at(16, 0))}, now),
+    EXPECT_EQ(dayBriefing::localStory(tasks, {}, {briefingEvent("Планёрка", dayAt(16, 0))}, now),
               QStringLiteral("Сегодня 1 встреча и 2 срока. Начните с этого: просрочено: Вчера."));
 }
 
