@@ -141,7 +141,7 @@ Item {
                                 text: qsTranslate("Dunmar", "Zer Ero")
                                 textFormat: Text.PlainText
                                 font.family: Theme.monoFamily
-                                font.pixelSize: 10.5
+                                font.pointSize: 10.5
                                 font.weight: Font.Medium
                                 color: colours.lilac
                             }
