@@ -108,6 +108,8 @@ void RootRouting::watch()
         if (!m_model->briefingOpen())
             return;
         m_model->setBriefingOpen(false);
+        // Over a plan or the settings too: the briefing is the application's pane.
+        m_model->setScreen(AppScreen::of(AppScreen::Kind::App));
         route(AppDesk::of(AppDesk::Kind::Briefing));
     });
     connect(m_model, &AppModel::openProjectChanged, this, [this] {

@@ -81,6 +81,11 @@ public:
     static AssistantReply summarise(const QList<AssistantReply> &replies);
 
     static QString offlineText();
+    // The plain agenda of [from, to) from the stores, as an agenda command answers.
+    QString agendaText(const QDateTime &from, const QDateTime &to, bool meetingsOnly)
+    {
+        return agenda(VoiceCommand::agenda(from, to, meetingsOnly));
+    }
     // The names of the people the program knows.
     QStringList knownNames() const { return m_services.knownNames ? m_services.knownNames() : QStringList(); }
 

@@ -203,6 +203,11 @@ const QHash<QString, QString> &table()
         {"phone.arrow.down.left.fill", "phone_missed"},
         {"arrow.up.right", "call_made"},
         {"arrow.down.left", "call_received"},
+        // the day briefing's story card, start items and ask button
+        {"quote.opening", "format_quote"},
+        {"flame.fill", "whatshot"},
+        {"person.badge.clock", "schedule"},
+        {"bubble.left.and.text.bubble.right", "forum"},
     };
     return t;
 }

@@ -18,10 +18,11 @@ MascotStage *MascotStage::shared()
     return stage;
 }
 
-void MascotStage::setTalk(bool talking, std::optional<QString> line)
+void MascotStage::setTalk(bool talking, std::optional<QString> line, int speaker)
 {
     m_talking = talking;
     m_line = std::move(line);
+    m_speaker = speaker;
     Q_EMIT talkChanged();
 }
 

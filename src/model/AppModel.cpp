@@ -174,6 +174,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     });
     makeVoiceFlow();
     makePlanHost();
+    makeBriefingHost();
     wireVoiceText();
     wire();
 }

@@ -65,6 +65,7 @@ Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
 class MomentWatch;
 class PlanHost;
+class BriefingHost;
 class CallCapture;
 namespace assistant {
 class Engine;
@@ -143,6 +144,8 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("meetings/CallCapture.h")
     Q_PROPERTY(dunmar::CallCapture *callCapture READ callCapture CONSTANT)
     Q_MOC_INCLUDE("plans/PlanHost.h")
+    Q_PROPERTY(dunmar::BriefingHost *briefingHost READ briefingHost CONSTANT)
+    Q_MOC_INCLUDE("briefings/day/BriefingHost.h")
     Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
     // The mascot's mood for the voice flow, by its raw name.
     Q_PROPERTY(QString voiceMood READ voiceMoodName NOTIFY voiceMoodChanged)
@@ -193,6 +196,8 @@ public:
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     // What the plan screen asks of the program (summary, letter, deletion).
     PlanHost *planHost() const { return m_planHost; }
+    // What the day briefing asks of the program (the agenda, the model).
+    BriefingHost *briefingHost() const { return m_briefingHost; }
     // The shared call recording, made on first use.
     CallCapture *callCapture() const;
     // Records a calendar meeting: its attendees the people store lacks are
@@ -377,6 +382,11 @@ public:
 
     // Rebuilds the widget snapshot and writes it when it changed.
     void updateWidgetSnapshot();
+    // Lays the brief notifications of the coming week out again from the
+    // preferences, the tasks and the assignments.
+    Q_INVOKABLE void scheduleMorningBrief();
+    // The plain agenda of [from, to) as the assistant tells it.
+    QString agendaAnswer(const QDateTime &from, const QDateTime &to, bool meetingsOnly);
     // Restarts the 1 s wait after which the widget snapshot is rebuilt; the
     // task, reminders and meeting stores call it on every change.
     void scheduleWidgetRefresh();
@@ -515,6 +525,10 @@ private:
     VoiceFlow *m_voice = nullptr; // child
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
+    BriefingHost *m_briefingHost = nullptr; // child
+    void makeBriefingHost(); // AppModelBriefing.cpp
+    // What is laid out alongside the briefs, from the same moment.
+    void scheduleWithBriefs(const QDateTime &now);
     std::optional<MascotMood> m_petCheer;
     MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
     void watchMoodHours();

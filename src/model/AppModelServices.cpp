@@ -169,6 +169,7 @@ void AppModel::refreshOnActivation()
     Timer::singleShot(nudgeDelayMs, this, [self] {
         if (!self)
             return;
+        self->scheduleMorningBrief();
         self->scheduleMeetingAlerts();
         DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
     });
@@ -203,7 +204,7 @@ void AppModel::refreshOnActivation()
         if (self)
             self->refreshPlanTaskReminderNotes();
     });
-    // The morning brief and the support chat join here with their owners.
+    // The support chat joins here with its owner.
 }
 
 void AppModel::scheduleMeetingAlerts()

@@ -111,8 +111,8 @@ QList<WidgetSnapshot::Item> reminderItems(const QList<ReminderItem> &open, const
 
 void AppModel::updateWidgetSnapshot()
 {
-    // The morning-brief and weekly report notifications are rebuilt first;
-    // they join with the briefings and the week report.
+    // The brief notifications are rebuilt first.
+    scheduleMorningBrief();
     DeadlineNudges::reschedule(m_tasks->tasks(), m_settings->deadlineNudges(), standardSuite());
 
     WidgetSnapshot snapshot;

@@ -157,7 +157,7 @@ void AppModel::wire()
     forwardChanges(m_settings);
     wireBoards();
 
-    // The widget follows the task, reminders and meeting stores.
+    // The widget follows the task, reminders, meeting and team stores.
     m_widgetDebounce = new Timer(this);
     m_widgetDebounce->setSingleShot(true);
     m_widgetDebounce->setInterval(widgetRefreshDelayMs);
@@ -165,6 +165,7 @@ void AppModel::wire()
     watchForWidget(m_tasks);
     watchForWidget(m_reminders);
     watchForWidget(m_meetings);
+    watchForWidget(m_team);
 
     watchSaves();
 

@@ -279,6 +279,15 @@ TEST_F(Routing, RequestsSwitchTheDeskAndReset)
     EXPECT_TRUE(model.openProject().isNull());
 }
 
+TEST_F(Routing, TheBriefingShowsOverTheSettingsToo)
+{
+    model.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    RootRouting routing(&model, nullptr);
+    model.setBriefingOpen(true);
+    EXPECT_EQ(model.screen().kind, AppScreen::Kind::App);
+    EXPECT_EQ(model.desk().kind, AppDesk::Kind::Briefing);
+}
+
 TEST_F(Routing, MascotStyleSetsThePlainLookExceptDuringOnboarding)
 {
     model.setScreen(AppScreen::of(AppScreen::Kind::App));

@@ -1,6 +1,7 @@
 """The user's own language model, scripted on 127.0.0.1: a server speaking the
 chat-completions protocol that answers every request with one text (or with `status`
-when it is not 200), and the settings and key file that make the program use it."""
+when it is not 200), and the settings and key file that make the program use it. While
+`hold` is a set-aside threading.Event, each answer waits until it is set."""
 
 import hashlib
 import http.server
@@ -14,6 +15,7 @@ class ScriptedModel:
         self.answer = answer
         self.status = 200
         self.requests = []  # the JSON bodies, in order
+        self.hold = None
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -23,6 +25,8 @@ class ScriptedModel:
                     owner.requests.append(json.loads(body))
                 except ValueError:
                     owner.requests.append(None)
+                if owner.hold is not None:
+                    owner.hold.wait(120)
                 if owner.status == 200 and self.path.endswith("/chat/completions"):
                     data = json.dumps({"choices": [{"index": 0, "message": {"role": "assistant",
                                                                              "content": owner.answer}}]},

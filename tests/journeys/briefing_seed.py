@@ -1,0 +1,56 @@
+"""What the briefing journeys put on disk before the program starts: tasks with due
+moments and timed calendar meetings, all moments in UTC."""
+
+import datetime
+import json
+import os
+
+import plan_store
+
+SINCE_2001 = 978307200
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def stamp(moment):
+    return moment.timestamp() - SINCE_2001
+
+
+def seed_tasks(s, tasks):
+    """tasks: (title, priority 1 urgent … 3 later, due moment or None)."""
+    os.makedirs(s.support_path(), exist_ok=True)
+    created = datetime.datetime(2026, 12, 1, 9, 0, tzinfo=datetime.timezone.utc)
+    rows = []
+    for title, priority, due in tasks:
+        row = {"id": plan_store.new_id(), "title": title, "source": "manual", "sourceLabel": "Дунмар",
+               "due": "Без срока", "priority": priority, "done": False, "createdAt": stamp(created),
+               "isFresh": False, "dueSuggested": False}
+        if due is not None:
+            row["dueDate"] = stamp(due)
+        rows.append(row)
+    with open(s.support_path("tasks.json"), "w", encoding="utf-8") as f:
+        json.dump(rows, f, ensure_ascii=False)
+
+
+def seed_meetings(s, meetings):
+    """meetings: (uid, title, start, minutes)."""
+    folder = s.support_path("calendars", "work")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "calendar.json"), "w") as f:
+        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
+    with open(s.support_path("calendars", "defaults.json"), "w") as f:
+        json.dump({"events": "work"}, f)
+    utc = lambda t: t.strftime("%Y%m%dT%H%M%SZ")
+    for uid, title, start, minutes in meetings:
+        with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
+            f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
+                                 "UID:" + uid, "DTSTAMP:" + utc(start), "DTSTART:" + utc(start),
+                                 "DTEND:" + utc(start + datetime.timedelta(minutes=minutes)),
+                                 "SUMMARY:" + title, "END:VEVENT", "END:VCALENDAR", ""]))
+
+
+def faketime_env(start):
+    """The program's clock started at `start` (UTC) and running on, in UTC."""
+    return {"LD_PRELOAD": FAKETIME, "FAKETIME": start.strftime("@%Y-%m-%d %H:%M:%S"),
+            "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC",
+            # A sanitizer build refuses to start with a library loaded before its own.
+            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
