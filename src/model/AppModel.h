@@ -65,6 +65,8 @@ Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
 class MomentWatch;
 class PlanHost;
+class WeekFigures;
+Q_MOC_INCLUDE("briefings/week/WeekFigures.h")
 class CallCapture;
 namespace assistant {
 class Engine;
@@ -140,6 +142,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
     Q_PROPERTY(dunmar::PlanHost *planHost READ planHost CONSTANT)
+    Q_PROPERTY(dunmar::WeekFigures *weekFigures READ weekFigures CONSTANT)
     Q_MOC_INCLUDE("meetings/CallCapture.h")
     Q_PROPERTY(dunmar::CallCapture *callCapture READ callCapture CONSTANT)
     Q_MOC_INCLUDE("plans/PlanHost.h")
@@ -193,6 +196,8 @@ public:
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     // What the plan screen asks of the program (summary, letter, deletion).
     PlanHost *planHost() const { return m_planHost; }
+    // The current week's figures, built again a moment after a store changes.
+    WeekFigures *weekFigures() const { return m_weekFigures; }
     // The shared call recording, made on first use.
     CallCapture *callCapture() const;
     // Records a calendar meeting: its attendees the people store lacks are
@@ -503,6 +508,8 @@ private:
     IncomingTasks *m_incoming = nullptr;     // child
     TeamMembers *m_members = nullptr;        // child
     void wireTeam(); // AppModelTeam.cpp
+    void wireWeek(); // AppModelWeek.cpp
+    WeekFigures *m_weekFigures = nullptr; // child
     void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
