@@ -203,6 +203,12 @@ const QHash<QString, QString> &table()
         {"phone.arrow.down.left.fill", "phone_missed"},
         {"arrow.up.right", "call_made"},
         {"arrow.down.left", "call_received"},
+        // the week card, the streak sheet and the awards
+        {"flame.fill", "whatshot"},
+        {"rosette", "stars"},
+        {"chart.bar.doc.horizontal", "assessment"},
+        {"map", "map"},
+        {"checkmark.seal", "verified_user"},
     };
     return t;
 }
