@@ -8,6 +8,8 @@
 #include "team/TeamStore.h"
 #include "tasks/TaskStore.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace dunmar {
@@ -56,12 +58,19 @@ QList<Award> Award::table(const AwardCounts &c)
 AwardCounts Award::count(const AwardSources &s)
 {
     AwardCounts c;
-    if (s.tasks)
-        c.doneWork += std::count_if(s.tasks->tasks().cbegin(), s.tasks->tasks().cend(),
-                                    [](const TaskItem &t) { return t.done; });
+    // A task's own reminder (the mirror of the task list) is the task: it
+    // counts once, as the task.
+    QSet<QString> mirrors;
+    if (s.tasks) {
+        for (const TaskItem &t : s.tasks->tasks()) {
+            c.doneWork += t.done ? 1 : 0;
+            if (t.reminderID)
+                mirrors.insert(*t.reminderID);
+        }
+    }
     if (s.reminders)
         c.doneWork += std::count_if(s.reminders->items().cbegin(), s.reminders->items().cend(),
-                                    [](const ReminderItem &r) { return r.completed; });
+                                    [&](const ReminderItem &r) { return r.completed && !mirrors.contains(r.id); });
     if (s.meetings)
         c.readyMeetings = std::count_if(s.meetings->meetings().cbegin(), s.meetings->meetings().cend(),
                                         [](const Meeting &m) { return m.status == Meeting::Status::Ready; });

@@ -13,6 +13,9 @@ Item {
     readonly property color amber: Theme.warningText
     signal dismiss()
 
+    // The keyboard scrolls the sheet from the start.
+    Component.onCompleted: scroll.forceActiveFocus()
+
     ProgressModel {
         id: progress
         tasks: sheet.app ? sheet.app.tasks : null
@@ -49,6 +52,8 @@ Item {
                 width: parent.width
                 spacing: 4
                 Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     text: qsTranslate("Dunmar", "Награды")
                     textFormat: Text.PlainText
                     font: Theme.font(26, Font.Medium)
@@ -56,6 +61,8 @@ Item {
                 }
                 Text {
                     objectName: "awardsStreakLine"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: progress.awardsLine
                     textFormat: Text.PlainText
                     font: Theme.font(13)

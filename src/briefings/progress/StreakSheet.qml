@@ -13,6 +13,9 @@ Item {
     readonly property color amber: Theme.warningText
     signal dismiss()
 
+    // The keyboard scrolls the sheet from the start.
+    Component.onCompleted: scroll.forceActiveFocus()
+
     ProgressModel { id: progress }
 
     Flickable {
@@ -42,6 +45,8 @@ Item {
                     spacing: 4
                     Text {
                         objectName: "streakTitle"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: progress.streakTitle
                         textFormat: Text.PlainText
@@ -51,6 +56,8 @@ Item {
                     }
                     Text {
                         objectName: "streakBest"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         width: parent.width
                         text: progress.bestLine
                         textFormat: Text.PlainText

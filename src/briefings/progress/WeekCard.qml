@@ -49,6 +49,8 @@ Rectangle {
                 height: doneLabel.implicitHeight
                 Text {
                     id: doneLabel
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: qsTranslate("Dunmar", "Выполнено")
                     textFormat: Text.PlainText
                     font: Theme.font(12.5)
@@ -56,6 +58,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "weekCardCount"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.right: parent.right
                     anchors.verticalCenter: doneLabel.verticalCenter
                     text: progress.todayDone + " / " + progress.todayTotal
@@ -90,6 +94,7 @@ Rectangle {
             WeekChip {
                 objectName: "awardsChip"
                 width: chips.shared
+                textRoom: width - 24 - 19
                 symbol: "rosette"
                 label: progress.awardsReceived + qsTranslate("Dunmar", " из ") + progress.awardsTotal
                 tint: card.lilac
@@ -99,6 +104,7 @@ Rectangle {
                 id: reportChip
                 objectName: "reportChip"
                 width: chips.shared
+                textRoom: width - 24 - 19
                 symbol: "chart.bar.doc.horizontal"
                 label: qsTranslate("Dunmar", "Отчёт")
                 tint: card.lilac

@@ -8,6 +8,8 @@ FlatButton {
     property string symbol
     property string label
     property color tint: Theme.secondaryText
+    // The room for the text when the chip is given its width; -1: its natural width.
+    property real textRoom: -1
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -23,7 +25,6 @@ FlatButton {
         Row {
             id: row
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 24)
             spacing: 5
             Symbol {
                 anchors.verticalCenter: parent.verticalCenter
@@ -34,7 +35,7 @@ FlatButton {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, row.parent.width - 24 - 19)
+                width: chip.textRoom < 0 ? implicitWidth : Math.max(0, Math.min(implicitWidth, chip.textRoom))
                 text: chip.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight

@@ -4,6 +4,8 @@
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
+#include "reminders/RemindersStore.h"
+#include "reminders/StoreFixture.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
 #include "team/TeamStore.h"
@@ -75,4 +77,46 @@ TEST(AwardStores, CountsWhatTheStoresHold)
     // No stores: nothing counted.
     const AwardCounts none = Award::count({});
     EXPECT_EQ(none.doneWork + none.readyMeetings + none.assignments + none.doneAssignments + none.people + none.bestStreak, 0);
+}
+
+namespace {
+
+class AwardRemindersFixture : public test::StoreFixture
+{
+};
+
+} // namespace
+
+// Completed reminders count with the done tasks, but the reminder that
+// mirrors a task is that task: one piece of work counts once.
+TEST_F(AwardRemindersFixture, ATasksOwnReminderCountsOnceAsTheTask)
+{
+    RemindersStore reminders(events, settings.get());
+    reminders.requestAccess();
+    ASSERT_TRUE(settle([&] { return reminders.loaded(); }));
+    const std::optional<QString> own = reminders.add(QStringLiteral("Смета"), {});
+    const std::optional<QString> other = reminders.add(QStringLiteral("Позвонить"), {});
+    const std::optional<QString> open = reminders.add(QStringLiteral("Купить"), {});
+    ASSERT_TRUE(own && other && open);
+    for (const QString &id : {*own, *other})
+        reminders.toggle(*reminders.item(id));
+    ASSERT_TRUE(settle([&] {
+        return std::count_if(reminders.items().cbegin(), reminders.items().cend(),
+                             [](const ReminderItem &r) { return r.completed; }) == 2;
+    }));
+
+    TaskStore tasks(QDir(home.path()).filePath("tasks"), events);
+    TaskItem done;
+    done.title = QStringLiteral("Смета");
+    done.done = true;
+    done.reminderID = *own;
+    TaskItem alsoDone;
+    alsoDone.title = QStringLiteral("Письмо");
+    alsoDone.done = true;
+    tasks.add({done, alsoDone});
+
+    // Two done tasks and the one completed reminder of its own.
+    EXPECT_EQ(Award::count({&tasks, &reminders, nullptr, nullptr, nullptr, nullptr}).doneWork, 3);
+    // Without the tasks both completed reminders count.
+    EXPECT_EQ(Award::count({nullptr, &reminders, nullptr, nullptr, nullptr, nullptr}).doneWork, 2);
 }
