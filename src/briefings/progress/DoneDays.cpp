@@ -36,9 +36,22 @@ QString doneDayKey(const QDateTime &moment)
 
 QDate doneDayFromKey(const QString &key)
 {
-    // Only the key's own form: "2026-3-1" is no key, as it never matches one.
-    const QDate day = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() && doneDayKey(day) == key ? day : QDate();
+    // Only the key's own form, read by hand (the format parser takes a
+    // microsecond a key): "2026-3-1" is no key, as it never matches one.
+    if (key.size() != 10 || key[4] != QLatin1Char('-') || key[7] != QLatin1Char('-'))
+        return {};
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = key[i].unicode();
+            if (c < u'0' || c > u'9')
+                return {};
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    const QDate day(parts[0], parts[1], parts[2]);
+    return day.isValid() ? day : QDate();
 }
 
 QSet<QString> storedDoneDays(const SettingsSuite &suite)

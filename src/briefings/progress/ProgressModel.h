@@ -1,5 +1,12 @@
 #pragma once
 
+#include "meetings/MeetingStore.h"
+#include "people/PeopleStore.h"
+#include "platform/SettingsSuite.h"
+#include "reminders/RemindersStore.h"
+#include "tasks/TaskStore.h"
+#include "team/TeamStore.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -7,13 +14,7 @@
 
 namespace dunmar {
 
-class MeetingStore;
 class MomentWatch;
-class PeopleStore;
-class RemindersStore;
-class SettingsSuite;
-class TaskStore;
-class TeamStore;
 
 // What the week card, the streak sheet and the awards sheet show: today's
 // closed tasks against today's load, the streak and the best run, the ten
@@ -23,12 +24,6 @@ class ProgressModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("tasks/TaskStore.h")
-    Q_MOC_INCLUDE("reminders/RemindersStore.h")
-    Q_MOC_INCLUDE("meetings/MeetingStore.h")
-    Q_MOC_INCLUDE("team/TeamStore.h")
-    Q_MOC_INCLUDE("people/PeopleStore.h")
-    Q_MOC_INCLUDE("platform/SettingsSuite.h")
     Q_PROPERTY(dunmar::TaskStore *tasks READ tasks WRITE setTasks NOTIFY storesChanged)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders WRITE setReminders NOTIFY storesChanged)
     Q_PROPERTY(dunmar::MeetingStore *meetings READ meetings WRITE setMeetings NOTIFY storesChanged)
