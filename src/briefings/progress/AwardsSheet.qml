@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.Briefings.Progress.Models
 
 // The ten awards in two columns: each badge with its title and what it is
@@ -48,25 +49,40 @@ Item {
             width: scroll.width - 40
             spacing: 16
 
-            Column {
+            Item {
                 width: parent.width
-                spacing: 4
-                Text {
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                    text: qsTranslate("Dunmar", "Награды")
-                    textFormat: Text.PlainText
-                    font: Theme.font(26, Font.Medium)
-                    color: Theme.primaryText
+                height: Math.max(heading.implicitHeight, mascot.visible ? mascot.height : 0)
+                Column {
+                    id: heading
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - (mascot.visible ? mascot.width + 12 : 0)
+                    spacing: 4
+                    Text {
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                        text: qsTranslate("Dunmar", "Награды")
+                        textFormat: Text.PlainText
+                        font: Theme.font(26, Font.Medium)
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        objectName: "awardsStreakLine"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        text: progress.awardsLine
+                        textFormat: Text.PlainText
+                        font: Theme.font(13)
+                        color: Theme.secondaryText
+                    }
                 }
-                Text {
-                    objectName: "awardsStreakLine"
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    text: progress.awardsLine
-                    textFormat: Text.PlainText
-                    font: Theme.font(13)
-                    color: Theme.secondaryText
+                Mascot {
+                    id: mascot
+                    visible: MascotSettings.shown
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    mood: "proud"
+                    size: 70
+                    height: 56
                 }
             }
 
