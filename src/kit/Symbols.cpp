@@ -208,6 +208,11 @@ const QHash<QString, QString> &table()
         {"flame.fill", "whatshot"},
         {"person.badge.clock", "schedule"},
         {"bubble.left.and.text.bubble.right", "forum"},
+        // the week card, the streak sheet and the awards
+        {"rosette", "stars"},
+        {"chart.bar.doc.horizontal", "assessment"},
+        {"map", "map"},
+        {"checkmark.seal", "verified_user"},
     };
     return t;
 }

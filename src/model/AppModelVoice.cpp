@@ -13,11 +13,13 @@
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLook.h"
 #include "model/PhoneSettings.h"
-#include "model/Streak.h"
+#include "briefings/progress/Award.h"
+#include "briefings/progress/DoneDays.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/SettingsSuite.h"
 #include "platform/WallTime.h"
 #include "platform/hub/ModelHub.h"
 #include "reminders/CalendarStore.h"
@@ -405,8 +407,30 @@ void AppModel::setPetCheer(const std::optional<MascotMood> &cheer)
 
 void AppModel::celebrateDone()
 {
-    // The day counts for the streak; the award notices come with the week report.
-    markDoneDay(*standardSuite(), Clock::instance().now());
+    // The day counts for the streak; the awards received now are kept under
+    // "awardsShown", and the first one not kept before is announced. Before
+    // the first celebration ever nothing is kept, and nothing is announced.
+    SettingsSuite &suite = *standardSuite();
+    markDoneDay(suite, Clock::instance().now());
+    QStringList received;
+    std::optional<Award> fresh;
+    const std::optional<QStringList> shown = suite.stringListValue(QStringLiteral("awardsShown"));
+    for (const Award &a : Award::all({m_tasks, m_reminders, m_meetings, m_team, m_people, &suite})) {
+        if (!a.received())
+            continue;
+        received.append(a.id);
+        if (shown && !fresh && !shown->contains(a.id))
+            fresh = a;
+    }
+    suite.setValue(QStringLiteral("awardsShown"), QVariant(received).toList());
+    if (fresh) {
+        const QString text = uiText("Награда: %1 — %2").arg(fresh->title, fresh->text);
+        QPointer<AppModel> self(this);
+        Timer::singleShot(800, this, [self, text] {
+            if (self)
+                self->showNotice(QStringLiteral("rosette"), text);
+        });
+    }
     if (!m_cheerEnd) {
         m_cheerEnd = new Timer(this);
         m_cheerEnd->setSingleShot(true);

@@ -4,7 +4,8 @@
 #include "kit/DateFormat.h"
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
-#include "model/Streak.h"
+#include "briefings/progress/Award.h"
+#include "briefings/progress/DoneDays.h"
 #include "model/WidgetSnapshot.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -149,9 +150,8 @@ void AppModel::updateWidgetSnapshot()
     snapshot.tasks = taskItems(openTasks, today);
     snapshot.reminders = reminderItems(openReminders, now);
 
-    // "plans" and the current plan come from the meeting store, the awards
-    // from the week report and the delegations from the team store; they stay
-    // empty until those areas land.
+    // "plans" and the current plan come from the meeting store and the
+    // delegations from the team store; they stay empty until those areas land.
 
     for (const CalendarEvent &e : m_calendar->upcoming()) {
         if (e.isAllDay || e.end <= now || localDay(e.start) != today)
@@ -162,7 +162,10 @@ void AppModel::updateWidgetSnapshot()
     }
 
     const QStringList days = standardSuite()->stringListValue(QStringLiteral("doneDays")).value_or(QStringList{});
-    snapshot.streak = currentStreak(now.date(), QSet<QString>(days.begin(), days.end()));
+    snapshot.streak = currentStreak(now, QSet<QString>(days.begin(), days.end()));
+    const QList<Award> awards = Award::all({m_tasks, m_reminders, m_meetings, m_team, m_people, standardSuite()});
+    snapshot.awardsTotal = int(awards.size());
+    snapshot.awardsDone = int(std::count_if(awards.cbegin(), awards.cend(), [](const Award &a) { return a.received(); }));
 
     const QDateTime weekAgo = now.addDays(-7);
     snapshot.weekDone = int(std::count_if(m_tasks->tasks().cbegin(), m_tasks->tasks().cend(), [&](const TaskItem &t) {

@@ -1,4 +1,5 @@
 #include "model/LifeSyncCollection.h"
+#include "briefings/progress/DoneDays.h"
 
 #include "model/PhoneSettings.h"
 #include "platform/JsonNumber.h"
@@ -199,11 +200,8 @@ QCoro::Task<sync::ApplyOutcome> LifeSyncCollection::apply(ItemMap merged)
 
     // Day marks.
     const QStringList stored = m_suite.stringListValue(doneDaysKey).value_or(QStringList{});
-    if (QSet<QString>(stored.begin(), stored.end()) != days) {
-        QStringList sorted(days.begin(), days.end());
-        std::sort(sorted.begin(), sorted.end());
-        m_suite.setValue(doneDaysKey, QVariant(sorted).toList());
-    }
+    if (QSet<QString>(stored.begin(), stored.end()) != days)
+        saveDoneDays(m_suite, days);
 
     // Vocabulary: the words here that stay, in their order and letter case, then the new ones.
     QSet<QString> remoteLower;
@@ -265,6 +263,8 @@ void LifeSyncCollection::watch(QObject *context, std::function<void()> changed)
         if (keys.contains(key))
             changed();
     });
+    // Every write of the done days, also one that leaves them as they were.
+    QObject::connect(StreakNotice::shared(), &StreakNotice::streakChanged, context, [changed] { changed(); });
 }
 
 } // namespace dunmar

@@ -92,7 +92,9 @@ Item {
             to.forceActiveFocus(Qt.TabFocusReason)
             return true
         }
-        return forward && list.footerItem !== null && list.footerItem.takeFocus()
+        if (!forward)
+            return list.headerItem !== null && list.headerItem.takeFocus()
+        return list.footerItem !== null && list.footerItem.takeFocus()
     }
 
     ListView {
@@ -112,18 +114,43 @@ Item {
         currentIndex: -1
         onModelChanged: currentIndex = -1
 
-        header: EmptyCard {
-            objectName: "tasksEmptyCard"
-            visible: tabModel.empty
-            width: list.width
-            height: visible ? implicitHeight : 0
-            icon: "checklist"
-            title: qsTranslate("Dunmar", "Задач пока нет")
-            text: qsTranslate("Dunmar", "Здесь появятся задачи из ваших заметок и те, что передадут коллеги, — разложу их по дням.")
+        // Made after the first rows too, so that Tab into the tab reaches a row
+        // first; Shift+Tab from the first row reaches the week card.
+        Component {
+            id: listHeader
+            Column {
+                width: list.width
+                function takeFocus() { return weekCard.item !== null && weekCard.item.takeFocus !== undefined && weekCard.item.takeFocus() }
+                // The week card, while its area offers it.
+                Loader {
+                    id: weekCard
+                    objectName: "weekCardSlot"
+                    width: parent.width
+                    readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("block.weekCard"))
+                    active: viewUrl.toString() !== ""
+                    function reload() { if (source.toString() !== viewUrl.toString()) setSource(viewUrl, { app: tab.app }) }
+                    onViewUrlChanged: reload()
+                    Component.onCompleted: reload()
+                    onLoaded: item.width = Qt.binding(() => weekCard.width)
+                }
+                Item { width: 1; height: weekCard.item ? 14 : 0 }
+                EmptyCard {
+                    objectName: "tasksEmptyCard"
+                    visible: tabModel.empty
+                    width: list.width
+                    height: visible ? implicitHeight : 0
+                    icon: "checklist"
+                    title: qsTranslate("Dunmar", "Задач пока нет")
+                    text: qsTranslate("Dunmar", "Здесь появятся задачи из ваших заметок и те, что передадут коллеги, — разложу их по дням.")
+                }
+            }
         }
 
         // Made after the first rows, so that Tab into the tab reaches a row first.
-        Component.onCompleted: footer = listFooter
+        Component.onCompleted: {
+            header = listHeader
+            footer = listFooter
+        }
 
         Component {
             id: listFooter

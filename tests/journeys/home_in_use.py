@@ -28,14 +28,17 @@ def snapshot(root):
 
 
 def settled(root):
-    """The snapshot once two taken half a second apart agree (the first program idle)."""
-    last = [None]
+    """The snapshot once it stayed the same for 2.5 s (the first program idle): longer
+    than the 1 s the widget snapshot waits after a change of a store before it is
+    written (the first one always is: it carries the awards still to reach)."""
+    last = {"snapshot": None, "same": 0}
 
     def same():
         now = snapshot(root)
-        agreed, last[0] = now == last[0], now
-        return now if agreed else None
-    return dj.wait_until("the home to settle", same, 20, step=0.5)
+        last["same"] = last["same"] + 1 if now == last["snapshot"] else 0
+        last["snapshot"] = now
+        return now if last["same"] >= 5 else None
+    return dj.wait_until("the home to settle", same, 30, step=0.5)
 
 
 def changes(before, after):

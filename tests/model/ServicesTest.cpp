@@ -5,7 +5,7 @@
 #include "meetings/MeetingStore.h"
 #include "tasks/TaskStore.h"
 #include "model/PhoneSettings.h"
-#include "model/Streak.h"
+#include "briefings/progress/DoneDays.h"
 #include "messenger/Realtime.h"
 #include "platform/Keychain.h"
 #include "speech/SpeechModels.h"
@@ -338,7 +338,7 @@ TEST_F(ServicesTest, FinishedWorkMarksTheDayForTheStreak)
     model->celebrateDone();
     EXPECT_EQ(days(), QStringList({"2026-03-11", "2026-03-12", "2026-03-13"}));
     const QStringList stored = days();
-    EXPECT_EQ(currentStreak(QDate(2026, 3, 13), QSet<QString>(stored.begin(), stored.end())), 3);
+    EXPECT_EQ(currentStreak(at(3, 13, 12), QSet<QString>(stored.begin(), stored.end())), 3);
 }
 
 // An activation carries every done task into the plans 1.5 s later, not before.

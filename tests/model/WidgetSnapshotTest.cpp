@@ -1,8 +1,9 @@
 #include "model/AppModel.h"
-#include "model/Streak.h"
+#include "briefings/progress/DoneDays.h"
 #include "model/WidgetSnapshot.h"
 
 #include "platform/Clock.h"
+#include "tasks/TaskStore.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
@@ -124,7 +125,8 @@ TEST(WidgetSnapshot, TheInboxIsTheGroupFoldersInbox)
 
 TEST(Streak, CountsDaysEndingTodayOrYesterday)
 {
-    const QDate today(2026, 12, 16);
+    ScopedVirtualClock clock;
+    const QDateTime today(QDate(2026, 12, 16), QTime(12, 0), QTimeZone::utc());
     struct Case {
         QSet<QString> days;
         int streak;
@@ -151,11 +153,41 @@ TEST_F(WidgetTest, AnUnchangedSnapshotIsWrittenOnce)
     EXPECT_EQ(WidgetSnapshot::load(&group).streak, 2);
 }
 
-TEST_F(WidgetTest, TheEmptySnapshotIsNotWrittenOverNothing)
+// Even with nothing at all the ten awards are there to reach, so the first
+// refresh writes; the next one finds it unchanged.
+TEST_F(WidgetTest, TheFirstSnapshotCarriesTheAwardsStillToReach)
 {
     AppModel m(&standard, &group);
+    QSignalSpy writes(&group, &SettingsSuite::valueChanged);
     m.updateWidgetSnapshot();
-    EXPECT_FALSE(group.contains("widgetSnapshot"));
+    m.updateWidgetSnapshot();
+    EXPECT_EQ(writes.count(), 1);
+    WidgetSnapshot expected;
+    expected.awardsTotal = 10;
+    EXPECT_EQ(WidgetSnapshot::load(&group), expected);
+}
+
+// Received awards count as done: three days in a row and ten tasks done give
+// "first" and "ten"; the best run of 3 reaches neither "week" nor "month".
+TEST_F(WidgetTest, TheSnapshotCountsReceivedAwards)
+{
+    standard.setValue("onboarded", true);
+    standard.setValue("doneDays", QStringList{"2026-12-14", "2026-12-15", "2026-12-16"});
+    AppModel m(&standard, &group);
+    QList<TaskItem> batch;
+    for (int i = 0; i < 10; ++i) {
+        TaskItem t;
+        t.title = QStringLiteral("Дело %1").arg(i);
+        t.done = true;
+        t.doneAt = clock->now().addDays(-30);
+        batch.append(t);
+    }
+    m.tasks()->add(batch);
+    m.updateWidgetSnapshot();
+    const WidgetSnapshot s = WidgetSnapshot::load(&group);
+    EXPECT_EQ(s.awardsDone, 2);
+    EXPECT_EQ(s.awardsTotal, 10);
+    EXPECT_EQ(s.streak, 3);
 }
 
 TEST_F(WidgetTest, ABurstOfChangesRebuildsOnceASecondAfterTheLast)

@@ -3,6 +3,7 @@
 
 #include "meetings/MeetingStore.h"
 #include "meetings/MeetingSyncCollection.h"
+#include "briefings/progress/DoneDays.h"
 #include "model/LifeSyncCollection.h"
 #include "model/PhoneSettings.h"
 #include "people/PeopleStore.h"
@@ -481,4 +482,24 @@ TEST_F(Collections, TheRemindersMirrorFollowsWhatChangedElsewhere)
     ASSERT_TRUE(mirrored && mirrored->reminderID);
     EXPECT_EQ(events->reminder(*mirrored->reminderID)->title, QStringLiteral("Пришла"));
     platform::setLogSink({});
+}
+
+// Every write of the done days is a change of the life collection, also a
+// second mark of the same day, which leaves the stored list as it was.
+TEST_F(Collections, LifeTakesEveryWriteOfTheDoneDaysAsAChange)
+{
+    SettingsSuite suite(QStringLiteral("life"), home.path() + QStringLiteral("/life.json"));
+    PhoneSettings settings(&suite);
+    WorkScheduleStore schedule(&suite);
+    LifeSyncCollection life(suite, settings, schedule);
+    QObject context;
+    int changes = 0;
+    life.watch(&context, [&] { ++changes; });
+    const QDateTime now = Clock::instance().now();
+    markDoneDay(suite, now);
+    const int afterFirst = changes;
+    EXPECT_GE(afterFirst, 1);
+    markDoneDay(suite, now);
+    EXPECT_EQ(changes, afterFirst + 1);
+    EXPECT_EQ(life.exportItems().value(QStringLiteral("day.") + doneDayKey(now)), "1");
 }
