@@ -14,6 +14,7 @@ class ScriptedModel:
         self.answer = answer
         self.status = 200
         self.requests = []  # the JSON bodies, in order
+        self.hold = None  # a threading.Event the answers wait for, when set
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -23,6 +24,8 @@ class ScriptedModel:
                     owner.requests.append(json.loads(body))
                 except ValueError:
                     owner.requests.append(None)
+                if owner.hold is not None:
+                    owner.hold.wait(120)
                 if owner.status == 200 and self.path.endswith("/chat/completions"):
                     data = json.dumps({"choices": [{"index": 0, "message": {"role": "assistant",
                                                                              "content": owner.answer}}]},
