@@ -374,11 +374,10 @@ FocusScope {
         }
     }
 
-    // The contact picker over the window.
+    // The contact picker, over the sheet (the cover takes the input alone).
     Loader {
-        parent: sheet.Window.window ? sheet.Window.window.contentItem : sheet
         anchors.fill: parent
-        z: 60
+        z: 2
         active: sheet.pickingContact
         sourceComponent: ContactPicker {
             full: false

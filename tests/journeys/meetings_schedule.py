@@ -20,7 +20,7 @@ CONTACT = "Мария Соколова"
 
 def save_button(s):
     """The sheet's "Назначить": the widest of that name (the tab's own sits beneath)."""
-    return max(s.find_all("Назначить", role="push button", via="atspi"), key=lambda e: e.rect.width)
+    return max(s.find_all("Назначить", role="push button", via="atspi"), key=lambda e: e.rect.w)
 
 
 def dtstart(ics):
@@ -47,8 +47,8 @@ def journey(s):
     s.find("Назначить", role="push button", timeout=5).click()
     s.find("Новая встреча", role="heading", timeout=10)
     # The dossier's people are offered; a blank request starts in the phrase field.
-    s.find("Олег", role="check box", timeout=5)
-    s.find("Иван", role="check box", timeout=5)
+    s.find("Олег", role="push button", timeout=5)
+    s.find("Иван", role="push button", timeout=5)
     s.type_text(PHRASE)
     s.find(TITLE, timeout=10, via="atspi")
     tomorrow = (datetime.datetime.now().astimezone() + datetime.timedelta(days=1)).replace(
@@ -59,8 +59,8 @@ def journey(s):
     # A second person from the contact book.
     s.find("Из контактов", role="push button", timeout=5).click()
     s.find(CONTACT, role="push button", timeout=10).click()
-    dj.wait_until("the picker closed", lambda: not s.find_all(CONTACT, role="push button", via="atspi") or None, 10)
-    s.find(CONTACT, role="check box", timeout=5)
+    dj.wait_until("the picker closed", lambda: not s.find_all("Добавить файл vCard", via="atspi") or None, 10)
+    s.find(CONTACT, role="push button", timeout=5)  # its chip, chosen
     dj.wait_until("the contact in the dossier", lambda: CONTACT in cs.people_names(s) or None, 10)
 
     before = set(cs.event_files(s))
