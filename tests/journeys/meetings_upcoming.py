@@ -29,8 +29,13 @@ def slow_clock():
             "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
 
 
+def rows_of(s, title):
+    """The card's rows ("<time>, <day>, <title>[, <people>]") of that title."""
+    return [e for e in s.find_all(role="list item", via="atspi") if title in e.name.split(", ")[2:3]]
+
+
 def row(s, title):
-    return s.find(contains=title + ", ", role="list item", timeout=10, via="atspi")
+    return dj.wait_until("the row of " + title, lambda: rows_of(s, title) or None, 10)[0]
 
 
 def buttons_in(s, item, name):
@@ -122,8 +127,7 @@ def journey(s):
             s.find("Удалить встречу", role="menu item", timeout=5).click()
             s.find("Удалить «%s»?" % title, timeout=5, via="atspi")
             s.find("Удалить встречу", role="push button", timeout=5).click()
-            dj.wait_until("the row of %s gone" % title,
-                          lambda: not s.find_all(contains=title + ", ", role="list item", via="atspi") or None, 10)
+            dj.wait_until("the row of %s gone" % title, lambda: not rows_of(s, title) or None, 10)
 
         delete("Планёрка")
         dj.wait_until("the event file gone", lambda: not os.path.exists(paths["planning"]) or None, 5)
