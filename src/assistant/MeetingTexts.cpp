@@ -35,16 +35,28 @@ QString dueSuffix(const std::optional<QDateTime> &due)
 
 } // namespace
 
-QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic)
+QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic,
+                               qsizetype limit)
 {
     const QSet<QString> words = keywordSet(topic);
     QList<Meeting> out;
     for (const Meeting &m : meetings) {
+        if (limit >= 0 && out.size() >= limit)
+            break;
         if (m.status != Meeting::Status::Ready)
             continue;
         const bool spoke = std::any_of(m.speakers.cbegin(), m.speakers.cend(),
                                        [&](const Speaker &s) { return names.contains(s.name.toLower()); });
-        if (spoke || sharesWord(keywordSet(m.title), words))
+        if (spoke) {
+            out.append(m);
+            continue;
+        }
+        // A keyword is the start of a word, so a title that holds none of the
+        // topic's keywords as text shares none: its keywords are not worked out.
+        const QString lower = m.title.toLower();
+        if (std::none_of(words.cbegin(), words.cend(), [&](const QString &w) { return lower.contains(w); }))
+            continue;
+        if (sharesWord(keywordSet(m.title), words))
             out.append(m);
     }
     return out;
@@ -85,7 +97,7 @@ QStringList personBriefText(const QStringList &attendees, const QString &topic, 
                 lines.append(uiText("%1: познакомились — %2").arg(name, person->metWhere));
         }
     }
-    for (const Meeting &m : relatedMeetings(meetings, names, topic).mid(0, 2)) {
+    for (const Meeting &m : relatedMeetings(meetings, names, topic, 2)) {
         const auto tasks = m.allTasks();
         const qint64 open = std::count_if(tasks.cbegin(), tasks.cend(), [](const PlanTask &t) { return !t.done; });
         lines.append(uiText("Прошлая встреча «%1», %2: %3 %4")

@@ -214,27 +214,58 @@ QStringList scheduleWords(const QString &text)
 
 } // namespace
 
+namespace {
+
+// Whether a name is named among the phrase's words: the name's first word,
+// its first four letters opening a word ("Иван" in "с Иваном"), a shorter
+// one standing as a whole word. No allocation: it runs over the whole dossier.
+bool scheduleNamedIn(const QStringList &words, const QString &name)
+{
+    char16_t key[4];
+    qsizetype length = 0;
+    bool whole = false; // the first word ended before four letters
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber()) {
+            if (length > 0) {
+                whole = true;
+                break;
+            }
+            continue;
+        }
+        const QChar lower = c.toLower();
+        key[length++] = lower == u'ё' ? u'е' : lower.unicode();
+        if (length == 4)
+            break;
+    }
+    if (length == 0)
+        return false;
+    if (length < 4)
+        whole = true;
+    const QStringView stem(key, length);
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) {
+        return whole ? QStringView(w) == stem : QStringView(w).startsWith(stem);
+    });
+}
+
+} // namespace
+
 bool ScheduleSheetModel::phraseNames(const QString &phrase, const QString &name)
 {
-    const QStringList nameWords = scheduleWords(name);
-    if (nameWords.isEmpty())
-        return false;
-    // The name's first word: its first four letters open a word of the
-    // phrase ("Иван" in "с Иваном"), a shorter one stands as a whole word.
-    const QString first = nameWords.first();
-    const QStringList words = scheduleWords(phrase);
-    if (first.size() < 4)
-        return words.contains(first);
-    const QString stem = first.left(4);
-    return std::any_of(words.begin(), words.end(), [&](const QString &w) { return w.startsWith(stem); });
+    return scheduleNamedIn(scheduleWords(phrase), name);
 }
 
 QStringList ScheduleSheetModel::attendeesFor(const QStringList &chosen, const QString &phrase, const QStringList &dossier)
 {
     QStringList out = chosen;
+    const QStringList words = scheduleWords(phrase);
+    if (words.isEmpty())
+        return out;
+    QSet<QString> taken(chosen.cbegin(), chosen.cend());
     for (const QString &name : dossier)
-        if (!out.contains(name) && phraseNames(phrase, name))
+        if (!taken.contains(name) && scheduleNamedIn(words, name)) {
+            taken.insert(name);
             out << name;
+        }
     return out;
 }
 
