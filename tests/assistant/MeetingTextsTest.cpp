@@ -77,7 +77,10 @@ TEST(MeetingTexts, RelatedMeetingsSeeded)
     std::mt19937 random(5113);
     const QStringList vocabulary{u("Планёрка"), u("планёрки"), u("Запуск"), u("запуска"), u("БЮДЖЕТ"), u("бюджета"),
                                  u("по"), u("с"), u("Ретро"), u("ретроспектива"), u("Launch"), u("launching"),
-                                 u("Dunmar"), u("обзор"), u("Обзоры"), u("Sync"), u("1:1")};
+                                 u("Dunmar"), u("обзор"), u("Обзоры"), u("Sync"), u("1:1"), u("ÉCLAIRS"),
+                                 u("éclair"), u("ÄRGERLICH")};
+    // Latin, Cyrillic and other letters, in either case.
+    const QStringList speakers{u("Анна"), u("АННА"), u("Борис"), u("ÄNNA"), u("änna"), u("ANNA")};
     const auto phrase = [&](int words) {
         QStringList out;
         for (int i = 0; i < words; ++i)
@@ -92,11 +95,11 @@ TEST(MeetingTexts, RelatedMeetingsSeeded)
             m.title = phrase(1 + int(random() % 4));
             m.status = random() % 5 ? Meeting::Status::Ready : Meeting::Status::Processing;
             if (random() % 4 == 0)
-                m.speakers = {{1, random() % 2 ? u("Анна") : u("Борис"), 0}};
+                m.speakers = {{1, speakers[int(random() % speakers.size())], 0}};
             meetings << m;
         }
         const QString topic = phrase(int(random() % 3));
-        const QSet<QString> names = random() % 2 ? QSet<QString>{u("анна")} : QSet<QString>{};
+        const QSet<QString> names = random() % 2 ? QSet<QString>{u("анна"), u("änna")} : QSet<QString>{};
         const QSet<QString> words = keywordSet(topic);
         QStringList expected;
         for (const Meeting &m : meetings) {
