@@ -73,4 +73,10 @@ Item {
         want: AppModel.planHost.shareItems.length > 0
         onDismissed: AppModel.planHost.finishShare()
     }
+    Cover {
+        objectName: "cover.brief"
+        view: "cover.brief"
+        want: AppModel.planHost.briefOpen
+        onDismissed: AppModel.planHost.closeBrief()
+    }
 }

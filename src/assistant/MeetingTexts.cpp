@@ -22,6 +22,27 @@ bool sharesWord(const QSet<QString> &a, const QSet<QString> &b)
     return false;
 }
 
+// The text in lower case as QString::toLower gives it, written into `into`,
+// whose storage is reused from call to call: Latin and Cyrillic letters lower
+// one for one, so such text needs no new string; any other goes through toLower.
+const QString &loweredInto(const QString &text, QString &into)
+{
+    into.resize(text.size());
+    QChar *out = into.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        } else if (c >= 0x400 && c <= 0x52F) {
+            out[i] = QChar(c).toLower();
+        } else {
+            into = text.toLower();
+            return into;
+        }
+    }
+    return into;
+}
+
 // ", до <day>" for a due task; a day gone by reads ", просрочено".
 QString dueSuffix(const std::optional<QDateTime> &due)
 {
@@ -35,16 +56,32 @@ QString dueSuffix(const std::optional<QDateTime> &due)
 
 } // namespace
 
-QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic)
+QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic,
+                               qsizetype limit)
 {
     const QSet<QString> words = keywordSet(topic);
     QList<Meeting> out;
+    QString lower;
     for (const Meeting &m : meetings) {
+        if (limit >= 0 && out.size() >= limit)
+            break;
         if (m.status != Meeting::Status::Ready)
             continue;
-        const bool spoke = std::any_of(m.speakers.cbegin(), m.speakers.cend(),
-                                       [&](const Speaker &s) { return names.contains(s.name.toLower()); });
-        if (spoke || sharesWord(keywordSet(m.title), words))
+        const bool spoke = !names.isEmpty() && std::any_of(m.speakers.cbegin(), m.speakers.cend(), [&](const Speaker &s) {
+            return names.contains(loweredInto(s.name, lower));
+        });
+        if (spoke) {
+            out.append(m);
+            continue;
+        }
+        // A keyword is the start of a word, so a title that holds none of the
+        // topic's keywords as text shares none: its keywords are not worked out.
+        if (words.isEmpty())
+            continue;
+        loweredInto(m.title, lower);
+        if (std::none_of(words.cbegin(), words.cend(), [&](const QString &w) { return lower.contains(w); }))
+            continue;
+        if (sharesWord(keywordSet(m.title), words))
             out.append(m);
     }
     return out;
@@ -61,8 +98,10 @@ QStringList personBriefText(const QStringList &attendees, const QString &topic, 
     for (const QString &name : attendees) {
         names.insert(name.toLower());
         QList<AskContext::Assignment> open;
+        const QString wanted = name.toLower();
+        QString lower;
         for (const auto &a : assignments) {
-            if (!a.done && a.person.toLower() == name.toLower())
+            if (!a.done && loweredInto(a.person, lower) == wanted)
                 open.append(a);
         }
         if (!open.isEmpty()) {
@@ -85,7 +124,7 @@ QStringList personBriefText(const QStringList &attendees, const QString &topic, 
                 lines.append(uiText("%1: познакомились — %2").arg(name, person->metWhere));
         }
     }
-    for (const Meeting &m : relatedMeetings(meetings, names, topic).mid(0, 2)) {
+    for (const Meeting &m : relatedMeetings(meetings, names, topic, 2)) {
         const auto tasks = m.allTasks();
         const qint64 open = std::count_if(tasks.cbegin(), tasks.cend(), [](const PlanTask &t) { return !t.done; });
         lines.append(uiText("Прошлая встреча «%1», %2: %3 %4")

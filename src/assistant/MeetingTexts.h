@@ -28,8 +28,10 @@ struct PersonLines {
 };
 using FindPerson = std::function<std::optional<PersonLines>(const QString &name)>;
 
-// Ready meetings one of whose speakers is named, or whose title shares a keyword with the topic.
-QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic);
+// Ready meetings one of whose speakers is named, or whose title shares a
+// keyword with the topic, in store order; the first `limit` of them when one is given.
+QList<Meeting> relatedMeetings(const QList<Meeting> &meetings, const QSet<QString> &names, const QString &topic,
+                               qsizetype limit = -1);
 
 QStringList personBriefText(const QStringList &attendees, const QString &topic, const QList<Meeting> &meetings,
                             const QList<AskContext::Assignment> &assignments, const FindPerson &findPerson,

@@ -209,6 +209,9 @@ public:
     // added (each at the front, one save each), then the recording starts and
     // the voice sheet opens.
     void prepareMeetingRecording(const CalendarEvent &event);
+    // The calendar meeting whose preparation brief is up; none: closed.
+    std::optional<CalendarEvent> briefEvent() const;
+    void setBriefEvent(const std::optional<CalendarEvent> &event);
     // The same for an upcoming event by its id; an unknown id does nothing.
     Q_INVOKABLE void recordCalendarMeeting(const QString &eventId);
     // A finished call recording analysed at once: the plans tab, and the voice

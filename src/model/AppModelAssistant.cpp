@@ -145,7 +145,10 @@ QCoro::Task<std::optional<QString>> AppModel::meetingBrief(QString title, QDateT
     TextModel *model = co_await textModel();
     if (!self || !model)
         co_return std::nullopt;
-    co_return co_await MeetingTexts::meetingBrief(model, {title, start, people}, m_meetings->meetings(), m_tasks->tasks(),
+    // A named value, not a braced temporary: GCC 12 destroys a braced
+    // temporary argument of a coroutine call inside co_await twice.
+    MeetingTexts::CalendarMeeting meeting{std::move(title), start, std::move(people)};
+    co_return co_await MeetingTexts::meetingBrief(model, std::move(meeting), m_meetings->meetings(), m_tasks->tasks(),
                                                   assistant::askAssignments(m_team), dossierOf(m_people),
                                                   Clock::instance().localNow());
 }

@@ -76,8 +76,35 @@ void AppModel::makePlanHost()
             return qint64(*hour) * 60;
         return std::nullopt;
     };
+    // The coming meetings: recording one, its preparation brief.
+    m_planHost->hooks.recordMeeting = [self](const CalendarEvent &event) {
+        if (self)
+            self->prepareMeetingRecording(event);
+    };
+    m_planHost->hooks.briefFacts = [self](const QStringList &attendees, const QString &title) {
+        return self ? self->personBriefText(attendees, title) : QStringList();
+    };
+    m_planHost->hooks.meetingBrief = [self](CalendarEvent event) -> QCoro::Task<std::optional<QString>> {
+        if (!self)
+            co_return std::nullopt;
+        co_return co_await self->meetingBrief(event.title, event.start, event.people);
+    };
+    // The brief's facts follow the stores they come from.
+    connect(m_meetings, &MeetingStore::meetingsChanged, m_planHost, &PlanHost::briefFactsChanged);
+    connect(m_team, &TeamStore::itemsChanged, m_planHost, &PlanHost::briefFactsChanged);
+    connect(m_people, &PeopleStore::peopleChanged, m_planHost, &PlanHost::briefFactsChanged);
     // Protocols exported a day ago or earlier go.
     pruneMinutesExports();
+}
+
+std::optional<CalendarEvent> AppModel::briefEvent() const
+{
+    return m_planHost->briefEvent();
+}
+
+void AppModel::setBriefEvent(const std::optional<CalendarEvent> &event)
+{
+    m_planHost->setBriefEvent(event);
 }
 
 QCoro::Task<> AppModel::prepareSpeechModels()

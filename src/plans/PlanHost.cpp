@@ -26,4 +26,12 @@ void PlanHost::finishShare()
     offerShare({}, {});
 }
 
+void PlanHost::setBriefEvent(const std::optional<CalendarEvent> &event)
+{
+    if (m_briefEvent == event)
+        return;
+    m_briefEvent = event;
+    Q_EMIT briefEventChanged();
+}
+
 } // namespace dunmar

@@ -1,10 +1,12 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Mascot
+import Dunmar.People
 import Dunmar.Plans.Models
 
-// The new-meeting sheet: the phrase, the participants, the start and the
-// length; "Назначить" puts the meeting into Dunmar's calendar, then offers
-// the invitation in the share sheet.
+// The new-meeting sheet: the phrase, the participants (suggested, or from the
+// contact book), the start and the length; "Назначить" puts the meeting into
+// Dunmar's calendar, then offers the invitation in the share sheet.
 FocusScope {
     id: sheet
     required property QtObject app
@@ -12,11 +14,17 @@ FocusScope {
     focus: true
     // The day and time picker is unfolded.
     property bool picking: false
+    // The contact picker is up.
+    property bool pickingContact: false
 
     ScheduleSheetModel {
         id: schedule
         nav: app.nav
         calendar: app.calendar
+        people: app.people
+        team: app.team
+        members: app.members
+        host: app.planHost
         signature: app.settings.myName
     }
     Component.onCompleted: {
@@ -64,13 +72,37 @@ FocusScope {
             width: Math.min(parent.width - 40, 560)
             spacing: 18
 
-            Text {
-                text: qsTranslate("Dunmar", "Новая встреча")
-                textFormat: Text.PlainText
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
-                font: Theme.font(24, Font.Medium)
-                color: Theme.primaryText
+            Item {
+                width: parent.width
+                height: Math.max(heading.implicitHeight, mascotBox.visible ? mascotBox.height : 0)
+                Text {
+                    id: heading
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: qsTranslate("Dunmar", "Новая встреча")
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    font: Theme.font(24, Font.Medium)
+                    color: Theme.primaryText
+                }
+                Item {
+                    id: mascotBox
+                    visible: MascotSettings.shown
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 56; height: 44
+                    Mascot {
+                        objectName: "scheduleMascot"
+                        anchors.centerIn: parent
+                        size: 56
+                        mood: schedule.mood
+                        still: false
+                        interactive: false
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: qsTranslate("Dunmar", "Дунмар")
+                        Accessible.description: schedule.mood
+                    }
+                }
             }
 
             Rectangle {
@@ -195,7 +227,6 @@ FocusScope {
             }
 
             Column {
-                visible: schedule.chips.length > 0
                 width: parent.width
                 spacing: 8
                 SectionLabel { label: qsTranslate("Dunmar", "С кем") }
@@ -217,6 +248,38 @@ FocusScope {
                             onPicked: schedule.togglePerson(modelData.name)
                             Keys.onReturnPressed: schedule.togglePerson(modelData.name)
                             Keys.onSpacePressed: schedule.togglePerson(modelData.name)
+                        }
+                    }
+                    PressButton {
+                        id: contactsButton
+                        objectName: "scheduleContacts"
+                        scale_: 0.96
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.Button
+                        Accessible.name: qsTranslate("Dunmar", "Из контактов")
+                        onClicked: sheet.pickingContact = true
+                        Keys.onReturnPressed: sheet.pickingContact = true
+                        Keys.onSpacePressed: sheet.pickingContact = true
+                        contentItem: Rectangle {
+                            implicitWidth: contactsRow.implicitWidth + 22
+                            implicitHeight: contactsRow.implicitHeight + 12
+                            radius: height / 2
+                            color: "transparent"
+                            border.width: contactsButton.activeFocus ? 2 : 1
+                            border.color: Theme.accent
+                            Row {
+                                id: contactsRow
+                                anchors.centerIn: parent
+                                spacing: 4
+                                Symbol { anchors.verticalCenter: parent.verticalCenter; name: "person.crop.circle.badge.plus"; size: 13; color: Theme.accentText }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: contactsButton.Accessible.name
+                                    textFormat: Text.PlainText
+                                    font: Theme.font(13)
+                                    color: Theme.accentText
+                                }
+                            }
                         }
                     }
                 }
@@ -307,6 +370,25 @@ FocusScope {
                 textFormat: Text.PlainText
                 font: Theme.font(11.5)
                 color: Theme.mutedText
+            }
+        }
+    }
+
+    // The contact picker, over the sheet (the cover takes the input alone).
+    Loader {
+        anchors.fill: parent
+        z: 2
+        active: sheet.pickingContact
+        sourceComponent: ContactPicker {
+            full: false
+            onPicked: (name, phone, email) => {
+                sheet.pickingContact = false
+                schedule.addPicked(name, phone)
+                contactsButton.forceActiveFocus()
+            }
+            onClosed: {
+                sheet.pickingContact = false
+                contactsButton.forceActiveFocus()
             }
         }
     }

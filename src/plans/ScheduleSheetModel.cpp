@@ -3,9 +3,17 @@
 #include "kit/DateFormat.h"
 #include "kit/UiText.h"
 #include "meetings/MeetingPlan.h"
+#include "people/PeopleStore.h"
 #include "platform/Clock.h"
 #include "platform/WallTime.h"
 #include "reminders/ReminderPhrase.h"
+#include "team/TeamMembers.h"
+#include "team/TeamStore.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
 
 namespace dunmar {
 
@@ -24,6 +32,53 @@ void ScheduleSheetModel::setCalendar(CalendarStore *calendar)
     if (m_calendar == calendar)
         return;
     m_calendar = calendar;
+    Q_EMIT storesChanged();
+}
+
+void ScheduleSheetModel::setPeopleStore(PeopleStore *store)
+{
+    if (m_peopleStore == store)
+        return;
+    if (m_peopleStore)
+        disconnect(m_peopleStore, nullptr, this, nullptr);
+    m_peopleStore = store;
+    if (store)
+        connect(store, &PeopleStore::peopleChanged, this, &ScheduleSheetModel::changed);
+    Q_EMIT storesChanged();
+    Q_EMIT changed();
+}
+
+void ScheduleSheetModel::setTeam(TeamStore *team)
+{
+    if (m_team == team)
+        return;
+    if (m_team)
+        disconnect(m_team, nullptr, this, nullptr);
+    m_team = team;
+    if (team)
+        connect(team, &TeamStore::itemsChanged, this, &ScheduleSheetModel::changed);
+    Q_EMIT storesChanged();
+    Q_EMIT changed();
+}
+
+void ScheduleSheetModel::setMembers(TeamMembers *members)
+{
+    if (m_members == members)
+        return;
+    if (m_members)
+        disconnect(m_members, nullptr, this, nullptr);
+    m_members = members;
+    if (members)
+        connect(members, &TeamMembers::changed, this, &ScheduleSheetModel::changed);
+    Q_EMIT storesChanged();
+    Q_EMIT changed();
+}
+
+void ScheduleSheetModel::setHost(PlanHost *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
     Q_EMIT storesChanged();
 }
 
@@ -85,17 +140,140 @@ QVariantList ScheduleSheetModel::durations() const
     return out;
 }
 
+QStringList ScheduleSheetModel::suggestedFor(const QStringList &team, const QStringList &dossier,
+                                             const QStringList &frequent, const QStringList &chosen)
+{
+    static constexpr qsizetype shownMax = 12;
+    QStringList out;
+    QSet<QString> seen;
+    for (const QStringList *source : {&team, &dossier, &frequent})
+        for (const QString &name : *source) {
+            if (out.size() == shownMax)
+                break;
+            if (!seen.contains(name.toLower())) {
+                seen.insert(name.toLower());
+                out << name;
+            }
+        }
+    // A name chosen twice still has one chip.
+    for (const QString &name : chosen)
+        if (!seen.contains(name.toLower()) && !out.contains(name))
+            out << name;
+    return out;
+}
+
+QStringList ScheduleSheetModel::suggestedPeople() const
+{
+    QStringList team;
+    if (m_members)
+        for (const cloud::Member &member : m_members->members())
+            if (!member.me)
+                team << member.name;
+    QStringList dossier;
+    if (m_peopleStore)
+        for (const Person &person : m_peopleStore->people().mid(0, 8))
+            dossier << person.name;
+    return suggestedFor(team, dossier, m_team ? m_team->frequentNames() : QStringList(), m_people);
+}
+
 QVariantList ScheduleSheetModel::chips() const
 {
     QVariantList out;
-    QStringList shown;
-    for (const QString &name : m_offered) {
-        if (shown.contains(name, Qt::CaseInsensitive))
-            continue;
-        shown << name;
+    for (const QString &name : suggestedPeople())
         out << QVariantMap{{QStringLiteral("name"), name}, {QStringLiteral("on"), m_people.contains(name)}};
-    }
     return out;
+}
+
+namespace {
+
+// Lower case with "ё" read as "е".
+QString scheduleFolded(const QString &text)
+{
+    QString out = text.toLower();
+    out.replace(u'ё', u'е');
+    return out;
+}
+
+// The runs of letters and digits of a text, folded.
+QStringList scheduleWords(const QString &text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : scheduleFolded(text)) {
+        if (c.isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words << word;
+    return words;
+}
+
+} // namespace
+
+namespace {
+
+// Whether a name is named among the phrase's words: the name's first word,
+// its first four letters opening a word ("Иван" in "с Иваном"), a shorter
+// one standing as a whole word. No allocation: it runs over the whole dossier.
+bool scheduleNamedIn(const QStringList &words, const QString &name)
+{
+    char16_t key[4];
+    qsizetype length = 0;
+    bool whole = false; // the first word ended before four letters
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber()) {
+            if (length > 0) {
+                whole = true;
+                break;
+            }
+            continue;
+        }
+        const QChar lower = c.toLower();
+        key[length++] = lower == u'ё' ? u'е' : lower.unicode();
+        if (length == 4)
+            break;
+    }
+    if (length == 0)
+        return false;
+    if (length < 4)
+        whole = true;
+    const QStringView stem(key, length);
+    return std::any_of(words.begin(), words.end(), [&](const QString &w) {
+        return whole ? QStringView(w) == stem : QStringView(w).startsWith(stem);
+    });
+}
+
+} // namespace
+
+bool ScheduleSheetModel::phraseNames(const QString &phrase, const QString &name)
+{
+    return scheduleNamedIn(scheduleWords(phrase), name);
+}
+
+QStringList ScheduleSheetModel::attendeesFor(const QStringList &chosen, const QString &phrase, const QStringList &dossier)
+{
+    QStringList out = chosen;
+    const QStringList words = scheduleWords(phrase);
+    if (words.isEmpty())
+        return out;
+    QSet<QString> taken(chosen.cbegin(), chosen.cend());
+    for (const QString &name : dossier)
+        if (!taken.contains(name) && scheduleNamedIn(words, name)) {
+            taken.insert(name);
+            out << name;
+        }
+    return out;
+}
+
+QString ScheduleSheetModel::mood() const
+{
+    if (m_scheduled)
+        return QStringLiteral("happy");
+    return m_phrase.isEmpty() ? QStringLiteral("idle") : QStringLiteral("listening");
 }
 
 QDateTime ScheduleSheetModel::startFor(const QString &phrase, const QDateTime &now)
@@ -188,7 +366,6 @@ QString ScheduleSheetModel::inviteText(const CalendarEvent &event, const QString
 
 void ScheduleSheetModel::applyDraft(const QStringList &people, const QString &title)
 {
-    m_offered = people;
     m_people = people;
     if (!title.isEmpty())
         m_phrase = title;
@@ -205,6 +382,18 @@ void ScheduleSheetModel::togglePerson(const QString &name)
     Q_EMIT changed();
 }
 
+void ScheduleSheetModel::addPicked(const QString &name, const QString &phone)
+{
+    if (name.trimmed().isEmpty())
+        return;
+    if (m_peopleStore)
+        m_peopleStore->findOrAdd(name, phone.isEmpty() ? std::nullopt : std::optional(phone));
+    if (m_people.contains(name))
+        return;
+    m_people << name;
+    Q_EMIT changed();
+}
+
 void ScheduleSheetModel::schedule()
 {
     if (!m_calendar)
@@ -213,17 +402,37 @@ void ScheduleSheetModel::schedule()
         m_calendar->requestAccess();
         return;
     }
+    QStringList dossier;
+    if (m_peopleStore)
+        for (const Person &person : m_peopleStore->people())
+            dossier << person.name;
+    const QStringList attendees = attendeesFor(m_people, m_phrase, dossier);
+    // Participants the dossier does not know join it, even when the event then fails.
+    if (m_peopleStore)
+        for (const QString &name : attendees) {
+            if (m_peopleStore->findByName(name) || name.trimmed().isEmpty())
+                continue;
+            Person person;
+            person.id = QUuid::createUuid();
+            person.name = name.trimmed();
+            person.createdAt = Clock::instance().now();
+            m_peopleStore->insertFront(person); // saves
+        }
     const std::optional<CalendarEvent> event =
-        m_calendar->addEvent(title(), start(), m_minutes, m_people, m_place.isEmpty() ? std::nullopt : std::optional(m_place));
+        m_calendar->addEvent(title(), start(), m_minutes, attendees, m_place.isEmpty() ? std::nullopt : std::optional(m_place));
     if (!event) {
         if (m_nav)
             m_nav->showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Встреча не сохранилась — нет доступа к Календарю"));
         return;
     }
+    m_scheduled = true;
+    Q_EMIT changed();
+    if (m_host && m_host->hooks.celebrateDone)
+        m_host->hooks.celebrateDone();
     if (m_nav)
         m_nav->showNotice(QStringLiteral("calendar.badge.checkmark"),
                           uiText("Назначено: %1").arg(shortDayTimeFormatter().format(event->start, Clock::instance().timeZone())));
-    if (m_people.isEmpty()) {
+    if (attendees.isEmpty()) {
         close();
         return;
     }

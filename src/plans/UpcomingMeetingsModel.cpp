@@ -36,6 +36,14 @@ void UpcomingMeetingsModel::setCalendar(CalendarStore *calendar)
     Q_EMIT storesChanged();
 }
 
+void UpcomingMeetingsModel::setHost(PlanHost *host)
+{
+    if (m_host == host)
+        return;
+    m_host = host;
+    Q_EMIT storesChanged();
+}
+
 QList<CalendarEvent> UpcomingMeetingsModel::listed(const QList<CalendarEvent> &upcoming)
 {
     QList<CalendarEvent> out;
@@ -76,6 +84,13 @@ QString UpcomingMeetingsModel::detailLine(const CalendarEvent &event)
     return parts.join(QStringLiteral(" · "));
 }
 
+QString UpcomingMeetingsModel::recordChip(const CalendarEvent &event, const QDateTime &now)
+{
+    if (!isLive(event, now))
+        return {};
+    return event.start <= now ? uiText("Идёт · записать") : uiText("Скоро · записать");
+}
+
 QVariantMap UpcomingMeetingsModel::rowFor(const CalendarEvent &event, const QDateTime &localNow, bool last)
 {
     const QString time = timeFormatter().format(event.start, localNow.timeZone());
@@ -92,6 +107,8 @@ QVariantMap UpcomingMeetingsModel::rowFor(const CalendarEvent &event, const QDat
             {QStringLiteral("detail"), detail},
             {QStringLiteral("color"), QStringLiteral("#%1").arg(event.calendarColor & 0xFFFFFF, 6, 16, QLatin1Char('0'))},
             {QStringLiteral("last"), last},
+            {QStringLiteral("record"), recordChip(event, localNow)},
+            {QStringLiteral("deleteQuestion"), uiText("Удалить «%1»?").arg(event.title)},
             {QStringLiteral("accessibleName"), spoken.join(QStringLiteral(", "))}};
 }
 
@@ -140,6 +157,34 @@ void UpcomingMeetingsModel::shown()
 {
     if (m_calendar)
         m_calendar->refresh();
+}
+
+std::optional<CalendarEvent> UpcomingMeetingsModel::eventOf(const QString &id) const
+{
+    if (!m_calendar)
+        return std::nullopt;
+    for (const CalendarEvent &e : m_calendar->upcoming())
+        if (e.id == id)
+            return e;
+    return std::nullopt;
+}
+
+void UpcomingMeetingsModel::record(const QString &id)
+{
+    if (const auto event = eventOf(id); event && m_host && m_host->hooks.recordMeeting)
+        m_host->hooks.recordMeeting(*event);
+}
+
+void UpcomingMeetingsModel::prepare(const QString &id)
+{
+    if (const auto event = eventOf(id); event && m_host)
+        m_host->setBriefEvent(*event);
+}
+
+void UpcomingMeetingsModel::remove(const QString &id)
+{
+    if (m_calendar)
+        m_calendar->removeEvent(id);
 }
 
 } // namespace dunmar

@@ -3,11 +3,14 @@
 #include "llm/FakeService.h"
 #include "llm/OwnModel.h"
 #include "llm/TextModel.h"
+#include "meetings/MeetingPlan.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "support/TestSupport.h"
 
 #include <QJsonArray>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,58 @@ TEST(MeetingTexts, Summary)
     EXPECT_EQ(MeetingTexts::summaryText(m, u("Олег")),
               u("Итоги: Планёрка (") + m.dateText() + u(")\n\nРешили:\n• Запуск в апреле\n\nКто что делает:\nАнна:\n  — Смета\nБез ответственного:\n  — Тексты\nБорис:\n  — Макет\n\nОткрытые вопросы:\n• Бюджет рекламы?\n\n— Олег"));
     EXPECT_EQ(MeetingTexts::followUpUserText(m, QString(), true), MeetingTexts::summaryText(m, QString()));
+}
+
+// Seeded titles and topics: the related meetings are those a speaker names or
+// whose title's keywords meet the topic's, whatever shortcut finds them, and
+// a limit keeps the first of the same list.
+TEST(MeetingTexts, RelatedMeetingsSeeded)
+{
+    std::mt19937 random(5113);
+    const QStringList vocabulary{u("Планёрка"), u("планёрки"), u("Запуск"), u("запуска"), u("БЮДЖЕТ"), u("бюджета"),
+                                 u("по"), u("с"), u("Ретро"), u("ретроспектива"), u("Launch"), u("launching"),
+                                 u("Dunmar"), u("обзор"), u("Обзоры"), u("Sync"), u("1:1"), u("ÉCLAIRS"),
+                                 u("éclair"), u("ÄRGERLICH")};
+    // Latin, Cyrillic and other letters, in either case.
+    const QStringList speakers{u("Анна"), u("АННА"), u("Борис"), u("ÄNNA"), u("änna"), u("ANNA")};
+    const auto phrase = [&](int words) {
+        QStringList out;
+        for (int i = 0; i < words; ++i)
+            out << vocabulary[int(random() % vocabulary.size())];
+        return out.join(random() % 2 ? u(" ") : u(", "));
+    };
+    int checked = 0;
+    for (int round = 0; round < 200; ++round) {
+        QList<Meeting> meetings;
+        for (int i = 0; i < 12; ++i) {
+            Meeting m;
+            m.title = phrase(1 + int(random() % 4));
+            m.status = random() % 5 ? Meeting::Status::Ready : Meeting::Status::Processing;
+            if (random() % 4 == 0)
+                m.speakers = {{1, speakers[int(random() % speakers.size())], 0}};
+            meetings << m;
+        }
+        const QString topic = phrase(int(random() % 3));
+        const QSet<QString> names = random() % 2 ? QSet<QString>{u("анна"), u("änna")} : QSet<QString>{};
+        const QSet<QString> words = keywordSet(topic);
+        QStringList expected;
+        for (const Meeting &m : meetings) {
+            if (m.status != Meeting::Status::Ready)
+                continue;
+            const bool spoke = !m.speakers.isEmpty() && names.contains(m.speakers.first().name.toLower());
+            if (spoke || keywordSet(m.title).intersects(words))
+                expected << m.title;
+        }
+        QStringList found, firstTwo;
+        for (const Meeting &m : MeetingTexts::relatedMeetings(meetings, names, topic))
+            found << m.title;
+        for (const Meeting &m : MeetingTexts::relatedMeetings(meetings, names, topic, 2))
+            firstTwo << m.title;
+        EXPECT_EQ(found, expected) << topic.toStdString();
+        EXPECT_EQ(firstTwo, expected.mid(0, 2)) << topic.toStdString();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 200);
 }
 
 TEST(MeetingTexts, RelatedAndBriefLines)

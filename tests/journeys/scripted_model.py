@@ -15,7 +15,7 @@ class ScriptedModel:
         self.answer = answer
         self.status = 200
         self.requests = []  # the JSON bodies, in order
-        self.hold = None
+        self.hold = None  # a threading.Event the answers wait for, when set
         owner = self
 
         class Handler(http.server.BaseHTTPRequestHandler):

@@ -1,6 +1,7 @@
 #include "plans/UpcomingMeetingsModel.h"
 
 #include "kit/Navigation.h"
+#include "plans/PlanHost.h"
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
 #include "reminders/CalendarStore.h"
@@ -48,6 +49,25 @@ TEST(UpcomingMeetings, LiveFromJustUnderSixteenMinutesBeforeToTheEnd)
     };
     for (const Case &c : cases)
         EXPECT_EQ(UpcomingMeetingsModel::isLive(event("x", friday.addSecs(c.startInSeconds), c.minutes), friday), c.live)
+            << c.startInSeconds;
+}
+
+TEST(UpcomingMeetings, TheRecordChipByTime)
+{
+    struct Case {
+        qint64 startInSeconds;
+        QString chip;
+    };
+    const Case cases[] = {
+        {-30 * 60, "Идёт · записать"},     // under way
+        {0, "Идёт · записать"},            // starts this moment
+        {10 * 60, "Скоро · записать"},     // in 10 minutes
+        {15 * 60 + 59, "Скоро · записать"}, // still 15 whole minutes
+        {16 * 60, ""},                     // in 16 minutes: the preparation chip alone
+        {-90 * 60, ""},                    // over half an hour ago
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(UpcomingMeetingsModel::recordChip(event("x", friday.addSecs(c.startInSeconds)), friday), c.chip)
             << c.startInSeconds;
 }
 
@@ -137,6 +157,71 @@ TEST_F(UpcomingMeetingsStore, FromTheInvitationToTheListAndOnToLive)
     // 14:35 is 15 minutes before: the row turns live on its own.
     clock->advance(15 * 60 * 1000);
     EXPECT_EQ(block.rows()->get(0)["live"], true);
+}
+
+TEST_F(UpcomingMeetingsStore, ChipsFollowTheClockFromPreparationToSoonToUnderWay)
+{
+    events->setAccess(events::EventStore::Access::Granted);
+    calendar->requestAccess();
+    ASSERT_TRUE(test::waitFor([&] { return calendar->access(); }));
+    ASSERT_TRUE(calendar->addEvent("Планёрка", friday.addSecs(20 * 60), 30, {}));
+    UpcomingMeetingsModel block;
+    block.setCalendar(calendar.get());
+    ASSERT_EQ(block.rows()->count(), 1);
+    EXPECT_EQ(block.rows()->get(0)["record"], "") << "20 minutes ahead";
+    EXPECT_EQ(block.rows()->get(0)["deleteQuestion"], "Удалить «Планёрка»?");
+    clock->advance(10 * 60 * 1000); // 10 minutes ahead
+    EXPECT_EQ(block.rows()->get(0)["record"], "Скоро · записать");
+    clock->advance(10 * 60 * 1000); // begun
+    EXPECT_EQ(block.rows()->get(0)["record"], "Идёт · записать");
+    clock->advance(30 * 60 * 1000); // over
+    block.shown();
+    EXPECT_EQ(block.state(), "empty");
+}
+
+TEST_F(UpcomingMeetingsStore, TheRowActionsPrepareRecordAndDelete)
+{
+    events->setAccess(events::EventStore::Access::Granted);
+    calendar->requestAccess();
+    ASSERT_TRUE(test::waitFor([&] { return calendar->access(); }));
+    const auto planning = calendar->addEvent("Планёрка", friday.addSecs(3600), 30, {"Анна"});
+    const auto review = calendar->addEvent("Обзор", friday.addSecs(2 * 3600), 30, {});
+    ASSERT_TRUE(planning && review);
+    PlanHost host;
+    QList<CalendarEvent> recorded;
+    host.hooks.recordMeeting = [&](const CalendarEvent &e) { recorded << e; };
+    UpcomingMeetingsModel block;
+    block.setCalendar(calendar.get());
+    block.setHost(&host);
+    ASSERT_EQ(block.rows()->count(), 2);
+
+    block.prepare(planning->id);
+    ASSERT_TRUE(host.briefOpen());
+    EXPECT_EQ(host.briefEvent()->title, "Планёрка");
+    EXPECT_EQ(host.briefEvent()->people, QStringList{"Анна"});
+    host.closeBrief();
+    EXPECT_FALSE(host.briefOpen());
+
+    block.record(review->id);
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded.first().title, "Обзор");
+
+    // An id the calendar no longer lists does nothing.
+    block.prepare("gone");
+    block.record("gone");
+    block.remove("gone");
+    EXPECT_FALSE(host.briefOpen());
+    EXPECT_EQ(recorded.size(), 1);
+    EXPECT_EQ(block.rows()->count(), 2);
+
+    // Deleting takes the event out of the store and its row out of the list.
+    block.remove(planning->id);
+    EXPECT_FALSE(events->event(planning->id));
+    ASSERT_EQ(block.rows()->count(), 1);
+    EXPECT_EQ(block.rows()->get(0)["title"], "Обзор");
+    EXPECT_EQ(block.rows()->get(0)["last"], true);
+    block.remove(review->id);
+    EXPECT_EQ(block.state(), "empty");
 }
 
 TEST_F(UpcomingMeetingsStore, ScheduleOpensTheSheetEmpty)
