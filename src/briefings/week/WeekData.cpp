@@ -1,5 +1,6 @@
 #include "briefings/week/WeekData.h"
 
+#include "briefings/progress/DoneDays.h"
 #include "briefings/week/WeekReport.h"
 #include "kit/DateFormat.h"
 #include "kit/Formatters.h"
@@ -22,12 +23,6 @@ constexpr qsizetype maxMeetingRows = 8;
 constexpr qsizetype maxPersonTitles = 5;
 constexpr qsizetype summaryGraphemes = 280;
 constexpr qsizetype maxDecisions = 4;
-
-QString weekDayKey(const QDate &day)
-{
-    // QDate's own formatting uses the C locale: digits and dashes whatever the user's locale.
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // The first moments of the fourteen days from last Monday to this Sunday, and
 // the one after: a moment falls on day i of the two weeks when it lies in
@@ -70,17 +65,6 @@ qint64 daySum(const WeekData::Days &days)
     return sum;
 }
 
-qint64 streakEndingToday(const QDate &today, const QSet<QString> &doneDays)
-{
-    QDate day = doneDays.contains(weekDayKey(today)) ? today : today.addDays(-1);
-    qint64 streak = 0;
-    while (doneDays.contains(weekDayKey(day))) {
-        ++streak;
-        day = day.addDays(-1);
-    }
-    return streak;
-}
-
 QString weekRangeText(const QDateTime &start, const QDateTime &now, const QTimeZone &zone)
 {
     const bool english = appLanguageIsEnglish();
@@ -97,24 +81,6 @@ QDateTime startOfWeek(const QDateTime &moment, const QTimeZone &zone)
     const QDate day = moment.toTimeZone(zone).date();
     const QDateTime start = day.addDays(1 - day.dayOfWeek()).startOfDay(zone);
     return start.isValid() ? start : day.startOfDay(zone);
-}
-
-qint64 longestDayRun(const QSet<QString> &doneDays)
-{
-    QList<QDate> days;
-    days.reserve(doneDays.size());
-    for (const QString &key : doneDays) {
-        const QDate d = QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid())
-            days.append(d);
-    }
-    std::sort(days.begin(), days.end());
-    qint64 best = 0, run = 0;
-    for (qsizetype i = 0; i < days.size(); ++i) {
-        run = (i > 0 && days[i - 1].daysTo(days[i]) == 1) ? run + 1 : 1;
-        best = std::max(best, run);
-    }
-    return best;
 }
 
 qint64 WeekData::activeDays() const
@@ -220,15 +186,15 @@ WeekData WeekData::build(const WeekSources &sources, const QDateTime &moment)
     WeekReport::sortPeople(w.people);
 
     for (int i = 0; i < 7; ++i) {
-        w.active[size_t(i)] = sources.doneDays.contains(weekDayKey(monday.addDays(i)));
-        w.prevActive[size_t(i)] = sources.doneDays.contains(weekDayKey(previousMonday.addDays(i)));
+        w.active[size_t(i)] = sources.doneDays.contains(doneDayKey(monday.addDays(i)));
+        w.prevActive[size_t(i)] = sources.doneDays.contains(doneDayKey(previousMonday.addDays(i)));
     }
     for (int i = 0; i <= w.today; ++i)
         w.prevSpan.active += w.prevActive[size_t(i)];
 
-    w.streak = streakEndingToday(todayDate, sources.doneDays);
-    w.best = longestDayRun(sources.doneDays);
-    w.key = weekDayKey(monday);
+    w.streak = currentStreak(moment, sources.doneDays);
+    w.best = bestStreak(sources.doneDays);
+    w.key = doneDayKey(monday);
     w.range = weekRangeText(w.start, moment, zone);
     return w;
 }

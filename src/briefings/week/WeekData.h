@@ -105,7 +105,4 @@ struct WeekData {
 // the locale's first weekday.
 QDateTime startOfWeek(const QDateTime &moment, const QTimeZone &zone);
 
-// The longest run of consecutive days among "yyyy-MM-dd" keys.
-qint64 longestDayRun(const QSet<QString> &doneDays);
-
 } // namespace dunmar

@@ -1,5 +1,6 @@
 #include "WeekTestSupport.h"
 
+#include "briefings/progress/DoneDays.h"
 #include "briefings/week/WeekData.h"
 #include "platform/Clock.h"
 
@@ -51,13 +52,14 @@ TEST(WeekData, StartOfWeekIsMondayMidnightWhateverTheLocale)
     QLocale::setDefault(before);
 }
 
+// The week's best run is the progress's own.
 TEST(WeekData, LongestRunOfDoneDays)
 {
-    EXPECT_EQ(longestDayRun({}), 0);
-    EXPECT_EQ(longestDayRun({"2025-12-01"}), 1);
+    EXPECT_EQ(bestStreak(QSet<QString>{}), 0);
+    EXPECT_EQ(bestStreak(QSet<QString>{"2025-12-01"}), 1);
     // Across a month's end and past a gap; a key that is no date is left out.
-    EXPECT_EQ(longestDayRun({"2025-11-29", "2025-11-30", "2025-12-01", "2025-12-03", "2025-12-04", "вчера"}), 3);
-    EXPECT_EQ(longestDayRun({"2024-02-28", "2024-02-29", "2024-03-01", "2024-03-02"}), 4);
+    EXPECT_EQ(bestStreak(QSet<QString>{"2025-11-29", "2025-11-30", "2025-12-01", "2025-12-03", "2025-12-04", "вчера"}), 3);
+    EXPECT_EQ(bestStreak(QSet<QString>{"2024-02-28", "2024-02-29", "2024-03-01", "2024-03-02"}), 4);
 }
 
 // A small week worked out by hand: Thursday 11 December 2025, 15:00 in Moscow;
