@@ -73,4 +73,10 @@ Item {
         want: AppModel.planHost.shareItems.length > 0
         onDismissed: AppModel.planHost.finishShare()
     }
+    Cover {
+        objectName: "cover.weekReport"
+        view: "cover.weekReport"
+        want: AppModel.nav.weekReportRoute
+        onDismissed: AppModel.nav.weekReportRoute = false
+    }
 }

@@ -38,6 +38,7 @@ class Navigation : public QObject
     Q_PROPERTY(bool developerOpen READ developerOpen WRITE setDeveloperOpen NOTIFY developerOpenChanged)
     Q_PROPERTY(bool chatOpen READ chatOpen WRITE setChatOpen NOTIFY chatOpenChanged)
     Q_PROPERTY(bool briefingOpen READ briefingOpen WRITE setBriefingOpen NOTIFY briefingOpenChanged)
+    Q_PROPERTY(bool weekReportRoute READ weekReportRoute WRITE setWeekReportRoute NOTIFY weekReportRouteChanged)
     Q_PROPERTY(bool supportOpen READ supportOpen WRITE setSupportOpen NOTIFY supportOpenChanged)
     Q_PROPERTY(bool supportInboxOpen READ supportInboxOpen WRITE setSupportInboxOpen NOTIFY supportInboxOpenChanged)
     Q_PROPERTY(int supportWaiting READ supportWaiting WRITE setSupportWaiting NOTIFY supportWaitingChanged)
@@ -84,6 +85,8 @@ public:
     void setChatOpen(bool v) { assign(m_chatOpen, v, &Navigation::chatOpenChanged); }
     bool briefingOpen() const { return m_briefingOpen; } // the day briefing is up
     void setBriefingOpen(bool v) { assign(m_briefingOpen, v, &Navigation::briefingOpenChanged); }
+    bool weekReportRoute() const { return m_weekReportRoute; } // the week report is asked for; its cover clears it
+    void setWeekReportRoute(bool v) { assign(m_weekReportRoute, v, &Navigation::weekReportRouteChanged); }
     bool supportOpen() const { return m_supportOpen; } // the support chat is up
     void setSupportOpen(bool v) { assign(m_supportOpen, v, &Navigation::supportOpenChanged); }
     bool supportInboxOpen() const { return m_supportInboxOpen; } // the support owner's inbox is up
@@ -154,6 +157,7 @@ Q_SIGNALS:
     void developerOpenChanged();
     void chatOpenChanged();
     void briefingOpenChanged();
+    void weekReportRouteChanged();
     void supportOpenChanged();
     void supportInboxOpenChanged();
     void supportWaitingChanged();
@@ -193,6 +197,7 @@ private:
     bool m_developerOpen = false;
     bool m_chatOpen = false;
     bool m_briefingOpen = false;
+    bool m_weekReportRoute = false;
     bool m_supportOpen = false;
     bool m_supportInboxOpen = false;
     int m_supportWaiting = 0;

@@ -65,6 +65,8 @@ Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
 class MomentWatch;
 class PlanHost;
+class WeekReportHost;
+struct WeekData;
 class CallCapture;
 namespace assistant {
 class Engine;
@@ -143,6 +145,9 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("meetings/CallCapture.h")
     Q_PROPERTY(dunmar::CallCapture *callCapture READ callCapture CONSTANT)
     Q_MOC_INCLUDE("plans/PlanHost.h")
+    // What the week report sheet asks for.
+    Q_PROPERTY(dunmar::WeekReportHost *weekReportHost READ weekReportHost CONSTANT)
+    Q_MOC_INCLUDE("briefings/report/WeekReportHost.h")
     Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
     // The mascot's mood for the voice flow, by its raw name.
     Q_PROPERTY(QString voiceMood READ voiceMoodName NOTIFY voiceMoodChanged)
@@ -193,6 +198,11 @@ public:
     VoiceFlow *voice() const { return m_voice; }               // recording and analysis
     // What the plan screen asks of the program (summary, letter, deletion).
     PlanHost *planHost() const { return m_planHost; }
+    WeekReportHost *weekReportHost(); // AppModelWeekReport.cpp, made on first use
+    // The week as the stores hold it at the clock's now.
+    WeekData weekDataNow() const;
+    // The Friday week report notification laid out again.
+    void scheduleWeekReport();
     // The shared call recording, made on first use.
     CallCapture *callCapture() const;
     // Records a calendar meeting: its attendees the people store lacks are
@@ -515,6 +525,7 @@ private:
     VoiceFlow *m_voice = nullptr; // child
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
+    WeekReportHost *m_weekReportHost = nullptr; // child
     std::optional<MascotMood> m_petCheer;
     MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
     void watchMoodHours();

@@ -171,6 +171,7 @@ void AppModel::refreshOnActivation()
             return;
         self->scheduleMeetingAlerts();
         DeadlineNudges::reschedule(self->m_tasks->tasks(), self->m_settings->deadlineNudges(), self->standardSuite());
+        self->scheduleWeekReport(); // the Friday week report notification
     });
     // Plan tasks follow the tasks ticked off and the reminders ticked meanwhile.
     Timer::singleShot(planMirrorDelayMs, this, [self] {
