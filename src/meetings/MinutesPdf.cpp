@@ -3,25 +3,16 @@
 #include "kit/DateFormat.h"
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
-#include "platform/Clock.h"
-#include "platform/Graphemes.h"
-#include "platform/Paths.h"
+#include "platform/ExportFiles.h"
 #include "tasks/DueLabels.h"
 
-#include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 
 #include <cmath>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace dunmar {
 
@@ -236,69 +227,22 @@ void drawMinutes(MinutesCursor &c, const Meeting &m)
 
 QString minutesFileName(const QString &title)
 {
-    // 60 user-perceived characters, fewer when the name would pass the
-    // file system's 255 bytes.
-    for (qsizetype count = 60;; --count) {
-        QString cut = leftGraphemes(title, count);
-        for (QChar &c : cut) {
-            if (c == u'/' || c.category() == QChar::Other_Control)
-                c = u'-';
-        }
-        const QString name = uiText("Протокол — %1.pdf").arg(cut);
-        if (count == 0 || name.toUtf8().size() <= 255)
-            return name;
-    }
+    return Exports::fileNameFor(uiText("Протокол — %1.pdf"), title, 60);
 }
 
 QString minutesFolder()
 {
-    return QDir(Paths::scratchDir()).filePath(QStringLiteral("minutes"));
+    return Exports::folderOf(QStringLiteral("minutes"));
 }
 
 int pruneMinutesExports()
 {
-    const QDateTime dayAgo = Clock::instance().now().addDays(-1);
-    int removed = 0;
-    const QFileInfoList folders = QDir(minutesFolder()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QFileInfo &folder : folders) {
-        if (folder.lastModified() < dayAgo && QDir(folder.absoluteFilePath()).removeRecursively())
-            ++removed;
-    }
-    return removed;
+    return Exports::pruneOlderThanADay(QStringLiteral("minutes"));
 }
 
 std::optional<QString> minutesPDF(const Meeting &meeting)
 {
-    const QString root = minutesFolder();
-    if (!Paths::ensureDir(root, true))
-        return std::nullopt;
-    // A fresh folder for every export.
-    QString folder;
-    for (int attempt = 0; attempt < 8 && folder.isEmpty(); ++attempt) {
-        const QString candidate = Paths::safeChild(root, QString::number(QRandomGenerator::global()->generate64(), 36));
-        if (!candidate.isEmpty() && ::mkdir(QFile::encodeName(candidate).constData(), S_IRWXU) == 0)
-            folder = candidate;
-    }
-    if (folder.isEmpty())
-        return std::nullopt;
-    // What a failed export leaves goes with its folder.
-    bool written = false;
-    const auto cleanUp = qScopeGuard([&] {
-        if (!written)
-            QDir(folder).removeRecursively();
-    });
-    const QString path = Paths::safeChild(folder, minutesFileName(meeting.title));
-    if (path.isEmpty())
-        return std::nullopt;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return std::nullopt;
-    QFile file;
-    if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    {
+    return Exports::writeFresh(QStringLiteral("minutes"), minutesFileName(meeting.title), [&](QFile &file) {
         QPdfWriter writer(&file);
         writer.setResolution(72);
         writer.setPageSize(QPageSize(QSizeF(pageW, pageH), QPageSize::Point));
@@ -307,16 +251,11 @@ std::optional<QString> minutesPDF(const Meeting &meeting)
         writer.setCreator(uiText("Дунмар"));
         QPainter painter;
         if (!painter.begin(&writer))
-            return std::nullopt;
+            return false;
         MinutesCursor cursor{writer, painter};
         drawMinutes(cursor, meeting);
-        painter.end();
-    }
-    if (file.error() != QFileDevice::NoError || !file.flush())
-        return std::nullopt;
-    file.close();
-    written = true;
-    return path;
+        return painter.end();
+    });
 }
 
 } // namespace dunmar
