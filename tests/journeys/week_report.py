@@ -5,14 +5,14 @@ the report. The scripted model is down at first: the failure line and "Пере�
 with the model back, "Пересобрать" asks again, "Подвожу итоги…" shows while the reply is
 held, then the summary, the focus steps and the figures. "Отправить текстом" puts the
 report's text in the share sheet (copied to the clipboard); "PDF" twice leaves two files
-that pdftotext reads; with the scratch folder read-only "PDF" says "Отчёт не сохранился".
+that pdftotext reads; with the scratch folder blocked "PDF" says "Отчёт не сохранился".
 Closed, the report comes back through the link dunmar://week."""
 
 import datetime
 import glob
 import json
 import os
-import stat
+import shutil
 import subprocess
 import threading
 import uuid
@@ -147,14 +147,16 @@ def journey(s):
         for piece in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1"):
             dj.check(piece in read, "%s lacks %r:\n%s" % (os.path.basename(path), piece, read))
 
-    # A scratch folder that takes nothing.
-    scratch = os.path.join(s.home, "cache", "Dunmar", "scratch")
-    os.chmod(scratch, stat.S_IRUSR | stat.S_IXUSR)
-    try:
-        s.find(name="PDF", role="push button", timeout=5).click()
-        dj.check(s.notice("Отчёт не сохранился", timeout=10), "no notice of the failed PDF")
-    finally:
-        os.chmod(scratch, stat.S_IRWXU)
+    # A scratch folder that takes nothing: the program makes its mode 0700 again before
+    # each export, so a file stands where the exports' folder goes.
+    folder = os.path.join(s.home, "cache", "Dunmar", "scratch", "week-report")
+    shutil.move(folder, folder + ".kept")
+    with open(folder, "w") as f:
+        f.write("в пути файл")
+    s.find(name="PDF", role="push button", timeout=5).click()
+    dj.check(s.notice("Отчёт не сохранился", timeout=10), "no notice of the failed PDF")
+    os.remove(folder)
+    shutil.move(folder + ".kept", folder)
     dj.check(len(exports(s)) == 2, "a file came of the failed export")
 
     # Closed, and back through the link.

@@ -217,15 +217,16 @@ TEST(WeekReportSheetModel, PdfShareHandsTheFileOnAndTwoExportsLeaveTwoFiles)
     EXPECT_TRUE(f.nav.notice().text.isEmpty());
 }
 
+// The scratch folder's mode is made 0700 again before every export, so the
+// folder is blocked instead: a file stands where the exports' folder goes.
 TEST(WeekReportSheetModel, APdfThatCannotBeWrittenSaysSo)
 {
     SheetFixture f;
     f.modelChosen = false;
     f.sheet.open();
-    const QString scratch = Paths::scratchDir();
-    ASSERT_TRUE(QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QDir(WeekReport::weekExportsFolder()).removeRecursively();
+    writeFile(WeekReport::weekExportsFolder(), "в пути файл");
     f.sheet.sharePDF();
-    QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_TRUE(f.sheet.shareItems().isEmpty());
     EXPECT_EQ(f.nav.notice().text, QStringLiteral("Отчёт не сохранился"));
 }
