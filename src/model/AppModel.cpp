@@ -148,6 +148,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     wireChat();
     wireProfile();
     wireTeam();
+    wireWeek();
     joinSync();
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };

@@ -67,6 +67,8 @@ class MomentWatch;
 class PlanHost;
 class WeekReportHost;
 struct WeekData;
+class WeekFigures;
+Q_MOC_INCLUDE("briefings/week/WeekFigures.h")
 class CallCapture;
 namespace assistant {
 class Engine;
@@ -142,6 +144,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
     Q_PROPERTY(dunmar::VoiceFlow *voice READ voice CONSTANT)
     Q_PROPERTY(dunmar::PlanHost *planHost READ planHost CONSTANT)
+    Q_PROPERTY(dunmar::WeekFigures *weekFigures READ weekFigures CONSTANT)
     Q_MOC_INCLUDE("meetings/CallCapture.h")
     Q_PROPERTY(dunmar::CallCapture *callCapture READ callCapture CONSTANT)
     Q_MOC_INCLUDE("plans/PlanHost.h")
@@ -203,6 +206,8 @@ public:
     WeekData weekDataNow() const;
     // The Friday week report notification laid out again.
     void scheduleWeekReport();
+    // The current week's figures, built again a moment after a store changes.
+    WeekFigures *weekFigures() const { return m_weekFigures; }
     // The shared call recording, made on first use.
     CallCapture *callCapture() const;
     // Records a calendar meeting: its attendees the people store lacks are
@@ -513,6 +518,8 @@ private:
     IncomingTasks *m_incoming = nullptr;     // child
     TeamMembers *m_members = nullptr;        // child
     void wireTeam(); // AppModelTeam.cpp
+    void wireWeek(); // AppModelWeek.cpp
+    WeekFigures *m_weekFigures = nullptr; // child
     void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;

@@ -5,13 +5,11 @@
 
 #include "briefings/report/WeekReportHost.h"
 #include "briefings/report/WeekReportNotice.h"
+#include "briefings/week/WeekFigures.h"
 #include "briefings/week/WeekReport.h"
-#include "meetings/MeetingStore.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
-#include "tasks/TaskStore.h"
-#include "team/TeamStore.h"
 
 #include <QPointer>
 
@@ -19,13 +17,8 @@ namespace dunmar {
 
 WeekData AppModel::weekDataNow() const
 {
-    const QStringList days = standardSuite()->stringListValue(QStringLiteral("doneDays")).value_or(QStringList{});
-    WeekSources sources;
-    sources.tasks = std::span<const TaskItem>(m_tasks->tasks().constData(), size_t(m_tasks->tasks().size()));
-    sources.meetings = std::span<const Meeting>(m_meetings->meetings().constData(), size_t(m_meetings->meetings().size()));
-    sources.assignments = std::span<const Delegation>(m_team->items().constData(), size_t(m_team->items().size()));
-    sources.doneDays = QSet<QString>(days.begin(), days.end());
-    return WeekData::build(sources, Clock::instance().now());
+    m_weekFigures->refresh();
+    return m_weekFigures->data();
 }
 
 WeekReportHost *AppModel::weekReportHost()
@@ -34,7 +27,12 @@ WeekReportHost *AppModel::weekReportHost()
         return m_weekReportHost;
     m_weekReportHost = new WeekReportHost(this);
     QPointer<AppModel> self(this);
-    m_weekReportHost->week = [self] { return self ? self->weekDataNow() : WeekData(); };
+    m_weekReportHost->week = [self] { return self ? self->m_weekFigures->data() : WeekData(); };
+    m_weekReportHost->rebuildWeek = [self] {
+        if (self)
+            self->m_weekFigures->refresh();
+    };
+    connect(m_weekFigures, &WeekFigures::changed, m_weekReportHost, &WeekReportHost::weekChanged);
     m_weekReportHost->models = [self]() -> QCoro::Task<TextModel *> {
         if (!self)
             co_return nullptr;

@@ -24,12 +24,17 @@ class WeekReportHost : public QObject
 public:
     explicit WeekReportHost(QObject *parent = nullptr) : QObject(parent) {}
 
-    std::function<WeekData()> week;        // built for the clock's now
+    std::function<WeekData()> week;        // as last built
+    std::function<void()> rebuildWeek;     // builds it now, for the clock's now; none: `week` builds
     WeekReport::TextModelSource models;    // none: no model chosen
     SettingsSuite *settings = nullptr;     // not owned
     Navigation *nav = nullptr;             // not owned; the notices
 
     WeekData currentWeek() const { return week ? week() : WeekData(); }
+
+Q_SIGNALS:
+    // The week was built again (a store changed).
+    void weekChanged();
 };
 
 } // namespace dunmar

@@ -20,7 +20,11 @@ void WeekReportSheetModel::setHost(WeekReportHost *host)
 {
     if (m_host == host)
         return;
+    if (m_host)
+        disconnect(m_host, nullptr, this, nullptr);
     m_host = host;
+    if (m_host)
+        connect(m_host, &WeekReportHost::weekChanged, this, &WeekReportSheetModel::refresh);
     Q_EMIT hostChanged();
     refresh();
 }
@@ -89,6 +93,8 @@ WeekReportSheetModel::Card WeekReportSheetModel::cardFor(bool loading, bool hasS
 
 void WeekReportSheetModel::open()
 {
+    if (m_host && m_host->rebuildWeek)
+        m_host->rebuildWeek();
     refresh();
     QCoro::connect(load(m_week, false), this, [] {});
 }
