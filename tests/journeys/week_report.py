@@ -76,7 +76,7 @@ def pdf_text(path):
 
 def close_share_sheet(s):
     s.key("Escape")
-    dj.wait_until("the share sheet gone", lambda: not s.find_all(name="Копировать", via="atspi") or None, 10)
+    dj.wait_until("the share sheet gone", lambda: not s.find_all(name="Отправить письмом", via="atspi") or None, 10)
 
 
 def journey(s):
@@ -131,7 +131,7 @@ def journey(s):
 
     # The text.
     s.find(name="Отправить текстом", role="push button", timeout=5).click()
-    s.find(name="Копировать", timeout=10).click()
+    s.find(name="Скопировать", timeout=10).click()
     text = dj.wait_until("the report on the clipboard",
                          lambda: (lambda t: t if t and t.startswith("Отчёт недели · ") else None)(s.clipboard()), 10)
     dj.check("Неделя прошла ровно" in text and "Фокус на следующую неделю:" in text, "the text: %r" % text)
@@ -140,7 +140,7 @@ def journey(s):
     for round in (1, 2):
         s.find(name="PDF", role="push button", timeout=5).click()
         dj.wait_until("export %d written" % round, lambda: len(exports(s)) == round or None, 15)
-        s.find(name="Копировать", timeout=10)
+        s.find(name="Сохранить как…", timeout=10)
         close_share_sheet(s)
     for path in exports(s):
         read = pdf_text(path)

@@ -125,7 +125,6 @@ FocusScope {
                                             textFormat: Text.PlainText
                                             font: Theme.font(12, Font.Medium)
                                             color: sheet.tone("accent")
-                                            font.underline: rebuild.activeFocus
                                         }
                                     }
                                 }

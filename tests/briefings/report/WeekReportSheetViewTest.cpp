@@ -6,6 +6,7 @@
 #include "briefings/report/WeekChartItems.h"
 #include "kit/Navigation.h"
 #include "platform/SettingsSuite.h"
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include <QQmlComponent>
@@ -54,6 +55,10 @@ struct SheetWindow {
     bool open()
     {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Briefings/Report/WeekReportSheet.qml")));
+        if (!component.isReady()) {
+            error = component.errorString();
+            return false;
+        }
         sheet.reset(qobject_cast<QQuickItem *>(
             component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue<QObject *>(&app)}})));
         if (!sheet) {
@@ -65,7 +70,7 @@ struct SheetWindow {
         return QTest::qWaitForWindowExposed(&window);
     }
 
-    QQuickItem *find(const char *name) const { return sheet->findChild<QQuickItem *>(QString::fromLatin1(name)); }
+    QQuickItem *find(const char *name) const { return findItem(sheet.get(), QString::fromLatin1(name)); }
     bool shows(const char *name) const
     {
         QQuickItem *item = find(name);
@@ -74,7 +79,9 @@ struct SheetWindow {
     QList<QQuickItem *> all(const char *name) const
     {
         QList<QQuickItem *> out;
-        for (QQuickItem *item : sheet->findChildren<QQuickItem *>(QString::fromLatin1(name)))
+        QList<QQuickItem *> named;
+        collectItems(sheet.get(), QString::fromLatin1(name), named);
+        for (QQuickItem *item : named)
             if (item->isVisible())
                 out << item;
         return out;
