@@ -144,8 +144,9 @@ def journey(s):
         close_share_sheet(s)
     for path in exports(s):
         read = pdf_text(path)
-        for piece in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1"):
-            dj.check(piece in read, "%s lacks %r:\n%s" % (os.path.basename(path), piece, read))
+        # Section titles are drawn in capitals.
+        for piece in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1", "дел сделано"):
+            dj.check(piece.upper() in read.upper(), "%s lacks %r:\n%s" % (os.path.basename(path), piece, read))
 
     # A scratch folder that takes nothing: the program makes its mode 0700 again before
     # each export, so a file stands where the exports' folder goes.

@@ -35,6 +35,7 @@ Rectangle {
                     }
                     Text {
                         text: modelData.name
+                        Accessible.role: Accessible.StaticText; Accessible.name: text
                         textFormat: Text.PlainText
                         font: Theme.font(11.5)
                         color: ReportLook.tone("secondary", card.plain)
@@ -56,6 +57,7 @@ Rectangle {
         }
         Text {
             objectName: "weekActivityQuiet"
+            Accessible.role: Accessible.StaticText; Accessible.name: text
             visible: card.report.quiet
             width: parent.width
             topPadding: 6; bottomPadding: 6

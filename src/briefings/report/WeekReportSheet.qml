@@ -61,6 +61,7 @@ FocusScope {
                         }
                         Text {
                             objectName: "weekReportRange"
+                            Accessible.role: Accessible.StaticText; Accessible.name: text
                             text: report.range
                             textFormat: Text.PlainText
                             font: Theme.font(13)
@@ -138,6 +139,7 @@ FocusScope {
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: qsTranslate("Dunmar", "Подвожу итоги…")
+                                    Accessible.role: Accessible.StaticText; Accessible.name: text
                                     textFormat: Text.PlainText
                                     font: Theme.font(13)
                                     color: sheet.tone("secondary")
@@ -145,6 +147,7 @@ FocusScope {
                             }
                             Text {
                                 objectName: "weekReportFailed"
+                                Accessible.role: Accessible.StaticText; Accessible.name: text
                                 visible: report.card === WeekReportSheetModel.Failed
                                 width: parent.width
                                 wrapMode: Text.Wrap
@@ -155,6 +158,7 @@ FocusScope {
                             }
                             TextEdit {
                                 objectName: "weekReportSummary"
+                                Accessible.role: Accessible.StaticText; Accessible.name: text
                                 visible: report.card === WeekReportSheetModel.Shown
                                 width: parent.width
                                 readOnly: true
@@ -168,6 +172,7 @@ FocusScope {
                             }
                             Text {
                                 objectName: "weekReportStamp"
+                                Accessible.role: Accessible.StaticText; Accessible.name: text
                                 visible: report.card === WeekReportSheetModel.Shown
                                 text: report.stamp
                                 textFormat: Text.PlainText
@@ -189,7 +194,11 @@ FocusScope {
                         visible: report.showsFocus
                         width: left.width
                         spacing: 8
-                        SectionLabel { label: qsTranslate("Dunmar", "Фокус на следующую неделю"); color: sheet.tone("tertiary") }
+                        SectionLabel {
+                            label: qsTranslate("Dunmar", "Фокус на следующую неделю")
+                            color: sheet.tone("tertiary")
+                            Accessible.role: Accessible.StaticText; Accessible.name: text
+                        }
                         Rectangle {
                             width: parent.width
                             height: steps.implicitHeight
@@ -226,6 +235,7 @@ FocusScope {
                                             }
                                             TextEdit {
                                                 objectName: "weekReportStep"
+                                                Accessible.role: Accessible.StaticText; Accessible.name: text
                                                 topPadding: 2
                                                 width: step.width - 32
                                                 readOnly: true
@@ -332,6 +342,7 @@ FocusScope {
                                             anchors.verticalCenter: parent.verticalCenter
                                             width: Math.max(0, parent.width - counts.implicitWidth - 8 - 6)
                                             text: personRow.modelData.name
+                                            Accessible.role: Accessible.StaticText; Accessible.name: text
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
@@ -346,6 +357,7 @@ FocusScope {
                                             Text {
                                                 id: doneText
                                                 text: personRow.modelData.done
+                                                Accessible.role: Accessible.StaticText; Accessible.name: text
                                                 textFormat: Text.PlainText
                                                 font: Theme.font(12)
                                                 color: sheet.tone(personRow.modelData.doneColor)

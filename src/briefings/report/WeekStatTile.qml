@@ -24,6 +24,7 @@ Rectangle {
             Text {
                 id: value
                 objectName: "tileValue"
+                Accessible.role: Accessible.StaticText; Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
                 text: tile.tile.value
                 textFormat: Text.PlainText
@@ -70,6 +71,7 @@ Rectangle {
         }
         Text {
             objectName: "tileLabel"
+            Accessible.role: Accessible.StaticText; Accessible.name: text
             width: parent.width
             text: tile.tile.label
             textFormat: Text.PlainText
