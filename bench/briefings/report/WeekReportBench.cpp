@@ -1,7 +1,7 @@
 // The week report's charts as one drawing pass paints them (the activity
 // chart and the four tiles' bars, at twice the pixels of a point), and the
 // figures the sheet works out from a week on every refresh. Goals: a frame
-// of the charts under 16 ms; the figures under 2 ms.
+// of the charts under 16 ms; the figures of 2 000 people under 16 ms.
 #include "briefings/report/WeekChartItems.h"
 #include "briefings/report/WeekReportSections.h"
 #include "briefings/week/WeekReport.h"
