@@ -85,7 +85,7 @@ public:
     void setChatOpen(bool v) { assign(m_chatOpen, v, &Navigation::chatOpenChanged); }
     bool briefingOpen() const { return m_briefingOpen; } // the day briefing is up
     void setBriefingOpen(bool v) { assign(m_briefingOpen, v, &Navigation::briefingOpenChanged); }
-    bool weekReportRoute() const { return m_weekReportRoute; } // the week report is asked for; its cover clears it
+    bool weekReportRoute() const { return m_weekReportRoute; } // the week report is up
     void setWeekReportRoute(bool v) { assign(m_weekReportRoute, v, &Navigation::weekReportRouteChanged); }
     bool supportOpen() const { return m_supportOpen; } // the support chat is up
     void setSupportOpen(bool v) { assign(m_supportOpen, v, &Navigation::supportOpenChanged); }
