@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Mascot
 import Dunmar.Briefings.Report.Models
@@ -31,7 +32,7 @@ FocusScope {
         contentHeight: columns.implicitHeight + 18 + 28
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ThinScrollBar.vertical: ThinScrollBar {}
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Row {
             id: columns
