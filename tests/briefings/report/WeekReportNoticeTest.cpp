@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace dunmar;
@@ -109,4 +111,16 @@ TEST(WeekReportNotice, ADoneDayAloneCounts)
     w.active[1] = true;
     scheduleWeekReportNotice(center, noticeMoment(2026, 12, 16, 10, 0), true, [&] { return w; });
     EXPECT_EQ(center.pending().size(), 1);
+}
+
+// A locale whose weeks start on Sunday: the week still starts on Monday, so
+// on Sunday the Friday of the week has passed.
+TEST(WeekReportNotice, ASundayFirstLocaleKeepsMondayWeeks)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    ASSERT_EQ(QLocale().firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(WeekReportNotice::fireMoment(noticeMoment(2026, 12, 20, 9, 0), noticeZone), std::nullopt);
+    EXPECT_EQ(WeekReportNotice::fireMoment(noticeMoment(2026, 12, 15, 9, 0), noticeZone), noticeMoment(2026, 12, 18, 17, 0));
+    QLocale::setDefault(before);
 }

@@ -127,6 +127,28 @@ TEST(WeekReportSheetView, WaitsThenShowsTheSummaryFiguresAndPeople)
     EXPECT_EQ(w.all("weekPersonRow").size(), 2);
 }
 
+// Counts only after today and nobody with assignments: the quiet line in
+// place of the chart, and no people section.
+TEST(WeekReportSheetView, AQuietWeekSaysSo)
+{
+    SheetWindow w;
+    w.modelChosen = false;
+    w.host.week = [] {
+        WeekData quiet;
+        quiet.today = 2;
+        quiet.tasks = {0, 0, 0, 4, 0, 0, 0};
+        quiet.range = QStringLiteral("14 декабря — 16 декабря");
+        return quiet;
+    };
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekActivityQuiet"); }));
+    EXPECT_EQ(w.find("weekActivityQuiet")->property("text").toString(),
+              QStringLiteral("Пока тихо — сделанные дела, совещания и закрытые поручения появятся здесь по дням."));
+    EXPECT_FALSE(w.find("weekActivityChart")->isVisible());
+    EXPECT_FALSE(w.find("weekReportPeople")->isVisible());
+    ASSERT_TRUE(waitFor([&] { return w.all("tileValue").size() == 4; }));
+}
+
 TEST(WeekReportSheetView, ModelDownShowsTheFailureLineAndRebuildAsksAgain)
 {
     SheetWindow w;
