@@ -533,6 +533,7 @@ private:
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
     WeekReportHost *m_weekReportHost = nullptr; // child
+    void wireWeekReport(); // AppModelWeekReport.cpp
     std::optional<MascotMood> m_petCheer;
     MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
     void watchMoodHours();

@@ -43,6 +43,15 @@ WeekReportHost *AppModel::weekReportHost()
     return m_weekReportHost;
 }
 
+// Turning "weekReportPush" off or on lays the notification out again at once.
+void AppModel::wireWeekReport()
+{
+    connect(standardSuite(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
+        if (key == QLatin1String("weekReportPush"))
+            scheduleWeekReport();
+    });
+}
+
 void AppModel::scheduleWeekReport()
 {
     scheduleWeekReportNotice(NotificationCenter::shared(), Clock::instance().now(),
