@@ -145,8 +145,8 @@ def journey(s):
     for path in exports(s):
         read = pdf_text(path)
         # Section titles are drawn in capitals.
-        for piece in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1", "дел сделано"):
-            dj.check(piece.upper() in read.upper(), "%s lacks %r:\n%s" % (os.path.basename(path), piece, read))
+        for wanted in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1", "дел сделано"):
+            dj.check(wanted.upper() in read.upper(), "%s lacks %r:\n%s" % (os.path.basename(path), wanted, read))
 
     # A scratch folder that takes nothing: the program makes its mode 0700 again before
     # each export, so a file stands where the exports' folder goes.
