@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +88,10 @@ BENCHMARK(weekDataOfBigStores)->Unit(benchmark::kMillisecond);
 // The report's PDF of that week with a summary. Goal: under 300 ms.
 void weekReportPdfOfBigWeek(benchmark::State &state)
 {
+    // The exports go under a home of the bench's own.
+    const QTemporaryDir home;
+    const QByteArray previousHome = qgetenv("DUNMAR_HOME");
+    qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
     const WeekData week = bigWeek();
     const WeekReport::Summary summary{week.key, "ru", QString(600, u'т'),
                                       {"Позвонить подрядчику", "Закрыть смету", "Проверить поставку"}, Clock::instance().now()};
@@ -99,5 +105,6 @@ void weekReportPdfOfBigWeek(benchmark::State &state)
         QDir(QFileInfo(*path).path()).removeRecursively();
         state.ResumeTiming();
     }
+    qputenv("DUNMAR_HOME", previousHome);
 }
 BENCHMARK(weekReportPdfOfBigWeek)->Unit(benchmark::kMillisecond);

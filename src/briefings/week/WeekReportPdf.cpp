@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr double weekPageW = 595, weekPageH = 842, weekMargin = 48, weekTextW = 499, weekBottom = 774;
 constexpr double weekFooterY = 804;
+constexpr double blockLineSpacing = 2;
 constexpr qsizetype maxDoneBullets = 15;
 const QString weekExportKind = QStringLiteral("week-report");
 
@@ -67,22 +69,44 @@ struct PageCursor {
     double y = weekMargin;
     int page = 1;
 
+    // Blocks are wrapped at the width, their lines 2 pt apart; line breaks in the text stay.
     double height(const QString &text, const WeekStyle &s, double width) const
     {
-        const QFontMetricsF m(weekFontOf(s), painter.device());
-        const QRectF r = m.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
-        return std::ceil(r.height());
+        QTextLayout layout;
+        return std::ceil(layOut(layout, text, s, width));
     }
     QSizeF lineSize(const QString &text, const WeekStyle &s) const
     {
         const QFontMetricsF m(weekFontOf(s), painter.device());
         return {m.horizontalAdvance(text), m.height()};
     }
-    void block(const QString &text, const WeekStyle &s, double x, double top, double width, double h)
+    void block(const QString &text, const WeekStyle &s, double x, double top, double width, double)
     {
-        painter.setFont(weekFontOf(s));
+        QTextLayout layout;
+        layOut(layout, text, s, width);
         painter.setPen(s.colour);
-        painter.drawText(QRectF(x, top, width, h), Qt::TextWordWrap, text);
+        layout.draw(&painter, QPointF(x, top));
+    }
+    double layOut(QTextLayout &layout, const QString &text, const WeekStyle &s, double width) const
+    {
+        QString lines = text;
+        lines.replace(u'\n', QChar::LineSeparator);
+        layout.setText(lines);
+        layout.setFont(QFont(weekFontOf(s), painter.device()));
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            if (y > 0)
+                y += blockLineSpacing;
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
     }
     // A single line with its top-left at the point.
     void line(const QString &text, const WeekStyle &s, double x, double top)

@@ -184,6 +184,17 @@ TEST_F(SmallWeek, SundayNightAndMondayMorning)
     EXPECT_EQ(w.tasks, (WeekData::Days{}));
 }
 
+TEST_F(SmallWeek, SummariesAreCutByUserPerceivedCharacters)
+{
+    // The 280th character is "é" written as "e" and a combining accent: it stays whole.
+    meetings[0].summary = QString(279, u'а') + QStringLiteral("e\u0301ббб");
+    meetings[0].decisions = {"р1", "р2", "р3", "р4"};
+    const WeekData w = build();
+    ASSERT_EQ(w.meetingRows.size(), 1);
+    EXPECT_EQ(w.meetingRows[0].summary, QString(279, u'а') + QStringLiteral("e\u0301"));
+    EXPECT_EQ(w.meetingRows[0].decisions.size(), 4);
+}
+
 TEST_F(SmallWeek, ThirteenOverdueGiveTwelve)
 {
     tasks.clear();

@@ -1,4 +1,5 @@
 #include "briefings/week/WeekReportPdf.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
@@ -145,7 +146,12 @@ TEST(WeekPdf, AnUnwritableFolderGivesNoFile)
     test::ScopedHome home;
     // A plain file where the exports' folder should be: no folder can be made.
     test::writeFile(WeekReport::weekExportsFolder(), "в пути");
+    QStringList lines;
+    platform::setLogSink([&](const QString &line) { lines << line; });
     EXPECT_FALSE(WeekReport::writePDF(reportWeek(), std::nullopt));
+    platform::setLogSink({});
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith("отчёт недели не сохранился: ")) << lines[0].toStdString();
 }
 
 TEST(WeekPdf, ExportsOlderThanADayArePruned)
