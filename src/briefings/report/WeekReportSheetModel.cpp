@@ -8,7 +8,6 @@
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "mascot/MascotLook.h"
-#include "platform/Log.h"
 
 #include <QCoro/QCoroTask>
 
@@ -151,7 +150,7 @@ void WeekReportSheetModel::sharePDF()
     refresh();
     const std::optional<QString> path = WeekReport::writePDF(m_week, m_ai);
     if (!path) {
-        platform::log(QStringLiteral("отчёт недели: PDF не записан в ") + WeekReport::weekExportsFolder());
+        // writePDF has left its diagnostics line.
         if (m_host && m_host->nav)
             m_host->nav->showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Отчёт не сохранился"));
         return;

@@ -4,6 +4,7 @@
 #include "briefings/week/WeekReport.h"
 #include "briefings/week/WeekReportPdf.h"
 #include "kit/Navigation.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
@@ -226,7 +227,13 @@ TEST(WeekReportSheetModel, APdfThatCannotBeWrittenSaysSo)
     f.sheet.open();
     QDir(WeekReport::weekExportsFolder()).removeRecursively();
     writeFile(WeekReport::weekExportsFolder(), "в пути файл");
+    QStringList logged;
+    platform::setLogSink([&](const QString &line) { logged << line; });
     f.sheet.sharePDF();
+    platform::setLogSink({});
     EXPECT_TRUE(f.sheet.shareItems().isEmpty());
     EXPECT_EQ(f.nav.notice().text, QStringLiteral("Отчёт не сохранился"));
+    // One diagnostics line says so.
+    ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(logged[0].contains(QStringLiteral("отчёт недели"))) << logged[0].toStdString();
 }
