@@ -79,4 +79,10 @@ Item {
         want: AppModel.planHost.briefOpen
         onDismissed: AppModel.planHost.closeBrief()
     }
+    Cover {
+        objectName: "cover.weekReport"
+        view: "cover.weekReport"
+        want: AppModel.nav.weekReportRoute
+        onDismissed: AppModel.nav.weekReportRoute = false
+    }
 }

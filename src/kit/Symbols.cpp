@@ -54,6 +54,7 @@ const QHash<QString, QString> &table()
         {"chevron.up", "expand_less"},
         {"arrow.up", "arrow_upward"},
         {"arrow.down", "arrow_downward"},
+        {"equal", "drag_handle"},
         {"arrow.clockwise", "refresh"},
         {"arrow.down.circle", "download"},
         {"paperplane.fill", "send"},

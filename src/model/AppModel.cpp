@@ -149,6 +149,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     wireProfile();
     wireTeam();
     wireWeek();
+    wireWeekReport(); // AppModelWeekReport.cpp
     joinSync();
     m_training = new Training(standardSuite(), this);
     m_training->forget = [cloud = QPointer<DunmarCloud>(m_cloud)](QString id) { return forgetContributor(cloud, id); };

@@ -66,6 +66,8 @@ class Timer;
 class MomentWatch;
 class PlanHost;
 class BriefingHost;
+class WeekReportHost;
+struct WeekData;
 class WeekFigures;
 Q_MOC_INCLUDE("briefings/week/WeekFigures.h")
 class CallCapture;
@@ -149,6 +151,9 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("plans/PlanHost.h")
     Q_PROPERTY(dunmar::BriefingHost *briefingHost READ briefingHost CONSTANT)
     Q_MOC_INCLUDE("briefings/day/BriefingHost.h")
+    // What the week report sheet asks for.
+    Q_PROPERTY(dunmar::WeekReportHost *weekReportHost READ weekReportHost CONSTANT)
+    Q_MOC_INCLUDE("briefings/report/WeekReportHost.h")
     Q_PROPERTY(dunmar::ScheduleDraft scheduleDraft READ scheduleDraft WRITE setScheduleDraft NOTIFY scheduleDraftChanged)
     // The mascot's mood for the voice flow, by its raw name.
     Q_PROPERTY(QString voiceMood READ voiceMoodName NOTIFY voiceMoodChanged)
@@ -201,6 +206,11 @@ public:
     PlanHost *planHost() const { return m_planHost; }
     // What the day briefing asks of the program (the agenda, the model).
     BriefingHost *briefingHost() const { return m_briefingHost; }
+    WeekReportHost *weekReportHost(); // AppModelWeekReport.cpp, made on first use
+    // The week as the stores hold it at the clock's now.
+    WeekData weekDataNow() const;
+    // The Friday week report notification laid out again.
+    void scheduleWeekReport();
     // The current week's figures, built again a moment after a store changes.
     WeekFigures *weekFigures() const { return m_weekFigures; }
     // The shared call recording, made on first use.
@@ -539,6 +549,8 @@ private:
     void makeBriefingHost(); // AppModelBriefing.cpp
     // What is laid out alongside the briefs, from the same moment.
     void scheduleWithBriefs(const QDateTime &now);
+    WeekReportHost *m_weekReportHost = nullptr; // child
+    void wireWeekReport(); // AppModelWeekReport.cpp
     std::optional<MascotMood> m_petCheer;
     MomentWatch *m_moodWatch = nullptr; // child: wakes at 06:00 and 23:00, when the mood's hour turns
     void watchMoodHours();

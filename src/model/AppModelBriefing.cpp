@@ -4,6 +4,8 @@
 #include "assistant/AssistantEngine.h"
 #include "briefings/day/BriefingHost.h"
 #include "briefings/day/MorningBrief.h"
+#include "briefings/report/WeekReportNotice.h"
+#include "briefings/week/WeekReport.h"
 #include "model/PhoneSettings.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
@@ -57,7 +59,8 @@ void AppModel::scheduleMorningBrief()
 
 void AppModel::scheduleWithBriefs(const QDateTime &now)
 {
-    Q_UNUSED(now);
+    scheduleWeekReportNotice(NotificationCenter::shared(), now, WeekReport::pushEnabled(*standardSuite()),
+                             [this] { return weekDataNow(); });
 }
 
 } // namespace dunmar

@@ -56,7 +56,8 @@ void AppModel::handleNotificationRoute(const QString &route, const QString &tick
         setTab(AppTab::Value::Tasks);
         setShowProjects(false);
         setDesk(AppDesk::of(AppDesk::Kind::Tab));
-        // Opening the week report itself joins here with the week report.
+        if (offers(QStringLiteral("cover.weekReport")))
+            m_nav->setWeekReportRoute(true);
     } else if (route == QLatin1String("recording")) {
         if ((voiceIsBusy && voiceIsBusy()) || (voiceShowsResult && voiceShowsResult()))
             setSheet(AppSheet::of(AppSheet::Kind::Voice));
@@ -210,7 +211,8 @@ void AppModel::handleURL(const QUrl &url)
         || host == QLatin1String("week")) {
         if (showTab(AppTab::Value::Tasks))
             setShowProjects(false);
-        // "week" also opens the week report: joins with the week report.
+        if (host == QLatin1String("week") && need(QStringLiteral("cover.weekReport")))
+            m_nav->setWeekReportRoute(true);
     } else if (host == QLatin1String("reminders")) {
         showTab(AppTab::Value::Reminders);
     } else if (host == QLatin1String("plans")) {

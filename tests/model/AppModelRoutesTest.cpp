@@ -439,3 +439,23 @@ TEST_F(RoutesTest, RecordingLinksAskBeforeTheMicrophoneOpens)
         EXPECT_TRUE(test::waitFor([&] { return starts() == before + 1; })) << c.link << ": nothing started";
     }
 }
+
+// The notification's route and the link host "week" raise the week report's
+// flag, when the report is offered; without it the tab alone shows.
+TEST_F(RoutesTest, TheWeekReportOpensFromItsRouteAndItsLink)
+{
+    for (const bool offered : {true, false}) {
+        const OfferedViews views(offered ? QStringList{"tab.tasks", "cover.weekReport"} : QStringList{"tab.tasks"});
+        SetUp();
+        m->handleNotificationRoute("weekReport", {}, false);
+        EXPECT_EQ(m->nav()->weekReportRoute(), offered);
+        EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+        SetUp();
+        m->handleURL(QUrl("dunmar://week"));
+        EXPECT_EQ(m->nav()->weekReportRoute(), offered);
+        EXPECT_EQ(m->tab(), AppTab::Value::Tasks);
+        SetUp();
+        m->handleURL(QUrl("dunmar://tasks"));
+        EXPECT_FALSE(m->nav()->weekReportRoute());
+    }
+}
