@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Mascot
 import Dunmar.Briefings.Day
@@ -54,7 +54,7 @@ Item {
         contentHeight: columns.implicitHeight + 34 + 30
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AsNeeded }
 
         Row {
             id: columns
