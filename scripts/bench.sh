@@ -35,7 +35,7 @@ elif ! grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" \
     exit 1
 fi
 if [ ${#names[@]} -eq 0 ]; then
-    mapfile -t names < <(sed -n 's/^[ \t]*add_executable(\([a-z_]*_bench\)\b.*/\1/p' "$root"/bench/*/CMakeLists.txt | sort)
+    mapfile -t names < <(sed -n 's/^[ \t]*add_executable(\([a-z_]*_bench\)\b.*/\1/p' "$root"/bench/*/CMakeLists.txt "$root"/bench/*/*/CMakeLists.txt | sort)
 fi
 cmake --build "$build" --parallel "$(nproc)" --target "${names[@]}"
 
