@@ -36,7 +36,7 @@ protected:
     void tap(const NotificationRequest &r)
     {
         center.tap(r);
-        test::waitFor([] { return false; }, 20);
+        test::pause(20);
     }
 
     test::ScopedHome home;

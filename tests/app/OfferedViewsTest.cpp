@@ -58,7 +58,7 @@ TEST(OfferedViews, EveryOfferedViewLoadsWithoutAWarning)
             item->setParentItem(window.contentItem());
             item->setWidth(600);
         }
-        test::waitFor([] { return false; }, 200); // bindings, layout and a frame
+        test::pause(200); // bindings, layout and a frame
         EXPECT_TRUE(warnings.isEmpty()) << name.toStdString() << ":\n" << warnings.join('\n').toStdString();
         warnings.clear();
         view.reset();

@@ -62,7 +62,7 @@ protected:
         model->setSupportOpen(false);
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
-    void settle(int ms = 700) { test::waitFor([] { return false; }, ms); }
+    void settle(int ms = 700) { test::pause(ms); }
     // The sheet's card has come to its place: its height and top where the
     // host puts them, no drag left. The card's motions end on these values.
     bool sheetAtRest()

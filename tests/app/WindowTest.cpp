@@ -54,6 +54,6 @@ TEST(Window, TheFirstPaintedFrameIsLoggedOnce)
     const qsizetype before = lines();
     EXPECT_TRUE(test::waitFor([&] { return lines() == before + 1; }));
     window->update();
-    test::waitFor([] { return false; }, 300);
+    test::pause(300);
     EXPECT_EQ(lines(), before + 1) << "later frames add nothing";
 }

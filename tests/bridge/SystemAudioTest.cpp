@@ -53,7 +53,7 @@ TEST_F(SystemAudio, RecordsAToneFromTheOutputsMonitor)
     ASSERT_TRUE(heard(QStringLiteral("started"))) << events.join(u',').toStdString();
     // 1000 Hz at half of full scale for 1.5 s.
     ASSERT_TRUE(server.play(tone(1000, 0.5, 1.5)));
-    waitFor([] { return false; }, 300);
+    pause(300);
     capture.stopCapture();
 
     const auto wav = readWav(readFile(track));
@@ -136,7 +136,7 @@ TEST_F(SystemAudio, NoServerFailsAndAStoppedCaptureSaysNothingMore)
     events.clear();
     capture.startCapture(track);   // our own file: may be replaced
     capture.stopCapture();
-    waitFor([] { return false; }, 200);
+    pause(200);
     EXPECT_TRUE(events.isEmpty()) << events.join(u',').toStdString();
     capture.stopCapture();
     qunsetenv("PULSE_SERVER");

@@ -71,7 +71,7 @@ TEST_F(X11, DoubleTapSummonsWithinTheInterval)
     tap(kLetterA, 50);
     tap(kRightMeta, 50);
     tap(kRightMeta, 700);
-    dunmar::test::waitFor([] { return false; }, 2500);
+    dunmar::test::pause(2500);
     EXPECT_EQ(summons.count(), 1);
 }
 
@@ -88,7 +88,7 @@ TEST_F(X11, HoldToTalk)
 
     // A short hold says nothing.
     tap(kRightAlt, 0, 50);
-    dunmar::test::waitFor([] { return false; }, 600);
+    dunmar::test::pause(600);
     EXPECT_EQ(talk.count(), 2);
 }
 

@@ -108,7 +108,7 @@ protected:
 TEST_F(CallAudioTest, RunsOnlyWhileTheEngineAllowsAndTheLibraryStarted)
 {
     start();
-    test::waitFor([] { return false; }, 200);
+    test::pause(200);
     EXPECT_FALSE(audio.running());
     EXPECT_EQ(transport.recordedCount(), 0u);
 
@@ -125,7 +125,7 @@ TEST_F(CallAudioTest, RunsOnlyWhileTheEngineAllowsAndTheLibraryStarted)
     device->StopPlayout();
     device->StopRecording();
     audio.setAllowed(true);
-    test::waitFor([] { return false; }, 100);
+    test::pause(100);
     EXPECT_FALSE(audio.running());
 }
 
@@ -176,7 +176,7 @@ TEST_F(CallAudioTest, AChimeThatCannotBeginInItsWindowIsDropped)
     tap();
     start(true, false);
     audio.playChime(std::vector<float>(4800, 0.5f), 1.0f, 0.05); // nothing plays yet
-    test::waitFor([] { return false; }, 150);
+    test::pause(150);
     audio.setAllowed(true);
     ASSERT_TRUE(test::waitFor([&] { return transport.pulls > 30; }));
     const auto h = tapped();

@@ -161,7 +161,7 @@ TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
     // and 660 Hz fill whole cycles of 24 000 samples, so a clean tone gives a
     // share of 1 at its own frequency and about 0 at the other one. The codec
     // and the voice processing leave well over half at the sender's tone.
-    test::waitFor([] { return false; }, 2000);
+    test::pause(2000);
     const auto heardByA = a.lastHeard(24000);
     const auto heardByB = b.lastHeard(24000);
     ASSERT_EQ(heardByA.size(), 24000u);
@@ -201,7 +201,7 @@ TEST_F(RtcCall, TwoConnectionsOnLoopbackHearEachOthersTone)
 
     // Muted, A sends silence: B's playout loses the tone.
     a.connection->setAudioEnabled(false);
-    test::waitFor([] { return false; }, 1000);
+    test::pause(1000);
     EXPECT_LT(rms(b.lastHeard(24000)), 300.0);
 
     const CallAudio::Timing t = a.audio.timing();
@@ -228,7 +228,7 @@ TEST_F(RtcCall, NothingArrivesAfterAClose)
     connection->setRemoteDescription({RtcSdpType::Offer, QStringLiteral("v=0")}, [&](const QString &) { called = true; });
     connection->addIceCandidate({}, [&](const QString &) { called = true; });
     connection->bandwidthEstimate([&](std::optional<double>) { called = true; });
-    test::waitFor([] { return false; }, 300);
+    test::pause(300);
     EXPECT_FALSE(called);
     EXPECT_EQ(connection->signalingState(), RtcSignalingState::Closed);
     EXPECT_FALSE(connection->localDescription());

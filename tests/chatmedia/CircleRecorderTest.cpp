@@ -292,7 +292,7 @@ TEST_F(CircleRecorderTest, AnInterruptionPausesAndNothingResumesByItself)
     EXPECT_TRUE(log.taken().contains("запись: кружок: камеру прервали (причина -1)"));
     ASSERT_TRUE(waitFor([&] { return recorder->takes() == 1; }));
     const double kept = recorder->recordedSeconds();
-    waitFor([] { return false; }, 500);
+    pause(500);
     EXPECT_TRUE(recorder->paused());
     EXPECT_EQ(recorder->recordedSeconds(), kept);
     // Resuming starts the stopped camera again.
@@ -328,7 +328,7 @@ TEST_F(CircleRecorderTest, AFlipNeedsTwoCamerasAndWaitsItsSettle)
     EXPECT_FALSE(recorder->canFlip());
     recorder->flip();
     EXPECT_FALSE(recorder->flipping());
-    waitFor([] { return false; }, 200);
+    pause(200);
     EXPECT_TRUE(recorder->front());
 
     make(2);
@@ -339,7 +339,7 @@ TEST_F(CircleRecorderTest, AFlipNeedsTwoCamerasAndWaitsItsSettle)
     ASSERT_TRUE(waitFor([&] { return !recorder->front(); }));
     EXPECT_FALSE(recorder->mirrored());
     recorder->flip(); // within the settle: nothing
-    waitFor([] { return false; }, 200);
+    pause(200);
     EXPECT_FALSE(recorder->front());
     clock->advance(219);
     EXPECT_TRUE(recorder->flipping());

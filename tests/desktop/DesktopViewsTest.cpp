@@ -204,7 +204,7 @@ TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
     };
 
     ASSERT_TRUE(test::waitFor([&] { return item("onboardingScreen") != nullptr; }));
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     grab("desktop-onboarding");
     QObject *flow = nullptr;
     ASSERT_TRUE(test::waitFor([&] {
@@ -224,16 +224,16 @@ TEST(DesktopViews, FirstRunReachesTheDesktopInAWindow)
     EXPECT_TRUE(m->settings()->onboarded());
     EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::App));
     ASSERT_TRUE(test::waitFor([&] { return item("desktopSidebar") != nullptr; }));
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     grab("desktop-main");
     EXPECT_EQ(m->tab(), AppTab::Value::Plans); // the state's tab, offered by the plans area
 
     m->showScreen(AppScreen::Kind::Settings);
     ASSERT_TRUE(test::waitFor([&] { return item("settingsScreen") != nullptr; }));
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     grab("desktop-settings");
     resetNavigation(m);
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     EXPECT_TRUE(warnings.lines().isEmpty()) << warnings.lines().join("\n").toStdString();
 }
 

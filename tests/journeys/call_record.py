@@ -21,7 +21,7 @@ import dunmar_journey as dj
 import team_world as tw
 from call_people import World, history, status
 from scripted_model import ScriptedModel
-from sound_server import MONITOR_RATE, best_correlation, envelope, read_wav
+from sound_server import MONITOR_RATE, aligned_correlation, envelope, read_wav
 
 CODE = "ZAPIS0001"
 TEAM = "Разбор"
@@ -43,9 +43,10 @@ PEER_RECORDS = "Собеседник записывает звонок для р
 
 # A 20 ms block louder than this is sound (full scale 1.0).
 LOUD = 0.02
-# The call's voice processing reshapes the speech, so its envelope matches what the
-# other side plays less closely than a plain recording; unrelated sound stays well below.
-HEARD = 0.5
+# The speech's envelope, found piece by piece in what the other side plays (gaps in a
+# loaded machine's playout only shift the pieces): the call's voice processing keeps
+# speech near 0.9, noise reaches about 0.4.
+HEARD = 0.6
 
 
 def heard(world, mark, speech):
@@ -55,7 +56,7 @@ def heard(world, mark, speech):
     dj.wait_until("%.1f s on the speaker's monitor" % (length + 3),
                   lambda: len(world.monitor.samples()) - mark >= MONITOR_RATE * (length + 3), length + 30, 0.1)
     played = [v / 32768.0 for v in world.monitor.samples()[mark:mark + int(MONITOR_RATE * (length + 3))]]
-    return best_correlation(envelope(rate, samples), envelope(MONITOR_RATE, played))
+    return aligned_correlation(envelope(rate, samples), envelope(MONITOR_RATE, played))
 
 
 def quiet(world, seconds):

@@ -21,7 +21,7 @@ import chat_people as cp
 import dunmar_journey as dj
 import team_world as tw
 from call_people import World, history, status
-from sound_server import MONITOR_RATE, best_correlation, envelope, read_wav
+from sound_server import MONITOR_RATE, aligned_correlation, envelope, read_wav
 
 CODE = "ZVONOK001"
 TEAM = "Связь"
@@ -31,10 +31,10 @@ SPOKEN = "Проверка связи, раз, два, три, четыре, п�
 STRIP = 8 + 36 + 6
 # A 20 ms block louder than this is sound (full scale 1.0); the speech peaks near 0.3.
 LOUD = 0.02
-# The call's gain control and noise suppression reshape the speech's loudness, so what
-# comes out matches its envelope less closely than a plain recording (0.8 there);
-# unrelated sound stays well below this.
-HEARD = 0.5
+# The speech's envelope, found piece by piece in what the other side plays (gaps in a
+# loaded machine's playout only shift the pieces): the call's voice processing keeps
+# speech near 0.9, noise reaches about 0.4.
+HEARD = 0.6
 
 
 def name_of(s, ref):
@@ -88,7 +88,7 @@ def heard(world, mark, speech, timeout=20):
     played = [v / 32768.0 for v in world.monitor.samples()[mark:mark + int(MONITOR_RATE * (length + 3))]]
     ref, rec = envelope(rate, samples), envelope(MONITOR_RATE, played)
     loud = next((i for i, v in enumerate(rec) if v > LOUD), None)
-    return best_correlation(ref, rec), (None if loud is None else loud / 50.0), max(rec)
+    return aligned_correlation(ref, rec), (None if loud is None else loud / 50.0), max(rec)
 
 
 def quiet(world, seconds):

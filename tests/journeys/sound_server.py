@@ -178,6 +178,44 @@ def best_correlation(ref, rec):
     return best
 
 
+def aligned_correlation(ref, rec, piece=25, back=2, ahead=15):
+    """How well the envelope `ref` is found in `rec` piece by piece: each half second
+    (25 blocks) at its own offset, at most `back` blocks before the previous piece's
+    and `ahead` after it, since a gap in the playout delays all that follows. The
+    pieces' correlations are weighted by how much their loudness varies."""
+    pieces = []
+    for i in range(0, len(ref) - piece + 1, piece):
+        p = ref[i:i + piece]
+        mean = sum(p) / piece
+        d = [a - mean for a in p]
+        pieces.append((i, d, sum(a * a for a in d)))
+    total = sum(saa for _, _, saa in pieces)
+    if not pieces or total <= 0:
+        return -1.0
+
+    def correlation(d, saa, window):
+        mean = sum(window) / len(window)
+        db = [b - mean for b in window]
+        sbb = sum(b * b for b in db)
+        return sum(a * b for a, b in zip(d, db)) / math.sqrt(saa * sbb) if saa > 0 and sbb > 0 else 0.0
+
+    # For each offset of the piece last placed: the best weighted sum of the chain ending there.
+    chains = None
+    for i, d, saa in pieces:
+        placed = {}
+        for lag in range(-i, len(rec) - piece - i + 1):
+            if chains is None:
+                before = 0.0
+            else:
+                earlier = [chains[k] for k in range(lag - ahead, lag + back + 1) if k in chains]
+                if not earlier:
+                    continue
+                before = max(earlier)
+            placed[lag] = before + saa * correlation(d, saa, rec[i + lag:i + lag + piece])
+        chains = placed
+    return max(chains.values()) / total if chains else -1.0
+
+
 MONITOR_RATE = 16000
 
 

@@ -156,7 +156,7 @@ Window {
             ++opened;
         }
     EXPECT_EQ(opened, 2);
-    test::waitFor([] { return false; }, 900);
+    test::pause(900);
     const QString dir = QDir::current().absoluteFilePath("screenshots");
     QDir().mkpath(dir);
     window->grabWindow().save(dir + "/kit-gallery.png");
@@ -222,7 +222,7 @@ Window {
         if (o->metaObject()->className() == QByteArray("dunmar::SwipeRowState"))
             state = o;
     ASSERT_NE(state, nullptr);
-    test::waitFor([] { return false; }, 100);
+    test::pause(100);
 
     drag(window, QPoint(200, 70), QPoint(10, -80), 8); // mostly vertical
     EXPECT_EQ(state->property("open").toInt(), 0);
@@ -248,9 +248,9 @@ Window {
 })");
     ASSERT_TRUE(object);
     auto *window = qobject_cast<QQuickWindow *>(object.get());
-    test::waitFor([] { return false; }, 100);
+    test::pause(100);
     drag(window, QPoint(200, 150), QPoint(200, 0), 10); // not from the edge
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     EXPECT_EQ(window->property("backs").toInt(), 0);
     drag(window, QPoint(4, 150), QPoint(180, 0), 10);
     EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
@@ -309,12 +309,12 @@ Window {
     drag(window, QPoint(250, 50), QPoint(-70, 0), 8);
     EXPECT_EQ(window->property("rowTaps").toInt(), 1); // the drag was not a tap
     ASSERT_EQ(state->property("open").toInt(), 2);
-    test::waitFor([] { return false; }, 500); // the settle spring
+    test::pause(500); // the settle spring
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(330, 50));
     EXPECT_EQ(window->property("removes").toInt(), 1);
 
     QMetaObject::invokeMethod(state, "reveal", Q_ARG(int, 1));
-    test::waitFor([] { return false; }, 500);
+    test::pause(500);
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(30, 50));
     EXPECT_TRUE(test::waitFor([&] { return window->property("pins").toInt() == 1; }, 1500));
 }

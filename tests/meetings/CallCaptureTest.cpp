@@ -129,7 +129,7 @@ TEST_F(CallCaptureTest, RecordsTheCallIntoTheMicrophoneFile)
     EXPECT_EQ(toasts.shown.first(), (QStringList{"person.wave.2.fill", "Созвон", "пишу и собеседников"}));
     ASSERT_TRUE(test::waitFor([&] { return QFileInfo(mic).size() > 44 + 8000; }, 10000));
     ASSERT_TRUE(server->play(spoken));
-    test::waitFor([] { return false; }, 500); // the tail reaches both tracks
+    test::pause(500); // the tail reaches both tracks
     capture.stop();
     const QVector<float> alone = readWavSamples(mic);
     ASSERT_GT(rms(alone), 0.001) << "the microphone heard the speech";

@@ -93,7 +93,7 @@ protected:
         app->nav()->setPlanTab(PlanTab::Value::Plan);
         app->meetings()->remove(meeting.id);
     }
-    void settle() { test::waitFor([] { return false; }, 300); }
+    void settle() { test::pause(300); }
     // The visible items of the screen, the views' rows among them.
     QList<QQuickItem *> shownItems() const { return test::visibleItems(screen.get()); }
     // The texts of the turns made and shown now.

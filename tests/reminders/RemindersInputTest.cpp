@@ -54,7 +54,7 @@ Window {
         ASSERT_TRUE(root) << component.errorString().toStdString();
         window = qobject_cast<QQuickWindow *>(root.get());
         ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && rowOf(first) && rowOf(second); }));
-        test::waitFor([] { return false; }, 100);
+        test::pause(100);
     }
     void TearDown() override
     {
@@ -128,7 +128,7 @@ TEST_F(RemindersInput, TheRowMenuAndTheSwipeButtonsAct)
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, pin), Q_ARG(int, 2));
     ASSERT_NE(pin, nullptr);
     EXPECT_EQ(pin->property("text").toString(), "Закрепить");
-    test::waitFor([] { return false; }, 200);
+    test::pause(200);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(pin));
     EXPECT_TRUE(test::waitFor([&] { return store->pinned().contains(second); }, 1000));
 
@@ -144,7 +144,7 @@ TEST_F(RemindersInput, TheRowMenuAndTheSwipeButtonsAct)
     QQuickItem *trailing = findItem(row, "trailingAction");
     ASSERT_NE(trailing, nullptr);
     ASSERT_TRUE(test::waitFor([&] { return trailing->width() > 60; }, 1000));
-    test::waitFor([] { return false; }, 400);
+    test::pause(400);
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(trailing));
     EXPECT_TRUE(test::waitFor([&] { return !store->item(first).has_value(); }, 1000));
 }
@@ -214,7 +214,7 @@ TEST_F(RemindersInput, TheEditorOpenedWithAnIdStaysForAReminderThatExists)
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Reminders/ReminderEditor.qml")));
     std::unique_ptr<QObject> editor(component.createWithInitialProperties({{"app", QVariant::fromValue<QObject *>(app)}, {"reminderId", second}}));
     ASSERT_TRUE(editor) << component.errorString().toStdString();
-    test::waitFor([] { return false; }, 100);
+    test::pause(100);
     EXPECT_EQ(app->sheet(), AppSheet::editReminder(second));
 
     store->remove(second);

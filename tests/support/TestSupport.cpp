@@ -12,6 +12,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace dunmar::test {
 
 ScopedHome::ScopedHome() : m_previous(qgetenv("DUNMAR_HOME"))
@@ -51,9 +53,15 @@ void writeFile(const QString &path, const QByteArray &bytes)
         f.write(bytes);
 }
 
+double timeScale()
+{
+    static const double scale = std::max(1.0, qEnvironmentVariable("DUNMAR_JOURNEY_SCALE").toDouble());
+    return scale;
+}
+
 bool waitFor(const std::function<bool()> &pred, int timeoutMs)
 {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(qint64(timeoutMs * timeScale()));
     while (!pred()) {
         if (deadline.hasExpired())
             return false;
@@ -61,6 +69,15 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(5);
     }
     return true;
+}
+
+void pause(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
 }
 
 } // namespace dunmar::test

@@ -85,7 +85,7 @@ Window {
     void settle()
     {
         clock->advance(TasksTabModel::toggleDelayMs);
-        test::waitFor([] { return false; }, 50);
+        test::pause(50);
     }
 
     ScopedVirtualClock clock;

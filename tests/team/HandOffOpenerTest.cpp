@@ -93,7 +93,7 @@ TEST(HandOffOpenerTest, RealXdgOpenWithRecordingHandlers)
     std::optional<bool> sms;
     opener.open(QUrl("sms:+79161234567?body=Hi"), [&](bool ok) { sms = ok; });
     ASSERT_TRUE(test::waitFor([&] { return QFile::exists(desktop.path("sms.pid")); }, 20000));
-    test::waitFor([] { return false; }, 100);
+    test::pause(100);
     EXPECT_FALSE(sms.has_value());
     clock.clock.advance(HandOffOpener::patienceMs);
     ASSERT_TRUE(sms.has_value());

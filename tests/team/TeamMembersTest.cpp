@@ -56,7 +56,7 @@ TEST_F(TeamMembersTest, TheLoadStartedLastWins)
         done = true;
     }(list, olderDone);
     for (int i = 0; i < 20 && !olderDone; ++i)
-        test::waitFor([] { return false; }, 10);
+        test::pause(10);
     // Meanwhile the owner renamed herself; the newer load sees it.
     settle(cloud->setProfileName(QStringLiteral("Анна Петровна")));
     settle(list.load());
