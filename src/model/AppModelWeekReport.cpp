@@ -3,6 +3,7 @@
 // again with the other briefs.
 #include "model/AppModel.h"
 
+#include "briefings/progress/DoneDays.h"
 #include "briefings/report/WeekReportHost.h"
 #include "briefings/report/WeekReportNotice.h"
 #include "briefings/week/WeekFigures.h"
@@ -15,9 +16,13 @@
 
 namespace dunmar {
 
+// The figures kept since the last change; built again only when the week
+// they hold has passed.
 WeekData AppModel::weekDataNow() const
 {
-    m_weekFigures->refresh();
+    const QDateTime now = Clock::instance().now();
+    if (m_weekFigures->weekKey() != doneDayKey(startOfWeek(now, Clock::instance().timeZone())))
+        m_weekFigures->refresh();
     return m_weekFigures->data();
 }
 
@@ -43,9 +48,11 @@ WeekReportHost *AppModel::weekReportHost()
     return m_weekReportHost;
 }
 
-// Turning "weekReportPush" off or on lays the notification out again at once.
+// Turning "weekReportPush" off or on lays the notification out again at once,
+// and so does each new build of the week's figures.
 void AppModel::wireWeekReport()
 {
+    connect(m_weekFigures, &WeekFigures::changed, this, &AppModel::scheduleWeekReport);
     connect(standardSuite(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String("weekReportPush"))
             scheduleWeekReport();

@@ -107,8 +107,11 @@ QString DesktopNotificationCenter::defaultStorePath()
 
 void DesktopNotificationCenter::add(const NotificationRequest &request)
 {
+    const bool due = isDue(request, Clock::instance().now());
+    if (!due && m_pending.contains(request))
+        return; // laid out again as it waits: nothing to write
     m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier == request.identifier; });
-    if (isDue(request, Clock::instance().now())) {
+    if (due) {
         save();
         deliver(request);
     } else {
@@ -141,6 +144,7 @@ void DesktopNotificationCenter::replacePendingWithPrefix(const QString &prefix, 
     QSet<QString> ids;
     for (const NotificationRequest &r : fresh)
         ids.insert(r.identifier);
+    const QList<NotificationRequest> before = m_pending;
     m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier.startsWith(prefix) || ids.contains(r.identifier); });
     const QDateTime now = Clock::instance().now();
     QList<NotificationRequest> due;
@@ -150,7 +154,9 @@ void DesktopNotificationCenter::replacePendingWithPrefix(const QString &prefix, 
         else
             m_pending << r;
     }
-    save();
+    // Laid out again as it was (a refresh that changed nothing): no write.
+    if (m_pending != before)
+        save();
     for (const NotificationRequest &r : due)
         deliver(r);
     arm();

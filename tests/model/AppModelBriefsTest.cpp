@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "briefings/week/WeekFigures.h"
 #include "model/PhoneSettings.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
@@ -94,6 +95,24 @@ TEST_F(BriefsTest, SettingsAndTheWorkScheduleLayTheBriefsOutAgain)
     // No slots: none pending.
     m->settings()->setBriefSlots({});
     EXPECT_TRUE(pendingBriefs().isEmpty());
+}
+
+// The Friday notice asks whether the week holds anything: the figures kept
+// since the last change answer, and only a week gone by is built anew.
+TEST_F(BriefsTest, LayingTheBriefsOutReadsTheKeptWeek)
+{
+    WeekFigures *figures = m->weekFigures();
+    figures->refresh();
+    const int builds = figures->builds();
+    m->scheduleMorningBrief();
+    m->scheduleMorningBrief();
+    EXPECT_EQ(figures->builds(), builds);
+    EXPECT_EQ(figures->weekKey(), "2026-12-14");
+
+    clock->setNow(QDateTime(QDate(2026, 12, 21), QTime(9, 0), QTimeZone::utc()));
+    m->scheduleMorningBrief();
+    EXPECT_EQ(figures->weekKey(), "2026-12-21");
+    EXPECT_EQ(figures->builds(), builds + 1);
 }
 
 TEST_F(BriefsTest, ATappedBriefOpensTheBriefing)

@@ -1,5 +1,6 @@
 #include "model/AppModel.h"
 
+#include "briefings/week/WeekFigures.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"
@@ -49,8 +50,8 @@ protected:
 
 } // namespace
 
-// A task done on Monday: Friday 17:00 waits; the preference turned off takes
-// it away at once, turned on brings it back.
+// A task done on Monday: once the week's figures are built again, Friday 17:00
+// waits; the preference turned off takes it away at once, turned on brings it back.
 TEST_F(WeekReportNoticeWiring, ThePreferenceLaysTheNotificationOutAgain)
 {
     TaskItem task;
@@ -58,7 +59,7 @@ TEST_F(WeekReportNoticeWiring, ThePreferenceLaysTheNotificationOutAgain)
     task.done = true;
     task.doneAt = QDateTime(QDate(2026, 12, 14), QTime(11, 0), QTimeZone("Europe/Moscow"));
     m->tasks()->add({task});
-    m->scheduleWeekReport();
+    clock->advance(WeekFigures::settleMs);
     EXPECT_EQ(pendingReports(), QStringList{"2026-12-18 17:00"});
 
     standard.setValue("weekReportPush", false);

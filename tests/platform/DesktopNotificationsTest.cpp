@@ -3,6 +3,7 @@
 #include "platform/DesktopNotifications.h"
 
 #include "platform/Clock.h"
+#include "platform/JsonFileWriter.h"
 #include "support/FakeNotificationServer.h"
 #include "support/TestSupport.h"
 
@@ -230,4 +231,27 @@ TEST_F(DesktopNotificationsTest, AllRequestsOfAPrefixAreReplacedInOneChange)
     }
     auto center = makeCenter();
     EXPECT_EQ(center->pending().size(), 3);
+}
+
+TEST_F(DesktopNotificationsTest, LayingOutTheSameRequestsAgainWritesNothing)
+{
+    const QDateTime at = clock->now().addSecs(3600);
+    const QList<NotificationRequest> briefs{request("brief:1", at), request("brief:2", at.addSecs(60))};
+    auto center = makeCenter();
+    center->add(request("alarm:a", at));
+    center->replacePendingWithPrefix("brief:", briefs);
+    JsonFileWriter::flushAll();
+    ASSERT_TRUE(QFile::remove(store));
+
+    center->replacePendingWithPrefix("brief:", briefs);
+    center->add(request("alarm:a", at));
+    JsonFileWriter::flushAll();
+    EXPECT_FALSE(QFile::exists(store));
+    EXPECT_EQ(center->pending().size(), 3);
+
+    center->replacePendingWithPrefix("brief:", {request("brief:1", at)});
+    JsonFileWriter::flushAll();
+    EXPECT_TRUE(QFile::exists(store));
+    center.reset();
+    EXPECT_EQ(makeCenter()->pending().size(), 2);
 }

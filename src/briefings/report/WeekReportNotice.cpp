@@ -38,12 +38,13 @@ NotificationRequest request(const QDateTime &fire)
 void scheduleWeekReportNotice(NotificationCenter &center, const QDateTime &now, bool enabled,
                               const std::function<WeekData()> &week)
 {
-    center.removePending({WeekReportNotice::identifier});
-    if (!enabled)
+    const std::optional<QDateTime> fire =
+        enabled ? WeekReportNotice::fireMoment(now, Clock::instance().timeZone()) : std::nullopt;
+    if (!fire || !week || !week().hasActivity()) {
+        center.removePending({WeekReportNotice::identifier});
         return;
-    const std::optional<QDateTime> fire = WeekReportNotice::fireMoment(now, Clock::instance().timeZone());
-    if (!fire || !week || !week().hasActivity())
-        return;
+    }
+    // Replaces a waiting one; the same one again changes nothing.
     center.add(WeekReportNotice::request(*fire));
 }
 
