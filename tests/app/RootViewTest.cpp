@@ -62,7 +62,8 @@ protected:
         model->setSupportOpen(false);
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
-    void settle(int ms = 700) { test::pause(ms); }
+    // Time for a motion to end: longer on a loaded machine, where frames come late.
+    void settle(int ms = 700) { test::pause(int(ms * test::timeScale())); }
     // The sheet's card has come to its place: its height and top where the
     // host puts them, no drag left. The card's motions end on these values.
     bool sheetAtRest()

@@ -3,28 +3,16 @@
 #include "model/AppModel.h"
 
 #include "briefings/progress/DoneDays.h"
-#include "reminders/StoreFixture.h"
+#include "AppModelFixture.h"
 #include "tasks/TaskStore.h"
 
 using namespace dunmar;
 
 namespace {
 
-class CelebrateFixture : public test::StoreFixture
+class CelebrateFixture : public test::AppModelFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        settings->setValue("onboarded", true);
-        group = std::make_unique<SettingsSuite>("group", QDir(home.path()).filePath("group.json"));
-        model = std::make_unique<AppModel>(settings.get(), group.get());
-    }
-    void TearDown() override
-    {
-        model.reset();
-        StoreFixture::TearDown();
-    }
     void addDone(int count)
     {
         QList<TaskItem> batch;
@@ -39,9 +27,6 @@ protected:
     }
     QStringList shown() const { return settings->stringListValue("awardsShown").value_or(QStringList{"(none)"}); }
     QString noticeText() const { return model->notice().shown() ? model->notice().text : QString(); }
-
-    std::unique_ptr<SettingsSuite> group;
-    std::unique_ptr<AppModel> model;
 };
 
 } // namespace

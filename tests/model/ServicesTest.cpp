@@ -12,27 +12,15 @@
 #include "InstalledFixtureModel.h"
 #include "reminders/CalendarStore.h"
 #include "reminders/RemindersStore.h"
-#include "reminders/StoreFixture.h"
+#include "AppModelFixture.h"
 
 using namespace dunmar;
 
 namespace {
 
-class ServicesTest : public test::StoreFixture
+class ServicesTest : public test::AppModelFixture
 {
 protected:
-    void SetUp() override
-    {
-        StoreFixture::SetUp();
-        settings->setValue("onboarded", true);
-        group = std::make_unique<SettingsSuite>("group", QDir(home.path()).filePath("group.json"));
-        model = std::make_unique<AppModel>(settings.get(), group.get());
-    }
-    void TearDown() override
-    {
-        model.reset();
-        StoreFixture::TearDown();
-    }
     // A reminder due today at the given minutes after midnight, or undated in time.
     QString addToday(const QString &title, std::optional<qint64> minutes)
     {
@@ -59,9 +47,6 @@ protected:
         clock->advance(AppModel::alertIntervalMs);
         return model->alert().shown() ? model->alert().title : QString();
     }
-
-    std::unique_ptr<SettingsSuite> group;
-    std::unique_ptr<AppModel> model;
 };
 
 } // namespace
