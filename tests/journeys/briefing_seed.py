@@ -5,6 +5,7 @@ import datetime
 import json
 import os
 
+import calendar_seed
 import plan_store
 
 SINCE_2001 = 978307200
@@ -33,19 +34,9 @@ def seed_tasks(s, tasks):
 
 def seed_meetings(s, meetings):
     """meetings: (uid, title, start, minutes)."""
-    folder = s.support_path("calendars", "work")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
-    with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"events": "work"}, f)
-    utc = lambda t: t.strftime("%Y%m%dT%H%M%SZ")
+    folder = calendar_seed.calendar_folder(s)
     for uid, title, start, minutes in meetings:
-        with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
-            f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
-                                 "UID:" + uid, "DTSTAMP:" + utc(start), "DTSTART:" + utc(start),
-                                 "DTEND:" + utc(start + datetime.timedelta(minutes=minutes)),
-                                 "SUMMARY:" + title, "END:VEVENT", "END:VCALENDAR", ""]))
+        calendar_seed.write_event(folder, uid, calendar_seed.timed(start, minutes) + ["SUMMARY:" + title], stamp=start)
 
 
 def faketime_env(start):

@@ -13,27 +13,42 @@ def utc(t):
     return t.astimezone(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
 
 
-def seed_calendar(s, events):
-    """Each event a dict of uid, title, start (aware), minutes and optional people;
-    returns the paths of the files written, by uid."""
+def calendar_folder(s):
+    """The local events calendar "Работа", made the default; returns its folder."""
     folder = s.support_path("calendars", "work")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "calendar.json"), "w") as f:
         json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
     with open(s.support_path("calendars", "defaults.json"), "w") as f:
         json.dump({"events": "work"}, f)
-    now = datetime.datetime.now().astimezone()
+    return folder
+
+
+def timed(start, minutes):
+    """The start and end lines of an event of `minutes` from `start` (aware)."""
+    return ["DTSTART:" + utc(start), "DTEND:" + utc(start + datetime.timedelta(minutes=minutes))]
+
+
+def write_event(folder, uid, lines, stamp=None):
+    """One event's iCalendar file: its UID and stamp (now unless given), then `lines`;
+    returns its path."""
+    path = os.path.join(folder, uid + ".ics")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
+                              "UID:" + uid, "DTSTAMP:" + utc(stamp or datetime.datetime.now().astimezone())]
+                             + lines + ["END:VEVENT", "END:VCALENDAR", ""]))
+    return path
+
+
+def seed_calendar(s, events):
+    """Each event a dict of uid, title, start (aware), minutes and optional people;
+    returns the paths of the files written, by uid."""
+    folder = calendar_folder(s)
     paths = {}
     for e in events:
-        lines = ["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
-                 "UID:" + e["uid"], "DTSTAMP:" + utc(now), "DTSTART:" + utc(e["start"]),
-                 "DTEND:" + utc(e["start"] + datetime.timedelta(minutes=e.get("minutes", 60))),
-                 "SUMMARY:" + e["title"]]
+        lines = timed(e["start"], e.get("minutes", 60)) + ["SUMMARY:" + e["title"]]
         lines += ["ATTENDEE;CN=%s:mailto:p%d@example.org" % (name, i) for i, name in enumerate(e.get("people", []))]
-        path = os.path.join(folder, e["uid"] + ".ics")
-        with open(path, "w", encoding="utf-8") as f:
-            f.write("\r\n".join(lines + ["END:VEVENT", "END:VCALENDAR", ""]))
-        paths[e["uid"]] = path
+        paths[e["uid"]] = write_event(folder, e["uid"], lines)
     return paths
 
 

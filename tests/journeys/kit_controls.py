@@ -4,10 +4,9 @@ hour and minute spin boxes are dark like the sheet, not the platform's white
 boxes; and Qt's own file dialog speaks Russian."""
 
 import collections
-import json
-import os
 import re
 
+import calendar_seed
 import dunmar_journey as dj
 
 CONTROL_SURFACE = (27, 29, 41)  # the kit's ground of fields, in the mascot look
@@ -36,15 +35,6 @@ def emoji_in_the_task_field(s):
         sum(1 for p in pixels(s, field.at_rest().rect) if yellow(p))), 10)
     s.screenshot("emoji")
     dj.check(coloured >= 30, "the emoji shows %d yellow pixels" % coloured)
-
-
-def seed_calendar(s):
-    folder = s.support_path("calendars", "work")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
-    with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"events": "work"}, f)
 
 
 def dark_spin_boxes(s):
@@ -93,7 +83,7 @@ def russian_file_dialog(s):
 
 def journey(s):
     s.seed_settings({"onboarded": {"bool": True}})
-    seed_calendar(s)
+    calendar_seed.calendar_folder(s)
     s.start(timeout=10)
     dj.focus_window(s)
     emoji_in_the_task_field(s)

@@ -7,6 +7,7 @@ import datetime
 import json
 import os
 
+import calendar_seed
 import dunmar_journey as dj
 from notification_server import Notifications
 
@@ -14,20 +15,10 @@ FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 
 def seed_calendar(s, day):
-    folder = s.support_path("calendars", "work")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
-    with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"events": "work"}, f)
-    utc = lambda t: t.strftime("%Y%m%dT%H%M%SZ")
+    folder = calendar_seed.calendar_folder(s)
 
     def event(uid, start, minutes, lines):
-        with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
-            f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
-                                 "UID:" + uid, "DTSTAMP:" + utc(start), "DTSTART:" + utc(start),
-                                 "DTEND:" + utc(start + datetime.timedelta(minutes=minutes))]
-                                + lines + ["END:VEVENT", "END:VCALENDAR", ""]))
+        calendar_seed.write_event(folder, uid, calendar_seed.timed(start, minutes) + lines, stamp=start)
 
     event("standup", day.replace(hour=10, minute=59, second=40), 30,
           ["SUMMARY:Планёрка", "LOCATION:Переговорная", "ATTENDEE;CN=Иван Петров:mailto:ivan@example.org"])

@@ -7,53 +7,30 @@ before, the invitation comes up in the share sheet, from which it is copied, and
 meeting joins the tab's list."""
 
 import datetime
-import glob
-import json
-import os
 import subprocess
 
+import calendar_seed
 import dunmar_journey as dj
 import plan_store as ps
-
-
-def event_files(s):
-    return glob.glob(s.support_path("calendars", "*", "*.ics"))
-
-
-def unfolded(path):
-    with open(path, encoding="utf-8") as f:
-        text = f.read().replace("\r\n ", "").replace("\n ", "")
-    # iCalendar escapes commas and semicolons in text values.
-    return text.replace("\\,", ",").replace("\\;", ";")
 
 
 def seed_calendar(s):
     """A timed meeting in two hours with a person and a place, an all-day event of
     today and a meeting tomorrow at 11:00; returns the first's start, local."""
-    folder = s.support_path("calendars", "work")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
-    with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"events": "work"}, f)
+    folder = calendar_seed.calendar_folder(s)
     now = datetime.datetime.now().astimezone().replace(second=0, microsecond=0)
     review = now + datetime.timedelta(hours=2)
     tomorrow = (now + datetime.timedelta(days=1)).replace(hour=11, minute=0)
-    utc = lambda t: t.astimezone(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
     day = lambda t: t.strftime("%Y%m%d")
 
     def event(uid, lines):
-        with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
-            f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VEVENT",
-                                  "UID:" + uid, "DTSTAMP:" + utc(now)] + lines + ["END:VEVENT", "END:VCALENDAR", ""]))
+        calendar_seed.write_event(folder, uid, lines, stamp=now)
 
-    event("review", ["DTSTART:" + utc(review), "DTEND:" + utc(review + datetime.timedelta(hours=1)),
-                     "SUMMARY:Обзор квартала", "LOCATION:Переговорная",
-                     "ATTENDEE;CN=Иван Петров:mailto:ivan@example.org"])
+    event("review", calendar_seed.timed(review, 60) + ["SUMMARY:Обзор квартала", "LOCATION:Переговорная",
+                                                      "ATTENDEE;CN=Иван Петров:mailto:ivan@example.org"])
     event("holiday", ["DTSTART;VALUE=DATE:" + day(now), "DTEND;VALUE=DATE:" + day(now + datetime.timedelta(days=1)),
                       "SUMMARY:Отпуск Ольги"])
-    event("sales", ["DTSTART:" + utc(tomorrow), "DTEND:" + utc(tomorrow + datetime.timedelta(hours=1)),
-                    "SUMMARY:Разбор продаж"])
+    event("sales", calendar_seed.timed(tomorrow, 60) + ["SUMMARY:Разбор продаж"])
     return now, review
 
 
@@ -101,7 +78,7 @@ def journey(s):
     dj.finish_first_run(s)
     upcoming_block(s, now, review)
     ps.open_plan(s, dj, m)
-    before = set(event_files(s))
+    before = set(calendar_seed.event_files(s))
 
     ps.choose_share(s, "Назначить следующую встречу")
     s.find("Новая встреча", role="heading", timeout=10)
@@ -115,11 +92,11 @@ def journey(s):
     s.find("Назначить", role="push button", timeout=5).click()
     # A fresh calendar may ask for access first, which shows nothing; the second tap saves.
     try:
-        new = dj.wait_until("the event file", lambda: list(set(event_files(s)) - before), 5)
+        new = dj.wait_until("the event file", lambda: list(set(calendar_seed.event_files(s)) - before), 5)
     except dj.JourneyError:
         s.find("Назначить", role="push button", timeout=5).click()
-        new = dj.wait_until("the event file after a second tap", lambda: list(set(event_files(s)) - before), 5)
-    ics = unfolded(new[0])
+        new = dj.wait_until("the event file after a second tap", lambda: list(set(calendar_seed.event_files(s)) - before), 5)
+    ics = calendar_seed.unfolded(new[0])
     dj.check("Следующая встреча" in ics, "the event's title:\n" + ics)
     dj.check("Участники: Марина, Олег" in ics, "the participants line:\n" + ics)
     dj.check("TRIGGER:-PT15M" in ics, "the alarm:\n" + ics)
