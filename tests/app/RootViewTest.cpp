@@ -46,6 +46,8 @@ protected:
         ASSERT_EQ(engine.rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         ASSERT_NE(window, nullptr);
+        // Input reaches the items only once the window is on screen.
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
     }
     void TearDown() override
     {
@@ -62,8 +64,7 @@ protected:
         model->setSupportOpen(false);
     }
     QQuickItem *item(const char *name) const { return window->findChild<QQuickItem *>(name); }
-    // Time for a motion to end: longer on a loaded machine, where frames come late.
-    void settle(int ms = 700) { test::pause(int(ms * test::timeScale())); }
+    void settle(int ms = 700) { test::pause(ms); }
     // The sheet's card has come to its place: its height and top where the
     // host puts them, no drag left. The card's motions end on these values.
     bool sheetAtRest()
@@ -154,9 +155,12 @@ TEST_F(RootViewTest, ATabWithItsOwnListFillsTheView)
 TEST_F(RootViewTest, TappingTheNoticeRemovesIt)
 {
     model->showNotice("checkmark", "Готово");
-    EXPECT_TRUE(test::waitFor([&] { return item("noticeBody") != nullptr; }));
-    settle(900);
-    QQuickItem *body = item("noticeBody");
+    // Tapped once it has come in: at its place, fully shown.
+    QQuickItem *body = nullptr;
+    ASSERT_TRUE(test::waitFor([&] {
+        body = item("noticeBody");
+        return body && body->parentItem()->y() == 0 && body->parentItem()->opacity() == 1.0;
+    }));
     const QPointF centre = body->mapToScene(QPointF(body->width() / 2, body->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     EXPECT_FALSE(model->notice().shown());
