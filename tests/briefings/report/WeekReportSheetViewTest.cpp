@@ -185,3 +185,42 @@ TEST(WeekReportSheetView, TheTextShareOpensTheShareSheetByKeyboard)
     QTest::keyClick(&w.window, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !w.shows("weekReportShareSheet"); }));
 }
+
+// A week built again keeps the tiles, and their figures count up to the new
+// values through the values between.
+TEST(WeekReportSheetView, TheTileFiguresCountUpWhenTheWeekChanges)
+{
+    SheetWindow w;
+    w.modelChosen = false;
+    WeekData week = reportSampleWeek();
+    w.host.week = [&] { return week; };
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.all("tileValue").size() == 4; }));
+    QQuickItem *done = w.all("tileValue")[0];
+    // Shown at once when made: 1 + 2 done.
+    EXPECT_EQ(done->property("text").toString(), QStringLiteral("3"));
+
+    // 10 + 50 done now; the meetings stay at 1.
+    week.tasks = {10, 50, 0, 0, 0, 0, 0};
+    Q_EMIT w.host.weekChanged();
+    QList<int> read;
+    ASSERT_TRUE(waitFor([&] {
+        const int now = done->property("text").toInt();
+        if (read.isEmpty() || read.last() != now)
+            read << now;
+        return now == 60;
+    })) << "stopped at " << done->property("text").toString().toStdString();
+    EXPECT_EQ(w.all("tileValue")[0], done) << "the tile was made again";
+    int between = 0;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_GE(read[i], 3);
+        EXPECT_LE(read[i], 60);
+        if (i > 0) {
+            EXPECT_GT(read[i], read[i - 1]);
+        }
+        if (read[i] != 3 && read[i] != 60)
+            ++between;
+    }
+    EXPECT_GE(between, 1);
+    EXPECT_EQ(w.all("tileValue")[1]->property("text").toString(), QStringLiteral("1"));
+}
