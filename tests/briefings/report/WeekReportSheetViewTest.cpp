@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 
 #include "briefings/report/WeekChartItems.h"
+#include "briefings/week/WeekReport.h"
 #include "kit/Navigation.h"
 #include "platform/SettingsSuite.h"
 #include "support/QuickItems.h"
@@ -223,4 +224,30 @@ TEST(WeekReportSheetView, TheTileFiguresCountUpWhenTheWeekChanges)
     }
     EXPECT_GE(between, 1);
     EXPECT_EQ(w.all("tileValue")[1]->property("text").toString(), QStringLiteral("1"));
+}
+
+// Closing the sheet while its request waits gives the request up: the late
+// answer is not remembered, and the sheet opened again asks anew and shows
+// only its own answer.
+TEST(WeekReportSheetView, ClosedWhileWaitingItKeepsNothingAndReopenedItAsksAgain)
+{
+    SheetWindow w;
+    w.model.gate.shut = true;
+    w.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ."), QStringLiteral("ИТОГ:\nСвежий итог.")};
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportWaiting") && w.model.users.size() == 1; }));
+    w.sheet.reset();
+    w.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return w.model.answered == 1; }));
+    EXPECT_TRUE(WeekReport::loadSummaries(w.settings).isEmpty());
+
+    w.model.gate.shut = true;
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportWaiting") && w.model.users.size() == 2; }));
+    w.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportSummary"); }));
+    EXPECT_EQ(w.find("weekReportSummary")->property("text").toString(), QStringLiteral("Свежий итог."));
+    const QList<WeekReport::Summary> kept = WeekReport::loadSummaries(w.settings);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].summary, QStringLiteral("Свежий итог."));
 }
