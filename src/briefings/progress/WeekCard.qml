@@ -56,17 +56,41 @@ Rectangle {
                     font: Theme.font(12.5)
                     color: Theme.secondaryText
                 }
-                Text {
+                // Done and total, each rolling to a changed count.
+                Row {
                     objectName: "weekCardCount"
+                    readonly property string text: doneCount.text + slash.text + totalCount.text
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: text
+                    Accessible.name: progress.todayDone + " / " + progress.todayTotal
                     anchors.right: parent.right
                     anchors.verticalCenter: doneLabel.verticalCenter
-                    text: progress.todayDone + " / " + progress.todayTotal
-                    textFormat: Text.PlainText
-                    font.family: Theme.monoFamily
-                    font.pixelSize: 13
-                    color: Theme.primaryText
+                    RollingNumber {
+                        id: doneCount
+                        objectName: "weekCardDone"
+                        Accessible.ignored: true
+                        value: progress.todayDone
+                        font.family: Theme.monoFamily
+                        font.pixelSize: 13
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        id: slash
+                        Accessible.ignored: true
+                        text: " / "
+                        textFormat: Text.PlainText
+                        font.family: Theme.monoFamily
+                        font.pixelSize: 13
+                        color: Theme.primaryText
+                    }
+                    RollingNumber {
+                        id: totalCount
+                        objectName: "weekCardTotal"
+                        Accessible.ignored: true
+                        value: progress.todayTotal
+                        font.family: Theme.monoFamily
+                        font.pixelSize: 13
+                        color: Theme.primaryText
+                    }
                 }
             }
             ProgressBar {

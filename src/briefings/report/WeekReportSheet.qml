@@ -297,12 +297,13 @@ FocusScope {
                             columns: 2
                             columnSpacing: 10
                             rowSpacing: 10
+                            // By position, so a changed week keeps the tiles and their figures roll.
                             Repeater {
-                                model: report.tiles
+                                model: report.tiles.length
                                 WeekStatTile {
-                                    required property var modelData
+                                    required property int index
                                     width: (numbers.width - 10) / 2
-                                    tile: modelData
+                                    tile: report.tiles[index]
                                     letters: report.letters
                                 }
                             }

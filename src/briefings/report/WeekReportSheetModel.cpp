@@ -8,6 +8,7 @@
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "mascot/MascotLook.h"
+#include "platform/SettingsSuite.h"
 
 #include <QCoro/QCoroTask>
 
@@ -127,10 +128,15 @@ QCoro::Task<> WeekReportSheetModel::load(WeekData data, bool force)
     Q_EMIT summaryChanged();
     WeekReport::TextModelSource models = m_host ? m_host->models : WeekReport::TextModelSource();
     QPointer<WeekReportSheetModel> self(this);
-    std::optional<WeekReport::Summary> made = co_await WeekReport::summarize(std::move(data), std::move(models), settings);
-    // A sheet closed meanwhile keeps nothing; the summary stays remembered.
+    QPointer<SettingsSuite> store(settings);
+    // The summary is remembered here, not by summarize: a sheet closed while
+    // the model thinks has given its request up, so a late answer is dropped
+    // and the next opening asks afresh.
+    std::optional<WeekReport::Summary> made = co_await WeekReport::summarize(std::move(data), std::move(models), nullptr);
     if (!self)
         co_return;
+    if (made && store)
+        WeekReport::saveSummary(*store, *made);
     if (made)
         m_ai = std::move(made);
     else

@@ -95,7 +95,8 @@ public:
     Q_INVOKABLE void finishShare();
 
     // Does nothing while a request runs; without force a remembered summary
-    // of the week is shown instead of asking.
+    // of the week is shown instead of asking. The request belongs to this
+    // sheet: an answer that comes after it is gone is neither kept nor shown.
     QCoro::Task<> load(WeekData data, bool force);
 
 Q_SIGNALS:

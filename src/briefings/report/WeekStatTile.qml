@@ -20,14 +20,12 @@ Rectangle {
         spacing: 6
         Item {
             width: parent.width
-            height: Math.max(value.implicitHeight, chip.height)
-            Text {
-                id: value
+            height: Math.max(figure.implicitHeight, chip.height)
+            RollingNumber {
+                id: figure
                 objectName: "tileValue"
-                Accessible.role: Accessible.StaticText; Accessible.name: text
                 anchors.verticalCenter: parent.verticalCenter
-                text: tile.tile.value
-                textFormat: Text.PlainText
+                value: Number(tile.tile.value)
                 font.family: Theme.monoFamily
                 font.weight: Font.Medium
                 font.pointSize: 24

@@ -65,8 +65,9 @@ bool pushEnabled(const SettingsSuite &suite);
 // Where the language model comes from (none when no model is chosen).
 using TextModelSource = std::function<QCoro::Task<TextModel *>()>;
 
-// Asks the model for the week's summary (900 tokens, 0.3); remembers and
-// returns it. None when there is no model, no reply or no prose in it.
+// Asks the model for the week's summary (900 tokens, 0.3); remembers it in suite,
+// when one is given, and returns it. None when there is no model, no reply or
+// no prose in it.
 QCoro::Task<std::optional<Summary>> summarize(WeekData data, TextModelSource models, SettingsSuite *suite);
 
 // "<name>: сдал <done>, в работе <open>[, опаздывает <late>]".

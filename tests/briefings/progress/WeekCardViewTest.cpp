@@ -10,6 +10,8 @@
 #include "tasks/TaskStore.h"
 
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -171,4 +173,47 @@ TEST_F(WeekCardView, TheStreakSheetAsksForTodayAndTheChipInvitesToStart)
 
     SettingsSuite::standard()->setValue("doneDays", QStringList{});
     EXPECT_EQ(chipLabel("streakChip"), QStringLiteral("Начните серию"));
+}
+
+// Ten more tasks closed today: 2 / 5 becomes 12 / 15, the done count rolling
+// up through the counts between while the spoken count is the new one.
+TEST_F(WeekCardView, AChangedCountRollsToItsNewValue)
+{
+    QQuickItem *doneCount = test::findItem(card, "weekCardDone");
+    ASSERT_NE(doneCount, nullptr);
+    EXPECT_EQ(doneCount->property("text").toString(), QStringLiteral("2"));
+
+    QList<TaskItem> batch;
+    for (int i = 0; i < 10; ++i) {
+        TaskItem t;
+        t.title = QStringLiteral("Сделано %1").arg(i);
+        t.done = true;
+        t.doneAt = clock->now().addSecs(-60 * (i + 1));
+        batch.append(t);
+    }
+    app->tasks()->add(batch);
+    for (const TaskItem &t : batch)
+        ids << t.id;
+
+    QList<int> read;
+    ASSERT_TRUE(test::waitFor([&] {
+        const int now = doneCount->property("text").toInt();
+        if (read.isEmpty() || read.last() != now)
+            read << now;
+        return textOf("weekCardCount") == QStringLiteral("12 / 15");
+    })) << textOf("weekCardCount").toStdString();
+    int between = 0;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_GE(read[i], 2);
+        EXPECT_LE(read[i], 12);
+        if (i > 0) {
+            EXPECT_GT(read[i], read[i - 1]);
+        }
+        if (read[i] != 2 && read[i] != 12)
+            ++between;
+    }
+    EXPECT_GE(between, 1);
+    QQuickItem *count = test::findItem(card, "weekCardCount");
+    EXPECT_EQ(QQmlProperty(count, QStringLiteral("Accessible.name"), qmlContext(count)).read().toString(),
+              QStringLiteral("12 / 15"));
 }

@@ -39,6 +39,7 @@ public:
     QStringList users;
     QList<qint64> maxTokens;
     QList<float> temperatures;
+    int answered = 0;   // replies handed back so far
     ReplyGate gate;
 
     QCoro::Task<std::optional<QString>> complete(QString, QString user, qint64 tokens, float temperature) override
@@ -49,6 +50,7 @@ public:
         const qsizetype index = users.size() - 1;
         if (gate.shut)
             co_await qCoro(&gate, &ReplyGate::opened);
+        ++answered;
         co_return index < replies.size() ? replies[index] : std::nullopt;
     }
 };

@@ -110,6 +110,81 @@ TEST(WeekReportSheetModel, AsksWhileTheWaitingLineShowsThenShowsTheSummary)
     ASSERT_TRUE(WeekReport::cachedSummary(f.settings, QStringLiteral("2026-12-14")));
 }
 
+// The request belongs to the sheet: closed while the model thinks, the late
+// answer is neither remembered nor shown, and the next opening asks afresh.
+TEST(WeekReportSheetModel, ASheetClosedWhileWaitingKeepsNothingAndReopeningAsksAfresh)
+{
+    SheetFixture f;
+    f.model.gate.shut = true;
+    f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ.")};
+    auto first = std::make_unique<WeekReportSheetModel>();
+    first->setHost(&f.host);
+    first->open();
+    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
+    first.reset();
+    f.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return f.model.answered == 1; }));
+    EXPECT_FALSE(WeekReport::cachedSummary(f.settings, QStringLiteral("2026-12-14")));
+    EXPECT_TRUE(WeekReport::loadSummaries(f.settings).isEmpty());
+
+    f.model.replies << sheetReply;
+    f.sheet.open();
+    ASSERT_TRUE(waitFor([&] { return f.sheet.hasSummary(); }));
+    EXPECT_EQ(f.model.users.size(), 2);
+    EXPECT_EQ(f.sheet.summaryText(), QStringLiteral("Неделя прошла ровно."));
+    const std::optional<WeekReport::Summary> kept = WeekReport::cachedSummary(f.settings, QStringLiteral("2026-12-14"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->summary, QStringLiteral("Неделя прошла ровно."));
+}
+
+// Reopened while the first request still waits: a second request, whose
+// answer alone is shown and remembered.
+TEST(WeekReportSheetModel, ReopenedWhileTheClosedOneStillWaitsOnlyTheNewAnswerCounts)
+{
+    SheetFixture f;
+    f.model.gate.shut = true;
+    f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ."), sheetReply};
+    auto first = std::make_unique<WeekReportSheetModel>();
+    first->setHost(&f.host);
+    first->open();
+    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
+    first.reset();
+    f.sheet.open();
+    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 2; }));
+    EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Waiting);
+    f.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return f.model.answered == 2 && !f.sheet.loading(); }));
+    EXPECT_EQ(f.sheet.summaryText(), QStringLiteral("Неделя прошла ровно."));
+    const QList<WeekReport::Summary> kept = WeekReport::loadSummaries(f.settings);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].summary, QStringLiteral("Неделя прошла ровно."));
+}
+
+// A summary remembered while the closed sheet's request waited is shown at
+// the next opening without asking, and the late answer does not replace it.
+TEST(WeekReportSheetModel, ASummaryRememberedMeanwhileShowsWithoutANewRequest)
+{
+    SheetFixture f;
+    f.model.gate.shut = true;
+    f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ.")};
+    auto first = std::make_unique<WeekReportSheetModel>();
+    first->setHost(&f.host);
+    first->open();
+    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
+    first.reset();
+    WeekReport::saveSummary(f.settings, rememberedSummary());
+    f.sheet.open();
+    EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Shown);
+    EXPECT_EQ(f.sheet.summaryText(), QStringLiteral("Уже собрано."));
+    f.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return f.model.answered == 1; }));
+    EXPECT_EQ(f.model.users.size(), 1);
+    EXPECT_EQ(f.sheet.summaryText(), QStringLiteral("Уже собрано."));
+    const QList<WeekReport::Summary> kept = WeekReport::loadSummaries(f.settings);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].summary, QStringLiteral("Уже собрано."));
+}
+
 TEST(WeekReportSheetModel, ModelDownFailsAndRebuildAsksAgain)
 {
     SheetFixture f;

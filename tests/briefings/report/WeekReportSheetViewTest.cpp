@@ -4,6 +4,7 @@
 #include "ReportTestSupport.h"
 
 #include "briefings/report/WeekChartItems.h"
+#include "briefings/week/WeekReport.h"
 #include "kit/Navigation.h"
 #include "platform/SettingsSuite.h"
 #include "support/QuickItems.h"
@@ -184,4 +185,69 @@ TEST(WeekReportSheetView, TheTextShareOpensTheShareSheetByKeyboard)
     EXPECT_TRUE(items[0].toString().startsWith(QStringLiteral("Отчёт недели · ")));
     QTest::keyClick(&w.window, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return !w.shows("weekReportShareSheet"); }));
+}
+
+// A week built again keeps the tiles, and their figures count up to the new
+// values through the values between.
+TEST(WeekReportSheetView, TheTileFiguresCountUpWhenTheWeekChanges)
+{
+    SheetWindow w;
+    w.modelChosen = false;
+    WeekData week = reportSampleWeek();
+    w.host.week = [&] { return week; };
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.all("tileValue").size() == 4; }));
+    QQuickItem *done = w.all("tileValue")[0];
+    // Shown at once when made: 1 + 2 done.
+    EXPECT_EQ(done->property("text").toString(), QStringLiteral("3"));
+
+    // 10 + 50 done now; the meetings stay at 1.
+    week.tasks = {10, 50, 0, 0, 0, 0, 0};
+    Q_EMIT w.host.weekChanged();
+    QList<int> read;
+    ASSERT_TRUE(waitFor([&] {
+        const int now = done->property("text").toInt();
+        if (read.isEmpty() || read.last() != now)
+            read << now;
+        return now == 60;
+    })) << "stopped at " << done->property("text").toString().toStdString();
+    EXPECT_EQ(w.all("tileValue")[0], done) << "the tile was made again";
+    int between = 0;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        EXPECT_GE(read[i], 3);
+        EXPECT_LE(read[i], 60);
+        if (i > 0) {
+            EXPECT_GT(read[i], read[i - 1]);
+        }
+        if (read[i] != 3 && read[i] != 60)
+            ++between;
+    }
+    EXPECT_GE(between, 1);
+    EXPECT_EQ(w.all("tileValue")[1]->property("text").toString(), QStringLiteral("1"));
+}
+
+// Closing the sheet while its request waits gives the request up: the late
+// answer is not remembered, and the sheet opened again asks anew and shows
+// only its own answer.
+TEST(WeekReportSheetView, ClosedWhileWaitingItKeepsNothingAndReopenedItAsksAgain)
+{
+    SheetWindow w;
+    w.model.gate.shut = true;
+    w.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ."), QStringLiteral("ИТОГ:\nСвежий итог.")};
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportWaiting") && w.model.users.size() == 1; }));
+    w.sheet.reset();
+    w.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return w.model.answered == 1; }));
+    EXPECT_TRUE(WeekReport::loadSummaries(w.settings).isEmpty());
+
+    w.model.gate.shut = true;
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportWaiting") && w.model.users.size() == 2; }));
+    w.model.gate.open();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportSummary"); }));
+    EXPECT_EQ(w.find("weekReportSummary")->property("text").toString(), QStringLiteral("Свежий итог."));
+    const QList<WeekReport::Summary> kept = WeekReport::loadSummaries(w.settings);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(kept[0].summary, QStringLiteral("Свежий итог."));
 }
