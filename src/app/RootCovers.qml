@@ -67,9 +67,11 @@ Item {
         want: AppModel.scheduleDraft.shown
         onDismissed: AppModel.nav.clearScheduleDraft()
     }
+    // Over whichever cover is up when it comes (the other covers stay at 50).
     Cover {
         objectName: "cover.planShare"
         view: "cover.planShare"
+        z: 51
         want: AppModel.planHost.shareItems.length > 0
         onDismissed: AppModel.planHost.finishShare()
     }

@@ -89,6 +89,7 @@ void AppModel::makePlanHost()
             co_return std::nullopt;
         co_return co_await self->meetingBrief(event.title, event.start, event.people);
     };
+    m_planHost->hooks.myName = [self] { return self ? self->m_settings->myName() : QString(); };
     // The brief's facts follow the stores they come from.
     connect(m_meetings, &MeetingStore::meetingsChanged, m_planHost, &PlanHost::briefFactsChanged);
     connect(m_team, &TeamStore::itemsChanged, m_planHost, &PlanHost::briefFactsChanged);

@@ -26,7 +26,8 @@ class PlanHost : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("The app model owns the plan screen's host")
     // A share that outlived the screen that asked for it (a letter written
-    // after its plan screen closed), offered over whatever is on top.
+    // after its plan screen closed, the invitation to a meeting just
+    // scheduled), offered over whatever is on top.
     Q_PROPERTY(QVariantList shareItems READ shareItems NOTIFY shareChanged)
     Q_PROPERTY(QString shareSubject READ shareSubject NOTIFY shareChanged)
     // A calendar meeting's preparation brief is up.
@@ -48,6 +49,8 @@ public:
         std::function<QStringList(const QStringList &, const QString &)> briefFacts;
         // The model's preparation brief; none when no model answered.
         std::function<QCoro::Task<std::optional<QString>>(CalendarEvent)> meetingBrief;
+        // The user's name as it is now, to sign an invitation with.
+        std::function<QString()> myName;
     };
 
     explicit PlanHost(QObject *parent = nullptr) : QObject(parent) {}

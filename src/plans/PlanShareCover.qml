@@ -1,8 +1,9 @@
 import QtQuick
 import Dunmar.Kit
 
-// A share that outlived its plan screen (a letter written after the screen
-// closed), over whatever is on top.
+// A share that outlived the screen that asked for it (a letter written after
+// its plan screen closed, the invitation to a meeting just scheduled), over
+// whatever is on top.
 FocusScope {
     id: cover
     required property QtObject app

@@ -6,7 +6,7 @@ import Dunmar.Plans.Models
 
 // The new-meeting sheet: the phrase, the participants (suggested, or from the
 // contact book), the start and the length; "Назначить" puts the meeting into
-// Dunmar's calendar, then offers the invitation in the share sheet.
+// Dunmar's calendar and closes; the invitation follows in the share sheet.
 FocusScope {
     id: sheet
     required property QtObject app
@@ -25,7 +25,6 @@ FocusScope {
         team: app.team
         members: app.members
         host: app.planHost
-        signature: app.settings.myName
     }
     Component.onCompleted: {
         schedule.applyDraft(app.scheduleDraft.people, app.scheduleDraft.title)
@@ -57,7 +56,7 @@ FocusScope {
         }
     }
 
-    Keys.onEscapePressed: schedule.invitation !== "" ? schedule.finishInvitation() : schedule.close()
+    Keys.onEscapePressed: schedule.close()
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
@@ -390,23 +389,6 @@ FocusScope {
                 sheet.pickingContact = false
                 contactsButton.forceActiveFocus()
             }
-        }
-    }
-
-    // The invitation, once the meeting is in the calendar.
-    Rectangle {
-        anchors.fill: parent
-        visible: schedule.invitation !== ""
-        color: Qt.rgba(0, 0, 0, 0.5)
-        MouseArea { anchors.fill: parent; onClicked: schedule.finishInvitation() }
-        ShareSheet {
-            objectName: "inviteShareSheet"
-            anchors.centerIn: parent
-            width: Math.min(parent.width - 48, 360)
-            items: schedule.invitation !== "" ? [schedule.invitation] : []
-            visible: parent.visible
-            onVisibleChanged: if (visible) forceActiveFocus()
-            onFinished: (action, completed) => schedule.finishInvitation()
         }
     }
 }

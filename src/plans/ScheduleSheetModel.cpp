@@ -5,6 +5,7 @@
 #include "meetings/MeetingPlan.h"
 #include "people/PeopleStore.h"
 #include "platform/Clock.h"
+#include "platform/Timer.h"
 #include "platform/WallTime.h"
 #include "reminders/ReminderPhrase.h"
 #include "team/TeamMembers.h"
@@ -103,14 +104,6 @@ void ScheduleSheetModel::setMinutes(int minutes)
     if (m_minutes == minutes || !durationChoices().contains(minutes))
         return;
     m_minutes = minutes;
-    Q_EMIT changed();
-}
-
-void ScheduleSheetModel::setSignature(const QString &signature)
-{
-    if (m_signature == signature)
-        return;
-    m_signature = signature;
     Q_EMIT changed();
 }
 
@@ -427,24 +420,23 @@ void ScheduleSheetModel::schedule()
     }
     m_scheduled = true;
     Q_EMIT changed();
+    close();
     if (m_host && m_host->hooks.celebrateDone)
         m_host->hooks.celebrateDone();
     if (m_nav)
         m_nav->showNotice(QStringLiteral("calendar.badge.checkmark"),
                           uiText("Назначено: %1").arg(shortDayTimeFormatter().format(event->start, Clock::instance().timeZone())));
-    if (attendees.isEmpty()) {
-        close();
-        return;
+    // The host outlives the sheet, which is gone by the time the invitation comes up.
+    if (!attendees.isEmpty() && m_host) {
+        PlanHost *host = m_host;
+        Timer::singleShot(inviteDelayMs, host, [host, event = *event] { shareInvite(host, event); });
     }
-    m_invitation = inviteText(*event, m_signature);
-    Q_EMIT invitationChanged();
 }
 
-void ScheduleSheetModel::finishInvitation()
+void ScheduleSheetModel::shareInvite(PlanHost *host, const CalendarEvent &event)
 {
-    m_invitation.clear();
-    Q_EMIT invitationChanged();
-    close();
+    const QString signature = host->hooks.myName ? host->hooks.myName() : QString();
+    host->offerShare({inviteText(event, signature)}, QString());
 }
 
 void ScheduleSheetModel::close()

@@ -20,8 +20,9 @@ namespace dunmar {
 // dossier's first people, the frequent assignees, a contact from the book),
 // the start and the length. "Назначить" brings in the dossier people the
 // phrase names, adds the participants the dossier lacks to it, puts the
-// meeting into Dunmar's calendar with a 15-minute alarm, celebrates and, with
-// participants, offers the invitation for sharing; the request closes with it.
+// meeting into Dunmar's calendar with a 15-minute alarm, closes the sheet,
+// celebrates and, with participants, has the host offer the invitation for
+// sharing a moment later, once the sheet has gone.
 class ScheduleSheetModel : public QObject
 {
     Q_OBJECT
@@ -36,8 +37,6 @@ class ScheduleSheetModel : public QObject
     Q_PROPERTY(QString phrase READ phrase WRITE setPhrase NOTIFY changed)
     Q_PROPERTY(QString place READ place WRITE setPlace NOTIFY changed)
     Q_PROPERTY(int minutes READ minutes WRITE setMinutes NOTIFY changed)
-    // The user's name under the invitation; empty: none.
-    Q_PROPERTY(QString signature READ signature WRITE setSignature NOTIFY changed)
     Q_PROPERTY(QStringList chosen READ people NOTIFY changed)
     // Each {"name", "on"}: the suggested names, then the chosen ones none of
     // them matches.
@@ -59,8 +58,6 @@ class ScheduleSheetModel : public QObject
     // The mascot's face: "idle", "listening" while there is a phrase,
     // "happy" once the meeting is in the calendar.
     Q_PROPERTY(QString mood READ mood NOTIFY changed)
-    // The invitation waiting for the share sheet; empty: none.
-    Q_PROPERTY(QString invitation READ invitation NOTIFY invitationChanged)
 public:
     explicit ScheduleSheetModel(QObject *parent = nullptr);
 
@@ -82,8 +79,6 @@ public:
     void setPlace(const QString &place);
     int minutes() const { return m_minutes; }
     void setMinutes(int minutes);
-    QString signature() const { return m_signature; }
-    void setSignature(const QString &signature);
     QStringList people() const { return m_people; }
     QVariantList chips() const;
     QVariantList durations() const;
@@ -95,7 +90,6 @@ public:
     bool pickedDay() const { return m_pickedDay; }
     QString whenLine() const;
     bool focusPhrase() const { return m_focusPhrase; }
-    QString invitation() const { return m_invitation; }
     QString mood() const;
     // The names offered as chips, in display order.
     QStringList suggestedPeople() const;
@@ -107,6 +101,11 @@ public:
     static QDateTime startFor(const QString &phrase, const QDateTime &now);
     static QString titleFor(const QString &phrase, const QStringList &people);
     static QString inviteText(const CalendarEvent &event, const QString &signature);
+    // The invitation to a saved meeting in the host's share sheet, signed
+    // with the user's name as it is when this runs.
+    static void shareInvite(PlanHost *host, const CalendarEvent &event);
+    // How long after a save the invitation waits, so that the sheet has gone.
+    static constexpr qint64 inviteDelayMs = 600;
     // The team's names (the user left out by the caller), the dossier's first
     // eight and the frequent assignees, each name once whatever its case,
     // at most twelve; then the chosen names none of them matches.
@@ -129,14 +128,11 @@ public:
     Q_INVOKABLE void pickTime(int hour, int minute);
     Q_INVOKABLE void stepDay(int days) { pickDay(startDay().addDays(days)); }
     Q_INVOKABLE void schedule();
-    // The invitation's share sheet closed: the request ends.
-    Q_INVOKABLE void finishInvitation();
     Q_INVOKABLE void close();
 
 Q_SIGNALS:
     void storesChanged();
     void changed();
-    void invitationChanged();
 
 private:
     QPointer<Navigation> m_nav;
@@ -147,14 +143,12 @@ private:
     QPointer<PlanHost> m_host;
     QString m_phrase;
     QString m_place;
-    QString m_signature;
     int m_minutes = 60;
     QStringList m_people;
     bool m_focusPhrase = true;
     bool m_pickedDay = false;
     bool m_scheduled = false;
     QDateTime m_day;
-    QString m_invitation;
 };
 
 } // namespace dunmar

@@ -25,6 +25,17 @@ Column {
         confirmQuestion = question
         confirmId = id
     }
+    // A confirmed deletion: its row leaves on the kit's ease-out, the rows
+    // below close up and the card shrinks with it. Rows that go for other
+    // reasons (a meeting over) go at once.
+    property bool removing: false
+    readonly property bool easeRemoval: removing && !ViewEnvironment.reduceMotion
+    Timer { id: removal; interval: 300; onTriggered: block.removing = false }
+    function removeConfirmed(id) {
+        removing = true
+        removal.restart()
+        upcoming.remove(id)
+    }
 
     // A chip of a row: a symbol and a text on a capsule.
     component RowChip: PressButton {
@@ -209,137 +220,156 @@ Column {
     }
 
     Rectangle {
+        objectName: "upcomingCard"
         visible: upcoming.state === "list"
         width: parent.width
-        height: meetingRows.implicitHeight
+        height: meetingRows.height
         radius: 16
         color: block.cardFill
-        Column {
+        ListView {
             id: meetingRows
+            objectName: "upcomingRows"
             x: 12
             width: parent.width - 24
-            Repeater {
-                model: upcoming.rows
-                delegate: Item {
-                    id: meetingRow
-                    required property var row
-                    required property string key
-                    objectName: "upcomingRow"
-                    width: meetingRows.width
-                    height: rowContent.implicitHeight + 22
-                    Accessible.role: Accessible.ListItem
-                    Accessible.name: row.accessibleName
-                    Row {
-                        id: rowContent
-                        y: 11
-                        width: parent.width
-                        spacing: 12
-                        Column {
-                            width: upcoming.timeWidth
-                            spacing: 2
-                            Text {
-                                width: parent.width
-                                horizontalAlignment: Text.AlignHCenter
-                                text: meetingRow.row.time
-                                textFormat: Text.PlainText
-                                font.family: Theme.monoFamily; font.pixelSize: 13; font.weight: Font.Medium
-                                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
-                                color: meetingRow.row.live ? Theme.accentText : Theme.primaryText
-                            }
-                            Text {
-                                width: parent.width
-                                horizontalAlignment: Text.AlignHCenter
-                                text: meetingRow.row.day
-                                textFormat: Text.PlainText
-                                font: Theme.font(10.5)
-                                fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
-                                color: Theme.mutedText
-                            }
+            height: contentHeight
+            interactive: false
+            keyNavigationEnabled: false
+            currentIndex: -1
+            model: upcoming.rows
+            delegate: Item {
+                id: meetingRow
+                required property var row
+                required property string key
+                objectName: "upcomingRow"
+                width: meetingRows.width
+                height: rowContent.implicitHeight + 22
+                Accessible.role: Accessible.ListItem
+                Accessible.name: row.accessibleName
+                // A confirmed deletion: the row stays while it fades and
+                // closes up, so the rows below and the card follow it.
+                ListView.onRemove: if (block.easeRemoval) leaving.start()
+                SequentialAnimation {
+                    id: leaving
+                    PropertyAction { target: meetingRow; property: "ListView.delayRemove"; value: true }
+                    PropertyAction { target: meetingRow; property: "clip"; value: true }
+                    ParallelAnimation {
+                        MotionAnimation { target: meetingRow; property: "opacity"; to: 0 }
+                        MotionAnimation { target: meetingRow; property: "height"; to: 0 }
+                    }
+                    // The rows below take the last step to the top before it goes.
+                    ScriptAction { script: meetingRows.forceLayout() }
+                    PropertyAction { target: meetingRow; property: "ListView.delayRemove"; value: false }
+                }
+                Row {
+                    id: rowContent
+                    y: 11
+                    width: parent.width
+                    spacing: 12
+                    Column {
+                        width: upcoming.timeWidth
+                        spacing: 2
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: meetingRow.row.time
+                            textFormat: Text.PlainText
+                            font.family: Theme.monoFamily; font.pixelSize: 13; font.weight: Font.Medium
+                            fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10
+                            color: meetingRow.row.live ? Theme.accentText : Theme.primaryText
                         }
-                        Rectangle {
-                            width: 3
-                            height: rowContent.height
-                            radius: 1.5
-                            color: meetingRow.row.color
-                        }
-                        Column {
-                            width: parent.width - upcoming.timeWidth - 3 - 36 - 34
-                            spacing: 3
-                            Text {
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                text: meetingRow.row.title
-                                textFormat: Text.PlainText
-                                font: Theme.font(14.5, Font.Medium)
-                                color: Theme.primaryText
-                            }
-                            Text {
-                                visible: meetingRow.row.detail !== ""
-                                width: parent.width
-                                elide: Text.ElideRight
-                                text: meetingRow.row.detail
-                                textFormat: Text.PlainText
-                                font: Theme.font(12)
-                                color: Theme.secondaryText
-                            }
-                            Row {
-                                topPadding: 3
-                                spacing: 8
-                                RowChip {
-                                    objectName: "upcomingRecordChip"
-                                    visible: meetingRow.row.record !== ""
-                                    symbol: "record.circle"
-                                    label: meetingRow.row.record
-                                    fill: Theme.accent
-                                    ink: Theme.onAccent
-                                    onClicked: upcoming.record(meetingRow.key)
-                                }
-                                RowChip {
-                                    objectName: "upcomingPrepare"
-                                    symbol: "sparkles"
-                                    label: qsTranslate("Dunmar", "Подготовка")
-                                    fill: Theme.deepSurface
-                                    ink: Theme.accentText
-                                    onClicked: upcoming.prepare(meetingRow.key)
-                                }
-                            }
-                        }
-                        FlatButton {
-                            id: menuButton
-                            objectName: "upcomingActions"
-                            width: 34; height: 34
-                            focusPolicy: Qt.StrongFocus
-                            Accessible.role: Accessible.ButtonMenu
-                            Accessible.name: qsTranslate("Dunmar", "Действия со встречей")
-                            background: Rectangle { radius: 8; color: "transparent"; border.width: menuButton.activeFocus ? 2 : 0; border.color: Theme.accent }
-                            contentItem: Symbol { name: "ellipsis"; size: 14; color: Theme.primaryText; opacity: 0.8 }
-                            onClicked: meetingRow.openActions(menuButton, 0, menuButton.height)
-                            Keys.onReturnPressed: meetingRow.openActions(menuButton, 0, menuButton.height)
-                            Keys.onSpacePressed: meetingRow.openActions(menuButton, 0, menuButton.height)
+                        Text {
+                            width: parent.width
+                            horizontalAlignment: Text.AlignHCenter
+                            text: meetingRow.row.day
+                            textFormat: Text.PlainText
+                            font: Theme.font(10.5)
+                            fontSizeMode: Text.HorizontalFit; minimumPixelSize: 8
+                            color: Theme.mutedText
                         }
                     }
-                    function openActions(over, x, y) {
-                        rowActions.target = meetingRow.key
-                        rowActions.question = meetingRow.row.deleteQuestion
-                        rowActions.popup(over, x, y)
-                    }
-                    // The same actions on a right click and the Menu key.
-                    MouseArea {
-                        anchors.fill: parent
-                        z: -1
-                        acceptedButtons: Qt.RightButton
-                        onClicked: (mouse) => meetingRow.openActions(meetingRow, mouse.x, mouse.y)
-                    }
-                    Keys.onMenuPressed: meetingRow.openActions(meetingRow, 0, meetingRow.height)
                     Rectangle {
-                        visible: !meetingRow.row.last
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 1
-                        color: Theme.line
+                        width: 3
+                        height: rowContent.height
+                        radius: 1.5
+                        color: meetingRow.row.color
                     }
+                    Column {
+                        width: parent.width - upcoming.timeWidth - 3 - 36 - 34
+                        spacing: 3
+                        Text {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            text: meetingRow.row.title
+                            textFormat: Text.PlainText
+                            font: Theme.font(14.5, Font.Medium)
+                            color: Theme.primaryText
+                        }
+                        Text {
+                            visible: meetingRow.row.detail !== ""
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: meetingRow.row.detail
+                            textFormat: Text.PlainText
+                            font: Theme.font(12)
+                            color: Theme.secondaryText
+                        }
+                        Row {
+                            topPadding: 3
+                            spacing: 8
+                            RowChip {
+                                objectName: "upcomingRecordChip"
+                                visible: meetingRow.row.record !== ""
+                                symbol: "record.circle"
+                                label: meetingRow.row.record
+                                fill: Theme.accent
+                                ink: Theme.onAccent
+                                onClicked: upcoming.record(meetingRow.key)
+                            }
+                            RowChip {
+                                objectName: "upcomingPrepare"
+                                symbol: "sparkles"
+                                label: qsTranslate("Dunmar", "Подготовка")
+                                fill: Theme.deepSurface
+                                ink: Theme.accentText
+                                onClicked: upcoming.prepare(meetingRow.key)
+                            }
+                        }
+                    }
+                    FlatButton {
+                        id: menuButton
+                        objectName: "upcomingActions"
+                        width: 34; height: 34
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.role: Accessible.ButtonMenu
+                        Accessible.name: qsTranslate("Dunmar", "Действия со встречей")
+                        background: Rectangle { radius: 8; color: "transparent"; border.width: menuButton.activeFocus ? 2 : 0; border.color: Theme.accent }
+                        contentItem: Symbol { name: "ellipsis"; size: 14; color: Theme.primaryText; opacity: 0.8 }
+                        onClicked: meetingRow.openActions(menuButton, 0, menuButton.height)
+                        Keys.onReturnPressed: meetingRow.openActions(menuButton, 0, menuButton.height)
+                        Keys.onSpacePressed: meetingRow.openActions(menuButton, 0, menuButton.height)
+                    }
+                }
+                function openActions(over, x, y) {
+                    rowActions.target = meetingRow.key
+                    rowActions.question = meetingRow.row.deleteQuestion
+                    rowActions.popup(over, x, y)
+                }
+                // The same actions on a right click and the Menu key.
+                MouseArea {
+                    anchors.fill: parent
+                    z: -1
+                    acceptedButtons: Qt.RightButton
+                    onClicked: (mouse) => meetingRow.openActions(meetingRow, mouse.x, mouse.y)
+                }
+                Keys.onMenuPressed: meetingRow.openActions(meetingRow, 0, meetingRow.height)
+                Rectangle {
+                    visible: !meetingRow.row.last
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Theme.line
                 }
             }
         }
@@ -357,7 +387,7 @@ Column {
             function confirmed() {
                 const id = block.confirmId
                 block.confirmId = ""
-                upcoming.remove(id)
+                block.removeConfirmed(id)
             }
             Component.onCompleted: deleteCancel.forceActiveFocus()
             Keys.onEscapePressed: cancel()

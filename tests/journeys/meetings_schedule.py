@@ -3,8 +3,8 @@
 the start tomorrow at 15:00; the contact picker adds a second person, who joins the
 dossier; "Назначить" writes the event file with both people (the dossier's "Олег", whom
 the phrase names, and not its "Иван", whose letters only sit inside "диван") and the
-alarm 15 minutes before, and the invitation signed with "myName" comes up in the share
-sheet, from which it is copied."""
+alarm 15 minutes before; the sheet closes with the save, and a moment later the invitation
+signed with "myName" comes up in the share sheet, from which it is copied."""
 
 import datetime
 import os
@@ -80,11 +80,12 @@ def journey(s):
     expected = (cs.utc(tomorrow) if start.endswith("Z") else tomorrow.strftime("%Y%m%dT%H%M%S"))
     dj.check(start == expected, "the start %s, not %s" % (start, expected))
 
+    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi") or None, 5)
     s.find("Скопировать", role="push button", timeout=10).click()
     invite = dj.wait_until("the invitation on the clipboard", lambda: s.clipboard() or None, 5)
     dj.check(invite.startswith("Приглашаю на встречу: " + TITLE + "\nКогда: "), "the invitation reads %r" % invite)
     dj.check(invite.endswith("\n— Сергей"), "the invitation's signature: %r" % invite)
-    dj.wait_until("the sheet closed", lambda: not s.find_all("Новая встреча", role="heading", via="atspi") or None, 5)
+    dj.wait_until("the share sheet closed", lambda: not s.find_all("Скопировать", role="push button", via="atspi") or None, 5)
     s.find(contains=TITLE + ", ", role="list item", timeout=10, via="atspi")
     s.screenshot("scheduled")
     dj.check(s.stop() == 0, "the program did not quit cleanly")

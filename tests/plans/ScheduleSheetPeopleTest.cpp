@@ -199,7 +199,9 @@ TEST_F(ScheduleSheetPeople, ThePhraseBringsTheDossierPersonAndTheContactJoins)
     EXPECT_EQ(people->count(), 4);
     EXPECT_EQ(celebrated, 1);
     EXPECT_EQ(sheet.mood(), "happy");
-    EXPECT_TRUE(sheet.invitation().startsWith("Приглашаю на встречу: Встреча с Олегом про диван\n"));
+    clock->advance(600);
+    ASSERT_EQ(host.shareItems().size(), 1);
+    EXPECT_TRUE(host.shareItems().first().toString().startsWith("Приглашаю на встречу: Встреча с Олегом про диван\n"));
 }
 
 TEST_F(ScheduleSheetPeople, ADossierPersonAloneStillGetsTheInvitation)
@@ -212,8 +214,9 @@ TEST_F(ScheduleSheetPeople, ADossierPersonAloneStillGetsTheInvitation)
     nav.setScheduleDraft({QUuid::createUuid(), {}, ""});
     sheet.applyDraft({}, "Обед с Иваном в пятницу");
     sheet.schedule();
-    EXPECT_FALSE(sheet.invitation().isEmpty()) << "the phrase named a participant";
-    EXPECT_TRUE(nav.scheduleDraft().shown());
+    EXPECT_FALSE(nav.scheduleDraft().shown());
+    clock->advance(600);
+    EXPECT_EQ(host.shareItems().size(), 1) << "the phrase named a participant";
     EXPECT_EQ(people->count(), 2) << "nobody new";
 }
 

@@ -4,6 +4,7 @@
 #include "kit/Navigation.h"
 #include "platform/Clock.h"
 #include "platform/events/EventStore.h"
+#include "plans/PlanHost.h"
 #include "reminders/CalendarStore.h"
 #include "support/TestSupport.h"
 
@@ -68,9 +69,12 @@ protected:
     std::shared_ptr<events::EventStore> events;
     std::unique_ptr<CalendarStore> calendar;
     Navigation nav;
+    PlanHost host;
+    QString myName = "Олег";
 
     void SetUp() override
     {
+        host.hooks.myName = [this] { return myName; };
         clock->setTimeZone(moscow);
         clock->setNow(QDateTime(QDate(2026, 3, 13), QTime(14, 20), moscow));
         events::EventStore::resetShared();
@@ -88,7 +92,7 @@ TEST_F(ScheduleSheetStore, ADraftFromAPlanBecomesAnEventAndAnInvitation)
     ScheduleSheetModel sheet;
     sheet.setNav(&nav);
     sheet.setCalendar(calendar.get());
-    sheet.setSignature("Олег");
+    sheet.setHost(&host);
     sheet.applyDraft(nav.scheduleDraft().people, nav.scheduleDraft().title);
     EXPECT_FALSE(sheet.focusPhrase()) << "a draft with a title opens without the keyboard";
     EXPECT_EQ(sheet.phrase(), "Следующая встреча: Планёрка");
@@ -113,12 +117,40 @@ TEST_F(ScheduleSheetStore, ADraftFromAPlanBecomesAnEventAndAnInvitation)
     EXPECT_TRUE(e.notes && e.notes->startsWith("Участники: Борис, Анна")) << e.notes.value_or("").toStdString();
     EXPECT_EQ(e.alarms, QList<events::Alarm>{events::Alarm::before(900)});
     EXPECT_TRUE(nav.notice().text.startsWith("Назначено: "));
-    EXPECT_TRUE(sheet.invitation().startsWith("Приглашаю на встречу: " + *e.title + "\n"));
-    EXPECT_TRUE(sheet.invitation().endsWith("\n— Олег"));
-    EXPECT_TRUE(nav.scheduleDraft().shown()) << "the request stands while the invitation is offered";
-    sheet.finishInvitation();
-    EXPECT_TRUE(sheet.invitation().isEmpty());
+    EXPECT_FALSE(nav.scheduleDraft().shown()) << "a save closes the sheet at once";
+    // The invitation follows 0.6 s later, in the host's share sheet.
+    EXPECT_TRUE(host.shareItems().isEmpty());
+    clock->advance(600);
+    ASSERT_EQ(host.shareItems().size(), 1);
+    const QString invite = host.shareItems().first().toString();
+    EXPECT_TRUE(invite.startsWith("Приглашаю на встречу: " + *e.title + "\n"));
+    EXPECT_TRUE(invite.endsWith("\n— Олег"));
+    host.finishShare();
+    EXPECT_TRUE(host.shareItems().isEmpty());
+}
+
+TEST_F(ScheduleSheetStore, TheInvitationComesAfterTheSheetHasGoneWithTheNameOfThen)
+{
+    nav.setScheduleDraft({QUuid::createUuid(), {"Анна"}, ""});
+    auto sheet = std::make_unique<ScheduleSheetModel>();
+    sheet->setNav(&nav);
+    sheet->setCalendar(calendar.get());
+    sheet->setHost(&host);
+    sheet->applyDraft(nav.scheduleDraft().people, nav.scheduleDraft().title);
+    sheet->setPlace("Офис");
+    sheet->schedule();
     EXPECT_FALSE(nav.scheduleDraft().shown());
+    // The sheet is gone and the name changed before the invitation is made.
+    sheet.reset();
+    myName = "Сергей";
+    clock->advance(599);
+    EXPECT_TRUE(host.shareItems().isEmpty()) << "not before 0.6 s";
+    clock->advance(1);
+    const QDateTime start(QDate(2026, 3, 13), QTime(15, 0), moscow);
+    const QString expected = "Приглашаю на встречу: Встреча: Анна\nКогда: " + dayTimeFormatter().format(start, moscow) +
+                             "\nГде: Офис\n— Сергей";
+    EXPECT_EQ(host.shareItems(), QVariantList{expected});
+    EXPECT_TRUE(host.shareSubject().isEmpty());
 }
 
 TEST_F(ScheduleSheetStore, AfterThePickerThePhraseNoLongerMovesTheStart)
@@ -157,12 +189,14 @@ TEST_F(ScheduleSheetStore, WithoutParticipantsTheSheetClosesWithoutAnInvitation)
     ScheduleSheetModel sheet;
     sheet.setNav(&nav);
     sheet.setCalendar(calendar.get());
+    sheet.setHost(&host);
     sheet.applyDraft({}, "");
     EXPECT_TRUE(sheet.focusPhrase());
     EXPECT_EQ(sheet.title(), "Встреча");
     sheet.schedule();
-    EXPECT_TRUE(sheet.invitation().isEmpty());
     EXPECT_FALSE(nav.scheduleDraft().shown());
+    clock->advance(5000);
+    EXPECT_TRUE(host.shareItems().isEmpty());
     EXPECT_EQ(events->events(sheet.start().addSecs(-60), sheet.start().addDays(1)).size(), 1);
 }
 

@@ -1,6 +1,8 @@
 // The coming meetings and the preparation brief in a window over the shared
 // app model: the chips, the actions menu and the deletion's confirmation by
-// the mouse, and the brief sheet's facts and its line when no model answers.
+// the mouse, a confirmed deletion's row easing out (at once with reduced
+// motion), and the brief sheet's facts and its line when no model answers.
+#include "kit/ViewEnvironment.h"
 #include "model/AppModel.h"
 #include "plans/PlanHost.h"
 #include "platform/Clock.h"
@@ -10,11 +12,14 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "support/TestSupport.h"
@@ -118,6 +123,85 @@ TEST_F(UpcomingMeetingsView, ChipsMenuAndDeletion)
     ASSERT_TRUE(test::waitFor([&] { return allShown("upcomingPrepare").size() == 1; }));
     ASSERT_EQ(app->calendar()->upcomingCount(), 1);
     EXPECT_EQ(app->calendar()->upcoming().first().title, "Обзор");
+}
+
+// What a row and the card took on while a deletion ran: every value each
+// was given, as it was given.
+struct RemovalTrace {
+    QList<qreal> goneOpacity; // the deleted row
+    QList<qreal> nextY;       // the row below it
+    QList<qreal> cardHeight;
+};
+
+TEST_F(UpcomingMeetingsView, AConfirmedDeletionEasesTheRowOutUnlessMotionIsReduced)
+{
+    struct Case {
+        bool reduceMotion;
+        bool eased;
+    };
+    const Case cases[] = {{false, true}, {true, false}};
+    const auto fullMotionAgain = qScopeGuard([] { ViewEnvironment::shared()->setReduceMotion(false); });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reduceMotion ? "reduced motion" : "full motion");
+        ViewEnvironment::shared()->setReduceMotion(c.reduceMotion);
+        add("Планёрка", 30);
+        add("Обзор", 90);
+        load("UpcomingMeetings.qml");
+        const auto rowOf = [&](const QString &title) -> QQuickItem * {
+            for (QQuickItem *row : allShown("upcomingRow"))
+                if (row->property("row").toMap().value("title").toString() == title)
+                    return row;
+            return nullptr;
+        };
+        ASSERT_TRUE(test::waitFor([&] { return rowOf("Планёрка") && rowOf("Обзор"); }));
+        QPointer<QQuickItem> gone = rowOf("Планёрка");
+        QQuickItem *next = rowOf("Обзор");
+        QQuickItem *card = shown("upcomingCard");
+        ASSERT_NE(card, nullptr);
+        click(test::findItem(gone, "upcomingActions"));
+        ASSERT_TRUE(test::waitFor([&] { return shown("upcomingDelete") != nullptr; }));
+        click(shown("upcomingDelete"));
+        ASSERT_TRUE(test::waitFor([&] { return shown("upcomingDeleteConfirm") != nullptr; }));
+        // The rows stand one under the other, the card holding both.
+        ASSERT_EQ(next->y(), gone->height());
+        ASSERT_EQ(card->height(), gone->height() + next->height());
+        const qreal nextFrom = next->y();
+        const qreal cardFrom = card->height();
+        const qreal cardTo = next->height();
+
+        RemovalTrace trace;
+        QObject::connect(gone, &QQuickItem::opacityChanged, gone, [&trace, row = gone.data()] { trace.goneOpacity << row->opacity(); });
+        QObject::connect(next, &QQuickItem::yChanged, next, [&trace, next] { trace.nextY << next->y(); });
+        QObject::connect(card, &QQuickItem::heightChanged, card, [&trace, card] { trace.cardHeight << card->height(); });
+        click(shown("upcomingDeleteConfirm"));
+
+        const auto between = [](const QList<qreal> &values, qreal a, qreal b) {
+            return std::any_of(values.cbegin(), values.cend(), [&](qreal v) { return v > std::min(a, b) && v < std::max(a, b); });
+        };
+        if (c.eased) {
+            // While it runs the row is part faded, the next one part way up
+            // and the card part way down.
+            ASSERT_TRUE(test::waitFor([&] {
+                return between(trace.goneOpacity, 0, 1) && between(trace.nextY, nextFrom, 0) &&
+                       between(trace.cardHeight, cardFrom, cardTo);
+            }));
+        }
+        // Then the row is gone and the next one sits at the top of a card its size.
+        ASSERT_TRUE(test::waitFor([&] {
+            return allShown("upcomingRow").size() == 1 && next->y() == 0 && card->height() == cardTo;
+        }));
+        EXPECT_EQ(app->calendar()->upcomingCount(), 1);
+        EXPECT_EQ(rowOf("Обзор"), next) << "the row below is the same item, moved";
+        if (!c.eased) {
+            EXPECT_FALSE(between(trace.goneOpacity, 0, 1));
+            EXPECT_FALSE(between(trace.nextY, nextFrom, 0));
+            EXPECT_FALSE(between(trace.cardHeight, cardFrom, cardTo));
+        }
+        view.reset();
+        for (const QString &id : made)
+            app->calendar()->removeEvent(id);
+        made.clear();
+    }
 }
 
 TEST_F(UpcomingMeetingsView, TheBriefShowsItsFactsAndTheLineWhenNoModelAnswers)
