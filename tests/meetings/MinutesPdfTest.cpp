@@ -2,35 +2,15 @@
 
 #include "meetings/MinutesPdf.h"
 #include "platform/Paths.h"
+#include "support/PdfReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace dunmar;
-
-namespace {
-
-QString pdfText(const QString &path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString pdfInfo(const QString &path)
-{
-    QProcess p;
-    p.start("pdfinfo", {path});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-} // namespace
 
 TEST(MinutesPdf, HoldsThePlanAndReadsBack)
 {
@@ -47,16 +27,39 @@ TEST(MinutesPdf, HoldsThePlanAndReadsBack)
     EXPECT_EQ(test::fileMode(*path), 0600);
     EXPECT_EQ(test::fileMode(Paths::scratchDir()), 0700);
 
-    const QString text = pdfText(*path);
+    const QString text = test::pdfText(*path);
     for (const char *expected : {"ПРОТОКОЛ СОВЕЩАНИЯ", "Планёрка 3/4", "3 марта 2026", "1 ч 30 мин", "Я, Анна", "КРАТКО",
                                  "Договорились об отчёте.", "РЕШЕНИЯ", "Отчёт к пятнице", "ПЛАН", "Этап 1. Срочное",
                                  "Сдать отчёт", "‼ Подготовить отчёт", "Проверить цифры", "по второму кварталу",
                                  "без срока", "ОТКРЫТЫЕ ВОПРОСЫ", "Кто проверит?", "Составлено в Дунмаре · стр. 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains("Голос 3")) << "unnamed voices are not participants";
-    const QString info = pdfInfo(*path);
+    const QString info = test::pdfInfo(*path);
     EXPECT_TRUE(info.contains("595 x 842 pts")) << info.toStdString();
     EXPECT_TRUE(info.contains("Протокол: Планёрка 3/4")) << info.toStdString();
+}
+
+// Times and dashes beside capitals take the face's contextual forms when the
+// text is shaped; laid out plain they keep their own characters in the file.
+TEST(MinutesPdf, TimesAndDashesReadBackAsWritten)
+{
+    test::ScopedHome home;
+    Meeting m = test::sampleMeeting();
+    m.title = "ПЛАН — ИТОГ в 10:30";
+    m.summary = "Созвон с 09:15 до 10:45 — ОТЧЁТ И СМЕТА.";
+    m.decisions = {"СРОК — 18:00 ПЯТНИЦЫ"};
+    m.stages[0].goal = "ЦЕЛЬ — К 12:00";
+    m.stages[0].tasks[1].title = "ПРОВЕРИТЬ — В 14:30";
+    m.speakers[1].name = "АННА — ИТ";
+    m.questions = {"КТО — В 16:20?"};
+    const auto path = minutesPDF(m);
+    ASSERT_TRUE(path);
+    const QString text = test::pdfText(*path);
+    for (const char *expected : {"ПЛАН — ИТОГ в 10:30", "Созвон с 09:15 до 10:45 — ОТЧЁТ И СМЕТА.", "СРОК — 18:00 ПЯТНИЦЫ",
+                                 "ЦЕЛЬ — К 12:00", "ПРОВЕРИТЬ — В 14:30", "Я, АННА — ИТ", "КТО — В 16:20?"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Once among the participants, once as the owner of the first task.
+    EXPECT_EQ(text.count("АННА — ИТ"), 2) << text.toStdString();
 }
 
 TEST(MinutesPdf, LongPlansRunOverPagesEachWithItsFooter)
@@ -77,9 +80,9 @@ TEST(MinutesPdf, LongPlansRunOverPagesEachWithItsFooter)
     const auto path = minutesPDF(m);
     ASSERT_TRUE(path);
     EXPECT_EQ(QFileInfo(*path).fileName(), "Протокол — " + QString(60, u'ж') + ".pdf");
-    const QString text = pdfText(*path);
+    const QString text = test::pdfText(*path);
     EXPECT_TRUE(text.contains("ПРОТОКОЛ РАЗГОВОРА"));
-    const QString info = pdfInfo(*path);
+    const QString info = test::pdfInfo(*path);
     const int pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
     ASSERT_GE(pages, 3);
     for (int p = 1; p <= pages; ++p)
@@ -95,7 +98,7 @@ TEST(MinutesPdf, TitleOnlyIsOnePage)
     m.createdAt = QDateTime::currentDateTimeUtc();
     const auto path = minutesPDF(m);
     ASSERT_TRUE(path);
-    EXPECT_TRUE(pdfInfo(*path).contains(QRegularExpression("Pages:\\s+1\n")));
+    EXPECT_TRUE(test::pdfInfo(*path).contains(QRegularExpression("Pages:\\s+1\n")));
 }
 
 #include <QFile>

@@ -2,7 +2,6 @@
 
 #include "briefings/week/WeekReport.h"
 
-#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -10,13 +9,6 @@
 class QPdfWriter;
 
 namespace dunmar::WeekReport {
-
-// The report's colours.
-QColor pdfAccent();  // titles, rules, disks, dots, this week's bars, rises
-QColor pdfInk();     // values, paragraphs, names
-QColor pdfMuted();   // labels, notes, the footer, falls
-QColor pdfRule();    // tile outlines and separators
-QColor pdfFill();    // last week's bars
 
 // Draws the whole report on A4 pages of 595 × 842 pt into an open writer:
 // header, the four tiles, the summary and focus when given, people, done and

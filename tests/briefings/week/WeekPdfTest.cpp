@@ -1,11 +1,11 @@
 #include "briefings/week/WeekReportPdf.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "support/PdfReadBack.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include <utime.h>
@@ -13,22 +13,6 @@
 using namespace dunmar;
 
 namespace {
-
-QString weekPdfText(const QString &path)
-{
-    QProcess p;
-    p.start("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString weekPdfInfo(const QString &path)
-{
-    QProcess p;
-    p.start("pdfinfo", {path});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 WeekData reportWeek()
 {
@@ -63,7 +47,7 @@ TEST(WeekPdf, ReadsBackWithTheFiguresAndTheFocus)
     EXPECT_EQ(test::fileMode(*path), 0600);
     EXPECT_EQ(test::fileMode(QFileInfo(*path).absolutePath()), 0700);
 
-    const QString text = weekPdfText(*path);
+    const QString text = test::pdfText(*path);
     for (const char *expected :
          {"ОТЧЁТ НЕДЕЛИ", "8 декабря — 11 декабря", "серия 12, лучшая 30", "дел сделано", "совещаний", "поручений закрыто",
           "дней подряд", "+2", "=", "\u22122", "ИТОГИ НЕДЕЛИ", "Неделя прошла ровно.", "ФОКУС НА СЛЕДУЮЩУЮ НЕДЕЛЮ",
@@ -76,7 +60,7 @@ TEST(WeekPdf, ReadsBackWithTheFiguresAndTheFocus)
         EXPECT_TRUE(text.contains(QString::fromUtf8(value))) << value;
     EXPECT_FALSE(text.contains("Олег: ")) << "the rows show the status without the name";
 
-    const QString info = weekPdfInfo(*path);
+    const QString info = test::pdfInfo(*path);
     EXPECT_TRUE(info.contains("595 x 842 pts")) << info.toStdString();
     EXPECT_TRUE(info.contains("Отчёт недели · 8 декабря — 11 декабря")) << info.toStdString();
     EXPECT_TRUE(info.contains("Дунмар")) << info.toStdString();
@@ -89,12 +73,12 @@ TEST(WeekPdf, AQuietWeekIsOnePageWithoutSummary)
     w.range = "15 декабря — 15 декабря";
     const auto path = WeekReport::writePDF(w, std::nullopt);
     ASSERT_TRUE(path);
-    const QString text = weekPdfText(*path);
+    const QString text = test::pdfText(*path);
     EXPECT_TRUE(text.contains("Составлено в Дунмаре · стр. 1"));
     EXPECT_FALSE(text.contains("стр. 2"));
     EXPECT_FALSE(text.contains("ИТОГИ НЕДЕЛИ"));
     EXPECT_FALSE(text.contains("ФОКУС"));
-    EXPECT_TRUE(weekPdfInfo(*path).contains("Pages:           1"));
+    EXPECT_TRUE(test::pdfInfo(*path).contains("Pages:           1"));
 }
 
 TEST(WeekPdf, LongListsRunOntoNumberedPages)
@@ -107,7 +91,7 @@ TEST(WeekPdf, LongListsRunOntoNumberedPages)
         w.doneTitles << QStringLiteral("Сделанное %1").arg(i);
     const auto path = WeekReport::writePDF(w, std::nullopt);
     ASSERT_TRUE(path);
-    const QString text = weekPdfText(*path);
+    const QString text = test::pdfText(*path);
     EXPECT_TRUE(text.contains("Просроченное дело 60"));
     EXPECT_TRUE(text.contains("стр. 2"));
     // 2 titles of the week and 13 of the added twenty make the fifteen drawn.
