@@ -28,7 +28,7 @@ TEAM = "Разбор"
 SPOKEN = "Проверка связи, раз, два, три, четыре, пять"
 HEARD_WORDS = "Напомни завтра в десять позвонить в банк"
 MODEL_TITLE = "Звонок в банк"
-# One answer for every request of the meeting's analysis: the piece's summary and
+# One answer for every request of the meeting's analysis: the segment's summary and
 # tasks, the tidy-up's lists and the stages with the whole plan's title.
 PLAN = json.dumps({
     "topic": "Звонок в банк", "summary": "Договорились завтра в десять позвонить в банк.",
@@ -43,8 +43,8 @@ PEER_RECORDS = "Собеседник записывает звонок для р
 
 # A 20 ms block louder than this is sound (full scale 1.0).
 LOUD = 0.02
-# The speech's envelope, found piece by piece in what the other side plays (gaps in a
-# loaded machine's playout only shift the pieces): the call's voice processing keeps
+# The speech's envelope, found segment by segment in what the other side plays (gaps in a
+# loaded machine's playout only shift the segments): the call's voice processing keeps
 # speech near 0.9, noise reaches about 0.4.
 HEARD = 0.6
 

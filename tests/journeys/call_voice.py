@@ -31,8 +31,8 @@ SPOKEN = "Проверка связи, раз, два, три, четыре, п�
 STRIP = 8 + 36 + 6
 # A 20 ms block louder than this is sound (full scale 1.0); the speech peaks near 0.3.
 LOUD = 0.02
-# The speech's envelope, found piece by piece in what the other side plays (gaps in a
-# loaded machine's playout only shift the pieces): the call's voice processing keeps
+# The speech's envelope, found segment by segment in what the other side plays (gaps in a
+# loaded machine's playout only shift the segments): the call's voice processing keeps
 # speech near 0.9, noise reaches about 0.4.
 HEARD = 0.6
 

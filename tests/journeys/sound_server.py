@@ -178,19 +178,19 @@ def best_correlation(ref, rec):
     return best
 
 
-def aligned_correlation(ref, rec, piece=25, back=2, ahead=15):
-    """How well the envelope `ref` is found in `rec` piece by piece: each half second
-    (25 blocks) at its own offset, at most `back` blocks before the previous piece's
+def aligned_correlation(ref, rec, segment=25, back=2, ahead=15):
+    """How well the envelope `ref` is found in `rec` segment by segment: each half second
+    (25 blocks) at its own offset, at most `back` blocks before the previous segment's
     and `ahead` after it, since a gap in the playout delays all that follows. The
-    pieces' correlations are weighted by how much their loudness varies."""
-    pieces = []
-    for i in range(0, len(ref) - piece + 1, piece):
-        p = ref[i:i + piece]
-        mean = sum(p) / piece
+    segments' correlations are weighted by how much their loudness varies."""
+    segments = []
+    for i in range(0, len(ref) - segment + 1, segment):
+        p = ref[i:i + segment]
+        mean = sum(p) / segment
         d = [a - mean for a in p]
-        pieces.append((i, d, sum(a * a for a in d)))
-    total = sum(saa for _, _, saa in pieces)
-    if not pieces or total <= 0:
+        segments.append((i, d, sum(a * a for a in d)))
+    total = sum(saa for _, _, saa in segments)
+    if not segments or total <= 0:
         return -1.0
 
     def correlation(d, saa, window):
@@ -199,11 +199,11 @@ def aligned_correlation(ref, rec, piece=25, back=2, ahead=15):
         sbb = sum(b * b for b in db)
         return sum(a * b for a, b in zip(d, db)) / math.sqrt(saa * sbb) if saa > 0 and sbb > 0 else 0.0
 
-    # For each offset of the piece last placed: the best weighted sum of the chain ending there.
+    # For each offset of the segment last placed: the best weighted sum of the chain ending there.
     chains = None
-    for i, d, saa in pieces:
+    for i, d, saa in segments:
         placed = {}
-        for lag in range(-i, len(rec) - piece - i + 1):
+        for lag in range(-i, len(rec) - segment - i + 1):
             if chains is None:
                 before = 0.0
             else:
@@ -211,7 +211,7 @@ def aligned_correlation(ref, rec, piece=25, back=2, ahead=15):
                 if not earlier:
                     continue
                 before = max(earlier)
-            placed[lag] = before + saa * correlation(d, saa, rec[i + lag:i + lag + piece])
+            placed[lag] = before + saa * correlation(d, saa, rec[i + lag:i + lag + segment])
         chains = placed
     return max(chains.values()) / total if chains else -1.0
 
