@@ -283,8 +283,9 @@ Q_SIGNALS:
     void callRequested(const QString &room, const QString &title, bool video, int count);
 
 private:
-    // Anew: every input may have changed; Kept: only the filter did.
-    enum class Rows { Anew, Kept };
+    // Anew: every input may have changed; Entries: only the history did (a
+    // row whose entry is as it was stays); Kept: only the filter did.
+    enum class Rows { Anew, Entries, Kept };
     void recompute() { recomputeWith(Rows::Anew); }
     void recomputeWith(Rows rows);
     void recomputeCards();
@@ -315,7 +316,12 @@ private:
     QList<Section> m_sectionList;
     KeyedListModel *m_sections;
     KeyedListModel *m_rows;
-    QHash<QString, QVariantMap> m_rowCache[2]; // by entry id; [1]: the last of its day
+    // A row as built for its entry.
+    struct CachedRow {
+        CallLog::Entry entry;
+        QVariantMap row;
+    };
+    QHash<QString, CachedRow> m_rowCache[2]; // by entry id; [1]: the last of its day
     KeyedListModel *m_people;
     QList<cloud::ChatRoom> m_peopleRooms;
     QVariantMap m_today;
