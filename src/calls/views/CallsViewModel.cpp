@@ -289,7 +289,10 @@ void CallsViewModel::recomputeWith(Rows rows)
     m_newestID = entries.isEmpty() ? QString() : entries.first().id.toString(QUuid::WithoutBraces);
 
     m_filtered = filterEntries(entries, m_filter);
-    m_sectionList = sectionsOf(m_filtered, today, zone);
+    // The days of starts are kept while the zone stays, at most for twice the history.
+    if (rows == Rows::Anew || m_localDays.size() > 2 * entries.size())
+        m_localDays.clear();
+    m_sectionList = sectionsOf(m_filtered, today, zone, &m_localDays);
 
     // Only the filter or the history changed: each entry's row is as it was
     // built, by whether it ends its day's card, and the list compares shared
