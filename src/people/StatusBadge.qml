@@ -9,7 +9,7 @@ Item {
     property real size: 24
     property bool previewing: false
     property string previewEmoji
-    implicitWidth: mark.visible ? size : 0
+    implicitWidth: model.emoji !== "" ? size : 0
     implicitHeight: size
 
     StatusBadgeModel {
@@ -19,13 +19,15 @@ Item {
         previewEmoji: badge.previewEmoji
     }
 
-    Text {
-        id: mark
+    // Made only while there is a mark: names with a badge fill long lists.
+    Loader {
         anchors.centerIn: parent
-        visible: model.emoji !== ""
-        text: model.emoji
-        textFormat: Text.PlainText
-        font.pixelSize: Math.round(badge.size * 0.8)
-        Accessible.ignored: true
+        active: model.emoji !== ""
+        sourceComponent: Text {
+            text: model.emoji
+            textFormat: Text.PlainText
+            font.pixelSize: Math.round(badge.size * 0.8)
+            Accessible.ignored: true
+        }
     }
 }

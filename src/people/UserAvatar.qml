@@ -44,59 +44,59 @@ Item {
         Accessible.ignored: true
     }
 
-    // The badge at the bottom-trailing corner.
-    Item {
+    // The badge at the bottom-trailing corner, made only while it shows:
+    // avatars fill long lists, most without a badge.
+    Loader {
         id: badge
-        visible: look.badge !== ""
+        active: look.badge !== ""
         width: look.badgeDiameter
         height: look.badgeDiameter
         x: avatar.size - width + look.badgeDx
         y: avatar.size - height + look.badgeDy
-
-        // The break and day-off discs are made only while shown: avatars
-        // fill long lists, most without a badge.
-        Loader {
-            anchors.fill: parent
-            active: look.badge === "break"
-            sourceComponent: Rectangle {
-                radius: width / 2
-                gradient: Gradient {
-                    GradientStop { position: 0; color: look.breakTop }
-                    GradientStop { position: 1; color: look.breakBottom }
-                }
-                CoffeeCup {
-                    anchors.centerIn: parent
-                    scale: badge.width / 38
-                }
-            }
-        }
-        Loader {
-            anchors.fill: parent
-            active: look.badge === "dayOff"
-            sourceComponent: Rectangle {
-                radius: width / 2
-                color: look.dayOffDisc
-                Symbol {
-                    anchors.centerIn: parent
-                    name: "beach.umbrella.fill"
-                    size: badge.width * 0.5
-                    color: look.dayOffSymbol
+        sourceComponent: Item {
+            Loader {
+                anchors.fill: parent
+                active: look.badge === "break"
+                sourceComponent: Rectangle {
+                    radius: width / 2
+                    gradient: Gradient {
+                        GradientStop { position: 0; color: look.breakTop }
+                        GradientStop { position: 1; color: look.breakBottom }
+                    }
+                    CoffeeCup {
+                        anchors.centerIn: parent
+                        scale: badge.width / 38
+                    }
                 }
             }
-        }
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            visible: look.badge === "online"
-            color: look.onlineDot
-        }
-        // The ring that cuts the badge into the circle.
-        Rectangle {
-            anchors.fill: parent
-            radius: width / 2
-            color: "transparent"
-            border.width: look.badgeRing
-            border.color: look.ringColor
+            Loader {
+                anchors.fill: parent
+                active: look.badge === "dayOff"
+                sourceComponent: Rectangle {
+                    radius: width / 2
+                    color: look.dayOffDisc
+                    Symbol {
+                        anchors.centerIn: parent
+                        name: "beach.umbrella.fill"
+                        size: badge.width * 0.5
+                        color: look.dayOffSymbol
+                    }
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                visible: look.badge === "online"
+                color: look.onlineDot
+            }
+            // The ring that cuts the badge into the circle.
+            Rectangle {
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: look.badgeRing
+                border.color: look.ringColor
+            }
         }
     }
 }

@@ -577,5 +577,33 @@ TEST_F(CallsHistoryTest, ZoneChangeRedrawsTheDays)
     EXPECT_EQ(rowFor(log->entries().first().id).value("time").toString(), "21:30");
 }
 
+TEST_F(CallsHistoryTest, ACallEntryRewrittenRedrawsItsRowOnly)
+{
+    addDayFixture();
+    KeyedListModel *rows = model->rows();
+    QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    // A call of 11:00 logged while ringing, then again under its call id once answered for 2:05.
+    Entry ringing = historyEntry("Дина", {"acc-dina"}, moscowAt(3, 18, 11, 0), Outcome::Missed);
+    ringing.callID = QStringLiteral("call-dina");
+    log->add(ringing);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(changed.size(), 0) << "the rows already there are as they were";
+    EXPECT_EQ(rowFor(ringing.id).value("outcomeText").toString(), "Пропущенный");
+    EXPECT_EQ(rowFor(ringing.id).value("nameColor").toString(), "alert");
+
+    Entry answered = historyEntry("Дина", {"acc-dina"}, moscowAt(3, 18, 11, 0), Outcome::Answered, false, 125);
+    answered.callID = ringing.callID;
+    log->add(answered);
+    EXPECT_EQ(inserted.size(), 1);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 0);
+    const QVariantMap row = rowFor(ringing.id);
+    EXPECT_EQ(row.value("outcomeText").toString(), "Входящий");
+    EXPECT_EQ(row.value("durationText").toString(), "2:05");
+    EXPECT_EQ(row.value("nameColor").toString(), "ink");
+    EXPECT_EQ(rowFor(borisID).value("outcomeText").toString(), "Пропущенный");
+}
+
 } // namespace
 } // namespace dunmar::calls

@@ -12,14 +12,17 @@ PressButton {
     Accessible.role: Accessible.Button
     Keys.onReturnPressed: if (enabled) clicked()
     Keys.onEnterPressed: if (enabled) clicked()
-    Rectangle {
+    // Made only while focused from the keyboard: the history holds many buttons.
+    Loader {
         anchors.fill: parent
         anchors.margins: -2
         z: 2
-        radius: button.ringRadius + 2
-        color: "transparent"
-        border.width: 2
-        border.color: Theme.accent
-        visible: button.visualFocus
+        active: button.visualFocus
+        sourceComponent: Rectangle {
+            radius: button.ringRadius + 2
+            color: "transparent"
+            border.width: 2
+            border.color: Theme.accent
+        }
     }
 }

@@ -35,17 +35,22 @@ CallsButton {
             x: 12
             anchors.verticalCenter: parent.verticalCenter
             width: 44; height: 44
-            Rectangle {
-                visible: rowItem.entry.groupAvatar
-                anchors.fill: parent
-                radius: 22
-                color: rowItem.colors.chipFill
-                Symbol { anchors.centerIn: parent; name: "person.2.fill"; size: 14; color: rowItem.colors.chipText }
-            }
+            // Only the avatar the row shows is made.
             Loader {
-                active: !rowItem.entry.groupAvatar
                 anchors.fill: parent
-                sourceComponent: UserAvatar {
+                sourceComponent: rowItem.entry.groupAvatar ? groupAvatar : userAvatar
+            }
+            Component {
+                id: groupAvatar
+                Rectangle {
+                    radius: 22
+                    color: rowItem.colors.chipFill
+                    Symbol { anchors.centerIn: parent; name: "person.2.fill"; size: 14; color: rowItem.colors.chipText }
+                }
+            }
+            Component {
+                id: userAvatar
+                UserAvatar {
                     account: rowItem.entry.avatarAccount
                     name: rowItem.entry.name
                     size: 44
@@ -98,7 +103,7 @@ CallsButton {
             }
             Item {
                 width: parent.width
-                height: Math.max(detail.implicitHeight, chip.visible ? chip.height : 0)
+                height: Math.max(detail.implicitHeight, chip.item ? chip.item.height : 0)
                 Row {
                     id: detail
                     anchors.verticalCenter: parent.verticalCenter
@@ -145,32 +150,35 @@ CallsButton {
                         color: rowItem.colors.mono
                     }
                 }
-                Rectangle {
+                // Made only on the rows of a recorded call.
+                Loader {
                     id: chip
-                    objectName: "callsRowChip"
-                    visible: rowItem.entry.hasChip
+                    active: rowItem.entry.hasChip
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    width: chipRow.implicitWidth + 14
-                    height: chipRow.implicitHeight + 6
-                    radius: height / 2
-                    color: visible ? rowItem.colors.of(rowItem.entry.chipFill) : "transparent"
-                    Row {
-                        id: chipRow
-                        anchors.centerIn: parent
-                        spacing: 4
-                        Symbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: chip.visible ? rowItem.entry.chipSymbol : ""
-                            size: 10
-                            color: chip.visible ? rowItem.colors.of(rowItem.entry.chipColor) : "transparent"
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chip.visible ? rowItem.entry.chipTitle : ""
-                            textFormat: Text.PlainText
-                            font: Theme.font(11, Font.Medium)
-                            color: chip.visible ? rowItem.colors.of(rowItem.entry.chipColor) : "transparent"
+                    sourceComponent: Rectangle {
+                        objectName: "callsRowChip"
+                        width: chipRow.implicitWidth + 14
+                        height: chipRow.implicitHeight + 6
+                        radius: height / 2
+                        color: rowItem.colors.of(rowItem.entry.chipFill)
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 4
+                            Symbol {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: rowItem.entry.chipSymbol
+                                size: 10
+                                color: rowItem.colors.of(rowItem.entry.chipColor)
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: rowItem.entry.chipTitle
+                                textFormat: Text.PlainText
+                                font: Theme.font(11, Font.Medium)
+                                color: rowItem.colors.of(rowItem.entry.chipColor)
+                            }
                         }
                     }
                 }

@@ -23,11 +23,19 @@ QList<CallLog::Entry> CallsViewModel::filterEntries(const QList<CallLog::Entry> 
 }
 
 QList<CallsViewModel::Section> CallsViewModel::sectionsOf(const QList<CallLog::Entry> &entries, const QDate &today,
-                                                         const QTimeZone &zone)
+                                                         const QTimeZone &zone, QHash<qint64, QDate> *days)
 {
     QList<Section> out;
     for (const CallLog::Entry &e : entries) {
-        const QDate day = e.startedAt.toTimeZone(zone).date();
+        QDate day;
+        if (days) {
+            QDate &known = (*days)[e.startedAt.toMSecsSinceEpoch()];
+            if (!known.isValid())
+                known = e.startedAt.toTimeZone(zone).date();
+            day = known;
+        } else {
+            day = e.startedAt.toTimeZone(zone).date();
+        }
         if (out.isEmpty() || out.last().day != day)
             out << Section{day, dayTitle(day, today), {}};
         out.last().items << e;

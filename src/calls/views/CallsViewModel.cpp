@@ -170,7 +170,7 @@ void CallsViewModel::connectLog()
         return;
     m_logLinks << connect(m_log, &CallLog::entriesChanged, this, [this] {
         const QString before = m_newestID;
-        recompute();
+        recomputeWith(Rows::Entries);
         // A new newest entry while the page is in front is seen at once.
         if (m_newestID != before)
             markSeenIfActive();
@@ -280,19 +280,31 @@ void CallsViewModel::recomputeWith(Rows rows)
 {
     const Clock &clock = Clock::instance();
     const QTimeZone zone = clock.timeZone();
+    // The rows' times are of the zone they were built in.
+    if (zone.id() != m_zoneID)
+        rows = Rows::Anew;
     m_zoneID = zone.id();
     const QDate today = clock.now().toTimeZone(zone).date();
     const QList<CallLog::Entry> entries = m_log ? m_log->entries() : QList<CallLog::Entry>();
     m_newestID = entries.isEmpty() ? QString() : entries.first().id.toString(QUuid::WithoutBraces);
 
     m_filtered = filterEntries(entries, m_filter);
-    m_sectionList = sectionsOf(m_filtered, today, zone);
+    // The days of starts are kept while the zone stays, at most for twice the history.
+    if (rows == Rows::Anew || m_localDays.size() > 2 * entries.size())
+        m_localDays.clear();
+    m_sectionList = sectionsOf(m_filtered, today, zone, &m_localDays);
 
-    // Only the filter changed: each entry's row is as it was built, by
-    // whether it ends its day's card, and the list compares shared rows.
+    // Only the filter or the history changed: each entry's row is as it was
+    // built, by whether it ends its day's card, and the list compares shared
+    // rows. After a change of the history only the rows it shows are kept.
     if (rows == Rows::Anew) {
         m_rowCache[0].clear();
         m_rowCache[1].clear();
+    }
+    QHash<QString, CachedRow> shownRows[2];
+    if (rows == Rows::Entries) {
+        shownRows[0].reserve(m_filtered.size());
+        shownRows[1].reserve(m_sectionList.size());
     }
     QList<QVariantMap> allRows;
     QStringList allKeys;
@@ -306,19 +318,26 @@ void CallsViewModel::recomputeWith(Rows rows)
             const CallLog::Entry &e = section.items[i];
             const bool last = i + 1 == section.items.size();
             const QString key = e.id.toString(QUuid::WithoutBraces);
-            QVariantMap &row = m_rowCache[last ? 1 : 0][key];
-            if (row.isEmpty()) {
-                row = rowOf(e, last);
-                row.insert(QStringLiteral("id"), key);
-                row.insert(QStringLiteral("section"), dayKey);
+            CachedRow &cached = m_rowCache[last ? 1 : 0][key];
+            if (cached.row.isEmpty() || !(cached.entry == e)) {
+                cached.entry = e;
+                cached.row = rowOf(e, last);
+                cached.row.insert(QStringLiteral("id"), key);
+                cached.row.insert(QStringLiteral("section"), dayKey);
             }
-            allRows << row;
+            if (rows == Rows::Entries)
+                shownRows[last ? 1 : 0].insert(key, cached);
+            allRows << cached.row;
             allKeys << key;
         }
         sectionRows << QVariantMap{{QStringLiteral("id"), dayKey},
                                    {QStringLiteral("title"), section.title},
                                    {QStringLiteral("count"), int(section.items.size())}};
         sectionKeys << dayKey;
+    }
+    if (rows == Rows::Entries) {
+        m_rowCache[0].swap(shownRows[0]);
+        m_rowCache[1].swap(shownRows[1]);
     }
     m_rows->setUniqueRows(allRows, allKeys);
     m_sections->setUniqueRows(sectionRows, sectionKeys);

@@ -243,9 +243,10 @@ public:
     const QList<Section> &sectionList() const { return m_sectionList; }
     // The filter's entries of a history, in its order.
     QList<CallLog::Entry> filterEntries(const QList<CallLog::Entry> &entries, Filter filter) const;
-    // Consecutive entries of one local day of `zone` in one section.
+    // Consecutive entries of one local day of `zone` in one section. `days`,
+    // when given, keeps each start's local day in `zone` from call to call.
     static QList<Section> sectionsOf(const QList<CallLog::Entry> &entries, const QDate &today,
-                                     const QTimeZone &zone);
+                                     const QTimeZone &zone, QHash<qint64, QDate> *days = nullptr);
     // "Сегодня", "Вчера", "EEEE, d MMMM" in the current year, else "d MMMM yyyy".
     static QString dayTitle(const QDate &day, const QDate &today);
     // The entry's room, else "dm:" and the sorted own and peer accounts for a
@@ -283,8 +284,9 @@ Q_SIGNALS:
     void callRequested(const QString &room, const QString &title, bool video, int count);
 
 private:
-    // Anew: every input may have changed; Kept: only the filter did.
-    enum class Rows { Anew, Kept };
+    // Anew: every input may have changed; Entries: only the history did (a
+    // row whose entry is as it was stays); Kept: only the filter did.
+    enum class Rows { Anew, Entries, Kept };
     void recompute() { recomputeWith(Rows::Anew); }
     void recomputeWith(Rows rows);
     void recomputeCards();
@@ -315,7 +317,13 @@ private:
     QList<Section> m_sectionList;
     KeyedListModel *m_sections;
     KeyedListModel *m_rows;
-    QHash<QString, QVariantMap> m_rowCache[2]; // by entry id; [1]: the last of its day
+    // A row as built for its entry.
+    struct CachedRow {
+        CallLog::Entry entry;
+        QVariantMap row;
+    };
+    QHash<QString, CachedRow> m_rowCache[2]; // by entry id; [1]: the last of its day
+    QHash<qint64, QDate> m_localDays; // by start (ms since the epoch), in the zone of m_zoneID
     KeyedListModel *m_people;
     QList<cloud::ChatRoom> m_peopleRooms;
     QVariantMap m_today;
