@@ -46,6 +46,16 @@ struct SheetFixture {
         host.nav = &nav;
         sheet.setHost(&host);
     }
+
+    // A first sheet opens and goes while its request waits behind the shut gate.
+    bool closeOneWhileItWaits()
+    {
+        model.gate.shut = true;
+        auto first = std::make_unique<WeekReportSheetModel>();
+        first->setHost(&host);
+        first->open();
+        return waitFor([&] { return model.users.size() == 1; });
+    }
 };
 
 WeekReport::Summary rememberedSummary()
@@ -115,13 +125,8 @@ TEST(WeekReportSheetModel, AsksWhileTheWaitingLineShowsThenShowsTheSummary)
 TEST(WeekReportSheetModel, ASheetClosedWhileWaitingKeepsNothingAndReopeningAsksAfresh)
 {
     SheetFixture f;
-    f.model.gate.shut = true;
     f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ.")};
-    auto first = std::make_unique<WeekReportSheetModel>();
-    first->setHost(&f.host);
-    first->open();
-    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
-    first.reset();
+    ASSERT_TRUE(f.closeOneWhileItWaits());
     f.model.gate.open();
     ASSERT_TRUE(waitFor([&] { return f.model.answered == 1; }));
     EXPECT_FALSE(WeekReport::cachedSummary(f.settings, QStringLiteral("2026-12-14")));
@@ -142,13 +147,8 @@ TEST(WeekReportSheetModel, ASheetClosedWhileWaitingKeepsNothingAndReopeningAsksA
 TEST(WeekReportSheetModel, ReopenedWhileTheClosedOneStillWaitsOnlyTheNewAnswerCounts)
 {
     SheetFixture f;
-    f.model.gate.shut = true;
     f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ."), sheetReply};
-    auto first = std::make_unique<WeekReportSheetModel>();
-    first->setHost(&f.host);
-    first->open();
-    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
-    first.reset();
+    ASSERT_TRUE(f.closeOneWhileItWaits());
     f.sheet.open();
     ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 2; }));
     EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Waiting);
@@ -165,13 +165,8 @@ TEST(WeekReportSheetModel, ReopenedWhileTheClosedOneStillWaitsOnlyTheNewAnswerCo
 TEST(WeekReportSheetModel, ASummaryRememberedMeanwhileShowsWithoutANewRequest)
 {
     SheetFixture f;
-    f.model.gate.shut = true;
     f.model.replies = {QStringLiteral("ИТОГ:\nОпоздавший ответ.")};
-    auto first = std::make_unique<WeekReportSheetModel>();
-    first->setHost(&f.host);
-    first->open();
-    ASSERT_TRUE(waitFor([&] { return f.model.users.size() == 1; }));
-    first.reset();
+    ASSERT_TRUE(f.closeOneWhileItWaits());
     WeekReport::saveSummary(f.settings, rememberedSummary());
     f.sheet.open();
     EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Shown);
