@@ -1,5 +1,6 @@
 #include "mascot/MascotJokeWriter.h"
 
+#include "cloud/DunmarCloud.h"
 #include "platform/SettingsSuite.h"
 
 #include <QCoreApplication>
