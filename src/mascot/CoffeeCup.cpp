@@ -14,15 +14,15 @@ namespace dunmar {
 
 namespace {
 
-constexpr double shadowRadius = 2;
-constexpr QPointF shadowOffset(0, 1);
-constexpr double shadowOpacity = 0.35;
+constexpr double cupShadowRadius = 2;
+constexpr QPointF cupShadowOffset(0, 1);
+constexpr double cupShadowOpacity = 0.35;
 
 // The silhouette blurred by the shadow's radius, in black, under the figure.
-void dropShadow(QPainter &p, const QPainterPath &silhouette)
+void dropCupShadow(QPainter &p, const QPainterPath &silhouette)
 {
     const double k = std::max(1.0, std::sqrt(std::abs(p.deviceTransform().determinant()))); // pixels a point
-    const double margin = 2 * shadowRadius;
+    const double margin = 2 * cupShadowRadius;
     const QRectF area = silhouette.boundingRect().adjusted(-margin, -margin, margin, margin);
     const QSize pixels(int(std::ceil(area.width() * k)), int(std::ceil(area.height() * k)));
     if (pixels.isEmpty() || pixels.width() > 4096 || pixels.height() > 4096)
@@ -36,17 +36,17 @@ void dropShadow(QPainter &p, const QPainterPath &silhouette)
         q.translate(-area.topLeft());
         q.fillPath(silhouette, Qt::black);
     }
-    body::blurImage(coverage, shadowRadius * k);
+    body::blurImage(coverage, cupShadowRadius * k);
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < pixels.height(); ++y) {
         const uchar *a = coverage.constScanLine(y);
         auto *out = reinterpret_cast<QRgb *>(shadow.scanLine(y));
         for (int x = 0; x < pixels.width(); ++x)
-            out[x] = qRgba(0, 0, 0, int(std::lround(a[x] * shadowOpacity)));
+            out[x] = qRgba(0, 0, 0, int(std::lround(a[x] * cupShadowOpacity)));
     }
     p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawImage(area.translated(shadowOffset), shadow);
+    p.drawImage(area.translated(cupShadowOffset), shadow);
     p.restore();
 }
 
@@ -62,8 +62,8 @@ CoffeeCup::Colours CoffeeCup::colours(bool strict)
 QRectF CoffeeCup::cupBounds(qreal s)
 {
     // The blur reaches about three halves of its radius past the figure.
-    const double reach = 1.5 * shadowRadius + 0.5;
-    return QRectF(0, 0, 16 * s, 22 * s).adjusted(-reach, -reach + shadowOffset.y(), reach, reach + shadowOffset.y());
+    const double reach = 1.5 * cupShadowRadius + 0.5;
+    return QRectF(0, 0, 16 * s, 22 * s).adjusted(-reach, -reach + cupShadowOffset.y(), reach, reach + cupShadowOffset.y());
 }
 
 CoffeeCup::CoffeeCup(QQuickItem *parent) : PropItem(parent)
@@ -87,7 +87,7 @@ void CoffeeCup::paintCup(QPainter &p, qreal s, bool strict)
     QPainterPath silhouette = lid;
     silhouette.addPath(cup);
     silhouette.setFillRule(Qt::WindingFill);
-    dropShadow(p, silhouette);
+    dropCupShadow(p, silhouette);
 
     p.fillPath(lid, c.lid);
     QLinearGradient body(cupRect.topLeft(), cupRect.bottomLeft());

@@ -14,20 +14,20 @@ namespace {
 
 // The letter's outline at a pixel size of 100, its baseline at y = 0, and
 // the descent below it: every letter is this path scaled.
-constexpr double glyphPixels = 100;
-struct Glyph {
+constexpr double letterPixels = 100;
+struct LetterGlyph {
     QPainterPath path;
     double descent = 0;
 };
 
-const Glyph &glyph()
+const LetterGlyph &letterGlyph()
 {
-    static const Glyph g = [] {
+    static const LetterGlyph g = [] {
         registerAppFonts();
         QFont font(QStringLiteral("Inter"));
-        font.setPixelSize(int(glyphPixels));
+        font.setPixelSize(int(letterPixels));
         font.setWeight(QFont::DemiBold);
-        Glyph out;
+        LetterGlyph out;
         out.path.addText(QPointF(0, 0), font, QStringLiteral("z"));
         out.descent = QFontMetricsF(font).descent();
         return out;
@@ -86,9 +86,9 @@ QRectF SleepZs::lettersBounds(double size)
     // Every letter anywhere on its way: 3 pt left of the corner at most, up
     // to 0.18 × size + 3 pt right of it and 0.4 × size above it, at any of
     // its sizes from 0.12 to 0.2 × size.
-    const QRectF g = glyph().path.boundingRect();
-    const double d = glyph().descent;
-    const double small = 0.12 * size / glyphPixels, large = 0.2 * size / glyphPixels;
+    const QRectF g = letterGlyph().path.boundingRect();
+    const double d = letterGlyph().descent;
+    const double small = 0.12 * size / letterPixels, large = 0.2 * size / letterPixels;
     const double bottom = 0.45 * size + std::max((g.bottom() - d) * small, (g.bottom() - d) * large);
     return QRectF(QPointF(-3 + std::min(0.0, g.left() * large), 0.05 * size + (g.top() - d) * large),
                   QPointF(0.18 * size + 3 + std::max(0.0, g.right() * large), bottom));
@@ -96,14 +96,14 @@ QRectF SleepZs::lettersBounds(double size)
 
 void SleepZs::paintLetters(QPainter &p, double t, double size, double phase, double period, const QColor &color)
 {
-    const Glyph &g = glyph();
+    const LetterGlyph &g = letterGlyph();
     p.save();
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 3; ++i) {
         const Letter l = letter(i, t, size, phase, period);
         if (!std::isfinite(l.p) || l.opacity <= 0 || l.pixelSize <= 0)
             continue;
-        const double k = l.pixelSize / glyphPixels;
+        const double k = l.pixelSize / letterPixels;
         QColor c = color;
         c.setAlphaF(float(std::min(1.0, l.opacity)));
         p.save();

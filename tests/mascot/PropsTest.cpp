@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "support/TestSupport.h"
 
@@ -467,6 +468,39 @@ TEST_F(Props, TeddyIsFramedSquareTurnedAndKeepsToItsCanvasAtTwoSizes)
     const QColor base = TeddyBear::colours(QColor(0x6F, 0xB4, 0xF5)).base;
     EXPECT_GT(base.blue(), 38);
     EXPECT_LT(base.blue(), 0xF5);
+}
+
+// ---- every sized prop ----
+
+TEST_F(Props, SizedPropsGrowWithTheirSizeAndKeepToTheirCanvas)
+{
+    // What each draws at 40 and at 120: three times as wide and as tall,
+    // give or take the smoothed edges and the plush's 1 pt outline, which
+    // keep their width.
+    Nightcap cap;
+    TeddyBear bear;
+    BeanPlush plush;
+    struct Case {
+        const char *name;
+        std::function<void(double)> resize;
+        PropItem *prop;
+    };
+    const Case cases[] = {
+        {"nightcap", [&](double v) { cap.setSize(v); }, &cap},
+        {"teddy", [&](double v) { bear.setSize(v); }, &bear},
+        {"plush", [&](double v) { plush.setSize(v); }, &plush},
+    };
+    for (const Case &c : cases) {
+        c.resize(40);
+        expectInsideItsCanvas(*c.prop);
+        const QRect small = inkRect(c.prop->snapshot(1));
+        c.resize(120);
+        expectInsideItsCanvas(*c.prop);
+        const QRect large = inkRect(c.prop->snapshot(1));
+        EXPECT_NEAR(large.width(), 3 * small.width(), 6) << c.name;
+        EXPECT_NEAR(large.height(), 3 * small.height(), 6) << c.name;
+        EXPECT_DOUBLE_EQ(c.prop->implicitWidth(), c.prop->frameSize().width()) << c.name;
+    }
 }
 
 // ---- the moving props on the clock ----
