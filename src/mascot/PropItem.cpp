@@ -40,6 +40,7 @@ PropItem::PropItem(QQuickItem *parent) : QQuickItem(parent), m_canvas(new PropCa
     });
     // The cup and the sleep marks take the strict colours in the plain look.
     connect(Theme::instance(), &Theme::lookChanged, this, &PropItem::repaint);
+    connect(this, &QQuickItem::scaleChanged, this, &PropItem::relayout);
 }
 
 QRectF PropItem::canvasRect() const
@@ -96,6 +97,9 @@ void PropItem::relayout()
     const QRectF place = canvasRect();
     m_canvas->setPosition(origin + place.topLeft());
     m_canvas->setSize(place.size());
+    // A prop scaled by its item (the cup's unit) is drawn at the size it shows.
+    const qreal k = std::isfinite(scale()) ? std::abs(scale()) : 1;
+    m_canvas->setTextureSize(QSize(int(std::ceil(place.width() * k)), int(std::ceil(place.height() * k))));
     repaint();
 }
 

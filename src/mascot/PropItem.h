@@ -27,7 +27,8 @@ private:
 // A small figure of the mascot's scenes: laid out in its frame (the item's
 // implicit size, centred in the item), drawn on a canvas that reaches as far
 // past the frame as the figure does (a turned figure's corners, rising
-// steam). It takes no touches, and redraws when the mascot's look changes.
+// steam). It takes no touches, redraws when the mascot's look changes, and
+// is drawn at the size it shows when its item is scaled.
 class PropItem : public QQuickItem
 {
     Q_OBJECT

@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -357,6 +358,20 @@ TEST_F(Props, CupOfUnitZeroDrawsNothing)
         CoffeeCup::paintCup(p, std::nan(""), false);
     }
     EXPECT_TRUE(inkRect(image).isEmpty());
+}
+
+TEST_F(Props, AScaledCupIsDrawnAtTheSizeItShows)
+{
+    CoffeeCup cup;
+    auto *canvas = qobject_cast<QQuickPaintedItem *>(cup.childItems().value(0));
+    ASSERT_TRUE(canvas);
+    const QSizeF size = canvas->size();
+    EXPECT_EQ(canvas->textureSize(), size.toSize());
+    cup.setScale(2.5);
+    EXPECT_EQ(canvas->textureSize(), QSize(int(std::ceil(size.width() * 2.5)), int(std::ceil(size.height() * 2.5))));
+    EXPECT_EQ(canvas->size(), size); // laid out as before: the item's scale shrinks or grows it
+    cup.setScale(0);
+    EXPECT_TRUE(canvas->textureSize().isEmpty());
 }
 
 // ---- the nightcap ----
