@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.People.Models
 
 // The break and work-hours card of the profile: a coffee break with the

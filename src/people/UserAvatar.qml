@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.People.Models
 
 // The round picture of another account: its colour and first letter, with a

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.People.Models
 
 // The card of another account, full screen: header, actions, about, shared
@@ -175,7 +176,8 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 8
                         Item {
-                            width: 38 * 0.7; height: 38 * 0.7
+                            width: 16 * 0.7; height: 22 * 0.7
+                            anchors.verticalCenter: parent.verticalCenter
                             CoffeeCup { anchors.centerIn: parent; scale: 0.7 }
                         }
                         Line {

@@ -1,3 +1,4 @@
+#include "mascot/BeanPlush.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
@@ -82,7 +83,10 @@ TEST_F(DayBriefingView, AtNightThePlushSitsBesideTheIdleMascot)
     QQuickItem *plush = item("briefingPlush");
     ASSERT_TRUE(plush);
     EXPECT_TRUE(plush->isVisible());
-    EXPECT_DOUBLE_EQ(plush->rotation(), -14);
+    // The plush of size 74; it draws itself turned 14° (mascot_tests).
+    auto *bean = qobject_cast<BeanPlush *>(plush);
+    ASSERT_TRUE(bean);
+    EXPECT_DOUBLE_EQ(bean->size(), 74);
     EXPECT_EQ(item("briefingMascot")->property("mood").toString(), QStringLiteral("idle"));
     EXPECT_TRUE(item("briefingNameTag")->isVisible());
     // At full size from the start.
