@@ -249,13 +249,16 @@ QStringList MascotJokeWriter::stockItems(Kind kind) const
     const QVariant value = stored.value(kindName(kind));
     if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QVariantList)
         return {};
+    const QVariantList items = value.toList();
+    const bool strings = std::all_of(items.begin(), items.end(),
+                                     [](const QVariant &v) { return v.typeId() == QMetaType::QString; });
+    if (!strings)
+        return {};
     // A stock written by hand or by an older program is held to the same cuts.
     QStringList out;
-    for (const QVariant &item : value.toList()) {
+    for (const QVariant &item : items) {
         if (out.size() == maxStockItems)
             break;
-        if (item.typeId() != QMetaType::QString)
-            continue;
         if (auto kept = keptItem(item.toString(), kind))
             out << *kept;
     }
