@@ -51,12 +51,13 @@ QJsonObject linesOf(const QMap<QString, QStringList> &written, const QString &la
 }
 
 // The next fault of the mascot operations applied to a good reply.
-BackendReply answer(TestBackend &backend, QJsonObject lines)
+BackendReply answer(TestBackend &backend, const QString &op, QJsonObject lines)
 {
-    if (backend.mascotFaults.empty())
+    auto &faults = backend.mascotFaults[op];
+    if (faults.empty())
         return BackendReply::ok(QJsonObject{{QStringLiteral("lines"), lines}});
-    const auto fault = backend.mascotFaults.front();
-    backend.mascotFaults.pop_front();
+    const auto fault = faults.front();
+    faults.pop_front();
     switch (fault) {
     case TestBackend::MascotFault::Fail:
         return BackendReply::error(503, QStringLiteral("unavailable"), QStringLiteral("Сервис временно недоступен"));
@@ -84,7 +85,7 @@ BackendReply answer(TestBackend &backend, QJsonObject lines)
 void installMascotOperations(TestBackend &backend)
 {
     backend.handle(QStringLiteral("mascotLines"), A::Account, [&backend](const BackendCall &c) {
-        return answer(backend, linesOf(backend.mascotLines.value(c.account), langOf(c)));
+        return answer(backend, c.op, linesOf(backend.mascotLines.value(c.account), langOf(c)));
     });
 
     backend.handle(QStringLiteral("mascotWrite"), A::Account, [&backend](const BackendCall &c) {
@@ -108,7 +109,7 @@ void installMascotOperations(TestBackend &backend)
             fresh.insert(lang + QLatin1Char('/') + kind, items);
             backend.mascotLines[c.account][lang + QLatin1Char('/') + kind] += items;
         }
-        return answer(backend, linesOf(fresh, lang));
+        return answer(backend, c.op, linesOf(fresh, lang));
     });
 
     backend.handle(QStringLiteral("mascotSeed"), A::Account, [&backend](const BackendCall &c) {

@@ -167,11 +167,11 @@ public:
     QMap<QString, QMap<QString, QStringList>> mascotLines;
     QList<QJsonObject> mascotSeeds; // "mascotSeed" bodies as they came
     int mascotWrites = 0;
-    // How the next "mascotLines" or "mascotWrite" replies go wrong, in order:
-    // 503; "lines" not an object; 10 000 solo items; one solo item of 5 000
-    // characters among the rest.
+    // How the next replies of "mascotLines" or "mascotWrite" go wrong, by
+    // operation, in order: 503; "lines" not an object; 10 000 solo items; one
+    // solo item of 5 000 characters among the rest.
     enum class MascotFault { Fail, Malformed, Huge, LongItem };
-    std::deque<MascotFault> mascotFaults;
+    QMap<QString, std::deque<MascotFault>> mascotFaults;
     // Chat fault switches: the listed operations answer 503, and a set
     // inviteUrl replaces the link "chatInvite" makes (journeys set them
     // through the back end's --faults file).
