@@ -13,15 +13,6 @@
 
 namespace dunmar {
 
-namespace {
-
-bool isControlCharacter(char32_t c)
-{
-    return QChar::category(c) == QChar::Other_Control;
-}
-
-} // namespace
-
 void MascotJokeWriter::setCloud(DunmarCloud *cloud)
 {
     m_cloud = cloud;
@@ -40,19 +31,36 @@ void MascotJokeWriter::setBusy(bool busy)
 std::optional<QString> MascotJokeWriter::keptItem(const QString &item, Kind kind)
 {
     const bool dialogue = isDialogueKind(kind);
-    QString text;
-    text.reserve(item.size());
-    qsizetype length = 0;
-    for (const char32_t c : item.toUcs4()) {
-        if (isControlCharacter(c) && !(dialogue && c == U'\n'))
-            continue;
-        if (++length > maxItemLength)
+    const bool clean = std::none_of(item.begin(), item.end(), [&](QChar c) {
+        return c.category() == QChar::Other_Control && !(dialogue && c == u'\n');
+    });
+    if (clean && item.size() <= maxItemLength) {
+        // Nothing to take out, and short enough in any count.
+        if (item.trimmed().isEmpty())
             return std::nullopt;
-        text.append(QString::fromUcs4(&c, 1));
+        if (dialogue && item.count(u'\n') >= maxDialogueLines
+            && item.split(u'\n', Qt::SkipEmptyParts).size() > maxDialogueLines)
+            return std::nullopt;
+        return item;
     }
+    QString text(item.size(), Qt::Uninitialized);
+    QChar *to = text.data();
+    qsizetype length = 0; // in characters: a surrogate pair is one
+    QChar previous;
+    for (const QChar c : item) {
+        // Control characters are all in the first plane.
+        if (c.category() == QChar::Other_Control && !(dialogue && c == u'\n'))
+            continue;
+        if (!(c.isLowSurrogate() && previous.isHighSurrogate()) && ++length > maxItemLength)
+            return std::nullopt;
+        *to++ = c;
+        previous = c;
+    }
+    text.truncate(to - text.constData());
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    if (dialogue && text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() > maxDialogueLines)
+    if (dialogue && text.count(u'\n') >= maxDialogueLines
+        && text.split(u'\n', Qt::SkipEmptyParts).size() > maxDialogueLines)
         return std::nullopt;
     return text;
 }

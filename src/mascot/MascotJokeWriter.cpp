@@ -96,34 +96,77 @@ QString MascotJokeWriter::lang() const
 QString MascotJokeWriter::normalized(const QString &text)
 {
     const QString lower = text.toLower();
-    QString out;
-    out.reserve(lower.size());
-    for (const char32_t c : lower.toUcs4()) {
-        if (QChar::isLetterOrNumber(c))
-            out.append(QString::fromUcs4(&c, 1));
+    QString out(lower.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    const QChar *from = lower.constData();
+    const QChar *const end = from + lower.size();
+    while (from < end) {
+        if (from->isHighSurrogate() && from + 1 < end && from[1].isLowSurrogate()) {
+            if (QChar::isLetterOrNumber(QChar::surrogateToUcs4(from[0], from[1]))) {
+                *to++ = from[0];
+                *to++ = from[1];
+            }
+            from += 2;
+            continue;
+        }
+        if (from->isLetterOrNumber())
+            *to++ = *from;
+        ++from;
     }
+    out.truncate(to - out.constData());
     return out;
 }
 
 QStringList MascotJokeWriter::saidLines() const
 {
-    return settings()->stringListValue(saidKey()).value_or(QStringList());
+    return said().lines;
 }
 
-QSet<QString> MascotJokeWriter::saidSet() const
+const MascotJokeWriter::SaidMemory &MascotJokeWriter::said() const
 {
-    const QStringList said = saidLines();
-    return QSet<QString>(said.begin(), said.end());
+    SettingsSuite *suite = settings();
+    const QString key = saidKey();
+    if (m_said && m_said->suite == suite && m_said->key == key)
+        return *m_said;
+    if (m_said)
+        QObject::disconnect(m_said->watch);
+    m_said.emplace();
+    m_said->suite = suite;
+    m_said->key = key;
+    m_said->lines = suite->stringListValue(key).value_or(QStringList());
+    for (const QString &form : std::as_const(m_said->lines))
+        ++m_said->counts[form];
+    // Read afresh once another hand changes the stored list.
+    m_said->watch = connect(suite, &SettingsSuite::valueChanged, this, [this](const QString &changed) {
+        if (!m_writingSaid && m_said && changed == m_said->key) {
+            QObject::disconnect(m_said->watch);
+            m_said.reset();
+        }
+    });
+    return *m_said;
 }
 
 void MascotJokeWriter::markSaid(const QStringList &lines)
 {
-    QStringList said = saidLines();
-    for (const QString &line : lines)
-        said << normalized(line);
-    if (said.size() > maxSaid)
-        said.remove(0, said.size() - maxSaid);
-    settings()->setValue(saidKey(), said);
+    said();
+    SaidMemory &memory = *m_said;
+    for (const QString &line : lines) {
+        const QString form = normalized(line);
+        memory.lines << form;
+        ++memory.counts[form];
+    }
+    if (memory.lines.size() > maxSaid) {
+        const qsizetype drop = memory.lines.size() - maxSaid;
+        for (qsizetype i = 0; i < drop; ++i) {
+            auto it = memory.counts.find(memory.lines.at(i));
+            if (--it.value() == 0)
+                memory.counts.erase(it);
+        }
+        memory.lines.remove(0, drop);
+    }
+    m_writingSaid = true;
+    settings()->setValue(memory.key, memory.lines);
+    m_writingSaid = false;
 }
 
 int MascotJokeWriter::pickIndex(const QString &key, int count)
@@ -177,13 +220,10 @@ MascotJokeWriter::Dialogue MascotJokeWriter::parseDialogue(const QString &text, 
 
 QString MascotJokeWriter::nextLine(Kind kind, const QStringList &builtIns)
 {
-    // Nothing is said between two candidates, so one read of the said list
-    // serves them all.
-    const QSet<QString> said = saidSet();
     QString line;
     bool found = false;
     for (const QString &item : stockItems(kind)) {
-        if (!said.contains(normalized(item))) {
+        if (!isSaid(normalized(item))) {
             line = item;
             found = true;
             break;
@@ -197,14 +237,13 @@ QString MascotJokeWriter::nextLine(Kind kind, const QStringList &builtIns)
 
 MascotJokeWriter::Dialogue MascotJokeWriter::nextDialogue(Kind kind, const QList<Dialogue> &builtIns)
 {
-    const QSet<QString> said = saidSet();
     Dialogue chosen;
     for (const QString &item : stockItems(kind)) {
         const Dialogue parsed = parseDialogue(item, kind);
         if (parsed.size() < 2)
             continue;
         const bool unsaid = std::none_of(parsed.begin(), parsed.end(),
-                                         [&](const DialogueLine &l) { return said.contains(normalized(l.text)); });
+                                         [&](const DialogueLine &l) { return isSaid(normalized(l.text)); });
         if (unsaid) {
             chosen = parsed;
             break;
@@ -249,17 +288,23 @@ QStringList MascotJokeWriter::stockItems(Kind kind) const
     const QVariant value = stored.value(kindName(kind));
     if (value.typeId() != QMetaType::QStringList && value.typeId() != QMetaType::QVariantList)
         return {};
-    const QVariantList items = value.toList();
-    const bool strings = std::all_of(items.begin(), items.end(),
-                                     [](const QVariant &v) { return v.typeId() == QMetaType::QString; });
-    if (!strings)
-        return {};
+    QStringList items;
+    if (value.typeId() == QMetaType::QStringList) {
+        items = value.toStringList();
+    } else {
+        for (const QVariant &v : value.toList()) {
+            if (v.typeId() != QMetaType::QString)
+                return {};
+            items << v.toString();
+        }
+    }
     // A stock written by hand or by an older program is held to the same cuts.
     QStringList out;
-    for (const QVariant &item : items) {
+    out.reserve(std::min<qsizetype>(items.size(), maxStockItems));
+    for (const QString &item : std::as_const(items)) {
         if (out.size() == maxStockItems)
             break;
-        if (auto kept = keptItem(item.toString(), kind))
+        if (auto kept = keptItem(item, kind))
             out << *kept;
     }
     return out;
@@ -282,21 +327,19 @@ void MascotJokeWriter::storeStock(const Stock &stock)
     settings()->setValue(stockKey(), out);
 }
 
-bool MascotJokeWriter::isFresh(const QString &item, Kind kind, const QSet<QString> &said) const
+bool MascotJokeWriter::isFresh(const QString &item, Kind kind) const
 {
     if (!isDialogueKind(kind))
-        return !said.contains(normalized(item));
+        return !isSaid(normalized(item));
     const Dialogue parsed = parseDialogue(item, kind);
     return std::none_of(parsed.begin(), parsed.end(),
-                        [&](const DialogueLine &l) { return said.contains(normalized(l.text)); });
+                        [&](const DialogueLine &l) { return isSaid(normalized(l.text)); });
 }
 
 int MascotJokeWriter::freshCount(Kind kind) const
 {
-    const QSet<QString> said = saidSet();
     const QStringList items = stockItems(kind);
-    return int(std::count_if(items.begin(), items.end(),
-                             [&](const QString &item) { return isFresh(item, kind, said); }));
+    return int(std::count_if(items.begin(), items.end(), [&](const QString &item) { return isFresh(item, kind); }));
 }
 
 int MascotJokeWriter::freshTotal() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QMap>
@@ -166,9 +167,20 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
+    // The said list as stored, with how often each form is in it: read once
+    // and kept while the stored list does not change under it.
+    struct SaidMemory
+    {
+        QPointer<SettingsSuite> suite;
+        QString key;
+        QStringList lines;
+        QHash<QString, int> counts;
+        QMetaObject::Connection watch;
+    };
     SettingsSuite *settings() const;
-    QSet<QString> saidSet() const;
-    bool isFresh(const QString &item, Kind kind, const QSet<QString> &said) const;
+    const SaidMemory &said() const;
+    bool isSaid(const QString &form) const { return said().counts.contains(form); }
+    bool isFresh(const QString &item, Kind kind) const;
     void storeStock(const Stock &stock);
     void setBusy(bool busy);
     QCoro::Task<> runRefresh(bool force);
@@ -180,6 +192,8 @@ private:
     std::function<QCoro::Task<>()> m_accountStep;
     bool m_english;
     bool m_busy = false;
+    mutable std::optional<SaidMemory> m_said;
+    bool m_writingSaid = false;
 };
 
 } // namespace dunmar

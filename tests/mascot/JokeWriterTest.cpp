@@ -372,3 +372,15 @@ TEST_F(JokeWriter, AStoredValueOfAnotherTypeReadsAsEmpty)
     EXPECT_TRUE(writer.stockItems(Kind::nightSolo).isEmpty());
     EXPECT_EQ(writer.nextLine(Kind::solo, {"Своя"}), "Своя");
 }
+
+TEST_F(JokeWriter, TheSaidListIsSharedWithEveryOtherHandOnTheSettings)
+{
+    setStock("solo", {"Облачная", "Вторая"});
+    MascotJokeWriter other(settings());
+    EXPECT_EQ(writer.nextLine(Kind::solo, {"Своя"}), "Облачная");
+    EXPECT_EQ(other.nextLine(Kind::solo, {"Своя"}), "Вторая");
+    EXPECT_EQ(writer.freshCount(Kind::solo), 0);
+    settings()->remove("jokesSaid");
+    EXPECT_EQ(writer.freshCount(Kind::solo), 2);
+    EXPECT_EQ(writer.nextLine(Kind::solo, {"Своя"}), "Облачная");
+}
