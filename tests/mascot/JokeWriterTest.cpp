@@ -1,11 +1,13 @@
 #include "mascot/MascotJokeWriter.h"
 
+#include "kit/Formatters.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTranslator>
 
 using namespace dunmar;
 
@@ -383,4 +385,27 @@ TEST_F(JokeWriter, TheSaidListIsSharedWithEveryOtherHandOnTheSettings)
     settings()->remove("jokesSaid");
     EXPECT_EQ(writer.freshCount(Kind::solo), 2);
     EXPECT_EQ(writer.nextLine(Kind::solo, {"Своя"}), "Облачная");
+}
+
+// The lists are built in Russian here (no translation is installed); the
+// English table has a form for each of their texts.
+TEST_F(JokeWriter, EveryBuiltInTextHasItsEnglishForm)
+{
+    QTranslator english;
+    ASSERT_TRUE(english.load(englishTranslationPath()));
+    QStringList texts = MascotJokeWriter::soloLines() + MascotJokeWriter::nightSoloLines()
+                        + MascotJokeWriter::nightMessagesLines() + MascotJokeWriter::nightAssistantLines()
+                        + MascotJokeWriter::nightBobLines() + MascotJokeWriter::remarkEmptyLines()
+                        + MascotJokeWriter::remarkManyLines() + MascotJokeWriter::listenMorningLines()
+                        + MascotJokeWriter::listenNightLines() + MascotJokeWriter::listenDayLines()
+                        + QStringList{MascotJokeWriter::listenLunchLine(), "Тебе написали! Ответь",
+                                      "%lld непрочитанных. Ждут!", "Ответь людям, а?"};
+    for (const auto &dialogues : {MascotJokeWriter::friendsDialogues(), MascotJokeWriter::bobDialogues()})
+        for (const Dialogue &d : dialogues)
+            texts += textsOf(d);
+    EXPECT_EQ(texts.size(), 83 + 36 + 32); // lines, friends 3·8 + 4·3, bob 5·2 + 3·2 + 4·4
+    for (const QString &text : texts)
+        EXPECT_FALSE(english.translate("Dunmar", text.toUtf8().constData()).isEmpty()) << text.toStdString();
+    EXPECT_EQ(english.translate("Dunmar", "Я не ленюсь. Я экономлю заряд"), "I'm not lazy. I'm saving my battery");
+    EXPECT_EQ(english.translate("Dunmar", "%lld непрочитанных. Ждут!"), "%lld unread. They're waiting!");
 }
