@@ -11,6 +11,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace dunmar {
 
 void MascotJokeWriter::setCloud(DunmarCloud *cloud)
@@ -31,25 +33,25 @@ void MascotJokeWriter::setBusy(bool busy)
 std::optional<QString> MascotJokeWriter::keptItem(const QString &item, Kind kind)
 {
     const bool dialogue = isDialogueKind(kind);
-    const bool clean = std::none_of(item.begin(), item.end(), [&](QChar c) {
-        return c.category() == QChar::Other_Control && !(dialogue && c == u'\n');
-    });
-    if (clean && item.size() <= maxItemLength) {
-        // Nothing to take out, and short enough in any count.
-        if (item.trimmed().isEmpty())
+    const auto unwanted = [&](QChar c) { return c.category() == QChar::Other_Control && !(dialogue && c == u'\n'); };
+    const auto shaped = [&](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty())
             return std::nullopt;
-        if (dialogue && item.count(u'\n') >= maxDialogueLines
-            && item.split(u'\n', Qt::SkipEmptyParts).size() > maxDialogueLines)
+        if (dialogue && text.count(u'\n') >= maxDialogueLines
+            && text.split(u'\n', Qt::SkipEmptyParts).size() > maxDialogueLines)
             return std::nullopt;
-        return item;
-    }
+        return text;
+    };
+    // Most items have nothing to take out and are short in any count.
+    if (item.size() <= maxItemLength && std::none_of(item.begin(), item.end(), unwanted))
+        return shaped(item);
     QString text(item.size(), Qt::Uninitialized);
     QChar *to = text.data();
     qsizetype length = 0; // in characters: a surrogate pair is one
     QChar previous;
     for (const QChar c : item) {
         // Control characters are all in the first plane.
-        if (c.category() == QChar::Other_Control && !(dialogue && c == u'\n'))
+        if (unwanted(c))
             continue;
         if (!(c.isLowSurrogate() && previous.isHighSurrogate()) && ++length > maxItemLength)
             return std::nullopt;
@@ -57,12 +59,7 @@ std::optional<QString> MascotJokeWriter::keptItem(const QString &item, Kind kind
         previous = c;
     }
     text.truncate(to - text.constData());
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    if (dialogue && text.count(u'\n') >= maxDialogueLines
-        && text.split(u'\n', Qt::SkipEmptyParts).size() > maxDialogueLines)
-        return std::nullopt;
-    return text;
+    return shaped(text);
 }
 
 std::optional<MascotJokeWriter::Lines> MascotJokeWriter::readLines(const QJsonValue &lines)
@@ -79,9 +76,13 @@ std::optional<MascotJokeWriter::Lines> MascotJokeWriter::readLines(const QJsonVa
         }
         QStringList items;
         for (const QJsonValue &entry : it.value().toArray()) {
+            if (items.size() == maxStockItems) {
+                ++out.droppedItems;
+                continue;
+            }
             const QJsonValue text = entry.toObject().value(QLatin1String("text"));
             const auto kept = text.isString() ? keptItem(text.toString(), *kind) : std::nullopt;
-            if (!kept || items.size() == maxStockItems) {
+            if (!kept) {
                 ++out.droppedItems;
                 continue;
             }

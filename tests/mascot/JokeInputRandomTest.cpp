@@ -44,8 +44,9 @@ void checkItem(const QString &item, Kind kind)
         EXPECT_TRUE(lineBreak || QChar::category(char32_t(c)) != QChar::Other_Control)
             << "control " << c << " in " << MascotJokeWriter::kindName(kind).toStdString();
     }
-    if (MascotJokeWriter::isDialogueKind(kind))
+    if (MascotJokeWriter::isDialogueKind(kind)) {
         EXPECT_LE(item.split('\n', Qt::SkipEmptyParts).size(), MascotJokeWriter::maxDialogueLines);
+    }
 }
 
 } // namespace
