@@ -65,8 +65,8 @@ public:
     // The number the guest speaks with: talk 1, friends 2, bob 3, else 0.
     static int guestOf(Kind kind);
 
-    // What a reply may bring of one kind: longer items, longer dialogues
-    // and further items are left out.
+    // The stock's bounds (items a kind, characters an item, lines a
+    // dialogue) and the said lines kept.
     static constexpr int maxStockItems = 200;
     static constexpr int maxItemLength = 500;
     static constexpr int maxDialogueLines = 12;
