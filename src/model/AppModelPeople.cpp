@@ -2,6 +2,7 @@
 
 #include "assistant/StoreSummary.h"
 #include "cloud/DunmarCloud.h"
+#include "mascot/MascotJokeWriter.h"
 #include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
@@ -50,6 +51,12 @@ void AppModel::openChat(const Person &person)
 void AppModel::wireProfile()
 {
     MascotLife::shared()->setCloud(m_cloud);
+    MascotJokeWriter::shared()->setCloud(m_cloud);
+    QPointer<AppModel> model(this);
+    MascotJokeWriter::shared()->setAccountStep([model]() -> QCoro::Task<> {
+        if (model)
+            co_await model->ensureCloudAccount();
+    });
     WorkScheduleStore *schedule = WorkScheduleStore::shared();
     QPointer<DunmarCloud> cloud(m_cloud);
     schedule->account = [cloud] { return cloud ? cloud->accountText() : QString(); };

@@ -2605,6 +2605,610 @@
         <translation>We are training Dunmar's own model so that it understands business speech in Russian better than others do. If you turn this on, Dunmar will send anonymised examples: a piece of a note or a meeting without names, companies, phone numbers, e-mail or links — and what came of it. Examples are kept apart from your account. Turn it off and everything sent is deleted.</translation>
     </message>
     <message>
+        <source>Кофе — это не напиток. Это план на день в жидком виде</source>
+        <translation>Coffee isn't a drink. It's the day's plan in liquid form</translation>
+    </message>
+    <message>
+        <source>Дедлайн — это когда задача вдруг становится очень важной</source>
+        <translation>A deadline is when a task suddenly becomes very important</translation>
+    </message>
+    <message>
+        <source>Я не ленюсь. Я экономлю заряд</source>
+        <translation>I'm not lazy. I'm saving my battery</translation>
+    </message>
+    <message>
+        <source>Пятница — это когда даже задачи хотят домой</source>
+        <translation>Friday is when even the tasks want to go home</translation>
+    </message>
+    <message>
+        <source>Мой любимый тип задач — сделанные</source>
+        <translation>My favourite kind of task — a done one</translation>
+    </message>
+    <message>
+        <source>Список дел не кончается. Зато с ним никогда не скучно</source>
+        <translation>The to-do list never ends. At least it's never boring</translation>
+    </message>
+    <message>
+        <source>Я бы помог с задачей, но у меня лапки</source>
+        <translation>I'd help with that task, but I only have paws</translation>
+    </message>
+    <message>
+        <source>Совещание, которое могло быть письмом, уже идёт</source>
+        <translation>The meeting that could have been an email has already started</translation>
+    </message>
+    <message>
+        <source>Если задачу отложить дважды, она становится традицией</source>
+        <translation>Put a task off twice and it becomes a tradition</translation>
+    </message>
+    <message>
+        <source>Я считаю галочки. Пока выигрываешь ты</source>
+        <translation>I'm counting ticks. You're winning so far</translation>
+    </message>
+    <message>
+        <source>Самое быстрое в офисе — слух о пицце</source>
+        <translation>The fastest thing in the office is a rumour about pizza</translation>
+    </message>
+    <message>
+        <source>Перерыв — это тоже работа. Над собой</source>
+        <translation>A break is work too. On yourself</translation>
+    </message>
+    <message>
+        <source>Я пробовал многозадачность. Теперь у меня две недоделанные задачи</source>
+        <translation>I tried multitasking. Now I have two half-done tasks</translation>
+    </message>
+    <message>
+        <source>Вторник — это понедельник, который уже освоился</source>
+        <translation>Tuesday is a Monday that has settled in</translation>
+    </message>
+    <message>
+        <source>Мой план на сегодня: быть полезным и не мешать</source>
+        <translation>My plan for today: be useful and stay out of the way</translation>
+    </message>
+    <message>
+        <source>Календарь говорит, что ты занят. Я говорю, что ты молодец</source>
+        <translation>The calendar says you're busy. I say you're doing great</translation>
+    </message>
+    <message>
+        <source>Задача на пять минут — самая длинная задача на свете</source>
+        <translation>A five-minute task is the longest task in the world</translation>
+    </message>
+    <message>
+        <source>Я не отвлекаю. Я напоминаю, что ты человек</source>
+        <translation>I'm not distracting you. I'm reminding you that you're human</translation>
+    </message>
+    <message>
+        <source>Чистый стол — признак того, что всё лежит в ящике</source>
+        <translation>A clean desk means everything is in the drawer</translation>
+    </message>
+    <message>
+        <source>Сделал дело — отметь галочку. Галочке приятно</source>
+        <translation>Done a thing? Tick it off. The tick likes that</translation>
+    </message>
+    <message>
+        <source>Почта сама себя не прочитает. Я проверял</source>
+        <translation>Email won't read itself. I checked</translation>
+    </message>
+    <message>
+        <source>Хорошая новость: до выходных ближе, чем вчера</source>
+        <translation>Good news: the weekend is closer than it was yesterday</translation>
+    </message>
+    <message>
+        <source>Я бы выпил кофе, но я нарисованный</source>
+        <translation>I'd have a coffee, but I'm only drawn</translation>
+    </message>
+    <message>
+        <source>Срочное и важное — не одно и то же. Но приходят они вместе</source>
+        <translation>Urgent and important aren't the same. But they arrive together</translation>
+    </message>
+    <message>
+        <source>Большую задачу едят по кусочку. Можно с чаем</source>
+        <translation>A big task is eaten one bite at a time. Tea helps</translation>
+    </message>
+    <message>
+        <source>Если ничего не работает — перезагрузи себя перерывом</source>
+        <translation>If nothing works, restart yourself with a break</translation>
+    </message>
+    <message>
+        <source>Говорят, роботы заменят людей. Я пока заменяю только скуку</source>
+        <translation>They say robots will replace people. So far I only replace boredom</translation>
+    </message>
+    <message>
+        <source>Задачи любят, когда их делают. Проверено на мне</source>
+        <translation>Tasks love being done. Tested on me</translation>
+    </message>
+    <message>
+        <source>Сегодня отличный день, чтобы закрыть хотя бы одну вкладку</source>
+        <translation>Today is a great day to close at least one tab</translation>
+    </message>
+    <message>
+        <source>Утро вечера мудренее. А обед — мудрее всех</source>
+        <translation>Morning is wiser than evening. And lunch is the wisest of all</translation>
+    </message>
+    <message>
+        <source>Я не тороплю. Я просто выразительно смотрю на часы</source>
+        <translation>I'm not rushing you. I'm just looking at the clock meaningfully</translation>
+    </message>
+    <message>
+        <source>Пять минут отдыха — и мир снова решаемый</source>
+        <translation>Five minutes of rest and the world is solvable again</translation>
+    </message>
+    <message>
+        <source>Продуктивность — это когда кофе и задачи кончаются одновременно</source>
+        <translation>Productivity is when the coffee and the tasks run out together</translation>
+    </message>
+    <message>
+        <source>Я записываю все твои победы. Список растёт</source>
+        <translation>I write down all your wins. The list keeps growing</translation>
+    </message>
+    <message>
+        <source>Лучший будильник — обед по расписанию</source>
+        <translation>The best alarm clock is lunch on schedule</translation>
+    </message>
+    <message>
+        <source>Напоминать — моя работа. Делать — твоя. Отличная команда</source>
+        <translation>Reminding is my job. Doing is yours. Great team</translation>
+    </message>
+    <message>
+        <source>Уже ночь. Самая важная задача сейчас — подушка</source>
+        <translation>It's night. The most important task right now is the pillow</translation>
+    </message>
+    <message>
+        <source>Я уже в колпаке. Твоя очередь</source>
+        <translation>I've got my nightcap on. Your turn</translation>
+    </message>
+    <message>
+        <source>Задачи не убегут. А сон — убегает</source>
+        <translation>Tasks won't run away. Sleep will</translation>
+    </message>
+    <message>
+        <source>Даже дедлайны ночью спят</source>
+        <translation>Even deadlines sleep at night</translation>
+    </message>
+    <message>
+        <source>Иди отдыхать, герой, мир без тебя подождёт до утра</source>
+        <translation>Go and rest, hero, the world can wait for you till morning</translation>
+    </message>
+    <message>
+        <source>Утром всё решается быстрее. Проверено</source>
+        <translation>Everything gets solved faster in the morning. Proven</translation>
+    </message>
+    <message>
+        <source>Ночью задачи кажутся больше, чем они есть</source>
+        <translation>At night tasks look bigger than they are</translation>
+    </message>
+    <message>
+        <source>Звёзды уже вышли. А ты всё ещё тут</source>
+        <translation>The stars are out. And you're still here</translation>
+    </message>
+    <message>
+        <source>Одеяло скучает. Я слышу</source>
+        <translation>Your blanket misses you. I can hear it</translation>
+    </message>
+    <message>
+        <source>Завтрашний ты скажет спасибо сегодняшнему за сон</source>
+        <translation>Tomorrow's you will thank tonight's you for sleeping</translation>
+    </message>
+    <message>
+        <source>Погаси экран, побереги глаза</source>
+        <translation>Turn off the screen, spare your eyes</translation>
+    </message>
+    <message>
+        <source>Ночная смена отменяется. Приказ маскота</source>
+        <translation>The night shift is cancelled. Mascot's orders</translation>
+    </message>
+    <message>
+        <source>Я зеваю. Это заразно, кстати</source>
+        <translation>I'm yawning. It's contagious, by the way</translation>
+    </message>
+    <message>
+        <source>Сон — лучшая кнопка «обновить»</source>
+        <translation>Sleep is the best refresh button</translation>
+    </message>
+    <message>
+        <source>Спокойной ночи. Задачи я посторожу</source>
+        <translation>Good night. I'll keep an eye on the tasks</translation>
+    </message>
+    <message>
+        <source>Эй, ты чего? Ночь же — кому ты собрался писать?</source>
+        <translation>Hey, what's up? It's night — who are you going to write to?</translation>
+    </message>
+    <message>
+        <source>Все спят. И тебе пора</source>
+        <translation>Everyone's asleep. Time for you too</translation>
+    </message>
+    <message>
+        <source>Напишешь утром — так даже вежливее</source>
+        <translation>Write in the morning — it's even more polite</translation>
+    </message>
+    <message>
+        <source>Ночные сообщения всё равно прочитают утром. Спать!</source>
+        <translation>Night messages get read in the morning anyway. Bed!</translation>
+    </message>
+    <message>
+        <source>Тсс… я тут сплю. И тебе советую</source>
+        <translation>Shh… I'm sleeping here. I suggest you do too</translation>
+    </message>
+    <message>
+        <source>Спросишь утром? Я уже сонный…</source>
+        <translation>Ask in the morning? I'm sleepy already…</translation>
+    </message>
+    <message>
+        <source>Давай быстренько — и по кроватям</source>
+        <translation>Let's be quick — and off to bed</translation>
+    </message>
+    <message>
+        <source>Ночью я соображаю хуже. Ты, кстати, тоже</source>
+        <translation>I think slower at night. So do you, by the way</translation>
+    </message>
+    <message>
+        <source>Один вопрос — и спать. Договорились?</source>
+        <translation>One question and then bed. Deal?</translation>
+    </message>
+    <message>
+        <source>Сводка на ночь: спать. Это всё</source>
+        <translation>Tonight's summary: sleep. That's all</translation>
+    </message>
+    <message>
+        <source>Даже Боб в это время спит. А Боб — самый умный</source>
+        <translation>Even Bob sleeps at this hour. And Bob is the smartest</translation>
+    </message>
+    <message>
+        <source>Завтрашний день я посчитаю утром. Иди отдыхай</source>
+        <translation>I'll work out tomorrow in the morning. Go and rest</translation>
+    </message>
+    <message>
+        <source>Лучшая сводка ночью — восемь часов сна</source>
+        <translation>The best summary at night is eight hours of sleep</translation>
+    </message>
+    <message>
+        <source>Пусто… Пригласи кого-нибудь!</source>
+        <translation>Empty… Invite someone!</translation>
+    </message>
+    <message>
+        <source>Тут тихо. Даже слишком</source>
+        <translation>It's quiet here. Too quiet</translation>
+    </message>
+    <message>
+        <source>Мне скучно печатать в пустоту</source>
+        <translation>It's boring typing into the void</translation>
+    </message>
+    <message>
+        <source>Сколько диалогов! Нас любят</source>
+        <translation>So many chats! We're loved</translation>
+    </message>
+    <message>
+        <source>Да ты душа компании</source>
+        <translation>You're the life of the party</translation>
+    </message>
+    <message>
+        <source>Все ждут тебя</source>
+        <translation>Everyone's waiting for you</translation>
+    </message>
+    <message>
+        <source>Тебе написали! Ответь</source>
+        <translation>Someone wrote to you! Reply</translation>
+    </message>
+    <message>
+        <source>%lld непрочитанных. Ждут!</source>
+        <translation>%lld unread. They're waiting!</translation>
+    </message>
+    <message>
+        <source>Ответь людям, а?</source>
+        <translation>Answer people, will you?</translation>
+    </message>
+    <message>
+        <source>Доброе утро! Слушаю</source>
+        <translation>Good morning! Listening</translation>
+    </message>
+    <message>
+        <source>Утро! Что делаем?</source>
+        <translation>Morning! What are we doing?</translation>
+    </message>
+    <message>
+        <source>Ночью работаем? Ну ладно, слушаю</source>
+        <translation>Working at night? All right, I'm listening</translation>
+    </message>
+    <message>
+        <source>Тсс… говори тихо, все спят</source>
+        <translation>Shh… speak quietly, everyone's asleep</translation>
+    </message>
+    <message>
+        <source>Слушаю!</source>
+        <translation>Listening!</translation>
+    </message>
+    <message>
+        <source>Я тут. Говори</source>
+        <translation>I'm here. Go ahead</translation>
+    </message>
+    <message>
+        <source>Что сделать?</source>
+        <translation>What shall I do?</translation>
+    </message>
+    <message>
+        <source>На связи!</source>
+        <translation>Right here!</translation>
+    </message>
+    <message>
+        <source>Слушаю внимательно</source>
+        <translation>Listening carefully</translation>
+    </message>
+    <message>
+        <source>Слушаю. И да, кофе-брейк никто не отменял</source>
+        <translation>Listening. And yes, nobody cancelled the coffee break</translation>
+    </message>
+    <message>
+        <source>Пс! Нажми на мой ноутбук</source>
+        <translation>Psst! Click my laptop</translation>
+    </message>
+    <message>
+        <source>Зачем?</source>
+        <translation>Why?</translation>
+    </message>
+    <message>
+        <source>Там сюрприз. Наверное</source>
+        <translation>There's a surprise. Probably</translation>
+    </message>
+    <message>
+        <source>Он знает, что ноутбук нажимается?</source>
+        <translation>Does he know the laptop can be clicked?</translation>
+    </message>
+    <message>
+        <source>Тсс! Это секрет</source>
+        <translation>Shh! It's a secret</translation>
+    </message>
+    <message>
+        <source>Уже нет</source>
+        <translation>Not any more</translation>
+    </message>
+    <message>
+        <source>Я спрятал его задачи в архив</source>
+        <translation>I hid his tasks in the archive</translation>
+    </message>
+    <message>
+        <source>Он же их найдёт</source>
+        <translation>He'll find them</translation>
+    </message>
+    <message>
+        <source>Пусть сначала поищет</source>
+        <translation>Let him look first</translation>
+    </message>
+    <message>
+        <source>Скажем ему, что сегодня суббота?</source>
+        <translation>Shall we tell him it's Saturday?</translation>
+    </message>
+    <message>
+        <source>Он проверит календарь</source>
+        <translation>He'll check the calendar</translation>
+    </message>
+    <message>
+        <source>А он не подключён!</source>
+        <translation>It isn't connected!</translation>
+    </message>
+    <message>
+        <source>Коварно</source>
+        <translation>Sneaky</translation>
+    </message>
+    <message>
+        <source>Оставил тебе кофе на клавиатуре</source>
+        <translation>I left you a coffee on the keyboard</translation>
+    </message>
+    <message>
+        <source>На клавиатуре?!</source>
+        <translation>On the keyboard?!</translation>
+    </message>
+    <message>
+        <source>Зато горячий</source>
+        <translation>But it's hot</translation>
+    </message>
+    <message>
+        <source>С кем ты всё переписываешься?</source>
+        <translation>Who are you always texting?</translation>
+    </message>
+    <message>
+        <source>С его календарём</source>
+        <translation>His calendar</translation>
+    </message>
+    <message>
+        <source>И что он пишет?</source>
+        <translation>And what does it say?</translation>
+    </message>
+    <message>
+        <source>Что все заняты</source>
+        <translation>That everyone's busy</translation>
+    </message>
+    <message>
+        <source>Он на нас смотрит</source>
+        <translation>He's looking at us</translation>
+    </message>
+    <message>
+        <source>Делай вид, что работаешь</source>
+        <translation>Pretend you're working</translation>
+    </message>
+    <message>
+        <source>Я всегда так делаю</source>
+        <translation>I always do</translation>
+    </message>
+    <message>
+        <source>Научу его закрывать мне ноутбук?</source>
+        <translation>Shall I teach him to close my laptop?</translation>
+    </message>
+    <message>
+        <source>Он и так закрывает. В шесть</source>
+        <translation>He already does. At six</translation>
+    </message>
+    <message>
+        <source>Тогда научу открывать</source>
+        <translation>Then I'll teach him to open it</translation>
+    </message>
+    <message>
+        <source>Он опять без сообщений</source>
+        <translation>He's got no messages again</translation>
+    </message>
+    <message>
+        <source>Напишем ему сами?</source>
+        <translation>Shall we write to him ourselves?</translation>
+    </message>
+    <message>
+        <source>А что напишем?</source>
+        <translation>Saying what?</translation>
+    </message>
+    <message>
+        <source>«Привет, ты молодец»</source>
+        <translation>“Hi, you're doing great”</translation>
+    </message>
+    <message>
+        <source>Смотри, он опять открыл двадцать вкладок</source>
+        <translation>Look, he's opened twenty tabs again</translation>
+    </message>
+    <message>
+        <source>Двадцать одну</source>
+        <translation>Twenty-one</translation>
+    </message>
+    <message>
+        <source>Считать — тоже работа</source>
+        <translation>Counting is work too</translation>
+    </message>
+    <message>
+        <source>Эй, он опять игнорирует наши сообщения!</source>
+        <translation>Hey, he's ignoring our messages again!</translation>
+    </message>
+    <message>
+        <source>Может, он работает?</source>
+        <translation>Maybe he's working?</translation>
+    </message>
+    <message>
+        <source>Подозрительно</source>
+        <translation>Suspicious</translation>
+    </message>
+    <message>
+        <source>Привет. Я Zer Ero. Самый умный в этом Дунмаре</source>
+        <translation>Hi. I'm Zer Ero. The smartest one in this Dunmar</translation>
+    </message>
+    <message>
+        <source>Бо…</source>
+        <translation>Bo…</translation>
+    </message>
+    <message>
+        <source>Боб!</source>
+        <translation>Bob!</translation>
+    </message>
+    <message>
+        <source>Бо-о-об</source>
+        <translation>Bo-o-ob</translation>
+    </message>
+    <message>
+        <source>Вот. Учись</source>
+        <translation>There. Learn</translation>
+    </message>
+    <message>
+        <source>Я посчитал ваш день. Он получится отличным</source>
+        <translation>I've worked out your day. It'll turn out great</translation>
+    </message>
+    <message>
+        <source>А если нет?</source>
+        <translation>And if not?</translation>
+    </message>
+    <message>
+        <source>Тогда я пересчитаю</source>
+        <translation>Then I'll work it out again</translation>
+    </message>
+    <message>
+        <source>Боб, а ты правда самый умный?</source>
+        <translation>Bob, are you really the smartest?</translation>
+    </message>
+    <message>
+        <source>Проверь меня</source>
+        <translation>Test me</translation>
+    </message>
+    <message>
+        <source>Сколько будет дважды два?</source>
+        <translation>What's two times two?</translation>
+    </message>
+    <message>
+        <source>Зависит от дедлайна</source>
+        <translation>Depends on the deadline</translation>
+    </message>
+    <message>
+        <source>Да, самый умный</source>
+        <translation>Yes, the smartest</translation>
+    </message>
+    <message>
+        <source>Сводка готова. Можно хлопать</source>
+        <translation>The summary is ready. You may clap</translation>
+    </message>
+    <message>
+        <source>Хлоп</source>
+        <translation>Clap</translation>
+    </message>
+    <message>
+        <source>Громче</source>
+        <translation>Louder</translation>
+    </message>
+    <message>
+        <source>Хлоп-хлоп!</source>
+        <translation>Clap-clap!</translation>
+    </message>
+    <message>
+        <source>Кто не прочитал сводку — тот не Боб</source>
+        <translation>Whoever hasn't read the summary isn't Bob</translation>
+    </message>
+    <message>
+        <source>Я не Боб</source>
+        <translation>I'm not Bob</translation>
+    </message>
+    <message>
+        <source>Вот и читай</source>
+        <translation>Then read it</translation>
+    </message>
+    <message>
+        <source>Боб, скажи что-нибудь умное</source>
+        <translation>Bob, say something smart</translation>
+    </message>
+    <message>
+        <source>Отдых повышает продуктивность</source>
+        <translation>Rest makes you more productive</translation>
+    </message>
+    <message>
+        <source>Это правда умно</source>
+        <translation>That really is smart</translation>
+    </message>
+    <message>
+        <source>Я знаю</source>
+        <translation>I know</translation>
+    </message>
+    <message>
+        <source>Сегодня сводка дня просто блестящая!</source>
+        <translation>Today's summary is simply brilliant!</translation>
+    </message>
+    <message>
+        <source>Ты её сам написал?</source>
+        <translation>Did you write it yourself?</translation>
+    </message>
+    <message>
+        <source>Кто же ещё</source>
+        <translation>Who else</translation>
+    </message>
+    <message>
+        <source>Скромненько</source>
+        <translation>How modest</translation>
+    </message>
+    <message>
+        <source>Я обработал все задачи с такой скоростью!</source>
+        <translation>I went through all the tasks so fast!</translation>
+    </message>
+    <message>
+        <source>И что там?</source>
+        <translation>And what's there?</translation>
+    </message>
+    <message>
+        <source>Их много</source>
+        <translation>Lots of them</translation>
+    </message>
+    <message>
+        <source>Спасибо, Боб</source>
+        <translation>Thanks, Bob</translation>
+    </message>
+    <message>
         <source>Условия обновились — включите снова, если согласны.</source>
         <translation>The terms have changed — turn it on again if you agree.</translation>
     </message>

@@ -44,6 +44,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installChatKeyOperations(*this);
     installReportOperations(*this);
     installCallOperations(*this);
+    installMascotOperations(*this);
 }
 
 TestBackend::~TestBackend()

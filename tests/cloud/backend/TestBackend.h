@@ -162,6 +162,16 @@ public:
     QMap<QString, QJsonObject> calls;
     // Complaints by the reporting account, as sent ("report", ReportOperations.cpp).
     QMap<QString, QJsonArray> reports;
+    // Mascot lines (MascotOperations.cpp): account -> "<lang>/<kind>" -> the
+    // items written so far, oldest first; "mascotWrite" adds two a kind.
+    QMap<QString, QMap<QString, QStringList>> mascotLines;
+    QList<QJsonObject> mascotSeeds; // "mascotSeed" bodies as they came
+    int mascotWrites = 0;
+    // How the next replies of "mascotLines" or "mascotWrite" go wrong, by
+    // operation, in order: 503; "lines" not an object; 10 000 solo items; one
+    // solo item of 5 000 characters among the rest.
+    enum class MascotFault { Fail, Malformed, Huge, LongItem };
+    QMap<QString, std::deque<MascotFault>> mascotFaults;
     // Chat fault switches: the listed operations answer 503, and a set
     // inviteUrl replaces the link "chatInvite" makes (journeys set them
     // through the back end's --faults file).
@@ -219,6 +229,8 @@ private:
 void installBoardOperations(TestBackend &backend);
 // "report" (ReportOperations.cpp).
 void installReportOperations(TestBackend &backend);
+// "mascotLines", "mascotWrite" and "mascotSeed" (MascotOperations.cpp).
+void installMascotOperations(TestBackend &backend);
 // "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
 void installChatKeyOperations(TestBackend &backend);
 // "callStart", "callJoin" and the relay of "call", "signal" and "hangup" (CallOperations.cpp).
