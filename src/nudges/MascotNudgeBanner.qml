@@ -36,10 +36,8 @@ Item {
         visible: opacity > 0
         Behavior on y { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
         Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
-        activeFocusOnTab: banner.shown && !banner.alert
         Accessible.role: Accessible.AlertMessage
         Accessible.name: decide.text
-        Keys.onEscapePressed: decide.dismiss()
 
         Rectangle {
             anchors.fill: parent
@@ -172,7 +170,7 @@ Item {
             visible: banner.shown && !banner.alert
             width: 1; height: 1
             focusPolicy: Qt.TabFocus
-            activeFocusOnTab: visible
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: qsTranslate("Dunmar", "Скрыть")
             contentItem: Item {}

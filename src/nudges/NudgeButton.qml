@@ -11,7 +11,7 @@ PressButton {
     property color fill
     property color ink
     focusPolicy: Qt.TabFocus
-    activeFocusOnTab: visible
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: label
     contentItem: Rectangle {

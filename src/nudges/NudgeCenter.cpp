@@ -40,19 +40,21 @@ void NudgeCenter::present(const MascotNudge &nudge)
 void NudgeCenter::perform(const MascotNudge &nudge)
 {
     using Kind = MascotNudge::Action::Kind;
+    // The caller's nudge may be the one cleared here.
+    const MascotNudge::Action action = nudge.action;
     setNudge({});
-    switch (nudge.action.kind) {
+    switch (action.kind) {
     case Kind::Meeting:
         if (!sources || !openBrief)
             return;
         for (const CalendarEvent &event : sources().upcoming)
-            if (event.id == nudge.action.event) {
+            if (event.id == action.event) {
                 openBrief(event);
                 return;
             }
         return;
     case Kind::Person:
-        m_nav->setOpenPerson(nudge.action.person);
+        m_nav->setOpenPerson(action.person);
         return;
     case Kind::Tasks:
         m_nav->setShowProjects(false);
