@@ -1,0 +1,83 @@
+// The app model's nudge: absent at launch, checked 1.2 s after every
+// activation (throttled refresh or not), shown 0.8 s after it was accepted,
+// kept away by the user's switch, and its button routed.
+#include "AppModelFixture.h"
+
+#include "nudges/NudgeCenter.h"
+#include "tasks/TaskStore.h"
+
+#include <QSignalSpy>
+
+using namespace dunmar;
+
+namespace {
+
+class AppModelNudges : public test::AppModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        TaskItem t;
+        t.title = QStringLiteral("Смета");
+        t.dueDate = clock->now().addSecs(3600);
+        model->tasks()->add({t});
+    }
+    bool remembered() const { return settings->contains(QStringLiteral("nudgeShown-today-1")); }
+};
+
+} // namespace
+
+TEST_F(AppModelNudges, ShownTwoSecondsAfterAnActivation)
+{
+    EXPECT_FALSE(model->nudge().shown());
+    QSignalSpy spy(model.get(), &AppModel::nudgeChanged);
+    model->sceneBecameActive(false);
+    clock->advance(AppModel::nudgeCheckDelayMs - 1);
+    EXPECT_FALSE(remembered());
+    clock->advance(1);
+    EXPECT_TRUE(remembered());
+    clock->advance(NudgeCenter::presentDelayMs - 1);
+    EXPECT_FALSE(model->nudge().shown());
+    clock->advance(1);
+    EXPECT_EQ(model->nudge().id, QStringLiteral("today-1"));
+    EXPECT_EQ(model->nudge().text, QStringLiteral("На сегодня 1 дело: «Смета»"));
+    EXPECT_EQ(spy.count(), 1);
+
+    model->setTab(AppTab::Value::Plans);
+    model->performNudge(model->nudge());
+    EXPECT_FALSE(model->nudge().shown());
+    EXPECT_EQ(model->tab(), AppTab::Value::Tasks);
+}
+
+TEST_F(AppModelNudges, EveryActivationChecksEvenWhenItsRefreshIsNotDue)
+{
+    model->sceneBecameActive(false);
+    clock->advance(3'000);
+    ASSERT_TRUE(model->nudge().shown());
+    model->nudges()->dismiss();
+    // Past the 3 h cool-down the same nudge comes back.
+    clock->advance(3 * 3600 * 1000 - 3'000 + 1'000);
+    model->sceneBecameActive(false);
+    clock->advance(3'000);
+    EXPECT_TRUE(model->nudge().shown());
+    model->nudges()->dismiss();
+    TaskItem t;
+    t.title = QStringLiteral("Письмо");
+    t.dueDate = clock->now().addSecs(600);
+    model->tasks()->add({t});
+    // 10 s on the refresh is not due; the check runs all the same.
+    clock->advance(10'000);
+    model->sceneBecameActive(false);
+    clock->advance(3'000);
+    EXPECT_EQ(model->nudge().id, QStringLiteral("today-2"));
+}
+
+TEST_F(AppModelNudges, TheSwitchKeepsThemAway)
+{
+    model->settings()->setNudges(false);
+    model->sceneBecameActive(false);
+    clock->advance(3'000);
+    EXPECT_FALSE(model->nudge().shown());
+    EXPECT_FALSE(remembered());
+}
