@@ -19,7 +19,8 @@ Item {
         strict: Theme.plain
     }
     readonly property bool shown: decide.card !== NudgeBannerModel.None
-    readonly property bool alert: decide.card === NudgeBannerModel.Alert
+    // What the card holds: while it leaves, what it held last.
+    readonly property bool alert: decide.face === NudgeBannerModel.Alert
     implicitHeight: shown ? card.height + 8 : 0
     clip: true
     Behavior on implicitHeight { NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
@@ -59,7 +60,7 @@ Item {
         DragHandler {
             id: swipe
             target: null
-            enabled: !banner.alert
+            enabled: banner.shown && !banner.alert
             dragThreshold: 10
             onActiveChanged: {
                 if (!active)
@@ -154,7 +155,7 @@ Item {
                 }
                 NudgeButton {
                     objectName: "nudgeAction"
-                    visible: banner.shown && !banner.alert
+                    visible: !banner.alert
                     label: decide.button
                     fill: decide.buttonFill
                     ink: decide.caption

@@ -69,22 +69,23 @@ void NudgeBannerModel::update()
     else if (nudge.shown())
         card = Card::Nudge;
     const bool nudgeCameOn = card == Card::Nudge && (m_card != Card::Nudge || !(m_nudge == nudge));
-    const bool changed = card != m_card || !(alert == m_alert) || !(nudge == m_nudge) || nudge.urgent != m_nudge.urgent
-                         || nudge.button != m_nudge.button;
     m_card = card;
-    m_alert = alert;
-    m_nudge = nudge;
+    if (card == Card::Alert)
+        m_alert = alert;
+    if (card == Card::Nudge)
+        m_nudge = nudge;
+    if (card != Card::None) {
+        m_face = card;
+        m_mascotShown = mascot::isShown();
+    }
     if (nudgeCameOn)
         m_hide->start();
-    if (!changed)
-        return;
-    m_mascotShown = mascot::isShown();
     Q_EMIT shownChanged();
 }
 
 QString NudgeBannerModel::mood() const
 {
-    switch (m_card) {
+    switch (m_face) {
     case Card::Alert:
         return rawName(MascotMood::Surprised);
     case Card::Nudge:
@@ -97,7 +98,7 @@ QString NudgeBannerModel::mood() const
 
 QString NudgeBannerModel::icon() const
 {
-    switch (m_card) {
+    switch (m_face) {
     case Card::Alert:
         return QStringLiteral("bell.badge.fill");
     case Card::Nudge:
@@ -110,7 +111,7 @@ QString NudgeBannerModel::icon() const
 
 QString NudgeBannerModel::text() const
 {
-    switch (m_card) {
+    switch (m_face) {
     case Card::Alert:
         return m_alert.title;
     case Card::Nudge:
@@ -123,7 +124,7 @@ QString NudgeBannerModel::text() const
 
 QColor NudgeBannerModel::outline() const
 {
-    if (m_card == Card::Nudge && !m_nudge.urgent)
+    if (m_face == Card::Nudge && !m_nudge.urgent)
         return colours().calmOutline;
     QColor c = colours().warning;
     c.setAlphaF(0.4f);
@@ -132,12 +133,12 @@ QColor NudgeBannerModel::outline() const
 
 QColor NudgeBannerModel::iconColor() const
 {
-    return m_card == Card::Nudge && !m_nudge.urgent ? colours().calmIcon : colours().warning;
+    return m_face == Card::Nudge && !m_nudge.urgent ? colours().calmIcon : colours().warning;
 }
 
 QColor NudgeBannerModel::buttonFill() const
 {
-    return m_card == Card::Nudge && !m_nudge.urgent ? colours().calmButton : colours().warning;
+    return m_face == Card::Nudge && !m_nudge.urgent ? colours().calmButton : colours().warning;
 }
 
 void NudgeBannerModel::act()

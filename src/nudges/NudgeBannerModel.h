@@ -40,6 +40,9 @@ class NudgeBannerModel : public QObject
     // The strict (blue) colour set; the mascot (violet) one otherwise.
     Q_PROPERTY(bool strict READ strict WRITE setStrict NOTIFY lookChanged)
     Q_PROPERTY(Card card READ card NOTIFY shownChanged)
+    // The card whose content is drawn: the shown one, or while nothing shows
+    // the last one, so that it leaves as it was.
+    Q_PROPERTY(Card face READ face NOTIFY shownChanged)
     Q_PROPERTY(bool mascotShown READ mascotShown NOTIFY shownChanged)
     Q_PROPERTY(QString mood READ mood NOTIFY shownChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY shownChanged)
@@ -70,14 +73,15 @@ public:
     void setStrict(bool strict);
 
     Card card() const { return m_card; }
+    Card face() const { return m_face; }
     bool mascotShown() const { return m_mascotShown; } // read when the card changes
     QString mood() const;
     QString icon() const;
-    bool urgent() const { return m_card == Card::Nudge && m_nudge.urgent; }
-    QString time() const { return m_card == Card::Alert ? m_alert.time : QString(); }
+    bool urgent() const { return m_face == Card::Nudge && m_nudge.urgent; }
+    QString time() const { return m_face == Card::Alert ? m_alert.time : QString(); }
     // The alert's title or the nudge's sentence.
     QString text() const;
-    QString button() const { return m_card == Card::Nudge ? m_nudge.button : QString(); }
+    QString button() const { return m_face == Card::Nudge ? m_nudge.button : QString(); }
     QColor cardFill() const { return colours().cardFill; }
     QColor outline() const;
     QColor iconColor() const;
@@ -118,9 +122,10 @@ private:
     MeetingStore *m_meetings = nullptr;
     bool m_strict;
     Card m_card = Card::None;
+    Card m_face = Card::None;
     bool m_mascotShown = true;
-    AppAlert m_alert;
-    MascotNudge m_nudge;
+    AppAlert m_alert;   // the last alert shown
+    MascotNudge m_nudge; // the last nudge shown
     Timer *m_hide; // child: the nudge's auto-hide
 };
 

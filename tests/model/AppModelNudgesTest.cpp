@@ -75,6 +75,12 @@ TEST_F(AppModelNudges, EveryActivationChecksEvenWhenItsRefreshIsNotDue)
 
 TEST_F(AppModelNudges, TheSwitchKeepsThemAway)
 {
+    // On unless the key holds false.
+    settings->setValue(QStringLiteral("nudges"), QStringLiteral("нет"));
+    EXPECT_TRUE(PhoneSettings(settings.get()).nudges());
+    settings->setValue(QStringLiteral("nudges"), false);
+    EXPECT_FALSE(PhoneSettings(settings.get()).nudges());
+
     model->settings()->setNudges(false);
     model->sceneBecameActive(false);
     clock->advance(3'000);

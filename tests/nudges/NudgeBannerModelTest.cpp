@@ -167,6 +167,9 @@ TEST_F(NudgeBannerModelTest, TheButtonHidesTheNudgeAndOpensItsPlace)
     banner.act();
     EXPECT_EQ(banner.card(), Card::None);
     EXPECT_EQ(nav.tab(), AppTab::Value::Tasks);
+    // The leaving card still holds what it showed.
+    EXPECT_EQ(banner.face(), Card::Nudge);
+    EXPECT_EQ(banner.text(), QStringLiteral("Текст late-1"));
 }
 
 TEST_F(NudgeBannerModelTest, TheAlertsButtonsAnswerTheReminder)
