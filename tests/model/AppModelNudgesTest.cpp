@@ -87,3 +87,19 @@ TEST_F(AppModelNudges, TheSwitchKeepsThemAway)
     EXPECT_FALSE(model->nudge().shown());
     EXPECT_FALSE(remembered());
 }
+
+// A meeting 20 minutes ahead outranks the task; its button opens the brief.
+TEST_F(AppModelNudges, AMeetingNudgeOpensItsBrief)
+{
+    model->startServices();
+    const auto review = model->calendar()->addEvent(QStringLiteral("Обзор"), clock->now().addSecs(20 * 60), 30, {});
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(settle([&] { return model->calendar()->upcomingCount() == 1; }));
+    model->sceneBecameActive(false);
+    ASSERT_TRUE(settle([&] { return model->nudge().shown(); }));
+    EXPECT_EQ(model->nudge().id, QStringLiteral("meeting-") + review->id);
+    EXPECT_FALSE(model->briefEvent());
+    model->performNudge(model->nudge());
+    ASSERT_TRUE(model->briefEvent());
+    EXPECT_EQ(model->briefEvent()->id, review->id);
+}
