@@ -24,9 +24,14 @@ void AppModel::makeNudges()
         return NudgeSources::read(self->m_calendar, self->m_tasks, self->m_team, self->m_reminders, self->m_people,
                                   self->standardSuite());
     };
-    m_nudges->openBrief = [self](const CalendarEvent &event) {
-        if (self)
-            self->setBriefEvent(event);
+    m_nudges->openBrief = [self](const QString &eventId) {
+        if (!self)
+            return;
+        for (const CalendarEvent &event : self->m_calendar->upcoming())
+            if (event.id == eventId) {
+                self->setBriefEvent(event);
+                return;
+            }
     };
     connect(m_nudges, &NudgeCenter::nudgeChanged, this, &AppModel::nudgeChanged);
 }

@@ -45,13 +45,8 @@ void NudgeCenter::perform(const MascotNudge &nudge)
     setNudge({});
     switch (action.kind) {
     case Kind::Meeting:
-        if (!sources || !openBrief)
-            return;
-        for (const CalendarEvent &event : sources().upcoming)
-            if (event.id == action.event) {
-                openBrief(event);
-                return;
-            }
+        if (openBrief)
+            openBrief(action.event);
         return;
     case Kind::Person:
         m_nav->setOpenPerson(action.person);

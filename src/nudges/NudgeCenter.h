@@ -31,8 +31,9 @@ public:
     std::function<bool()> enabled;
     // The stores as they are now.
     std::function<NudgeSources()> sources;
-    // Opens the preparation brief of a coming event.
-    std::function<void(const CalendarEvent &)> openBrief;
+    // Opens the preparation brief of the coming event with this id; nothing
+    // when it is gone.
+    std::function<void(const QString &eventId)> openBrief;
 
     MascotNudge nudge() const { return m_nudge; } // none while its id is empty
 

@@ -102,4 +102,16 @@ TEST_F(AppModelNudges, AMeetingNudgeOpensItsBrief)
     model->performNudge(model->nudge());
     ASSERT_TRUE(model->briefEvent());
     EXPECT_EQ(model->briefEvent()->id, review->id);
+
+    // The meeting went before its button was pressed: the nudge hides, nothing opens.
+    model->setBriefEvent(std::nullopt);
+    MascotNudge gone = model->nudge();
+    gone.id = QStringLiteral("meeting-gone");
+    gone.action = MascotNudge::Action::meeting(QStringLiteral("gone"));
+    model->presentNudge(gone);
+    clock->advance(NudgeCenter::presentDelayMs);
+    ASSERT_TRUE(model->nudge().shown());
+    model->performNudge(model->nudge());
+    EXPECT_FALSE(model->nudge().shown());
+    EXPECT_FALSE(model->briefEvent());
 }

@@ -26,7 +26,7 @@ protected:
         data.schedule = WorkSchedule::defaults();
         center.enabled = [this] { return on; };
         center.sources = [this] { return data; };
-        center.openBrief = [this](const CalendarEvent &e) { briefs << e.id; };
+        center.openBrief = [this](const QString &id) { briefs << id; };
     }
     // Lets the presentation delay pass.
     void settle() { clock->advance(NudgeCenter::presentDelayMs); }
@@ -107,10 +107,6 @@ TEST_F(NudgeCenterTest, ANewerNudgeReplacesTheShownOne)
 TEST_F(NudgeCenterTest, EachActionHidesTheNudgeAndOpensItsPlace)
 {
     using Kind = MascotNudge::Action::Kind;
-    CalendarEvent event;
-    event.id = QStringLiteral("e1");
-    event.start = clock->now().addSecs(600);
-    data.upcoming = {event};
     const QUuid person = QUuid::createUuid();
 
     nav.setTab(AppTab::Value::Plans);
@@ -130,9 +126,6 @@ TEST_F(NudgeCenterTest, EachActionHidesTheNudgeAndOpensItsPlace)
     center.perform(withAction(MascotNudge::Action::openPerson(person)));
     EXPECT_EQ(nav.openPerson(), person);
     center.perform(withAction(MascotNudge::Action::meeting(QStringLiteral("e1"))));
-    EXPECT_EQ(briefs, QStringList{QStringLiteral("e1")});
-    // The meeting went meanwhile: the nudge hides, nothing opens.
-    center.perform(withAction(MascotNudge::Action::meeting(QStringLiteral("gone"))));
     EXPECT_EQ(briefs, QStringList{QStringLiteral("e1")});
     center.perform(withAction(MascotNudge::Action::of(Kind::Dismiss)));
     EXPECT_EQ(nav.tab(), AppTab::Value::Reminders);
