@@ -40,7 +40,7 @@ Item {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: decide.text
 
-        Rectangle {
+        Rectangle { // the shadow: black at 30 %, 6 below
             anchors.fill: parent
             anchors.topMargin: 6
             anchors.bottomMargin: -6

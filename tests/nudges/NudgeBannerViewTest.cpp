@@ -198,3 +198,21 @@ TEST_F(NudgeBannerView, WithMascotsHiddenTheSymbolShowsOnItsDisc)
     EXPECT_FALSE(shows("nudgeMascot"));
     EXPECT_EQ(item("nudgeIcon")->property("name").toString(), QStringLiteral("flame"));
 }
+
+TEST_F(NudgeBannerView, LongTextsWrapToThreeLinesAndAnAlertsTitleToTwo)
+{
+    const QString longText = QStringLiteral("Очень длинная подсказка ").repeated(12);
+    MascotNudge n;
+    n.id = QStringLiteral("long");
+    n.text = longText;
+    n.button = QStringLiteral("Показать");
+    center->present(n);
+    clock->advance(NudgeCenter::presentDelayMs);
+    QQuickItem *text = item("nudgeText");
+    ASSERT_TRUE(test::waitFor([&] { return shows("nudgeAction") && text->property("lineCount").toInt() == 3; }));
+    EXPECT_TRUE(text->property("truncated").toBool());
+
+    nav.setAlert({QStringLiteral("r1"), QStringLiteral("15:30"), longText, false});
+    ASSERT_TRUE(test::waitFor([&] { return shows("alertDone") && text->property("lineCount").toInt() == 2; }));
+    EXPECT_TRUE(text->property("truncated").toBool());
+}
