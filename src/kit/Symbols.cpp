@@ -126,6 +126,8 @@ const QHash<QString, QString> &table()
         {"archivebox", "inventory_2"},
         {"textformat", "text_fields"},
         {"bell.badge", "notification_add"},
+        {"bell.badge.fill", "notifications_active"},
+        {"person.wave.2", "record_voice_over"},
         {"sparkle", "auto_awesome"},
         {"square.and.pencil", "edit_note"},
         {"checkmark.circle", "check_circle_outline"},

@@ -176,6 +176,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     });
     makeVoiceFlow();
     makePlanHost();
+    makeNudges();
     makeBriefingHost();
     wireVoiceText();
     wire();

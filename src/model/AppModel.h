@@ -7,6 +7,7 @@
 #include "assistant/AssistantReply.h"
 #include "model/IntentHooks.h"
 #include "model/PhoneSettings.h"
+#include "nudges/MascotNudge.h"
 #include "meetings/MeetingStore.h"
 #include "projects/Project.h"
 #include "people/NickRules.h"
@@ -65,6 +66,8 @@ Q_MOC_INCLUDE("cloud/NetStatus.h")
 class Timer;
 class MomentWatch;
 class PlanHost;
+class NudgeCenter;
+Q_MOC_INCLUDE("nudges/NudgeCenter.h")
 class BriefingHost;
 class WeekReportHost;
 struct WeekData;
@@ -135,6 +138,9 @@ class AppModel : public QObject
     Q_PROPERTY(QString composeWhat READ composeWhat WRITE setComposeWhat NOTIFY composeWhatChanged)
     Q_PROPERTY(dunmar::AppAlert alert READ alert WRITE setAlert NOTIFY alertChanged)
     Q_PROPERTY(dunmar::AppNotice notice READ notice NOTIFY noticeChanged)
+    // The mascot's current nudge (AppModelNudges.cpp); none at launch.
+    Q_PROPERTY(dunmar::MascotNudge nudge READ nudge NOTIFY nudgeChanged)
+    Q_PROPERTY(dunmar::NudgeCenter *nudges READ nudges CONSTANT)
     Q_PROPERTY(int chatUnread READ chatUnread WRITE setChatUnread NOTIFY chatUnreadChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own CONSTANT)
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud CONSTANT)
@@ -354,6 +360,15 @@ public:
     static QString alertKey(const ReminderItem &item, const QDateTime &moment);
     QSet<QString> shownAlerts; // alerted occurrences of this run
 
+    // The mascot's nudges (AppModelNudges.cpp): the current one, the check
+    // nudgeCheckDelayMs after each activation, its presentation and its action.
+    NudgeCenter *nudges() const { return m_nudges; }
+    MascotNudge nudge() const;
+    void checkNudge();
+    void presentNudge(const MascotNudge &nudge);
+    Q_INVOKABLE void performNudge(const dunmar::MascotNudge &nudge);
+    static constexpr qint64 nudgeCheckDelayMs = 1200;
+
     // The window became active; counts the activation and refreshes when
     // more than 60 s passed since the last refresh (more than 5 s when it
     // comes from the background).
@@ -511,6 +526,7 @@ Q_SIGNALS:
     void composeWhatChanged();
     void alertChanged();
     void noticeChanged();
+    void nudgeChanged();
     void chatUnreadChanged();
     void scheduleDraftChanged();
     void promptChanged();
@@ -545,6 +561,9 @@ private:
     VoiceFlow *m_voice = nullptr; // child
     PlanHost *m_planHost = nullptr; // child
     void makePlanHost(); // AppModelVoice.cpp
+    NudgeCenter *m_nudges = nullptr; // child
+    void makeNudges(); // AppModelNudges.cpp
+    void scheduleNudgeCheck();
     BriefingHost *m_briefingHost = nullptr; // child
     void makeBriefingHost(); // AppModelBriefing.cpp
     // What is laid out alongside the briefs, from the same moment.

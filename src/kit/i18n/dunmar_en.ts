@@ -4181,6 +4181,70 @@ Open questions:</translation>
         <translation>tasks</translation>
     </message>
     <message>
+        <source>дело</source>
+        <translation>task</translation>
+    </message>
+    <message>
+        <source>дела</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>дел</source>
+        <translation>tasks</translation>
+    </message>
+    <message>
+        <source>Через %1 мин — «%2». Подготовить короткую справку?</source>
+        <translation>“%2” in %1 min. Shall I prepare a short brief?</translation>
+    </message>
+    <message>
+        <source>Подготовка</source>
+        <translation>Prepare</translation>
+    </message>
+    <message>
+        <source>Горит срок: «%1». Сделаем сегодня?</source>
+        <translation>Overdue: “%1”. Shall we do it today?</translation>
+    </message>
+    <message>
+        <source>Горят сроки: %1 %2 просрочено, первое — «%3»</source>
+        <translation>Overdue: %1 %2, the first is “%3”</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>%1 не успел(а): «%2». Напомнить?</source>
+        <translation>%1 missed “%2”. Send a reminder?</translation>
+    </message>
+    <message>
+        <source>%1 %2 просрочено — стоит напомнить</source>
+        <translation>%1 %2 overdue — worth a reminder</translation>
+    </message>
+    <message>
+        <source>На сегодня %1 %2: «%3»</source>
+        <translation>%1 %2 for today: “%3”</translation>
+    </message>
+    <message>
+        <source> и ещё %1</source>
+        <translation> and %1 more</translation>
+    </message>
+    <message>
+        <source>В %1 — «%2»</source>
+        <translation>At %1: “%2”</translation>
+    </message>
+    <message>
+        <source>Пора связаться с %1 — вы обещали вернуться</source>
+        <translation>Time to get in touch with %1 — you promised to follow up</translation>
+    </message>
+    <message>
+        <source>Досье</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Скрыть</source>
+        <translation>Hide</translation>
+    </message>
+    <message>
         <source>%1, поручения по совещанию «%2»:</source>
         <translation>%1, tasks from the meeting “%2”:</translation>
     </message>
