@@ -1,3 +1,4 @@
+#include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
