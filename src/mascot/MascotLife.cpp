@@ -949,119 +949,170 @@ void MascotLife::poke()
     }
 }
 
-QCoro::Task<> MascotLife::goToSleep()
+void MascotLife::play(QList<SceneStep> steps, int index)
 {
+    if (index >= steps.size())
+        return;
+    SceneStep step = steps[index];
+    if (!step.action())
+        return;
+    if (index + 1 >= steps.size())
+        return;
     QPointer<MascotLife> self(this);
-    co_await sleepFor(2200);
-    if (!self)
-        co_return;
-    const QTimeZone zone = Clock::instance().timeZone();
-    const QDateTime at = now();
-    QDateTime morning(at.toTimeZone(zone).date(), QTime(6, 0), zone);
-    if (!morning.isValid())
-        morning = at.addSecs(12 * 3600);
-    else if (morning <= at)
-        morning = QDateTime(morning.date().addDays(1), QTime(6, 0), zone);
-    const QDateTime until = m_demoRunning ? at.addSecs(12) : morning;
-    setAway(Away::sleep, until);
+    Timer::singleShot(step.thenWaitMs, this, [self, steps = std::move(steps), index] {
+        if (self)
+            self->play(steps, index + 1);
+    });
 }
 
-QCoro::Task<> MascotLife::coffeeRun()
+void MascotLife::goToSleep()
 {
-    QPointer<MascotLife> self(this);
-    const QString fetch = uiText("Сейчас принесу!");
-    say(fetch);
-    clearLine(1.2, fetch);
-    co_await sleepFor(1300);
-    if (!self)
-        co_return;
-    setScene(m_stepping, true);
-    co_await sleepFor(4000);
-    if (!self)
-        co_return;
-    comeBackWithCups();
-    m_offering = true;
-    say(uiText("Две чашки! Открой «Сообщения» — угощу коллегу"));
-    co_await sleepFor(10'000);
-    if (!self || !m_offering)
-        co_return;
-    setScene(m_flirting, true);
-    say(uiText("Ну что, никто не хочет кофе?.."));
-    co_await sleepFor(5000);
-    if (!self || !m_offering)
-        co_return;
-    m_offering = false;
-    setScene(m_partner, true);
-    say(uiText("О, сам пришёл! Держи"));
-    co_await sleepFor(2200);
-    if (!self)
-        co_return;
-    handOverCup();
-    co_await sleepFor(1500);
-    if (!self)
-        co_return;
-    setScene(m_leavingTogether, true);
-    co_await sleepFor(3100);
-    if (!self)
-        co_return;
-    setAway(Away::coffee, now().addMSecs(ms(m_breakLength)));
-    setScene(m_leavingTogether, false);
+    play({
+        {[] { return true; }, 2200},
+        {[this] {
+             const QTimeZone zone = Clock::instance().timeZone();
+             const QDateTime at = now();
+             QDateTime morning(at.toTimeZone(zone).date(), QTime(6, 0), zone);
+             if (!morning.isValid())
+                 morning = at.addSecs(12 * 3600);
+             else if (morning <= at)
+                 morning = QDateTime(morning.date().addDays(1), QTime(6, 0), zone);
+             setAway(Away::sleep, m_demoRunning ? at.addSecs(12) : morning);
+             return true;
+         },
+         0},
+    });
 }
 
-QCoro::Task<> MascotLife::walkCupOver()
+void MascotLife::coffeeRun()
 {
-    QPointer<MascotLife> self(this);
-    if (m_line) {
-        m_line.reset();
-        Q_EMIT lineChanged();
-    }
-    setScene(m_flirting, false);
-    co_await sleepFor(700);
-    if (!self)
-        co_return;
-    setWalk(0.0);
-    co_await sleepFor(50);
-    if (!self)
-        co_return;
-    setWalk(1.0);
-    co_await sleepFor(3100);
-    if (!self)
-        co_return;
-    m_handoff = true;
-    m_cups = 1;
-    Q_EMIT sceneChanged();
-    co_await sleepFor(1800);
-    if (!self)
-        co_return;
-    setScene(m_leavingTogether, true);
-    co_await sleepFor(3300);
-    if (!self)
-        co_return;
-    setAway(Away::coffee, now().addMSecs(ms(m_breakLength)));
-    m_walk.reset();
-    m_leavingTogether = false;
-    Q_EMIT sceneChanged();
+    play({
+        {[this] {
+             const QString text = uiText("Сейчас принесу!");
+             say(text);
+             clearLine(1.2, text);
+             return true;
+         },
+         1300},
+        {[this] {
+             setScene(m_stepping, true);
+             return true;
+         },
+         4000},
+        {[this] {
+             comeBackWithCups();
+             m_offering = true;
+             say(uiText("Две чашки! Открой «Сообщения» — угощу коллегу"));
+             return true;
+         },
+         10'000},
+        {[this] {
+             if (!m_offering)
+                 return false;
+             setScene(m_flirting, true);
+             say(uiText("Ну что, никто не хочет кофе?.."));
+             return true;
+         },
+         5000},
+        {[this] {
+             if (!m_offering)
+                 return false;
+             m_offering = false;
+             setScene(m_partner, true);
+             say(uiText("О, сам пришёл! Держи"));
+             return true;
+         },
+         2200},
+        {[this] {
+             handOverCup();
+             return true;
+         },
+         1500},
+        {[this] {
+             setScene(m_leavingTogether, true);
+             return true;
+         },
+         3100},
+        {[this] {
+             setAway(Away::coffee, now().addMSecs(ms(m_breakLength)));
+             setScene(m_leavingTogether, false);
+             return true;
+         },
+         0},
+    });
 }
 
-QCoro::Task<> MascotLife::fetchNightcap()
+void MascotLife::walkCupOver()
 {
-    QPointer<MascotLife> self(this);
-    const QString going = uiText("Схожу за ночным колпаком…");
-    say(going);
-    clearLine(1.6, going);
-    co_await sleepFor(1700);
-    if (!self)
-        co_return;
-    setScene(m_stepping, true);
-    co_await sleepFor(3000);
-    if (!self)
-        co_return;
-    m_stepping = false;
-    m_nightcap = true;
-    Q_EMIT sceneChanged();
-    const QString rest = uiText("Дела потом, сейчас — отдых");
-    say(rest);
-    clearLine(4, rest);
+    play({
+        {[this] {
+             if (m_line) {
+                 m_line.reset();
+                 Q_EMIT lineChanged();
+             }
+             setScene(m_flirting, false);
+             return true;
+         },
+         700},
+        {[this] {
+             setWalk(0.0);
+             return true;
+         },
+         50},
+        {[this] {
+             setWalk(1.0);
+             return true;
+         },
+         3100},
+        {[this] {
+             m_handoff = true;
+             m_cups = 1;
+             Q_EMIT sceneChanged();
+             return true;
+         },
+         1800},
+        {[this] {
+             setScene(m_leavingTogether, true);
+             return true;
+         },
+         3300},
+        {[this] {
+             setAway(Away::coffee, now().addMSecs(ms(m_breakLength)));
+             m_walk.reset();
+             m_leavingTogether = false;
+             Q_EMIT sceneChanged();
+             return true;
+         },
+         0},
+    });
+}
+
+void MascotLife::fetchNightcap()
+{
+    play({
+        {[this] {
+             const QString text = uiText("Схожу за ночным колпаком…");
+             say(text);
+             clearLine(1.6, text);
+             return true;
+         },
+         1700},
+        {[this] {
+             setScene(m_stepping, true);
+             return true;
+         },
+         3000},
+        {[this] {
+             m_stepping = false;
+             m_nightcap = true;
+             Q_EMIT sceneChanged();
+             const QString text = uiText("Дела потом, сейчас — отдых");
+             say(text);
+             clearLine(4, text);
+             return true;
+         },
+         0},
+    });
 }
 
 // --- Demo and night flags ---

@@ -179,11 +179,13 @@ public:
     static QString tasksWord(int count);
 
     // --- Scenes ---
+    // The scenes run on the process clock, each step after the wait before it.
     Q_INVOKABLE void poke();
-    QCoro::Task<> coffeeRun();
-    QCoro::Task<> walkCupOver();
-    QCoro::Task<> goToSleep();
-    QCoro::Task<> fetchNightcap();
+    void coffeeRun();
+    // The hand-over at the messages pane; the caller has taken the offer back.
+    Q_INVOKABLE void walkCupOver();
+    void goToSleep();
+    void fetchNightcap();
 
     // --- Scene state ---
     bool stepping() const { return m_stepping; }
@@ -224,6 +226,13 @@ Q_SIGNALS:
     void demoChanged();
 
 private:
+    // One step of a scene: its action (false ends the scene) and the wait after it.
+    struct SceneStep
+    {
+        std::function<bool()> action;
+        qint64 thenWaitMs = 0;
+    };
+    void play(QList<SceneStep> steps, int index = 0);
     SettingsSuite *settings() const;
     MascotJokeWriter *writer() const;
     Pointer *pointer() const;
