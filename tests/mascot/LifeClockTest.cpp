@@ -1,5 +1,12 @@
 #include "LifeFixture.h"
 
+#include "support/RandomInput.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
 namespace dunmar {
 namespace {
 
@@ -273,6 +280,49 @@ TEST_F(LifeClockTest, ComingBackAtNightSaysItIsStillNight)
     EXPECT_EQ(line(), QStringLiteral("Я тут. Но всё ещё ночь…"));
     advance(3);
     EXPECT_EQ(line(), QString());
+}
+
+// Whatever the settings hold under the mascot's keys, the start and a tick
+// read it as the rules say: an away end only when it is a number of
+// milliseconds after now, a day guard only when it holds today.
+TEST_F(LifeClockTest, StoredValuesOfAnyShapeAreReadSafely)
+{
+    at(14, 12, 40);
+    const double nowMs = double(now().toMSecsSinceEpoch());
+    const double todayMs = double(today().toMSecsSinceEpoch());
+    const QJsonObject valid{{"until", nowMs + 20 * 60'000}, {"reason", "coffee"}, {"day", todayMs}, {"count", 2}};
+    test::Mutator mutator(20261228);
+    test::ReachCount reach;
+    for (int i = 0; i < 400; ++i) {
+        for (const QString &key : suite.keys())
+            suite.remove(key);
+        const QJsonObject stored = mutator.mutate(valid, 1 + mutator.below(3)).toObject();
+        const auto put = [&](const QString &key, const char *member) {
+            const QJsonValue v = stored.value(QLatin1String(member));
+            if (!v.isUndefined())
+                suite.setValue(key, v.toVariant());
+        };
+        put(MascotLife::awayUntilKey, "until");
+        put(MascotLife::awayReasonKey, "reason");
+        put(MascotLife::coffeeDayKey, "day");
+        put(MascotLife::jokeDayKey, "day");
+        put(MascotLife::jokeCountKey, "count");
+        put(QStringLiteral("life.morning"), "day");
+
+        MascotLife &life = make();
+        const QJsonValue until = stored.value(QLatin1String("until"));
+        const bool anEnd = until.isDouble() && std::isfinite(until.toDouble()) && until.toDouble() > nowMs
+                           && until.toDouble() < 1e15; // beyond the year 30 000 no date
+        EXPECT_EQ(life.isAway(), anEnd) << QJsonDocument(stored).toJson().toStdString();
+        if (life.isAway())
+            EXPECT_EQ(life.awayReason() == MascotLife::Away::coffee, stored.value("reason") == QLatin1String("coffee"));
+        life.tick();
+        if (!life.isAway())
+            EXPECT_EQ(suite.numberValue(MascotLife::coffeeDayKey), todayMs);
+        reach.count(anEnd);
+    }
+    EXPECT_EQ(reach.tried, 400);
+    EXPECT_TRUE(reach.atLeast(25)) << reach.reached << " of " << reach.tried;
 }
 
 } // namespace
