@@ -84,6 +84,12 @@ void AppModel::wireMascot()
         }(*self->m_cloud->account());
     };
     MascotLife::shared()->setHooks(std::move(hooks));
+    // Back on the main screen (from the settings, a plan or the first start)
+    // the mascot may have a remark, once the change has gone through.
+    connect(m_nav, &Navigation::screenChanged, this, [self] {
+        if (self && self->m_nav->screen().kind == AppScreen::Kind::App)
+            MascotLife::shared()->greetIfIdle();
+    }, Qt::QueuedConnection);
 }
 
 void AppModel::mascotOnActivation()

@@ -43,6 +43,18 @@ TEST_F(AppModelMascotTest, AnActivationStartsTheClockAndGreetsTwoAndAHalfSeconds
     EXPECT_EQ(life()->lineText(), QString());
 }
 
+TEST_F(AppModelMascotTest, ComingBackToTheMainScreenMayBringARemark)
+{
+    model->sceneBecameActive(false);
+    model->nav()->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(life()->lineText(), QString());
+    model->nav()->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_EQ(life()->lineText(), QString()); // after the change has gone through
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(MascotLife::dayOffLines(false).contains(life()->lineText())) << life()->lineText().toStdString();
+}
+
 TEST_F(AppModelMascotTest, FinishedWorkReachesTheMascot)
 {
     for (int i = 0; i < 3; ++i) {
