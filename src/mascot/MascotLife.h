@@ -58,7 +58,6 @@ struct RemoteAway
 class MascotLife : public QObject
 {
     Q_OBJECT
-    Q_MOC_INCLUDE("cloud/DunmarCloud.h")
     Q_PROPERTY(QDateTime awayUntil READ awayUntilValue NOTIFY awayChanged)
     Q_PROPERTY(QString awayReason READ awayReasonText NOTIFY awayChanged)
     Q_PROPERTY(bool onCoffeeBreak READ onCoffeeBreak NOTIFY awayChanged)
