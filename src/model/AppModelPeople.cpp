@@ -3,7 +3,7 @@
 #include "assistant/StoreSummary.h"
 #include "cloud/DunmarCloud.h"
 #include "mascot/MascotJokeWriter.h"
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"

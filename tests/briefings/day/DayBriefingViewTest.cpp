@@ -1,4 +1,5 @@
 #include "mascot/BeanPlush.h"
+#include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
