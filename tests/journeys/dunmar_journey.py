@@ -963,8 +963,14 @@ class Session:
         path = os.path.join(self.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
         current = self._read_json(path) if os.path.exists(path) else {}
         # A damaged file a journey laid out stays as it is.
-        if isinstance(current, dict) and "trainAsked" not in current:
+        if not isinstance(current, dict):
+            return
+        if "trainAsked" not in current:
             self.seed_settings({"trainAsked": {"bool": True}})
+        # The mascot's nudge comes 2 s after each activation and goes 12 s
+        # later, moving the page under it; the nudges' own journeys turn it on.
+        if "nudges" not in current:
+            self.seed_settings({"nudges": {"bool": False}})
 
     def _watch_notices(self, prog):
         """Starts notice_watch.py for the program (through this harness's accessibility bus)."""
