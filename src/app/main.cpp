@@ -17,6 +17,7 @@
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
 #include "mascot/MascotClock.h"
+#include "mascot/Pointer.h"
 #include "model/AppModel.h"
 #include "calls/CallManager.h"
 #include "platform/DesktopNotifications.h"
@@ -143,6 +144,8 @@ int main(int argc, char *argv[])
 
     // The figures rest while the window is out of sight.
     MascotClock::shared()->watchWindow(window);
+    // The mascot dozes once the pointer has rested over it long enough.
+    Pointer::shared()->watch(window);
 
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);

@@ -4,7 +4,7 @@
 #include "kit/Theme.h"
 #include "mascot/FrameSchedule.h"
 #include "mascot/MascotClock.h"
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 #include "mascot/PetMotion.h"
 #include "mascot/PetPainter.h"
 #include "platform/Clock.h"

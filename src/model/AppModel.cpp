@@ -147,6 +147,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     watchChatMedia();
     wireChat();
     wireProfile();
+    wireMascot();
     wireTeam();
     wireWeek();
     wireWeekReport(); // AppModelWeekReport.cpp

@@ -534,6 +534,8 @@ private:
     void wireWeek(); // AppModelWeek.cpp
     WeekFigures *m_weekFigures = nullptr; // child
     void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
+    void wireMascot(); // AppModelMascot.cpp: the mascot's day over the stores
+    void mascotOnActivation(); // AppModelMascot.cpp: the clock's start and the greeting
     ProjectStore *m_projects = nullptr;
     std::optional<ChatTarget> m_chatTarget;
     QVariantMap m_nickFind;

@@ -2,8 +2,12 @@
 
 #include "assistant/StoreSummary.h"
 #include "cloud/DunmarCloud.h"
+<<<<<<< HEAD
 #include "mascot/MascotJokeWriter.h"
 #include "mascot/MascotStage.h"
+=======
+#include "mascot/MascotLife.h"
+>>>>>>> h73-life
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"

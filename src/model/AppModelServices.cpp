@@ -146,6 +146,7 @@ void AppModel::sceneBecameActive(bool fromBackground)
     chatmedia::sweepChatMediaFiles();
     // Only the first start runs the channel's loop; later ones hand it the client.
     Realtime::shared()->start(m_cloud);
+    mascotOnActivation();
     // From the third entry, until answered, the training question comes up
     // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
     // voice flow) joins here.

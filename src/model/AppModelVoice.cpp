@@ -11,6 +11,7 @@
 #include "llm/LiteDownloader.h"
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
+#include "mascot/MascotLife.h"
 #include "mascot/MascotLook.h"
 #include "model/PhoneSettings.h"
 #include "briefings/progress/Award.h"
@@ -438,8 +439,10 @@ void AppModel::celebrateDone()
     // The day counts for the streak; the awards received now are kept under
     // "awardsShown", and the first one not kept before is announced. Before
     // the first celebration ever nothing is kept, and nothing is announced.
+    // The mascot counts the finished work for its praise.
     SettingsSuite &suite = *standardSuite();
     markDoneDay(suite, Clock::instance().now());
+    MascotLife::shared()->reactToDone();
     QStringList received;
     std::optional<Award> fresh;
     const std::optional<QStringList> shown = suite.stringListValue(QStringLiteral("awardsShown"));

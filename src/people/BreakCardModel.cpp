@@ -2,7 +2,7 @@
 
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 #include "platform/Clock.h"
 #include "tasks/WorkSchedule.h"
 

@@ -1,4 +1,4 @@
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 
 #include "cloud/CloudTestSupport.h"
 #include "cloud/SecondClient.h"
@@ -47,7 +47,7 @@ TEST_F(CoffeeBreakTest, MinutesAreClampedAndTheBreakIsKeptOnTheDevice)
         EXPECT_EQ(settings()->numberValue(MascotLife::awayUntilKey), double(nowMs() + c.minutes * 60'000));
         EXPECT_EQ(settings()->stringValue(MascotLife::awayReasonKey), QStringLiteral("coffee"));
     }
-    EXPECT_EQ(life.changedAt(), clock->now());
+    EXPECT_EQ(life.localAwayChange(), clock->now());
     EXPECT_EQ(backend.count(QStringLiteral("statusSet")), 0);
 
     // Another start over the same settings finds the break.
@@ -112,10 +112,10 @@ TEST_F(CoffeeBreakTest, ABreakRunsOutAndAnotherAwayIsNoCoffeeBreak)
     EXPECT_FALSE(later.onCoffeeBreak());
     EXPECT_FALSE(settings()->contains(MascotLife::awayReasonKey));
 
-    life.setAway(QStringLiteral("sleep"), clock->now().addSecs(3600));
+    life.setAway(MascotLife::Away::sleep, clock->now().addSecs(3600));
     EXPECT_FALSE(life.onCoffeeBreak());
     life.endBreak();
-    EXPECT_EQ(life.awayReason(), QStringLiteral("sleep"));
+    EXPECT_EQ(life.awayReason(), MascotLife::Away::sleep);
 }
 
 } // namespace

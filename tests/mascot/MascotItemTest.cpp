@@ -1,7 +1,7 @@
 #include "mascot/Mascot.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotSettings.h"
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 

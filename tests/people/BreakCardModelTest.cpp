@@ -1,7 +1,7 @@
 #include "people/BreakCardModel.h"
 
 #include "CloudTestSupport.h"
-#include "mascot/MascotStage.h"
+#include "mascot/MascotLife.h"
 #include "tasks/WorkSchedule.h"
 
 #include <QTimeZone>
@@ -54,7 +54,7 @@ TEST_F(BreakCardModelTest, TheBreakRowFollowsTheMascotLife)
     EXPECT_EQ(card.breakLine(), QString());
 
     // Away asleep: the durations, not the break row.
-    life.setAway(QStringLiteral("sleep"), clock->now().addSecs(3600));
+    life.setAway(MascotLife::Away::sleep, clock->now().addSecs(3600));
     EXPECT_FALSE(card.onBreak());
 }
 

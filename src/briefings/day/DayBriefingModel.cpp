@@ -2,6 +2,7 @@
 
 #include "kit/Formatters.h"
 #include "llm/TextModel.h"
+#include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/Retarget.h"

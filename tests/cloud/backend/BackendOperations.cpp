@@ -598,6 +598,11 @@ void TestBackend::installProfileOperations()
         card.insert(QStringLiteral("away"), obj({{"reason", reason}, {"until", until}}));
         return BackendReply::ok();
     });
+    // The account's away state as "statusSet" left it; none when back.
+    handle(QStringLiteral("statusGet"), A::Account, [this](const BackendCall &c) {
+        const QJsonValue away = accounts[c.account].card.value(QLatin1String("away"));
+        return away.isObject() ? BackendReply::ok(obj({{"status", away}})) : BackendReply::ok();
+    });
 }
 
 // Vault key id

@@ -1,0 +1,69 @@
+// The mascot's day as the app model drives it: the start and the greeting on
+// activation, and the praise for finished work.
+#include "model/AppModel.h"
+
+#include "mascot/MascotLife.h"
+#include "platform/SettingsSuite.h"
+#include "AppModelFixture.h"
+
+#include <QTimeZone>
+
+using namespace dunmar;
+
+namespace {
+
+class AppModelMascotTest : public test::AppModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppModelFixture::SetUp();
+        // Saturday, a day off of the default working week.
+        clock->setNow(QDateTime(QDate(2026, 12, 19), QTime(11, 0), QTimeZone::utc()));
+        life()->dismiss();
+        SettingsSuite::standard()->remove(QStringLiteral("life.dayoff"));
+    }
+    static MascotLife *life() { return MascotLife::shared(); }
+};
+
+TEST_F(AppModelMascotTest, AnActivationStartsTheClockAndGreetsTwoAndAHalfSecondsLater)
+{
+    model->sceneBecameActive(false);
+    EXPECT_TRUE(life()->started());
+    clock->advance(2499);
+    EXPECT_EQ(life()->lineText(), QString());
+    clock->advance(1);
+    EXPECT_TRUE(MascotLife::dayOffLines(false).contains(life()->lineText())) << life()->lineText().toStdString();
+    EXPECT_EQ(life()->mood(), MascotMood::Wink);
+
+    // Once a day: the next activation greets no more.
+    life()->dismiss();
+    model->sceneBecameActive(true);
+    clock->advance(2500);
+    EXPECT_EQ(life()->lineText(), QString());
+}
+
+TEST_F(AppModelMascotTest, ComingBackToTheMainScreenMayBringARemark)
+{
+    model->sceneBecameActive(false);
+    model->nav()->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(life()->lineText(), QString());
+    model->nav()->setScreen(AppScreen::of(AppScreen::Kind::App));
+    EXPECT_EQ(life()->lineText(), QString()); // after the change has gone through
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(MascotLife::dayOffLines(false).contains(life()->lineText())) << life()->lineText().toStdString();
+}
+
+TEST_F(AppModelMascotTest, FinishedWorkReachesTheMascot)
+{
+    for (int i = 0; i < 3; ++i) {
+        model->celebrateDone();
+        clock->advance(1000);
+    }
+    const QStringList praise{QStringLiteral("Вот это темп!"), QStringLiteral("Три подряд! Огонь"),
+                             QStringLiteral("Так держать, я записываю")};
+    EXPECT_TRUE(praise.contains(life()->lineText())) << life()->lineText().toStdString();
+}
+
+} // namespace
