@@ -1,0 +1,80 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Mascot
+
+// The mascot's speech bubble: its line, at most three lines within 206 pt,
+// and a row of reply buttons when it asks. A button reports its choice's id.
+Item {
+    id: bubble
+    property string text
+    property var choices: []
+    signal chosen(string id)
+    implicitWidth: Math.min(206, content.implicitWidth + 20)
+    implicitHeight: content.implicitHeight + 12
+
+    LifePalette { id: colours }
+    LifeBubbleModel { id: decide; choices: bubble.choices }
+
+    Rectangle { // soft shadow
+        anchors.fill: parent
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
+        radius: 12
+        color: Qt.rgba(0, 0, 0, 0.3)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: colours.bubbleFill
+        border.width: 1
+        border.color: colours.bubbleBorder
+    }
+    Column {
+        id: content
+        x: 10; y: 6
+        spacing: 6
+        Text {
+            objectName: "lifeBubbleText"
+            width: Math.min(implicitWidth, 206 - 20)
+            text: bubble.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font: Theme.font(11.5, Font.Medium)
+            color: colours.mainText
+            Behavior on opacity { MotionAnimation { motion: Curves.easeOut(0.18) } }
+        }
+        Row {
+            visible: decide.buttons.length > 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            Repeater {
+                model: decide.buttons
+                FlatButton {
+                    required property var modelData
+                    objectName: "lifeChoice-" + modelData.id
+                    focusPolicy: Qt.StrongFocus
+                    text: modelData.title
+                    leftPadding: 11; rightPadding: 11; topPadding: 3; bottomPadding: 3
+                    Accessible.name: text
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: bubble.chosen(modelData.id)
+                    contentItem: Text {
+                        text: modelData.title
+                        textFormat: Text.PlainText
+                        font: Theme.font(11.5, modelData.bold ? Font.DemiBold : Font.Normal)
+                        color: modelData.textColor
+                    }
+                    background: Rectangle {
+                        radius: height / 2
+                        color: modelData.fill
+                        border.width: parent.visualFocus ? 1 : 0
+                        border.color: colours.mainText
+                    }
+                }
+            }
+        }
+    }
+}
