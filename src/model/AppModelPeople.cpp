@@ -2,12 +2,9 @@
 
 #include "assistant/StoreSummary.h"
 #include "cloud/DunmarCloud.h"
-<<<<<<< HEAD
 #include "mascot/MascotJokeWriter.h"
-#include "mascot/MascotStage.h"
-=======
 #include "mascot/MascotLife.h"
->>>>>>> h73-life
+#include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"

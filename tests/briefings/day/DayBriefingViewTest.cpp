@@ -1,8 +1,5 @@
-<<<<<<< HEAD
 #include "mascot/BeanPlush.h"
-=======
 #include "mascot/MascotLife.h"
->>>>>>> h73-life
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
