@@ -8,6 +8,8 @@ import Dunmar.Mascot
 Item {
     id: layer
     property QtObject app
+    // The shared life unless a host gives another.
+    property alias life: decide.life
     readonly property alias model: decide
     objectName: "coffeeWalker"
     anchors.fill: parent

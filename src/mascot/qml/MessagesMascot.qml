@@ -9,6 +9,8 @@ import Dunmar.Mascot
 Item {
     id: pane
     property real size: 66
+    // The shared life unless a host gives another.
+    property alias life: decide.life
     readonly property alias model: decide
     implicitWidth: size
     implicitHeight: size

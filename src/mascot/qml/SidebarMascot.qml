@@ -10,6 +10,8 @@ Item {
     id: corner
     property real size: 96
     property alias voiceBusy: decide.voiceBusy
+    // The shared life unless a host gives another.
+    property alias life: decide.life
     readonly property alias model: decide
     implicitWidth: 206
     implicitHeight: 70 + 8 + 0.73 * size
