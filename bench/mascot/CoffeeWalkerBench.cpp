@@ -8,6 +8,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -45,7 +46,7 @@ void BM_CoffeeWalkerAlongAWalk(benchmark::State &state)
     std::unique_ptr<QObject> root(
         component.createWithInitialProperties({{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
     if (!root) {
-        state.SkipWithError(component.errorString().toStdString());
+        state.SkipWithError(component.errorString().toStdString().c_str());
         return;
     }
     QQuickWindow window;
