@@ -37,7 +37,8 @@ SidebarMascotModel::Corner SidebarMascotModel::corner(const Inputs &in, const QD
         c.mood = MascotMood::Listening;
 
     c.figureOut = in.stepping || in.leavingTogether;
-    c.figureHidden = c.figureOut || in.walking;
+    c.walkerHasIt = in.walking;
+    c.figureHidden = c.figureOut || c.walkerHasIt;
     // With mascots hidden the corner draws no props.
     c.nightcap = in.shown && in.nightcap;
     c.cups = in.shown && in.cups > 0 && !in.walking;

@@ -41,6 +41,7 @@ class SidebarMascotModel : public QObject
     Q_PROPERTY(QDateTime plateUntil READ plateUntil NOTIFY changed)
     Q_PROPERTY(bool figureOut READ figureOut NOTIFY changed)
     Q_PROPERTY(bool figureHidden READ figureHidden NOTIFY changed)
+    Q_PROPERTY(bool walkerHasIt READ walkerHasIt NOTIFY changed)
     Q_PROPERTY(bool nightcapShown READ nightcapShown NOTIFY changed)
     Q_PROPERTY(bool cupsShown READ cupsShown NOTIFY changed)
     Q_PROPERTY(bool secondCup READ secondCup NOTIFY changed)
@@ -82,6 +83,7 @@ public:
         QDateTime plateUntil;
         bool figureOut = false;     // slid right by stepOut
         bool figureHidden = false;  // drawn at opacity 0
+        bool walkerHasIt = false;   // the coffee walker draws the figure
         bool nightcap = false;
         bool cups = false;
         bool secondCup = false;
@@ -116,6 +118,7 @@ public:
     QDateTime plateUntil() const { return m_corner.plateUntil; }
     bool figureOut() const { return m_corner.figureOut; }
     bool figureHidden() const { return m_corner.figureHidden; }
+    bool walkerHasIt() const { return m_corner.walkerHasIt; }
     bool nightcapShown() const { return m_corner.nightcap; }
     bool cupsShown() const { return m_corner.cups; }
     bool secondCup() const { return m_corner.secondCup; }

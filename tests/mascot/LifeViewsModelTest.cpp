@@ -40,6 +40,7 @@ void expectSame(const Corner &got, const Corner &want, const char *name)
     EXPECT_EQ(got.plateUntil, want.plateUntil);
     EXPECT_EQ(got.figureOut, want.figureOut);
     EXPECT_EQ(got.figureHidden, want.figureHidden);
+    EXPECT_EQ(got.walkerHasIt, want.walkerHasIt);
     EXPECT_EQ(got.nightcap, want.nightcap);
     EXPECT_EQ(got.cups, want.cups);
     EXPECT_EQ(got.secondCup, want.secondCup);
@@ -122,7 +123,11 @@ TEST(SidebarCorner, FollowsTheLifeAndTheStage)
         {"one cup and a free hand", [](Inputs &in) { in.cups = 1; }, [](Corner &c) { c.cups = true; }},
         {"two cups", [](Inputs &in) { in.cups = 2; }, [](Corner &c) { c.cups = true; c.secondCup = true; }},
         {"no cups while walking: the walker carries them",
-         [](Inputs &in) { in.cups = 2; in.walking = true; }, [](Corner &c) { c.figureHidden = true; }},
+         [](Inputs &in) { in.cups = 2; in.walking = true; },
+         [](Corner &c) { c.figureHidden = true; c.walkerHasIt = true; }},
+        {"leaving with the walker: out and drawn by it",
+         [](Inputs &in) { in.walking = true; in.leavingTogether = true; },
+         [](Corner &c) { c.figureOut = true; c.figureHidden = true; c.walkerHasIt = true; }},
         {"stepping out", [](Inputs &in) { in.stepping = true; },
          [](Corner &c) { c.figureOut = true; c.figureHidden = true; }},
         {"leaving together", [](Inputs &in) { in.leavingTogether = true; },

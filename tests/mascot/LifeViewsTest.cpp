@@ -143,6 +143,24 @@ TEST_F(LifeViews, AClickPokesTheFigure)
     EXPECT_EQ(figure->property("mood").toString(), QStringLiteral("love"));
 }
 
+TEST_F(LifeViews, ALongLineWrapsToThreeLinesWithinTheBubble)
+{
+    at(14, 15, 0);
+    make();
+    show(corner);
+    life->say(QStringLiteral("Знаешь, что я думаю? ").repeated(12));
+    QQuickItem *bubble = item(QStringLiteral("lifeBubble"));
+    QQuickItem *said = item(QStringLiteral("lifeBubbleText"));
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(bubble); }));
+    EXPECT_EQ(said->property("lineCount").toInt(), 3);
+    EXPECT_TRUE(said->property("truncated").toBool());
+    EXPECT_LE(said->width(), 206 - 20);
+    EXPECT_LE(bubble->width(), 206);
+    // No choices: no row of buttons takes room.
+    EXPECT_FALSE(item(QStringLiteral("lifeBubbleButtons"))->isVisible());
+    EXPECT_EQ(bubble->height(), said->height() + 12);
+}
+
 TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
 {
     at(14, 15, 0);
@@ -201,6 +219,8 @@ TEST_F(LifeViews, TheWalkerGoesFromTheSidebarToTheMessagesMascot)
     EXPECT_NEAR(groupCenter().x(), start.x(), 0.5);
     EXPECT_NEAR(groupCenter().y(), start.y(), 0.5);
     EXPECT_TRUE(item(QStringLiteral("coffeeWalkerSecondCup"))->isVisible());
+    // The walker draws the mascot now; the sidebar's figure and cups are hidden at once.
+    EXPECT_EQ(figure->parentItem()->opacity(), 0);
 
     advance(0.05 + 3); // arrived
     qobject_cast<CoffeeWalkerModel *>(group->parentItem()->property("model").value<QObject *>())->redraw();

@@ -43,9 +43,9 @@ Item {
             elide: Text.ElideRight
             font: Theme.font(11.5, Font.Medium)
             color: colours.mainText
-            Behavior on opacity { MotionAnimation { motion: Curves.easeOut(0.18) } }
         }
         Row {
+            objectName: "lifeBubbleButtons"
             visible: decide.buttons.length > 0
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6

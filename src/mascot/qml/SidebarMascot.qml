@@ -59,7 +59,8 @@ Item {
             anchors.centerIn: parent
             spacing: 4
             visible: !decide.away
-            opacity: decide.figureHidden ? 0 : 1
+            // Stepping out fades with the slide; the walker takes over at once.
+            opacity: decide.figureOut ? 0 : 1
             transform: Translate {
                 x: decide.figureOut ? 280 : 0
                 Behavior on x { MotionAnimation { motion: Curves.easeOut(0.7) } }
@@ -68,7 +69,9 @@ Item {
 
             Item { // the visitor
                 objectName: "sidebarVisitor"
-                visible: decide.visitorShown
+                visible: opacity > 0
+                opacity: decide.visitorShown ? 1 : 0
+                Behavior on opacity { MotionAnimation { motion: Curves.spring(0.6, 0.8) } }
                 anchors.verticalCenter: parent.verticalCenter
                 width: 0.6 * corner.size
                 height: 0.5 * corner.size
@@ -91,6 +94,7 @@ Item {
             Item {
                 width: corner.size
                 height: 0.73 * corner.size
+                opacity: decide.walkerHasIt ? 0 : 1
                 Mascot {
                     id: figure
                     objectName: "sidebarMascot"
