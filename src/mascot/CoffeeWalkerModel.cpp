@@ -159,7 +159,7 @@ CoffeeWalkerModel::Frame CoffeeWalkerModel::frame() const
 
 void CoffeeWalkerModel::redraw()
 {
-    m_place = m_walk ? place(frame()) : Place();
+    m_place = shown() ? place(frame()) : Place();
     Q_EMIT frameChanged();
 }
 

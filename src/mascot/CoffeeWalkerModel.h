@@ -69,7 +69,8 @@ public:
     QQuickItem *area() const { return m_area; }
     void setArea(QQuickItem *area);
 
-    bool shown() const { return m_walk.has_value(); }
+    // Someone walks, and mascots are shown.
+    bool shown() const { return m_walk.has_value() && m_life && m_life->isShown(); }
     qreal centerX() const { return m_place.center.x(); }
     qreal centerY() const { return m_place.center.y(); }
     qreal tilt() const { return m_place.tilt; }

@@ -391,6 +391,18 @@ TEST_F(LifeViewModels, TheWalkerFollowsTheCoffeeScene)
     EXPECT_TRUE(pane.awayForCoffee());
 }
 
+TEST_F(LifeViewModels, NoWalkerWithMascotsHidden)
+{
+    suite.setValue(QString::fromLatin1(mascot::styleKey), QStringLiteral("none"));
+    MascotLife &life = make();
+    CoffeeWalkerModel walker;
+    walker.setLife(&life);
+    life.walkCupOver();
+    advance(0.75);
+    ASSERT_TRUE(life.walk().has_value());
+    EXPECT_FALSE(walker.shown());
+}
+
 TEST_F(LifeViewModels, TheCornerReadsTheLifeAndAnswersForIt)
 {
     at(14, 12, 30);
