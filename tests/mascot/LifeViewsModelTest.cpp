@@ -2,10 +2,13 @@
 #include "mascot/AwayPlateModel.h"
 #include "mascot/CoffeeWalkerModel.h"
 #include "mascot/LifeBubbleModel.h"
+#include "mascot/LifeCard.h"
 #include "mascot/LifePalette.h"
 #include "mascot/MessagesMascotModel.h"
 #include "mascot/SidebarMascotModel.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 
 #include <cmath>
@@ -234,6 +237,46 @@ TEST(LifeBubble, OneButtonPerChoiceInItsOrder)
         EXPECT_EQ(buttons[1].fill, otherFill);
     }
     EXPECT_TRUE(LifeBubbleModel::buttons({}, false).isEmpty());
+}
+
+TEST(LifeCard, GradientBorderAndShadow)
+{
+    LifeCard::Look look;
+    look.radius = 12;
+    look.fill = QColor(200, 0, 0);
+    look.fillEnd = QColor(0, 0, 200);
+    look.border = QColor(0, 255, 0);
+    look.shadow = QColor(0, 0, 0, 77);
+    look.shadowRadius = 8;
+    look.shadowOffset = {0, 3};
+    const qreal reach = LifeCard::reach(look);
+    EXPECT_EQ(reach, 11); // the radius and the offset
+    const QSizeF card(100, 40);
+    QImage image(QSize(int(card.width() + 2 * reach), int(card.height() + 2 * reach)), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(reach, reach);
+        LifeCard::paintCard(p, card, look);
+    }
+    auto at = [&](qreal x, qreal y) { return image.pixelColor(int(x + reach), int(y + reach)); };
+    // Top-leading is the fill, bottom-trailing the end, the middle between.
+    EXPECT_GT(at(14, 14).red(), 150);
+    EXPECT_GT(at(86, 26).blue(), 150);
+    EXPECT_NEAR(at(50, 20).red(), 100, 30);
+    // The border inside the edge.
+    EXPECT_GT(at(50, 0).green(), 200);
+    EXPECT_GT(at(50, 39).green(), 200);
+    // The shadow falls lower than it rises and fades outward: its outer
+    // ring ends 7.5 past the card moved 3 down, half across the last row.
+    EXPECT_GT(at(50, 42).alpha(), at(50, -3).alpha());
+    EXPECT_GT(at(50, 42).alpha(), at(50, 50).alpha());
+    EXPECT_GT(at(50, 50).alpha(), 0);
+    EXPECT_EQ(at(-10.5, 20).alpha(), 0);
+
+    look.shadow = QColor();
+    EXPECT_EQ(LifeCard::reach(look), 0);
 }
 
 // sin(9t) is 1 at t = π/18 and −1 at t = π/6.

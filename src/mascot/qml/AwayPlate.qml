@@ -16,24 +16,15 @@ Item {
     AwayPlateModel { id: decide; reason: plate.reason; until: plate.until; compact: plate.compact }
     LifePalette { id: colours }
 
-    Rectangle { // the accent's soft shadow
-        anchors.fill: parent
-        anchors.topMargin: 4
-        anchors.bottomMargin: -4
-        radius: 16
-        color: colours.accent
-        opacity: 0.25
-    }
-    Rectangle {
+    LifeCard {
         anchors.fill: parent
         radius: 16
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: colours.plateStart }
-            GradientStop { position: 1; color: colours.bubbleFill }
-        }
-        border.width: 1
-        border.color: Qt.rgba(colours.accent.r, colours.accent.g, colours.accent.b, 0.45)
+        fill: colours.plateStart
+        fillEnd: colours.bubbleFill
+        border: Qt.rgba(colours.accent.r, colours.accent.g, colours.accent.b, 0.45)
+        shadow: Qt.rgba(colours.accent.r, colours.accent.g, colours.accent.b, 0.25)
+        shadowRadius: 12
+        shadowOffset: Qt.point(0, 4)
     }
     Row {
         id: row

@@ -15,19 +15,14 @@ Item {
     LifePalette { id: colours }
     LifeBubbleModel { id: decide; choices: bubble.choices }
 
-    Rectangle { // soft shadow
-        anchors.fill: parent
-        anchors.topMargin: 3
-        anchors.bottomMargin: -3
-        radius: 12
-        color: Qt.rgba(0, 0, 0, 0.3)
-    }
-    Rectangle {
+    LifeCard {
         anchors.fill: parent
         radius: 12
-        color: colours.bubbleFill
-        border.width: 1
-        border.color: colours.bubbleBorder
+        fill: colours.bubbleFill
+        border: colours.bubbleBorder
+        shadow: Qt.rgba(0, 0, 0, 0.3)
+        shadowRadius: 8
+        shadowOffset: Qt.point(0, 3)
     }
     Column {
         id: content

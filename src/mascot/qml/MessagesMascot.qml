@@ -43,7 +43,7 @@ Item {
         font: Theme.font(12, Font.Medium)
         color: colours.mainText
     }
-    Rectangle {
+    LifeCard {
         id: bubble
         objectName: "messagesCoffeeBubble"
         anchors.right: figure.left
@@ -52,9 +52,8 @@ Item {
         width: said.implicitWidth + 20
         height: said.implicitHeight + 12
         radius: 11
-        color: colours.bubbleFill
-        border.width: 1
-        border.color: colours.bubbleBorder
+        fill: colours.bubbleFill
+        border: colours.bubbleBorder
         visible: opacity > 0
         opacity: decide.bubbleShown ? 1 : 0
         Behavior on opacity { MotionAnimation { motion: Curves.spring(0.5, 0.8) } }
