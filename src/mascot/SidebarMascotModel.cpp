@@ -135,6 +135,8 @@ void SidebarMascotModel::update()
 {
     reportCenter();
     m_corner = corner(inputs(), Clock::instance().now());
+    if (m_corner.shownLine)
+        m_bubbleText = *m_corner.shownLine;
     Q_EMIT changed();
 }
 

@@ -33,6 +33,8 @@ class SidebarMascotModel : public QObject
     Q_PROPERTY(bool voiceBusy READ voiceBusy WRITE setVoiceBusy NOTIFY changed)
     Q_PROPERTY(QString shownLine READ shownLine NOTIFY changed)
     Q_PROPERTY(bool lineShown READ lineShown NOTIFY changed)
+    // The shown line, or the last one while the bubble fades out.
+    Q_PROPERTY(QString bubbleText READ bubbleText NOTIFY changed)
     Q_PROPERTY(QVariantList choices READ choices NOTIFY changed)
     Q_PROPERTY(bool sleepyNow READ sleepyNow NOTIFY changed)
     Q_PROPERTY(QString figureMood READ figureMood NOTIFY changed)
@@ -110,6 +112,7 @@ public:
 
     QString shownLine() const { return m_corner.shownLine.value_or(QString()); }
     bool lineShown() const { return m_corner.shownLine.has_value(); }
+    QString bubbleText() const { return m_bubbleText; }
     QVariantList choices() const;
     bool sleepyNow() const { return m_corner.sleepyNow; }
     QString figureMood() const { return rawName(m_corner.mood); }
@@ -145,6 +148,7 @@ private:
     QList<QMetaObject::Connection> m_figureLinks;
     bool m_voiceBusy = false;
     Corner m_corner;
+    QString m_bubbleText;
     QList<QMetaObject::Connection> m_links;
 };
 

@@ -463,8 +463,9 @@ TEST_F(LifeViewModels, TheCornerReadsTheLifeAndAnswersForIt)
     EXPECT_EQ(corner.shownLine(), QStringLiteral("Ладно, работаем дальше"));
     EXPECT_TRUE(corner.choices().isEmpty());
 
-    advance(3.5); // the answer is cleared
+    advance(3.5); // the answer is cleared; the bubble keeps it while it fades
     EXPECT_FALSE(corner.lineShown());
+    EXPECT_EQ(corner.bubbleText(), QStringLiteral("Ладно, работаем дальше"));
     corner.poke();
     corner.poke(); // the second poke tickles
     EXPECT_EQ(corner.shownLine(), QStringLiteral("Щекотно!"));

@@ -28,7 +28,7 @@ Item {
             objectName: "lifeBubble"
             anchors.left: parent.left
             anchors.bottom: parent.bottom
-            text: decide.shownLine
+            text: decide.bubbleText
             choices: decide.choices
             visible: opacity > 0
             opacity: decide.lineShown ? 1 : 0
