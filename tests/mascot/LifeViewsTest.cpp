@@ -238,4 +238,23 @@ TEST_F(LifeViews, TheWalkerGoesFromTheSidebarToTheMessagesMascot)
     EXPECT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("awayPlate"))); }));
 }
 
+TEST_F(LifeViews, ClicksGoThroughTheWalkerToTheScreenBelow)
+{
+    at(14, 15, 0);
+    make();
+    life->setSidebarCenter({100, 100});
+    life->setMessagesCenter({700, 300});
+    show("MouseArea { id: under; objectName: 'under'; anchors.fill: parent; property int clicks: 0\n"
+         "  onClicked: clicks++ }\n"
+         "CoffeeWalker { life: testLife }");
+    life->walkCupOver();
+    advance(0.75 + 1.5);
+    QQuickItem *group = item(QStringLiteral("coffeeWalkerGroup"));
+    ASSERT_TRUE(group && group->isVisible());
+    // On a figure and on an empty part of the layer.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centerOf(group));
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(850, 50));
+    EXPECT_EQ(item(QStringLiteral("under"))->property("clicks").toInt(), 2);
+}
+
 } // namespace
