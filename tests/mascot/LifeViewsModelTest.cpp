@@ -6,10 +6,13 @@
 #include "mascot/LifePalette.h"
 #include "mascot/MessagesMascotModel.h"
 #include "mascot/SidebarMascotModel.h"
+#include "kit/Formatters.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
+#include <QTranslator>
 
 #include <cmath>
 #include <functional>
@@ -189,6 +192,20 @@ TEST(AwayPlate, SaysWhyAndUntilWhen)
     EXPECT_EQ(plate.subtitle(), QStringLiteral("вернусь в 9:07"));
     plate.setUntil(now.addSecs(40 * 60));
     EXPECT_EQ(plate.subtitle(), QStringLiteral("вернусь в 9:47"));
+}
+
+TEST(AwayPlate, SpeaksEnglishFromTheTable)
+{
+    ScopedVirtualClock clock;
+    clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(9, 7), QTimeZone::utc()));
+    QTranslator english;
+    ASSERT_TRUE(english.load(englishTranslationPath()));
+    QCoreApplication::installTranslator(&english);
+    EXPECT_EQ(AwayPlateModel::titleFor(QStringLiteral("coffee")), QStringLiteral("Coffee break"));
+    EXPECT_EQ(AwayPlateModel::titleFor(QStringLiteral("sleep")), QStringLiteral("Asleep till morning"));
+    EXPECT_EQ(AwayPlateModel::subtitleFor(QDateTime(), clock->now()), QStringLiteral("back at 9:07"));
+    EXPECT_EQ(MessagesMascotModel(nullptr).bubbleText(), QStringLiteral("Yay, coffee! Let’s go"));
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST(AwayPlate, CompactAndFullMeasures)
