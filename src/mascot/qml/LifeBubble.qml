@@ -29,6 +29,7 @@ Item {
         x: 10; y: 6
         spacing: 6
         Text {
+            id: said
             objectName: "lifeBubbleText"
             width: Math.min(implicitWidth, 206 - 20)
             text: bubble.text
@@ -38,6 +39,9 @@ Item {
             elide: Text.ElideRight
             font: Theme.font(11.5, Font.Medium)
             color: colours.mainText
+            // A new line fades in.
+            onTextChanged: fadeIn.restart()
+            NumberAnimation on opacity { id: fadeIn; from: 0; to: 1; duration: 180; easing.type: Easing.OutQuad }
         }
         Row {
             objectName: "lifeBubbleButtons"

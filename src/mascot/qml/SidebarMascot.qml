@@ -72,6 +72,11 @@ Item {
                 visible: opacity > 0
                 opacity: decide.visitorShown ? 1 : 0
                 Behavior on opacity { MotionAnimation { motion: Curves.spring(0.6, 0.8) } }
+                // It comes in from the trailing side and goes back there.
+                transform: Translate {
+                    x: decide.visitorShown ? 0 : 0.6 * corner.size
+                    Behavior on x { MotionAnimation { motion: Curves.spring(0.6, 0.8) } }
+                }
                 anchors.verticalCenter: parent.verticalCenter
                 width: 0.6 * corner.size
                 height: 0.5 * corner.size
