@@ -261,6 +261,6 @@ Item {
         }
     }
 
-    ViewSlot { view: "slot.coffeeWalker"; anchors.centerIn: parent }
+    ViewSlot { view: "slot.coffeeWalker"; anchors.fill: parent }
     ViewSlot { view: "slot.demoBanner"; anchors.top: parent.top; anchors.horizontalCenter: parent.horizontalCenter }
 }

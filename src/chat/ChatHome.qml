@@ -67,14 +67,12 @@ FocusScope {
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
-                Mascot {
+                MessagesMascot {
                     visible: list.mascotShown
                     anchors.right: parent.right
                     anchors.rightMargin: 24
                     width: 66; height: 66
                     size: 66
-                    interactive: false
-                    Accessible.ignored: true
                 }
             }
 

@@ -36,26 +36,22 @@ Item {
 
         Item {
             width: parent.width
-            height: 8 + (figure.visible ? 96 + 6 : 0) + name.implicitHeight + 18
-            Mascot {
+            height: 8 + (figure.visible ? figure.height + 6 : 0) + name.implicitHeight + 18
+            SidebarMascot {
                 id: figure
-                objectName: "sidebarMascot"
+                objectName: "sidebarCorner"
                 visible: decide.mascotShown
                 y: 8
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 96
-                height: 96
+                width: parent.width
                 size: 96
-                mood: app.voiceMood
-                interactive: false
-                style: decide.mascotStyle
+                voiceBusy: app.voice ? app.voice.busy : false
             }
             Text {
                 id: name
                 objectName: "sidebarProductName"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                y: figure.visible ? 8 + 96 + 6 : 8
+                y: figure.visible ? 8 + figure.height + 6 : 8
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: decide.productName
                 textFormat: Text.PlainText

@@ -213,6 +213,7 @@ const QHash<QString, QString> &table()
         {"bubble.left.and.text.bubble.right", "forum"},
         // the week card, the streak sheet and the awards
         {"rosette", "stars"},
+        {"moon.stars.fill", "nights_stay"},
         {"chart.bar.doc.horizontal", "assessment"},
         {"map", "map"},
         {"checkmark.seal", "verified_user"},

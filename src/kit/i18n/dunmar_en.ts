@@ -4,6 +4,22 @@
 <context>
     <name>Dunmar</name>
     <message>
+        <source>Перерыв на кофе</source>
+        <translation>Coffee break</translation>
+    </message>
+    <message>
+        <source>Сплю до утра</source>
+        <translation>Asleep till morning</translation>
+    </message>
+    <message>
+        <source>вернусь в %1</source>
+        <translation>back at %1</translation>
+    </message>
+    <message>
+        <source>Ура, кофе! Пошли</source>
+        <translation>Yay, coffee! Let’s go</translation>
+    </message>
+    <message>
         <source>Нужен ключ шифрования с другого устройства</source>
         <translation>The encryption key from another device is needed</translation>
     </message>

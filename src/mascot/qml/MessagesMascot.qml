@@ -1,0 +1,69 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Mascot
+
+// The mascot of the messages pane: it steps out while the mascot is away
+// for coffee or leaves with its colleague, says its part of the desk
+// mascots' talk and "Ура, кофе! Пошли" when the coffee is handed over.
+//   MessagesMascot { size: 66 }
+Item {
+    id: pane
+    property real size: 66
+    // The shared life unless a host gives another.
+    property alias life: decide.life
+    readonly property alias model: decide
+    implicitWidth: size
+    implicitHeight: size
+
+    MessagesMascotModel { id: decide; figure: figure }
+    LifePalette { id: colours }
+
+    Mascot {
+        id: figure
+        objectName: "messagesMascot"
+        anchors.centerIn: parent
+        width: pane.size; height: pane.size
+        size: pane.size
+        interactive: false
+        visible: opacity > 0
+        opacity: decide.absent ? 0 : 1
+        Behavior on opacity { MotionAnimation { motion: Curves.spring(0.6, 0.85) } }
+        Accessible.ignored: true
+    }
+
+    // Both bubbles end 6 pt left of the mascot and start 12 pt above it.
+    Text {
+        objectName: "messagesStageLine"
+        visible: decide.stageLine !== "" && !bubble.visible
+        anchors.right: figure.left
+        anchors.rightMargin: 6
+        y: figure.y - 12
+        text: decide.stageLine
+        textFormat: Text.PlainText
+        font: Theme.font(12, Font.Medium)
+        color: colours.mainText
+    }
+    LifeCard {
+        id: bubble
+        objectName: "messagesCoffeeBubble"
+        anchors.right: figure.left
+        anchors.rightMargin: 6
+        y: figure.y - 12
+        width: said.implicitWidth + 20
+        height: said.implicitHeight + 12
+        radius: 11
+        fill: colours.bubbleFill
+        border: colours.bubbleBorder
+        visible: opacity > 0
+        opacity: decide.bubbleShown ? 1 : 0
+        Behavior on opacity { MotionAnimation { motion: Curves.spring(0.5, 0.8) } }
+        Text {
+            id: said
+            x: 10; y: 6
+            text: decide.bubbleText
+            textFormat: Text.PlainText
+            font: Theme.font(12, Font.Medium)
+            color: colours.mainText
+        }
+    }
+}
