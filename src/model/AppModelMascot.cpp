@@ -84,6 +84,14 @@ void AppModel::wireMascot()
         }(*self->m_cloud->account());
     };
     MascotLife::shared()->setHooks(std::move(hooks));
+    // Opening the messages while the second cup is on offer walks it over.
+    connect(m_nav, &Navigation::deskChanged, this, [self] {
+        MascotLife *life = MascotLife::shared();
+        if (!self || self->m_nav->desk().kind != AppDesk::Kind::Messages || !life->offering() || !life->isShown())
+            return;
+        life->setOffering(false);
+        life->walkCupOver();
+    });
     // Back on the main screen (from the settings, a plan or the first start)
     // the mascot may have a remark, once the change has gone through.
     connect(m_nav, &Navigation::screenChanged, this, [self] {

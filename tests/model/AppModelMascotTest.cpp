@@ -66,4 +66,24 @@ TEST_F(AppModelMascotTest, FinishedWorkReachesTheMascot)
     EXPECT_TRUE(praise.contains(life()->lineText())) << life()->lineText().toStdString();
 }
 
+TEST_F(AppModelMascotTest, OpeningTheMessagesWhileTheCupIsOfferedWalksItOver)
+{
+    // No offer: the messages page starts nothing.
+    model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Messages));
+    clock->advance(800);
+    EXPECT_FALSE(life()->walk().has_value());
+
+    model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Tab));
+    life()->setOffering(true);
+    model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Calls));
+    EXPECT_TRUE(life()->offering());
+    model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Messages));
+    EXPECT_FALSE(life()->offering());
+    // The line goes, then 0.7 s later the walk sets off and heads for the pane.
+    clock->advance(720);
+    EXPECT_EQ(life()->walk(), std::optional<double>(0.0));
+    clock->advance(30);
+    EXPECT_EQ(life()->walk(), std::optional<double>(1.0));
+}
+
 } // namespace
