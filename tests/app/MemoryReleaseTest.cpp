@@ -81,7 +81,8 @@ TEST_F(MemoryRelease, AWarningFreesAnIdleEngine)
     kit.engine.reset();
     warn();
     EXPECT_EQ(models()->kit(), nullptr);
-    EXPECT_TRUE(loaded.expired()) << "the engine outlived the warning";
+    // Work the load queued may still hold a copy until the event loop turns.
+    EXPECT_TRUE(test::waitFor([&] { return loaded.expired(); }, 2000)) << "the engine outlived the warning";
 
     // The next use loads a fresh one.
     const LoadedKit again = QCoro::waitFor(models()->loadedKit());
