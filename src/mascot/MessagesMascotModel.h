@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mascot/LifeFigureModel.h"
 #include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 
@@ -17,14 +18,10 @@ namespace dunmar {
 // the bubble "Ура, кофе! Пошли" at the hand-over, and where it stands, for
 // the coffee walker to aim at.
 //   MessagesMascotModel {}
-class MessagesMascotModel : public QObject
+class MessagesMascotModel : public LifeFigureModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MascotLife *life READ life WRITE setLife NOTIFY lifeChanged)
-    Q_PROPERTY(MascotStage *stage READ stage WRITE setStage NOTIFY lifeChanged)
-    // The figure whose global midpoint the coffee walker goes by.
-    Q_PROPERTY(QQuickItem *figure READ figure WRITE setFigure NOTIFY lifeChanged)
     Q_PROPERTY(bool absent READ absent NOTIFY changed)
     Q_PROPERTY(bool awayForCoffee READ awayForCoffee NOTIFY changed)
     Q_PROPERTY(bool bubbleShown READ bubbleShown NOTIFY changed)
@@ -55,14 +52,6 @@ public:
 
     explicit MessagesMascotModel(QObject *parent = nullptr);
 
-    MascotLife *life() const { return m_life; }
-    void setLife(MascotLife *life);
-    MascotStage *stage() const { return m_stage; }
-    void setStage(MascotStage *stage);
-    QQuickItem *figure() const { return m_figure; }
-    void setFigure(QQuickItem *figure);
-    // Writes the figure's global midpoint to the life.
-    void reportCenter();
 
     Inputs inputs() const;
     bool absent() const { return m_pane.absent; }
@@ -71,20 +60,11 @@ public:
     QString bubbleText() const;
     QString stageLine() const { return m_pane.stageLine; }
 
-
-Q_SIGNALS:
-    void lifeChanged();
-    void changed();
-
 private:
-    void follow();
-    void update();
+    QList<void (MascotLife::*)()> lifeSignals() const override;
+    void update() override;
+    void writeCenter(const QPointF &center) override;
 
-    QPointer<MascotLife> m_life;
-    QPointer<MascotStage> m_stage;
-    QPointer<QQuickItem> m_figure;
-    QList<QMetaObject::Connection> m_figureLinks;
-    QList<QMetaObject::Connection> m_links;
     Pane m_pane;
 };
 

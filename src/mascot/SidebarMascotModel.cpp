@@ -3,7 +3,6 @@
 #include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 #include "platform/Clock.h"
-#include "platform/Timer.h"
 
 #include <QQuickWindow>
 
@@ -48,33 +47,19 @@ SidebarMascotModel::Corner SidebarMascotModel::corner(const Inputs &in, const QD
     return c;
 }
 
-SidebarMascotModel::SidebarMascotModel(QObject *parent) : QObject(parent)
+SidebarMascotModel::SidebarMascotModel(QObject *parent) : LifeFigureModel(parent)
 {
-    // Night comes and an away period ends without a word from the life.
-    auto *beat = new Timer(this);
-    beat->setInterval(MascotLife::tickMs);
-    connect(beat, &Timer::timeout, this, &SidebarMascotModel::update);
-    beat->start();
-    setLife(MascotLife::shared());
-    setStage(MascotStage::shared());
+    followShared();
 }
 
-void SidebarMascotModel::setLife(MascotLife *life)
+QList<void (MascotLife::*)()> SidebarMascotModel::lifeSignals() const
 {
-    if (m_life == life)
-        return;
-    m_life = life;
-    follow();
-    Q_EMIT lifeChanged();
+    return {&MascotLife::awayChanged, &MascotLife::lineChanged, &MascotLife::choicesChanged, &MascotLife::dozingChanged, &MascotLife::moodChanged, &MascotLife::sceneChanged, &MascotLife::forcedNightChanged};
 }
 
-void SidebarMascotModel::setStage(MascotStage *stage)
+void SidebarMascotModel::writeCenter(const QPointF &center)
 {
-    if (m_stage == stage)
-        return;
-    m_stage = stage;
-    follow();
-    Q_EMIT lifeChanged();
+    life()->setSidebarCenter(center);
 }
 
 void SidebarMascotModel::setVoiceBusy(bool busy)
@@ -85,49 +70,33 @@ void SidebarMascotModel::setVoiceBusy(bool busy)
     update();
 }
 
-void SidebarMascotModel::follow()
-{
-    for (const auto &link : std::as_const(m_links))
-        disconnect(link);
-    m_links.clear();
-    if (m_life) {
-        for (auto signal : {&MascotLife::awayChanged, &MascotLife::lineChanged, &MascotLife::choicesChanged,
-                            &MascotLife::dozingChanged, &MascotLife::moodChanged, &MascotLife::sceneChanged,
-                            &MascotLife::forcedNightChanged})
-            m_links << connect(m_life, signal, this, &SidebarMascotModel::update);
-    }
-    if (m_stage)
-        m_links << connect(m_stage, &MascotStage::talkChanged, this, &SidebarMascotModel::update);
-    update();
-}
-
 SidebarMascotModel::Inputs SidebarMascotModel::inputs() const
 {
     Inputs in;
     in.voiceBusy = m_voiceBusy;
-    if (m_stage) {
-        in.stageTalking = m_stage->talking();
-        in.stageSpeaker = m_stage->speaker();
-        in.stageLine = m_stage->line();
+    if (stage()) {
+        in.stageTalking = stage()->talking();
+        in.stageSpeaker = stage()->speaker();
+        in.stageLine = stage()->line();
     }
-    if (!m_life)
+    if (!life())
         return in;
-    in.shown = m_life->isShown();
-    in.away = m_life->isAway();
-    if (m_life->awayReason())
-        in.awayReason = m_life->awayReasonText();
-    in.awayUntil = m_life->awayUntil();
-    in.line = m_life->line();
-    in.dozing = m_life->dozing();
-    in.night = m_life->isNight();
-    in.flirting = m_life->flirting();
-    in.mood = m_life->mood();
-    in.stepping = m_life->stepping();
-    in.leavingTogether = m_life->leavingTogether();
-    in.walking = m_life->walk().has_value();
-    in.cups = m_life->cups();
-    in.partner = m_life->partner();
-    in.nightcap = m_life->nightcap();
+    in.shown = life()->isShown();
+    in.away = life()->isAway();
+    if (life()->awayReason())
+        in.awayReason = life()->awayReasonText();
+    in.awayUntil = life()->awayUntil();
+    in.line = life()->line();
+    in.dozing = life()->dozing();
+    in.night = life()->isNight();
+    in.flirting = life()->flirting();
+    in.mood = life()->mood();
+    in.stepping = life()->stepping();
+    in.leavingTogether = life()->leavingTogether();
+    in.walking = life()->walk().has_value();
+    in.cups = life()->cups();
+    in.partner = life()->partner();
+    in.nightcap = life()->nightcap();
     return in;
 }
 
@@ -142,49 +111,25 @@ void SidebarMascotModel::update()
 
 QVariantList SidebarMascotModel::choices() const
 {
-    return m_life && lineShown() ? m_life->choiceList() : QVariantList();
+    return life() && lineShown() ? life()->choiceList() : QVariantList();
 }
 
 void SidebarMascotModel::appeared()
 {
-    if (m_life)
-        m_life->start();
+    if (life())
+        life()->start();
 }
 
 void SidebarMascotModel::poke()
 {
-    if (m_life)
-        m_life->poke();
+    if (life())
+        life()->poke();
 }
 
 void SidebarMascotModel::choose(const QString &id)
 {
-    if (m_life)
-        m_life->choose(id);
-}
-
-void SidebarMascotModel::setFigure(QQuickItem *figure)
-{
-    if (m_figure == figure)
-        return;
-    for (const auto &link : std::as_const(m_figureLinks))
-        disconnect(link);
-    m_figureLinks.clear();
-    m_figure = figure;
-    if (m_figure) {
-        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
-                            &QQuickItem::heightChanged})
-            m_figureLinks << connect(m_figure, signal, this, &SidebarMascotModel::reportCenter);
-        m_figureLinks << connect(m_figure, &QQuickItem::windowChanged, this, &SidebarMascotModel::reportCenter);
-    }
-    reportCenter();
-    Q_EMIT lifeChanged();
-}
-
-void SidebarMascotModel::reportCenter()
-{
-    if (m_life && m_figure)
-        m_life->setSidebarCenter(m_figure->mapToGlobal(QPointF(m_figure->width() / 2, m_figure->height() / 2)));
+    if (life())
+        life()->choose(id);
 }
 
 } // namespace dunmar

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mascot/LifeFigureModel.h"
 #include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
 #include "mascot/MascotLook.h"
@@ -22,14 +23,10 @@ namespace dunmar {
 // cups, the visitor and, while the mascot is away, the plate. The corner's
 // view draws these and passes back the tap, a reply and its figure's place.
 //   SidebarMascotModel { voiceBusy: app.voice ? app.voice.busy : false }
-class SidebarMascotModel : public QObject
+class SidebarMascotModel : public LifeFigureModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(MascotLife *life READ life WRITE setLife NOTIFY lifeChanged)
-    Q_PROPERTY(MascotStage *stage READ stage WRITE setStage NOTIFY lifeChanged)
-    // The figure whose global midpoint the coffee walker goes by.
-    Q_PROPERTY(QQuickItem *figure READ figure WRITE setFigure NOTIFY lifeChanged)
     Q_PROPERTY(bool voiceBusy READ voiceBusy WRITE setVoiceBusy NOTIFY changed)
     Q_PROPERTY(QString shownLine READ shownLine NOTIFY changed)
     Q_PROPERTY(bool lineShown READ lineShown NOTIFY changed)
@@ -96,14 +93,6 @@ public:
 
     explicit SidebarMascotModel(QObject *parent = nullptr);
 
-    MascotLife *life() const { return m_life; }
-    void setLife(MascotLife *life);
-    MascotStage *stage() const { return m_stage; }
-    void setStage(MascotStage *stage);
-    QQuickItem *figure() const { return m_figure; }
-    void setFigure(QQuickItem *figure);
-    // Writes the figure's global midpoint to the life.
-    void reportCenter();
     bool voiceBusy() const { return m_voiceBusy; }
     void setVoiceBusy(bool busy);
 
@@ -134,22 +123,14 @@ public:
     Q_INVOKABLE void poke();
     Q_INVOKABLE void choose(const QString &id);
 
-Q_SIGNALS:
-    void lifeChanged();
-    void changed();
-
 private:
-    void follow();
-    void update();
+    QList<void (MascotLife::*)()> lifeSignals() const override;
+    void update() override;
+    void writeCenter(const QPointF &center) override;
 
-    QPointer<MascotLife> m_life;
-    QPointer<MascotStage> m_stage;
-    QPointer<QQuickItem> m_figure;
-    QList<QMetaObject::Connection> m_figureLinks;
     bool m_voiceBusy = false;
     Corner m_corner;
     QString m_bubbleText;
-    QList<QMetaObject::Connection> m_links;
 };
 
 } // namespace dunmar

@@ -1,0 +1,78 @@
+#include "mascot/LifeFigureModel.h"
+
+#include "platform/Timer.h"
+
+namespace dunmar {
+
+LifeFigureModel::LifeFigureModel(QObject *parent) : QObject(parent)
+{
+    auto *beat = new Timer(this);
+    beat->setInterval(MascotLife::tickMs);
+    connect(beat, &Timer::timeout, this, [this] { update(); });
+    beat->start();
+}
+
+void LifeFigureModel::followShared()
+{
+    m_life = MascotLife::shared();
+    m_stage = MascotStage::shared();
+    follow();
+}
+
+void LifeFigureModel::setLife(MascotLife *life)
+{
+    if (m_life == life)
+        return;
+    m_life = life;
+    follow();
+    Q_EMIT lifeChanged();
+}
+
+void LifeFigureModel::setStage(MascotStage *stage)
+{
+    if (m_stage == stage)
+        return;
+    m_stage = stage;
+    follow();
+    Q_EMIT lifeChanged();
+}
+
+void LifeFigureModel::follow()
+{
+    for (const auto &link : std::as_const(m_links))
+        disconnect(link);
+    m_links.clear();
+    if (m_life) {
+        for (auto signal : lifeSignals())
+            m_links << connect(m_life, signal, this, [this] { update(); });
+    }
+    if (m_stage)
+        m_links << connect(m_stage, &MascotStage::talkChanged, this, [this] { update(); });
+    update();
+}
+
+void LifeFigureModel::setFigure(QQuickItem *figure)
+{
+    if (m_figure == figure)
+        return;
+    for (const auto &link : std::as_const(m_figureLinks))
+        disconnect(link);
+    m_figureLinks.clear();
+    m_figure = figure;
+    if (m_figure) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
+                            &QQuickItem::heightChanged})
+            m_figureLinks << connect(m_figure, signal, this, &LifeFigureModel::reportCenter);
+        m_figureLinks << connect(m_figure, &QQuickItem::windowChanged, this, &LifeFigureModel::reportCenter);
+    }
+    reportCenter();
+    Q_EMIT lifeChanged();
+}
+
+void LifeFigureModel::reportCenter()
+{
+    if (m_life && m_figure)
+        writeCenter(m_figure->mapToGlobal(QPointF(m_figure->width() / 2, m_figure->height() / 2)));
+}
+
+} // namespace dunmar
