@@ -158,7 +158,9 @@ TEST_F(LifeViews, ALongLineWrapsToThreeLinesWithinTheBubble)
     EXPECT_LE(bubble->width(), 206);
     // No choices: no row of buttons takes room.
     EXPECT_FALSE(item(QStringLiteral("lifeBubbleButtons"))->isVisible());
-    EXPECT_EQ(bubble->height(), said->height() + 12);
+    // Its height follows the text once the column has been laid out.
+    EXPECT_TRUE(test::waitFor([&] { return bubble->height() == said->height() + 12; }))
+        << bubble->height() << " against the text's " << said->height();
 }
 
 TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
