@@ -106,6 +106,10 @@ TEST_F(LifeViews, AReplyIsTakenByMouseAndByKeyboard)
         const QString id = life->choices()[c.button].id;
         QQuickItem *button = item(QStringLiteral("lifeChoice-") + id);
         ASSERT_TRUE(test::waitFor([&] { return shownNow(button); }));
+        // The row places its buttons when it is laid out, after they show.
+        QQuickItem *yes = item(QStringLiteral("lifeChoice-") + life->choices()[0].id);
+        QQuickItem *no = item(QStringLiteral("lifeChoice-") + life->choices()[1].id);
+        ASSERT_TRUE(test::waitFor([&] { return no->x() >= yes->x() + yes->width(); }));
         EXPECT_EQ(text("lifeBubbleText"), QStringLiteral("Может, кофе-брейк?"));
 
         switch (c.press) {
