@@ -340,8 +340,13 @@ void ChatPlayback::makeVideo()
     m_video->setAudioOutput(m_videoSound);
     m_video->setVideoSink(m_videoSink);
     connect(m_video, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && currentVideo())
-            playNext();
+        if (status != QMediaPlayer::EndOfMedia || !currentVideo())
+            return;
+        // Ending well before its length means the player gave up on the file.
+        const double at = double(m_video->position()) / 1000, length = m_current->duration;
+        if (length > 0 && at < length - 2)
+            platform::log(QStringLiteral("кружок оборвался на %1 с из %2 с").arg(at, 0, 'f', 1).arg(length, 0, 'f', 1));
+        playNext();
     });
     connect(m_video, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
         if (error != QMediaPlayer::NoError && currentVideo())

@@ -1,16 +1,8 @@
 #include "mascot/LifeFigureModel.h"
 
-#include "platform/Timer.h"
-
 namespace dunmar {
 
-LifeFigureModel::LifeFigureModel(QObject *parent) : QObject(parent)
-{
-    auto *beat = new Timer(this);
-    beat->setInterval(MascotLife::tickMs);
-    connect(beat, &Timer::timeout, this, [this] { update(); });
-    beat->start();
-}
+LifeFigureModel::LifeFigureModel(QObject *parent) : QObject(parent) {}
 
 void LifeFigureModel::followShared()
 {
@@ -45,6 +37,7 @@ void LifeFigureModel::follow()
     if (m_life) {
         for (auto signal : lifeSignals())
             m_links << connect(m_life, signal, this, [this] { update(); });
+        m_links << connect(m_life, &MascotLife::nightChanged, this, [this] { update(); });
     }
     if (m_stage)
         m_links << connect(m_stage, &MascotStage::talkChanged, this, [this] { update(); });

@@ -13,9 +13,8 @@
 namespace dunmar {
 
 // What a view of the mascot's day follows: the shared life and stage (or the
-// ones a host or a test hands in), the figure whose global midpoint it
-// reports to the life, and the 30 s beat that brings night and the end of an
-// away period, which come without a word from the life.
+// ones a host or a test hands in, night and the end of a break included), and
+// the figure whose global midpoint it reports to the life.
 class LifeFigureModel : public QObject
 {
     Q_OBJECT

@@ -72,7 +72,7 @@ Mascot::Mascot(QQuickItem *parent)
         updateTicking();
         repaint();
     });
-    connect(MascotLife::shared(), &MascotLife::forcedNightChanged, this, &Mascot::restyle);
+    connect(MascotLife::shared(), &MascotLife::nightChanged, this, &Mascot::restyle);
     setSize(m_size);
     placeCanvas();
     updateTicking();

@@ -346,6 +346,7 @@ void MascotLife::start()
     if (m_started)
         return;
     m_started = true;
+    publishNight();
     if (isNight() && isShown()) {
         m_nightcap = true;
         Q_EMIT sceneChanged();
@@ -358,6 +359,7 @@ void MascotLife::start()
 void MascotLife::tick()
 {
     const QDateTime at = now();
+    publishNight();
     if (m_awayUntil && *m_awayUntil <= at)
         comeBack();
     if (!isShown()) {
@@ -1123,6 +1125,16 @@ void MascotLife::setForcedNight(bool v)
         return;
     m_forcedNight = v;
     Q_EMIT forcedNightChanged();
+    publishNight();
+}
+
+void MascotLife::publishNight()
+{
+    const bool night = isNight();
+    if (night == m_night)
+        return;
+    m_night = night;
+    Q_EMIT nightChanged();
 }
 
 void MascotLife::setDemo(bool running, std::optional<QString> title, std::optional<QString> detail)

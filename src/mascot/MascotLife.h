@@ -74,6 +74,8 @@ class MascotLife : public QObject
     Q_PROPERTY(QVariant walk READ walkValue NOTIFY sceneChanged)
     Q_PROPERTY(bool leavingTogether READ leavingTogether NOTIFY sceneChanged)
     Q_PROPERTY(bool forcedNight READ forcedNight WRITE setForcedNight NOTIFY forcedNightChanged)
+    // 23:00 to 05:59 (or forced); changes on the clock's tick.
+    Q_PROPERTY(bool night READ isNight NOTIFY nightChanged)
     Q_PROPERTY(bool demoRunning READ demoRunning NOTIFY demoChanged)
     Q_PROPERTY(QString demoTitle READ demoTitleText NOTIFY demoChanged)
     Q_PROPERTY(QString demoTitleDetail READ demoTitleDetailText NOTIFY demoChanged)
@@ -222,9 +224,11 @@ Q_SIGNALS:
     void moodChanged();
     void sceneChanged();
     void forcedNightChanged();
+    void nightChanged();
     void demoChanged();
 
 private:
+    void publishNight();
     // One step of a scene: its action (false ends the scene) and the wait after it.
     struct SceneStep
     {
@@ -297,6 +301,7 @@ private:
     int m_activeMinutes = 0;
     bool m_started = false;
     bool m_forcedNight = false;
+    bool m_night = false; // as last published
     bool m_demoRunning = false;
     std::optional<QString> m_demoTitle;
     std::optional<QString> m_demoTitleDetail;

@@ -54,7 +54,7 @@ SidebarMascotModel::SidebarMascotModel(QObject *parent) : LifeFigureModel(parent
 
 QList<void (MascotLife::*)()> SidebarMascotModel::lifeSignals() const
 {
-    return {&MascotLife::awayChanged, &MascotLife::lineChanged, &MascotLife::choicesChanged, &MascotLife::dozingChanged, &MascotLife::moodChanged, &MascotLife::sceneChanged, &MascotLife::forcedNightChanged};
+    return {&MascotLife::awayChanged, &MascotLife::lineChanged, &MascotLife::choicesChanged, &MascotLife::dozingChanged, &MascotLife::moodChanged, &MascotLife::sceneChanged};
 }
 
 void SidebarMascotModel::writeCenter(const QPointF &center)

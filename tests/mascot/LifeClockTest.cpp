@@ -157,6 +157,35 @@ TEST_F(LifeClockTest, TheFirstNightTickFetchesTheNightcapAndTheFirstDayTickTakes
     EXPECT_FALSE(life.nightcap());
 }
 
+// Views redraw on `nightChanged` alone: it comes on the first tick of the
+// night and of the morning, once each, and when night is forced.
+TEST_F(LifeClockTest, NightIsPublishedOnTheTickThatBringsIt)
+{
+    at(15, 22, 59, 0);
+    MascotLife &life = make();
+    life.setNextJoke(now().addDays(1));
+    int changes = 0;
+    QObject::connect(&life, &MascotLife::nightChanged, [&] { ++changes; });
+    life.start();
+    EXPECT_EQ(changes, 0);
+    ticks(1); // 22:59:30
+    EXPECT_EQ(changes, 0);
+    ticks(1); // 23:00:00
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(life.property("night").toBool());
+    ticks(3);
+    EXPECT_EQ(changes, 1);
+
+    at(16, 6, 0);
+    ticks(1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(life.property("night").toBool());
+    life.setForcedNight(true);
+    EXPECT_EQ(changes, 3);
+    life.setForcedNight(false);
+    EXPECT_EQ(changes, 4);
+}
+
 TEST_F(LifeClockTest, AHiddenMascotOnlyEndsAwayPeriodsAndTakesTheNightcapOff)
 {
     at(15, 23, 30);

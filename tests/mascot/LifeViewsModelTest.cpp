@@ -495,15 +495,19 @@ TEST_F(LifeViewModels, TheCornerReadsTheLifeAndAnswersForIt)
     EXPECT_EQ(corner.plateUntil(), now().addSecs(30 * 60));
 }
 
-TEST_F(LifeViewModels, NightComesOnTheCornersOwnBeat)
+TEST_F(LifeViewModels, NightComesWithTheLifesTick)
 {
     at(14, 22, 59, 45);
     MascotLife &life = make();
+    life.setNextJoke(now().addDays(1));
     SidebarMascotModel corner;
     corner.setLife(&life);
     corner.setStage(nullptr);
+    life.start();
     EXPECT_FALSE(corner.sleepyNow());
-    advance(30);
+    advance(30); // 23:00:15: the nightcap scene, then its line
+    EXPECT_EQ(life.lineText(), QStringLiteral("Схожу за ночным колпаком…"));
+    advance(20); // its line has gone; nothing else woke the corner
     EXPECT_TRUE(corner.sleepyNow());
     EXPECT_EQ(corner.figureMood(), QStringLiteral("sleepy"));
 }
