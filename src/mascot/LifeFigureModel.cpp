@@ -48,18 +48,32 @@ void LifeFigureModel::setFigure(QQuickItem *figure)
 {
     if (m_figure == figure)
         return;
+    m_figure = figure;
+    watchFigure();
+    reportCenter();
+    Q_EMIT lifeChanged();
+}
+
+// The midpoint moves with the figure and with every item it sits in (a
+// scrolled list's content among them), so the whole chain is watched.
+void LifeFigureModel::watchFigure()
+{
     for (const auto &link : std::as_const(m_figureLinks))
         disconnect(link);
     m_figureLinks.clear();
-    m_figure = figure;
-    if (m_figure) {
-        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged, &QQuickItem::widthChanged,
-                            &QQuickItem::heightChanged})
-            m_figureLinks << connect(m_figure, signal, this, &LifeFigureModel::reportCenter);
-        m_figureLinks << connect(m_figure, &QQuickItem::windowChanged, this, &LifeFigureModel::reportCenter);
+    if (!m_figure)
+        return;
+    for (auto signal : {&QQuickItem::widthChanged, &QQuickItem::heightChanged})
+        m_figureLinks << connect(m_figure, signal, this, &LifeFigureModel::reportCenter);
+    m_figureLinks << connect(m_figure, &QQuickItem::windowChanged, this, &LifeFigureModel::reportCenter);
+    for (QQuickItem *item = m_figure; item; item = item->parentItem()) {
+        for (auto signal : {&QQuickItem::xChanged, &QQuickItem::yChanged})
+            m_figureLinks << connect(item, signal, this, &LifeFigureModel::reportCenter);
+        m_figureLinks << connect(item, &QQuickItem::parentChanged, this, [this] {
+            watchFigure();
+            reportCenter();
+        });
     }
-    reportCenter();
-    Q_EMIT lifeChanged();
 }
 
 void LifeFigureModel::reportCenter()

@@ -50,6 +50,7 @@ protected:
 
 private:
     void follow();
+    void watchFigure();
 
     QPointer<MascotLife> m_life;
     QPointer<MascotStage> m_stage;

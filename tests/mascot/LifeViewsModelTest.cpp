@@ -526,6 +526,17 @@ TEST_F(LifeViewModels, TheFiguresReportWhereTheyStand)
     EXPECT_EQ(life.sidebarCenter(), QPointF(40 + 5 + 48, 10 + 78 + 35));
     figure.setX(25);
     EXPECT_EQ(life.sidebarCenter(), QPointF(40 + 25 + 48, 10 + 78 + 35));
+    // The item it sits in moves, as a list's content does when scrolled.
+    holder.setY(-190);
+    EXPECT_EQ(life.sidebarCenter(), QPointF(40 + 25 + 48, -190 + 78 + 35));
+    // Moved into another item: that one is followed, the old one no more.
+    QQuickItem other;
+    other.setPosition({500, 0});
+    figure.setParentItem(&other);
+    EXPECT_EQ(life.sidebarCenter(), QPointF(500 + 25 + 48, 78 + 35));
+    holder.setY(0);
+    other.setY(7);
+    EXPECT_EQ(life.sidebarCenter(), QPointF(500 + 25 + 48, 7 + 78 + 35));
 
     QQuickItem mascot;
     mascot.setSize({66, 66});
