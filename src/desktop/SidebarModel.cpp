@@ -101,7 +101,6 @@ bool SidebarModel::voiceShown() const
     return ViewRegistry::shared()->has(QStringLiteral("sheet.") + SidebarRules::voiceSheet(recording()));
 }
 
-QString SidebarModel::mascotStyle() const { return deskMascotStyle(); }
 bool SidebarModel::mascotShown() const { return deskMascotShown(); }
 
 QString SidebarModel::productName() const

@@ -31,8 +31,7 @@ class SidebarModel : public QObject
     Q_PROPERTY(QString voiceTitle READ voiceTitle NOTIFY changed)
     Q_PROPERTY(QString voiceSymbol READ voiceSymbol NOTIFY changed)
     Q_PROPERTY(QString productName READ productName CONSTANT)
-    // The header's mascot: its style (the setting "mascotStyle"), and whether one shows.
-    Q_PROPERTY(QString mascotStyle READ mascotStyle NOTIFY changed)
+    // Whether the header's mascot shows (the setting "mascotStyle" is not "none").
     Q_PROPERTY(bool mascotShown READ mascotShown NOTIFY changed)
 public:
     explicit SidebarModel(QObject *parent = nullptr);
@@ -51,7 +50,6 @@ public:
     QString voiceTitle() const { return SidebarRules::voiceTitle(recording()); }
     QString voiceSymbol() const { return SidebarRules::voiceSymbol(recording()); }
     QString productName() const;
-    QString mascotStyle() const;
     bool mascotShown() const;
 
     // Chooses the entry of the key.
