@@ -24,7 +24,9 @@ journey fails, its screenshots and the program's output are kept under
 
 import argparse
 import base64
+import collections
 import glob
+import hashlib
 import json
 import os
 import re
@@ -605,12 +607,30 @@ def ocr_words(png_path, languages="rus+eng", rect=None):
 
     The picture is cut to rect, made grey, turned light-on-dark into dark-on-light and
     scaled up: tesseract reads small light text on a dark ground badly otherwise."""
-    from PIL import Image, ImageOps, ImageStat
+    from PIL import Image
     img = Image.open(png_path).convert("L")
     origin = (0, 0)
     if rect:
         img = img.crop((rect.x, rect.y, rect.x + rect.w, rect.y + rect.h))
         origin = (rect.x, rect.y)
+    # The same pixels read the same: a screen that has not changed since its last
+    # reading is not read again (polls often look at a still window).
+    key = (hashlib.sha1(img.tobytes()).digest(), img.size, origin, languages)
+    if key in _ocr_seen:
+        _ocr_seen.move_to_end(key)
+        return list(_ocr_seen[key])
+    found = _read_words(img, png_path, languages, origin)
+    _ocr_seen[key] = found
+    if len(_ocr_seen) > 16:
+        _ocr_seen.popitem(last=False)
+    return list(found)
+
+
+_ocr_seen = collections.OrderedDict()
+
+
+def _read_words(img, png_path, languages, origin):
+    from PIL import Image, ImageOps, ImageStat
     if ImageStat.Stat(img).mean[0] < 128:
         img = ImageOps.invert(img)
     img = ImageOps.autocontrast(img).resize((img.width * SCALE, img.height * SCALE), Image.LANCZOS)
