@@ -2,7 +2,7 @@
 puts its nightcap on at the start and says its night line ("nightSaid.left" stored);
 "Строго" in the settings' "Помощник" page hides it, bubble and all. Monday 08:00, a
 moment the morning question would come, with a coffee break stored that ends at
-08:01:40: no bubble and no figure, props or plate in the sidebar while the break runs
+08:01:10: no bubble and no figure, props or plate in the sidebar while the break runs
 out; its end is taken off the settings ("lifeAwayUntil" and "lifeAwayReason" gone), with
 no word of coming back, and the morning's guard is left untaken. The nightcap itself
 lives in memory only: after the night no start wears it, and the window of a hidden
@@ -17,21 +17,23 @@ import mascot_nudges as mn
 
 NIGHT = ch.at(3, 14, 23, 30)
 MONDAY = ch.at(3, 15, 8, 0)
-BREAK_END = MONDAY + datetime.timedelta(minutes=1, seconds=40)
+BREAK_END = MONDAY + datetime.timedelta(minutes=1, seconds=10)
 WORDS = ("Понедельник. Начнём неделю с плана?", "Я вернулся! Продолжаем", "Перерыв на кофе")
 
 
-def product_name(s):
+def product_name(s, seen=None):
     """The product's name at the head of the sidebar, under the mascot's corner."""
     return dj.wait_until("the product's name in the sidebar", lambda: next(
-        (e for e in s.find_all("Дунмар", via="atspi") if e.role == "label" and e.rect.x < 230 and e.rect.w), None), 15)
+        (e for e in s.find_all("Дунмар", via="atspi", among=seen) if e.role == "label" and e.rect.x < 230
+         and e.rect.w), None), 15)
 
 
-def corner_texts(s):
+def corner_texts(s, seen=None):
     """What the window shows above the product's name in the sidebar: the bubble's line
-    and replies, or the plate's words."""
-    name = product_name(s)
-    return [e.name for e in s.find_all(via="atspi")
+    and replies, or the plate's words. seen: one reading of the tree to look in."""
+    seen = s.elements() if seen is None else seen
+    name = product_name(s, seen)
+    return [e.name for e in seen
             if e.rect.w and e.rect.x < 230 and e.rect.y + e.rect.h <= name.rect.y and e.role != "frame"]
 
 
@@ -66,11 +68,12 @@ def journey(s):
     dj.check(head < shown_at - 60, "the sidebar keeps room for the mascot (name at %d, shown %d)" % (head, shown_at))
 
     def ended():
-        seen = corner_texts(s)
-        dj.check(not seen, "the hidden mascot's corner shows %r" % (seen,))
-        spoken = [w for w in WORDS if s.find_all(contains=w, via="atspi")]
+        seen = s.elements()
+        corner = corner_texts(s, seen)
+        dj.check(not corner, "the hidden mascot's corner shows %r" % (corner,))
+        spoken = [w for w in WORDS if s.find_all(contains=w, among=seen)]
         dj.check(not spoken, "the window shows %r" % (spoken,))
-        dj.check(not s.find_all("Сводка", role="push button", via="atspi"), "the morning question's reply shows")
+        dj.check(not s.find_all("Сводка", role="push button", among=seen), "the morning question's reply shows")
         values = mn.settings(s)
         return "lifeAwayUntil" not in values and values
     values = dj.wait_until("the stored break ended", ended, 150, 0.5)
