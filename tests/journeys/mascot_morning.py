@@ -99,7 +99,7 @@ def journey(s):
     s.screenshot("briefing")
     morning = day_key(s, "morning")
 
-    # 09:00: a tick goes by without a word. The tasks page answering a click comes after
+    # 09:00: a tick goes by without a word. The reminders page answering a click comes after
     # whatever that tick said reached the window.
     s.stop()
     start_at(s, backend, clock, MONDAY + datetime.timedelta(hours=1))
