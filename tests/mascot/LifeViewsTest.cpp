@@ -6,8 +6,10 @@
 #include "mascot/MascotStage.h"
 #include "mascot/SidebarMascotModel.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -165,6 +167,25 @@ TEST_F(LifeViews, ALongLineWrapsToThreeLinesWithinTheBubble)
     // Its height follows the text once the column has been laid out.
     EXPECT_TRUE(test::waitFor([&] { return bubble->height() == said->height() + 12; }))
         << bubble->height() << " against the text's " << said->height();
+}
+
+// A screen reader reads the bubble's line as it stands, and each new one.
+TEST_F(LifeViews, TheBubbleGivesItsLineToScreenReaders)
+{
+    at(14, 15, 0);
+    make();
+    show(corner);
+    QQuickItem *said = item(QStringLiteral("lifeBubbleText"));
+    ASSERT_TRUE(said);
+    const auto spoken = [&](const char *what) {
+        return QQmlProperty(said, QLatin1String(what), qmlContext(said)).read();
+    };
+    EXPECT_EQ(spoken("Accessible.role").toInt(), int(QAccessible::StaticText));
+    for (const QString &line : {QStringLiteral("Понедельник. Начнём неделю с плана?"), QStringLiteral("Щекотно!")}) {
+        life->say(line);
+        ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("lifeBubble"))); }));
+        EXPECT_EQ(spoken("Accessible.name").toString(), line);
+    }
 }
 
 TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
