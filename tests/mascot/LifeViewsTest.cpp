@@ -6,6 +6,7 @@
 #include "mascot/MascotStage.h"
 #include "mascot/SidebarMascotModel.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -165,6 +166,20 @@ TEST_F(LifeViews, ALongLineWrapsToThreeLinesWithinTheBubble)
     // Its height follows the text once the column has been laid out.
     EXPECT_TRUE(test::waitFor([&] { return bubble->height() == said->height() + 12; }))
         << bubble->height() << " against the text's " << said->height();
+}
+
+TEST_F(LifeViews, TheLineIsReadOutByAssistiveTools)
+{
+    at(14, 15, 0);
+    make();
+    show(corner);
+    life->say(QStringLiteral("Облако шутит"));
+    QQuickItem *said = item(QStringLiteral("lifeBubbleText"));
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("lifeBubble"))); }));
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(said);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->role(), QAccessible::StaticText);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("Облако шутит"));
 }
 
 TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
