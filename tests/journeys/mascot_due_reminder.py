@@ -1,9 +1,10 @@
 """A due reminder's alert card over the mascot's nudge, on Thursday at 15:00 (UTC).
 "Позвонить Борису" was due at 14:59: its card under the header holds "+10 мин" and
-"Готово". The window then becomes active, and the nudge for "Отправить
-отчёт" at 15:30 is chosen and remembered, but the alert keeps the place. "+10 мин" by
+"Готово". Six minutes later the window becomes active again, and the nudge for
+"Отправить отчёт" at 17:05, now within two hours, is chosen and remembered, but the
+alert keeps the place. "+10 мин" by
 mouse moves the reminder to the minute ten minutes on (its file says so) and lets the
-nudge show. At 15:30 "Отправить отчёт" is due in turn, and its "Готово", pressed from the
+nudge show. At 17:05 "Отправить отчёт" is due in turn, and its "Готово", pressed from the
 keyboard, completes it."""
 
 import datetime
@@ -17,8 +18,8 @@ import moving_clock
 
 START = datetime.datetime(2027, 3, 18, 15, 0, tzinfo=datetime.timezone.utc)  # a Thursday
 CALL = ("call-boris", "Позвонить Борису", START - datetime.timedelta(minutes=1))
-REPORT = ("send-report", "Отправить отчёт", START + datetime.timedelta(minutes=30))
-NUDGE = "В 15:30 — «Отправить отчёт»"
+REPORT = ("send-report", "Отправить отчёт", START + datetime.timedelta(hours=2, minutes=5))
+NUDGE = "В 17:05 — «Отправить отчёт»"
 
 
 def seed_reminders(s, reminders):
@@ -56,6 +57,10 @@ def alert_card(s, title, timeout):
     return dj.wait_until("the alert card of «%s»" % title, found, timeout)
 
 
+def alert_gone(s):
+    dj.wait_until("the alert card gone", lambda: not s.find_all("+10 мин", role="push button", via="atspi"), 5)
+
+
 def nudge_remembered(s):
     path = os.path.join(s.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
     try:
@@ -70,15 +75,19 @@ def journey(s):
     s.seed_settings({"onboarded": {"bool": True}, "nudges": {"bool": True},
                      "remindersAccessGranted": {"bool": True}})
     seed_reminders(s, [CALL, REPORT])
-    # The pointer off the window, so that the window is not active before the alert.
-    s.display.move(dj.SCREEN[0] - 10, dj.SCREEN[1] - 10)
     s.start(env=clock.env(), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
+    dj.focus_window(s)
 
-    # The reminders are checked every 20 s.
+    # The reminders are checked every 20 s. The report, 2 h 5 min away, is no nudge yet.
     _, buttons = alert_card(s, CALL[1], 40)
-    dj.check(not nudge_remembered(s), "a nudge was chosen before the window was active")
-    # Active now: the nudge is chosen, but the alert holds the banner.
+    dj.check(not nudge_remembered(s), "a nudge was chosen at the start")
+    # Six minutes on it is within two hours: the window, active again, chooses its
+    # nudge, but the alert holds the banner.
+    clock.move(6 * 60)
+    s.minimise()
+    s.wait_diag(r"в фоне", timeout=10)
+    s.restore()
     dj.focus_window(s)
     dj.wait_until("the nudge for «%s» remembered" % REPORT[1], lambda: nudge_remembered(s), 15)
     dj.check(not s.find_all(NUDGE, via="atspi"), "the nudge shows beside the alert")
@@ -93,17 +102,17 @@ def journey(s):
     dj.check("STATUS:NEEDS-ACTION" in reminder_file(s, CALL[0]), "the snoozed reminder is not open")
     # With the alert gone the nudge has the banner.
     s.find(NUDGE, timeout=10, via="atspi")
-    dj.check(not s.find_all("+10 мин", role="push button", via="atspi"), "the alert card stayed")
+    alert_gone(s)
     s.screenshot("nudge")
 
-    # 15:30: the report is due.
+    # 17:05: the report is due.
     clock.set(REPORT[2] + datetime.timedelta(seconds=5))
     alert_card(s, REPORT[1], 40)
     s.tab_to("Готово", role="push button")
     s.key("space")
     dj.check(s.notice("Готово · " + REPORT[1], timeout=10), "no notice of the completion")
     dj.wait_until("the report completed", lambda: "STATUS:COMPLETED" in reminder_file(s, REPORT[0]), 10)
-    dj.check(not s.find_all("+10 мин", role="push button", via="atspi"), "the alert card stayed")
+    alert_gone(s)
     dj.check("STATUS:NEEDS-ACTION" in reminder_file(s, CALL[0]), "the snoozed reminder did not stay open")
     s.screenshot("done")
 
