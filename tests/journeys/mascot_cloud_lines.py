@@ -85,15 +85,16 @@ def journey(s):
     clock.move(3 * 3600 + 5 * 60)
     start(s, backend)
     answered(backend, "mascotLines", 2)
-    s.find("Планы", role="push button", timeout=5).click()
-    s.find("Встречи", role="heading", timeout=3)
+    # The window opens on the plans: a click on the tasks, while the reply is read.
+    s.find("Задачи", role="push button", timeout=5).click()
+    s.find("Задач пока нет", timeout=3)
     s.wait_diag(r"реплики маскота \(mascotLines\): отброшено ключей 0, строк 9800$", timeout=10)
     kept = dj.wait_until("the 200 solo items stored",
                          lambda: (lambda k: k if k and len(k.get("solo", [])) == 200 else None)(stock(s)), 10)
     dj.check(kept["solo"] == ["Шутка номер %d" % i for i in range(200)],
              "the stored solo lines run %r … %r" % (kept["solo"][:2], kept["solo"][-2:]))
-    s.find("Задачи", role="push button", timeout=5).click()
-    s.find("Задач пока нет", timeout=3)
+    s.find("Планы", role="push button", timeout=5).click()
+    s.find("Встречи", role="heading", timeout=3)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 

@@ -1,6 +1,6 @@
 """A due reminder's alert card over the mascot's nudge, on Thursday at 15:00 (UTC).
-"Позвонить Борису" was due at 14:59: its card under the header holds "+10 мин" and
-"Готово". Six minutes later the window becomes active again, and the nudge for
+"Позвонить Борису" was due at 14:59: its card under the header reads "14:59" with
+"+10 мин" and "Готово". Six minutes later the window becomes active again, and the nudge for
 "Отправить отчёт" at 17:05, now within two hours, is chosen and remembered, but the
 alert keeps the place. "+10 мин" by
 mouse moves the reminder to the minute ten minutes on (its file says so) and lets the
@@ -80,7 +80,9 @@ def journey(s):
     dj.focus_window(s)
 
     # The reminders are checked every 20 s. The report, 2 h 5 min away, is no nudge yet.
-    _, buttons = alert_card(s, CALL[1], 40)
+    card, buttons = alert_card(s, CALL[1], 40)
+    dj.check([e for e in s.find_all("14:59", via="atspi") if card.rect.contains(e.rect)],
+             "the alert card shows no «14:59»")
     dj.check(not nudge_remembered(s), "a nudge was chosen at the start")
     # Six minutes on it is within two hours: the window, active again, chooses its
     # nudge, but the alert holds the banner.
