@@ -118,6 +118,8 @@ Item {
                     font: Theme.font(11.5)
                     color: decide.accent
                     elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                 }
                 Text {
                     objectName: "nudgeText"

@@ -6,6 +6,7 @@
 #include "nudges/NudgeCenter.h"
 #include "support/QuickItems.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -174,6 +175,10 @@ TEST_F(NudgeBannerView, TheAlertsTwoButtons)
     }));
     EXPECT_FALSE(shows("nudgeAction"));
     EXPECT_EQ(item("nudgeTime")->property("text").toString(), QStringLiteral("15:30"));
+    // The card reads out its title; the due time is a line of its own.
+    QAccessibleInterface *time = QAccessible::queryAccessibleInterface(item("nudgeTime"));
+    ASSERT_TRUE(time);
+    EXPECT_EQ(time->text(QAccessible::Name), QStringLiteral("15:30"));
     EXPECT_EQ(item("nudgeText")->property("text").toString(), QStringLiteral("Полить цветы"));
     click("alertSnooze");
     EXPECT_FALSE(nav.alert().shown());

@@ -23,6 +23,9 @@
 // (each answers 503; "fileUpload" and "fileGet" among them), {"inviteUrl": link}
 // (the link "chatInvite" hands out), {"download": "cut" | "wrongSize" | "overCap",
 // "downloadBytes": n} (every storage download breaks so, TestBackend::downloadFault);
+// {"mascotLines": {"<lang>/<kind>": [texts]}} (written for every account),
+// {"mascotFaults": {"mascotLines" | "mascotWrite": "fail" | "malformed" | "huge"
+// | "longItem"}} (every reply of the operation goes wrong so);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
@@ -79,6 +82,26 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
     backend.signalDelayMs = faults.value(QLatin1String("signalDelayMs")).toInt();
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
+    // Mascot lines every account has, and how their replies go wrong.
+    backend.mascotLinesForAll.clear();
+    const QJsonObject lines = faults.value(QLatin1String("mascotLines")).toObject();
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        QStringList texts;
+        for (const QJsonValue &text : it.value().toArray())
+            texts << text.toString();
+        backend.mascotLinesForAll.insert(it.key(), texts);
+    }
+    using Fault = dunmar::test::TestBackend::MascotFault;
+    static const QMap<QString, Fault> faultNames{{QStringLiteral("fail"), Fault::Fail},
+                                                 {QStringLiteral("malformed"), Fault::Malformed},
+                                                 {QStringLiteral("huge"), Fault::Huge},
+                                                 {QStringLiteral("longItem"), Fault::LongItem}};
+    backend.standingMascotFaults.clear();
+    const QJsonObject mascotFaults = faults.value(QLatin1String("mascotFaults")).toObject();
+    for (auto it = mascotFaults.begin(); it != mascotFaults.end(); ++it) {
+        if (faultNames.contains(it.value().toString()))
+            backend.standingMascotFaults.insert(it.key(), faultNames.value(it.value().toString()));
+    }
     // What it took, beside the file, so the journey knows when it holds; written
     // only when it differs, as the write itself is a change of the folder.
     const QByteArray taken = QJsonDocument(faults).toJson(QJsonDocument::Compact);

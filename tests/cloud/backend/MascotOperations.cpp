@@ -54,10 +54,13 @@ QJsonObject linesOf(const QMap<QString, QStringList> &written, const QString &la
 BackendReply answer(TestBackend &backend, const QString &op, QJsonObject lines)
 {
     auto &faults = backend.mascotFaults[op];
-    if (faults.empty())
+    if (faults.empty() && !backend.standingMascotFaults.contains(op))
         return BackendReply::ok(QJsonObject{{QStringLiteral("lines"), lines}});
-    const auto fault = faults.front();
-    faults.pop_front();
+    auto fault = backend.standingMascotFaults.value(op);
+    if (!faults.empty()) {
+        fault = faults.front();
+        faults.pop_front();
+    }
     switch (fault) {
     case TestBackend::MascotFault::Fail:
         return BackendReply::error(503, QStringLiteral("unavailable"), QStringLiteral("Сервис временно недоступен"));
@@ -85,7 +88,10 @@ BackendReply answer(TestBackend &backend, const QString &op, QJsonObject lines)
 void installMascotOperations(TestBackend &backend)
 {
     backend.handle(QStringLiteral("mascotLines"), A::Account, [&backend](const BackendCall &c) {
-        return answer(backend, c.op, linesOf(backend.mascotLines.value(c.account), langOf(c)));
+        QMap<QString, QStringList> written = backend.mascotLines.value(c.account);
+        for (auto it = backend.mascotLinesForAll.begin(); it != backend.mascotLinesForAll.end(); ++it)
+            written[it.key()] = it.value() + written.value(it.key());
+        return answer(backend, c.op, linesOf(written, langOf(c)));
     });
 
     backend.handle(QStringLiteral("mascotWrite"), A::Account, [&backend](const BackendCall &c) {

@@ -172,6 +172,11 @@ public:
     // solo item of 5 000 characters among the rest.
     enum class MascotFault { Fail, Malformed, Huge, LongItem };
     QMap<QString, std::deque<MascotFault>> mascotFaults;
+    // The program's --faults file: a fault every reply of the operation has
+    // while it is set (after the queued ones), and "<lang>/<kind>" items that
+    // every account has been written before its own.
+    QMap<QString, MascotFault> standingMascotFaults;
+    QMap<QString, QStringList> mascotLinesForAll;
     // Chat fault switches: the listed operations answer 503, and a set
     // inviteUrl replaces the link "chatInvite" makes (journeys set them
     // through the back end's --faults file).

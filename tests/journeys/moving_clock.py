@@ -1,0 +1,39 @@
+"""A wall clock (faketime) that the journey moves while the program runs: its offset from
+the real time lives in a file that libfaketime reads at every reading of the clock. The
+monotonic clock stays real, so the program's timers keep their real pace. The test back
+end started with the same environment keeps the same time, so signatures stay fresh."""
+
+import datetime
+import os
+import time
+
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+class MovingClock:
+    def __init__(self, s, moment, zone="UTC"):
+        """A clock that reads `moment` (aware) now, in the time zone `zone`."""
+        self.path = os.path.join(s.root, "clock-offset")
+        self.zone = zone
+        self.offset = 0
+        self.set(moment)
+
+    def env(self):
+        return {"LD_PRELOAD": FAKETIME, "FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_NO_CACHE": "1",
+                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": self.zone,
+                # A sanitizer build refuses to start with a library loaded before its own.
+                "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+
+    def now(self):
+        return datetime.datetime.fromtimestamp(time.time() + self.offset, datetime.timezone.utc)
+
+    def set(self, moment):
+        """From now on the clock reads `moment` and runs on from there."""
+        self.offset = int(round(moment.timestamp() - time.time()))
+        temporary = self.path + ".new"
+        with open(temporary, "w") as f:
+            f.write("%+d\n" % self.offset)
+        os.replace(temporary, self.path)
+
+    def move(self, seconds):
+        self.set(self.now() + datetime.timedelta(seconds=seconds))
