@@ -6,6 +6,7 @@
 #include "mascot/MascotStage.h"
 #include "mascot/SidebarMascotModel.h"
 
+#include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -66,6 +67,13 @@ protected:
     {
         QQuickItem *i = item(QLatin1String(name));
         return i ? i->property("text").toString() : QString();
+    }
+    // What a screen reader hears of it.
+    QString spoken(const char *name)
+    {
+        QQuickItem *i = item(QLatin1String(name));
+        QAccessibleInterface *a = i ? QAccessible::queryAccessibleInterface(i) : nullptr;
+        return a ? a->text(QAccessible::Name) : QString();
     }
     QPoint centerOf(QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     // Shown on screen: itself and every parent visible.
@@ -183,6 +191,21 @@ TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
     life->endBreak();
     ASSERT_TRUE(test::waitFor([&] { return !plate->isVisible(); }));
     EXPECT_TRUE(item(QStringLiteral("sidebarMascot"))->isVisible());
+}
+
+TEST_F(LifeViews, TheLineAndThePlateAreReadAloud)
+{
+    at(14, 23, 30);
+    make();
+    show(corner);
+    life->poke();
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("lifeBubble"))); }));
+    EXPECT_EQ(spoken("lifeBubbleText"), QStringLiteral("Тсс… ночь же"));
+
+    life->setAway(MascotLife::Away::sleep, QDateTime(QDate(2026, 12, 15), QTime(6, 0), QTimeZone::utc()));
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("awayPlate"))); }));
+    EXPECT_EQ(spoken("awayPlateTitle"), QStringLiteral("Сплю до утра"));
+    EXPECT_EQ(spoken("awayPlateSubtitle"), QStringLiteral("вернусь в 6:00"));
 }
 
 TEST_F(LifeViews, AtNightTheMarksRiseUntilALineIsSaid)
