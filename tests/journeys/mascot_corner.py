@@ -19,7 +19,14 @@ class MovingClock:
         self.move_to(moment)
 
     def move_to(self, moment):
-        offset = int(round(moment.timestamp() - time.time()))
+        self._write(int(round(moment.timestamp() - time.time())))
+
+    def move_by(self, seconds):
+        """On from wherever the program's clock is now."""
+        self._write(self.offset + seconds)
+
+    def _write(self, offset):
+        self.offset = offset
         fresh = self.path + ".new"
         with open(fresh, "w") as f:
             f.write("%+d\n" % offset)

@@ -1,11 +1,11 @@
 """The sidebar mascot dozing and praising on a Tuesday afternoon, signed in to the test
 back end, with three jokes of the day told already. The clock moves on while the
-program runs. At 15:41, with the pointer still since 15:00, the mascot dozes: Zs rise
-over it. At the next tick the day's fourth joke is due and told ("lifeJokeCount" 4).
-At 17:50 the next joke would be due, but four a day is the limit: the tick passes (the
-back end is polled at that moment) and nothing is said. A pointer move wakes it: "Я не
-спал! Честно". Three tasks ticked off in the tasks screen bring one of the praise lines
-with the proud face (its sparkles circle the figure)."""
+program runs. 601 s on, with the pointer still, the mascot dozes: Zs rise over it. At
+15:41 the day's fourth joke is due and told ("lifeJokeCount" 4). At 17:50 the next one
+would be due, but four a day is the limit: the tick passes (the back end is polled on
+that clock) and nothing is said. A pointer move wakes it: "Я не спал! Честно". Three
+tasks ticked off in the tasks screen bring one of the praise lines with the proud face
+(its rings and sparkles circle the figure)."""
 
 import datetime
 import time
@@ -54,10 +54,14 @@ def journey(s):
     dj.wait_until("the device registered",
                   lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
 
-    # 41 minutes without a pointer move: it dozes, and the fourth joke comes.
-    clock.move_to(AFTERNOON + datetime.timedelta(minutes=41))
+    # 601 s on without a pointer move: it dozes.
+    clock.move_by(601)
     corner.rising_zs(45)
     s.screenshot("dozing")
+
+    # 15:41, the first joke of this run is due (20 to 40 minutes after the start): the
+    # day's fourth.
+    clock.move_to(AFTERNOON + datetime.timedelta(minutes=41))
     dj.wait_until("the fourth joke", lambda: jokes(s) == "4" and mc.bubble(s, corner), 45)
     s.screenshot("fourth-joke")
     dj.wait_until("the joke gone", lambda: not mc.bubble(s, corner), 15)
