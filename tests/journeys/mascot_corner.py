@@ -11,7 +11,7 @@ import dunmar_journey as dj
 
 
 class MovingClock:
-    """The program's wall clock, `moment` now and moved on by move_to(); the monotonic
+    """The program's wall clock, `moment` now, moved by move_to() and move_by(); the monotonic
     clock (its timers) stays real. The program rereads the file every second."""
 
     def __init__(self, s, moment):
