@@ -9,7 +9,6 @@
 #include <QAccessible>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -68,6 +67,13 @@ protected:
     {
         QQuickItem *i = item(QLatin1String(name));
         return i ? i->property("text").toString() : QString();
+    }
+    // What a screen reader hears of it.
+    QString spoken(const char *name)
+    {
+        QQuickItem *i = item(QLatin1String(name));
+        QAccessibleInterface *a = i ? QAccessible::queryAccessibleInterface(i) : nullptr;
+        return a ? a->text(QAccessible::Name) : QString();
     }
     QPoint centerOf(QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
     // Shown on screen: itself and every parent visible.
@@ -169,25 +175,6 @@ TEST_F(LifeViews, ALongLineWrapsToThreeLinesWithinTheBubble)
         << bubble->height() << " against the text's " << said->height();
 }
 
-// A screen reader reads the bubble's line as it stands, and each new one.
-TEST_F(LifeViews, TheBubbleGivesItsLineToScreenReaders)
-{
-    at(14, 15, 0);
-    make();
-    show(corner);
-    QQuickItem *said = item(QStringLiteral("lifeBubbleText"));
-    ASSERT_TRUE(said);
-    const auto spoken = [&](const char *what) {
-        return QQmlProperty(said, QLatin1String(what), qmlContext(said)).read();
-    };
-    EXPECT_EQ(spoken("Accessible.role").toInt(), int(QAccessible::StaticText));
-    for (const QString &line : {QStringLiteral("Понедельник. Начнём неделю с плана?"), QStringLiteral("Щекотно!")}) {
-        life->say(line);
-        ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("lifeBubble"))); }));
-        EXPECT_EQ(spoken("Accessible.name").toString(), line);
-    }
-}
-
 TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
 {
     at(14, 15, 0);
@@ -204,6 +191,21 @@ TEST_F(LifeViews, AwayThePlateStandsInForTheFigure)
     life->endBreak();
     ASSERT_TRUE(test::waitFor([&] { return !plate->isVisible(); }));
     EXPECT_TRUE(item(QStringLiteral("sidebarMascot"))->isVisible());
+}
+
+TEST_F(LifeViews, TheLineAndThePlateAreReadAloud)
+{
+    at(14, 23, 30);
+    make();
+    show(corner);
+    life->poke();
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("lifeBubble"))); }));
+    EXPECT_EQ(spoken("lifeBubbleText"), QStringLiteral("Тсс… ночь же"));
+
+    life->setAway(MascotLife::Away::sleep, QDateTime(QDate(2026, 12, 15), QTime(6, 0), QTimeZone::utc()));
+    ASSERT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("awayPlate"))); }));
+    EXPECT_EQ(spoken("awayPlateTitle"), QStringLiteral("Сплю до утра"));
+    EXPECT_EQ(spoken("awayPlateSubtitle"), QStringLiteral("вернусь в 6:00"));
 }
 
 TEST_F(LifeViews, AtNightTheMarksRiseUntilALineIsSaid)

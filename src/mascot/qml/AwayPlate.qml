@@ -68,6 +68,8 @@ Item {
             spacing: 1
             Text {
                 objectName: "awayPlateTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: decide.title
                 textFormat: Text.PlainText
                 font: Theme.font(decide.titleSize, Font.DemiBold)
@@ -75,6 +77,8 @@ Item {
             }
             Text {
                 objectName: "awayPlateSubtitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: decide.subtitle
                 textFormat: Text.PlainText
                 font: Theme.font(decide.subtitleSize, Font.Normal)

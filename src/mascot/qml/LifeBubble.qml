@@ -31,6 +31,8 @@ Item {
         Text {
             id: said
             objectName: "lifeBubbleText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: Math.min(implicitWidth, 206 - 20)
             text: bubble.text
             textFormat: Text.PlainText
