@@ -1,42 +1,10 @@
-"""The sidebar mascot's corner as the journeys of the mascot's day see it: a clock that
-the journey moves while the program runs (libfaketime reading its offset from a file),
-the figure's place under the sidebar's title, and the props told apart by their
-pixels (the figure itself has no accessible parts)."""
+"""The sidebar mascot's corner as the journeys of the mascot's day see it: the figure's
+place under the sidebar's title, and the props told apart by their pixels (the figure
+itself has no accessible parts)."""
 
-import os
 import time
 
-import calls_history as ch
 import dunmar_journey as dj
-
-
-class MovingClock:
-    """The program's wall clock, `moment` now, moved by move_to() and move_by(); the monotonic
-    clock (its timers) stays real. The program rereads the file every second."""
-
-    def __init__(self, s, moment):
-        self.path = os.path.join(s.root, "faketime.rc")
-        self.move_to(moment)
-
-    def move_to(self, moment):
-        self._write(int(round(moment.timestamp() - time.time())))
-
-    def move_by(self, seconds):
-        """On from wherever the program's clock is now."""
-        self._write(self.offset + seconds)
-
-    def _write(self, offset):
-        self.offset = offset
-        fresh = self.path + ".new"
-        with open(fresh, "w") as f:
-            f.write("%+d\n" % offset)
-        os.replace(fresh, self.path)
-
-    def env(self):
-        return {"LD_PRELOAD": ch.FAKETIME, "FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_CACHE_DURATION": "1",
-                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "Europe/Moscow",
-                # A sanitizer build refuses to start with a library loaded before its own.
-                "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
 
 
 class Corner:

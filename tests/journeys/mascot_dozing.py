@@ -14,6 +14,7 @@ import briefing_seed as bs
 import calls_history as ch
 import dunmar_journey as dj
 import mascot_corner as mc
+import moving_clock
 import mascot_nudges as mn
 
 AFTERNOON = ch.at(3, 16, 15, 0)
@@ -40,12 +41,12 @@ def polled_after(backend, polls, since):
 
 
 def journey(s):
-    backend = s.start_backend(lifetime=400, clock=ch.clock_env(AFTERNOON))
+    clock = moving_clock.MovingClock(s, AFTERNOON, zone="Europe/Moscow")
+    backend = s.start_backend(lifetime=400, clock=clock.env())
     today = int(ch.at(3, 16, 0, 0).timestamp() * 1000)
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
                      "lifeJokeDay": {"int": str(today)}, "lifeJokeCount": {"int": "3"}})
     bs.seed_tasks(s, [(title, 2, None) for title in TASKS])
-    clock = mc.MovingClock(s, AFTERNOON)
     s.start(env=dict(clock.env(), DUNMAR_CLOUD_CA=backend.ca), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
@@ -55,20 +56,20 @@ def journey(s):
                   lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
 
     # 601 s on without a pointer move: it dozes.
-    clock.move_by(601)
+    clock.move(601)
     corner.rising_zs(45)
     s.screenshot("dozing")
 
     # 15:41, the first joke of this run is due (20 to 40 minutes after the start): the
     # day's fourth.
-    clock.move_to(AFTERNOON + datetime.timedelta(minutes=41))
+    clock.set(AFTERNOON + datetime.timedelta(minutes=41))
     dj.wait_until("the fourth joke", lambda: jokes(s) == "4" and mc.bubble(s, corner), 45)
     s.screenshot("fourth-joke")
     dj.wait_until("the joke gone", lambda: not mc.bubble(s, corner), 15)
 
     # 17:50, a joke would be due: none comes.
     polls = len(backend.requests("statusGet"))
-    clock.move_to(ch.at(3, 16, 17, 50))
+    clock.set(ch.at(3, 16, 17, 50))
     polled_after(backend, polls, time.monotonic())
     mc.quiet(lambda: mc.bubble(s, corner), 1.5)
     dj.check(jokes(s) == "4", "a fifth joke counted: %r" % jokes(s))

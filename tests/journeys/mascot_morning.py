@@ -7,13 +7,12 @@ nothing more. Started again at 10:00 with three tasks overdue: "Тут кое-ч
 the tasks with the three of them."""
 
 import datetime
-import os
-import time
 
 import briefing_seed as bs
 import calls_history as ch
 import dunmar_journey as dj
 import mascot_nudges as mn
+import moving_clock
 
 MONDAY = ch.at(3, 15, 8, 0)
 MORNING = "Понедельник. Начнём неделю с плана?"
@@ -41,46 +40,20 @@ def polls(backend):
     return [r for r in backend.requests("statusGet") if r["status"] == 200]
 
 
-class DayClock:
-    """One clock for the back end and the program, moved between the program's starts:
-    the back end reads its offset from a file on every look, the program takes the
-    same offset when it starts. (The back end refuses requests signed more than five
-    minutes off its own time.)"""
-
-    def __init__(self, s, moment):
-        self.path = os.path.join(s.root, "day-clock")
-        self.set(moment)
-
-    def set(self, moment):
-        self.offset = int(round(moment.timestamp() - time.time()))
-        with open(self.path + ".new", "w") as f:
-            f.write("%+d\n" % self.offset)
-        os.replace(self.path + ".new", self.path)
-
-    def backend_env(self):
-        env = ch.clock_env()
-        env.pop("FAKETIME")
-        env.update({"FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_NO_CACHE": "1"})
-        return env
-
-    def program_env(self):
-        return dict(ch.clock_env(), FAKETIME="%+d" % self.offset)
-
-
 def start_at(s, backend, clock, moment):
     """Starts the program at `moment`, trusting the back end; returns once the first
     tick has polled the back end for the break, so it has been through its greetings."""
     before = len(polls(backend))
     clock.set(moment)
-    s.start(env=dict(clock.program_env(), DUNMAR_CLOUD_CA=backend.ca), timeout=20)
+    s.start(env=dict(clock.env(), DUNMAR_CLOUD_CA=backend.ca), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
     dj.wait_until("a tick's poll of the break", lambda: len(polls(backend)) > before, 90)
 
 
 def journey(s):
-    clock = DayClock(s, MONDAY - datetime.timedelta(minutes=1))
-    backend = s.start_backend(lifetime=600, clock=clock.backend_env())
+    clock = moving_clock.MovingClock(s, MONDAY - datetime.timedelta(minutes=1), zone="Europe/Moscow")
+    backend = s.start_backend(lifetime=600, clock=clock.env())
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
 
     # 08:00: the Monday question; "Сводка" by mouse opens the day briefing.

@@ -14,6 +14,7 @@ import datetime
 import calls_history as ch
 import dunmar_journey as dj
 import mascot_corner as mc
+import moving_clock
 import mascot_nudges as mn
 
 AFTERNOON = ch.at(3, 16, 15, 0)
@@ -21,9 +22,9 @@ NIGHT = ch.at(3, 16, 23, 10)
 
 
 def journey(s):
-    backend = s.start_backend(lifetime=400, clock=ch.clock_env(AFTERNOON))
+    clock = moving_clock.MovingClock(s, AFTERNOON, zone="Europe/Moscow")
+    backend = s.start_backend(lifetime=400, clock=clock.env())
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
-    clock = mc.MovingClock(s, AFTERNOON)
     s.start(env=dict(clock.env(), DUNMAR_CLOUD_CA=backend.ca), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.wait_until("the device registered",
@@ -45,7 +46,7 @@ def journey(s):
     mc.quiet(lambda: mc.bubble(s, corner), 2)
 
     # 23:10: the nightcap.
-    clock.move_to(NIGHT)
+    clock.set(NIGHT)
     mc.line(s, "Схожу за ночным колпаком…", 45)
     s.screenshot("going-for-the-cap")
     mc.line(s, "Дела потом, сейчас — отдых", 15)
@@ -65,7 +66,7 @@ def journey(s):
 
     # The next poll of the back end comes a minute on; nothing was sent before it.
     polls = len(backend.requests("statusGet"))
-    clock.move_to(NIGHT + datetime.timedelta(minutes=5))
+    clock.set(NIGHT + datetime.timedelta(minutes=5))
     dj.wait_until("the back end polled again", lambda: len(backend.requests("statusGet")) > polls, 45)
     dj.check(not backend.requests("statusSet"), "the sleep went to the back end: %r" % backend.requests("statusSet"))
     dj.check(s.find_all("Сплю до утра", via="atspi"), "the plate went")

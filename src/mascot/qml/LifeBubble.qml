@@ -41,8 +41,6 @@ Item {
             elide: Text.ElideRight
             font: Theme.font(11.5, Font.Medium)
             color: colours.mainText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
             // A new line fades in.
             onTextChanged: fadeIn.restart()
             NumberAnimation on opacity { id: fadeIn; from: 0; to: 1; duration: 180; easing.type: Easing.OutQuad }
