@@ -13,15 +13,21 @@ def utc(t):
     return t.astimezone(datetime.timezone.utc).strftime("%Y%m%dT%H%M%SZ")
 
 
-def calendar_folder(s):
-    """The local events calendar "Работа", made the default; returns its folder."""
-    folder = s.support_path("calendars", "work")
+def local_calendar(s, name, title, kind):
+    """The local calendar `name` of `kind` ("events" or "reminders"), made the default
+    for its kind; returns its folder."""
+    folder = s.support_path("calendars", name)
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Работа", "kind": "events", "type": "local"}, f)
+        json.dump({"title": title, "kind": kind, "type": "local"}, f)
     with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"events": "work"}, f)
+        json.dump({kind: name}, f)
     return folder
+
+
+def calendar_folder(s):
+    """The local events calendar "Работа", made the default; returns its folder."""
+    return local_calendar(s, "work", "Работа", "events")
 
 
 def timed(start, minutes):

@@ -7,10 +7,9 @@ fetch brings 10 000 solo items: 200 are kept, the other 9 800 dropped, and the w
 answers a click on the sidebar at once meanwhile."""
 
 import datetime
-import json
-import os
 
 import dunmar_journey as dj
+import mascot_nudges as mn
 import moving_clock
 
 START = datetime.datetime(2027, 3, 16, 15, 0, tzinfo=datetime.timezone.utc)  # a Tuesday
@@ -30,12 +29,7 @@ def plain(value):
 
 
 def stock(s):
-    path = os.path.join(s.home, "data", "Dunmar", "Preferences", "ru.talvek.dunmar.json")
-    try:
-        with open(path, encoding="utf-8") as f:
-            stored = json.load(f).get("mascotStock")
-    except (FileNotFoundError, ValueError):
-        return None
+    stored = mn.settings(s).get("mascotStock")
     return plain(stored) if stored else None
 
 

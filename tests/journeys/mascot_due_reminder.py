@@ -24,12 +24,7 @@ NUDGE = "В 17:05 — «Отправить отчёт»"
 
 def seed_reminders(s, reminders):
     """The local list "Напоминания", made the default, with each (uid, title, due) open."""
-    folder = s.support_path("calendars", "personal")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "calendar.json"), "w") as f:
-        json.dump({"title": "Напоминания", "kind": "reminders", "type": "local"}, f)
-    with open(s.support_path("calendars", "defaults.json"), "w") as f:
-        json.dump({"reminders": "personal"}, f)
+    folder = cs.local_calendar(s, "personal", "Напоминания", "reminders")
     for uid, title, due in reminders:
         with open(os.path.join(folder, uid + ".ics"), "w", encoding="utf-8") as f:
             f.write("\r\n".join(["BEGIN:VCALENDAR", "VERSION:2.0", "PRODID:-//journey//EN", "BEGIN:VTODO",
