@@ -76,6 +76,22 @@ protected:
         return a ? a->text(QAccessible::Name) : QString();
     }
     QPoint centerOf(QQuickItem *i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+    // The texts a screen reader finds in the window: the shown static texts.
+    QStringList readerTexts()
+    {
+        QStringList out;
+        collect(QAccessible::queryAccessibleInterface(window), out);
+        return out;
+    }
+    static void collect(QAccessibleInterface *face, QStringList &out)
+    {
+        if (!face || face->state().invisible)
+            return;
+        if (face->role() == QAccessible::StaticText)
+            out << face->text(QAccessible::Name);
+        for (int i = 0; i < face->childCount(); ++i)
+            collect(face->child(i), out);
+    }
     // Shown on screen: itself and every parent visible.
     static bool shownNow(QQuickItem *i) { return i && i->isVisible() && i->opacity() > 0; }
 
@@ -265,6 +281,32 @@ TEST_F(LifeViews, TheWalkerGoesFromTheSidebarToTheMessagesMascot)
     EXPECT_FALSE(group->isVisible());
     EXPECT_TRUE(test::waitFor([&] { return !pane->isVisible(); }));
     EXPECT_TRUE(test::waitFor([&] { return shownNow(item(QStringLiteral("awayPlate"))); }));
+}
+
+TEST_F(LifeViews, TheLinesAndThePlateReachAScreenReader)
+{
+    at(14, 12, 30);
+    make();
+    show("SidebarMascot { objectName: 'corner'; x: 20; y: 20; width: 206; life: testLife }\n"
+         "MessagesMascot { objectName: 'pane'; x: 760; y: 60; life: testLife }");
+    life->tick(); // the lunch offer
+    EXPECT_TRUE(test::waitFor([&] { return readerTexts().contains(QStringLiteral("Может, кофе-брейк?")); }))
+        << readerTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(readerTexts().contains(QStringLiteral("Перерыв на кофе")));
+
+    life->choose(life->choices()[0].id);
+    advance(1.3 + 4); // back with two cups
+    life->setOffering(false);
+    life->walkCupOver();
+    advance(0.7 + 0.05 + 3.1); // the hand-over at the messages mascot
+    EXPECT_TRUE(test::waitFor([&] { return readerTexts().contains(QStringLiteral("Ура, кофе! Пошли")); }))
+        << readerTexts().join(QLatin1Char('|')).toStdString();
+
+    advance(1.8 + 3.3); // gone together: away until 30 minutes on
+    EXPECT_TRUE(test::waitFor([&] {
+        const QStringList texts = readerTexts();
+        return texts.contains(QStringLiteral("Перерыв на кофе")) && texts.contains(QStringLiteral("вернусь в 13:00"));
+    })) << readerTexts().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(LifeViews, ClicksGoThroughTheWalkerToTheScreenBelow)

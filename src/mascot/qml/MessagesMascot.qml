@@ -59,6 +59,9 @@ Item {
         Behavior on opacity { MotionAnimation { motion: Curves.spring(0.5, 0.8) } }
         Text {
             id: said
+            objectName: "messagesCoffeeText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 10; y: 6
             text: decide.bubbleText
             textFormat: Text.PlainText
