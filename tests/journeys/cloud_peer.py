@@ -98,6 +98,14 @@ class ChatPeer:
         """Every message of the room as the peer opens it: [{"id", "sender", "text", "ref"}]."""
         return self.command("list", room=room)["messages"]
 
+    def set_break(self, until_ms):
+        """Its account's coffee break until `until_ms` (ms since 1970); None: back from it."""
+        self.command("status", until=until_ms)
+
+    def card(self, account):
+        """That account's card as the peer gets it: {"name", "awayUntil" (ms or None)}."""
+        return self.command("card", account=account)
+
     # File commands
     def send_file(self, room, path, name, kind=None, again=None, duration=None):
         """The file at `path` sealed with a fresh file key, uploaded as "e2e.bin" and sent

@@ -12,6 +12,7 @@
 #include "platform/crypto/Crypto.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 #include <QTimer>
 
 #include <qcorosignal.h>
@@ -126,7 +127,37 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
     if (cmd == QLatin1String("openFile"))
         co_return co_await openFile(room, command.value(QLatin1String("id")).toString(),
                                     command.value(QLatin1String("out")).toString());
+    if (cmd == QLatin1String("status")) {
+        const QJsonValue until = command.value(QLatin1String("until"));
+        const bool back = until.isNull() || until.isUndefined();
+        std::optional<QString> reason;
+        std::optional<QDateTime> end;
+        if (!back) {
+            reason = QString::fromLatin1("coffee");
+            end = QDateTime::fromMSecsSinceEpoch(until.toInteger(), QTimeZone::utc());
+        }
+        const bool set = co_await m_cloud.setStatus(reason, end);
+        if (!set)
+            co_return failed(QString::fromLatin1("statusSet"));
+        co_return done();
+    }
+    if (cmd == QLatin1String("card"))
+        co_return co_await card(command.value(QLatin1String("account")).toString());
     co_return failed(QStringLiteral("unknown command"));
+}
+
+QCoro::Task<QJsonObject> PeerChat::card(QString account)
+{
+    QStringList asked;
+    asked << account;
+    const auto cards = co_await m_cloud.profiles(asked);
+    const auto found = cards.find(account);
+    if (found == cards.end())
+        co_return failed(QStringLiteral("profiles"));
+    QJsonValue until;
+    if (found->awayUntil)
+        until = found->awayUntil->toMSecsSinceEpoch();
+    co_return done({{QStringLiteral("name"), found->name}, {QStringLiteral("awayUntil"), until}});
 }
 
 QCoro::Task<QStringList> PeerChat::readers(QString room)

@@ -40,6 +40,10 @@ class SettingsSuite;
 //                                                      (the last component of the storage key), "recordHasKey" (the file
 //                                                      key shows in the stored record), "recordName",
 //                                                      "storedDiffers" (the stored bytes are not the file's)}
+//   {"cmd": "status", "until"}                         its account's coffee break until "until" (ms since 1970),
+//                                                      or, with "until" null, back from it
+//   {"cmd": "card", "account"}                         that account's card as the peer gets it: {"name",
+//                                                      "awayUntil" (ms since 1970, null when not away)}
 // Answers carry "ok"; a failed one "error" with what failed.
 class PeerCall;
 
@@ -57,6 +61,7 @@ private:
     QCoro::Task<QJsonObject> safety(QString room, QString account);
     QCoro::Task<QJsonObject> read(QString room);
     QCoro::Task<QJsonObject> list(QString room);
+    QCoro::Task<QJsonObject> card(QString account);
     QCoro::Task<QStringList> readers(QString room);
     QCoro::Task<QJsonObject> sendFile(QString room, QString path, QString name, QString kind, QString again,
                                       double duration = 0);
