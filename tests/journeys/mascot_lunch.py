@@ -97,8 +97,8 @@ def journey(s):
     bubble.says(FETCH, 10)
     bubble.says(TWO_CUPS, 20)
     s.find("Сообщения", role="push button", timeout=5).click()
-    box = messages_mascot_box(s)
-    dj.check(figure_pixels(s, box) > 100, "no mascot in the messages pane at %r" % (box,))
+    box = dj.wait_until("the messages mascot in its place", lambda: (
+        lambda b: b if figure_pixels(s, b) > 100 else None)(messages_mascot_box(s)), 5)
     s.find("Ура, кофе! Пошли", timeout=20, via="atspi")
     s.screenshot("handoff")
     s.find(PLATE, timeout=20, via="atspi")
