@@ -49,6 +49,10 @@ class Bubble:
         dj.wait_until("the mascot saying «%s»" % text, lambda: text in self.said or self.read() == text,
                       timeout, 0.02)
 
+    def reading(self, check):
+        """check, with the line read at each look."""
+        return lambda: (self.read(), check())[1]
+
     def reply(self, name):
         return dj.wait_until("«%s» under the line" % name, lambda: [
             b for b in self.s.find_all(name, role="push button", via="atspi")
@@ -59,6 +63,10 @@ def start(s, clock, backend=None):
     s.start(env=dict(backend.program_env() if backend else {}, **clock), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
+
+
+def shown(s, text):
+    return next((e for e in s.find_all(text, via="atspi") if e.rect.w and e.rect.h), None)
 
 
 def plate_time(s):
@@ -99,11 +107,12 @@ def journey(s):
     s.find("Сообщения", role="push button", timeout=5).click()
     box = dj.wait_until("the messages mascot in its place", lambda: (
         lambda b: b if figure_pixels(s, b) > 100 else None)(messages_mascot_box(s)), 5)
-    s.find("Ура, кофе! Пошли", timeout=20, via="atspi")
+    dj.wait_until("«Ура, кофе! Пошли» at the messages mascot", bubble.reading(lambda: shown(s, "Ура, кофе! Пошли")),
+                  20, 0.1)
     s.screenshot("handoff")
-    s.find(PLATE, timeout=20, via="atspi")
+    dj.wait_until("the plate", bubble.reading(lambda: shown(s, PLATE)), 20, 0.1)
+    dj.wait_until("the messages mascot gone with it", bubble.reading(lambda: figure_pixels(s, box) == 0), 10, 0.1)
     dj.check(NOBODY not in bubble.said, "the mascot still asked after the walk: %r" % (bubble.said,))
-    dj.wait_until("the messages mascot gone with it", lambda: figure_pixels(s, box) == 0, 10)
     s.screenshot("left-together")
     s.stop()
 
