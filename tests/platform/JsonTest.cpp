@@ -255,15 +255,12 @@ TEST_F(JsonFileTest, WriterCoalescesQuickSavesAndWritesTheLastOneBeforeItGoes)
     std::shared_future<void> allQueued = queued.get_future().share();
     {
         JsonFileWriter writer(path);
-        // Should the worker take the first snapshot, it is held there until the rest are queued.
-        writer.save([&, allQueued] {
-            ++encoded;
-            allQueued.wait();
-            return QByteArray("0");
-        });
-        for (int i = 1; i < 100; ++i)
-            writer.save([&, i] {
+        // Whichever snapshot the worker takes first is held there until the
+        // rest are queued: a worker that starts late takes a later one.
+        for (int i = 0; i < 100; ++i)
+            writer.save([&, i, allQueued] {
                 ++encoded;
+                allQueued.wait();
                 return QByteArray::number(i);
             });
         queued.set_value();

@@ -50,12 +50,11 @@ TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
 
     UnixSignals signals;
     QSignalSpy received(&signals, &UnixSignals::received);
-    // The workers are held from the signal until it is handled, so no later
-    // batch can land first however the machine schedules them.
+    // The workers are held from the signal until the loop has ended, so no
+    // later batch can land first however the machine schedules them.
     QThreadPool *workers = QThreadPool::globalInstance();
     const int held = workers->maxThreadCount();
     QSemaphore gate;
-    QObject::connect(&signals, &UnixSignals::received, [&] { gate.release(held); });
     int changes = 0;
     QObject::connect(store.get(), &TaskStore::tasksChanged, store.get(), [&] {
         if (++changes != 1)
@@ -66,6 +65,7 @@ TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
     });
     QTimer::singleShot(0, store.get(), [&] { store->connectReminders(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    gate.release(held);
 
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0][0].toInt(), SIGTERM);
