@@ -1,5 +1,8 @@
 #include "mascot/MascotStage.h"
 
+#include "platform/Clock.h"
+#include "platform/Timer.h"
+
 #include <QCoreApplication>
 
 namespace dunmar {
@@ -8,6 +11,32 @@ MascotStage *MascotStage::shared()
 {
     static MascotStage *stage = new MascotStage(QCoreApplication::instance());
     return stage;
+}
+
+MascotStage::MascotStage(QObject *parent)
+    : QObject(parent)
+    , m_lastActivity(Clock::instance().now())
+{
+}
+
+MascotStage::~MascotStage()
+{
+    cancelTalk();
+}
+
+void MascotStage::setPageOwner(std::optional<QString> page)
+{
+    if (page && page->isEmpty())
+        page.reset();
+    if (page == m_pageOwner)
+        return;
+    m_pageOwner = std::move(page);
+    Q_EMIT pageOwnerChanged();
+}
+
+void MascotStage::setPageOwnerText(const QString &page)
+{
+    setPageOwner(page.isEmpty() ? std::nullopt : std::optional<QString>(page));
 }
 
 void MascotStage::setTalk(bool talking, std::optional<QString> line, int speaker)
@@ -23,7 +52,36 @@ void MascotStage::hush()
     if (!m_talking && !m_line)
         return;
     ++m_hushes;
-    setTalk(false, std::nullopt);
+    // The speaker stays: the views fade the last line out under its name.
+    setTalk(false, std::nullopt, m_speaker);
+}
+
+qint64 MascotStage::lineMs(const QString &text)
+{
+    return 1600 + qint64(45) * text.size();
+}
+
+void MascotStage::react(std::optional<MascotMood> mood)
+{
+    const quint64 generation = ++m_reactionGeneration;
+    if (m_reaction != mood) {
+        m_reaction = mood;
+        Q_EMIT reactionChanged();
+    }
+    Timer::singleShot(reactionMs, this, [this, generation] {
+        if (generation != m_reactionGeneration || !m_reaction)
+            return;
+        m_reaction.reset();
+        Q_EMIT reactionChanged();
+    });
+}
+
+void MascotStage::setBlink(bool on)
+{
+    if (on == m_blink)
+        return;
+    m_blink = on;
+    Q_EMIT blinkChanged();
 }
 
 } // namespace dunmar

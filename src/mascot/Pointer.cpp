@@ -3,7 +3,9 @@
 #include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace dunmar {
 
@@ -29,6 +31,18 @@ void Pointer::noteMove()
     m_lastMove = Clock::instance().now();
 }
 
+void Pointer::noteMove(const QPointF &at)
+{
+    m_location = at;
+    noteMove();
+}
+
+void Pointer::noteLeave()
+{
+    m_location.reset();
+    noteMove();
+}
+
 void Pointer::watch(QObject *window)
 {
     if (window)
@@ -41,7 +55,13 @@ bool Pointer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove:
     case QEvent::HoverMove:
     case QEvent::Enter:
-        noteMove();
+        if (auto *pointerEvent = dynamic_cast<QSinglePointEvent *>(event))
+            noteMove(pointerEvent->scenePosition());
+        else
+            noteMove();
+        break;
+    case QEvent::Leave:
+        noteLeave();
         break;
     default:
         break;

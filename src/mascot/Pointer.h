@@ -2,12 +2,16 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QPointF>
+
+#include <optional>
 
 namespace dunmar {
 
-// When the pointer last moved over the application's windows. A watched
-// window reports its moves through an event filter; until the first move the
-// time of creation counts as one.
+// Where the pointer is over the application's window (in window
+// coordinates, none while it is outside) and when it last moved, entered or
+// left. A watched window reports through an event filter; until the first
+// move the time of creation counts as one. Readers poll it.
 class Pointer : public QObject
 {
     Q_OBJECT
@@ -16,9 +20,12 @@ public:
     explicit Pointer(QObject *parent = nullptr);
 
     QDateTime lastMove() const { return m_lastMove; }
+    std::optional<QPointF> location() const { return m_location; }
     // Seconds since the last move on the process clock.
     double stillSeconds() const;
     void noteMove();
+    void noteMove(const QPointF &at);
+    void noteLeave();
     // Follows the pointer over this window (or any object with mouse events).
     void watch(QObject *window);
 
@@ -27,6 +34,7 @@ protected:
 
 private:
     QDateTime m_lastMove;
+    std::optional<QPointF> m_location;
 };
 
 } // namespace dunmar
