@@ -3,6 +3,7 @@
 # namespaces, test fixtures) are also used by another file of the same target,
 # or they include headers that must come before a neighbour's.
 set(DUNMAR_UNITY_ALONE
+    src/platform src/platform/DesktopMotion.cpp
     src/assistant src/assistant/AppHelp.cpp
     src/assistant src/assistant/AssistantEngine.cpp
     src/assistant src/assistant/AssistantPrompt.cpp

@@ -1,13 +1,21 @@
 #include "kit/ViewEnvironment.h"
 
+#include "platform/DesktopMotion.h"
+
 #include <QQmlEngine>
 
 namespace dunmar {
 
 ViewEnvironment::ViewEnvironment(QObject *parent)
     : QObject(parent)
-    , m_reduceMotion(qEnvironmentVariableIntValue("DUNMAR_REDUCE_MOTION") == 1)
 {
+    // The desktop's setting, unless the environment asks for still views.
+    const bool forced = qEnvironmentVariableIntValue("DUNMAR_REDUCE_MOTION") == 1;
+    DesktopMotion *desktop = DesktopMotion::shared();
+    m_reduceMotion = forced || !desktop->animationsEnabled();
+    if (!forced)
+        connect(desktop, &DesktopMotion::animationsEnabledChanged, this,
+                [this, desktop] { setReduceMotion(!desktop->animationsEnabled()); });
 }
 
 ViewEnvironment *ViewEnvironment::shared()

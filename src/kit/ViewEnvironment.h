@@ -16,7 +16,8 @@ class ViewEnvironment : public QObject
     QML_SINGLETON
     // Mascots may sleep at night (false during onboarding).
     Q_PROPERTY(bool nightNap READ nightNap WRITE setNightNap NOTIFY nightNapChanged)
-    // Views that move fade or stay still instead ("DUNMAR_REDUCE_MOTION=1").
+    // Views that move fade or stay still instead: the desktop's animation
+    // setting is off, or "DUNMAR_REDUCE_MOTION=1".
     Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
     // Full-screen covers on screen; mascots under the top cover pause.
     Q_PROPERTY(int openCovers READ openCovers NOTIFY openCoversChanged)

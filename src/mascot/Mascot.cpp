@@ -2,6 +2,7 @@
 
 #include "kit/FrameBeat.h"
 #include "kit/Theme.h"
+#include "kit/ViewEnvironment.h"
 #include "mascot/FrameSchedule.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotLife.h"
@@ -73,6 +74,10 @@ Mascot::Mascot(QQuickItem *parent)
         repaint();
     });
     connect(MascotLife::shared(), &MascotLife::nightChanged, this, &Mascot::restyle);
+    connect(ViewEnvironment::shared(), &ViewEnvironment::reduceMotionChanged, this, [this] {
+        updateTicking();
+        repaint();
+    });
     setSize(m_size);
     placeCanvas();
     updateTicking();
@@ -223,6 +228,9 @@ bool Mascot::animating() const
         return false;
     if (MascotClock::shared()->isPaused(coverDepth()))
         return false;
+    // With the desktop's animations off every figure holds its pose.
+    if (ViewEnvironment::shared()->reduceMotion())
+        return false;
     // The business figure moves even when still; the pet does not.
     return effectiveStyle() == MascotStyle::None || !(m_still || m_reduceMotion || m_decorOnly);
 }
@@ -334,8 +342,10 @@ void Mascot::paintFigure(QPainter &p)
         StrictFrame f;
         f.mood = m_mood;
         f.size = m_size;
-        f.t = motion::secondsSinceReference(date);
-        f.e = secondsBetween(m_strictSince, date);
+        // Held still, the bars keep their first pose and a mood change lands at once.
+        const bool hold = ViewEnvironment::shared()->reduceMotion();
+        f.t = hold ? 1.0 : motion::secondsSinceReference(date);
+        f.e = hold ? StrictFrame().e : secondsBetween(m_strictSince, date);
         f.previousMood = m_strictPrevious;
         paintStrict(p, f);
     } else {
@@ -352,7 +362,8 @@ PetFrame Mascot::petFrame(const QDateTime &date) const
     f.size = m_size;
     f.still = m_still;
     f.decorOnly = m_decorOnly;
-    f.t = m_still || m_reduceMotion ? 1.0 : motion::secondsSinceReference(date);
+    f.t = m_still || m_reduceMotion || ViewEnvironment::shared()->reduceMotion() ? 1.0
+                                                                                : motion::secondsSinceReference(date);
     f.e = secondsBetween(m_petSince, date);
     f.gaze = m_gaze;
     f.record = plainLook() ? QColor(217, 112, 95) : QColor(217, 122, 108);

@@ -724,7 +724,7 @@ class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
-                 backend_program=None, peer_of=None):
+                 backend_program=None, peer_of=None, animations=False):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
@@ -752,6 +752,10 @@ class Session:
         self.peer_of = peer_of
         self.peers = []
         self.a11y_address = None
+        # The desktop's animation setting: off, as on a desktop that asks for
+        # still views, unless the journey watches something move. The figures
+        # then hold a pose and draw no frames while nothing happens.
+        self.animations = animations
 
     # ---- set-up
     def __enter__(self):
@@ -767,6 +771,13 @@ class Session:
     def __exit__(self, *exc):
         self.close()
         return False
+
+    def _write_desktop_settings(self):
+        folder = os.path.join(self.user_home, ".config", "glib-2.0", "settings")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "keyfile"), "w") as f:
+            f.write("[org/gnome/desktop/interface]\nenable-animations=%s\n"
+                    % ("true" if self.animations else "false"))
 
     def _helper(self, name, args, **kw):
         log = open(os.path.join(self.root, name + ".log"), "wb")
@@ -786,7 +797,9 @@ class Session:
             "XDG_CACHE_HOME": os.path.join(self.user_home, ".cache"),
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
+            "GSETTINGS_BACKEND": "keyfile",
         }
+        self._write_desktop_settings()
         # A sanitizer build's options reach the program and its helpers.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
@@ -862,7 +875,7 @@ class Session:
         accessibility bus. Closed with this session."""
         check(self.a11y_address, "the accessibility bus gave no address")
         p = Session(self.program_path, os.path.join(self.artifacts, name), language=self.language, name=name,
-                    backend_program=self.backend_program, peer_of=self)
+                    backend_program=self.backend_program, peer_of=self, animations=self.animations)
         p.a11y = self.accessibility()
         p.__enter__()
         self.peers.append(p)

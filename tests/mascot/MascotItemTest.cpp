@@ -1,3 +1,4 @@
+#include "kit/ViewEnvironment.h"
 #include "mascot/Mascot.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotSettings.h"
@@ -162,6 +163,23 @@ TEST_F(MascotItem, DecorationsOnlyDrawWhatSticksOutAndHoldStill)
     clock->advance(1700);
     EXPECT_EQ(a, orbit.snapshot());
     EXPECT_FALSE(orbit.animating());
+}
+
+TEST_F(MascotItem, WithTheDesktopsAnimationsOffEveryFigureHoldsItsPose)
+{
+    ViewEnvironment::shared()->setReduceMotion(true);
+    // The business figure's bars move even on a still figure, but not here.
+    for (const char *style : {"capsule", "none"}) {
+        Mascot m;
+        m.setStyle(QString::fromLatin1(style));
+        const QImage first = m.snapshot();
+        for (int ms : {300, 1700, 4100}) {
+            clock->advance(ms);
+            EXPECT_EQ(first, m.snapshot()) << style << " after " << ms << " ms more";
+        }
+        EXPECT_FALSE(m.animating());
+    }
+    ViewEnvironment::shared()->setReduceMotion(false);
 }
 
 TEST_F(MascotItem, SettingsForQmlFollowTheStore)
