@@ -3,12 +3,14 @@
 // frame over 16 ms ("worst_ms"); under a covering sheet the mascots draw no
 // frame at all ("mascot_frames" 0).
 #include "mascot/MascotClock.h"
+#include "mascot/PetPainter.h"
 #include "mascot/ProjectMascot.h"
 #include "platform/Clock.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPainter>
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
@@ -29,6 +31,7 @@ import QtQuick
 import Dunmar.Mascot
 Window {
     width: 640; height: 900; color: '#1B1D29'
+    property bool mascots: true
     readonly property var titles: ['Разработка сайта', 'Отчётность за квартал', 'dev-сервер', 'Devices',
         'Дизайн логотипа', 'Продажи', 'Найм', 'Блог']
     Flickable {
@@ -52,6 +55,7 @@ Window {
                         color: 'white'; font.pixelSize: 16
                     }
                     ProjectMascot {
+                        visible: mascots
                         x: parent.width - 30 - width; y: 14 + 17 - height / 2
                         width: implicitWidth; height: implicitHeight
                         icon: index % 9 == 0 ? 'megaphone' : 'folder'
@@ -86,9 +90,18 @@ struct ListBench {
         }
         list = root->findChild<QQuickItem *>(QStringLiteral("list"));
         window->show();
-        for (ProjectMascot *m : root->findChildren<ProjectMascot *>())
+        collect(window->contentItem());
+        for (ProjectMascot *m : mascots)
             QObject::connect(m, &ProjectMascot::frameTimeChanged, [this] { ++mascotFrames; });
     }
+    void collect(QQuickItem *item)
+    {
+        if (auto *m = qobject_cast<ProjectMascot *>(item))
+            mascots << m;
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    }
+    QList<ProjectMascot *> mascots;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
     QQuickWindow *window = nullptr;
@@ -98,7 +111,7 @@ struct ListBench {
 };
 
 // Scrolls down to the end and back, one beat of virtual time a frame.
-void scrollList(benchmark::State &state, bool covered)
+void scrollList(benchmark::State &state, bool covered, bool mascots = true)
 {
     ScopedVirtualClock clock;
     MascotClock::shared()->setCovers(covered ? 1 : 0);
@@ -107,6 +120,7 @@ void scrollList(benchmark::State &state, bool covered)
         state.SkipWithError(b.error.toUtf8().constData());
         return;
     }
+    b.root->setProperty("mascots", mascots);
     b.window->grabWindow();
     b.mascotFrames = 0;
     double step = 240;
@@ -121,7 +135,7 @@ void scrollList(benchmark::State &state, bool covered)
         b.list->setProperty("contentY", y);
     });
     state.counters["mascot_frames"] = b.mascotFrames;
-    state.counters["boards"] = double(b.root->findChildren<ProjectMascot *>().size());
+    state.counters["boards"] = double(b.mascots.size());
     MascotClock::shared()->setCovers(0);
 }
 
@@ -137,5 +151,51 @@ void BM_ProjectListUnderASheet(benchmark::State &state)
     scrollList(state, true);
 }
 BENCHMARK(BM_ProjectListUnderASheet)->UseManualTime()->Iterations(240)->Unit(benchmark::kMillisecond);
+
+// The same list with its mascots hidden: what the rows cost by themselves.
+void BM_ProjectListWithoutMascots(benchmark::State &state)
+{
+    scrollList(state, false, false);
+}
+BENCHMARK(BM_ProjectListWithoutMascots)->UseManualTime()->Iterations(480)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// One frame of one board's mascot at size 50 on a 2× picture: the figure, the
+// props of each kind, the nap scene.
+void BM_ProjectMascotFrame(benchmark::State &state)
+{
+    const auto kind = ProjectKind(state.range(0));
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    double t = 1000;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(2, 2);
+        p.setRenderHint(QPainter::Antialiasing);
+        projectprops::paint(p, projectprops::Frame{kind, t, 0.5, false, FigureSize{}, QColor(0x91, 0x84, 0xD9), false});
+        t += 1.0 / 15;
+    }
+}
+BENCHMARK(BM_ProjectMascotFrame)->DenseRange(0, 6)->Unit(benchmark::kMicrosecond);
+
+void BM_ProjectFigureFrame(benchmark::State &state)
+{
+    QImage image(200, 100, QImage::Format_ARGB32_Premultiplied);
+    PetFrame f;
+    f.config = PetConfig::forStyle(MascotStyle::Capsule, PetConfig());
+    f.size = 50;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.scale(2, 2);
+        p.setRenderHint(QPainter::Antialiasing);
+        paintPet(p, f);
+        f.t += 1.0 / 15;
+    }
+}
+BENCHMARK(BM_ProjectFigureFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace

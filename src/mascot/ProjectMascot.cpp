@@ -202,7 +202,6 @@ void ProjectMascot::watchScrolling()
         for (const char *signal : {"contentYChanged()", "contentXChanged()"})
             if (meta->indexOfSignal(signal) >= 0)
                 m_scrollWatch << connect(a, QByteArray("2") + signal, this, SLOT(updateTicking()));
-        m_scrollWatch << connect(a, &QQuickItem::yChanged, this, &ProjectMascot::updateTicking);
     }
     if (QQuickWindow *w = window())
         m_scrollWatch << connect(w, &QWindow::heightChanged, this, &ProjectMascot::updateTicking);

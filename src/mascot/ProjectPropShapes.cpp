@@ -292,29 +292,31 @@ void paint(QPainter &p, const Composed &c)
     p.save();
     p.setPen(Qt::NoPen);
     if (c.shadow && c.shadow->color.alphaF() > 0) {
-        // A soft shadow: the silhouette in rings that fade outward.
+        // A soft shadow on the cheap: the silhouette filled twice, the second
+        // time spread by the blur radius at a lower opacity.
         QPainterPath silhouette;
         silhouette.setFillRule(Qt::WindingFill);
-        for (const Piece &piece : c.pieces)
-            silhouette.addPath(piece.stroke ? [&] {
-                QPainterPath s;
-                s.addRect(piece.box);
-                return s;
-            }() : piece.path);
-        silhouette.translate(c.shadow->offset);
+        for (const Piece &piece : c.pieces) {
+            if (piece.stroke)
+                silhouette.addRect(piece.box);
+            else
+                silhouette.addPath(piece.path);
+        }
         QColor shade = c.shadow->color;
         const double alpha = shade.alphaF();
+        const QRectF box = silhouette.boundingRect();
         const double r = c.shadow->radius;
-        p.setBrush(Qt::NoBrush);
-        for (int ring = 2; ring >= 1; --ring) {
-            shade.setAlphaF(float(alpha / 4));
-            p.setPen(QPen(shade, r * ring, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            p.drawPath(silhouette);
+        if (box.width() > 0 && box.height() > 0) {
+            p.save();
+            p.translate(box.center() + c.shadow->offset);
+            p.scale((box.width() + r) / box.width(), (box.height() + r) / box.height());
+            p.translate(-box.center());
+            shade.setAlphaF(float(alpha * 0.35));
+            p.fillPath(silhouette, shade);
+            p.restore();
         }
-        shade.setAlphaF(float(alpha / 2));
-        p.setPen(Qt::NoPen);
-        p.setBrush(shade);
-        p.drawPath(silhouette);
+        shade.setAlphaF(float(alpha * 0.6));
+        p.fillPath(silhouette.translated(c.shadow->offset), shade);
     }
     for (const Piece &piece : c.pieces) {
         if (piece.stroke) {

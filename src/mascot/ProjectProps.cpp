@@ -81,19 +81,16 @@ void innerStroke(QPainter &p, const QRectF &r, double radius, const QColor &colo
     p.setPen(Qt::NoPen);
 }
 
-// A soft halo or shadow behind a rounded rectangle.
+// A soft halo or shadow behind a rounded rectangle: the outline spread by the
+// blur radius at a low opacity, then the outline itself.
 void softShadow(QPainter &p, const QRectF &r, double radius, QColor color, double blur, QPointF offset)
 {
-    const QPainterPath path = shapes::roundedRect(r.translated(offset), radius);
     const double alpha = color.alphaF();
-    p.setBrush(Qt::NoBrush);
-    for (int ring = 2; ring >= 1; --ring) {
-        color.setAlphaF(float(alpha / 4));
-        p.setPen(QPen(color, blur * ring, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPath(path);
-    }
-    color.setAlphaF(float(alpha / 2));
-    fill(p, path, color);
+    const QRectF at = r.translated(offset);
+    color.setAlphaF(float(alpha * 0.35));
+    fill(p, shapes::roundedRect(at.adjusted(-blur / 2, -blur / 2, blur / 2, blur / 2), radius + blur / 2), color);
+    color.setAlphaF(float(alpha * 0.6));
+    fill(p, shapes::roundedRect(at, radius), color);
 }
 
 struct CodeLine {
