@@ -130,9 +130,10 @@ double ProjectMascot::timeBase(bool reduceMotion, const QDateTime &date)
 
 QRectF ProjectMascot::paintBounds() const
 {
-    // The figure's glow and the props' shadows and turns reach a little past the frame.
+    // The figure's glow, the props' shadows and turns and the highest sleep
+    // letters reach a little past the frame.
     const QSizeF frame = frameSize();
-    const double m = 0.2 * m_size;
+    const double m = 0.25 * m_size;
     return QRectF(-m, -m, frame.width() + 2 * m, frame.height() + 2 * m);
 }
 
@@ -213,7 +214,7 @@ bool ProjectMascot::onScreen() const
     if (!w)
         return false;
     const QRectF place = mapRectToScene(QRectF(0, 0, width(), height()));
-    return place.intersects(QRectF(0, 0, w->width(), w->height())) || (width() <= 0 && height() <= 0);
+    return place.intersects(QRectF(0, 0, w->width(), w->height()));
 }
 
 void ProjectMascot::updateTicking()
