@@ -202,10 +202,18 @@ void ProjectMascot::watchScrolling()
         const QMetaObject *meta = a->metaObject();
         for (const char *signal : {"contentYChanged()", "contentXChanged()"})
             if (meta->indexOfSignal(signal) >= 0)
-                m_scrollWatch << connect(a, QByteArray("2") + signal, this, SLOT(updateTicking()));
+                m_scrollWatch << connect(a, QByteArray("2") + signal, this, SLOT(scrolled()));
     }
     if (QQuickWindow *w = window())
-        m_scrollWatch << connect(w, &QWindow::heightChanged, this, &ProjectMascot::updateTicking);
+        m_scrollWatch << connect(w, &QWindow::heightChanged, this, &ProjectMascot::scrolled);
+}
+
+void ProjectMascot::scrolled()
+{
+    // Every row hears every scroll step: only a row that came into view or
+    // left it has anything to do.
+    if (onScreen() != m_onScreen)
+        updateTicking();
 }
 
 bool ProjectMascot::onScreen() const
@@ -219,6 +227,11 @@ bool ProjectMascot::onScreen() const
 
 void ProjectMascot::updateTicking()
 {
+    m_onScreen = onScreen();
+    // A row out of the window leaves its picture out of the scene: a list of
+    // hundreds of boards draws only the few in view.
+    for (QQuickItem *canvas : childItems())
+        canvas->setVisible(m_onScreen);
     const bool run = animating();
     const MascotClock *clock = MascotClock::shared();
     if (run) {

@@ -86,6 +86,7 @@ protected:
 
 private Q_SLOTS:
     void updateTicking();
+    void scrolled();
 
 private:
     void show(const QDateTime &date);
@@ -104,6 +105,7 @@ private:
     bool m_ticking = false;
     bool m_lastNapping = false;
     bool m_lastShown = true;
+    bool m_onScreen = false;
     QList<QMetaObject::Connection> m_scrollWatch;
 };
 

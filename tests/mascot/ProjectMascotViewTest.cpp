@@ -191,11 +191,15 @@ TEST_F(ProjectMascotView, ARowOutOfTheWindowDrawsNoFramesUntilScrolledBack)
     auto *list = root->findChild<QQuickItem *>(QStringLiteral("list"));
     ASSERT_TRUE(m && list);
     EXPECT_FALSE(m->animating());
+    // Its picture is left out of the scene.
+    ASSERT_FALSE(m->childItems().isEmpty());
+    EXPECT_FALSE(m->childItems().first()->isVisible());
     QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
     clock->advance(1000);
     EXPECT_EQ(frames.count(), 0);
     list->setProperty("contentY", 900);
     EXPECT_TRUE(m->animating());
+    EXPECT_TRUE(m->childItems().first()->isVisible());
     clock->advance(1000);
     EXPECT_GE(frames.count(), 14);
 }
