@@ -352,4 +352,34 @@ TEST_F(ProjectPainters, StillNapScenesDoNotMoveExceptTheirLetters)
     EXPECT_EQ(beside, 0);
 }
 
+TEST_F(ProjectPainters, NightcapsOnEveryNapButTheDesignAndHiringBoards)
+{
+    // The nightcap's white pompom stands near the frame's top-trailing corner
+    // (140u, 0), above the body: look from 30u above the canvas down to the
+    // body's top at 40 − 22 = 18u, right of x = 80u.
+    for (ProjectKind kind : allProjectKinds) {
+        QImage image(2 * 140, 2 * 110, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.scale(2, 2);
+            p.translate(0, 30);
+            projectnap::paint(p, nap(kind, 2.1, true));
+        }
+        int white = 0;
+        for (int y = 0; y < 2 * 48; ++y)
+            for (int x = 2 * 80; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.alpha() >= 200 && std::min({c.red(), c.green(), c.blue()}) >= 240)
+                    ++white;
+            }
+        const bool capped = kind != ProjectKind::Design && kind != ProjectKind::Hiring;
+        SCOPED_TRACE(projectkind::rawName(kind).toStdString());
+        if (capped)
+            EXPECT_GE(white, 10);
+        else
+            EXPECT_EQ(white, 0);
+    }
+}
+
 } // namespace
