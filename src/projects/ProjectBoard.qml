@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.Projects.Models
 
 // One board: the back entry, the header, the add-card field and the strip of
@@ -80,7 +81,7 @@ FocusScope {
             Symbol { name: board.icon; size: 16; color: board.color; anchors.verticalCenter: parent.verticalCenter }
             Text {
                 objectName: "boardName"
-                width: parent.width - 40 - membersButton.width
+                width: parent.width - 40 - membersButton.width - (boardMascotFrame.visible ? boardMascotFrame.width + 10 : 0)
                 text: board.name
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -88,6 +89,27 @@ FocusScope {
                 color: Theme.primaryText
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
+            }
+            // The board's mascot: proud once every card stands in the last column,
+            // napping at night.
+            Item {
+                id: boardMascotFrame
+                visible: boardMascot.shown
+                width: boardMascot.implicitWidth
+                height: 38
+                anchors.verticalCenter: parent.verticalCenter
+                ProjectMascot {
+                    id: boardMascot
+                    objectName: "boardMascot"
+                    anchors.centerIn: parent
+                    width: implicitWidth; height: implicitHeight
+                    icon: board.icon
+                    title: board.name
+                    mood: board.proud ? "proud" : "idle"
+                    size: 46
+                    nightNap: true
+                    Accessible.ignored: true
+                }
             }
             FlatButton {
                 id: membersButton

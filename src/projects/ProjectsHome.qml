@@ -1,5 +1,6 @@
 import QtQuick
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.Projects.Models
 
 // The list of boards inside the tasks page: "Новый проект", the empty card,
@@ -153,7 +154,7 @@ Item {
                             Column {
                                 id: titles
                                 anchors.left: badge.right; anchors.leftMargin: 10
-                                anchors.right: chevron.left; anchors.rightMargin: 6
+                                anchors.right: rowMascot.shown ? rowMascot.left : chevron.left; anchors.rightMargin: 6
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
                                 Text {
@@ -175,6 +176,20 @@ Item {
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
                                 }
+                            }
+                            // The board's mascot, reaching 6 points into the row's margins above and below.
+                            ProjectMascot {
+                                id: rowMascot
+                                objectName: "projectRowMascot"
+                                visible: shown
+                                anchors.right: chevron.left; anchors.rightMargin: 4
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: implicitWidth; height: implicitHeight
+                                icon: rowItem.row.icon
+                                title: rowItem.row.name
+                                mood: "idle"
+                                size: 50
+                                Accessible.ignored: true
                             }
                             Symbol {
                                 id: chevron

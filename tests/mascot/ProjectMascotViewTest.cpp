@@ -1,0 +1,207 @@
+// The project mascot as the boards place it: in a shown window, through QML,
+// on virtual time.
+#include "kit/ViewEnvironment.h"
+#include "mascot/MascotClock.h"
+#include "mascot/MascotLife.h"
+#include "mascot/PetMotion.h"
+#include "mascot/ProjectMascot.h"
+#include "platform/Clock.h"
+#include "platform/SettingsSuite.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/TestSupport.h"
+
+using namespace dunmar;
+
+namespace {
+
+class ProjectMascotView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SettingsSuite::resetShared();
+        SettingsSuite::standard()->remove(QLatin1String(mascot::styleKey));
+        MascotClock::shared()->setCovers(0);
+        MascotClock::shared()->setInactive(false);
+        MascotClock::shared()->setEditing(false);
+        MascotClock::shared()->setHidden(false);
+        ViewEnvironment::shared()->setReduceMotion(false);
+        MascotLife::shared()->setForcedNight(false);
+        // A working morning, local time UTC.
+        clock->setTimeZone(QTimeZone::utc());
+        clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(10, 0), QTimeZone::utc()));
+    }
+    void TearDown() override
+    {
+        root.reset();
+        ViewEnvironment::shared()->setReduceMotion(false);
+        MascotLife::shared()->setForcedNight(false);
+        SettingsSuite::standard()->remove(QLatin1String(mascot::styleKey));
+        SettingsSuite::resetShared();
+    }
+
+    void show(const char *body)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQuick\nimport Dunmar.Mascot\n"
+                                     "Window { width: 240; height: 240; visible: true; color: '#203040'\n")
+                              + body + "\n}",
+                          QUrl());
+        root.reset(component.create());
+        ASSERT_TRUE(root) << component.errorString().toStdString();
+        window = qobject_cast<QQuickWindow *>(root.get());
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    }
+    ProjectMascot *mascot(const char *name = "mascot") { return root->findChild<ProjectMascot *>(QLatin1String(name)); }
+    double now() const { return motion::secondsSinceReference(Clock::instance().now()); }
+
+    ScopedVirtualClock clock;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    QQuickWindow *window = nullptr;
+};
+
+TEST_F(ProjectMascotView, KindAndSceneFollowTheBoard)
+{
+    show("ProjectMascot { objectName: 'mascot'; icon: 'megaphone'; title: 'Разработка сайта'; size: 50 }");
+    ProjectMascot *m = mascot();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind(), ProjectKind::Marketing);
+    EXPECT_TRUE(m->propsShown());
+    // Its frame: 156u by 80u.
+    EXPECT_DOUBLE_EQ(m->implicitWidth(), 78);
+    EXPECT_DOUBLE_EQ(m->implicitHeight(), 40);
+    m->setIcon(QStringLiteral("folder"));
+    EXPECT_EQ(m->kind(), ProjectKind::Development);
+    m->setTitle(QStringLiteral("Devices"));
+    EXPECT_EQ(m->kind(), ProjectKind::General);
+    EXPECT_FALSE(m->propsShown());
+    // Mascots hidden: nothing is shown at all.
+    SettingsSuite::standard()->setValue(QLatin1String(mascot::styleKey), QStringLiteral("none"));
+    EXPECT_FALSE(m->shown());
+    m->setTitle(QStringLiteral("Бюджет"));
+    EXPECT_FALSE(m->propsShown());
+}
+
+TEST_F(ProjectMascotView, NapsOnlyWhereAllowedWhenIdleAtNight)
+{
+    struct Case {
+        bool nightNap;
+        MascotMood mood;
+        bool night, shown, naps;
+    };
+    for (const Case &c : {Case{true, MascotMood::Idle, true, true, true}, Case{false, MascotMood::Idle, true, true, false},
+                          Case{true, MascotMood::Proud, true, true, false}, Case{true, MascotMood::Idle, false, true, false},
+                          Case{true, MascotMood::Idle, true, false, false}})
+        EXPECT_EQ(ProjectMascot::napsWhen(c.nightNap, c.mood, c.night, c.shown), c.naps);
+
+    show("ProjectMascot { objectName: 'mascot'; title: 'Бюджет'; size: 46; nightNap: true }\n"
+         "ProjectMascot { objectName: 'row'; title: 'Бюджет'; size: 50 }");
+    ProjectMascot *header = mascot(), *row = mascot("row");
+    ASSERT_TRUE(header && row);
+    EXPECT_FALSE(header->napping());
+    QSignalSpy scene(header, &ProjectMascot::sceneChanged);
+    // 23:30: the night begins between two frames; the next frame naps.
+    clock->setNow(QDateTime(QDate(2026, 12, 16), QTime(23, 30), QTimeZone::utc()));
+    clock->advance(100);
+    EXPECT_TRUE(header->napping());
+    EXPECT_FALSE(header->propsShown());
+    EXPECT_GE(scene.count(), 1);
+    // The list's row, whose placement does not allow it, stays awake.
+    EXPECT_FALSE(row->napping());
+    EXPECT_TRUE(row->propsShown());
+    // A proud board never naps.
+    header->setMood(QStringLiteral("proud"));
+    EXPECT_FALSE(header->napping());
+    EXPECT_TRUE(header->propsShown());
+}
+
+// Frames come on the views' shared beat of 30 a second: the first beat at
+// least 1/24 s (awake) or 1/20 s (napping) after the last, every 1/15 s.
+TEST_F(ProjectMascotView, FramesAtMostTwentyFourASecondAwakeAndTwentyNapping)
+{
+    show("ProjectMascot { objectName: 'mascot'; title: 'Бюджет'; size: 50; nightNap: true }");
+    ProjectMascot *m = mascot();
+    ASSERT_TRUE(m);
+    ASSERT_TRUE(m->animating());
+    QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
+    clock->advance(1000);
+    EXPECT_LE(frames.count(), 24);
+    EXPECT_GE(frames.count(), 14);
+    MascotLife::shared()->setForcedNight(true);
+    ASSERT_TRUE(m->napping());
+    clock->advance(100); // the interval changes at the next frame
+    frames.clear();
+    clock->advance(1000);
+    EXPECT_LE(frames.count(), 20);
+    EXPECT_GE(frames.count(), 14);
+}
+
+TEST_F(ProjectMascotView, ReducedMotionHoldsTheStillPoseWithNoFrames)
+{
+    show("ProjectMascot { objectName: 'mascot'; title: 'Бюджет'; size: 50 }");
+    ProjectMascot *m = mascot();
+    ASSERT_TRUE(m);
+    ViewEnvironment::shared()->setReduceMotion(true);
+    EXPECT_FALSE(m->animating());
+    EXPECT_DOUBLE_EQ(m->frameTime(), 2.1);
+    QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
+    clock->advance(2000);
+    EXPECT_EQ(frames.count(), 0);
+    EXPECT_DOUBLE_EQ(m->frameTime(), 2.1);
+}
+
+TEST_F(ProjectMascotView, ACoverHoldsTheFrozenPoseAndLiveTimeResumes)
+{
+    show("ProjectMascot { objectName: 'mascot'; title: 'Бюджет'; size: 50 }");
+    ProjectMascot *m = mascot();
+    ASSERT_TRUE(m);
+    clock->advance(500);
+    const double frozen = now();
+    MascotClock::shared()->setCovers(1);
+    EXPECT_FALSE(m->animating());
+    EXPECT_DOUBLE_EQ(m->frameTime(), frozen);
+    QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
+    clock->advance(3000);
+    EXPECT_EQ(frames.count(), 0);
+    EXPECT_DOUBLE_EQ(m->frameTime(), frozen);
+    MascotClock::shared()->setCovers(0);
+    EXPECT_TRUE(m->animating());
+    EXPECT_DOUBLE_EQ(m->frameTime(), now());
+    EXPECT_DOUBLE_EQ(m->frameTime(), frozen + 3);
+}
+
+TEST_F(ProjectMascotView, ARowOutOfTheWindowDrawsNoFramesUntilScrolledBack)
+{
+    show("Flickable { objectName: 'list'; anchors.fill: parent; contentHeight: 2000\n"
+         "  ProjectMascot { objectName: 'mascot'; y: 1000; title: 'Бюджет'; size: 50 } }");
+    ProjectMascot *m = mascot();
+    auto *list = root->findChild<QQuickItem *>(QStringLiteral("list"));
+    ASSERT_TRUE(m && list);
+    EXPECT_FALSE(m->animating());
+    // Its picture is left out of the scene.
+    ASSERT_FALSE(m->childItems().isEmpty());
+    EXPECT_FALSE(m->childItems().first()->isVisible());
+    QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
+    clock->advance(1000);
+    EXPECT_EQ(frames.count(), 0);
+    list->setProperty("contentY", 900);
+    EXPECT_TRUE(m->animating());
+    EXPECT_TRUE(m->childItems().first()->isVisible());
+    clock->advance(1000);
+    EXPECT_GE(frames.count(), 14);
+}
+
+} // namespace
