@@ -32,8 +32,8 @@ Column {
         property bool selected: false
         property string caption
         property Component figure
-        width: grid.cellWidth
-        height: 6 + 54 + 2 + captionText.implicitHeight + 7
+        implicitWidth: grid.cellWidth
+        implicitHeight: 6 + 54 + 2 + captionText.implicitHeight + 7
         focusPolicy: Qt.StrongFocus
         padding: 0
         Accessible.name: caption
@@ -90,23 +90,21 @@ Column {
         }
 
         Repeater {
-            model: choice.cells
+            // The first cell, "Без значка", stands before the repeater.
+            model: choice.cells.slice(1)
             delegate: Cell {
+                id: gridCell
                 required property var modelData
-                visible: modelData.kind !== "none"
-                width: visible ? grid.cellWidth : 0
-                height: visible ? implicitHeight : 0
                 objectName: modelData.kind === "sticker" ? "sticker-" + modelData.raw : "stickerEmoji"
                 caption: modelData.label
                 selected: modelData.selected
-                enabled: modelData.kind === "sticker"
-                figure: modelData.kind === "emoji" ? emojiFigure : stickerFigure
-                onClicked: choice.choose(modelData.raw)
+                figure: modelData.kind === "emoji" ? emojiFigure : modelData.kind === "sticker" ? stickerFigure : null
+                onClicked: if (modelData.kind === "sticker") choice.choose(modelData.raw)
 
                 Component {
                     id: emojiFigure
                     Text {
-                        text: modelData.emoji
+                        text: gridCell.modelData.emoji
                         textFormat: Text.PlainText
                         font.pixelSize: 34
                         horizontalAlignment: Text.AlignHCenter
@@ -116,7 +114,7 @@ Column {
                 }
                 Component {
                     id: stickerFigure
-                    StickerView { code: modelData.preview; size: 54; Accessible.ignored: true }
+                    StickerView { code: gridCell.modelData.preview; size: 54; Accessible.ignored: true }
                 }
             }
         }
