@@ -65,6 +65,7 @@ Column {
                 elide: Text.ElideRight
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
+                minimumPointSize: 8
                 font: Theme.font(10.5)
                 color: cell.selected ? choice.selectedCaption : choice.caption
                 Accessible.ignored: true
