@@ -79,6 +79,14 @@ Column {
         readonly property real cellWidth: Math.min(92, (picker.width - 8 * (columnCount - 1)) / columnCount)
         columns: columnCount
         spacing: 8
+        // Cells come in from 0.9 of their size, fading in.
+        add: Transition {
+            NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 250; easing.type: Easing.OutCubic }
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+        }
+        move: Transition {
+            NumberAnimation { properties: "x,y"; duration: 250; easing.type: Easing.OutCubic }
+        }
 
         Cell {
             objectName: "stickerNone"
@@ -123,7 +131,9 @@ Column {
 
     T.AbstractButton {
         id: ownRow
-        visible: picker.expanded
+        visible: opacity > 0
+        opacity: picker.expanded ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
         width: picker.width
         height: 40 + 18
         focusPolicy: Qt.StrongFocus
