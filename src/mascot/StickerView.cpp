@@ -8,6 +8,7 @@
 #include "platform/Timer.h"
 
 #include <QPainter>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -33,12 +34,31 @@ double StickerView::phaseAt(StatusSticker s, double t, bool frozen)
     return p < 0 ? p + 1 : p;
 }
 
+double StickerView::shownShare(const QQuickItem *item)
+{
+    if (!item || !item->window() || item->width() <= 0 || item->height() <= 0)
+        return 0;
+    const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    QRectF shown = own & QRectF(QPointF(0, 0), QSizeF(item->window()->size()));
+    for (const QQuickItem *up = item->parentItem(); up && !shown.isEmpty(); up = up->parentItem())
+        if (up->clip())
+            shown &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    const double area = own.width() * own.height();
+    return area > 0 && !shown.isEmpty() ? shown.width() * shown.height() / area : 0;
+}
+
+bool StickerView::onScreen() const
+{
+    return shownShare(this) >= 0.01;
+}
+
 StickerView::StickerView(QQuickItem *parent)
     : PropItem(parent), m_date(Clock::instance().now()), m_ticker(new Timer(this))
 {
     m_ticker->setSingleShot(true);
     connect(m_ticker, &Timer::timeout, this, [this] {
-        show(Clock::instance().now());
+        if (onScreen())
+            show(Clock::instance().now());
         m_ticker->start(MovingProp::untilFrame(Clock::instance().monotonicMs(), intervalMs));
     });
     connect(MascotClock::shared(), &MascotClock::changed, this, &StickerView::updateTicking);

@@ -42,6 +42,11 @@ public:
     // The phase at t (seconds since 2001-01-01 00:00 UTC); the still phase
     // when frozen.
     static double phaseAt(StatusSticker s, double t, bool frozen);
+    // The share of `item` that shows: inside its window and inside every
+    // clipping ancestor (a scrolled list), 0 … 1.
+    static double shownShare(const QQuickItem *item);
+    // At least one per cent of the view shows; less draws no new frames.
+    bool onScreen() const;
 
     explicit StickerView(QQuickItem *parent = nullptr);
 

@@ -32,6 +32,7 @@ protected:
         MascotClock::shared()->setCovers(0);
         ViewEnvironment::shared()->setReduceMotion(false);
         StickerLook::clearCache();
+        window.resize(400, 400); // the views stand inside it
     }
     void TearDown() override
     {
@@ -153,4 +154,34 @@ TEST_F(StickerViews, EachViewKeepsItsLookWhateverTheCacheHolds)
         kept += shot.isNull() ? 0 : 1;
     }
     EXPECT_EQ(kept, 200);
+}
+
+// In a clipped list, less than one per cent of the view on screen draws no
+// new frames; scrolled back, it moves again.
+TEST_F(StickerViews, ScrolledOutOfItsListItStopsDrawing)
+{
+    window.resize(300, 300);
+    auto *list = new QQuickItem(window.contentItem());
+    list->setClip(true);
+    list->setSize(QSizeF(100, 100));
+    StickerView *view = place("busy", list);
+    view->setSize(40);
+    view->setWidth(40);
+    view->setHeight(40);
+    const struct {
+        double y;
+        bool draws;
+    } cases[] = {
+        {0, true},
+        {100 - 0.2, false}, // 0.5 % shows
+        {100 - 1, true},    // 2.5 % shows
+        {150, false},
+        {-39.7, false},     // 0.75 % shows at the top
+        {-39, true},
+    };
+    for (const auto &c : cases) {
+        view->setY(c.y);
+        EXPECT_EQ(framesOver(view, 500) > 0, c.draws) << c.y;
+    }
+    EXPECT_NEAR(StickerView::shownShare(view), 1.0 / 40, 1e-9);
 }
