@@ -81,6 +81,7 @@ const QHash<QString, QString> &table()
         {"ellipsis.circle", "more_horiz"},
         {"exclamationmark.bubble", "feedback"},
         {"hand.raised.slash", "block"},
+        {"nosign", "block"},
         {"rectangle.portrait.and.arrow.right", "exit_to_app"},
         {"checkmark.shield", "verified_user"},
         {"checkmark.shield.fill", "verified_user"},

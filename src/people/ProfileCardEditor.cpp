@@ -1,6 +1,7 @@
 #include "people/ProfileCardEditor.h"
 
 #include "kit/Navigation.h"
+#include "mascot/StatusSticker.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "people/ProfileCache.h"
@@ -128,13 +129,25 @@ void ProfileCardEditor::chooseColor(const QString &color)
     edited();
 }
 
+QString ProfileCardEditor::withOwnFigure(const QString &code)
+{
+    auto badge = StickerBadge::fromCode(code);
+    if (!badge || !badge->pet)
+        return code;
+    const auto own = StickerBadge::ownPet();
+    if (!own)
+        return code;
+    badge->pet = own;
+    return badge->code();
+}
+
 void ProfileCardEditor::setSaved(const std::optional<cloud::Profile> &card)
 {
     m_saved = card;
     if (card) {
         m_status = card->status;
         m_emoji = card->emoji;
-        m_sticker = card->sticker;
+        m_sticker = withOwnFigure(card->sticker);
         m_about = card->about;
         m_color = card->color;
         m_showPresence = !card->hidePresence.value_or(false);

@@ -85,6 +85,9 @@ public:
     static QString trimSpacesAndTabs(const QString &text);
     static QString trimBlanksAndLines(const QString &text);
     static QString limitGraphemes(const QString &text, int limit);
+    // A stored sticker code that carries a figure, drawn with the user's
+    // current one when there is one.
+    static QString withOwnFigure(const QString &code);
 
     QCoro::Task<> saveCard();
 

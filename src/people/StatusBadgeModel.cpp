@@ -1,5 +1,6 @@
 #include "people/StatusBadgeModel.h"
 
+#include "mascot/StatusSticker.h"
 #include "people/ProfileCache.h"
 
 namespace dunmar {
@@ -52,14 +53,34 @@ void StatusBadgeModel::setPreviewEmoji(const QString &v)
     Q_EMIT changed();
 }
 
-QString StatusBadgeModel::emoji() const
+void StatusBadgeModel::setPreviewSticker(const QString &v)
+{
+    if (m_previewSticker == v)
+        return;
+    m_previewSticker = v;
+    Q_EMIT changed();
+}
+
+std::pair<QString, QString> StatusBadgeModel::shown() const
 {
     if (m_previewing)
-        return m_previewEmoji;
+        return {m_previewSticker, m_previewEmoji};
     if (m_account.isEmpty())
         return {};
     const auto card = cache()->card(m_account);
-    return card ? card->emoji : QString();
+    return card ? std::pair{card->sticker, card->emoji} : std::pair<QString, QString>{};
+}
+
+QString StatusBadgeModel::sticker() const
+{
+    const QString code = shown().first;
+    return StickerBadge::fromCode(code) ? code : QString();
+}
+
+QString StatusBadgeModel::emoji() const
+{
+    const auto [code, emoji] = shown();
+    return StickerBadge::fromCode(code) ? QString() : emoji;
 }
 
 } // namespace dunmar

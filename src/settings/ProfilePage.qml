@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Dunmar.Kit
+import Dunmar.Mascot
 import Dunmar.People
 import Dunmar.People.Models
 
@@ -15,6 +16,8 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     T.ScrollBar.vertical: ThinScrollBar {}
+    // Whether the sticker chooser shows every sticker.
+    property bool stickersExpanded: false
 
   Column {
     id: page
@@ -136,6 +139,7 @@ Flickable {
                                 size: 24
                                 previewing: true
                                 previewEmoji: editor.emoji
+                                previewSticker: editor.sticker
                             }
                         }
                         Text {
@@ -167,6 +171,22 @@ Flickable {
                     rightPadding: 14
                     Accessible.name: qsTranslate("Dunmar", "Статус")
                     onTextEdited: { editor.status = text; if (text !== editor.status) text = editor.status }
+                }
+            }
+
+            Column {
+                width: parent.width
+                spacing: 8
+                Caption { text: qsTranslate("Dunmar", "Значок") }
+                StickerPicker {
+                    objectName: "stickerPicker"
+                    width: parent.width
+                    sticker: editor.sticker
+                    emoji: editor.emoji
+                    expanded: view.stickersExpanded
+                    onWritten: (code, emoji) => { editor.sticker = code; editor.emoji = emoji }
+                    onExpandedToggled: (v) => view.stickersExpanded = v
+                    onNotice: (icon, text) => view.app.showNotice(icon, text)
                 }
             }
 

@@ -159,3 +159,29 @@ TEST_F(ProfileCardEditorTest, AFailedSaveTellsAndStaysChanged)
 
 } // namespace
 } // namespace dunmar
+
+namespace dunmar {
+namespace {
+
+TEST(ProfileCardEditorSticker, LoadedFigureBecomesTheUsersCurrentOne)
+{
+    test::ScopedHome home;
+    SettingsSuite::resetShared();
+    const QString stored = QStringLiteral("party.flower.123456.square.FF0000");
+    EXPECT_EQ(ProfileCardEditor::withOwnFigure(stored), stored); // capsule: no own figure
+    EXPECT_EQ(ProfileCardEditor::withOwnFigure(QStringLiteral("party")), QStringLiteral("party"));
+    SettingsSuite::standard()->setValue(QStringLiteral("mascotStyle"), QStringLiteral("orbit"));
+    EXPECT_EQ(ProfileCardEditor::withOwnFigure(stored), QStringLiteral("party.round.F2B544.dots"));
+    EXPECT_EQ(ProfileCardEditor::withOwnFigure(QStringLiteral("party")), QStringLiteral("party"));
+    EXPECT_EQ(ProfileCardEditor::withOwnFigure(QStringLiteral("HELLO.a.b.c")), QStringLiteral("HELLO.a.b.c"));
+
+    ProfileCardEditor editor;
+    cloud::Profile card;
+    card.sticker = stored;
+    editor.setSaved(card);
+    EXPECT_EQ(editor.sticker(), QStringLiteral("party.round.F2B544.dots"));
+    SettingsSuite::resetShared();
+}
+
+} // namespace
+} // namespace dunmar

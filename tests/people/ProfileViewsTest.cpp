@@ -71,3 +71,60 @@ Window {
 }
 
 } // namespace
+
+namespace {
+
+// The status badge as a name's neighbour draws it: the sticker with its
+// name, or the emoji at 0.74 of the size, or nothing.
+TEST(ProfileViews, StatusBadgeDrawsTheStickerOrTheEmoji)
+{
+    registerAppFonts();
+    QQmlApplicationEngine engine;
+    auto root = loadWindow(engine, R"(
+import QtQuick
+import Dunmar.People
+Window {
+    width: 300; height: 100; visible: true
+    Row {
+        StatusBadge { objectName: "sticker"; size: 40; previewing: true; previewSticker: "coffee"; previewEmoji: "☕️" }
+        StatusBadge { objectName: "emoji"; size: 40; previewing: true; previewSticker: "HELLO"; previewEmoji: "🎧" }
+        StatusBadge { objectName: "nothing"; size: 40; previewing: true; previewSticker: "nope" }
+    }
+}
+)");
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *content = window->contentItem();
+    QQuickItem *sticker = test::findItem(content, QStringLiteral("sticker"));
+    QQuickItem *emoji = test::findItem(content, QStringLiteral("emoji"));
+    QQuickItem *nothing = test::findItem(content, QStringLiteral("nothing"));
+    ASSERT_TRUE(sticker && emoji && nothing);
+    EXPECT_EQ(sticker->property("shownSticker").toString(), QStringLiteral("coffee"));
+    EXPECT_EQ(sticker->property("shownEmoji").toString(), QString());
+    EXPECT_DOUBLE_EQ(sticker->implicitWidth(), 40);
+    EXPECT_DOUBLE_EQ(sticker->baselineOffset(), 32);
+    EXPECT_EQ(emoji->property("shownSticker").toString(), QString());
+    EXPECT_EQ(emoji->property("shownEmoji").toString(), QStringLiteral("🎧"));
+    EXPECT_DOUBLE_EQ(nothing->implicitWidth(), 0);
+    // The drawn parts: a sticker view of the badge's size, a text of 30 pixels (0.74 × 40, rounded).
+    bool sawView = false, sawText = false;
+    QList<QQuickItem *> items{content};
+    for (int i = 0; i < items.size(); ++i) {
+        items.append(items[i]->childItems());
+        QQuickItem *it = items[i];
+        if (QByteArray(it->metaObject()->className()).startsWith("dunmar::StickerView") && sticker->isAncestorOf(it)) {
+            sawView = true;
+            EXPECT_DOUBLE_EQ(it->property("size").toDouble(), 40);
+            EXPECT_EQ(it->property("label").toString(), QStringLiteral("Пью кофе"));
+        }
+        if (emoji->isAncestorOf(it) && it->property("text").toString() == QStringLiteral("🎧")) {
+            sawText = true;
+            EXPECT_EQ(it->property("font").value<QFont>().pixelSize(), 30);
+        }
+    }
+    EXPECT_TRUE(sawView);
+    EXPECT_TRUE(sawText);
+}
+
+} // namespace

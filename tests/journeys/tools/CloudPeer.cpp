@@ -4,7 +4,8 @@
 // it is stopped. The back end's authority comes from DUNMAR_CLOUD_CA.
 //
 //   journey_cloud_peer --url <root> [--name N] [--nick n] [--status s]
-//                      [--about a] [--hours "<days> <start> <end> <zone>"]
+//                      [--about a] [--sticker code] [--emoji e]
+//                      [--hours "<days> <start> <end> <zone>"]
 //                      [--break-minutes m] [--team code] [--stay] [--chat]
 //                      [--call-tone hertz]
 //
@@ -74,9 +75,11 @@ QCoro::Task<int> run(DunmarCloud &cloud, const QCommandLineParser &args)
     }
     DunmarCloud::ProfileEdit edit;
     bool card = false;
-    for (const char *key : {"status", "about"})
+    const std::pair<const char *, std::optional<QString> *> texts[] = {
+        {"status", &edit.status}, {"about", &edit.about}, {"sticker", &edit.sticker}, {"emoji", &edit.emoji}};
+    for (const auto &[key, field] : texts)
         if (args.isSet(QLatin1String(key))) {
-            (QLatin1String(key) == QLatin1String("status") ? edit.status : edit.about) = args.value(QLatin1String(key));
+            *field = args.value(QLatin1String(key));
             card = true;
         }
     if (args.isSet(QStringLiteral("hours"))) {
@@ -184,6 +187,8 @@ int main(int argc, char *argv[])
                        {QStringLiteral("nick"), QStringLiteral("Nickname."), QStringLiteral("nick")},
                        {QStringLiteral("status"), QStringLiteral("Card status."), QStringLiteral("text")},
                        {QStringLiteral("about"), QStringLiteral("Card about text."), QStringLiteral("text")},
+                       {QStringLiteral("sticker"), QStringLiteral("Card sticker code."), QStringLiteral("code")},
+                       {QStringLiteral("emoji"), QStringLiteral("Card status emoji."), QStringLiteral("emoji")},
                        {QStringLiteral("hours"), QStringLiteral("Work hours."), QStringLiteral("hours")},
                        {QStringLiteral("break-minutes"), QStringLiteral("A coffee break."), QStringLiteral("minutes")},
                        {QStringLiteral("team"), QStringLiteral("A team's code to join."), QStringLiteral("code")},
