@@ -16,7 +16,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
@@ -78,29 +77,31 @@ struct World {
         return runUntil([&] { return done; }, 20'000);
     }
 
+    QString failure;
+
     bool up(int computers, int jobs)
     {
+        failure = QStringLiteral("the back end did not start");
         server.start();
         server.ready.acquire();
         if (!server.backend)
             return false;
         QUrl url;
-        QByteArray pem;
+        QSslConfiguration tls;
         server.onServer([&](test::TestBackend &b) {
             url = b.url();
-            pem = b.authorityPem();
+            tls = b.clientConfiguration();
         });
-        QFile file(folder.filePath(QStringLiteral("ca.pem")));
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(pem);
-        file.close();
-        qputenv("DUNMAR_CLOUD_CA", QFile::encodeName(file.fileName()));
         settings = std::make_unique<SettingsSuite>(QStringLiteral("bench"), folder.filePath(QStringLiteral("s.json")));
         settings->setValue(DunmarCloud::rootUrlKey, url.toString());
         cloud = std::make_unique<DunmarCloud>(settings.get(), &keys);
+        cloud->setSslConfiguration(tls);
         vault = std::make_unique<DataVault>(settings.get(), &keys);
-        if (!run(cloud->registerDevice()) || !cloud->account() || !run(vault->refresh(*cloud)) || !vault->developerKey())
+        failure = QStringLiteral("no account");
+        if (!run(cloud->registerDevice()) || !cloud->account())
+            return false;
+        failure = QStringLiteral("no agent key");
+        if (!run(vault->refresh(*cloud)) || !vault->developerKey())
             return false;
         const auto key = vault->developerKey();
         const QString at = QStringLiteral("2026-03-01T09:30:00.000Z");
@@ -134,7 +135,6 @@ struct World {
         cloud.reset();
         server.quit();
         server.wait();
-        qunsetenv("DUNMAR_CLOUD_CA");
     }
 };
 
@@ -145,7 +145,7 @@ void BM_PollFiveHundredJobs(benchmark::State &state)
     const bool fresh = state.range(0) == 1;
     World world;
     if (!world.up(20, 500)) {
-        state.SkipWithError("the back end did not start");
+        state.SkipWithError(world.failure.toStdString().c_str());
         return;
     }
     computer::ComputerLink kept(world.vault.get(), world.settings.get());
