@@ -130,6 +130,8 @@ TEST_F(LinkTest, RemovingTheChosenComputerForgetsTheChoice)
     ASSERT_TRUE(connectComputer(sealingHost, {}));
     auto second = connectComputer(QStringLiteral("work.local|||e2e"), {}, true);
     ASSERT_TRUE(second);
+    EXPECT_EQ(lastBody(QStringLiteral("agentKey")).value("add"), QJsonValue(true));
+    EXPECT_FALSE(lastBody(QStringLiteral("agentKey")).contains("computer"));
     ASSERT_EQ(link->computers().size(), 2);
     const QString chosen = link->computers()[1].id;
     EXPECT_EQ(settings()->stringValue(ComputerLink::computerKey), chosen);
