@@ -282,3 +282,101 @@ TEST_F(LinkTest, AReplyOfTenThousandJobsIsReadWhole)
 
 } // namespace
 } // namespace dunmar::test
+
+namespace dunmar::test {
+namespace {
+
+class LinkChoiceTest : public LinkFixture
+{
+protected:
+    // Computers the back end lists, each with its online flag.
+    void list(const QList<std::pair<QString, bool>> &computers)
+    {
+        auto &listed = backend.agents[account].computers;
+        listed.clear();
+        for (const auto &[id, online] : computers)
+            listed << QJsonObject{{"id", id}, {"host", id + QStringLiteral("|||e2e")}, {"online", online}};
+        settle(link->refresh(*cloud));
+    }
+};
+
+TEST_F(LinkChoiceTest, TheStoredChoiceElseTheFirstOnlineElseTheFirst)
+{
+    const struct {
+        QList<std::pair<QString, bool>> computers;
+        std::optional<QString> stored;
+        QString chosen;
+    } cases[] = {
+        {{{"a", false}, {"b", true}, {"c", true}}, QStringLiteral("c"), "c"},
+        {{{"a", false}, {"b", true}, {"c", true}}, QStringLiteral("gone"), "b"},
+        {{{"a", false}, {"b", true}, {"c", true}}, std::nullopt, "b"},
+        {{{"a", false}, {"b", false}}, QStringLiteral("gone"), "a"},
+        {{{"a", false}, {"b", false}}, QStringLiteral("b"), "b"},
+    };
+    for (const auto &c : cases) {
+        if (c.stored)
+            settings()->setValue(ComputerLink::computerKey, *c.stored);
+        else
+            settings()->remove(ComputerLink::computerKey);
+        list(c.computers);
+        ASSERT_TRUE(link->selectedComputer());
+        EXPECT_EQ(link->selectedComputer()->id, c.chosen) << c.stored.value_or("none").toStdString();
+        EXPECT_EQ(link->computerById(c.chosen)->id, c.chosen);
+    }
+    EXPECT_FALSE(link->computerById(QString()));
+    EXPECT_FALSE(link->computerById(QStringLiteral("gone")));
+    list({});
+    EXPECT_FALSE(link->selectedComputer());
+    EXPECT_FALSE(link->selectedSealed());
+}
+
+TEST_F(LinkChoiceTest, ASendGoesToTheGivenComputerElseTheChosenOne)
+{
+    list({{"a", true}, {"b", true}});
+    settings()->setValue(ComputerLink::computerKey, QStringLiteral("a"));
+    ASSERT_TRUE(settle(link->send(QStringLiteral("1"), *cloud, QString(), QStringLiteral("b"))));
+    EXPECT_EQ(lastBody(QStringLiteral("agentSend")).value("computer").toString(), QStringLiteral("b"));
+    ASSERT_TRUE(settle(link->send(QStringLiteral("2"), *cloud, QString(), QStringLiteral("gone"))));
+    EXPECT_EQ(lastBody(QStringLiteral("agentSend")).value("computer").toString(), QStringLiteral("a"));
+    ASSERT_TRUE(settle(link->send(QStringLiteral("3"), *cloud, QString(), QString())));
+    EXPECT_EQ(lastBody(QStringLiteral("agentSend")).value("computer").toString(), QStringLiteral("a"));
+    ASSERT_EQ(link->jobs().size(), 3);
+    EXPECT_EQ(link->jobs()[0].text, QStringLiteral("3")); // a job just sent comes first
+    EXPECT_EQ(link->jobs()[2].text, QStringLiteral("1"));
+}
+
+TEST_F(LinkChoiceTest, NoTaskLeavesWithoutSealing)
+{
+    // A computer whose agent never said hello: no host, offline.
+    settle(link->requestKey(*cloud, std::nullopt, false));
+    ASSERT_EQ(link->computers().size(), 1);
+    EXPECT_FALSE(settle(link->send(QStringLiteral("x"), *cloud, QString(), std::nullopt)));
+    EXPECT_EQ(link->error(), QStringLiteral("Запустите на компьютере команду подключения — до этого задачи не отправляются"));
+
+    // A computer that seals, but a vault without the key.
+    list({{"a", true}});
+    DataVault empty(settings(), &keychain);
+    ComputerLink keyless(&empty, settings());
+    EXPECT_FALSE(settle(keyless.send(QStringLiteral("x"), *cloud, QString(), std::nullopt)));
+    EXPECT_EQ(keyless.error(), QStringLiteral("Перезапустите команду подключения — без ключа задачи не отправляются"));
+    EXPECT_EQ(backend.count(QStringLiteral("agentSend")), 0);
+}
+
+TEST_F(LinkChoiceTest, AJobTimeWithoutFractionIsTheTimeOfEachPoll)
+{
+    list({{"a", true}});
+    backend.agents[account].jobs = {QJsonObject{{"id", "j"}, {"at", "2026-03-01T09:30:00Z"}, {"computer", "a"}},
+                                    QJsonObject{{"id", "k"}, {"at", "2026-03-01T09:30:00.000Z"}, {"computer", "a"}}};
+    QSignalSpy jobs(link.get(), &ComputerLink::jobsChanged);
+    settle(link->refresh(*cloud));
+    const QDateTime first = link->jobs()[0].at;
+    EXPECT_EQ(link->jobs()[1].at, QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC));
+    clock->advance(1000);
+    settle(link->refresh(*cloud));
+    EXPECT_EQ(jobs.size(), 2);
+    EXPECT_GT(link->jobs()[0].at, first);
+    EXPECT_EQ(link->jobs()[1].at, QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC));
+}
+
+} // namespace
+} // namespace dunmar::test
