@@ -45,6 +45,7 @@ set(DUNMAR_UNITY_ALONE
     tests/chat tests/chat/ChatRoomReactionsTest.cpp
     tests/chatmedia tests/chatmedia/ChatAttachmentForwardTest.cpp
     tests/cloud tests/cloud/TrainingSampleTest.cpp
+    tests/cloud/backend tests/cloud/backend/AgentOperations.cpp
     tests/cloud/backend tests/cloud/backend/ChatKeyOperations.cpp
     tests/journeys tests/journeys/tools/CloudPeerFiles.cpp
     tests/kit tests/kit/KeyedListModelTest.cpp

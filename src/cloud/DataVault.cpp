@@ -255,7 +255,18 @@ DataVault::OpenResult DataVault::open(const QByteArray &data, QByteArrayView ass
 
 QString DataVault::sealText(const QString &text) const
 {
-    const auto key = developerKey();
+    return sealTextWith(developerKey(), text);
+}
+
+QString DataVault::openText(const QString &text) const
+{
+    if (!text.startsWith(textPrefix))
+        return text;
+    return openTextWith(developerKey(), text);
+}
+
+QString DataVault::sealTextWith(const std::optional<QByteArray> &key, const QString &text)
+{
     if (!key)
         return text;
     const auto box = crypto::gcm::seal(*key, text.toUtf8());
@@ -264,12 +275,11 @@ QString DataVault::sealText(const QString &text) const
     return textPrefix + QString::fromLatin1(box->toBase64());
 }
 
-QString DataVault::openText(const QString &text) const
+QString DataVault::openTextWith(const std::optional<QByteArray> &key, const QString &text)
 {
     if (!text.startsWith(textPrefix))
         return text;
     const QString locked = uiText("🔒 Зашифровано ключом другого устройства");
-    const auto key = developerKey();
     if (!key)
         return locked;
     const QString rest = text.mid(textPrefix.size());

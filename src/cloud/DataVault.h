@@ -62,6 +62,9 @@ public:
     OpenResult open(const QByteArray &data, QByteArrayView associatedData = {}) const;
     QString sealText(const QString &text) const;
     QString openText(const QString &text) const;
+    // The same under a key given by the caller, for work off the main thread.
+    static QString sealTextWith(const std::optional<QByteArray> &key, const QString &text);
+    static QString openTextWith(const std::optional<QByteArray> &key, const QString &text);
 
     std::optional<QByteArray> chatCacheKey() const;
     // The raw X25519 private key of the account's messenger identity.

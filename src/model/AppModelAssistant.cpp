@@ -1,4 +1,5 @@
 #include "model/AppModel.h"
+#include "model/AssistantComputerLink.h"
 
 #include "kit/Formatters.h"
 #include "assistant/AssistantEngine.h"
@@ -10,6 +11,7 @@
 #include "assistant/StoreSummary.h"
 #include "assistant/TeamExecutors.h"
 #include "assistant/VoiceRecordings.h"
+#include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "llm/PhoneLLM.h"
@@ -64,6 +66,15 @@ assistant::Engine *AppModel::assistantEngine()
     executors.people = std::make_unique<assistant::StorePeopleList>(m_people);
     executors.recordings = std::make_unique<assistant::VoiceFlowRecordings>(m_voice, m_nav);
     executors.plans = std::make_unique<assistant::StorePlanTasks>(m_meetings);
+    // Each computer command works on a link of its own.
+    executors.computer = std::make_unique<assistant::ComputerCommand>(
+        [cloud = QPointer<DunmarCloud>(m_cloud), settings = standardSuite()]()
+            -> std::shared_ptr<assistant::ComputerLinkPort> {
+            if (!cloud)
+                return nullptr;
+            return std::make_shared<AssistantComputerLink>(cloud, DataVault::shared(), settings);
+        },
+        [this](const QString &icon, const QString &text) { m_nav->showNotice(icon, text); });
     m_assistant = new assistant::Engine(std::move(services), std::move(executors), this);
     return m_assistant;
 }

@@ -45,6 +45,7 @@ TestBackend::TestBackend(QObject *parent) : QObject(parent), m_certificates(Test
     installReportOperations(*this);
     installCallOperations(*this);
     installMascotOperations(*this);
+    installAgentOperations(*this);
 }
 
 TestBackend::~TestBackend()

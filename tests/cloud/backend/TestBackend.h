@@ -177,6 +177,26 @@ public:
     // every account has been written before its own.
     QMap<QString, MascotFault> standingMascotFaults;
     QMap<QString, QStringList> mascotLinesForAll;
+    // Computer agent (AgentOperations.cpp): each account's computers and jobs
+    // as the replies carry them, in order, and the computer keys, each naming
+    // its account and computer. A single account answers "agentStatus" in
+    // the one-computer form.
+    struct Agents {
+        QList<QJsonObject> computers;
+        QList<QJsonObject> jobs;
+        bool single = false;
+    };
+    QMap<QString, Agents> agents;
+    QMap<QString, std::pair<QString, QString>> agentKeys;
+    int agentSerial = 0;
+    // How the next replies of an agent operation go wrong, in order: 503;
+    // 409; a 200 without its "job" or "key".
+    enum class AgentFault { Fail, Conflict, Empty };
+    QMap<QString, std::deque<AgentFault>> agentFaults;
+    // A hostile back end: a key with a quote in it; plain results and folder
+    // lists for computers that seal; a status reply of 10 000 jobs.
+    enum class AgentHostile { None, QuotedKey, PlainResult, ManyJobs };
+    AgentHostile agentHostile = AgentHostile::None;
     // Chat fault switches: the listed operations answer 503, and a set
     // inviteUrl replaces the link "chatInvite" makes (journeys set them
     // through the back end's --faults file).
@@ -238,6 +258,10 @@ void installReportOperations(TestBackend &backend);
 void installMascotOperations(TestBackend &backend);
 // "chatKeySet", "chatKeys" and the hostile history modes (ChatKeyOperations.cpp).
 void installChatKeyOperations(TestBackend &backend);
+// "agentStatus", "agentKey", "agentSend", "agentRename", "agentRemove",
+// "agentCancel", and the agent's own "agentHello", "agentTake", "agentDone"
+// (AgentOperations.cpp).
+void installAgentOperations(TestBackend &backend);
 // "callStart", "callJoin" and the relay of "call", "signal" and "hangup" (CallOperations.cpp).
 void installCallOperations(TestBackend &backend);
 
