@@ -15,6 +15,8 @@ Item {
     property string mood: "idle"
     property bool absent: false
     property bool interactive: true
+    // The figure's own object name (tests and the coffee walker find it by it).
+    property string figureName: objectName + "Figure"
     readonly property alias model: decide
     readonly property alias figure: figure
     readonly property string shownMood: decide.shownMood
@@ -42,11 +44,12 @@ Item {
 
         Mascot {
             id: figure
-            objectName: root.objectName + "Figure"
+            objectName: root.figureName
+            visible: opacity > 0
             width: root.size; height: root.size
             size: root.size
             x: (box.width - width) / 2
-            y: box.height - height
+            y: root.deskShown ? box.height - height : (box.height - height) / 2
             mood: decide.shownMood
             gaze: decide.gaze
             interactive: root.interactive && !root.deskShown
