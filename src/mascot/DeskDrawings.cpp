@@ -246,11 +246,16 @@ void TypingDot::setDelay(double delay)
     Q_EMIT delayChanged();
 }
 
-void TypingDot::paintFigure(QPainter &p) const
+void TypingDot::paintDot(QPainter &p, double t, double delay, bool strict)
 {
     p.setPen(Qt::NoPen);
-    p.setBrush(desk::colours(desk::strictPalette()).dot);
-    p.drawEllipse(centre(lift(frameTime(), m_delay)), 2, 2);
+    p.setBrush(desk::colours(strict).dot);
+    p.drawEllipse(centre(lift(t, delay)), 2, 2);
+}
+
+void TypingDot::paintFigure(QPainter &p) const
+{
+    paintDot(p, frameTime(), m_delay, desk::strictPalette());
 }
 
 // --- Bubble tail ---

@@ -102,6 +102,7 @@ public:
     // The dot's centre in its frame: 1 point below the middle at lift 0,
     // 2 points above it at lift 1.
     static QPointF centre(double lift);
+    static void paintDot(QPainter &p, double t, double delay, bool strict);
 
     explicit TypingDot(QQuickItem *parent = nullptr);
 

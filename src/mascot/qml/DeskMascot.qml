@@ -196,7 +196,8 @@ Item {
         objectName: root.objectName + "Speech"
         visible: root.deskShown && opacity > 0
         readonly property bool on: decide.line !== ""
-        readonly property real trailingX: root.mapToItem(null, -0.75 * root.size, 0).x + 0 * decide.size
+        // Read again whenever the line or the desk's place changes.
+        readonly property real trailingX: root.mapToItem(null, -0.75 * root.size + 0 * root.x * root.y, 0).x + 0 * decide.bubbleText.length
         width: decide.bubbleWidth(said.implicitWidth + 20, trailingX)
         height: said.implicitHeight + 12
         x: -width - 0.75 * root.size

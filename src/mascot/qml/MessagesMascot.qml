@@ -37,6 +37,12 @@ Item {
         anchors.right: desk.left
         anchors.rightMargin: 6
         y: desk.y - 12
+        // One line that stops 12 pt short of the window's leading edge.
+        width: desk.model.bubbleWidth(implicitWidth, desk.mapToItem(null, -6 + 0 * pane.x * pane.y, 0).x)
+        elide: Text.ElideRight
+        wrapMode: Text.NoWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: decide.stageLine
         text: decide.stageLine
         textFormat: Text.PlainText
         font: Theme.font(12, Font.Medium)
