@@ -153,6 +153,13 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: qsTranslate("Dunmar", "Не мешать?")
             Accessible.onPressAction: decide.tapLaptop()
+            activeFocusOnTab: root.deskShown
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    decide.tapLaptop()
+                    event.accepted = true
+                }
+            }
             MouseArea {
                 id: lidArea
                 anchors.fill: parent
