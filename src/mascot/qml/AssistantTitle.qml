@@ -9,7 +9,7 @@ import Dunmar.Mascot
 Item {
     id: title
     readonly property alias model: decide
-    implicitWidth: Math.max(words.implicitWidth, bubbleRow.implicitWidth)
+    implicitWidth: words.implicitWidth
     implicitHeight: Math.max(words.implicitHeight, bubbleRow.implicitHeight)
     enabled: false
 
@@ -54,7 +54,7 @@ Item {
             color: colours.bubbleFill
         }
         Rectangle {
-            width: Math.min(said.implicitWidth, 320) + 24
+            width: said.width + 24
             height: said.height + 16
             radius: 13
             color: colours.bubbleFill
@@ -62,7 +62,8 @@ Item {
                 id: said
                 objectName: "assistantTitleLine"
                 x: 12; y: 8
-                width: Math.min(implicitWidth, 320)
+                // As wide as the header lets it, two lines at most.
+                width: Math.min(implicitWidth, Math.max(0, title.width - 8 - 24))
                 text: decide.last
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
