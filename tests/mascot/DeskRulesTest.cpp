@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 
 using namespace dunmar;
 using desk::Inputs;
@@ -219,4 +220,55 @@ TEST(DeskRules, ColoursOfBothPalettes)
     EXPECT_EQ(usual.brows, QColor(0xEB, 0xA4, 0x97));
     EXPECT_EQ(strict.dot, QColor(0x86, 0x91, 0xA6));
     EXPECT_EQ(usual.lidGlow, QColor(0xB5, 0xAB, 0xFC));
+}
+
+TEST(DeskRules, SeededLinesOfAnyWidthStayInsideTheWindow)
+{
+    // Cloud-written lines reach 500 characters: natural widths up to ~4000
+    // points, bubbles anywhere across a window up to 2000 points wide.
+    std::mt19937 random(7510);
+    std::uniform_real_distribution<double> width(0, 4000), place(-100, 2000);
+    int checked = 0;
+    for (int i = 0; i < 5000; ++i) {
+        const double natural = width(random), trailing = place(random);
+        const double got = desk::bubbleWidth(natural, trailing);
+        ASSERT_GE(got, 0);
+        ASSERT_LE(got, natural);
+        if (trailing >= desk::bubbleEdgeMargin) {
+            ASSERT_GE(trailing - got, desk::bubbleEdgeMargin - 1e-9) << natural << " at " << trailing;
+            ASSERT_TRUE(got == natural || std::abs(trailing - got - desk::bubbleEdgeMargin) < 1e-9);
+        } else {
+            ASSERT_EQ(got, 0);
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 5000);
+}
+
+TEST(DeskRules, SeededRoleNamesReadOnlyTheFourNames)
+{
+    std::mt19937 random(7511);
+    const QString alphabet = QStringLiteral("abdefgimnrsStA ");
+    std::uniform_int_distribution<int> length(0, 10), letter(0, int(alphabet.size()) - 1);
+    int named = 0, other = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString text;
+        for (int n = length(random); n > 0; --n)
+            text += alphabet[letter(random)];
+        if (i % 50 == 0) // now and then one of the names, to reach both branches
+            text = desk::roleName(Role(i / 50 % 4));
+        const auto role = desk::roleFromName(text);
+        if (role) {
+            ASSERT_EQ(desk::roleName(*role), text);
+            ++named;
+        } else {
+            ASSERT_NE(text, QStringLiteral("sidebar"));
+            ASSERT_NE(text, QStringLiteral("briefing"));
+            ASSERT_NE(text, QStringLiteral("assistant"));
+            ASSERT_NE(text, QStringLiteral("messages"));
+            ++other;
+        }
+    }
+    EXPECT_EQ(named + other, 20000);
+    EXPECT_GE(named, 400);
 }
