@@ -1,6 +1,7 @@
 #include "mascot/DeskMascotModel.h"
 
 #include "kit/CoverLayer.h"
+#include "kit/ViewEnvironment.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotLife.h"
 #include "mascot/MascotStage.h"
@@ -47,6 +48,7 @@ DeskMascotModel::DeskMascotModel(QObject *parent)
     });
     connect(m_laptop, &DeskLaptop::changed, this, &DeskMascotModel::refresh);
     m_laptop->setDemoRunning([this] { return life() && life()->demoRunning(); });
+    connect(ViewEnvironment::shared(), &ViewEnvironment::reduceMotionChanged, this, &DeskMascotModel::refresh);
     connect(SettingsSuite::standard(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
         if (key == QLatin1String(mascot::styleKey))
             refresh();
@@ -189,9 +191,14 @@ desk::Inputs DeskMascotModel::inputs() const
     return in;
 }
 
+bool DeskMascotModel::reduceMotion() const
+{
+    return ViewEnvironment::shared()->reduceMotion();
+}
+
 double DeskMascotModel::shakeX() const
 {
-    if (!m_laptop->state().angry)
+    if (!m_laptop->state().angry || reduceMotion())
         return 0;
     return desk::shake(secondsOf(MascotClock::shared()->displayDate(coverDepth())));
 }
@@ -212,7 +219,7 @@ void DeskMascotModel::updateTicking()
         if (m_role == desk::Role::Briefing)
             ticks = !(night() && shown());
         else if (m_role == desk::Role::Messages) {
-            ticks = m_laptop->state().angry; // the shake; a calm peek holds still
+            ticks = m_laptop->state().angry && !reduceMotion(); // the shake; a calm peek holds still
             every = deskTickMs;
         }
     }

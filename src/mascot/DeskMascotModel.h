@@ -64,6 +64,8 @@ class DeskMascotModel : public QObject
     Q_PROPERTY(QString bubbleText READ bubbleText NOTIFY changed)
     Q_PROPERTY(bool snap READ snap NOTIFY changed)
     Q_PROPERTY(bool strict READ strict CONSTANT)
+    // Reduced motion: the figure holds its pose and the desk does not shake.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY changed)
 public:
     static constexpr qint64 idleMinMs = 3000;
     static constexpr qint64 idleMaxMs = 6000;
@@ -117,6 +119,7 @@ public:
     QString bubbleText() const { return m_bubbleText; }
     bool snap() const { return m_laptop->snap(); }
     bool strict() const { return desk::strictPalette(); }
+    bool reduceMotion() const;
     MascotMood own() const { return m_own; }
     QPointF wander() const { return m_wander; }
 

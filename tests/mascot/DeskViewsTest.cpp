@@ -2,6 +2,7 @@
 // reaction on the mascot whose page holds the stage, the idle loop, the
 // strict style, the laptop's taps and the demo's pokes, the assistant title,
 // and the messages desk's bubble in a shown window.
+#include "kit/ViewEnvironment.h"
 #include "mascot/AssistantTitleModel.h"
 #include "mascot/DeskMascotModel.h"
 #include "mascot/MascotClock.h"
@@ -266,4 +267,25 @@ TEST_F(DeskViews, LongLinesStopShortOfTheWindowsEdgeAndAreReadWhole)
     ASSERT_TRUE(b);
     EXPECT_EQ(b->text(QAccessible::Name), DeskLaptop::leaveLine(300));
     DeskLaptop::setGoneUntil(std::nullopt);
+}
+
+TEST_F(DeskViews, UnderReducedMotionTheAngryDeskDoesNotShake)
+{
+    auto messages = make("messages");
+    messages->start();
+    for (int i = 0; i < 4; ++i)
+        messages->laptop().poke();
+    ASSERT_TRUE(messages->angry());
+    bool shook = false; // 2.2 · sin(40 t) is off zero at almost every instant
+    for (int i = 0; i < 20 && !shook; ++i) {
+        clock->advance(7);
+        shook = messages->shakeX() != 0;
+    }
+    EXPECT_TRUE(shook);
+    ViewEnvironment::shared()->setReduceMotion(true);
+    for (int i = 0; i < 20; ++i) {
+        clock->advance(7);
+        ASSERT_EQ(messages->shakeX(), 0);
+    }
+    ViewEnvironment::shared()->setReduceMotion(false);
 }

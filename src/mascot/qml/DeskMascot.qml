@@ -52,6 +52,7 @@ Item {
             y: root.deskShown ? box.height - height : (box.height - height) / 2
             mood: decide.shownMood
             gaze: decide.gaze
+            reduceMotion: decide.reduceMotion
             interactive: root.interactive && !root.deskShown
             nightNap: false
             ownNightProps: true
