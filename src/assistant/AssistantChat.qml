@@ -23,34 +23,29 @@ Item {
         spacing: 8
 
         Item {
-            // The header: the mascot (unless mascots are off) and the title, over a hairline.
+            // The header: the mascot (unless mascots are off) and the title with the mascot's lines, over a hairline.
             Layout.fillWidth: true
             implicitHeight: header.implicitHeight + 20
             Row {
                 id: header
                 x: 16; y: 10
                 spacing: 12
-                Mascot {
+                DeskMascot {
                     objectName: "assistantMascot"
                     visible: chatModel.mascotShown
                     anchors.verticalCenter: parent.verticalCenter
                     width: 64
                     height: 50
+                    role: "assistant"
                     size: 64
                     mood: chatModel.mascotMood
-                    interactive: false
-                    style: chatModel.mascotStyle
                     Accessible.role: Accessible.Graphic
                     Accessible.name: qsTranslate("Dunmar", "Помощник")
                 }
-                Text {
+                AssistantTitle {
+                    objectName: "assistantTitle"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: qsTranslate("Dunmar", "Помощник")
-                    color: "#e9e9ed"
-                    font.pixelSize: 20
-                    font.weight: Font.DemiBold
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
+                    width: Math.max(0, chat.width - 16 - 12 - 64 - 16)
                 }
             }
             Rectangle {

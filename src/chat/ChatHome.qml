@@ -71,7 +71,7 @@ FocusScope {
                     visible: list.mascotShown
                     anchors.right: parent.right
                     anchors.rightMargin: 24
-                    width: 66; height: 66
+                    width: implicitWidth; height: 66
                     size: 66
                 }
             }

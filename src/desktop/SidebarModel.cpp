@@ -3,7 +3,7 @@
 #include "kit/UiText.h"
 #include "kit/UnseenMissedCalls.h"
 #include "kit/ViewRegistry.h"
-#include "desktop/DeskMascot.h"
+#include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"
 
 namespace dunmar {
@@ -101,7 +101,7 @@ bool SidebarModel::voiceShown() const
     return ViewRegistry::shared()->has(QStringLiteral("sheet.") + SidebarRules::voiceSheet(recording()));
 }
 
-bool SidebarModel::mascotShown() const { return deskMascotShown(); }
+bool SidebarModel::mascotShown() const { return mascot::isShown(); }
 
 QString SidebarModel::productName() const
 {

@@ -4,7 +4,7 @@
 
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
-#include "desktop/DeskMascot.h"
+#include "mascot/MascotLook.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
 #include "platform/SettingsSuite.h"
@@ -228,8 +228,8 @@ void SettingsScreenModel::back()
 QString SettingsScreenModel::title() const { return uiText("Настройки"); }
 QString SettingsScreenModel::backTitle() const { return uiText("Дунмар"); }
 QString SettingsScreenModel::placeholder() const { return uiText("Выберите раздел слева"); }
-QString SettingsScreenModel::mascotStyle() const { return deskMascotStyle(); }
-bool SettingsScreenModel::mascotShown() const { return deskMascotShown(); }
+QString SettingsScreenModel::mascotStyle() const { return rawName(mascot::storedStyle()); }
+bool SettingsScreenModel::mascotShown() const { return mascot::isShown(); }
 QString SettingsScreenModel::footer() const { return footerFor(QCoreApplication::applicationVersion()); }
 
 QString SettingsScreenModel::footerFor(const QString &version)

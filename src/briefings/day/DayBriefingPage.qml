@@ -84,14 +84,14 @@ Item {
                         Behavior on opacity { MotionAnimation { motion: Curves.spring(0.55, 0.82) } }
                         Component.onCompleted: shown = true
 
-                        Mascot {
+                        DeskMascot {
                             id: figure
                             objectName: "briefingMascot"
                             anchors.centerIn: parent
                             width: 170
                             height: 120
+                            role: "briefing"
                             size: 170
-                            interactive: false
                             mood: page.nightShown ? "idle" : briefing.telling ? "thinking" : briefing.mascotShown ? "happy" : "idle"
                         }
                         Rectangle {

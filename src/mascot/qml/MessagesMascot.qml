@@ -12,32 +12,37 @@ Item {
     // The shared life unless a host gives another.
     property alias life: decide.life
     readonly property alias model: decide
-    implicitWidth: size
+    implicitWidth: desk.implicitWidth
     implicitHeight: size
 
-    MessagesMascotModel { id: decide; figure: figure }
+    MessagesMascotModel { id: decide; figure: desk.figure }
     LifePalette { id: colours }
 
-    Mascot {
-        id: figure
-        objectName: "messagesMascot"
+    // The mascot at its laptop; while the life has it away the desk shows an empty place.
+    DeskMascot {
+        id: desk
+        objectName: "messagesDesk"
+        figureName: "messagesMascot"
         anchors.centerIn: parent
-        width: pane.size; height: pane.size
+        width: implicitWidth; height: pane.size
+        role: "messages"
         size: pane.size
-        interactive: false
-        visible: opacity > 0
-        opacity: decide.absent ? 0 : 1
-        Behavior on opacity { MotionAnimation { motion: Curves.spring(0.6, 0.85) } }
-        Accessible.ignored: true
+        absent: decide.absent
     }
 
     // Both bubbles end 6 pt left of the mascot and start 12 pt above it.
     Text {
         objectName: "messagesStageLine"
         visible: decide.stageLine !== "" && !bubble.visible
-        anchors.right: figure.left
+        anchors.right: desk.left
         anchors.rightMargin: 6
-        y: figure.y - 12
+        y: desk.y - 12
+        // One line that stops 12 pt short of the window's leading edge.
+        width: desk.model.bubbleWidth(implicitWidth, desk.mapToItem(null, -6 + 0 * pane.x * pane.y, 0).x)
+        elide: Text.ElideRight
+        wrapMode: Text.NoWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: decide.stageLine
         text: decide.stageLine
         textFormat: Text.PlainText
         font: Theme.font(12, Font.Medium)
@@ -46,9 +51,9 @@ Item {
     LifeCard {
         id: bubble
         objectName: "messagesCoffeeBubble"
-        anchors.right: figure.left
+        anchors.right: desk.left
         anchors.rightMargin: 6
-        y: figure.y - 12
+        y: desk.y - 12
         width: said.implicitWidth + 20
         height: said.implicitHeight + 12
         radius: 11

@@ -100,17 +100,16 @@ Item {
                 width: corner.size
                 height: 0.73 * corner.size
                 opacity: decide.walkerHasIt ? 0 : 1
-                Mascot {
+                DeskMascot {
                     id: figure
                     objectName: "sidebarMascot"
                     anchors.centerIn: parent
                     width: corner.size; height: corner.size
+                    role: "sidebar"
                     size: corner.size
                     mood: decide.figureMood
+                    // A tap is the life's poke, which brings its own reaction.
                     interactive: false
-                    nightNap: false
-                    ownNightProps: true
-                    Accessible.ignored: true
                     TapHandler {
                         gesturePolicy: TapHandler.ReleaseWithinBounds
                         onTapped: decide.poke()

@@ -1,0 +1,291 @@
+// The desk mascots with a stage and a life of their own in virtual time: the
+// reaction on the mascot whose page holds the stage, the idle loop, the
+// strict style, the laptop's taps and the demo's pokes, the assistant title,
+// and the messages desk's bubble in a shown window.
+#include "kit/ViewEnvironment.h"
+#include "mascot/AssistantTitleModel.h"
+#include "mascot/DeskMascotModel.h"
+#include "mascot/MascotClock.h"
+#include "mascot/MascotLife.h"
+#include "mascot/MascotStage.h"
+#include "mascot/Pointer.h"
+#include "platform/Clock.h"
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+
+#include <QAccessible>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace dunmar;
+
+namespace {
+
+class DeskViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        at(14, 0);
+        MascotClock::shared()->setCovers(0);
+        MascotClock::shared()->setInactive(false);
+        MascotClock::shared()->setEditing(false);
+        MascotClock::shared()->setHidden(false);
+        DeskLaptop::setGoneUntil(std::nullopt);
+    }
+    void TearDown() override { DeskLaptop::setGoneUntil(std::nullopt); }
+
+    void at(int hour, int minute)
+    {
+        clock->setNow(QDateTime(QDate(2026, 12, 14), QTime(hour, minute), QTimeZone::utc()));
+    }
+    std::unique_ptr<DeskMascotModel> make(const char *role)
+    {
+        auto m = std::make_unique<DeskMascotModel>();
+        m->setStage(&stage);
+        m->setLife(&life);
+        m->setPointer(&pointer);
+        m->setRoleText(QLatin1String(role));
+        m->setRandom([this] {
+            const double r = randoms.empty() ? 0.99 : randoms.front();
+            if (!randoms.empty())
+                randoms.pop_front();
+            return r;
+        });
+        return m;
+    }
+    void strict() { SettingsSuite::standard()->setValue(QLatin1String(mascot::styleKey), QStringLiteral("none")); }
+
+    test::ScopedHome home;
+    ScopedVirtualClock clock;
+    SettingsSuite suite{QStringLiteral("life"), home.path() + QStringLiteral("/life.json")};
+    MascotLife life{&suite};
+    MascotStage stage;
+    Pointer pointer;
+    std::deque<double> randoms;
+};
+
+} // namespace
+
+TEST_F(DeskViews, AReactionShowsOnTheMascotWhosePageHoldsTheStage)
+{
+    auto sidebar = make("sidebar"), assistant = make("assistant"), messages = make("messages");
+    stage.react(MascotMood::Happy);
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("happy"));
+    EXPECT_EQ(assistant->shownMoodText(), QStringLiteral("idle"));
+    EXPECT_EQ(messages->shownMoodText(), QStringLiteral("idle"));
+    stage.setPageOwner(QStringLiteral("assistant"));
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("idle"));
+    EXPECT_EQ(assistant->shownMoodText(), QStringLiteral("happy"));
+    clock->advance(MascotStage::reactionMs);
+    EXPECT_EQ(assistant->shownMoodText(), QStringLiteral("idle"));
+}
+
+TEST_F(DeskViews, TheIdleLoopWandersAndPassesAMoodFor1400Ms)
+{
+    auto sidebar = make("sidebar");
+    // The first wait (3 s), the gaze (x -0.35, y 0.2), a mood (surprised), then a wait of 6 s.
+    randoms = {0.0, 0.1, 0.25, 0.75, 0.1, 0.5, 1.0};
+    sidebar->start();
+    clock->advance(2999);
+    EXPECT_EQ(sidebar->wander(), QPointF(0, 0));
+    clock->advance(1);
+    EXPECT_NEAR(sidebar->wander().x(), -0.35, 1e-9);
+    EXPECT_NEAR(sidebar->wander().y(), 0.2, 1e-9);
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("surprised"));
+    EXPECT_NEAR(sidebar->gaze().x(), -0.35, 1e-9);
+    clock->advance(1399);
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("surprised"));
+    clock->advance(1);
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("idle"));
+    // The next look, 6 s later: (0, 0) this time, and no mood.
+    randoms = {0.9, 0.9, 0.0};
+    clock->advance(5999);
+    EXPECT_NEAR(sidebar->wander().x(), -0.35, 1e-9);
+    clock->advance(1);
+    EXPECT_EQ(sidebar->wander(), QPointF(0, 0));
+    EXPECT_EQ(sidebar->shownMoodText(), QStringLiteral("idle"));
+}
+
+TEST_F(DeskViews, TheIdleLoopRestsWhileTheClockIsPausedOrTheStageTalks)
+{
+    auto assistant = make("assistant");
+    randoms = {0.0};
+    assistant->start();
+    MascotClock::shared()->setInactive(true);
+    randoms = {0.0, 0.1, 0.25, 0.75, 0.1, 0.5};
+    clock->advance(3000);
+    EXPECT_EQ(assistant->wander(), QPointF(0, 0));
+    MascotClock::shared()->setInactive(false);
+    stage.setTalk(true, QStringLiteral("Привет"), 1);
+    randoms = {0.0, 0.1, 0.25, 0.75, 0.1, 0.5};
+    clock->advance(3000);
+    EXPECT_EQ(assistant->wander(), QPointF(0, 0));
+    EXPECT_EQ(assistant->own(), MascotMood::Idle);
+}
+
+TEST_F(DeskViews, WithTheStrictStyleNothingWandersAndNothingSleeps)
+{
+    strict();
+    at(23, 30);
+    auto assistant = make("assistant"), messages = make("messages");
+    randoms = {0.0, 0.1, 0.25, 0.75, 0.1, 0.5};
+    assistant->start();
+    clock->advance(3000);
+    EXPECT_EQ(assistant->wander(), QPointF(0, 0));
+    EXPECT_EQ(assistant->own(), MascotMood::Idle);
+    EXPECT_FALSE(assistant->teddy());
+    EXPECT_FALSE(assistant->sleepLetters());
+    EXPECT_EQ(assistant->shownMoodText(), QStringLiteral("idle"));
+    EXPECT_FALSE(messages->sleeping());
+    EXPECT_EQ(messages->shownMoodText(), QStringLiteral("idle"));
+    EXPECT_FALSE(messages->typing()) << "no typing at night, even awake";
+}
+
+TEST_F(DeskViews, ASleepingLaptopIgnoresTapsButTakesTheDemosPokes)
+{
+    at(23, 30);
+    auto messages = make("messages");
+    ASSERT_TRUE(messages->sleeping());
+    messages->tapLaptop();
+    EXPECT_FALSE(messages->closed());
+    Q_EMIT stage.demoLaptopPoke();
+    EXPECT_TRUE(messages->closed());
+    EXPECT_EQ(messages->laptop().state().count, 1);
+
+    at(14, 0);
+    auto day = make("messages");
+    day->tapLaptop();
+    EXPECT_TRUE(day->closed());
+    auto sidebar = make("sidebar");
+    Q_EMIT stage.demoLaptopPoke(); // only the messages desk has a laptop
+    EXPECT_EQ(sidebar->laptop().state().count, 0);
+}
+
+TEST_F(DeskViews, TheMessagesDeskComesBackAtTheIdleLoopsLook)
+{
+    DeskLaptop::setGoneUntil(clock->now().addSecs(10));
+    auto messages = make("messages");
+    randoms = {0.0, 0.0, 0.0, 0.0};
+    messages->start(); // built during the absence: the empty place at once
+    EXPECT_TRUE(messages->gone());
+    EXPECT_TRUE(messages->closed());
+    clock->advance(3000); // 7 s left
+    EXPECT_TRUE(messages->gone());
+    clock->advance(3000); // 4 s left
+    EXPECT_TRUE(messages->gone());
+    clock->advance(3000); // 1 s left: back
+    EXPECT_FALSE(messages->gone());
+    EXPECT_TRUE(messages->closed());
+    clock->advance(1100);
+    EXPECT_FALSE(messages->closed());
+}
+
+TEST_F(DeskViews, TheAssistantTitleShowsOnlyTheAssistantMascotsLines)
+{
+    AssistantTitleModel title;
+    title.setStage(&stage);
+    struct Step { const char *what; std::function<void()> act; bool shows; QString last; };
+    const Step steps[] = {
+        {"at rest", [] {}, false, QString()},
+        {"another mascot speaks", [&] { stage.setTalk(true, QStringLiteral("Кофе?"), 0); }, false, QString()},
+        {"the assistant mascot speaks", [&] { stage.setTalk(true, QStringLiteral("Привет!"), 1); }, true, QStringLiteral("Привет!")},
+        {"its next line", [&] { stage.setTalk(true, QStringLiteral("Как дела?"), 1); }, true, QStringLiteral("Как дела?")},
+        {"the sidebar answers", [&] { stage.setTalk(true, QStringLiteral("Отлично"), 0); }, false, QStringLiteral("Как дела?")},
+        {"back to the assistant", [&] { stage.setTalk(true, QStringLiteral("Ну и ладно"), 1); }, true, QStringLiteral("Ну и ладно")},
+        {"hushed: the bubble keeps its words", [&] { stage.hush(); }, false, QStringLiteral("Ну и ладно")},
+    };
+    for (const Step &s : steps) {
+        s.act();
+        EXPECT_EQ(title.showsLine(), s.shows) << s.what;
+        EXPECT_EQ(title.last(), s.last) << s.what;
+    }
+    EXPECT_EQ(AssistantTitleModel::title(), QStringLiteral("Дунмар"));
+    EXPECT_EQ(AssistantTitleModel::subtitle(), QStringLiteral("Назначу, напомню, отменю, расскажу про день"));
+
+    stage.setTalk(true, QStringLiteral("Уже говорю"), 1);
+    AssistantTitleModel late; // opened mid-line
+    late.setStage(&stage);
+    EXPECT_TRUE(late.showsLine());
+    EXPECT_EQ(late.last(), QStringLiteral("Уже говорю"));
+}
+
+TEST_F(DeskViews, LongLinesStopShortOfTheWindowsEdgeAndAreReadWhole)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Mascot\n"
+                      "Window { width: 600; height: 300; visible: true\n"
+                      "  property QtObject testLife\n"
+                      "  MessagesMascot { objectName: 'pane'; x: 300; y: 150; size: 66; life: testLife } }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *desk = root->findChild<QQuickItem *>(QStringLiteral("messagesDesk"));
+    QQuickItem *stageLine = root->findChild<QQuickItem *>(QStringLiteral("messagesStageLine"));
+    ASSERT_TRUE(desk && stageLine);
+    const double deskLeft = desk->mapToScene(QPointF(0, 0)).x();
+    EXPECT_NEAR(deskLeft, 300, 0.01);
+
+    // A cloud-written line of 500 characters from the messages mascot.
+    const QString longLine = QString(QStringLiteral("очень длинная реплика ")).repeated(23).left(500);
+    MascotStage::shared()->setTalk(true, longLine, 2);
+    ASSERT_TRUE(test::waitFor([&] { return stageLine->isVisible(); }));
+    EXPECT_NEAR(stageLine->mapToScene(QPointF(stageLine->width(), 0)).x(), 294, 0.01);
+    EXPECT_NEAR(stageLine->mapToScene(QPointF(0, 0)).x(), 12, 0.01) << "cut 12 points short of the edge";
+    EXPECT_TRUE(stageLine->property("truncated").toBool());
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(stageLine);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text(QAccessible::Name), longLine);
+    MascotStage::shared()->hush();
+
+    // The desk's own bubble: its trailing edge 0.75 · 66 left of the desk, read whole.
+    auto *model = qobject_cast<DeskMascotModel *>(desk->property("model").value<QObject *>());
+    ASSERT_TRUE(model);
+    for (int i = 0; i < 8; ++i) {
+        model->laptop().poke();
+        clock->advance(500);
+    }
+    clock->advance(1900 - 500);
+    ASSERT_EQ(model->line(), DeskLaptop::leaveLine(300));
+    QQuickItem *speech = root->findChild<QQuickItem *>(QStringLiteral("messagesDeskSpeech"));
+    ASSERT_TRUE(speech);
+    EXPECT_NEAR(speech->mapToScene(QPointF(speech->width(), 0)).x(), 300 - 0.75 * 66, 0.01);
+    EXPECT_GE(speech->mapToScene(QPointF(0, 0)).x(), 12 - 0.01);
+    QAccessibleInterface *b = QAccessible::queryAccessibleInterface(speech);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(QAccessible::Name), DeskLaptop::leaveLine(300));
+    DeskLaptop::setGoneUntil(std::nullopt);
+}
+
+TEST_F(DeskViews, UnderReducedMotionTheAngryDeskDoesNotShake)
+{
+    auto messages = make("messages");
+    messages->start();
+    for (int i = 0; i < 4; ++i)
+        messages->laptop().poke();
+    ASSERT_TRUE(messages->angry());
+    bool shook = false; // 2.2 · sin(40 t) is off zero at almost every instant
+    for (int i = 0; i < 20 && !shook; ++i) {
+        clock->advance(7);
+        shook = messages->shakeX() != 0;
+    }
+    EXPECT_TRUE(shook);
+    ViewEnvironment::shared()->setReduceMotion(true);
+    for (int i = 0; i < 20; ++i) {
+        clock->advance(7);
+        ASSERT_EQ(messages->shakeX(), 0);
+    }
+    ViewEnvironment::shared()->setReduceMotion(false);
+}
