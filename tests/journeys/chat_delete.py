@@ -134,4 +134,5 @@ def journey(s):
     s.screenshot("restarted")
 
 
-dj.main(journey)
+# The bubble crumbles: the desktop's animations stay on.
+dj.main(journey, animations=True)
