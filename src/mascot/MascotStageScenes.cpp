@@ -9,7 +9,8 @@
 
 #include <QPointer>
 
-#include <qcorosignal.h>
+#include <coroutine>
+#include <utility>
 
 namespace dunmar {
 
@@ -86,25 +87,35 @@ public:
     bool cancelled = false;
     bool finished = false;
 
+    Scene()
+    {
+        m_wake.setSingleShot(true);
+        QObject::connect(&m_wake, &Timer::timeout, [this] { wakeUp(); });
+    }
+
     void cancel()
     {
         if (cancelled)
             return;
         cancelled = true;
-        if (m_wake.isActive()) {
-            m_wake.stop();
-            Q_EMIT m_wake.timeout();
-        }
+        m_wake.stop();
+        wakeUp();
     }
 
-    // Sleeps on the process clock; returns at once once cancelled.
-    QCoro::Task<> wait(qint64 ms)
+    // Resumed by the clock on time, or at once by a cancel.
+    struct Wait
     {
-        if (cancelled)
-            co_return;
-        m_wake.setSingleShot(true);
-        m_wake.start(ms);
-        co_await qCoro(&m_wake, &Timer::timeout);
+        Scene *scene;
+        bool await_ready() const noexcept { return scene->cancelled; }
+        void await_suspend(std::coroutine_handle<> waiting) noexcept { scene->m_waiting = waiting; }
+        void await_resume() const noexcept {}
+    };
+    // Sleeps on the process clock; returns at once once cancelled.
+    Wait wait(qint64 ms)
+    {
+        if (!cancelled)
+            m_wake.start(ms);
+        return Wait{this};
     }
 
     using Handle = std::shared_ptr<Scene>;
@@ -118,7 +129,14 @@ public:
     static QCoro::Task<> bobTalk(Stage stage, Handle scene);
 
 private:
+    void wakeUp()
+    {
+        if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
+            waiting.resume();
+    }
+
     Timer m_wake;
+    std::coroutine_handle<> m_waiting;
 };
 
 QCoro::Task<> MascotStage::Scene::play(Stage stage, Handle scene, StageDialogue dialogue)
