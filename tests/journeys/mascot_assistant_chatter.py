@@ -1,7 +1,7 @@
 """The assistant page's dialogue (faketime, Tuesday 15:00 UTC). The page opened with an
 empty field and the user idle: the page mascot and the sidebar mascot hold the countdown
-dialogue, the sidebar mascot's first line "Давай. На счёт три" showing 42 s + 2.5 s after
-the page opened (the page mascot's lines go to the page's title). A click into the field
+dialogue, the sidebar mascot's first line "Давай. На счёт три" showing 40 to 42 s and
+then 2.5 s after the page opened (the page mascot's lines go to the page's title). A click into the field
 and a letter typed hush the sidebar at once and end the dialogue: "Два…" never comes.
 Left and opened again, the page stays quiet past the 42 s: one dialogue a run. The
 built-in dialogues are narrowed to the countdown through the writer's stored positions."""
@@ -37,6 +37,16 @@ def talk(s):
     return [line for line in SIDEBAR_LINES if s.find_all(line, via="atspi")]
 
 
+def silent_for(shown, seconds):
+    """shown() stays empty for `seconds` of real time: the program's timers run on the
+    real clock however slow the machine, so the look is not scaled."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        seen = shown()
+        dj.check(not seen, "the mascots said %r" % (seen,))
+        time.sleep(0.05)
+
+
 def journey(s):
     clock = moving_clock.MovingClock(s, AFTERNOON)
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}, "jokes.talk": USED})
@@ -49,7 +59,8 @@ def journey(s):
     open_assistant(s)
     opened = time.monotonic()
     mc.line(s, "Давай. На счёт три", 75)
-    dj.check(time.monotonic() - before >= 44.0,
+    # The dialogue starts at the first 2 s check past 40 s idle; its first line takes 2.545 s.
+    dj.check(time.monotonic() - before >= 42.5,
              "the dialogue came %.1f s after the page opened" % (time.monotonic() - before))
     dj.check(opened - before < 20, "the page took %.1f s to open" % (opened - before))
     s.screenshot("countdown")
@@ -58,14 +69,14 @@ def journey(s):
     s.find(name="Запрос помощнику", timeout=5, via="atspi").click()
     s.type_text("ч")
     dj.check(s.gone("Давай. На счёт три", timeout=2, via="atspi"), "the line stayed while the user typed")
-    mc.quiet(lambda: talk(s), 8)
+    silent_for(lambda: talk(s), 8)
     s.screenshot("hushed")
 
     # Left and opened again: no second dialogue in the run.
     dj.wait_until("the sidebar's «Задачи»", lambda: ch.sidebar_entry(s, "Задачи"), 10).click()
     dj.check(s.gone("Запрос помощнику", timeout=10, via="atspi"), "the assistant page stayed")
     open_assistant(s)
-    mc.quiet(lambda: talk(s), 50)
+    silent_for(lambda: talk(s), 48)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 
