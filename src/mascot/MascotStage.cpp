@@ -24,6 +24,7 @@ MascotStage::MascotStage(QObject *parent)
 
 MascotStage::~MascotStage()
 {
+    m_closing = true;
     cancelTalk();
 }
 

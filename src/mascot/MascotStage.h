@@ -149,6 +149,7 @@ private:
     QSet<QString> m_remarked;
     bool m_friendsTalked = false;
     bool m_bobTalked = false;
+    bool m_closing = false; // being destroyed: scenes end without asking anyone
     QPointer<MascotLife> m_life;
     QPointer<MascotJokeWriter> m_writer;
     // The running scene, kept until the next entry replaces it.

@@ -211,7 +211,7 @@ QCoro::Task<> MascotStage::Scene::messages(Stage stage, Handle scene, int rooms,
     // A cancel here does not stop the scene: its lines are dropped by the
     // line loop, but the night's line and the remark key are still used up.
     co_await scene->wait(messagesWaitMs);
-    if (!stage) {
+    if (!stage || stage->m_closing) {
         scene->finished = true;
         co_return;
     }

@@ -24,6 +24,11 @@ protected:
         life.setWriter(&writer);
         stage.setLife(&life);
         stage.setWriter(&writer);
+        // Of the Bob dialogues only the first is left, which Bob opens.
+        QVariantList used;
+        for (int i = 1; i < int(MascotJokeWriter::bobDialogues().size()); ++i)
+            used << i;
+        suite.setValue(writer.positionsKey(QStringLiteral("bob")), used);
     }
     void show(AppDesk::Kind kind) { nav.setDesk(AppDesk::of(kind)); }
 

@@ -408,6 +408,18 @@ TEST_F(StageFixture, AtNightTheMessagesMascotSaysOneLineAndLeavingEarlyStillSpen
     EXPECT_TRUE(shown.isEmpty());
 }
 
+// A stage going away while the messages page waits ends the scene asking
+// no one: no remark is taken from the writer.
+TEST_F(StageFixture, AStageGoneDuringTheMessagesWaitAsksNoOne)
+{
+    stage->remarkOnMessages(0, 0);
+    until(600);
+    stage.reset();
+    until(5000);
+    EXPECT_FALSE(suite.contains(writer.positionsKey(QStringLiteral("remarkEmpty"))));
+    EXPECT_TRUE(shown.isEmpty());
+}
+
 // --- The briefing page ---
 
 TEST_F(StageFixture, BobTalksTenSecondsAfterTheBriefingOpens)
