@@ -34,7 +34,9 @@ def open_assistant(s):
 
 
 def talk(s):
-    return [line for line in SIDEBAR_LINES if s.find_all(line, via="atspi")]
+    """The talk lines on show, from one reading of the window's tree."""
+    seen = s.elements()
+    return [line for line in SIDEBAR_LINES if s.find_all(line, among=seen)]
 
 
 def silent_for(shown, seconds):
