@@ -4,6 +4,7 @@
 #include "app/KeepAlive.h"
 #include "platform/SleepInhibitor.h"
 #include "app/ApplicationBus.h"
+#include "app/DeskStage.h"
 #include "app/DiagLog.h"
 #include "app/FrameMarks.h"
 #include "app/ScenePhase.h"
@@ -17,6 +18,7 @@
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
 #include "mascot/MascotClock.h"
+#include "mascot/MascotStage.h"
 #include "mascot/Pointer.h"
 #include "model/AppModel.h"
 #include "calls/CallManager.h"
@@ -146,6 +148,9 @@ int main(int argc, char *argv[])
     MascotClock::shared()->watchWindow(window);
     // The mascot dozes once the pointer has rested over it long enough.
     Pointer::shared()->watch(window);
+    // The desk page tells the mascots' stage whose scene plays.
+    DeskStage deskStage(AppModel::shared()->nav(), MascotStage::shared(), &DeskStage::snapshotCounts);
+    deskStage.deskChanged();
 
     ScenePhaseTracker phases;
     QObject::connect(&phases, &ScenePhaseTracker::phaseChanged, &lifecycle, &AppLifecycle::scenePhaseChanged);

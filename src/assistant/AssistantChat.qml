@@ -18,6 +18,11 @@ Item {
         nav: app.nav
     }
 
+    // The desk mascots' stage hears when the chat comes and goes and what the user does in it.
+    ChatStageFeed {
+        chat: chatModel
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 8

@@ -1,6 +1,9 @@
 #include "mascot/MascotStage.h"
 
+#include "mascot/MascotJokeWriter.h"
+#include "mascot/MascotLife.h"
 #include "platform/Clock.h"
+#include "platform/Graphemes.h"
 #include "platform/Timer.h"
 
 #include <QCoreApplication>
@@ -21,7 +24,28 @@ MascotStage::MascotStage(QObject *parent)
 
 MascotStage::~MascotStage()
 {
+    m_closing = true;
     cancelTalk();
+}
+
+void MascotStage::setLife(MascotLife *life)
+{
+    m_life = life;
+}
+
+void MascotStage::setWriter(MascotJokeWriter *writer)
+{
+    m_writer = writer;
+}
+
+MascotLife *MascotStage::life() const
+{
+    return m_life ? m_life.data() : MascotLife::shared();
+}
+
+MascotJokeWriter *MascotStage::writer() const
+{
+    return m_writer ? m_writer.data() : MascotJokeWriter::shared();
 }
 
 void MascotStage::setPageOwner(std::optional<QString> page)
@@ -58,7 +82,7 @@ void MascotStage::hush()
 
 qint64 MascotStage::lineMs(const QString &text)
 {
-    return 1600 + qint64(45) * text.size();
+    return 1600 + qint64(45) * graphemeCount(text);
 }
 
 void MascotStage::react(std::optional<MascotMood> mood)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -14,6 +15,9 @@
 #include <optional>
 
 namespace dunmar {
+
+class MascotJokeWriter;
+class MascotLife;
 
 // One spoken line of a desk scene: who says it (a speaker index of the
 // stage) and what.
@@ -105,6 +109,16 @@ public:
     QCoro::Task<> playLines(StageDialogue dialogue);
     // The assistant page's built-in dialogues, between speakers 1 and 0.
     static const QList<StageDialogue> &talkScript();
+    // The messages page's remark for its chat list: "unread", "empty",
+    // "many", or empty for none.
+    static QString remarkKey(int rooms, int unread);
+
+    // The mascot life and the line writer the scenes ask (tests); none:
+    // the shared ones.
+    void setLife(MascotLife *life);
+    void setWriter(MascotJokeWriter *writer);
+    MascotLife *life() const;
+    MascotJokeWriter *writer() const;
 
     // The laptop demo's simulated close of the messages mascot's laptop.
     Q_INVOKABLE void pokeLaptop() { Q_EMIT demoLaptopPoke(); }
@@ -119,6 +133,7 @@ Q_SIGNALS:
 private:
     class Scene;
     friend class Scene;
+    std::shared_ptr<Scene> newScene();
 
     std::optional<QString> m_pageOwner;
     bool m_talking = false;
@@ -134,6 +149,9 @@ private:
     QSet<QString> m_remarked;
     bool m_friendsTalked = false;
     bool m_bobTalked = false;
+    bool m_closing = false; // being destroyed: scenes end without asking anyone
+    QPointer<MascotLife> m_life;
+    QPointer<MascotJokeWriter> m_writer;
     // The running scene, kept until the next entry replaces it.
     std::shared_ptr<Scene> m_talkTask;
 };

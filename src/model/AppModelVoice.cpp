@@ -13,6 +13,7 @@
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLife.h"
 #include "mascot/MascotLook.h"
+#include "mascot/MascotStage.h"
 #include "model/PhoneSettings.h"
 #include "briefings/progress/Award.h"
 #include "briefings/progress/DoneDays.h"
@@ -436,13 +437,15 @@ void AppModel::setPetCheer(const std::optional<MascotMood> &cheer)
 
 void AppModel::celebrateDone()
 {
-    // The day counts for the streak; the awards received now are kept under
-    // "awardsShown", and the first one not kept before is announced. Before
-    // the first celebration ever nothing is kept, and nothing is announced.
-    // The mascot counts the finished work for its praise.
+    // The desk mascot on stage is glad; the mascot counts the finished work
+    // for its praise; the day counts for the streak; the awards received now
+    // are kept under "awardsShown", and the first one not kept before is
+    // announced. Before the first celebration ever nothing is kept, and
+    // nothing is announced.
+    MascotStage::shared()->react(MascotMood::Happy);
+    MascotLife::shared()->reactToDone();
     SettingsSuite &suite = *standardSuite();
     markDoneDay(suite, Clock::instance().now());
-    MascotLife::shared()->reactToDone();
     QStringList received;
     std::optional<Award> fresh;
     const std::optional<QStringList> shown = suite.stringListValue(QStringLiteral("awardsShown"));

@@ -3,6 +3,7 @@
 #include "model/AppModel.h"
 
 #include "briefings/progress/DoneDays.h"
+#include "mascot/MascotStage.h"
 #include "AppModelFixture.h"
 #include "tasks/TaskStore.h"
 
@@ -87,4 +88,20 @@ TEST_F(CelebrateFixture, OnlyAwardsNotKeptBeforeAreAnnounced)
     EXPECT_EQ(shown(), QStringList({"first", "ten"}));
     clock->advance(800);
     EXPECT_EQ(noticeText(), QStringLiteral("Награда: Десятка — 10 дел сделано"));
+}
+
+// The desk mascot on stage is glad for 1.6 s after the last celebration:
+// a second one 1 s after the first keeps the mood until 2.6 s.
+TEST_F(CelebrateFixture, TheMascotOnStageIsGladUntilLongAfterTheLastCelebration)
+{
+    MascotStage *stage = MascotStage::shared();
+    addDone(1);
+    model->celebrateDone();
+    EXPECT_EQ(stage->reaction(), MascotMood::Happy);
+    clock->advance(1000);
+    model->celebrateDone();
+    clock->advance(1599); // 2.599 s after the first
+    EXPECT_EQ(stage->reaction(), MascotMood::Happy);
+    clock->advance(1);
+    EXPECT_EQ(stage->reaction(), std::nullopt);
 }
