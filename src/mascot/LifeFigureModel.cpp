@@ -1,5 +1,7 @@
 #include "mascot/LifeFigureModel.h"
 
+#include <QQuickWindow>
+
 namespace dunmar {
 
 LifeFigureModel::LifeFigureModel(QObject *parent) : QObject(parent) {}
