@@ -28,6 +28,14 @@ class Face:
         return sum(1 for i in range(0, len(data), 4) if min(data[i], data[i + 1], data[i + 2]) >= 180)
 
 
+def window(seconds):
+    """Steps through a bounded observation of `seconds` of real time."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        yield
+        time.sleep(0.05)
+
+
 def in_row(s, title):
     seen = s.elements()
     row = next((e for e in seen if s._matches(e, None, "list item", title)), None)
@@ -45,13 +53,16 @@ def journey(s):
     s.find("Задачи", role="push button", timeout=10).click()
     first = dj.control_in_row(s, TASKS[0], ("Отметить сделанным",))
 
-    # The idle face, read just before: filled eyes (its own passing moods aside).
-    idle = dj.wait_until("the idle face", lambda: (lambda n: n >= 60 and n)(face.eyes()), 15)
+    # The idle face, read just before: the most eye pixels over 2 s. A passing mood of
+    # its own lasts 1.4 s and the next comes 3 s or more later, so the window holds idle
+    # readings; of the passing moods only the happy one has thin eyes.
+    idle = max(face.eyes() for _ in window(2))
+    dj.check(idle >= 60, "no eyes on the figure: %d bright pixels" % idle)
 
     def happy():
         return face.eyes() < 0.6 * idle
 
-    dj.check(not happy(), "the mascot happy before any tick")
+    dj.wait_until("the figure not happy before the tick", lambda: not happy(), 5, 0.02)
     readings = []  # (taken from, taken until, happy)
 
     def look():
