@@ -4,7 +4,9 @@ dialogue, the sidebar mascot's first line "Давай. На счёт три" sho
 then 2.5 s after the page opened (the page mascot's lines go to the page's title). A click into the field
 and a letter typed hush the sidebar at once and end the dialogue: "Два…" never comes.
 Left and opened again, the page stays quiet past the 42 s: one dialogue a run. The
-built-in dialogues are narrowed to the countdown through the writer's stored positions."""
+built-in dialogues are narrowed to the countdown through the writer's stored positions.
+Then the clock moves to 23:30: the next visit brings one sleepy line of the page mascot in
+the page's title, and a visit after it says nothing that night."""
 
 import datetime
 import time
@@ -24,6 +26,10 @@ SIDEBAR_LINES = (
     "Скажем, что в Дунмаре всегда солнечно", "Солнечные капсулы", "Это потому что он с тобой разговаривает",
     "Не задавайся", "Думает. Не мешай", "Тогда напомним ему про дела", "Ты слишком добрый для помощника",
 )
+NIGHT = datetime.datetime(2026, 12, 15, 23, 30, tzinfo=datetime.timezone.utc)
+# The page mascot's night lines.
+NIGHT_LINES = ("Спросишь утром? Я уже сонный…", "Давай быстренько — и по кроватям",
+               "Ночью я соображаю хуже. Ты, кстати, тоже", "Один вопрос — и спать. Договорились?")
 # All the talk dialogues but the countdown (the fifth) used up.
 USED = {"list": [{"int": str(i)} for i in (0, 1, 2, 3, 5, 6, 7)]}
 
@@ -31,6 +37,11 @@ USED = {"list": [{"int": str(i)} for i in (0, 1, 2, 3, 5, 6, 7)]}
 def open_assistant(s):
     dj.wait_until("the sidebar's «Помощник»", lambda: ch.sidebar_entry(s, "Помощник"), 20).click()
     s.find(name="Запрос помощнику", timeout=15, via="atspi")
+
+
+def leave_assistant(s):
+    dj.wait_until("the sidebar's «Задачи»", lambda: ch.sidebar_entry(s, "Задачи"), 10).click()
+    dj.check(s.gone("Запрос помощнику", timeout=10, via="atspi"), "the assistant page stayed")
 
 
 def talk(s):
@@ -75,10 +86,29 @@ def journey(s):
     s.screenshot("hushed")
 
     # Left and opened again: no second dialogue in the run.
-    dj.wait_until("the sidebar's «Задачи»", lambda: ch.sidebar_entry(s, "Задачи"), 10).click()
-    dj.check(s.gone("Запрос помощнику", timeout=10, via="atspi"), "the assistant page stayed")
+    leave_assistant(s)
     open_assistant(s)
     silent_for(lambda: talk(s), 48)
+
+    # 23:30: the first visit of the night brings one sleepy line in the title.
+    leave_assistant(s)
+    clock.set(NIGHT)
+    open_assistant(s)
+    said = set()
+
+    def night_line():
+        seen = [line for line in NIGHT_LINES if s.find_all(line, via="atspi")]
+        said.update(seen)
+        return seen
+    dj.wait_until("a sleepy line in the title", night_line, 15, 0.02)
+    s.screenshot("night-line")
+    dj.wait_until("the sleepy line gone", lambda: not night_line(), 15, 0.02)
+    dj.check(len(said) == 1, "more than one sleepy line: %r" % sorted(said))
+
+    # A second visit that night: nothing (the line would come 1.5 s after the page).
+    leave_assistant(s)
+    open_assistant(s)
+    silent_for(night_line, 6)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 

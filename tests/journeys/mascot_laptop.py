@@ -5,16 +5,38 @@ peeks, then the mascot scolds "Эй!", "Не мешай", "Ну хватит…"
 seventh and the eighth), says "Всё! Ухожу на 5 минут" and walks off with its laptop.
 The desk stays empty; the clock moved on by 300 s, the mascot comes back with its lid
 shut and opens it. The laptop is found by its name, "Не мешать?"; the lid and the base
-are told by their pixels (the lid's violet glow dot, the grey base)."""
+are told by their pixels (the lid's violet glow dot, the grey base).
+Before the laptop: in a team with Борис, who made seven groups with the user and wrote in
+each, the messages page (on its second visit, once the list has loaded) brings one remark
+of the mascot at the laptop about the seven unread rooms, and 25 s later the friends
+dialogue, whose lines of the sidebar mascot show in the sidebar's bubble."""
+
+import time
 
 import calls_history as ch
+import cloud_peer
+import team_world as tw
 import dunmar_journey as dj
 import mascot_corner as mc
+import mascot_nudges as mn
 import moving_clock
 
 AFTERNOON = ch.at(3, 16, 15, 0)
 SCOLDING = ("Эй!", "Не мешай", "Ну хватит…", "Иди работай!", "Иди работай!")
 LEAVE = "Всё! Ухожу на 5 минут"
+CODE = "OTDEL0075"
+TEAM = "Отдел"
+GROUPS = ("Склад", "Закупки", "Отчёты", "Дизайн", "Отпуска", "Встречи", "Поддержка")
+# The remarks on seven rooms with unread messages.
+REMARKS = ("Тебе написали! Ответь", "7 непрочитанных. Ждут!", "Ответь людям, а?")
+# The sidebar mascot's lines of the friends dialogues.
+SIDEBAR_FRIENDS = (
+    "Зачем?", "Он знает, что ноутбук нажимается?", "Уже нет", "Он же их найдёт",
+    "Скажем ему, что сегодня суббота?", "А он не подключён!", "На клавиатуре?!",
+    "С кем ты всё переписываешься?", "И что он пишет?", "Делай вид, что работаешь",
+    "Он и так закрывает. В шесть", "Он опять без сообщений", "А что напишем?", "Двадцать одну",
+    "Может, он работает?",
+)
 
 
 class Desk:
@@ -58,14 +80,61 @@ def said(s):
     return [t for t in set(SCOLDING + (LEAVE,)) if s.find_all(t, via="atspi")]
 
 
+def rooms_loaded(backend):
+    return len([r for r in backend.requests("chatRooms") if r["status"] == 200])
+
+
+def account(s):
+    return (mn.settings(s).get("dunmarCloudAccount") or {}).get("text")
+
+
+def unread_remark(s, backend):
+    """Seven groups with a message from Борис each, then the messages page twice."""
+    boris = cloud_peer.start_chat_peer(s, backend, name="Борис", nick="boris", team=CODE)
+    dj.wait_until("Борис in the team", lambda: [
+        r for r in backend.requests("joinTeam") if r["status"] == 200][1:], 20)
+    anna = dj.wait_until("the program's account", lambda: account(s), 10)
+    for title in GROUPS:
+        boris.send_plain(boris.make_group(title, [anna]), "Привет из группы «%s»" % title)
+
+    # The first visit loads the list; the second counts it.
+    loaded = rooms_loaded(backend)
+    s.find("Сообщения", role="push button", timeout=15).click()
+    dj.wait_until("the list loaded", lambda: rooms_loaded(backend) > loaded, 20)
+    s.find(contains=GROUPS[-1], role="push button", timeout=20)
+    dj.wait_until("the sidebar's «Задачи»", lambda: ch.sidebar_entry(s, "Задачи"), 10).click()
+    s.find("Задачи", role="push button", timeout=10)
+    corner = mc.Corner(s)
+    s.find("Сообщения", role="push button", timeout=15).click()
+    opened = time.monotonic()
+    said = set()
+
+    def remark():
+        seen = [t for t in REMARKS if s.find_all(t, via="atspi")]
+        said.update(seen)
+        return seen
+    dj.wait_until("the remark on the unread rooms", remark, 15, 0.02)
+    s.screenshot("remark")
+    dj.wait_until("the remark gone", lambda: not remark(), 15, 0.02)
+    dj.check(len(said) == 1, "more than one remark: %r" % sorted(said))
+
+    # The friends dialogue, 25 s after the remark: the sidebar mascot's lines in its bubble.
+    friends = dj.wait_until("the sidebar's line of the friends dialogue", lambda: [
+        t for t in mc.bubble(s, corner) if t in SIDEBAR_FRIENDS], 60, 0.02)
+    dj.check(time.monotonic() - opened >= 25, "the friends dialogue came %.1f s after the page opened"
+             % (time.monotonic() - opened))
+    s.screenshot("friends")
+    dj.check(not remark(), "a second remark with the dialogue")
+    return friends
+
+
 def journey(s):
     clock = moving_clock.MovingClock(s, AFTERNOON, zone="Europe/Moscow")
-    backend = s.start_backend(lifetime=400, clock=clock.env())
-    s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
-    s.start(env=dict(clock.env(), DUNMAR_CLOUD_CA=backend.ca), timeout=20)
+    backend = s.start_backend(lifetime=500, clock=clock.env(), teams=[(CODE, 5, TEAM)])
+    tw.start_member(s, backend, "Анна", 1, CODE, TEAM, timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
-    s.find("Сообщения", role="push button", timeout=15).click()
+    unread_remark(s, backend)
     desk = Desk(s)
     dj.wait_until("the laptop open at its desk", lambda: desk.glow_dot() and desk.base(), 15)
     s.screenshot("working")
