@@ -6,17 +6,23 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace dunmar::projectshapes {
 
-namespace {
+double frac(double x)
+{
+    return x - std::floor(x);
+}
 
-QColor hex(quint32 rgb, double alpha = 1)
+QColor hex(quint32 rgb, double alpha)
 {
     QColor c = colorFromHex(rgb);
-    c.setAlphaF(float(alpha));
+    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
     return c;
 }
+
+namespace {
 
 enum class Run { TopBottom, LeftRight, Diagonal };
 

@@ -17,6 +17,11 @@ class QPainter;
 // a multiple of a unit u, laid out about the centre of their box.
 namespace dunmar::projectshapes {
 
+// The fractional part of x (a loop's phase).
+double frac(double x);
+// 0xRRGGBB at an opacity clamped to 0 … 1.
+QColor hex(quint32 rgb, double alpha = 1);
+
 QPainterPath squiggle(const QRectF &r);     // three humps, open
 QPainterPath sparkle(const QRectF &r);      // four-pointed star, ends on its start
 QPainterPath paintDab(const QRectF &r);     // uneven paint blot

@@ -18,17 +18,8 @@ namespace {
 
 constexpr double pi = std::numbers::pi;
 
-double frac(double x)
-{
-    return x - std::floor(x);
-}
-
-QColor hex(quint32 rgb, double alpha = 1)
-{
-    QColor c = colorFromHex(rgb);
-    c.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-    return c;
-}
+using shapes::frac;
+using shapes::hex;
 
 // Draws a composed prop with its centre at `at`, turned and scaled about
 // `pivot` (in the prop's own frame).

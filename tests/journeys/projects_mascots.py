@@ -8,7 +8,6 @@ all stand in the last column stays proud and awake."""
 import datetime
 import json
 import os
-import time
 
 import dunmar_journey as dj
 import moving_clock

@@ -227,8 +227,9 @@ TEST(ProjectNap, KindTable)
         const projectnap::KindNap k = projectnap::kindNap(c.kind);
         SCOPED_TRACE(projectkind::rawName(c.kind).toStdString());
         EXPECT_EQ(k.lettersX.has_value(), c.letters > 0);
-        if (c.letters > 0)
+        if (c.letters > 0) {
             EXPECT_NEAR(k.lettersPeriod(), c.letters, 1e-12);
+        }
         EXPECT_EQ(k.head, c.head);
         EXPECT_EQ(k.figureX, c.figureX);
     }
@@ -293,9 +294,11 @@ TEST_F(ProjectPainters, GeneralDrawsNoPropsAndTheOthersDo)
     QImage empty(general.size(), general.format());
     empty.fill(Qt::transparent);
     EXPECT_EQ(general, empty);
-    for (ProjectKind kind : allProjectKinds)
-        if (kind != ProjectKind::General)
+    for (ProjectKind kind : allProjectKinds) {
+        if (kind != ProjectKind::General) {
             EXPECT_NE(picture(1, [&](QPainter &p) { projectprops::paint(p, props(kind, 2.1)); }), empty);
+        }
+    }
 }
 
 TEST_F(ProjectPainters, NamedPointsHoldTheirColours)
