@@ -50,15 +50,6 @@ def talk(s):
     return [line for line in SIDEBAR_LINES if s.find_all(line, among=seen)]
 
 
-def silent_for(shown, seconds):
-    """shown() stays empty for `seconds` of real time: the program's timers run on the
-    real clock however slow the machine, so the look is not scaled."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        seen = shown()
-        dj.check(not seen, "the mascots said %r" % (seen,))
-        time.sleep(0.05)
-
 
 def journey(s):
     clock = moving_clock.MovingClock(s, AFTERNOON)
@@ -82,13 +73,13 @@ def journey(s):
     s.find(name="Запрос помощнику", timeout=5, via="atspi").click()
     s.type_text("ч")
     dj.check(s.gone("Давай. На счёт три", timeout=2, via="atspi"), "the line stayed while the user typed")
-    silent_for(lambda: talk(s), 8)
+    mc.quiet(lambda: talk(s), 8, scaled=False)
     s.screenshot("hushed")
 
     # Left and opened again: no second dialogue in the run.
     leave_assistant(s)
     open_assistant(s)
-    silent_for(lambda: talk(s), 48)
+    mc.quiet(lambda: talk(s), 48, scaled=False)
 
     # 23:30: the first visit of the night brings one sleepy line in the title.
     leave_assistant(s)
@@ -108,7 +99,7 @@ def journey(s):
     # A second visit that night: nothing (the line would come 1.5 s after the page).
     leave_assistant(s)
     open_assistant(s)
-    silent_for(night_line, 6)
+    mc.quiet(night_line, 6, scaled=False)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 

@@ -37,15 +37,6 @@ def sidebar_lines(s):
     return [line for line in (BOB[1], BOB[3]) if s.find_all(line, among=seen)]
 
 
-def silent_for(shown, seconds):
-    """shown() stays empty for `seconds` of real time: the program's timers run on the
-    real clock however slow the machine, so the look is not scaled."""
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        seen = shown()
-        dj.check(not seen, "the mascots said %r" % (seen,))
-        time.sleep(0.05)
-
 
 def journey(s):
     clock = moving_clock.MovingClock(s, AFTERNOON)
@@ -60,7 +51,7 @@ def journey(s):
     leave_briefing(s)
     left = time.monotonic() - before
     dj.check(left < 10, "the briefing took %.1f s to open and leave" % left)
-    silent_for(lambda: sidebar_lines(s), 16)
+    mc.quiet(lambda: sidebar_lines(s), 16, scaled=False)
     dj.check(s.find_all("Сводка дня", via="atspi"), "the sidebar went")
 
     # Opened again: 10 s on, Bob and the sidebar mascot talk.

@@ -64,9 +64,11 @@ def bubble(s, corner):
             if e.role == "label" and e.rect.x < 230 and e.rect.y < corner.y - 48]
 
 
-def quiet(shown, seconds):
-    """One bounded look: shown() stays empty for `seconds`."""
-    end = time.monotonic() + dj.deadline(seconds)
+def quiet(shown, seconds, scaled=True):
+    """One bounded look: shown() stays empty for `seconds` (scaled by the load unless
+    the program's own timers set the length: they run on the real clock however slow
+    the machine)."""
+    end = time.monotonic() + (dj.deadline(seconds) if scaled else seconds)
     while time.monotonic() < end:
         seen = shown()
         dj.check(not seen, "the mascot said %r" % (seen,))
