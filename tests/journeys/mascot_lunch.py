@@ -75,8 +75,12 @@ def plate_time(s):
 
 
 def figure_pixels(s, box):
-    """How many pixels of `box` stand out from its most common colour: the messages
+    """How many pixels of `box` above the desk's laptop ("Не мешать?", which stays
+    while the mascot is out) stand out from their most common colour: the messages
     mascot's outline and eyes do, the plain page does not."""
+    laptop = next((e.rect for e in s.find_all("Не мешать?", via="atspi") if e.rect.w and e.rect.h), None)
+    if laptop and box.y < laptop.y < box.y + box.h:
+        box = dj.Rect(box.x, box.y, box.w, laptop.y - box.y)
     raw = s.display.pixels(box)
     colours = [raw[i:i + 3] for i in range(0, len(raw), 4)]
     ground = max(set(colours), key=colours.count)
