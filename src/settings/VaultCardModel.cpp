@@ -3,7 +3,7 @@
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/UiText.h"
-#include "settings/SecretClipboard.h"
+#include "kit/SecretClipboard.h"
 #include "sync/SyncEngine.h"
 
 #include <qcorotask.h>

@@ -3,7 +3,7 @@
 
 #include "cloud/DataVault.h"
 #include "platform/Log.h"
-#include "settings/SecretClipboard.h"
+#include "kit/SecretClipboard.h"
 #include "settings/SyncCardModel.h"
 #include "settings/VaultCardModel.h"
 #include "support/RandomInput.h"

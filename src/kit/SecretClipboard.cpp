@@ -1,4 +1,4 @@
-#include "settings/SecretClipboard.h"
+#include "kit/SecretClipboard.h"
 
 #include "platform/Timer.h"
 
