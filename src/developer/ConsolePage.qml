@@ -9,7 +9,7 @@ import Dunmar.Developer
 Item {
     id: page
     required property QtObject app
-    property alias console: screen
+    property alias screenModel: screen
     implicitWidth: 640
     implicitHeight: 720
 
@@ -283,7 +283,7 @@ Item {
             reuseItems: true
             delegate: JobCard {
                 width: jobList.width
-                console: screen
+                owner: screen
             }
         }
     }

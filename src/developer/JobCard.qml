@@ -6,7 +6,7 @@ import Dunmar.Kit
 // and a job that waits or runs can be stopped.
 Rectangle {
     id: card
-    required property var console
+    required property var owner
     required property string key
     required property var row
     property bool open: false
@@ -70,7 +70,7 @@ Rectangle {
                 visible: card.row.stoppable
                 text: qsTranslate("Dunmar", "Остановить")
                 size: 12
-                onClicked: card.console.stop(card.key)
+                onClicked: card.owner.stop(card.key)
             }
         }
         TapHandler { onTapped: card.open = !card.open }
@@ -98,10 +98,10 @@ Rectangle {
         TextButton {
             objectName: "copyAnswer"
             visible: card.open && card.row.copyable
-            text: (card.console.state.copied, card.console.copyLabel(card.key))
+            text: (card.owner.state.copied, card.owner.copyLabel(card.key))
             symbol: "doc.on.doc"
             size: 12.5
-            onClicked: card.console.copyAnswer(card.key)
+            onClicked: card.owner.copyAnswer(card.key)
         }
     }
 }
