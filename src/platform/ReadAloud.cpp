@@ -93,7 +93,7 @@ void ReadAloud::toggle(const QString &text)
         return;
     if (!m_engine) {
         const EngineFactory &factory = engineFactory();
-        m_engine = factory ? factory() : std::make_unique<QtSpeechEngine>();
+        m_engine = factory ? factory() : systemEngine();
         m_engine->ended = [this] { setSpeaking(false); };
     }
     // Speaking before the engine starts: an engine may end at once, inside say().
@@ -113,6 +113,8 @@ void ReadAloud::stop()
 void ReadAloud::setInterfaceRussian(bool russian) { interfaceRussian = russian; }
 
 void ReadAloud::setEngineFactory(EngineFactory factory) { engineFactory() = std::move(factory); }
+
+std::unique_ptr<SpeechEngine> ReadAloud::systemEngine() { return std::make_unique<QtSpeechEngine>(); }
 
 void ReadAloud::setSpeaking(bool speaking)
 {

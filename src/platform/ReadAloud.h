@@ -44,6 +44,8 @@ public:
     // Where engines come from; none restores the real one. Each reader makes
     // its engine when it first speaks.
     static void setEngineFactory(EngineFactory factory);
+    // The engine the program speaks with.
+    static std::unique_ptr<SpeechEngine> systemEngine();
 
 Q_SIGNALS:
     void speakingChanged();
