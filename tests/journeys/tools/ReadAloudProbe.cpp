@@ -1,0 +1,103 @@
+// Reading aloud with the program's own speech engine, for the journeys: it
+// reads one text with ReadAloud and says what happens.
+//
+//   journey_read_aloud (--text <text> | --length <n>) [--english]
+//
+// It toggles once at start and again for each line "toggle" on its stdin,
+// and ends when its stdin ends. It prints "handed <n>" with the characters
+// the engine was handed each time it starts, and "speaking" or "quiet" at
+// each change. --length reads numbered words, n characters in all.
+#include "platform/ReadAloud.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+
+#include <unistd.h>
+
+namespace {
+
+using dunmar::ReadAloud;
+using dunmar::SpeechEngine;
+
+void say(const QString &line)
+{
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The program's engine, telling how much it was handed.
+class TellingEngine : public SpeechEngine
+{
+public:
+    TellingEngine() : m_engine(ReadAloud::systemEngine())
+    {
+        m_engine->ended = [this] {
+            if (ended)
+                ended();
+        };
+    }
+    bool say(const QString &text, bool russian) override
+    {
+        ::say(QStringLiteral("handed %1").arg(text.size()));
+        return m_engine->say(text, russian);
+    }
+    void stop() override { m_engine->stop(); }
+
+private:
+    std::unique_ptr<SpeechEngine> m_engine;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOptions({
+        {QStringLiteral("text"), QStringLiteral("The text to read."), QStringLiteral("text")},
+        {QStringLiteral("length"), QStringLiteral("Read numbered words, this many characters."), QStringLiteral("n")},
+        {QStringLiteral("english"), QStringLiteral("The interface is English.")},
+    });
+    parser.process(app);
+    QString text = parser.value(QStringLiteral("text"));
+    if (parser.isSet(QStringLiteral("length"))) {
+        const int n = parser.value(QStringLiteral("length")).toInt();
+        for (int i = 1; text.size() < n; ++i)
+            text += QStringLiteral("слово%1 ").arg(i);
+        text.truncate(n);
+    }
+    if (text.isEmpty()) {
+        std::fputs("read aloud probe: give --text or --length\n", stderr);
+        return 2;
+    }
+
+    ReadAloud::setInterfaceRussian(!parser.isSet(QStringLiteral("english")));
+    ReadAloud::setEngineFactory([] { return std::make_unique<TellingEngine>(); });
+    ReadAloud reader;
+    QObject::connect(&reader, &ReadAloud::speakingChanged, &app,
+                     [&reader] { say(reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")); });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[256];
+        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (n <= 0) {
+            input.setEnabled(false);
+            reader.stop();
+            QCoreApplication::quit();
+            return;
+        }
+        pending.append(chunk, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            if (pending.left(end).trimmed() == "toggle")
+                reader.toggle(text);
+        }
+    });
+    reader.toggle(text);
+    return app.exec();
+}
