@@ -70,6 +70,7 @@ void BM_JobListScrolled(benchmark::State &state)
     console.jobs()->setUniqueRows(rows.rows, rows.keys);
 
     QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.rootContext()->setContextProperty(QStringLiteral("consoleModel"), &console);
     QQmlComponent component(&engine);
     component.setData(listQml, QUrl());

@@ -38,6 +38,8 @@ Item {
                 Layout.fillWidth: true
                 Text {
                     objectName: "computerName"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: screen.hasComputer ? screen.computerName : qsTranslate("Dunmar", "Разработчик")
                     textFormat: Text.PlainText
                     font: Theme.font(17, Font.DemiBold)
@@ -45,6 +47,8 @@ Item {
                 }
                 Text {
                     objectName: "presence"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: screen.presence
                     textFormat: Text.PlainText
                     font: Theme.font(12)
@@ -60,7 +64,7 @@ Item {
             }
             TextButton {
                 objectName: "addComputer"
-                visible: screen.multi
+                visible: screen.multi && screen.hasComputer
                 text: qsTranslate("Dunmar", "Добавить компьютер")
                 onClicked: screen.openAdd()
             }
@@ -166,6 +170,8 @@ Item {
 
         Text {
             objectName: "consoleHint"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             visible: text !== ""
             text: screen.error !== "" ? screen.error : screen.hint
@@ -182,6 +188,7 @@ Item {
             InputArea {
                 id: taskField
                 objectName: "taskField"
+                Accessible.name: qsTranslate("Dunmar", "Задача компьютеру")
                 Layout.fillWidth: true
                 readOnly: screen.listening
                 placeholderText: screen.listening ? qsTranslate("Dunmar", "Говорите…") : qsTranslate("Dunmar", "Задача компьютеру")

@@ -48,6 +48,8 @@ Rectangle {
                 spacing: 2
                 Text {
                     objectName: "jobText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     text: card.row.text
                     textFormat: Text.PlainText
@@ -59,6 +61,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "jobLine"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: card.row.line
                     textFormat: Text.PlainText
                     font: Theme.font(11.5)

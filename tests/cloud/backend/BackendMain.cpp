@@ -25,7 +25,8 @@
 // "downloadBytes": n} (every storage download breaks so, TestBackend::downloadFault);
 // {"mascotLines": {"<lang>/<kind>": [texts]}} (written for every account),
 // {"mascotFaults": {"mascotLines" | "mascotWrite": "fail" | "malformed" | "huge"
-// | "longItem"}} (every reply of the operation goes wrong so);
+// | "longItem"}} (every reply of the operation goes wrong so), {"agentHostile":
+// "quotedKey" | "plainResult" | "manyJobs"} (the computer agent's replies bent so);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
@@ -102,6 +103,12 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
         if (faultNames.contains(it.value().toString()))
             backend.standingMascotFaults.insert(it.key(), faultNames.value(it.value().toString()));
     }
+    // The computer agent's hostile replies.
+    using AgentHostile = dunmar::test::TestBackend::AgentHostile;
+    static const QMap<QString, AgentHostile> agentHostileNames{{QStringLiteral("quotedKey"), AgentHostile::QuotedKey},
+                                                               {QStringLiteral("plainResult"), AgentHostile::PlainResult},
+                                                               {QStringLiteral("manyJobs"), AgentHostile::ManyJobs}};
+    backend.agentHostile = agentHostileNames.value(faults.value(QLatin1String("agentHostile")).toString(), AgentHostile::None);
     // What it took, beside the file, so the journey knows when it holds; written
     // only when it differs, as the write itself is a change of the folder.
     const QByteArray taken = QJsonDocument(faults).toJson(QJsonDocument::Compact);
