@@ -194,6 +194,9 @@ Item {
                 placeholderText: screen.listening ? qsTranslate("Dunmar", "Говорите…") : qsTranslate("Dunmar", "Задача компьютеру")
                 text: screen.listening ? screen.heard : screen.state.task
                 onTextChanged: if (!screen.listening && text !== screen.state.task) screen.state.task = text
+                // Tab moves on rather than typing a tab.
+                Keys.onTabPressed: nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 Keys.onReturnPressed: (event) => {
                     if (event.modifiers & (Qt.ShiftModifier | Qt.AltModifier)) {
                         event.accepted = false

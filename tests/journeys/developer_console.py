@@ -39,7 +39,7 @@ def journey(s):
     s.type_text("ok")
     dj.wait_until("typed letters in the field", lambda: "ok" in field_text(s), 3)
     top = first.rect.y
-    s.scroll(first.rect.center()[0], first.rect.center()[1], 3)
+    s.scroll(first.rect.center[0], first.rect.center[1], 3)
     dj.wait_until("the cards moved under the wheel",
                   lambda: all(e.rect.y < top for e in s.find_all("Задача 0", via="atspi")), 5)
     dj.wait_until("polls go on", lambda: len(backend.requests("agentStatus")) >= 4, 30)
