@@ -42,6 +42,8 @@ Item {
                     Accessible.name: text
                     text: screen.hasComputer ? screen.computerName : qsTranslate("Dunmar", "Разработчик")
                     textFormat: Text.PlainText
+                    width: parent.width
+                    elide: Text.ElideRight
                     font: Theme.font(17, Font.DemiBold)
                     color: Theme.primaryText
                 }
@@ -122,6 +124,7 @@ Item {
             InputField {
                 id: nameField
                 objectName: "nameField"
+                Accessible.name: placeholderText
                 Layout.fillWidth: true
                 placeholderText: qsTranslate("Dunmar", "Имя компьютера")
                 text: screen.state.newName
@@ -140,6 +143,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: qsTranslate("Dunmar", "Удалить «%1»? Его ключ перестанет работать.").arg(screen.computerName)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.font(13)
@@ -270,6 +275,7 @@ Item {
             }
             InputField {
                 objectName: "quickField"
+                Accessible.name: placeholderText
                 visible: screen.state.addingQuick
                 width: 260
                 placeholderText: qsTranslate("Dunmar", "Своя команда")
