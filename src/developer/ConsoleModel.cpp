@@ -9,6 +9,7 @@
 #include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/Graphemes.h"
+#include "platform/ReadAloud.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 
@@ -35,8 +36,10 @@ ConsoleModel::ConsoleModel(DataVault *vault, SettingsSuite *settings, std::share
       m_state(new DeveloperConsole(m_vault, m_settings, this)),
       m_jobs(new KeyedListModel(this)),
       m_poll(new Timer(this)),
-      m_copiedReset(new Timer(this))
+      m_copiedReset(new Timer(this)),
+      m_voice(new ReadAloud(this))
 {
+    connect(m_voice, &ReadAloud::speakingChanged, this, &ConsoleModel::speakingChanged);
     m_poll->setInterval(pollMs);
     connect(m_poll, &Timer::timeout, this, &ConsoleModel::poll);
     m_copiedReset->setSingleShot(true);
@@ -87,6 +90,7 @@ void ConsoleModel::setShown(bool shown)
     } else {
         m_poll->stop();
         hushEar();
+        m_voice->stop();
     }
 }
 
@@ -303,6 +307,19 @@ void ConsoleModel::copyAnswer(const QString &jobId)
         clipboard->setText(row.value(QStringLiteral("result")).toString());
     m_state->setCopied(jobId);
     m_copiedReset->start();
+}
+
+bool ConsoleModel::speaking() const { return m_voice->speaking(); }
+
+void ConsoleModel::readAloud(const QString &jobId)
+{
+    if (m_voice->speaking()) {
+        m_voice->stop();
+        return;
+    }
+    const QVariantMap row = m_jobs->get(m_jobs->indexOf(jobId));
+    if (row.value(QStringLiteral("copyable")).toBool())
+        m_voice->toggle(row.value(QStringLiteral("result")).toString());
 }
 
 QString ConsoleModel::copyLabel(const QString &jobId) const

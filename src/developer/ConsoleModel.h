@@ -18,6 +18,7 @@ namespace dunmar {
 
 class CommandListener;
 class CommandRecogniser;
+class ReadAloud;
 class DataVault;
 class SettingsSuite;
 class Timer;
@@ -52,6 +53,7 @@ class ConsoleModel : public QObject
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
     Q_PROPERTY(bool listening READ listening NOTIFY listeningChanged)
     Q_PROPERTY(QString heard READ heard NOTIFY listeningChanged)
+    Q_PROPERTY(bool speaking READ speaking NOTIFY speakingChanged)
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetChanged)
     Q_PROPERTY(bool sheetAdds READ sheetAdds NOTIFY sheetChanged)
     Q_PROPERTY(bool sheetRekeys READ sheetRekeys NOTIFY sheetChanged)
@@ -88,6 +90,7 @@ public:
     QString error() const;
     bool listening() const;
     QString heard() const;
+    bool speaking() const;
     bool sheetOpen() const { return m_state->sheet().has_value(); }
     bool sheetAdds() const;
     bool sheetRekeys() const;
@@ -101,6 +104,8 @@ public:
     Q_INVOKABLE void stop(const QString &jobId);
     Q_INVOKABLE void copyAnswer(const QString &jobId);
     Q_INVOKABLE QString copyLabel(const QString &jobId) const;
+    // Reads an opened answer aloud, or stops the reading (a second click on any card).
+    Q_INVOKABLE void readAloud(const QString &jobId);
     Q_INVOKABLE void toggleListening();
 
     Q_INVOKABLE void startRename();
@@ -131,6 +136,7 @@ Q_SIGNALS:
     void canSendChanged();
     void errorChanged();
     void listeningChanged();
+    void speakingChanged();
     void sheetChanged();
     // The job cards took the latest jobs.
     void rowsApplied();
@@ -151,6 +157,7 @@ private:
     Timer *m_poll;
     Timer *m_copiedReset;
     CommandListener *m_ear = nullptr;
+    ReadAloud *m_voice;
     QPointer<DunmarCloud> m_cloud;
     bool m_shown = false;
     bool m_vaultRead = false;

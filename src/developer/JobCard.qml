@@ -99,13 +99,23 @@ Rectangle {
                 color: card.row.unsealed ? Theme.warningText : Theme.secondaryText
             }
         }
-        TextButton {
-            objectName: "copyAnswer"
+        Row {
             visible: card.open && card.row.copyable
-            text: (card.owner.state.copied, card.owner.copyLabel(card.key))
-            symbol: "doc.on.doc"
-            size: 12.5
-            onClicked: card.owner.copyAnswer(card.key)
+            spacing: 14
+            TextButton {
+                objectName: "copyAnswer"
+                text: (card.owner.state.copied, card.owner.copyLabel(card.key))
+                symbol: "doc.on.doc"
+                size: 12.5
+                onClicked: card.owner.copyAnswer(card.key)
+            }
+            TextButton {
+                objectName: "readAnswer"
+                text: qsTranslate("Dunmar", "Прочитать вслух")
+                symbol: "speaker.wave.2"
+                size: 12.5
+                onClicked: card.owner.readAloud(card.key)
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "developer/ConsoleModel.h"
 #include "kit/CommandListener.h"
+#include "platform/ReadAloud.h"
 #include "support/ScriptedRecogniser.h"
 
 #include <QClipboard>
@@ -278,6 +279,64 @@ TEST_F(ConsoleModelTest, OwnQuickCommandsAreKeptAfterTheBuiltInOnes)
     EXPECT_EQ(backend.count(QStringLiteral("agentSend")), 0);
     console->removeQuick(QStringLiteral("Запусти линтер"));
     EXPECT_EQ(console->ownQuick(), QStringList());
+}
+
+// Records what reading aloud hands over; speaks until stopped.
+struct RecordingEngine final : SpeechEngine {
+    QStringList *said;
+    int *stops;
+    bool say(const QString &text, bool) override
+    {
+        said->append(text);
+        return true;
+    }
+    void stop() override { ++*stops; }
+};
+
+TEST_F(ConsoleModelTest, AnOpenedSealedAnswerIsReadAloudAndASecondClickOrHidingStopsIt)
+{
+    QStringList said;
+    int stops = 0;
+    ReadAloud::setEngineFactory([&] {
+        auto engine = std::make_unique<RecordingEngine>();
+        engine->said = &said;
+        engine->stops = &stops;
+        return engine;
+    });
+    auto agent = connectComputer(sealingHost, {});
+    ASSERT_TRUE(agent);
+    show(1);
+    for (const char *task : {"Первая", "Вторая"}) {
+        console->state()->setTask(QString::fromUtf8(task));
+        console->send();
+        ASSERT_TRUE(waitFor([&] { return !console->state()->sending(); }));
+    }
+    agent->work([](const StandInAgent::Task &t) { return QStringLiteral("Ответ: ") + t.envelope.value("text").toString(); });
+    ASSERT_TRUE(nextPoll([&] { return rows() == 2 && row(0).value("kind") == QStringLiteral("done")
+                                      && row(1).value("kind") == QStringLiteral("done"); }));
+    const QString second = row(0).value("id").toString(), first = row(1).value("id").toString();
+
+    console->readAloud(first);
+    EXPECT_TRUE(console->speaking());
+    EXPECT_EQ(said, QStringList{QStringLiteral("Ответ: Первая")});
+    console->readAloud(second); // a stop, on any card
+    EXPECT_FALSE(console->speaking());
+    EXPECT_EQ(said.size(), 1);
+    console->readAloud(second);
+    EXPECT_EQ(said.constLast(), QStringLiteral("Ответ: Вторая"));
+    const int before = stops;
+    console->setShown(false);
+    EXPECT_FALSE(console->speaking());
+    EXPECT_GT(stops, before);
+
+    // A plain answer from this sealing computer is the warning: never read.
+    console->setShown(true);
+    backend.agentHostile = TestBackend::AgentHostile::PlainResult;
+    ASSERT_TRUE(nextPoll([&] { return row(0).value("unsealed").toBool(); }));
+    console->readAloud(row(0).value("id").toString());
+    EXPECT_FALSE(console->speaking());
+    EXPECT_EQ(said.size(), 2);
+    ReadAloud::setEngineFactory({});
 }
 
 } // namespace
