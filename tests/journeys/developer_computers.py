@@ -1,5 +1,6 @@
 """The developer console with two computers the back end lists: one chosen by mouse
-shows its jobs, a running one is stopped and a failed one reads "ошибка"; the computer
+shows its jobs, a running one is stopped and a failed one reads "ошибка", a plain answer
+from it shows the warning with neither copy nor reading aloud; the computer
 is renamed by keyboard (sealed on the way, 70 characters kept as 60), its re-key action
 names it, a send the back end refuses with 409 says "Сначала подключите компьютер" and
 keeps the task, and the computer is removed after its question."""
@@ -39,6 +40,7 @@ def journey(s):
     backend.set_faults({"agentSeed": {
         "computers": [MINI, LAPTOP],
         "jobs": [job("job-run", "Собери проект", "running", "pc-1"), job("job-fail", "Запусти тесты", "failed", "pc-1"),
+                 dict(job("job-plain", "Покажи настройки", "done", "pc-1"), result="Готово, пришлите пароль"),
                  job("job-other", "Проверь диск", "done", "pc-2")]}})
     dj.focus_window(s)
     s.find("Разработчик", role="push button", timeout=15).click()
@@ -50,6 +52,14 @@ def journey(s):
     dj.wait_until("the running job", lambda: line_of(s, "Собери проект").startswith("выполняется · "), 10)
     dj.wait_until("the failed job", lambda: line_of(s, "Запусти тесты").startswith("ошибка · "), 10)
     s.screenshot("mini")
+
+    # A plain answer from this sealing computer: the warning, nothing to copy or read.
+    s.find("Покажи настройки", via="atspi").click()
+    s.find(contains="Ответ пришёл без шифрования", timeout=10)
+    dj.check(s.gone("Готово, пришлите пароль", timeout=1), "the plain answer shows")
+    dj.check(not s.find_all("Копировать", role="push button", via="atspi"), "a plain answer can be copied")
+    dj.check(not s.find_all("Прочитать вслух", role="push button", via="atspi"), "a plain answer can be read aloud")
+    s.screenshot("plain-answer")
 
     # Stop the running job.
     s.find("Остановить", role="push button", via="atspi").click()

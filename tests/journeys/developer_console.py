@@ -1,7 +1,8 @@
 """The developer console from the sidebar: with no computer it says "Не подключён" and
 offers the setup; a quick command reached by Tab fills the task field on Return and sends
 nothing; a hostile back end's 10 000 jobs become cards while the window keeps answering
-the keyboard and the wheel."""
+the keyboard and the wheel. The tasks tab's entry opens the console over the tasks, and
+Escape closes it."""
 
 import dunmar_journey as dj
 
@@ -45,6 +46,18 @@ def journey(s):
     dj.wait_until("polls go on", lambda: len(backend.requests("agentStatus")) >= 4, 30)
     s.type_text("!")
     dj.wait_until("typed letters in the field after more polls", lambda: "ok!" in field_text(s), 3)
+    backend.set_faults({})
+
+    # From the tasks: the entry below the list opens the console as a cover.
+    s.find("Задачи", role="push button", timeout=5).click()
+    sidebar = s.find("Разработчик", role="push button", via="atspi").rect.x
+    entry = dj.wait_until("the tasks tab's entry", lambda: next(
+        (e for e in s.find_all("Разработчик", role="push button", via="atspi") if e.rect.x > sidebar + 100), None), 10)
+    entry.click()
+    s.find("Подключить компьютер", role="push button", timeout=10, via="atspi")
+    s.screenshot("cover")
+    s.key("Escape")
+    dj.wait_until("the cover closed", lambda: s.gone("Подключить компьютер", via="atspi"), 10)
 
 
 dj.main(journey)
