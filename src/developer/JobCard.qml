@@ -78,43 +78,51 @@ Rectangle {
             }
         }
         TapHandler { onTapped: card.open = !card.open }
-        Rectangle {
+        // The answer and its actions, made only while the card is open.
+        Loader {
             Layout.fillWidth: true
-            visible: card.open && card.row.result !== ""
-            implicitHeight: answer.implicitHeight + 20
-            radius: 10
-            color: Theme.controlSurface
-            TextEdit {
-                id: answer
-                objectName: "jobAnswer"
-                x: 10; y: 10
-                width: parent.width - 20
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                text: card.row.result
-                font.family: Theme.monoFamily
-                font.pointSize: 12
-                color: card.row.unsealed ? Theme.warningText : Theme.secondaryText
-            }
-        }
-        Row {
-            visible: card.open && card.row.copyable
-            spacing: 14
-            TextButton {
-                objectName: "copyAnswer"
-                text: (card.owner.state.copied, card.owner.copyLabel(card.key))
-                symbol: "doc.on.doc"
-                size: 12.5
-                onClicked: card.owner.copyAnswer(card.key)
-            }
-            TextButton {
-                objectName: "readAnswer"
-                text: qsTranslate("Dunmar", "Прочитать вслух")
-                symbol: "speaker.wave.2"
-                size: 12.5
-                onClicked: card.owner.readAloud(card.key)
+            active: card.open && card.row.result !== ""
+            visible: active
+            sourceComponent: Column {
+                spacing: 8
+                Rectangle {
+                    width: parent.width
+                    implicitHeight: answer.implicitHeight + 20
+                    radius: 10
+                    color: Theme.controlSurface
+                    TextEdit {
+                        id: answer
+                        objectName: "jobAnswer"
+                        x: 10; y: 10
+                        width: parent.width - 20
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: TextEdit.Wrap
+                        textFormat: TextEdit.PlainText
+                        text: card.row.result
+                        font.family: Theme.monoFamily
+                        font.pointSize: 12
+                        color: card.row.unsealed ? Theme.warningText : Theme.secondaryText
+                    }
+                }
+                Row {
+                    visible: card.row.copyable
+                    spacing: 14
+                    TextButton {
+                        objectName: "copyAnswer"
+                        text: (card.owner.state.copied, card.owner.copyLabel(card.key))
+                        symbol: "doc.on.doc"
+                        size: 12.5
+                        onClicked: card.owner.copyAnswer(card.key)
+                    }
+                    TextButton {
+                        objectName: "readAnswer"
+                        text: qsTranslate("Dunmar", "Прочитать вслух")
+                        symbol: "speaker.wave.2"
+                        size: 12.5
+                        onClicked: card.owner.readAloud(card.key)
+                    }
+                }
             }
         }
     }

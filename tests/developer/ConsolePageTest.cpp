@@ -7,6 +7,8 @@
 #include "platform/Keychain.h"
 #include "support/QuickItems.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlPropertyMap>
@@ -123,6 +125,24 @@ TEST_F(ConsolePageTest, AChosenComputerTakesAQuickCommandByKeyboardAndItsJobIsSt
         const auto *line = findItem(card, QStringLiteral("jobLine"));
         return line && line->property("text").toString().startsWith(QStringLiteral("останавливается"));
     }));
+
+    // A second task answered: a click opens its card, and the answer is copied by mouse.
+    console->state()->setTask(QStringLiteral("Обнови зависимости"));
+    field->forceActiveFocus();
+    QTest::keyClick(&window, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return console->jobs()->count() == 2; }));
+    mini->work([](const StandInAgent::Task &) { return QStringLiteral("Обновил три пакета"); });
+    clock->advance(developer::ConsoleModel::pollMs);
+    ASSERT_TRUE(waitFor([&] { return console->jobs()->get(0).value("kind") == QStringLiteral("done"); }));
+    QQuickItem *answered = item(QStringLiteral("job_") + console->jobs()->get(0).value("id").toString());
+    ASSERT_NE(answered, nullptr);
+    EXPECT_EQ(findItem(answered, QStringLiteral("copyAnswer")), nullptr); // closed: not made
+    click(findItem(answered, QStringLiteral("jobText")));
+    ASSERT_TRUE(waitFor([&] { return findItem(answered, QStringLiteral("copyAnswer")) != nullptr; }));
+    EXPECT_EQ(findItem(answered, QStringLiteral("jobAnswer"))->property("text").toString(), QStringLiteral("Обновил три пакета"));
+    click(findItem(answered, QStringLiteral("copyAnswer")));
+    ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QStringLiteral("Обновил три пакета"); }));
+    EXPECT_EQ(findItem(answered, QStringLiteral("copyAnswer"))->property("text").toString(), QStringLiteral("Скопировано"));
 }
 
 } // namespace
