@@ -4,6 +4,7 @@
 #include "computer/ComputerRecords.h"
 #include "developer/ConsoleModel.h"
 #include "developer/ConsoleRows.h"
+#include "kit/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 
@@ -99,5 +100,38 @@ void BM_JobListScrolled(benchmark::State &state)
 }
 // 500 cards of about 80 px: some 170 frames each way.
 BENCHMARK(BM_JobListScrolled)->UseManualTime()->Iterations(400)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// What the main thread does with a poll of 10 000 jobs (a hostile reply) once
+// the rows are made and compared off it: the first time every card is new;
+// after that a tenth of them changed their status.
+void BM_TenThousandJobsApplied(benchmark::State &state)
+{
+    ScopedVirtualClock clock;
+    auto next = jobs(10'000, clock->now());
+    const auto first = developer::jobRows(next, {}, clock->now(), clock->timeZone());
+    for (qsizetype i = 0; i < next.size(); i += 10)
+        next[i].status = QStringLiteral("done");
+    const auto changes = developer::rowChanges(developer::jobRows(next, {}, clock->now(), clock->timeZone()), first.rows);
+    for (auto _ : state) {
+        state.PauseTiming();
+        KeyedListModel model;
+        if (state.range(0))
+            model.setUniqueRows(first.rows, first.keys);
+        state.ResumeTiming();
+        if (!state.range(0)) {
+            model.setUniqueRows(first.rows, first.keys);
+        } else {
+            for (const qsizetype row : changes.changed)
+                model.replaceRow(int(row), changes.rows.rows.at(row));
+        }
+        benchmark::DoNotOptimize(model.count());
+    }
+    state.counters["changed"] = double(state.range(0) ? changes.changed.size() : first.rows.size());
+}
+BENCHMARK(BM_TenThousandJobsApplied)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

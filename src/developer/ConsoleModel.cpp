@@ -129,17 +129,24 @@ void ConsoleModel::rebuildRows()
 {
     const quint64 generation = ++m_rowsGeneration;
     const QString computer = multi() ? selectedId() : QString();
-    // Thousands of jobs are laid out off the main thread; the list then takes
-    // only what changed, by id.
-    QFuture<JobRows> future = QtConcurrent::run(
-        [jobs = m_state->link()->jobs(), computer, now = Clock::instance().now(),
-         zone = Clock::instance().timeZone()] { return jobRows(jobs, computer, now, zone); });
-    [](QPointer<ConsoleModel> self, QFuture<JobRows> future, quint64 generation) -> QCoro::Task<> {
+    // Thousands of jobs are laid out, and compared with the cards shown, off
+    // the main thread; the list then takes only what changed, by id.
+    QFuture<RowChanges> future = QtConcurrent::run(
+        [jobs = m_state->link()->jobs(), shown = m_jobs->rows(), computer,
+         now = Clock::instance().now(), zone = Clock::instance().timeZone()] {
+            return rowChanges(jobRows(jobs, computer, now, zone), shown);
+        });
+    [](QPointer<ConsoleModel> self, QFuture<RowChanges> future, quint64 generation) -> QCoro::Task<> {
         co_await future;
         if (!self || generation != self->m_rowsGeneration)
             co_return;
-        JobRows rows = future.takeResult();
-        self->m_jobs->setUniqueRows(rows.rows, rows.keys);
+        RowChanges changes = future.takeResult();
+        if (changes.sameKeys) {
+            for (const qsizetype row : changes.changed)
+                self->m_jobs->replaceRow(int(row), changes.rows.rows.at(row));
+        } else {
+            self->m_jobs->setUniqueRows(changes.rows.rows, changes.rows.keys);
+        }
         Q_EMIT self->rowsApplied();
     }(this, std::move(future), generation);
 }

@@ -65,6 +65,22 @@ JobRows jobRows(const QList<computer::ComputerJob> &jobs, const QString &compute
     return out;
 }
 
+RowChanges rowChanges(JobRows rows, const QList<QVariantMap> &shown)
+{
+    RowChanges out;
+    out.sameKeys = shown.size() == rows.rows.size();
+    for (qsizetype i = 0; out.sameKeys && i < shown.size(); ++i)
+        out.sameKeys = shown.at(i).value(QStringLiteral("id")).toString() == rows.keys.at(i);
+    if (out.sameKeys) {
+        for (qsizetype i = 0; i < rows.rows.size(); ++i) {
+            if (rows.rows.at(i) != shown.at(i))
+                out.changed.append(i);
+        }
+    }
+    out.rows = std::move(rows);
+    return out;
+}
+
 QMap<QString, QString> readFolderMap(const QString &text)
 {
     QMap<QString, QString> map;

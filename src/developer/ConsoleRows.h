@@ -23,6 +23,16 @@ struct JobRows {
 };
 JobRows jobRows(const QList<computer::ComputerJob> &jobs, const QString &computer, const QDateTime &now,
                 const QTimeZone &zone);
+// How new rows differ from the ones shown: with the same ids in the same
+// order, only the rows whose data changed; else the list is applied whole
+// (as the smallest run of row changes).
+struct RowChanges {
+    JobRows rows;
+    bool sameKeys = false;
+    QList<qsizetype> changed;
+};
+RowChanges rowChanges(JobRows rows, const QList<QVariantMap> &shown);
+
 // The kind of a status for its symbol: "done", "failed", "running" or "waiting".
 QString statusKind(const QString &status);
 // A job may be stopped while it waits or runs.

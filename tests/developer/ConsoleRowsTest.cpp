@@ -83,6 +83,28 @@ TEST(ConsoleRowsTest, OnlyTheChosenComputersJobsShowAndARepeatedIdKeepsItsFirst)
     EXPECT_EQ(all.rows[0].value("status").toString(), QStringLiteral("done"));
 }
 
+TEST(ConsoleRowsTest, TheSameCardsInTheSameOrderChangeOnlyWhereTheirDataDid)
+{
+    const auto shown = jobRows({job("1", "running"), job("2", "queued"), job("3", "done")}, {}, now, utc);
+    const struct {
+        QList<ComputerJob> next;
+        bool sameKeys;
+        QList<qsizetype> changed;
+    } cases[] = {
+        {{job("1", "running"), job("2", "queued"), job("3", "done")}, true, {}},
+        {{job("1", "done"), job("2", "queued"), job("3", "failed")}, true, {0, 2}},
+        {{job("2", "queued"), job("1", "running"), job("3", "done")}, false, {}},
+        {{job("0", "queued"), job("1", "running"), job("2", "queued"), job("3", "done")}, false, {}},
+        {{job("1", "running"), job("2", "queued")}, false, {}},
+    };
+    for (const auto &c : cases) {
+        const auto changes = rowChanges(jobRows(c.next, {}, now, utc), shown.rows);
+        EXPECT_EQ(changes.sameKeys, c.sameKeys);
+        EXPECT_EQ(changes.changed, c.changed);
+        EXPECT_EQ(changes.rows.rows.size(), c.next.size());
+    }
+}
+
 TEST(ConsoleRowsTest, StoredFormsReadBackAndTheFolderMustStillBeOffered)
 {
     const QMap<QString, QString> map{{"pc-1", "~/Projects/site"}, {"pc-2", "/srv/app"}};
