@@ -5,12 +5,14 @@
 //
 // It toggles once at start and again for each line "toggle" on its stdin,
 // and ends when its stdin ends. It prints "handed <n>" with the characters
-// the engine was handed each time it starts, and "speaking" or "quiet" at
-// each change. --length reads numbered words, n characters in all.
+// the engine was handed each time it starts, "speaking" or "quiet" at each
+// change, and "took <ms>" with the time each toggle held the main thread.
+// --length reads numbered words, n characters in all.
 #include "platform/ReadAloud.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -81,6 +83,13 @@ int main(int argc, char *argv[])
     QObject::connect(&reader, &ReadAloud::speakingChanged, &app,
                      [&reader] { say(reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")); });
 
+    const auto toggle = [&reader, &text] {
+        QElapsedTimer held;
+        held.start();
+        reader.toggle(text);
+        say(QStringLiteral("took %1").arg(held.elapsed()));
+    };
+
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
@@ -95,9 +104,9 @@ int main(int argc, char *argv[])
         pending.append(chunk, n);
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
             if (pending.left(end).trimmed() == "toggle")
-                reader.toggle(text);
+                toggle();
         }
     });
-    reader.toggle(text);
+    toggle();
     return app.exec();
 }
