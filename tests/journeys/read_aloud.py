@@ -1,7 +1,8 @@
 """Answers read aloud by the program's own speech engine (Qt's text to speech through
 speech-dispatcher with espeak-ng) into the journey's sound server: a short answer is
 heard and ends by itself; an answer of 5 000 characters is handed over cut at 4 000, and
-a second toggle stops it, after which the sound server plays nothing. No toggle holds
+a second toggle stops it, after which the sound server plays nothing; a second reader's
+start ends the first one's reading, and its own stop leaves silence. No toggle holds
 the main thread, though making the speech engine takes seconds."""
 
 import os
@@ -41,8 +42,9 @@ class Probe:
     def wait(self, line, count=1, timeout=30):
         dj.wait_until("the probe to say %r" % line, lambda: self.lines.count(line) >= count, timeout, 0.02)
 
-    def toggle(self):
-        self.process.stdin.write(b"toggle\n")
+    def toggle(self, line="toggle"):
+        """"toggle" the first reader, "other" the second."""
+        self.process.stdin.write(line.encode() + b"\n")
         self.process.stdin.flush()
 
     def close(self):
@@ -94,6 +96,18 @@ def journey(s):
         probe.wait("handed 4000", count=2)
         probe.wait("speaking", count=2)
         dj.wait_until("the long answer again", lambda: monitor.sounded(again, 0.5), 30)
+        # One voice: a second reader's start ends the first one's reading.
+        probe.toggle("other")
+        probe.wait("speaking 2")
+        probe.wait("quiet", count=2)
+        handed_over = len(monitor.samples())
+        dj.wait_until("the second reader heard", lambda: monitor.sounded(handed_over, 1.0), 30)
+        probe.toggle("other")
+        probe.wait("quiet 2", timeout=5)
+        stopped = len(monitor.samples())
+        dj.wait_until("the sound server to fall silent again", lambda: quiet_for(monitor, stopped, 2.0), 10)
+        probe.toggle()
+        probe.wait("speaking", count=3)
         probe.close()
         dj.check(probe.events()[-1] == "quiet", "closing did not stop the speech: %r" % probe.lines)
         dj.check(probe.held() <= dj.deadline(0.1) * 1000, "a toggle held the main thread %d ms" % probe.held())

@@ -3,8 +3,9 @@
 //
 //   journey_read_aloud (--text <text> | --length <n>) [--english]
 //
-// It toggles once at start and again for each line "toggle" on its stdin,
-// and ends when its stdin ends. It prints "handed <n>" with the characters
+// It toggles once at start and again for each line "toggle" on its stdin;
+// a line "other" toggles a second reader with the same text, whose lines
+// end in " 2". It ends when its stdin ends. It prints "handed <n>" with the characters
 // the engine was handed each time it starts, "speaking" or "quiet" at each
 // change, and "took <ms>" with the time each toggle held the main thread.
 // --length reads numbered words, n characters in all.
@@ -79,11 +80,16 @@ int main(int argc, char *argv[])
 
     ReadAloud::setInterfaceRussian(!parser.isSet(QStringLiteral("english")));
     ReadAloud::setEngineFactory([] { return std::make_unique<TellingEngine>(); });
-    ReadAloud reader;
-    QObject::connect(&reader, &ReadAloud::speakingChanged, &app,
-                     [&reader] { say(reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")); });
+    ReadAloud first, second;
+    const auto watch = [&app](ReadAloud &reader, const QString &suffix) {
+        QObject::connect(&reader, &ReadAloud::speakingChanged, &app, [&reader, suffix] {
+            say((reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")) + suffix);
+        });
+    };
+    watch(first, {});
+    watch(second, QStringLiteral(" 2"));
 
-    const auto toggle = [&reader, &text] {
+    const auto toggle = [&text](ReadAloud &reader) {
         QElapsedTimer held;
         held.start();
         reader.toggle(text);
@@ -97,16 +103,20 @@ int main(int argc, char *argv[])
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n <= 0) {
             input.setEnabled(false);
-            reader.stop();
+            first.stop();
+            second.stop();
             QCoreApplication::quit();
             return;
         }
         pending.append(chunk, n);
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-            if (pending.left(end).trimmed() == "toggle")
-                toggle();
+            const QByteArray line = pending.left(end).trimmed();
+            if (line == "toggle")
+                toggle(first);
+            else if (line == "other")
+                toggle(second);
         }
     });
-    toggle();
+    toggle(first);
     return app.exec();
 }
