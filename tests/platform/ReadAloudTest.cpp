@@ -136,13 +136,13 @@ TEST_F(ReadAloudTest, RandomAnswersAreHandedOverAsTheirOpeningCharacters)
     test::Mutator random(77);
     test::ReachCount reach;
     int cut = 0;
-    const QString pieces[] = {QStringLiteral("👍"), QStringLiteral("e\u0301"), QStringLiteral("🇷🇺"),
+    const QString fragments[] = {QStringLiteral("👍"), QStringLiteral("e\u0301"), QStringLiteral("🇷🇺"),
                               QStringLiteral("ответ "), QStringLiteral("\n"), QStringLiteral("\xd83d")};
     for (int round = 0; round < 400; ++round) {
         QString text;
         const int parts = random.below(3) == 0 ? random.below(8) : 200 + random.below(900);
         for (int i = 0; i < parts; ++i)
-            text += random.chance(30) ? pieces[random.below(std::size(pieces))] : random.randomString(12);
+            text += random.chance(30) ? fragments[random.below(std::size(fragments))] : random.randomString(12);
         ReadAloud reader;
         reader.toggle(text);
         const bool said = !handed.said.isEmpty();
