@@ -14,6 +14,7 @@ it ran (folder and arguments) and starts nothing."""
 import hashlib
 import os
 import shlex
+import shutil
 import subprocess
 import threading
 
@@ -61,8 +62,11 @@ def script_digest(which="match"):
 class ScratchComputer:
     """A home of its own under the session's folder, with the stand-ins on PATH."""
 
-    def __init__(self, s, name="computer"):
+    def __init__(self, s, name="computer", shasum=True):
+        """shasum=False: a computer without Perl's shasum, as a small Debian install is;
+        its PATH holds only the stand-ins and the coreutils the command needs."""
         self.session = s
+        self.shasum = shasum
         self.root = os.path.join(s.root, name)
         self.home = os.path.join(self.root, "home")
         self.bin = os.path.join(self.root, "bin")
@@ -75,6 +79,9 @@ class ScratchComputer:
         for which, text in SCRIPTS.items():
             with open(os.path.join(self.root, which + ".mjs"), "w") as f:
                 f.write(text)
+        if not shasum:
+            for tool in ("cp", "sha256sum"):
+                os.symlink(shutil.which(tool, path=s.env["PATH"]), os.path.join(self.bin, tool))
         self._stand_in("node", 'log=%s\n{ printf "%%s" "$PWD"; for a in "$@"; do printf "\\t%%s" "$a"; done; '
                                'printf "\\n"; } >> "$log"\n' % shlex.quote(self._node_log))
 
@@ -102,9 +109,17 @@ printf '%%s\\n' "$url" >> %s
 [ "$url" = %s ] && [ -n "$out" ] || exit 22
 cp %s "$out"
 """ % (shlex.quote(self._curl_log), shlex.quote(url), shlex.quote(fixture)))
-        env = {"PATH": self.bin + ":" + self.session.env["PATH"], "HOME": self.home, "LANG": "C.UTF-8"}
-        return subprocess.run(["bash", "-c", command], cwd=self.home, env=env, capture_output=True, text=True,
-                              timeout=dj.deadline(timeout), preexec_fn=lambda: os.umask(0))
+        return self._shell(command, timeout)
+
+    def finds(self, tool):
+        """Whether the command's shell finds `tool` on this computer's PATH."""
+        return self._shell("command -v %s" % shlex.quote(tool), 10).returncode == 0
+
+    def _shell(self, command, timeout):
+        path = self.bin + (":" + self.session.env["PATH"] if self.shasum else "")
+        env = {"PATH": path, "HOME": self.home, "LANG": "C.UTF-8"}
+        return subprocess.run([shutil.which("bash"), "-c", command], cwd=self.home, env=env, capture_output=True,
+                              text=True, timeout=dj.deadline(timeout), preexec_fn=lambda: os.umask(0))
 
     def key_mode(self):
         return os.stat(self.key_file).st_mode & 0o777

@@ -1,7 +1,7 @@
 """The connect command run for real in a scratch home, with stand-in curl and node first
 on PATH (computer_agent.py): the key file is the owner's alone with its KEY= and SECRET=
 lines, node starts the agent script with the chosen program, and a script whose digest
-differs stops the chain before node."""
+differs stops the chain before node, whether shasum or sha256sum checks it."""
 
 import base64
 
@@ -44,15 +44,26 @@ def journey(s):
     dj.check(done.returncode == 0 and computer.key_lines() == ["KEY=" + KEY, "SECRET=", ""],
              "without a secret: %r, %r" % (done.stderr, computer.key_lines()))
 
-    # The served script's digest differs: the check fails and node never runs.
-    computer = ca.ScratchComputer(s, "wrong-digest")
-    done = computer.run(ca.connect_command(KEY, SECRET), served="other")
-    dj.check(done.returncode != 0, "the chain went on past a wrong digest")
-    dj.check(computer.fetched() == [url], "curl was asked for %r" % computer.fetched())
-    dj.check(computer.key_mode() == 0o600, "the key file is %o" % computer.key_mode())
-    dj.check(computer.node_runs() == [], "node ran after a wrong digest: %r" % computer.node_runs())
-    with open(computer.script_file) as f:
-        dj.check(f.read() == ca.SCRIPTS["other"], "the script on disk is not the one served")
+    # The served script's digest differs: the check fails and node never runs; with
+    # shasum, and without it, where sha256sum checks.
+    for shasum in (True, False):
+        computer = ca.ScratchComputer(s, "wrong-digest-%s" % shasum, shasum=shasum)
+        done = computer.run(ca.connect_command(KEY, SECRET), served="other")
+        dj.check(done.returncode != 0, "the chain went on past a wrong digest")
+        dj.check(computer.fetched() == [url], "curl was asked for %r" % computer.fetched())
+        dj.check(computer.key_mode() == 0o600, "the key file is %o" % computer.key_mode())
+        dj.check(computer.node_runs() == [], "node ran after a wrong digest: %r" % computer.node_runs())
+        with open(computer.script_file) as f:
+            dj.check(f.read() == ca.SCRIPTS["other"], "the script on disk is not the one served")
+
+    # Without shasum the matching script passes sha256sum's check.
+    computer = ca.ScratchComputer(s, "sha256sum", shasum=False)
+    dj.check(not computer.finds("shasum") and computer.finds("sha256sum"), "the small computer has shasum")
+    done = computer.run(ca.connect_command(KEY, SECRET))
+    dj.check(done.returncode == 0, "the command failed without shasum: %r" % done.stderr)
+    dj.check("dunmar-agent.mjs: OK" in done.stdout, "sha256sum did not check it: %r" % done.stdout)
+    dj.check(computer.node_runs() == [(computer.home, ["dunmar-agent.mjs", "--", "claude", "-p"])],
+             "node ran as %r" % computer.node_runs())
 
 
 dj.main(journey)

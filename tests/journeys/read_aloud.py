@@ -1,7 +1,9 @@
 """Answers read aloud by the program's own speech engine (Qt's text to speech through
 speech-dispatcher with espeak-ng) into the journey's sound server: a short answer is
 heard and ends by itself; an answer of 5 000 characters is handed over cut at 4 000, and
-a second toggle stops it, after which the sound server plays nothing."""
+a second toggle stops it, after which the sound server plays nothing; a second reader's
+start ends the first one's reading, and its own stop leaves silence. No toggle holds
+the main thread, though making the speech engine takes seconds."""
 
 import os
 import subprocess
@@ -29,11 +31,20 @@ class Probe:
         for raw in self.process.stdout:
             self.lines.append(raw.decode().rstrip("\n"))
 
+    def events(self):
+        """What it said, less the times of its toggles."""
+        return [line for line in self.lines if not line.startswith("took ")]
+
+    def held(self):
+        """The longest a toggle held its main thread, in ms."""
+        return max(int(line.split()[1]) for line in self.lines if line.startswith("took "))
+
     def wait(self, line, count=1, timeout=30):
         dj.wait_until("the probe to say %r" % line, lambda: self.lines.count(line) >= count, timeout, 0.02)
 
-    def toggle(self):
-        self.process.stdin.write(b"toggle\n")
+    def toggle(self, line="toggle"):
+        """"toggle" the first reader, "other" the second."""
+        self.process.stdin.write(line.encode() + b"\n")
         self.process.stdin.flush()
 
     def close(self):
@@ -64,7 +75,8 @@ def journey(s):
         probe.wait("quiet", timeout=60)
         heard = sound_after(monitor, mark)
         dj.check(len(heard) >= 2 * MONITOR_RATE * 0.5, "only %d bytes of speech came out" % len(heard))
-        dj.check(probe.lines == ["speaking", "handed %d" % len(SHORT), "quiet"], "the probe said %r" % probe.lines)
+        dj.check(probe.events() == ["speaking", "handed %d" % len(SHORT), "quiet"], "the probe said %r" % probe.lines)
+        dj.check(probe.held() <= dj.deadline(0.1) * 1000, "the first toggle held the main thread %d ms" % probe.held())
         probe.close()
 
         # A long answer is cut at 4 000 characters; a second toggle stops it.
@@ -84,8 +96,21 @@ def journey(s):
         probe.wait("handed 4000", count=2)
         probe.wait("speaking", count=2)
         dj.wait_until("the long answer again", lambda: monitor.sounded(again, 0.5), 30)
+        # One voice: a second reader's start ends the first one's reading.
+        probe.toggle("other")
+        probe.wait("speaking 2")
+        probe.wait("quiet", count=2)
+        handed_over = len(monitor.samples())
+        dj.wait_until("the second reader heard", lambda: monitor.sounded(handed_over, 1.0), 30)
+        probe.toggle("other")
+        probe.wait("quiet 2", timeout=5)
+        stopped = len(monitor.samples())
+        dj.wait_until("the sound server to fall silent again", lambda: quiet_for(monitor, stopped, 2.0), 10)
+        probe.toggle()
+        probe.wait("speaking", count=3)
         probe.close()
-        dj.check(probe.lines[-1] == "quiet", "closing did not stop the speech: %r" % probe.lines)
+        dj.check(probe.events()[-1] == "quiet", "closing did not stop the speech: %r" % probe.lines)
+        dj.check(probe.held() <= dj.deadline(0.1) * 1000, "a toggle held the main thread %d ms" % probe.held())
     finally:
         monitor.close()
         server.terminate()

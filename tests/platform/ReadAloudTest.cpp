@@ -1,5 +1,8 @@
 #include "platform/ReadAloud.h"
 
+#include "platform/Graphemes.h"
+#include "support/RandomInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -125,6 +128,42 @@ TEST_F(ReadAloudTest, TheVoiceFollowsTheInterfaceAndGoingAwayStopsIt)
     }
     EXPECT_EQ(handed.stops, 2);
     EXPECT_EQ(handed.russian, (QList<bool>{true, false}));
+}
+
+// Answers come from the user's computer through the back end: any text at all.
+TEST_F(ReadAloudTest, RandomAnswersAreHandedOverAsTheirOpeningCharacters)
+{
+    test::Mutator random(77);
+    test::ReachCount reach;
+    int cut = 0;
+    const QString fragments[] = {QStringLiteral("👍"), QStringLiteral("e\u0301"), QStringLiteral("🇷🇺"),
+                              QStringLiteral("ответ "), QStringLiteral("\n"), QStringLiteral("\xd83d")};
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int parts = random.below(3) == 0 ? random.below(8) : 200 + random.below(900);
+        for (int i = 0; i < parts; ++i)
+            text += random.chance(30) ? fragments[random.below(std::size(fragments))] : random.randomString(12);
+        ReadAloud reader;
+        reader.toggle(text);
+        const bool said = !handed.said.isEmpty();
+        reach.count(said);
+        if (!said) {
+            EXPECT_TRUE(text.trimmed().isEmpty() || leftGraphemes(text, ReadAloud::maxChars).trimmed().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(handed.said.size(), 1);
+        const QString given = handed.said.takeFirst();
+        EXPECT_TRUE(text.startsWith(given));
+        EXPECT_EQ(graphemeCount(given), std::min<qsizetype>(graphemeCount(text), ReadAloud::maxChars));
+        EXPECT_TRUE(reader.speaking());
+        if (given.size() < text.size()) {
+            ++cut;
+            // The cut falls between characters, never inside one.
+            EXPECT_EQ(graphemeCount(given) + graphemeCount(QStringView(text).mid(given.size())), graphemeCount(text));
+        }
+    }
+    EXPECT_TRUE(reach.atLeast(60)) << reach.reached << " of " << reach.tried;
+    EXPECT_GE(cut, 100);
 }
 
 } // namespace

@@ -3,14 +3,17 @@
 //
 //   journey_read_aloud (--text <text> | --length <n>) [--english]
 //
-// It toggles once at start and again for each line "toggle" on its stdin,
-// and ends when its stdin ends. It prints "handed <n>" with the characters
-// the engine was handed each time it starts, and "speaking" or "quiet" at
-// each change. --length reads numbered words, n characters in all.
+// It toggles once at start and again for each line "toggle" on its stdin;
+// a line "other" toggles a second reader with the same text, whose lines
+// end in " 2". It ends when its stdin ends. It prints "handed <n>" with the characters
+// the engine was handed each time it starts, "speaking" or "quiet" at each
+// change, and "took <ms>" with the time each toggle held the main thread.
+// --length reads numbered words, n characters in all.
 #include "platform/ReadAloud.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSocketNotifier>
 
 #include <cstdio>
@@ -77,9 +80,21 @@ int main(int argc, char *argv[])
 
     ReadAloud::setInterfaceRussian(!parser.isSet(QStringLiteral("english")));
     ReadAloud::setEngineFactory([] { return std::make_unique<TellingEngine>(); });
-    ReadAloud reader;
-    QObject::connect(&reader, &ReadAloud::speakingChanged, &app,
-                     [&reader] { say(reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")); });
+    ReadAloud first, second;
+    const auto watch = [&app](ReadAloud &reader, const QString &suffix) {
+        QObject::connect(&reader, &ReadAloud::speakingChanged, &app, [&reader, suffix] {
+            say((reader.speaking() ? QStringLiteral("speaking") : QStringLiteral("quiet")) + suffix);
+        });
+    };
+    watch(first, {});
+    watch(second, QStringLiteral(" 2"));
+
+    const auto toggle = [&text](ReadAloud &reader) {
+        QElapsedTimer held;
+        held.start();
+        reader.toggle(text);
+        say(QStringLiteral("took %1").arg(held.elapsed()));
+    };
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
@@ -88,16 +103,20 @@ int main(int argc, char *argv[])
         const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
         if (n <= 0) {
             input.setEnabled(false);
-            reader.stop();
+            first.stop();
+            second.stop();
             QCoreApplication::quit();
             return;
         }
         pending.append(chunk, n);
         for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
-            if (pending.left(end).trimmed() == "toggle")
-                reader.toggle(text);
+            const QByteArray line = pending.left(end).trimmed();
+            if (line == "toggle")
+                toggle(first);
+            else if (line == "other")
+                toggle(second);
         }
     });
-    reader.toggle(text);
+    toggle(first);
     return app.exec();
 }
