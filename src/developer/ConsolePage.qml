@@ -57,14 +57,14 @@ Item {
                     color: Theme.mutedText
                 }
             }
-            TextButton {
+            ActionButton {
                 objectName: "setupButton"
                 visible: !screen.hasComputer
                 text: qsTranslate("Dunmar", "Подключить компьютер")
                 accent: true
                 onClicked: screen.openSetup()
             }
-            TextButton {
+            ActionButton {
                 objectName: "addComputer"
                 visible: screen.multi && screen.hasComputer
                 text: qsTranslate("Dunmar", "Добавить компьютер")
@@ -95,20 +95,20 @@ Item {
             Layout.fillWidth: true
             visible: screen.hasComputer && !screen.state.renaming && !screen.state.confirmRemove
             spacing: 8
-            TextButton {
+            ActionButton {
                 objectName: "renameComputer"
                 visible: screen.multi
                 text: qsTranslate("Dunmar", "Переименовать")
                 size: 12.5
                 onClicked: screen.startRename()
             }
-            TextButton {
+            ActionButton {
                 objectName: "rekeyComputer"
                 text: screen.rekeyText
                 size: 12.5
                 onClicked: screen.openRekey()
             }
-            TextButton {
+            ActionButton {
                 objectName: "removeComputer"
                 visible: screen.multi
                 text: qsTranslate("Dunmar", "Удалить")
@@ -133,8 +133,8 @@ Item {
                 Keys.onEscapePressed: screen.cancelRename()
                 onVisibleChanged: if (visible) forceActiveFocus()
             }
-            TextButton { objectName: "saveName"; text: qsTranslate("Dunmar", "Сохранить"); accent: true; onClicked: screen.commitRename() }
-            TextButton { text: qsTranslate("Dunmar", "Отмена"); onClicked: screen.cancelRename() }
+            ActionButton { objectName: "saveName"; text: qsTranslate("Dunmar", "Сохранить"); accent: true; onClicked: screen.commitRename() }
+            ActionButton { text: qsTranslate("Dunmar", "Отмена"); onClicked: screen.cancelRename() }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -150,8 +150,8 @@ Item {
                 font: Theme.font(13)
                 color: Theme.primaryText
             }
-            TextButton { objectName: "confirmRemove"; text: qsTranslate("Dunmar", "Удалить"); destructive: true; onClicked: screen.confirmRemove() }
-            TextButton { objectName: "cancelRemove"; text: qsTranslate("Dunmar", "Отмена"); onClicked: screen.cancelRemove() }
+            ActionButton { objectName: "confirmRemove"; text: qsTranslate("Dunmar", "Удалить"); destructive: true; onClicked: screen.confirmRemove() }
+            ActionButton { objectName: "cancelRemove"; text: qsTranslate("Dunmar", "Отмена"); onClicked: screen.cancelRemove() }
         }
 
         // The folder the tasks go to.
@@ -265,7 +265,7 @@ Item {
                     }
                 }
             }
-            TextButton {
+            ActionButton {
                 objectName: "addQuick"
                 visible: !screen.state.addingQuick
                 text: "+"
@@ -321,7 +321,7 @@ Item {
             Component.onCompleted: setSource(screen.sheetUrl, { app: page.app, adding: screen.sheetAdds, rekey: screen.sheetRekeys })
             onActiveChanged: if (active) setSource(screen.sheetUrl, { app: page.app, adding: screen.sheetAdds, rekey: screen.sheetRekeys })
         }
-        TextButton {
+        ActionButton {
             objectName: "closeSheet"
             anchors.top: parent.top
             anchors.right: parent.right

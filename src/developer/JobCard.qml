@@ -69,7 +69,7 @@ Rectangle {
                     color: Theme.dimText
                 }
             }
-            TextButton {
+            ActionButton {
                 objectName: "stopJob"
                 visible: card.row.stoppable
                 text: qsTranslate("Dunmar", "Остановить")
@@ -108,14 +108,14 @@ Rectangle {
                 Row {
                     visible: card.row.copyable
                     spacing: 14
-                    TextButton {
+                    ActionButton {
                         objectName: "copyAnswer"
                         text: (card.owner.state.copied, card.owner.copyLabel(card.key))
                         symbol: "doc.on.doc"
                         size: 12.5
                         onClicked: card.owner.copyAnswer(card.key)
                     }
-                    TextButton {
+                    ActionButton {
                         objectName: "readAnswer"
                         text: qsTranslate("Dunmar", "Прочитать вслух")
                         symbol: "speaker.wave.2"

@@ -101,7 +101,7 @@ def journey(s):
     s.find("Удалить", role="push button", via="atspi").click()
     s.find(contains="Его ключ перестанет работать", timeout=5, via="atspi")
     s.tab_to("Удалить", role="push button")
-    s.key("space")
+    s.key("Return")
     dj.wait_until("the removal sent", lambda: [r for r in backend.requests("agentRemove")
                                                if r["body"].get("computer") == "pc-1"], 10)
     dj.wait_until("the computer gone", lambda: s.gone(LONG_NAME[:60], via="atspi"), 10)
