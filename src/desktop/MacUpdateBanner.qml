@@ -50,7 +50,8 @@ Item {
         visible: opacity > 0
         Behavior on y { enabled: banner.updates.animated && !ViewEnvironment.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
         Behavior on opacity { enabled: banner.updates.animated && !ViewEnvironment.reduceMotion; NumberAnimation { duration: 250; easing.type: Easing.OutQuad } }
-        Accessible.role: Accessible.AlertMessage
+        // A pane, not an alert: an alert is announced as it is made, hidden or not.
+        Accessible.role: Accessible.Pane
         Accessible.name: banner.updates.title
 
         Rectangle { // the shadow: black at 45 %, 8 below
@@ -126,7 +127,7 @@ Item {
                 maximumLineCount: 4
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 12.5
+                font.pixelSize: 13
                 color: banner.notesText
             }
             Row {
@@ -145,7 +146,7 @@ Item {
                         text: download.text
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         font.weight: Font.DemiBold
                         color: banner.onAction
                         verticalAlignment: Text.AlignVCenter
@@ -163,7 +164,7 @@ Item {
                         text: later.text
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13.5
+                        font.pixelSize: 14
                         color: banner.mutedText
                         verticalAlignment: Text.AlignVCenter
                     }
