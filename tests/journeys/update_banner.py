@@ -3,8 +3,8 @@ given as DUNMAR_CLOUD_CA; the program's clock moved by faketime). Release 1.4.2,
 57: the banner "Доступна новая версия Дунмара" with "Версия 1.4.2" and the notes cut
 after four lines; "Скачать" hands the stand-in xdg-open the https address; "Позже"
 hides it. 23 hours on, the start's check leaves 57 put off; 25 hours on it is offered
-again. Put off once more, the feed's build 58 is offered at once. A record whose
-download address is on another host shows no banner."""
+again. Put off once more, the feed's build 58 is offered at the next hourly check. A
+record whose download address is on another host shows no banner."""
 
 import datetime
 import http.server
@@ -131,18 +131,29 @@ def journey(s):
     dj.check(not s.sees(TITLE, timeout=3, via="atspi"), "57 was offered within the day")
     s.stop()
 
-    # 25 hours on, the day is over: 57 again.
+    # 25 hours on, the day is over: 57 again. This run's monotonic clock moves with the
+    # wall clock, so the journey can move it on to the next hourly check.
     clock.move(2 * 3600)
-    start_and_check(s, feed, env)
+    hourly = {k: v for k, v in env.items() if k != "FAKETIME_DONT_FAKE_MONOTONIC"}
+    start_and_check(s, feed, hourly)
     s.find(TITLE, timeout=15, via="atspi")
     s.find("Позже", role="push button", timeout=5, via="atspi").click()
     dj.check(s.gone(TITLE, timeout=5, via="atspi"), "the banner stayed after the second «Позже»")
-    s.stop()
 
-    # Put off again, but the feed moved on to 58: offered.
+    # 57 is put off again, but the feed moves on to 58: the next hourly check offers it.
     feed.serve(58)
-    start_and_check(s, feed, env)
+    before = feed.count()
+    clock.move(3600)
+    # Qt's timers run once its loop wakes: the pointer moving over the window wakes it.
+    spot = [0]
+
+    def checked():
+        spot[0] = (spot[0] + 1) % 2
+        s.display.move(400 + 40 * spot[0], 400)
+        return feed.count() > before
+    dj.wait_until("the hourly check of the feed", checked, 30, step=0.5)
     s.find(TITLE, timeout=15, via="atspi")
+    s.wait_diag(r"обновление Mac: доступна 1\.4\.2 \(58\)", timeout=10)
     s.screenshot("build-58")
     s.stop()
 
