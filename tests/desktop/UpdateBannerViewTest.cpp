@@ -20,6 +20,14 @@ using namespace dunmar::test;
 
 namespace {
 
+// Qt's warnings while a test runs (a binding that fails, a bad assignment).
+QStringList *warnings = nullptr;
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (warnings && type != QtDebugMsg && type != QtInfoMsg && !text.startsWith(QLatin1String("QStandardPaths")))
+        *warnings << text;
+}
+
 // The program's checker reads a feed of the test's own (an https feed on
 // loopback and its authority, as the program is told by its environment).
 class UpdateBannerView : public ::testing::Test
@@ -45,9 +53,14 @@ protected:
     {
         platform::setLogSink([](const QString &) {});
         ProcessRunner::setShared(&runner);
+        warnings = &seen;
+        previous = qInstallMessageHandler(keepWarning);
     }
     void TearDown() override
     {
+        qInstallMessageHandler(previous);
+        warnings = nullptr;
+        EXPECT_TRUE(seen.isEmpty()) << seen.join(QLatin1Char('\n')).toStdString();
         ProcessRunner::setShared(nullptr);
         platform::setLogSink(nullptr);
     }
@@ -76,6 +89,8 @@ protected:
     static inline ReleaseFeed *feed = nullptr;
     static inline QTemporaryDir *dir = nullptr;
     RecordingRunner runner;
+    QStringList seen;
+    QtMessageHandler previous = nullptr;
     QQmlEngine engine;
     QQuickWindow window;
     std::unique_ptr<QQuickItem> banner;
