@@ -95,6 +95,8 @@ Item {
                 objectName: "updateVersion"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
+                width: parent.width
+                elide: Text.ElideRight
                 text: banner.versionLine
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily

@@ -137,6 +137,15 @@ TEST_F(UpdateBannerView, ShowsTheReleaseAndAnswersBothButtons)
     for (QQuickItem *row : rows->childItems())
         shown += row->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 3);
+    // A version of any length stays inside the card, on one line.
+    updates->postpone();
+    feed->serve(QStringLiteral("2.") + QString(500, QLatin1Char('x')), 59);
+    ASSERT_TRUE(checked([&] { return updates->offered(); }));
+    QQuickItem *version = item("updateVersion");
+    ASSERT_TRUE(waitFor([&] { return version->property("text").toString().size() == 509; }));
+    EXPECT_LE(version->width(), 300 - 32);
+    EXPECT_TRUE(version->property("truncated").toBool());
+    EXPECT_EQ(version->property("lineCount").toInt(), 1);
     updates->postpone();
 }
 
