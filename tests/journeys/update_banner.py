@@ -63,10 +63,23 @@ class Feed:
             def log_message(self, *args):
                 pass
 
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(os.path.join(folder, "server.pem"), os.path.join(folder, "server.key"))
-        self.server.socket = context.wrap_socket(self.server.socket, server_side=True)
+
+        class Server(http.server.ThreadingHTTPServer):
+            daemon_threads = True
+
+            def finish_request(self, request, client_address):
+                # The handshake in the connection's own thread, so that a client that
+                # never finishes one holds up no other.
+                request.settimeout(30)
+                try:
+                    tls = context.wrap_socket(request, server_side=True)
+                except (ssl.SSLError, OSError):
+                    return
+                self.RequestHandlerClass(tls, client_address, self)
+
+        self.server = Server(("127.0.0.1", 0), Handler)
         self.url = "https://127.0.0.1:%d/linux/latest.json" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -148,6 +161,7 @@ def journey(s):
     spot = [0]
 
     def checked():
+        dj.check(s.program.running(), "the program ended after the clock moved:\n" + s.program.output()[-4000:])
         spot[0] = (spot[0] + 1) % 2
         s.display.move(400 + 40 * spot[0], 400)
         return feed.count() > before
