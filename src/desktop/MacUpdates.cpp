@@ -239,10 +239,7 @@ void MacUpdates::openDownload()
         return;
     // An argument list, never a shell; the address was checked as it came.
     ProcessRunner::shared()->run(QStringLiteral("xdg-open"), {m_available->url.toString(QUrl::FullyEncoded)},
-                                 [](int status) {
-                                     if (status != 0)
-                                         platform::log(QStringLiteral("обновление Mac: xdg-open вернул %1").arg(status));
-                                 });
+                                 [](int) {});
 }
 
 void MacUpdates::postpone()
