@@ -17,6 +17,7 @@
 #include "kit/Theme.h"
 #include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
+#include "desktop/MacUpdates.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotStage.h"
 #include "mascot/Pointer.h"
@@ -191,6 +192,8 @@ int main(int argc, char *argv[])
         },
     });
     helper.start(SettingsSuite::standard());
+    // Right after the helper: the hourly look for a newer release.
+    MacUpdates::shared()->start();
     appBus.summonHelper = [&helper] { helper.toggle(); };
 
     // The program's own request runs once the loop turns.
