@@ -403,3 +403,105 @@ TEST_F(Live, RandomActionStringsGoWhereTheirWordSays)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HelperStart, TrustIsAskedOnceAndOnlyWhenMissing)
+{
+    QTemporaryDir dir;
+    SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
+    const struct {
+        bool trusted;
+        bool askedBefore;
+        int requests;
+        const char *line;
+    } table[] = {
+        {true, false, 0, "помощник Mac: готов, клавиша 54, доступ есть"},
+        {false, false, 1, "помощник Mac: готов, клавиша 54, доступ нет"},
+        {false, true, 0, "помощник Mac: готов, клавиша 54, доступ нет"},
+    };
+    for (const auto &row : table) {
+        settings.remove(QStringLiteral("helperTrustAsked"));
+        if (row.askedBefore)
+            settings.setValue(QStringLiteral("helperTrustAsked"), true);
+        QStringList lines;
+        platform::setLogSink([&lines](const QString &l) { lines << l; });
+        test::FakeBridge bridge;
+        bridge.trusted = row.trusted;
+        MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+        ASSERT_TRUE(helper.startWith(&settings, &bridge));
+        ASSERT_TRUE(helper.startWith(&settings, &bridge));   // live: nothing more
+        platform::setLogSink(nullptr);
+        EXPECT_EQ(bridge.trustRequests, row.requests) << row.trusted << row.askedBefore;
+        EXPECT_EQ(lines, QStringList {QString::fromUtf8(row.line)});
+        EXPECT_EQ(bridge.hotkeys, QList<int> {54});
+        EXPECT_EQ(bridge.talkKeys, QList<int> {61});
+        // With trust granted the setting is neither read nor written.
+        EXPECT_EQ(settings.contains(QStringLiteral("helperTrustAsked")), !row.trusted || row.askedBefore);
+    }
+}
+
+} // namespace
+
+TEST_F(Live, HidingWhileListeningDropsWhatWasHeard)
+{
+    act(QStringLiteral("holdStart"));
+    ASSERT_TRUE(helper->ear()->listening());
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Говорите — слушаю, пока держите. Отпустите — и я сделаю"));
+    ear->partial(ear->starts.last().token, QStringLiteral("позвонить маме"));
+    turns();
+    EXPECT_EQ(bridge.last().value("heard").toString(), QStringLiteral("позвонить маме"));
+    helper->hide();
+    advance(2);
+    EXPECT_FALSE(helper->ear()->listening());
+    EXPECT_TRUE(commands.isEmpty());
+
+    // Held and let go: the heard text is the request.
+    act(QStringLiteral("holdStart"));
+    ear->partial(ear->starts.last().token, QStringLiteral("позвонить маме"));
+    turns();
+    act(QStringLiteral("holdEnd"));
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands[0].first, QStringLiteral("позвонить маме"));
+}
+
+TEST_F(Live, TheVoiceFlowsPhasesInThePanel)
+{
+    voice.kind = VoiceKind::Call;
+    voice.phase = HelperVoice::Phase::Recording;
+    helper->mirrorPhase(voice);
+    EXPECT_TRUE(bridge.reply().startsWith(QStringLiteral("Записываю совещание · 0:00")));
+    // A double tap while it records finishes the recording.
+    helper->summon();
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Заканчиваю запись…"));
+    EXPECT_EQ(bridge.mood(), QStringLiteral("thinking"));
+    turns();
+    EXPECT_EQ(calls, QStringList {QStringLiteral("stop")});
+
+    voice.phase = HelperVoice::Phase::Processing;
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Разбираю совещание…"));
+    // A double tap while it thinks greets in place of hiding.
+    helper->summon();
+    EXPECT_TRUE(bridge.visible);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держи правый Alt и говори — или напиши мне ✎"));
+
+    voice.phase = HelperVoice::Phase::Result;
+    voice.meetingId = QStringLiteral("m1");
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("План готов — он в «Планах»"));
+    const QJsonArray offered = bridge.last().value("choices").toArray();
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[0].toObject().value("id"), QJsonValue("plan"));
+    EXPECT_EQ(offered[1].toObject().value("title"), QJsonValue("Понятно"));
+    advance(29.9);
+    EXPECT_FALSE(bridge.reply().isEmpty());
+    advance(0.2);
+    EXPECT_TRUE(bridge.reply().isEmpty());
+
+    // Going back to idle leaves the panel as it was.
+    const qsizetype sent = bridge.shown.size();
+    voice.phase = HelperVoice::Phase::Idle;
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.shown.size(), sent);
+}
