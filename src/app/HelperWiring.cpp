@@ -15,6 +15,8 @@
 
 #include <QPointer>
 
+#include <qcorotask.h>
+
 namespace dunmar {
 
 namespace {
@@ -49,9 +51,9 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     HelperPort port;
     port.runCommand = [model](QString text, HelperPort::History earlier) { return model->runCommand(text, earlier); };
     port.voice = [flow] { return voiceOf(*flow); };
-    port.stopRecording = [flow] { flow->stop(); };
+    port.stopRecording = [flow] { QCoro::connect(flow->stop(), flow, [] {}); };
     port.cancelRecording = [flow] { flow->cancel(); };
-    port.finishWithoutAnalysis = [flow] { flow->stopWithoutAnalysis(); };
+    port.finishWithoutAnalysis = [flow] { QCoro::connect(flow->stopWithoutAnalysis(), flow, [] {}); };
     port.addResultTasks = [flow] { flow->addResultTasks(); };
     port.alert = [model] { return model->alert(); };
     port.setAlert = [model](const AppAlert &alert) { model->setAlert(alert); };

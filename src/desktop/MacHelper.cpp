@@ -540,7 +540,7 @@ void MacHelper::listen(bool greet)
     else
         hints << QStringLiteral("встречу") << QStringLiteral("заметку") << QStringLiteral("совещание") << QStringLiteral("напомни")
               << QStringLiteral("поручи");
-    QTimer::singleShot(0, this, [this, hints] { startListening(hints); });
+    QTimer::singleShot(0, this, [this, hints] { QCoro::connect(startListening(hints), this, [] {}); });
 }
 
 QCoro::Task<> MacHelper::startListening(QStringList hints)
@@ -596,7 +596,7 @@ void MacHelper::handleRequest(const QString &text)
     const QDateTime now = Clock::instance().now();
     if (!m_lastTalk.isValid() || m_lastTalk.secsTo(now) > historyGapSeconds)
         m_history.clear();
-    QTimer::singleShot(0, this, [this, request] { runRequest(request); });
+    QTimer::singleShot(0, this, [this, request] { QCoro::connect(runRequest(request), this, [] {}); });
 }
 
 QCoro::Task<> MacHelper::runRequest(QString text)
@@ -679,7 +679,7 @@ void MacHelper::choose(const QString &id)
         m_panel.mood = QStringLiteral("thinking");
         m_panel.reply.clear();
         show();
-        QTimer::singleShot(0, this, [this, action] { runConfirmed(action); });
+        QTimer::singleShot(0, this, [this, action] { QCoro::connect(runConfirmed(action), this, [] {}); });
     } else if (id == QLatin1String("decline")) {
         m_panel.mood = QStringLiteral("idle");
         m_panel.reply = uiText("Не отправляю");
