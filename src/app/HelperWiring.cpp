@@ -87,7 +87,8 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     QObject::connect(flow, &VoiceFlow::phaseChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(flow, &VoiceFlow::noteResultChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(model, &AppModel::alertChanged, &helper, [target, model] { target->alertChanged(model->alert().id); });
-    model->helperTakesReminder = [target](const AppAlert &alert) { return target && target->showReminder(alert); };
+    // Due reminders stay on the window's alert card; the panel takes them
+    // once model->helperTakesReminder points at helper.showReminder.
 }
 
 } // namespace dunmar

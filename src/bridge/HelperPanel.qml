@@ -194,9 +194,6 @@ Item {
                     height: 24; radius: 11
                     width: title.implicitWidth + 16
                     color: modelData.primary ? Qt.rgba(145 / 255, 132 / 255, 217 / 255, 1) : Qt.rgba(1, 1, 1, 0.1)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: modelData.title
-                    Accessible.onPressAction: panel.choose(modelData.id)
                     Text {
                         id: title
                         anchors.centerIn: parent
