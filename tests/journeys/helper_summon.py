@@ -1,5 +1,5 @@
-"""The floating helper from any window: a double tap of right Super shows its panel
-with the greeting that names the talk key; a request typed in the panel's field runs
+"""The floating helper from any window: typing summons nothing and reaches no log line;
+a double tap of right Super shows its panel with the greeting that names the talk key; a request typed in the panel's field runs
 through the assistant, its task lands in tasks.json and the panel shows the answer; a
 second double tap hides the panel."""
 
@@ -40,8 +40,19 @@ def journey(s):
     s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=dj.deadline(10))
     dj.check(not s.sees(GREETING, timeout=0.5, via="atspi"), "the panel showed before any summon")
 
+    # Typing in the window is no summon, and what was typed reaches no log line.
+    s.find(name="Спросите Дунмар…", timeout=10, via="atspi").click()
+    s.type_text("тайна 42 Super")
+    s.key("ctrl+a")
+    s.key("BackSpace")
+    s.key("Escape")
+
     double_tap(s)
     s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
+    # The keys typed before reached the bridge first, in order: none of them summoned,
+    # and none is in the log.
+    dj.check(s.diag_log().count("двойное нажатие") == 1, "typing summoned the helper")
+    dj.check("тайна" not in s.diag_log(), "the typed text reached diag.log")
     s.find(GREETING, timeout=dj.deadline(5), via="atspi")
     s.screenshot("greeting")
 
