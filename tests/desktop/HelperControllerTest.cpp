@@ -62,6 +62,8 @@ struct Live : ::testing::Test
         port.completeReminder = [this] { calls << QStringLiteral("complete"); };
         port.snoozeReminder = [this] { calls << QStringLiteral("snooze"); };
         port.openAsk = [this] { calls << QStringLiteral("ask"); };
+        port.openVoiceSheet = [this] { calls << QStringLiteral("voiceSheet"); };
+        port.openPlan = [this](const QString &id) { calls << QStringLiteral("plan:") + id; };
         port.bringAppToFront = [this] { calls << QStringLiteral("front"); };
         port.screenshotToTasks = [this](const QString &path) { calls << QStringLiteral("shot:") + path; };
         port.mascotShown = [] { return true; };
@@ -504,4 +506,44 @@ TEST_F(Live, TheVoiceFlowsPhasesInThePanel)
     voice.phase = HelperVoice::Phase::Idle;
     helper->mirrorPhase(voice);
     EXPECT_EQ(bridge.shown.size(), sent);
+}
+
+TEST_F(Live, EachActionAndChoiceDoesWhatItSays)
+{
+    const struct {
+        const char *action;
+        const char *meeting;
+        QStringList calls;
+        bool visible;    // right after the action
+        int updates;     // sent by it
+    } table[] = {
+        {"open", "", {"ask", "front"}, false, 0},
+        {"choice:open", "", {"voiceSheet", "front"}, false, 0},
+        {"choice:plan", "m1", {"plan:m1", "front"}, false, 0},
+        {"choice:plan", "", {"front"}, false, 0},
+        {"dismiss", "", {}, true, 1},
+        {"newshot", "", {}, true, 0},
+        {"dragged", "", {}, true, 0},
+        {"help", "", {}, true, 0},        // no tour in this program yet
+        {"close", "", {}, false, 0},
+        {"something", "", {}, false, 0},
+        {"choice:ok", "", {}, true, 0},
+        {"choice:decline", "", {}, true, 1},
+    };
+    for (const auto &row : table) {
+        helper->hide();
+        helper->summon();   // the greeting, panel up
+        voice.meetingId = QString::fromUtf8(row.meeting);
+        calls.clear();
+        const qsizetype sent = bridge.shown.size();
+        act(QString::fromUtf8(row.action));
+        EXPECT_EQ(calls, row.calls) << row.action;
+        EXPECT_EQ(bridge.visible, row.visible) << row.action;
+        EXPECT_EQ(bridge.shown.size() - sent, row.updates) << row.action;
+    }
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Не отправляю"));
+    advance(2.9);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Не отправляю"));
+    advance(0.2);
+    EXPECT_TRUE(bridge.reply().isEmpty());
 }
