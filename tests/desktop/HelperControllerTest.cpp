@@ -40,6 +40,9 @@ struct Live : ::testing::Test
     QList<std::pair<QString, HelperPort::History>> commands;
     QStringList calls;   // the port's other entries, by name
     bool night = false;
+    bool mascots = true;
+    bool strict = false;
+    QJsonObject look {{QStringLiteral("form"), QStringLiteral("round")}, {QStringLiteral("glow"), 0x112233}, {QStringLiteral("eyes"), QStringLiteral("dots")}};
 
     void SetUp() override
     {
@@ -66,9 +69,9 @@ struct Live : ::testing::Test
         port.openPlan = [this](const QString &id) { calls << QStringLiteral("plan:") + id; };
         port.bringAppToFront = [this] { calls << QStringLiteral("front"); };
         port.screenshotToTasks = [this](const QString &path) { calls << QStringLiteral("shot:") + path; };
-        port.mascotShown = [] { return true; };
-        port.look = [] { return QJsonObject {{QStringLiteral("form"), QStringLiteral("round")}, {QStringLiteral("glow"), 0x112233}, {QStringLiteral("eyes"), QStringLiteral("dots")}}; };
-        port.strict = [] { return false; };
+        port.mascotShown = [this] { return mascots; };
+        port.look = [this] { return look; };
+        port.strict = [this] { return strict; };
         port.night = [this] { return night; };
         port.greetingLine = [](bool, int) { return QStringLiteral("Доброе утро! Слушаю"); };
         port.jokeLine = [] { return QStringLiteral("Шутка"); };
@@ -546,4 +549,26 @@ TEST_F(Live, EachActionAndChoiceDoesWhatItSays)
     EXPECT_EQ(bridge.reply(), QStringLiteral("Не отправляю"));
     advance(0.2);
     EXPECT_TRUE(bridge.reply().isEmpty());
+}
+
+TEST_F(Live, WithMascotsHiddenThePanelStaysStillAndPlain)
+{
+    mascots = false;
+    strict = true;
+    look = {};   // no look to be had: the plain one
+    helper->summon();
+    EXPECT_FALSE(helper->companionRunning());
+    const QJsonObject sent = bridge.last();
+    EXPECT_EQ(sent.value("strict"), QJsonValue(true));
+    EXPECT_EQ(sent.value("look").toObject(), (QJsonObject {{"form", "capsule"}, {"glow", 9536729}, {"eyes", "pill"}}));
+    act(QStringLiteral("mic"));
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Слушаю"));   // no line of the mascot's day
+    const qsizetype sent2 = bridge.shown.size();
+    for (int i = 0; i < 60; ++i)
+        advance(1);
+    // Only the listener's own end (8 s without words, nothing heard) changed the panel.
+    EXPECT_FALSE(helper->companionRunning());
+    EXPECT_EQ(bridge.shown.size() - sent2, 1);
+    EXPECT_EQ(bridge.mood(), QStringLiteral("idle"));
+    EXPECT_TRUE(commands.isEmpty());
 }
