@@ -68,7 +68,7 @@ Column {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.family: Theme.fontFamily
-                            font.pixelSize: 11.5
+                            font.pixelSize: Math.round(11.5)
                             color: page.muted
                         }
                     }
@@ -110,7 +110,7 @@ Column {
                                 text: row.modelData.status
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 12.5
+                                font.pixelSize: Math.round(12.5)
                                 color: page.accent
                             }
                             background: Rectangle {

@@ -263,7 +263,7 @@ TEST(LegalFetch, ThePrivacyPageLoadsAndNothingItNamesIsFetched)
     EXPECT_EQ(shown.mid(0, 5), QStringList({"Политика конфиденциальности",
                                             "Дунмар хранит заметки и задачи на вашем компьютере.", "Заметки",
                                             "Планы", "Ссылки"}));
-    EXPECT_FALSE(shown.join(' ').contains("СКРИПТ"));
+    EXPECT_FALSE(shown.join(' ').contains("ЧУЖОЙ КОД"));
     EXPECT_EQ(s.site.requests, QStringList({"127.0.0.1 /privacy"}));
 
     // The terms: the other chip.
@@ -295,7 +295,7 @@ TEST(LegalFetch, EachLinkGoesWhereTheGuardSays)
     EXPECT_EQ(s.site.requests.size(), before);
 
     // The site's own link stays inside; choosing the chip again goes back.
-    model->follow(index, linkIndex(block, "Условия"));
+    model->follow(index, linkIndex(block, "Читать условия"));
     ASSERT_TRUE(waitFor([&] { return model->address() == s.site.url().resolved(QUrl("terms")); }, 10000));
     EXPECT_EQ(model->page(), "privacy");
     model->choose("privacy");
