@@ -342,6 +342,34 @@ TEST(LegalFetch, RedirectsAreCheckedAtEveryHopAndSizesAreCapped)
     EXPECT_TRUE(s.site.requests.isEmpty());
 }
 
+TEST(LegalFetch, AFetchWithoutAnAnswerEndsAfterSixtySeconds)
+{
+    ScopedVirtualClock clock;
+    LoopbackSite s;
+    LegalFetch fetch(s.legal);
+    fetch.setSslConfiguration(s.trust);
+    QSignalSpy failed(&fetch, &LegalFetch::failed);
+    fetch.get(s.site.url().resolved(QUrl("hold")));
+    ASSERT_TRUE(waitFor([&] { return s.site.requests == QStringList({"127.0.0.1 /hold"}); }, 10000));
+    clock->advance(LegalFetch::timeoutMs - 1);
+    EXPECT_EQ(failed.size(), 0);
+    EXPECT_TRUE(fetch.busy());
+    clock->advance(1);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_FALSE(fetch.busy());
+}
+
+TEST(LegalFetch, TheEnglishInterfaceAsksForTheEnglishText)
+{
+    LoopbackSite s;
+    LegalPageModel model(s.legal, true);
+    model.fetch().setSslConfiguration(s.trust);
+    model.choose("terms");
+    ASSERT_TRUE(waitFor([&] { return !model.document().isEmpty(); }, 10000));
+    EXPECT_EQ(model.document()[0].text, "Terms of use");
+    EXPECT_EQ(s.site.requests, QStringList({"127.0.0.1 /terms?lang=en"}));
+}
+
 TEST(LegalFetch, AHostileSiteLeavesThePageEmpty)
 {
     LoopbackSite s;

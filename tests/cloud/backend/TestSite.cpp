@@ -25,6 +25,11 @@ TestSite::TestSite(const TestCertificates &certificates, QObject *parent)
         [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) { route(request, std::move(responder)); });
 }
 
+TestSite::~TestSite()
+{
+    m_held.clear();
+}
+
 bool TestSite::start()
 {
     m_server.sslSetup(m_certificates.server, m_certificates.serverKey);
@@ -103,6 +108,10 @@ void TestSite::route(const QHttpServerRequest &request, QHttpServerResponder &&r
              sent += block.size())
             responder.writeBody(block);
         responder.socket()->disconnectFromHost();
+        return;
+    }
+    if (path == QLatin1String("/hold")) {
+        m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
         return;
     }
     if (path == QLatin1String("/plain"))

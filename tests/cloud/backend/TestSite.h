@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+#include <vector>
+
 class QHttpServerRequest;
 class QHttpServerResponder;
 
@@ -19,13 +22,15 @@ namespace dunmar::test {
 // reader must never fetch. Beside them: "/old/privacy" (two redirects on to
 // "/privacy"), "/away" (a redirect to the same server as "localhost", another
 // host), "/big" (a document over 1 MiB, its length announced), "/big-stream"
-// (the same without a length) and "/plain" (not a page).
+// (the same without a length), "/plain" (not a page) and "/hold" (never
+// answered while the site runs).
 // While hostile, "/privacy" is over 1 MiB and "/terms" redirects to "localhost".
 class TestSite : public QObject
 {
     Q_OBJECT
 public:
     explicit TestSite(const TestCertificates &certificates, QObject *parent = nullptr);
+    ~TestSite() override;
 
     bool start();
     QUrl url() const;                       // "https://127.0.0.1:<port>/"
@@ -43,6 +48,7 @@ private:
     QHttpServer m_server;
     TestCertificates m_certificates;
     quint16 m_port = 0;
+    std::vector<std::unique_ptr<QHttpServerResponder>> m_held;
 };
 
 } // namespace dunmar::test
