@@ -101,6 +101,7 @@ Item {
                                 delegate: PressButton {
                                     required property var modelData
                                     required property int index
+                                    width: Math.min(implicitWidth, blocks.width)
                                     focusPolicy: Qt.StrongFocus
                                     Accessible.role: Accessible.Button
                                     Accessible.name: modelData.text

@@ -6,7 +6,10 @@
 #include "platform/Paths.h"
 #include "settings/LegalFetch.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace dunmar {
 
@@ -42,13 +45,28 @@ LegalPageModel::LegalPageModel(LegalSite site, bool english, QObject *parent)
     : QObject(parent), m_site(std::move(site)), m_english(english), m_fetch(new LegalFetch(m_site, this)),
       m_page(QStringLiteral("privacy")), openOutside(openWithDesktop)
 {
+    // A page of up to 1 MiB is read off the main thread; a later load makes
+    // an earlier reading moot.
     connect(m_fetch, &LegalFetch::fetched, this, [this](const QUrl &url, const QByteArray &html) {
-        m_blocks = readLegalDocument(html, url).blocks;
-        m_address = url;
-        Q_EMIT documentChanged();
-        Q_EMIT loadingChanged();
+        const quint64 load = m_load;
+        QThreadPool::globalInstance()->start([self = QPointer(this), load, url, html] {
+            LegalReading reading = readLegalDocument(html, url);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, load, url, blocks = std::move(reading.blocks)]() mutable {
+                    if (!self || self->m_load != load)
+                        return;
+                    self->m_reading = false;
+                    self->m_blocks = std::move(blocks);
+                    self->m_address = url;
+                    Q_EMIT self->documentChanged();
+                    Q_EMIT self->loadingChanged();
+                },
+                Qt::QueuedConnection);
+        });
     });
     connect(m_fetch, &LegalFetch::failed, this, [this] {
+        m_reading = false;
         m_blocks.clear();
         m_address.clear();
         Q_EMIT documentChanged();
@@ -75,7 +93,7 @@ QVariantList LegalPageModel::blocks() const
 
 bool LegalPageModel::loading() const
 {
-    return m_fetch->busy();
+    return m_reading;
 }
 
 void LegalPageModel::choose(const QString &page)
@@ -87,7 +105,7 @@ void LegalPageModel::choose(const QString &page)
         m_page = page;
         Q_EMIT pageChanged();
     }
-    if (url != m_wanted || (!m_fetch->busy() && m_address != url))
+    if (url != m_wanted || (!m_reading && m_address != url))
         load(url);
 }
 
@@ -112,6 +130,8 @@ void LegalPageModel::follow(int block, int link)
 void LegalPageModel::load(const QUrl &url)
 {
     m_wanted = url;
+    ++m_load;
+    m_reading = true;
     m_fetch->get(url);
     Q_EMIT loadingChanged();
 }

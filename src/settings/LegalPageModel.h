@@ -67,6 +67,8 @@ private:
     QString m_page;
     QUrl m_address;
     QUrl m_wanted;
+    quint64 m_load = 0;     // the current load's number
+    bool m_reading = false; // fetched or read, not yet shown
     QList<LegalBlock> m_blocks;
 };
 
