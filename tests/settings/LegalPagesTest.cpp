@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,7 @@ TEST(LegalFetch, RedirectsAreCheckedAtEveryHopAndSizesAreCapped)
         {"big", false, {"127.0.0.1 /big"}},
         {"big-stream", false, {"127.0.0.1 /big-stream"}},
         {"plain", false, {"127.0.0.1 /plain"}},
+        {"loop", false, QStringList(LegalFetch::maxRedirects + 1, "127.0.0.1 /loop")},
         {"missing", false, {"127.0.0.1 /missing"}},
     };
     for (const Case &c : cases) {
@@ -357,6 +359,26 @@ TEST(LegalFetch, AFetchWithoutAnAnswerEndsAfterSixtySeconds)
     clock->advance(1);
     EXPECT_EQ(failed.size(), 1);
     EXPECT_FALSE(fetch.busy());
+}
+
+TEST(LegalFetch, ADocumentIsKeptForAsLongAsTheSiteAllows)
+{
+    LoopbackSite s;
+    QTemporaryDir cache;
+    QList<QUrl> opened;
+    auto model = s.model(&opened);
+    model->fetch().setCacheFolder(cache.path());
+    const auto shows = [&](const char *title) {
+        return waitFor([&] { return !model->loading() && !model->document().isEmpty()
+                                    && model->document()[0].text == QString::fromUtf8(title); }, 10000);
+    };
+    model->choose("privacy");
+    ASSERT_TRUE(shows("Политика конфиденциальности"));
+    model->choose("terms");
+    ASSERT_TRUE(shows("Условия использования"));
+    model->choose("privacy"); // within its 600 s: from the cache
+    ASSERT_TRUE(shows("Политика конфиденциальности"));
+    EXPECT_EQ(s.site.requests, QStringList({"127.0.0.1 /privacy", "127.0.0.1 /terms"}));
 }
 
 TEST(LegalFetch, TheEnglishInterfaceAsksForTheEnglishText)

@@ -116,8 +116,11 @@ void TestSite::route(const QHttpServerRequest &request, QHttpServerResponder &&r
     }
     if (path == QLatin1String("/plain"))
         return responder.write("Политика", "text/plain");
+    if (path == QLatin1String("/loop"))
+        return redirect(responder, Status::Found, QStringLiteral("/loop"));
     if (path == QLatin1String("/privacy") || path == QLatin1String("/terms"))
-        return responder.write(document(path.mid(1), english), html);
+        return responder.write(document(path.mid(1), english),
+                               {{"Content-Type", html}, {"Cache-Control", "max-age=600"}});
     responder.write(Status::NotFound);
 }
 

@@ -22,8 +22,9 @@ namespace dunmar::test {
 // reader must never fetch. Beside them: "/old/privacy" (two redirects on to
 // "/privacy"), "/away" (a redirect to the same server as "localhost", another
 // host), "/big" (a document over 1 MiB, its length announced), "/big-stream"
-// (the same without a length), "/plain" (not a page) and "/hold" (never
-// answered while the site runs).
+// (the same without a length), "/plain" (not a page), "/loop" (a redirect to
+// itself) and "/hold" (never answered while the site runs). The documents may
+// be cached for 600 s.
 // While hostile, "/privacy" is over 1 MiB and "/terms" redirects to "localhost".
 class TestSite : public QObject
 {
