@@ -136,6 +136,7 @@ const QHash<QString, QString> &table()
         {"person.crop.circle.badge.xmark", "person_remove"},
         {"hammer", "construction"},
         {"hand.raised", "back_hand"},
+        {"lock.shield", "security"},
         {"hand.raised.fill", "back_hand"},
         {"beach.umbrella.fill", "beach_access"},
         {"calendar.badge.clock", "pending_actions"},

@@ -346,6 +346,18 @@ void DesktopNotificationCenter::onClosed(uint id, uint)
     m_shown.removeIf([&](const Shown &s) { return s.serverId == id && id != 0; });
 }
 
+void DesktopNotificationCenter::askShowable(std::function<void(bool)> done)
+{
+    auto *watcher = new QDBusPendingCallWatcher(
+        m_bus.asyncCall(
+            QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("GetServerInformation"))),
+        this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [done = std::move(done)](QDBusPendingCallWatcher *w) {
+        done(!w->isError());
+        w->deleteLater();
+    });
+}
+
 void DesktopNotificationCenter::onCapabilities(const QStringList &capabilities)
 {
     m_bodyMarkup = capabilities.contains(QStringLiteral("body-markup"));

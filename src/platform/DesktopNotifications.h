@@ -39,6 +39,8 @@ public:
     void removeDelivered(const QStringList &identifiers) override;
 
     bool saveFailing() const override;
+    // The server answers GetServerInformation.
+    void askShowable(std::function<void(bool)> done) override;
 
     // The requests now on screen, in the order they were shown.
     QList<NotificationRequest> shown() const;

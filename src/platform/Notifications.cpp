@@ -68,6 +68,12 @@ void RecordingNotificationCenter::removeDelivered(const QStringList &identifiers
     deliveredRequests.removeIf([&](const NotificationRequest &r) { return identifiers.contains(r.identifier); });
 }
 
+void RecordingNotificationCenter::askShowable(std::function<void(bool)> done)
+{
+    ++showableAsks;
+    QMetaObject::invokeMethod(this, [done = std::move(done), answer = showable] { done(answer); }, Qt::QueuedConnection);
+}
+
 void RecordingNotificationCenter::deliverDue(const QDateTime &now)
 {
     QList<NotificationRequest> due;

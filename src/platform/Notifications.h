@@ -59,6 +59,10 @@ public:
     // that keeps no file.
     virtual bool saveFailing() const { return false; }
 
+    // Whether notifications can be shown: the desktop's notification server
+    // answers. Asks anew each time; done comes later, on this thread.
+    virtual void askShowable(std::function<void(bool)> done) = 0;
+
 Q_SIGNALS:
     void saveFailingChanged();
     void delivered(const dunmar::NotificationRequest &request);
@@ -92,6 +96,7 @@ public:
     void removePendingWithPrefix(const QString &prefix) override;
     void replacePendingWithPrefix(const QString &prefix, const QList<NotificationRequest> &requests) override;
     void removeDelivered(const QStringList &identifiers) override;
+    void askShowable(std::function<void(bool)> done) override;
 
     // Delivers every pending request due at or before now.
     void deliverDue(const QDateTime &now);
@@ -99,6 +104,8 @@ public:
     void tap(const NotificationRequest &request) { reportTap(request); }
 
     QList<NotificationRequest> deliveredRequests;
+    bool showable = true; // what askShowable answers
+    int showableAsks = 0;
 
 private:
     QList<NotificationRequest> m_pending;

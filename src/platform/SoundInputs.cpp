@@ -113,18 +113,23 @@ void SoundInputs::sourceInfo(pa_context *, const pa_source_info *info, int eol, 
 {
     auto *self = static_cast<SoundInputs *>(data);
     if (!eol) {
-        if (info && info->name)
+        if (info && info->name) {
             self->m_listing.insert(QByteArray(info->name));
+            if (info->monitor_of_sink == PA_INVALID_INDEX)
+                self->m_listingMicrophones.insert(QByteArray(info->name));
+        }
         return;
     }
     bool changed = false;
     {
         QMutexLocker lock(&self->m_mutex);
         changed = !self->m_state.known || self->m_state.defaultName != self->m_pendingDefault
-                  || self->m_state.names != self->m_listing;
+                  || self->m_state.names != self->m_listing
+                  || self->m_state.microphones != self->m_listingMicrophones;
         self->m_state.known = true;
         self->m_state.defaultName = self->m_pendingDefault;
         self->m_state.names = std::exchange(self->m_listing, {});
+        self->m_state.microphones = std::exchange(self->m_listingMicrophones, {});
         self->m_answered.wakeAll();
     }
     if (changed)

@@ -25,6 +25,7 @@ public:
         bool known = false; // the server answered at least once
         QByteArray defaultName;
         QSet<QByteArray> names;
+        QSet<QByteArray> microphones; // the inputs that are no output's monitor
     };
 
     explicit SoundInputs(QObject *parent = nullptr);
@@ -55,6 +56,7 @@ private:
     State m_state;
     bool m_failed = false;
     QSet<QByteArray> m_listing; // the list being read; loop thread only
+    QSet<QByteArray> m_listingMicrophones; // loop thread only
     QByteArray m_pendingDefault; // loop thread only
 };
 

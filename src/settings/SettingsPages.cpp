@@ -138,10 +138,14 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return mascotSummary(c.mascotStyle); }},
         {"Оформление", "Иконка приложения", "app.badge", P::Icon, "IconPage.qml", true, {},
          [](const SettingsContext &) { return uiText("Лаванда, мята, небо и другие"); }},
+        {"Уведомления и доступ", "Разрешения", "lock.shield", P::Permissions, "PermissionsPage.qml", false, {},
+         [](const SettingsContext &) { return uiText("Микрофон, Напоминания, Календарь"); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},
          [](const SettingsContext &) { return uiText("Облачный ИИ, заблокированные"); }},
         {"Помощь", "Знакомство с Дунмаром", "sparkles", std::nullopt, {}, false, "onboarding",
          [](const SettingsContext &) { return uiText("Показать ещё раз"); }},
+        {"Помощь", "Условия и конфиденциальность", "doc.text", P::Legal, "LegalPage.qml", true, {},
+         [](const SettingsContext &) { return uiText("Как работает Дунмар и что хранит"); }},
     };
     return rows;
 }

@@ -1373,6 +1373,7 @@ class Session:
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
         backend = Backend(described["url"], described["ca"], log_path, p, clock)
         backend.faults_path = faults
+        backend.site = described.get("site")  # the maker's web site (TestSite)
         return backend
 
     @staticmethod

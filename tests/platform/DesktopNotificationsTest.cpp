@@ -205,6 +205,22 @@ TEST(DesktopNotifications, NoServerIsAFailureNotACrash)
 }
 
 
+TEST_F(DesktopNotificationsTest, NotificationsAreShowableWhileTheServerAnswers)
+{
+    auto center = makeCenter();
+    std::optional<bool> answered;
+    center->askShowable([&](bool showable) { answered = showable; });
+    ASSERT_TRUE(test::waitFor([&] { return answered.has_value(); }));
+    EXPECT_TRUE(*answered);
+
+    DesktopNotificationCenter nobody(QDBusConnection::sessionBus(), QDir(home.path()).filePath("n.json"),
+                                     QStringLiteral("org.dunmar.test.nobody"));
+    answered.reset();
+    nobody.askShowable([&](bool showable) { answered = showable; });
+    ASSERT_TRUE(test::waitFor([&] { return answered.has_value(); }));
+    EXPECT_FALSE(*answered);
+}
+
 TEST_F(DesktopNotificationsTest, AllRequestsOfAPrefixAreReplacedInOneChange)
 {
     const QDateTime at = clock->now().addSecs(3600);

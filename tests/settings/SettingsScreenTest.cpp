@@ -129,7 +129,8 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     SettingsScreenModel screen;
     const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
                           "Искусственный интеллект/Своя модель", "Запись/Распознавание речи", "Оформление/Помощник", "Оформление/Иконка приложения",
-                          "Уведомления и доступ/Конфиденциальность", "Помощь/Знакомство с Дунмаром"};
+                          "Уведомления и доступ/Разрешения", "Уведомления и доступ/Конфиденциальность",
+                          "Помощь/Знакомство с Дунмаром", "Помощь/Условия и конфиденциальность"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
     EXPECT_EQ(screen.page(), "");
     EXPECT_FALSE(screen.pageSource().isValid());
@@ -160,6 +161,20 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/IconPage.qml");
     EXPECT_EQ(subtitleOf(screen, "Иконка приложения"), "Лаванда, мята, небо и другие");
     EXPECT_EQ(rowsOf(screen)[6], "Оформление/Иконка приложения*");
+
+    screen.choose("Разрешения");
+    EXPECT_EQ(screen.page(), "permissions");
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/PermissionsPage.qml");
+    EXPECT_EQ(subtitleOf(screen, "Разрешения"), "Микрофон, Напоминания, Календарь");
+
+    screen.choose("Условия и конфиденциальность");
+    EXPECT_EQ(screen.page(), "legal");
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_FALSE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/LegalPage.qml");
+    EXPECT_EQ(subtitleOf(screen, "Условия и конфиденциальность"), "Как работает Дунмар и что хранит");
 
     screen.choose("График работы");
     screen.choose("Сайт Дунмара"); // no such row here: nothing happens

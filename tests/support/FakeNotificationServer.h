@@ -42,6 +42,13 @@ public Q_SLOTS:
                 const QStringList &actions, const QVariantMap &hints, int timeout);
     void CloseNotification(uint id) { closed << id; }
     QStringList GetCapabilities() { return capabilities; }
+    QString GetServerInformation(QString &vendor, QString &version, QString &specVersion)
+    {
+        vendor = QStringLiteral("test");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("fake");
+    }
 
 private:
     uint m_next = 1;

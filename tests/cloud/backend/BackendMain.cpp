@@ -7,9 +7,10 @@
 //                       [--faults <file>]
 //                       [--send-age <n>:<seconds>]
 //
-// --info receives {"url": …, "ca": …} once the server listens (written to a
+// --info receives {"url": …, "ca": …, "site": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
-// the authority's PEM beside it. --log gets one JSON line per envelope
+// the authority's PEM beside it, "site" the root of the maker's web site
+// (TestSite, with the same authority). --log gets one JSON line per envelope
 // request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
 // user's devices. --slot-lifetime is how long an unused sync upload slot
@@ -30,11 +31,13 @@
 // {"agentSeed": {"computers": [...], "jobs": [...]}} (every account's computers and
 // jobs, put anew each time the file changes), {"agentConflict": [operations]} (the
 // next call of each answers 409);
+// {"site": "hostile"} (TestSite::hostile);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
+#include "backend/TestSite.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,11 +68,12 @@ void quitOnSignal(int)
     QCoreApplication::quit();
 }
 
-void readFaults(const QString &path, dunmar::test::TestBackend &backend)
+void readFaults(const QString &path, dunmar::test::TestBackend &backend, dunmar::test::TestSite &site)
 {
     QFile file(path);
     const QJsonObject faults =
         file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+    site.hostile = faults.value(QLatin1String("site")).toString() == QLatin1String("hostile");
     const QJsonValue react = faults.value(QLatin1String("chatReact"));
     backend.chatReactFault = react.isDouble() ? std::optional(react.toInt()) : std::nullopt;
     backend.failingOps.clear();
@@ -218,7 +222,8 @@ int main(int argc, char *argv[])
     sync->slotLifetimeMs = qint64(slotSeconds) * 1000;
     sync->hostile = hostileMode.value_or(dunmar::test::SyncStorage::Hostile::None);
     backend.signInAccounts = parser.isSet(signedIn);
-    if (!backend.start()) {
+    dunmar::test::TestSite site(backend.certificates());
+    if (!backend.start() || !site.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;
     }
@@ -241,16 +246,17 @@ int main(int argc, char *argv[])
     QFileSystemWatcher faultWatch;
     if (parser.isSet(faults)) {
         const QString path = QFileInfo(parser.value(faults)).absoluteFilePath();
-        readFaults(path, backend);
+        readFaults(path, backend, site);
         faultWatch.addPath(QFileInfo(path).absolutePath());
         QObject::connect(&faultWatch, &QFileSystemWatcher::directoryChanged, &app,
-                         [path, &backend] { readFaults(path, backend); });
+                         [path, &backend, &site] { readFaults(path, backend, site); });
     }
 
     const QString infoPath = parser.value(info);
     const QString caPath = infoPath + QStringLiteral(".ca.pem");
     const QJsonObject described{{QStringLiteral("url"), backend.url().toString()},
-                                {QStringLiteral("ca"), caPath}};
+                                {QStringLiteral("ca"), caPath},
+                                {QStringLiteral("site"), site.url().toString()}};
     if (!writeFile(caPath, backend.authorityPem())
         || !writeFile(infoPath, QJsonDocument(described).toJson(QJsonDocument::Compact))) {
         std::fputs("dunmar-test-backend: cannot write --info\n", stderr);
