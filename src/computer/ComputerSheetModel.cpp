@@ -16,6 +16,8 @@
 #include "platform/Timer.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
 
@@ -353,8 +355,26 @@ bool ComputerSheetModel::saveCommand(const QString &path)
         return false;
     }
     setLocalError({});
-    Q_EMIT notice(QStringLiteral("checkmark.circle.fill"), uiText("Команда сохранена в файл"));
+    QString shown = QDir::toNativeSeparators(file);
+    if (shown.startsWith(QDir::homePath() + u'/'))
+        shown = QStringLiteral("~") + shown.mid(QDir::homePath().size());
+    Q_EMIT notice(QStringLiteral("checkmark.circle.fill"), uiText("Сохранено: %1").arg(shown));
     return true;
+}
+
+QString ComputerSheetModel::saveName(int attempt)
+{
+    return attempt <= 1 ? QStringLiteral("dunmar-connect.sh")
+                        : QStringLiteral("dunmar-connect-%1.sh").arg(attempt);
+}
+
+bool ComputerSheetModel::saveCommandAtHome()
+{
+    const QDir home = QDir::home();
+    int attempt = 1;
+    while (attempt < 100 && QFileInfo::exists(home.filePath(saveName(attempt))))
+        ++attempt;
+    return saveCommand(home.filePath(saveName(attempt)));
 }
 
 std::optional<ComputerJob> ComputerSheetModel::jobById(const QString &id) const

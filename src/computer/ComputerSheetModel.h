@@ -135,6 +135,9 @@ public:
     Q_INVOKABLE void copyCommand(const QString &command, bool secret);
     // The connect command into a new file only its owner reads; false with the reason on the error line.
     Q_INVOKABLE bool saveCommand(const QString &path);
+    // The same into the home folder under the first free name of "dunmar-connect.sh", "dunmar-connect-2.sh", …
+    Q_INVOKABLE bool saveCommandAtHome();
+    static QString saveName(int attempt);
     Q_INVOKABLE void copyResult(const QString &jobId);
     Q_INVOKABLE void readAloud(const QString &jobId);
 
