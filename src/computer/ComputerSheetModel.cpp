@@ -254,6 +254,8 @@ void ComputerSheetModel::poll(quint64 run)
     });
 }
 
+bool ComputerSheetModel::pollPending() const { return m_poll->isActive(); }
+
 void ComputerSheetModel::stop()
 {
     m_run = 0;

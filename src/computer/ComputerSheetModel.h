@@ -125,6 +125,8 @@ public:
 
     // The sheet came on screen: the vault once, then the link every 3 s.
     Q_INVOKABLE void start();
+    // A poll is due once the 3 s since the last one have passed.
+    bool pollPending() const;
     // The sheet left the screen: polling, dictation and reading aloud stop.
     Q_INVOKABLE void stop();
     Q_INVOKABLE void askForKey();
