@@ -91,7 +91,7 @@ Rectangle {
                         mood: decide.mascotMood
                         interactive: false
                         Accessible.role: Accessible.Graphic
-                        Accessible.name: qsTranslate("Dunmar", "Дунмар")
+                        Accessible.name: decide.online ? qsTranslate("Dunmar", "Дунмар") : qsTranslate("Dunmar", "Дунмар спит")
                         Accessible.description: decide.mascotMood
                     }
                 }
