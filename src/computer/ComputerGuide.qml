@@ -21,11 +21,10 @@ Rectangle {
         Repeater {
             model: guide.sheet.guide
             delegate: Loader {
-                id: row
-                required property var modelData
+                required property var row
                 width: rows.width
                 sourceComponent: {
-                    switch (modelData.kind) {
+                    switch (row.kind) {
                     case "caption": return caption
                     case "step": return step
                     case "command": return command
@@ -47,17 +46,17 @@ Rectangle {
     Component {
         id: caption
         SectionLabel {
-            label: parent ? parent.modelData.text : ""
+            label: parent ? parent.row.text : ""
             color: pal.caption
             Accessible.role: Accessible.StaticText
-            Accessible.name: parent ? parent.modelData.text : ""
+            Accessible.name: parent ? parent.row.text : ""
         }
     }
 
     Component {
         id: step
         Row {
-            readonly property var row: parent.modelData
+            readonly property var row: parent.row
             spacing: 10
             Rectangle {
                 width: 22; height: 22; radius: 11
@@ -88,7 +87,7 @@ Rectangle {
     Component {
         id: command
         Item {
-            readonly property var row: parent.modelData
+            readonly property var row: parent.row
             implicitHeight: block.implicitHeight
             CommandBlock {
                 id: block
@@ -113,7 +112,7 @@ Rectangle {
                     required property var modelData
                     objectName: "agentChip_" + modelData.id
                     label: modelData.label
-                    on: modelData.on
+                    on: guide.sheet.agent === modelData.id
                     focusPolicy: Qt.StrongFocus
                     activeFocusOnTab: true
                     Accessible.checkable: true
@@ -127,7 +126,7 @@ Rectangle {
     Component {
         id: own
         Column {
-            readonly property var row: parent.modelData
+            readonly property var row: parent.row
             spacing: 6
             InputField {
                 objectName: "ownProgram"
@@ -160,7 +159,7 @@ Rectangle {
     Component {
         id: login
         Item {
-            readonly property var row: parent.modelData
+            readonly property var row: parent.row
             implicitHeight: box.height
             Rectangle {
                 id: box
@@ -244,7 +243,7 @@ Rectangle {
         id: keyButton
         SheetButton {
             objectName: "keyButton"
-            text: parent ? parent.modelData.text : ""
+            text: parent ? parent.row.text : ""
             height: 48
             ringRadius: 14
             background: Rectangle { radius: 14; color: pal.action }
@@ -267,7 +266,7 @@ Rectangle {
         SheetButton {
             x: 32
             objectName: "saveCommand"
-            text: parent ? parent.modelData.text : ""
+            text: parent ? parent.row.text : ""
             contentItem: Row {
                 spacing: 5
                 Symbol { name: "square.and.arrow.down"; size: 13.5; color: pal.accent }
@@ -292,7 +291,7 @@ Rectangle {
             Symbol { name: "exclamationmark.shield"; size: 11.5; color: pal.warning }
             Text {
                 width: rows.width - 60
-                text: parent ? parent.parent.modelData.text : ""
+                text: parent ? parent.parent.row.text : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
@@ -311,7 +310,7 @@ Rectangle {
             Symbol { name: "info.circle"; size: 12; color: pal.caption }
             Text {
                 width: rows.width - 20
-                text: parent ? parent.parent.modelData.text : ""
+                text: parent ? parent.parent.row.text : ""
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily

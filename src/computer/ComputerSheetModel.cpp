@@ -60,8 +60,10 @@ ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings
       m_jobs(new KeyedListModel({QStringLiteral("text"), QStringLiteral("line"), QStringLiteral("status"),
                                  QStringLiteral("result"), QStringLiteral("actions"), QStringLiteral("unsealed")},
                                 this)),
+      m_guide(new KeyedListModel(this)),
       m_poll(new Timer(this))
 {
+    connect(this, &ComputerSheetModel::changed, this, &ComputerSheetModel::updateGuide);
     m_poll->setSingleShot(true);
     m_poll->setInterval(pollMs);
     connect(m_poll, &Timer::timeout, this, [this] { poll(m_run); });
@@ -77,6 +79,7 @@ ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings
     connect(m_vault, &DataVault::stateChanged, this, &ComputerSheetModel::changed);
     connect(m_vault, &DataVault::keyChanged, this, &ComputerSheetModel::changed);
     connect(m_listener, &CommandListener::listeningChanged, this, &ComputerSheetModel::taskChanged);
+    updateGuide();
 }
 
 ComputerSheetModel::~ComputerSheetModel() { stop(); }
@@ -192,22 +195,26 @@ void ComputerSheetModel::setLocalError(const QString &text)
         Q_EMIT changed();
 }
 
-QVariantList ComputerSheetModel::guide() const
+void ComputerSheetModel::updateGuide()
 {
     const auto chosen = m_link->selectedComputer();
-    return guideMaps(guideRows({agent(), customCommand(), edits(), m_adding, m_link->computers().size(),
-                                chosen ? chosen->displayName() : QString(), m_link->freshKey(),
-                                m_vault->developerKey()}));
+    const auto rows = guideRows({agent(), customCommand(), edits(), m_adding, m_link->computers().size(),
+                                 chosen ? chosen->displayName() : QString(), m_link->freshKey(),
+                                 m_vault->developerKey()});
+    QList<QVariantMap> maps;
+    QStringList keys;
+    for (const GuideRow &row : rows) {
+        maps << row.toMap();
+        keys << row.key();
+    }
+    m_guide->setUniqueRows(maps, keys);
 }
 
-QVariantList ComputerSheetModel::chips() const
+QVariantList ComputerSheetModel::chips()
 {
     QVariantList out;
-    const QString current = agent();
     for (const QString &id : agentIds())
-        out << QVariantMap{{QStringLiteral("id"), id},
-                           {QStringLiteral("label"), agentChipLabel(id)},
-                           {QStringLiteral("on"), id == current}};
+        out << QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("label"), agentChipLabel(id)}};
     return out;
 }
 

@@ -54,8 +54,8 @@ class ComputerSheetModel : public QObject
     Q_PROPERTY(bool composerShown READ composerShown NOTIFY changed)
     Q_PROPERTY(QString mascotMood READ mascotMood NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(QVariantList guide READ guide NOTIFY changed)
-    Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
+    Q_PROPERTY(dunmar::KeyedListModel *guide READ guide CONSTANT)
+    Q_PROPERTY(QVariantList chips READ chips CONSTANT)
     Q_PROPERTY(QString connectCommand READ connectCommandText NOTIFY changed)
     Q_PROPERTY(bool jobsCaptionShown READ jobsCaptionShown NOTIFY changed)
     Q_PROPERTY(bool examplesShown READ examplesShown NOTIFY changed)
@@ -108,8 +108,10 @@ public:
     bool composerShown() const { return !m_adding && !m_rekey; }
     QString mascotMood() const { return online() ? QStringLiteral("happy") : QStringLiteral("sleepy"); }
     QString error() const;
-    QVariantList guide() const;
-    QVariantList chips() const;
+    // The card's rows, changed in place so a field being typed in stays.
+    KeyedListModel *guide() const { return m_guide; }
+    // The agent chips in their order: id and label; the one on is the stored agent.
+    static QVariantList chips();
     QString connectCommandText() const;
     bool jobsCaptionShown() const;
     bool examplesShown() const;
@@ -159,6 +161,7 @@ Q_SIGNALS:
 private:
     void poll(quint64 run);
     void updateJobs();
+    void updateGuide();
     void setSending(bool on);
     void setLocalError(const QString &text);
     std::optional<ComputerJob> jobById(const QString &id) const;
@@ -169,6 +172,7 @@ private:
     ComputerLink *m_link;          // child
     CommandListener *m_listener;   // child unless given
     KeyedListModel *m_jobs;        // child
+    KeyedListModel *m_guide;       // child
     Timer *m_poll;                 // child
     QObject *m_voice = nullptr;    // child
     SecretClipboard *m_board = nullptr;

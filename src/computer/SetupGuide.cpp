@@ -149,9 +149,19 @@ QString claudeCommand()
 
 QString folderCommand() { return QStringLiteral("cd ~/Projects"); }
 
+QString GuideRow::key() const
+{
+    switch (kind) {
+    case Kind::Step: return QStringLiteral("step") + QString::number(number);
+    case Kind::Command: return secret ? QStringLiteral("connect") : QStringLiteral("command:") + command;
+    case Kind::LoginHelp: return QStringLiteral("login:") + lines.value(0);
+    default: return kindName(kind);
+    }
+}
+
 QVariantMap GuideRow::toMap() const
 {
-    return {{QStringLiteral("kind"), kindName(kind)},   {QStringLiteral("number"), number},
+    return {{QStringLiteral("id"), key()}, {QStringLiteral("kind"), kindName(kind)},   {QStringLiteral("number"), number},
             {QStringLiteral("text"), text},             {QStringLiteral("command"), command},
             {QStringLiteral("secret"), secret},         {QStringLiteral("note"), note},
             {QStringLiteral("lines"), lines}};
@@ -206,15 +216,6 @@ QList<GuideRow> guideRows(const GuideInput &in)
                     "принимает задачи.");
     rows << textRow(K::Payment, paymentNote(agent));
     return rows;
-}
-
-QVariantList guideMaps(const QList<GuideRow> &rows)
-{
-    QVariantList out;
-    out.reserve(rows.size());
-    for (const GuideRow &row : rows)
-        out << row.toMap();
-    return out;
 }
 
 } // namespace dunmar::computer

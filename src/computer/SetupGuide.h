@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -46,6 +46,8 @@ struct GuideRow {
     QString note;       // Command
     QStringList lines;  // LoginHelp (inline Markdown)
 
+    // Stays the same while the row is the same line of the card, whatever it reads.
+    QString key() const;
     QVariantMap toMap() const;
     bool operator==(const GuideRow &) const = default;
 };
@@ -64,6 +66,5 @@ struct GuideInput {
 // The rows of the card for this state. The connect command shows only for a
 // fresh key that is fit to go into a shell command; otherwise the key button.
 QList<GuideRow> guideRows(const GuideInput &in);
-QVariantList guideMaps(const QList<GuideRow> &rows);
 
 } // namespace dunmar::computer

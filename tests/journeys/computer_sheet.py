@@ -65,23 +65,23 @@ def journey(s):
     s.screenshot("computer-key")
 
     # The chips by mouse and keyboard, the edits switch by mouse: same key each time.
-    s.find("Codex", role="push button").click()
+    s.scroll_until_shown("Codex", role="push button", at=(900, 400), notches=-3).click()
     command_ending(s, " -- codex exec", key)
-    s.find("Разрешить менять файлы").click()
+    s.scroll_until_shown("Разрешить менять файлы", role="check box", at=(900, 400)).click()
     command_ending(s, " -- codex exec --full-auto", key)
     s.tab_to("Claude Code", role="push button", key="shift+Tab")
     s.key("space")
     command_ending(s, " -- claude -p --permission-mode acceptEdits", key)
-    s.find("Своя программа", role="push button").click()
-    s.find("Например: ollama run qwen2.5", timeout=5).click()
+    s.scroll_until_shown("Своя программа", role="push button", at=(900, 400), notches=-3).click()
+    s.scroll_until_shown("Например: ollama run qwen2.5", at=(900, 400)).click()
     s.type_text("ollama run qwen2.5")
     command_ending(s, " -- ollama run qwen2.5", key)
-    s.find("Claude Code", role="push button").click()
+    s.scroll_until_shown("Claude Code", role="push button", at=(900, 400), notches=-3).click()
     shown = command_ending(s, " -- claude -p --permission-mode acceptEdits", key)
     dj.check(len(backend.requests("agentKey")) == 1, "switching asked for another key")
 
     # Copied: the command, marked secret for clipboard managers.
-    s.find("Скопировать команду с ключом", role="push button").click()
+    s.scroll_until_shown("Скопировать команду с ключом", role="push button", at=(900, 400)).click()
     s.find("Скопировано — вставьте в Терминал", timeout=5)
     dj.wait_until("the command on the clipboard", lambda: xclip(s) == shown, 5)
     targets = xclip(s, "-t", "TARGETS") or ""
@@ -89,7 +89,7 @@ def journey(s):
     dj.check(xclip(s, "-t", "x-kde-passwordManagerHint") == "secret", "the hint is not \"secret\"")
 
     # A plain command copies plain.
-    s.find("Скопировать", role="push button").click()
+    s.scroll_until_shown("Скопировать", role="push button", at=(900, 400), notches=-3).click()
     dj.wait_until("a plain command on the clipboard", lambda: xclip(s) == "sudo apt install nodejs npm", 5)
     targets = xclip(s, "-t", "TARGETS") or ""
     dj.check("x-kde-passwordManagerHint" not in targets.split(), "a plain command marked secret")
