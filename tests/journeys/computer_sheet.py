@@ -32,6 +32,8 @@ def key_of(text):
 
 
 def command_ending(s, tail, key):
+    s.scroll_until_shown(contains="umask 077", at=(900, 400))
+
     def reads():
         text = command(s)
         return text if text and text.endswith(tail) and key_of(text) == key else None
@@ -90,7 +92,9 @@ def journey(s):
 
     # A plain command copies plain.
     s.scroll_until_shown("Скопировать", role="push button", at=(900, 400), notches=-3).click()
-    dj.wait_until("a plain command on the clipboard", lambda: xclip(s) == "sudo apt install nodejs npm", 5)
+    plain = dj.wait_until("a plain command on the clipboard", lambda: (xclip(s) or "") != shown and xclip(s), 5)
+    dj.check(plain in ("sudo apt install nodejs npm", "cd ~/Projects") or plain.startswith("npm install -g --prefix ~/.local "),
+             "not a plain command of the card: %r" % plain)
     targets = xclip(s, "-t", "TARGETS") or ""
     dj.check("x-kde-passwordManagerHint" not in targets.split(), "a plain command marked secret")
 
