@@ -26,12 +26,13 @@ elif command -v ccache >/dev/null; then
     common+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# Journeys each run an X server, a software renderer and the program, about
-# two cores' worth: at most one per three cores at once (ctest's resource
-# groups). Their deadlines scale with the load: the run's own tests fill every
+# Journeys each run an X server, a software renderer and the program. With
+# the desktop's animations off they spend most of their time waiting on the
+# program's timers, about a core and a half's worth: at most one per two
+# cores at once (ctest's resource groups). Their deadlines scale with the load: the run's own tests fill every
 # core, on top of whatever load the run meets, and the sanitizers slow
 # everything down again.
-journeys=$(( cores / 3 ))
+journeys=$(( cores / 2 ))
 [ "$journeys" -lt 1 ] && journeys=1
 
 # build <folder> <sanitize 0|1>: configures (again only when the time limits'

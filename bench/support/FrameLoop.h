@@ -27,6 +27,9 @@ template<typename Step, typename Wait>
 void drawFramesAfter(benchmark::State &state, QQuickWindow &window, Step &&step, Wait &&wait)
 {
     window.grabWindow(); // the first frame builds the scene
+    // The window's own first frame (its expose) is drawn before any timed
+    // frame: it belongs to opening the view, not to the steps measured.
+    QCoreApplication::processEvents();
     tellFrameSwapped(window);
     qint64 frame = 0;
     double worst = 0;

@@ -28,6 +28,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryWatch.h"
 #include "platform/Paths.h"
+#include "platform/ReadAloud.h"
 #include "platform/SettingsSuite.h"
 #include "platform/SystemKeychain.h"
 #include "platform/UnixSignals.h"
@@ -94,6 +95,7 @@ int main(int argc, char *argv[])
     if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
         QCoreApplication::installTranslator(&english);
     const QtTranslations qtTexts(appLanguageIsEnglish()); // Qt's own dialogs
+    ReadAloud::setInterfaceRussian(!appLanguageIsEnglish()); // the voice answers are read in
 
     // One writer per home, before anything reads or writes there: a program
     // of another session (another bus) may hold it.

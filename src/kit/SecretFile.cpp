@@ -1,9 +1,11 @@
 #include "kit/SecretFile.h"
 
+#include "kit/UiText.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +14,35 @@ namespace dunmar {
 
 namespace {
 
-bool fail(QString *error, int code)
+QString openFailure(int code)
 {
-    if (error)
-        *error = QString::fromLocal8Bit(std::strerror(code));
-    return false;
+    switch (code) {
+    case EEXIST:
+        return uiText("Такой файл уже есть — выберите другое имя");
+    case ENOENT:
+    case ENOTDIR:
+        return uiText("Такой папки нет");
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return uiText("В эту папку нельзя записать");
+    default:
+        return uiText("Не удалось сохранить файл");
+    }
+}
+
+bool writeWhole(int fd, const QByteArray &content)
+{
+    qsizetype done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return ::fsync(fd) == 0;
 }
 
 } // namespace
@@ -24,35 +50,21 @@ bool fail(QString *error, int code)
 bool writeSecretFile(const QString &path, const QByteArray &content, QString *error)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0)
-        return fail(error, errno);
-    // The umask can only narrow the mode; make sure of it anyway.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-        const int code = errno;
-        ::close(fd);
+    const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = openFailure(name.isEmpty() ? ENOENT : errno);
+        return false;
+    }
+    // The umask can only have narrowed 0600; this makes it exactly that.
+    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeWhole(fd, content);
+    written = ::close(fd) == 0 && written;
+    if (!written) {
         ::unlink(name.constData());
-        return fail(error, code);
+        if (error)
+            *error = uiText("Не удалось сохранить файл");
     }
-    qsizetype done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + done, size_t(content.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : EIO;
-            ::close(fd);
-            ::unlink(name.constData());
-            return fail(error, code);
-        }
-        done += n;
-    }
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(name.constData());
-        return fail(error, code);
-    }
-    return true;
+    return written;
 }
 
 } // namespace dunmar

@@ -2,7 +2,6 @@
 
 #include "cloud/DataVault.h"
 #include "computer/TaskEnvelope.h"
-#include "support/TestSupport.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -10,6 +9,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace dunmar::test {
 
@@ -55,7 +56,13 @@ std::optional<QJsonObject> StandInAgent::post(const QString &op, QJsonObject bod
     request.setSslConfiguration(m_tls);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     QNetworkReply *reply = m_net->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    const bool done = waitFor([reply] { return reply->isFinished(); }, 20'000);
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    const bool done = reply->isFinished();
     const QByteArray bytes = done ? reply->readAll() : QByteArray();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     reply->deleteLater();
@@ -74,6 +81,11 @@ bool StandInAgent::hello(const QString &host, const QStringList &folders, bool o
 
 QList<StandInAgent::Task> StandInAgent::work(const Answer &answer)
 {
+    return take([&answer](const Task &task) { return Outcome{QStringLiteral("done"), answer(task)}; });
+}
+
+QList<StandInAgent::Task> StandInAgent::take(const Reply &reply)
+{
     QList<Task> tasks;
     const auto taken = post(QStringLiteral("agentTake"), {});
     if (!taken)
@@ -90,8 +102,13 @@ QList<StandInAgent::Task> StandInAgent::work(const Answer &answer)
         } else {
             task.plain = *plain;
             task.envelope = QJsonDocument::fromJson(plain->toUtf8()).object();
-            done.insert(QStringLiteral("status"), QStringLiteral("done"));
-            done.insert(QStringLiteral("result"), seal(answer(task)));
+            const auto outcome = reply(task);
+            if (!outcome) {
+                tasks << task;
+                continue;
+            }
+            done.insert(QStringLiteral("status"), outcome->status);
+            done.insert(QStringLiteral("result"), seal(outcome->result));
         }
         post(QStringLiteral("agentDone"), done);
         tasks << task;

@@ -36,13 +36,23 @@ public:
         QString plain;        // its text exactly as it opened
     };
     using Answer = std::function<QString(const Task &)>;
+    // How the agent ends a task: its status and answer (sealed when sent);
+    // none keeps it running, so it ends only when the program stops it.
+    struct Outcome {
+        QString status;
+        QString result;
+    };
+    using Reply = std::function<std::optional<Outcome>(const Task &)>;
 
     StandInAgent(KeyFile keys, QUrl url, QSslConfiguration tls);
     ~StandInAgent();
 
     bool hello(const QString &host, const QStringList &folders, bool online = true);
-    // Takes the queued jobs and answers each; the tasks it opened.
+    // Takes the queued jobs and answers each as done; the tasks it opened.
     QList<Task> work(const Answer &answer);
+    // Takes the queued jobs and ends each as reply says; a task that does
+    // not open fails with "не открылось".
+    QList<Task> take(const Reply &reply);
     QString seal(const QString &text) const;
 
 private:

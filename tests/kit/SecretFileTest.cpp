@@ -1,5 +1,7 @@
 #include "kit/SecretFile.h"
 
+#include "platform/Log.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -8,64 +10,90 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace dunmar {
 namespace {
 
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+const QByteArray secret = QByteArrayLiteral(" (umask 077; printf 'KEY=%s\\nSECRET=%s\\n' 'k' 's' > ~/.dunmar-agent)\n");
 
-TEST(SecretFileTest, ANewFileIsReadByItsOwnerOnlyWhateverTheUmask)
+class SecretFileTest : public ::testing::Test
 {
-    QTemporaryDir dir;
-    const mode_t before = ::umask(0);
-    const QString path = dir.filePath(QStringLiteral("command.sh"));
-    QString error;
-    const bool written = writeSecretFile(path, QByteArrayLiteral("KEY=abc\n"), &error);
-    ::umask(before);
-    ASSERT_TRUE(written) << error.toStdString();
-    EXPECT_EQ(test::fileMode(path), 0600);
-    EXPECT_EQ(contents(path), QByteArrayLiteral("KEY=abc\n"));
-}
-
-TEST(SecretFileTest, AnExistingFileOrLinkIsLeftAlone)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("taken"));
+protected:
+    void SetUp() override
     {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("old");
+        ASSERT_TRUE(dir.isValid());
+        platform::setLogSink([this](const QString &line) { logged << line; });
     }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
-    QString error;
-    EXPECT_FALSE(writeSecretFile(path, QByteArrayLiteral("new"), &error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(contents(path), QByteArrayLiteral("old"));
-    EXPECT_EQ(test::fileMode(path), 0604);
+    void TearDown() override
+    {
+        platform::setLogSink({});
+        // Nothing of the secret or the file's place reaches the log, whatever happened.
+        EXPECT_TRUE(logged.isEmpty()) << logged.join(QLatin1Char('\n')).toStdString();
+    }
+    QString at(const QString &name) const { return dir.filePath(name); }
 
-    // A link is not followed to where it points.
-    const QString link = dir.filePath(QStringLiteral("link"));
-    const QString target = dir.filePath(QStringLiteral("target"));
+    QTemporaryDir dir;
+    QStringList logged;
+};
+
+TEST_F(SecretFileTest, ANewFileIsTheOwnersAloneWhateverTheUmask)
+{
+    for (const mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        const mode_t before = ::umask(mask);
+        const QString path = at(QStringLiteral("команда-%1.txt").arg(mask));
+        QString error = QStringLiteral("untouched");
+        EXPECT_TRUE(writeSecretFile(path, secret, &error));
+        ::umask(before);
+        EXPECT_EQ(error, QStringLiteral("untouched"));
+        EXPECT_EQ(test::fileMode(path), 0600) << mask;
+        EXPECT_EQ(test::readFile(path), secret);
+    }
+}
+
+TEST_F(SecretFileTest, NeverOpensWhatIsThereAlready)
+{
+    const QString file = at(QStringLiteral("заметки.txt"));
+    test::writeFile(file, "мои заметки");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    // A link to a file that does not exist yet is not followed either.
+    const QString target = at(QStringLiteral("цель.txt"));
+    const QString link = at(QStringLiteral("ссылка.txt"));
     ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_FALSE(writeSecretFile(link, QByteArrayLiteral("new")));
+
+    for (const QString &path : {file, link}) {
+        QString error;
+        EXPECT_FALSE(writeSecretFile(path, secret, &error));
+        EXPECT_EQ(error, QStringLiteral("Такой файл уже есть — выберите другое имя"));
+    }
+    EXPECT_EQ(test::readFile(file), QByteArray("мои заметки"));
+    EXPECT_EQ(test::fileMode(file), 0644);
     EXPECT_FALSE(QFile::exists(target));
 }
 
-TEST(SecretFileTest, AMissingFolderFailsWithItsReason)
+TEST_F(SecretFileTest, AMissingFolderFailsAndIsNotMade)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing/command.sh"));
     QString error;
-    EXPECT_FALSE(writeSecretFile(path, QByteArrayLiteral("x"), &error));
-    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
-    EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("missing"))).exists());
+    EXPECT_FALSE(writeSecretFile(at(QStringLiteral("нет/команда.txt")), secret, &error));
+    EXPECT_EQ(error, QStringLiteral("Такой папки нет"));
+    EXPECT_FALSE(QDir(at(QStringLiteral("нет"))).exists());
+    EXPECT_FALSE(writeSecretFile(QString(), secret, &error));
+    EXPECT_EQ(error, QStringLiteral("Такой папки нет"));
+}
+
+TEST_F(SecretFileTest, AFileNotWrittenWholeIsRemoved)
+{
+    const QString path = at(QStringLiteral("команда.txt"));
+    QString error;
+    {
+        test::FileSizeLimit full(16);
+        EXPECT_FALSE(writeSecretFile(path, secret, &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("Не удалось сохранить файл"));
+    EXPECT_FALSE(QFile::exists(path));
+    // Once there is room, the same name can be written.
+    EXPECT_TRUE(writeSecretFile(path, secret));
+    EXPECT_EQ(test::readFile(path), secret);
 }
 
 } // namespace

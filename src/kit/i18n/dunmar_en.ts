@@ -3493,6 +3493,22 @@ Open questions:</translation>
         <translation>No connection to the cloud</translation>
     </message>
     <message>
+        <source>Такой файл уже есть — выберите другое имя</source>
+        <translation>A file of that name is there already — choose another name</translation>
+    </message>
+    <message>
+        <source>Такой папки нет</source>
+        <translation>There is no such folder</translation>
+    </message>
+    <message>
+        <source>В эту папку нельзя записать</source>
+        <translation>This folder cannot be written to</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл</source>
+        <translation>The file could not be saved</translation>
+    </message>
+    <message>
         <source>Проект не найден — возможно, его закрыли</source>
         <translation>Project not found — it may have been closed</translation>
     </message>
