@@ -12,6 +12,7 @@
 #include "kit/SecretFile.h"
 #include "kit/UiText.h"
 #include "platform/Clock.h"
+#include "platform/ReadAloud.h"
 #include "platform/SettingsSuite.h"
 #include "platform/Timer.h"
 
@@ -61,8 +62,10 @@ ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings
                                  QStringLiteral("result"), QStringLiteral("actions"), QStringLiteral("unsealed")},
                                 this)),
       m_guide(new KeyedListModel(this)),
-      m_poll(new Timer(this))
+      m_poll(new Timer(this)),
+      m_voice(new ReadAloud(this))
 {
+    connect(m_voice, &ReadAloud::speakingChanged, this, &ComputerSheetModel::speakingChanged);
     connect(this, &ComputerSheetModel::changed, this, &ComputerSheetModel::updateGuide);
     m_poll->setSingleShot(true);
     m_poll->setInterval(pollMs);
@@ -272,8 +275,7 @@ void ComputerSheetModel::stop()
     m_listener->onFinish = nullptr;
     if (m_listener->listening())
         m_listener->stop(true);
-    if (speaking() && speak)
-        speak({});
+    m_voice->stop();
 }
 
 void ComputerSheetModel::updateJobs()
@@ -404,11 +406,18 @@ void ComputerSheetModel::copyResult(const QString &jobId)
     Q_EMIT notice(QStringLiteral("doc.on.doc.fill"), uiText("Ответ скопирован"));
 }
 
-bool ComputerSheetModel::speaking() const { return m_speakingFallback; }
+bool ComputerSheetModel::speaking() const { return m_voice->speaking(); }
 
 void ComputerSheetModel::readAloud(const QString &jobId)
 {
-    Q_UNUSED(jobId);
+    // While speaking, any card's button stops it.
+    if (m_voice->speaking()) {
+        m_voice->stop();
+        return;
+    }
+    const auto job = jobById(jobId);
+    if (job && !job->result.isEmpty() && !job->unsealed)
+        m_voice->toggle(job->result);
 }
 
 } // namespace dunmar::computer

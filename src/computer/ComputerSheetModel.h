@@ -13,11 +13,11 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 
 namespace dunmar {
 
 class DataVault;
+class ReadAloud;
 class SecretClipboard;
 class SettingsSuite;
 class Timer;
@@ -145,9 +145,6 @@ public:
     Q_INVOKABLE void copyResult(const QString &jobId);
     Q_INVOKABLE void readAloud(const QString &jobId);
 
-    // Hands text to speech, or stops it when called with none (tests record it).
-    std::function<void(const QString &)> speak;
-
 Q_SIGNALS:
     void changed();
     void taskChanged();
@@ -174,7 +171,7 @@ private:
     KeyedListModel *m_jobs;        // child
     KeyedListModel *m_guide;       // child
     Timer *m_poll;                 // child
-    QObject *m_voice = nullptr;    // child
+    ReadAloud *m_voice;            // child
     SecretClipboard *m_board = nullptr;
     QPointer<DunmarCloud> m_cloud;
     bool m_adding = false;
@@ -183,7 +180,6 @@ private:
     bool m_sending = false;
     QString m_open;
     QString m_localError;
-    bool m_speakingFallback = false;
     quint64 m_run = 0;      // the poll that runs; 0 while stopped
     quint64 m_runs = 0;
 };

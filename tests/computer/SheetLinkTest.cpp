@@ -4,6 +4,7 @@
 #include "kit/CommandListener.h"
 #include "kit/KeyedListModel.h"
 #include "kit/SecretClipboard.h"
+#include "platform/ReadAloud.h"
 #include "support/ScriptedRecogniser.h"
 #include "support/TestSupport.h"
 
@@ -16,6 +17,7 @@
 namespace dunmar::test {
 namespace {
 
+using computer::ComputerJob;
 using computer::ComputerSheetModel;
 
 // A sheet over the test back end on loopback, with a listener a test drives.
@@ -286,6 +288,69 @@ TEST_F(SheetLinkTest, DictationLandsTrimmedAndClosingDropsIt)
     EXPECT_EQ(recogniser->stops.constLast(), (ScriptedRecogniser::Stop{token, true}));
     recogniser->finalResult(token, QStringLiteral("не надо"));
     EXPECT_EQ(sheet->task(), QString());
+}
+
+// What the sheet hands to speech.
+class SaidEngine : public SpeechEngine
+{
+public:
+    explicit SaidEngine(QStringList &said, int &stops) : m_said(said), m_stops(stops) {}
+    bool say(const QString &text, bool) override
+    {
+        m_said << text;
+        return true;
+    }
+    void stop() override { ++m_stops; }
+
+private:
+    QStringList &m_said;
+    int &m_stops;
+};
+
+TEST_F(SheetLinkTest, AnAnswerIsReadAloudCutAndASecondPressStopsIt)
+{
+    QStringList said;
+    int stops = 0;
+    ReadAloud::setEngineFactory([&] { return std::make_unique<SaidEngine>(said, stops); });
+    auto agent = connectComputer(sealingHost, {});
+    ASSERT_TRUE(agent);
+    show();
+    for (const char *task : {"Первая", "Вторая"}) {
+        sheet->setTask(QString::fromUtf8(task));
+        sheet->send();
+        ASSERT_TRUE(waitFor([&] { return !sheet->sending(); }));
+    }
+    // 5 000 characters: "0123456789" five hundred times.
+    const QString answer = QStringLiteral("0123456789").repeated(500);
+    agent->work([&](const StandInAgent::Task &) { return answer; });
+    nextPoll();
+    ASSERT_EQ(sheet->jobs()->count(), 2);
+    const QString first = row(0, "id"), second = row(1, "id");
+
+    sheet->readAloud(first);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_EQ(said[0], answer.left(4000));
+    EXPECT_TRUE(sheet->speaking());
+    // A press on another card while speaking only stops.
+    sheet->readAloud(second);
+    EXPECT_FALSE(sheet->speaking());
+    EXPECT_EQ(said.size(), 1);
+    EXPECT_EQ(stops, 1);
+
+    // Leaving the sheet stops it too.
+    sheet->readAloud(second);
+    EXPECT_TRUE(sheet->speaking());
+    sheet->stop();
+    EXPECT_FALSE(sheet->speaking());
+
+    // A plain answer where a sealed one was due is never read.
+    backend.agentHostile = TestBackend::AgentHostile::PlainResult;
+    sheet->start();
+    ASSERT_TRUE(waitFor([&] { return row(0, "result") == ComputerJob::unsealedText(); }));
+    sheet->readAloud(first);
+    EXPECT_EQ(said.size(), 2);
+    EXPECT_FALSE(sheet->speaking());
+    ReadAloud::setEngineFactory({});
 }
 
 } // namespace
