@@ -37,7 +37,9 @@ QString jobTime(const QDateTime &at)
     return today ? timeFormatter().format(at, zone) : shortDayTimeFormatter().format(at, zone);
 }
 
-QVariantMap jobRow(const ComputerJob &job)
+} // namespace
+
+QVariantMap jobCard(const ComputerJob &job)
 {
     return {{QStringLiteral("id"), job.id},
             {QStringLiteral("text"), job.text},
@@ -48,8 +50,6 @@ QVariantMap jobRow(const ComputerJob &job)
             {QStringLiteral("actions"), !job.result.isEmpty() && !job.unsealed},
             {QStringLiteral("unsealed"), job.unsealed}};
 }
-
-} // namespace
 
 ComputerSheetModel::ComputerSheetModel(DataVault *vault, SettingsSuite *settings, CommandListener *listener,
                                        QObject *parent)
@@ -285,7 +285,7 @@ void ComputerSheetModel::updateJobs()
     rows.reserve(m_link->jobs().size());
     keys.reserve(m_link->jobs().size());
     for (const ComputerJob &job : m_link->jobs()) {
-        rows << jobRow(job);
+        rows << jobCard(job);
         keys << job.id;
     }
     m_jobs->setRows(std::move(rows), std::move(keys));

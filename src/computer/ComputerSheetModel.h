@@ -24,6 +24,10 @@ class Timer;
 
 namespace computer {
 
+// One job as its card reads it: id, text, status, the status line, the
+// answer and whether it may be copied and read aloud.
+QVariantMap jobCard(const ComputerJob &job);
+
 // What the computer sheet shows and does: the status of the chosen computer,
 // the setup card, the task field with dictation, and the jobs with their
 // answers. Polls its own link every 3 s between start() and stop().
