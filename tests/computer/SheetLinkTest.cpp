@@ -143,6 +143,25 @@ TEST_F(SheetLinkTest, TheComputerComesOnlineAtTheNextPollAndTheCardGoes)
     EXPECT_FALSE(sheet->composerShown());
 }
 
+TEST_F(SheetLinkTest, AnAddSheetHasNoStatusUntilItsKeyAndAsksForAnotherComputer)
+{
+    ASSERT_TRUE(connectComputer(sealingHost, {}));
+    sheet->setAdding(true);
+    show();
+    ASSERT_TRUE(sheet->online());
+    EXPECT_EQ(sheet->title(), QStringLiteral("Новый компьютер"));
+    EXPECT_TRUE(sheet->intro().startsWith(QStringLiteral("Ещё один компьютер")));
+    EXPECT_FALSE(sheet->statusShown());
+    EXPECT_TRUE(sheet->guideShown());
+    EXPECT_FALSE(sheet->composerShown());
+    sheet->askForKey();
+    ASSERT_TRUE(waitFor([&] { return !sheet->connectCommandText().isEmpty(); }));
+    EXPECT_TRUE(sheet->statusShown());
+    const QJsonObject asked = lastBody(QStringLiteral("agentKey"));
+    EXPECT_EQ(asked.value("add").toBool(), true);
+    EXPECT_FALSE(asked.contains("computer"));
+}
+
 TEST_F(SheetLinkTest, ASentTaskGoesThroughItsStatesToAnAnswerThatCanBeCopied)
 {
     auto agent = connectComputer(sealingHost, {QStringLiteral("~/Projects/site")});
