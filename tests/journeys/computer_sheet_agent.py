@@ -3,7 +3,7 @@ shown by the sheet runs in a scratch home, the stand-in agent reads its key file
 comes online, and at the next poll the sheet says so, the setup card goes and the
 mascot wakes. The examples fill the field and send nothing. A typed task waits for the
 computer, then runs; a second one comes back answered, and its card opens to the answer
-with its two actions. The back end only ever saw sealed texts."""
+with its two actions; a third fails and says so. The back end only ever saw sealed texts."""
 
 import computer_agent as ca
 import dunmar_journey as dj
@@ -91,8 +91,16 @@ def journey(s):
     s.find("Скопировать", role="push button").click()
     s.find("Ответ скопирован", timeout=5)
 
+    # A computer whose program fails: the card says so.
+    answering.stop()
+    failing = ca.start_agent(s, backend, computer.key_file, mode="fail")
+    failing.wait_online()
+    send(s, "Собери проект")
+    failing.wait_job()
+    s.find(contains="ошибка", timeout=dj.deadline(5))
+
     sent = backend.requests("agentSend")
-    dj.check(len(sent) == 2, "%d tasks sent" % len(sent))
+    dj.check(len(sent) == 3, "%d tasks sent" % len(sent))
     dj.check(all(str(r["body"].get("text", "")).startswith("e2e:") for r in sent), "a task went unsealed")
     dj.check(all(TASK not in str(r["body"]) for r in sent), "the task's words reached the back end")
 
