@@ -57,7 +57,7 @@ def journey(s):
     s.find("На связи · site-box", timeout=dj.deadline(4))
     dj.check(s.gone("Как подключить компьютер", via="atspi"), "the setup card stayed with the computer online")
     dj.check(s.gone("Не на связи — запустите программу", via="atspi"), "the offline line stayed")
-    s.find("Дунмар", timeout=5)
+    dj.check(s.gone("Дунмар спит", via="atspi"), "the mascot still sleeps with the computer online")
     s.find("Например", timeout=5)
     for example in EXAMPLES:
         s.find(example, role="push button", timeout=5)
