@@ -141,6 +141,16 @@ TEST_F(SheetLinkTest, TheComputerComesOnlineAtTheNextPollAndTheCardGoes)
     sheet->setRekey(true);
     EXPECT_TRUE(sheet->guideShown());
     EXPECT_FALSE(sheet->composerShown());
+    sheet->setRekey(false);
+
+    // Gone offline: the card is back and the mascot sleeps again.
+    ASSERT_TRUE(agent->hello(sealingHost, {}, false));
+    nextPoll();
+    EXPECT_FALSE(sheet->online());
+    EXPECT_EQ(sheet->statusText(), QStringLiteral("Не на связи — запустите программу"));
+    EXPECT_TRUE(sheet->guideShown());
+    EXPECT_EQ(sheet->mascotMood(), QStringLiteral("sleepy"));
+    EXPECT_FALSE(sheet->examplesShown());
 }
 
 TEST_F(SheetLinkTest, AnAddSheetHasNoStatusUntilItsKeyAndAsksForAnotherComputer)
