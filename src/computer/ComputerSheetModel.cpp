@@ -309,7 +309,8 @@ void ComputerSheetModel::askForKey()
 void ComputerSheetModel::send()
 {
     const QString text = m_task.trimmed();
-    if (text.isEmpty() || !m_cloud)
+    // Return while a send runs sends nothing more, as the disabled button does.
+    if (text.isEmpty() || !m_cloud || m_sending)
         return;
     setSending(true);
     QCoro::connect(m_link->send(text, *m_cloud, {}, std::nullopt), this, [this](bool sent) {

@@ -190,7 +190,9 @@ TEST_F(SheetLinkTest, ASentTaskGoesThroughItsStatesToAnAnswerThatCanBeCopied)
     EXPECT_TRUE(sheet->sendShown());
     sheet->send();
     EXPECT_TRUE(sheet->sending());
+    sheet->send(); // Return again while it runs
     ASSERT_TRUE(waitFor([&] { return !sheet->sending(); }));
+    EXPECT_EQ(backend.count(QStringLiteral("agentSend")), 1);
     EXPECT_EQ(sheet->task(), QString());
     ASSERT_EQ(sheet->jobs()->count(), 1);
     EXPECT_EQ(row(0, "text"), QStringLiteral("Найди TODO в проекте"));
