@@ -194,6 +194,8 @@ bool ProgramWorld::start(const QStringList &args)
     env.insert(QStringLiteral("DUNMAR_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    // The release feed: a closed port on loopback, so that no run reaches a web host.
+    env.insert(QStringLiteral("DUNMAR_UPDATE_FEED"), QStringLiteral("https://127.0.0.1:9/linux/latest.json"));
     if (!m_pulse.isEmpty()) {
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + m_pulse + QStringLiteral("/native"));
         env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), m_pulse + QStringLiteral("/runtime"));

@@ -26,6 +26,12 @@ Item {
         onDismissed: AppModel.supportInboxOpen = false
     }
     Cover {
+        objectName: "cover.developer"
+        view: "cover.developer"
+        want: AppModel.developerOpen
+        onDismissed: AppModel.developerOpen = false
+    }
+    Cover {
         objectName: "cover.support"
         view: "cover.support"
         want: AppModel.supportOpen

@@ -7,6 +7,7 @@
 #include "app/DeskStage.h"
 #include "app/DiagLog.h"
 #include "app/FrameMarks.h"
+#include "app/HelperWiring.h"
 #include "app/ScenePhase.h"
 #include "app/StartupTrace.h"
 #include "app/StoreCounts.h"
@@ -15,8 +16,8 @@
 #include "kit/QtTranslations.h"
 #include "kit/TextInputs.h"
 #include "kit/Theme.h"
-#include "assistant/ScreenshotTasks.h"
 #include "desktop/MacHelper.h"
+#include "desktop/MacUpdates.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotStage.h"
 #include "mascot/Pointer.h"
@@ -173,25 +174,11 @@ int main(int argc, char *argv[])
     appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
     // The floating helper from the bridge plug-in, when it is there.
     MacHelper helper;
-    helper.setHooks({
-        [&helper] { helper.toggle(); },
-        [&helper](bool pressed) { helper.show(pressed ? QStringLiteral(R"({"mood":"listening"})") : QStringLiteral(R"({"mood":"idle"})")); },
-        [&helper, bringForward](const QString &action) {
-            if (action == QLatin1String("open")) {
-                bringForward();
-            } else if (action == QLatin1String("mic")) {
-                AppModel::shared()->setAskOpen(true);
-                bringForward();
-            } else if (action == QLatin1String("close")) {
-                helper.hide();
-            } else if (action.startsWith(QLatin1String("totasks:"))) {
-                bringForward();
-                AppModel::shared()->screenshots()->startFromMac(action.mid(8));
-            }
-        },
-    });
+    wireHelper(helper, AppModel::shared(), bringForward);
     helper.start(SettingsSuite::standard());
-    appBus.summonHelper = [&helper] { helper.toggle(); };
+    // Right after the helper: the hourly look for a newer release.
+    MacUpdates::shared()->start();
+    appBus.summonHelper = [&helper] { helper.summon(); };
 
     // The program's own request runs once the loop turns.
     QTimer::singleShot(0, &appBus, [&appBus, request] { appBus.handle(request); });

@@ -60,6 +60,8 @@ Item {
             color: "white"
             font.pixelSize: 14
             focus: panel.writing
+            Accessible.role: Accessible.EditableText
+            Accessible.name: qsTranslate("Dunmar", "Напишите: «напомни в 10 позвонить»")
             Text {
                 visible: field.text.length === 0
                 text: qsTranslate("Dunmar", "Напишите: «напомни в 10 позвонить»")
@@ -173,6 +175,8 @@ Item {
             elide: Text.ElideRight
             color: Qt.rgba(1, 1, 1, panel.hasReply ? 0.95 : 0.7)
             font.pixelSize: 14
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Row {
             id: row

@@ -21,15 +21,15 @@ class DeveloperConsole : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString task MEMBER m_task NOTIFY taskChanged)
-    Q_PROPERTY(bool sending MEMBER m_sending NOTIFY sendingChanged)
-    Q_PROPERTY(QString copied MEMBER m_copied NOTIFY copiedChanged)
-    Q_PROPERTY(bool confirmClear MEMBER m_confirmClear NOTIFY confirmClearChanged)
-    Q_PROPERTY(bool addingQuick MEMBER m_addingQuick NOTIFY addingQuickChanged)
-    Q_PROPERTY(QString newQuick MEMBER m_newQuick NOTIFY newQuickChanged)
-    Q_PROPERTY(bool renaming MEMBER m_renaming NOTIFY renamingChanged)
-    Q_PROPERTY(QString newName MEMBER m_newName NOTIFY newNameChanged)
-    Q_PROPERTY(bool confirmRemove MEMBER m_confirmRemove NOTIFY confirmRemoveChanged)
+    Q_PROPERTY(QString task READ task WRITE setTask NOTIFY taskChanged)
+    Q_PROPERTY(bool sending READ sending WRITE setSending NOTIFY sendingChanged)
+    Q_PROPERTY(QString copied READ copiedText WRITE setCopied NOTIFY copiedChanged)
+    Q_PROPERTY(bool confirmClear READ confirmClear WRITE setConfirmClear NOTIFY confirmClearChanged)
+    Q_PROPERTY(bool addingQuick READ addingQuick WRITE setAddingQuick NOTIFY addingQuickChanged)
+    Q_PROPERTY(QString newQuick READ newQuick WRITE setNewQuick NOTIFY newQuickChanged)
+    Q_PROPERTY(bool renaming READ renaming WRITE setRenaming NOTIFY renamingChanged)
+    Q_PROPERTY(QString newName READ newName WRITE setNewName NOTIFY newNameChanged)
+    Q_PROPERTY(bool confirmRemove READ confirmRemove WRITE setConfirmRemove NOTIFY confirmRemoveChanged)
     Q_PROPERTY(QString legacyFolder READ legacyFolder WRITE setLegacyFolder NOTIFY storedChanged)
     Q_PROPERTY(QString folderMap READ folderMap WRITE setFolderMap NOTIFY storedChanged)
     Q_PROPERTY(QString ownQuick READ ownQuick WRITE setOwnQuick NOTIFY storedChanged)
@@ -58,6 +58,17 @@ public:
     bool renaming() const { return m_renaming; }
     QString newName() const { return m_newName; }
     bool confirmRemove() const { return m_confirmRemove; }
+
+    QString copiedText() const { return m_copied; }
+    void setTask(const QString &task);
+    void setSending(bool sending);
+    void setCopied(const QString &jobId);
+    void setConfirmClear(bool shown);
+    void setAddingQuick(bool adding);
+    void setNewQuick(const QString &text);
+    void setRenaming(bool renaming);
+    void setNewName(const QString &name);
+    void setConfirmRemove(bool shown);
 
     QString legacyFolder() const;
     QString folderMap() const;

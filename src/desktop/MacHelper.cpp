@@ -1,26 +1,86 @@
 #include "MacHelper.h"
 
+#include "desktop/HelperKeys.h"
+#include "desktop/HelperTexts.h"
+#include "desktop/HelperAction.h"
+#include "kit/CommandListener.h"
+#include "kit/UiText.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SettingsSuite.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 namespace dunmar {
 
-MacHelper::MacHelper(QObject *parent) : QObject(parent) {}
+namespace {
+
+constexpr qint64 ms(double seconds)
+{
+    return qint64(seconds * 1000.0 + 0.5);
+}
+
+struct Frame
+{
+    const char *mood;
+    const char *reply;   // the clock's frames name the call key
+    double seconds;
+};
+
+const Frame stateFrames[] = {
+    {"listening", "Слушаю…", 3},
+    {"recording", "Записываю заметку · 0:03\nНажмите на меня или дважды %1 — закончить", 1},
+    {"recording", "Записываю заметку · 0:04\nНажмите на меня или дважды %1 — закончить", 1},
+    {"recording", "Записываю заметку · 0:05\nНажмите на меня или дважды %1 — закончить", 1},
+    {"recording", "Записываю заметку · 0:06\nНажмите на меня или дважды %1 — закончить", 1.5},
+    {"thinking", "Разбираю заметку…", 3.5},
+    {"done", "Заметка готова — она в «Задачах»", 3.5},
+    {"love", "", 2},
+    {"surprised", "", 2},
+    {"wink", "", 2},
+    {"sleepy", "", 2},
+    {"happy", "Ещё что-нибудь?", 2.5},
+};
+
+const char *const idleMoods[] = {"wink", "happy", "surprised", "love", "love", "wink"};
+
+} // namespace
+
+MacHelper::MacHelper(QObject *parent) : MacHelper(nullptr, parent) {}
+
+MacHelper::MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent)
+    : QObject(parent), m_ear(new CommandListener(std::move(recogniser), this))
+{
+    m_hideTask.setSingleShot(true);
+    connect(&m_hideTask, &Timer::timeout, this, [this] {
+        if (auto work = std::exchange(m_hideWork, nullptr))
+            work();
+    });
+    m_recordClock.setInterval(1000);
+    connect(&m_recordClock, &Timer::timeout, this, [this] {
+        if (m_panel.mood != QLatin1String("recording")) {
+            m_recordClock.stop();
+            return;
+        }
+        const qint64 seconds = (Clock::instance().monotonicMs() - m_recordStart) / 1000;
+        m_panel.reply = helperTexts::RecordingLine {m_recordFirst, m_recordSecond}.at(seconds);
+        show();
+    });
+    m_companion.setSingleShot(true);
+    connect(&m_companion, &Timer::timeout, this, [this] {
+        if (auto step = std::exchange(m_companionStep, nullptr))
+            step();
+    });
+}
 
 // The bridge's root object goes with the helper, while the application (and
 // its windows) still exist; the plug-in's code stays mapped, since objects it
 // made for others may outlive it.
 MacHelper::~MacHelper()
 {
-    if (m_bridge)
+    if (m_bridge && m_loader.isLoaded())
         m_loader.unload();
 }
 
@@ -33,7 +93,6 @@ bool MacHelper::start(SettingsSuite *settings, const QString &path)
 {
     if (m_bridge)
         return true;
-    m_settings = settings;
     if (!QFileInfo(path).isFile()) {
         platform::log(QStringLiteral("помощник Mac: моста нет в приложении"));
         return false;
@@ -49,14 +108,36 @@ bool MacHelper::start(SettingsSuite *settings, const QString &path)
         platform::log(QStringLiteral("помощник Mac: в мосте нет класса"));
         return false;
     }
-    m_bridge = root;
+    QMetaObject::invokeMethod(root, "setShelfFolder", Q_ARG(QString, Paths::supportDir() + QStringLiteral("/PanelShelf")));
+    return startWith(settings, root);
+}
+
+bool MacHelper::startWith(SettingsSuite *settings, QObject *bridge)
+{
+    if (m_bridge)
+        return true;
+    if (!bridge)
+        return false;
+    m_settings = settings;
+    m_bridge = bridge;
     QMetaObject::invokeMethod(m_bridge, "setSettings", Q_ARG(QObject *, settings));
-    QMetaObject::invokeMethod(m_bridge, "setShelfFolder", Q_ARG(QString, Paths::supportDir() + QStringLiteral("/PanelShelf")));
     connect(m_bridge, SIGNAL(action(QString)), this, SLOT(onAction(QString)));
     connect(m_bridge, SIGNAL(hotkey()), this, SLOT(onHotkey()));
     connect(m_bridge, SIGNAL(talk(int)), this, SLOT(onTalk(int)));
     connect(m_bridge, SIGNAL(diagnostics(QString)), this, SLOT(onDiagnostics(QString)));
     applyKeys();
+
+    m_ear->onFinish = [self = QPointer(this)](const QString &text) {
+        if (self)
+            self->heardFinished(text);
+    };
+    connect(m_ear, &CommandListener::textChanged, this, [this] { liveHeard(m_ear->text()); });
+    // The voice flow's phase and the alert as they stand now; their changes follow.
+    if (m_port.voice)
+        mirrorPhase(m_port.voice());
+    if (m_port.alert)
+        alertChanged(m_port.alert().id);
+
     const bool trust = trusted();
     platform::log(QStringLiteral("помощник Mac: готов, клавиша %1, доступ %2")
                       .arg(callKey())
@@ -68,20 +149,8 @@ bool MacHelper::start(SettingsSuite *settings, const QString &path)
     return true;
 }
 
-int MacHelper::callKey() const
-{
-    const QVariant v = m_settings ? m_settings->value(QStringLiteral("helperKey")) : QVariant();
-    return v.isValid() ? v.toInt() : 54;
-}
-
-int MacHelper::talkKey() const
-{
-    const QVariant v = m_settings ? m_settings->value(QStringLiteral("helperTalkKey")) : QVariant();
-    const int talk = v.isValid() ? v.toInt() : 61;
-    if (talk == callKey())
-        return callKey() == 61 ? 60 : 61;
-    return talk;
-}
+int MacHelper::callKey() const { return helperKeys::callKey(m_settings); }
+int MacHelper::talkKey() const { return helperKeys::talkKey(m_settings); }
 
 void MacHelper::applyKeys()
 {
@@ -102,76 +171,710 @@ bool MacHelper::readFlag(const char *name) const
 bool MacHelper::trusted() const { return readFlag("trusted"); }
 bool MacHelper::visible() const { return readFlag("visible"); }
 
-void MacHelper::show(const QString &panelJson)
+void MacHelper::show()
 {
-    if (m_bridge)
-        QMetaObject::invokeMethod(m_bridge, "show", Q_ARG(QString, panelJson));
+    if (!m_bridge)
+        return;
+    const QJsonObject look = m_port.look ? m_port.look() : QJsonObject();
+    const QByteArray json = m_panel.toJson(look, m_port.strict && m_port.strict());
+    if (json.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_bridge, "show", Q_ARG(QString, QString::fromUtf8(json)));
 }
 
 void MacHelper::hide()
 {
+    cancelListening();
+    m_hideTask.stop();
+    m_hideWork = nullptr;
+    m_companion.stop();
+    m_companionStep = nullptr;
+    m_companionOn = false;
+    if (!m_reminding.isEmpty()) {
+        dismissReminder();
+        m_panel.reply.clear();
+        setChoices({});
+    }
+    m_panel.mood = QStringLiteral("idle");
     if (m_bridge)
         QMetaObject::invokeMethod(m_bridge, "hide");
 }
 
-void MacHelper::toggle()
+// --- small helpers ---------------------------------------------------------
+
+bool MacHelper::listening() const { return m_ear->listening(); }
+
+void MacHelper::cancelListening()
 {
-    if (visible())
-        hide();
-    else
-        show(QStringLiteral(R"({"mood":"idle"})"));
+    m_ear->bumpGeneration();
+    if (m_ear->listening())
+        m_ear->stop(true);
 }
 
-bool MacHelper::showReminder(const QString &id, const QString &time, const QString &title)
+bool MacHelper::recording() const
 {
-    if (!m_bridge)
-        return false;
-    m_reminding = id;
-    const QJsonObject update {
-        {QStringLiteral("mood"), QStringLiteral("surprised")},
-        {QStringLiteral("heard"), QString()},
-        {QStringLiteral("reply"), QCoreApplication::translate("Dunmar", "Напоминание · %1\n%2").arg(time, title)},
-        {QStringLiteral("choices"), QJsonArray {
-            QJsonObject {{QStringLiteral("id"), QStringLiteral("remindDone")},
-                         {QStringLiteral("title"), QCoreApplication::translate("Dunmar", "Готово")},
-                         {QStringLiteral("primary"), true}},
-            QJsonObject {{QStringLiteral("id"), QStringLiteral("remindLater")},
-                         {QStringLiteral("title"), QCoreApplication::translate("Dunmar", "+10 мин")}},
-        }},
-    };
-    show(QString::fromUtf8(QJsonDocument(update).toJson(QJsonDocument::Compact)));
-    platform::log(QStringLiteral("помощник Mac: напоминание"));
-    return true;
+    return m_port.voice && m_port.voice().phase == HelperVoice::Phase::Recording;
 }
+
+bool MacHelper::voiceBusy() const
+{
+    if (!m_port.voice)
+        return false;
+    const auto phase = m_port.voice().phase;
+    return phase == HelperVoice::Phase::Recording || phase == HelperVoice::Phase::Processing;
+}
+
+bool MacHelper::english() const { return m_port.english && m_port.english(); }
+
+void MacHelper::setChoices(QList<HelperChoice> choices)
+{
+    m_panel.choices = std::move(choices);
+    if (m_panel.choices.isEmpty())
+        m_pendingConfirm = nullptr;
+}
+
+void MacHelper::reset()
+{
+    m_panel.mood = QStringLiteral("idle");
+    m_panel.heard.clear();
+    m_panel.reply.clear();
+    setChoices({});
+    show();
+}
+
+// --- delayed settle and hide -------------------------------------------------
+
+void MacHelper::settleLater(double seconds)
+{
+    m_hideWork = [this] {
+        if (!listening() && !m_panel.busy())
+            reset();
+    };
+    m_hideTask.start(ms(seconds));
+}
+
+void MacHelper::hideLater(double seconds)
+{
+    const bool hideAfter = std::exchange(m_hideAfterReminder, false);
+    m_hideWork = [this, hideAfter] {
+        if (!m_reminding.isEmpty() || listening() || m_panel.busy())
+            return;
+        if (hideAfter)
+            hide();
+        else
+            reset();
+    };
+    m_hideTask.start(ms(seconds));
+}
+
+// --- the idle life -------------------------------------------------------------
+
+void MacHelper::startCompanion()
+{
+    if (m_companionOn || !(m_port.mascotShown && m_port.mascotShown()))
+        return;
+    m_companionOn = true;
+    m_companionCount = draw(14, 22);
+    scheduleCompanion();
+}
+
+void MacHelper::scheduleCompanion()
+{
+    if (!m_companionOn)
+        return;
+    m_companionStep = [this] { companionTurn(); };
+    m_companion.start(draw(8000, 15000));
+}
+
+void MacHelper::companionTurn()
+{
+    const QVariant shown = m_bridge ? m_bridge->property("visible") : QVariant();
+    const bool up = shown.typeId() == QMetaType::Bool && shown.toBool();
+    if (!up || m_panel.mood != QLatin1String("idle") || !m_panel.reply.isEmpty() || listening()) {
+        scheduleCompanion();
+        return;
+    }
+    if (--m_companionCount > 0) {
+        const bool night = m_port.night && m_port.night();
+        m_panel.mood = night ? QStringLiteral("sleepy") : QString::fromLatin1(idleMoods[draw(0, 5)]);
+        show();
+        m_companionStep = [this] {
+            if (m_panel.reply.isEmpty() && !listening()) {
+                m_panel.mood = QStringLiteral("idle");
+                show();
+            }
+            scheduleCompanion();
+        };
+        m_companion.start(night ? 3000 : 2200);
+        return;
+    }
+    const int next = draw(14, 22);
+    m_panel.mood = QStringLiteral("happy");
+    m_panel.reply = m_port.jokeLine ? m_port.jokeLine() : QString();
+    show();
+    settleLater(9);
+    m_companionCount = next;
+    scheduleCompanion();
+}
+
+void MacHelper::startRecordClock(const QString &first, const QString &second)
+{
+    m_recordStart = Clock::instance().monotonicMs();
+    m_recordFirst = first;
+    m_recordSecond = second;
+    m_recordClock.start();
+}
+
+QCoro::Task<> MacHelper::playStates()
+{
+    QPointer<MacHelper> self(this);
+    m_hideTask.stop();
+    m_hideWork = nullptr;
+    const quint64 run = ++m_statesRun;
+    const QString key = helperKeys::keyName(callKey());
+    for (const Frame &frame : stateFrames) {
+        m_panel.mood = QString::fromLatin1(frame.mood);
+        m_panel.reply = uiText(frame.reply).arg(key);
+        m_panel.heard.clear();
+        show();
+        co_await sleepFor(ms(frame.seconds));
+        if (!self)
+            co_return;
+        if (m_statesRun != run)
+            break;
+    }
+    m_panel.mood = QStringLiteral("idle");
+    m_panel.heard.clear();
+    m_panel.reply.clear();
+    show();
+}
+
+// --- the bridge's reports ------------------------------------------------------
 
 // Each callback runs on a later turn, never inside a bridge call.
 void MacHelper::onHotkey()
 {
-    QTimer::singleShot(0, this, [this] {
-        if (m_hooks.summon)
-            m_hooks.summon();
-    });
+    QTimer::singleShot(0, this, [this] { summon(); });
 }
 
 void MacHelper::onTalk(int on)
 {
-    QTimer::singleShot(0, this, [this, on] {
-        if (m_hooks.talk)
-            m_hooks.talk(on != 0);
-    });
+    QTimer::singleShot(0, this, [this, on] { talk(on != 0); });
 }
 
 void MacHelper::onAction(const QString &text)
 {
-    QTimer::singleShot(0, this, [this, text] {
-        if (m_hooks.action)
-            m_hooks.action(text);
-    });
+    QTimer::singleShot(0, this, [this, text] { handleAction(text); });
 }
 
 void MacHelper::onDiagnostics(const QString &line)
 {
     platform::log(line);
+}
+
+void MacHelper::handleAction(const QString &text)
+{
+    using K = HelperAction::Kind;
+    const HelperAction action = HelperAction::parse(text);
+    if (m_tour && m_tour->running()) {
+        if (m_tour->action(text))
+            return;
+        if (action.kind == K::Close)
+            m_tour->finish();
+    }
+    const bool rec = recording();
+    switch (action.kind) {
+    case K::Choice:
+        choose(action.argument);
+        return;
+    case K::NewShot:
+    case K::Dragged:
+        return;
+    case K::ToTasks:
+        hide();
+        if (m_port.screenshotToTasks)
+            m_port.screenshotToTasks(action.argument);
+        return;
+    case K::Dismiss:
+        m_hideTask.stop();
+        dismissReminder();
+        m_panel.mood = QStringLiteral("idle");
+        m_panel.heard.clear();
+        m_panel.reply.clear();
+        setChoices({});
+        show();
+        return;
+    case K::Say:
+        m_hideTask.stop();
+        cancelListening();
+        startCompanion();
+        handleRequest(action.argument);
+        return;
+    default:
+        break;
+    }
+    if (rec) {
+        if (action.kind == K::Close) {
+            discardRecording();
+            return;
+        }
+        if (action.kind == K::Mic) {
+            finishRecording();
+            return;
+        }
+        if (action.kind == K::HoldStart || action.kind == K::HoldEnd)
+            return;
+    }
+    switch (action.kind) {
+    case K::Help:
+        if (m_tour)
+            m_tour->start();
+        return;
+    case K::Mic:
+        if (listening()) {
+            cancelListening();
+            m_panel.mood = QStringLiteral("idle");
+            m_panel.heard.clear();
+            m_panel.reply = uiText("Микрофон выключен. Я рядом");
+            show();
+            settleLater(4);
+        } else {
+            listen(true);
+        }
+        return;
+    case K::HoldStart:
+        if (!listening())
+            listen(false);
+        return;
+    case K::HoldEnd:
+        if (listening())
+            m_ear->finish();
+        return;
+    case K::Open:
+        hide();
+        if (m_port.openAsk)
+            m_port.openAsk();
+        if (m_port.bringAppToFront)
+            m_port.bringAppToFront();
+        return;
+    default:
+        hide();
+        return;
+    }
+}
+
+void MacHelper::summon()
+{
+    platform::log(QStringLiteral("помощник Mac: двойное нажатие (слушает: %1, виден: %2)")
+                      .arg(listening() ? QStringLiteral("true") : QStringLiteral("false"),
+                           visible() ? QStringLiteral("true") : QStringLiteral("false")));
+    Q_EMIT summoned();
+    if (m_tour && m_tour->running()) {
+        m_tour->finish();
+        return;
+    }
+    if (recording()) {
+        finishRecording();
+        return;
+    }
+    if (listening()) {
+        m_ear->finish();
+        return;
+    }
+    if (visible() && m_panel.mood != QLatin1String("thinking")) {
+        hide();
+        return;
+    }
+    const bool seen = m_settings && m_settings->value(QStringLiteral("helperTutorialSeen")).toBool();
+    if (!seen && m_tour) {
+        m_tour->start();
+        return;
+    }
+    m_hideTask.stop();
+    setChoices({});
+    startCompanion();
+    m_panel.reply = helperTexts::greeting(helperKeys::keyName(talkKey()));
+    m_panel.mood = QStringLiteral("idle");
+    m_panel.heard.clear();
+    show();
+    settleLater(6);
+}
+
+void MacHelper::talk(bool pressed)
+{
+    if (m_tour && m_tour->running()) {
+        m_tour->action(pressed ? QStringLiteral("talkStart") : QStringLiteral("talkEnd"));
+        return;
+    }
+    if (recording())
+        return;
+    if (pressed && !listening())
+        listen(false);
+    else if (!pressed && listening())
+        m_ear->finish();
+}
+
+void MacHelper::listen(bool greet)
+{
+    m_hideTask.stop();
+    dropReminder();
+    setChoices({});
+    m_panel.heard.clear();
+    const bool mascots = m_port.mascotShown && m_port.mascotShown();
+    if (!greet) {
+        m_panel.reply = uiText("Говорите — слушаю, пока держите. Отпустите — и я сделаю");
+    } else if (mascots && m_port.greetingLine) {
+        const bool night = m_port.night && m_port.night();
+        m_panel.reply = m_port.greetingLine(night, Clock::instance().localNow().time().hour());
+    } else {
+        m_panel.reply = uiText("Слушаю");
+    }
+    m_panel.mood = QStringLiteral("listening");
+    show();
+    startCompanion();
+
+    QStringList hints = m_port.names ? m_port.names() : QStringList();
+    if (english())
+        hints << QStringLiteral("meeting") << QStringLiteral("note") << QStringLiteral("remind me") << QStringLiteral("assign")
+              << QStringLiteral("record");
+    else
+        hints << QStringLiteral("встречу") << QStringLiteral("заметку") << QStringLiteral("совещание") << QStringLiteral("напомни")
+              << QStringLiteral("поручи");
+    QTimer::singleShot(0, this, [this, hints] { QCoro::connect(startListening(hints), this, [] {}); });
+}
+
+QCoro::Task<> MacHelper::startListening(QStringList hints)
+{
+    QPointer<MacHelper> self(this);
+    co_await m_ear->start(hints);
+    if (!self || m_ear->error().isEmpty())
+        co_return;
+    const QString error = m_ear->error();
+    platform::log(QStringLiteral("помощник Mac: не слушает — ") + error);
+    m_panel.mood = QStringLiteral("idle");
+    m_panel.reply = error == uiText("Нужен доступ к распознаванию речи")
+        ? uiText("Разрешите распознавание речи: Системные настройки → Конфиденциальность → Распознавание речи → Дунмар.")
+        : error;
+    show();
+    settleLater(8);
+}
+
+void MacHelper::liveHeard(const QString &text)
+{
+    if (m_panel.mood != QLatin1String("listening"))
+        return;
+    if (!text.isEmpty())
+        m_panel.reply.clear();
+    m_panel.heard = text;
+    show();
+}
+
+void MacHelper::heardFinished(const QString &text)
+{
+    if (m_tour && m_tour->running() && m_tour->speaking()) {
+        m_tour->heard(text);
+        return;
+    }
+    handleRequest(text);
+}
+
+void MacHelper::handleRequest(const QString &text)
+{
+    dropReminder();
+    const QString request = text.trimmed();
+    if (request.isEmpty()) {
+        m_panel.mood = QStringLiteral("idle");
+        m_panel.heard.clear();
+        m_panel.reply.clear();
+        show();
+        return;
+    }
+    m_panel.heard = request;
+    m_panel.mood = QStringLiteral("thinking");
+    setChoices({});
+    show();
+    const QDateTime now = Clock::instance().now();
+    if (!m_lastTalk.isValid() || m_lastTalk.secsTo(now) > historyGapSeconds)
+        m_history.clear();
+    QTimer::singleShot(0, this, [this, request] { QCoro::connect(runRequest(request), this, [] {}); });
+}
+
+QCoro::Task<> MacHelper::runRequest(QString text)
+{
+    QPointer<MacHelper> self(this);
+    const HelperPort::History earlier = m_history.mid(qMax<qsizetype>(0, m_history.size() - historyPairs));
+    AssistantReply reply = AssistantReply::failed(uiText("Ассистент недоступен"));
+    if (m_port.runCommand)
+        reply = co_await m_port.runCommand(text, earlier);
+    if (!self)
+        co_return;
+    QString answer = reply.title;
+    if (!reply.detail.isEmpty())
+        answer += u' ' + reply.detail;
+    m_history.append({text, answer});
+    m_lastTalk = Clock::instance().now();
+    if (m_panel.mood != QLatin1String("recording")) {
+        co_await sleepFor(600);
+        if (!self)
+            co_return;
+    }
+    if (m_panel.mood == QLatin1String("recording") || voiceBusy())
+        co_return;
+
+    using K = AssistantReply::Kind;
+    if (reply.kind == K::Choose && reply.confirmed) {
+        m_panel.mood = QStringLiteral("idle");
+        m_panel.reply = reply.title;
+        setChoices({{QStringLiteral("confirm"), reply.confirm.isEmpty() ? uiText("Отправить") : reply.confirm, true},
+                    {QStringLiteral("decline"), uiText("Отмена"), false}});
+        m_pendingConfirm = reply.confirmed;
+        show();
+        settleLater(60);
+        co_return;
+    }
+    m_panel.mood = reply.kind == K::Failed ? QStringLiteral("idle") : QStringLiteral("done");
+    Timer::singleShot(2500, this, [this] {
+        if (m_panel.mood == QLatin1String("done")) {
+            m_panel.mood = QStringLiteral("idle");
+            show();
+        }
+    });
+    switch (reply.kind) {
+    case K::Done:
+        m_panel.reply = reply.detail.isEmpty() ? reply.title : reply.title + u'\n' + reply.detail;
+        break;
+    case K::Choose:
+        m_panel.reply = (reply.confirm.isEmpty() ? reply.title : reply.confirm) + uiText(" — откройте Дунмар, чтобы выбрать.");
+        break;
+    default:
+        m_panel.reply = reply.title;
+        break;
+    }
+    show();
+    settleLater(reply.kind == K::Answer ? 25 : 8);
+}
+
+void MacHelper::choose(const QString &id)
+{
+    auto action = std::exchange(m_pendingConfirm, nullptr);
+    setChoices({});
+    if (id == QLatin1String("remindDone") || id == QLatin1String("remindLater")) {
+        const bool done = id == QLatin1String("remindDone");
+        m_reminding.clear();
+        if (done && m_port.completeReminder)
+            m_port.completeReminder();
+        if (!done && m_port.snoozeReminder)
+            m_port.snoozeReminder();
+        m_panel.mood = done ? QStringLiteral("done") : QStringLiteral("idle");
+        m_panel.heard.clear();
+        m_panel.reply = done ? uiText("Отметил в Напоминаниях") : uiText("Напомню через 10 минут");
+        show();
+        hideLater(2.5);
+    } else if (id == QLatin1String("confirm")) {
+        if (!action) {
+            settleLater(0.5);
+            return;
+        }
+        m_hideTask.stop();
+        m_panel.mood = QStringLiteral("thinking");
+        m_panel.reply.clear();
+        show();
+        QTimer::singleShot(0, this, [this, action] { QCoro::connect(runConfirmed(action), this, [] {}); });
+    } else if (id == QLatin1String("decline")) {
+        m_panel.mood = QStringLiteral("idle");
+        m_panel.reply = uiText("Не отправляю");
+        show();
+        settleLater(3);
+    } else if (id == QLatin1String("add")) {
+        const HelperVoice voice = m_port.voice ? m_port.voice() : HelperVoice();
+        const int count = voice.note ? int(voice.note->tasks.size()) : 0;
+        if (m_port.addResultTasks)
+            m_port.addResultTasks();
+        m_panel.mood = QStringLiteral("done");
+        m_panel.reply = helperTexts::added(count, english());
+        show();
+        settleLater(6);
+    } else if (id == QLatin1String("open")) {
+        if (m_port.openVoiceSheet)
+            m_port.openVoiceSheet();
+        if (m_port.bringAppToFront)
+            m_port.bringAppToFront();
+        hide();
+    } else if (id == QLatin1String("plan")) {
+        const QString meeting = m_port.voice ? m_port.voice().meetingId : QString();
+        if (!meeting.isEmpty() && m_port.openPlan)
+            m_port.openPlan(meeting);
+        if (m_port.bringAppToFront)
+            m_port.bringAppToFront();
+        hide();
+    } else {
+        settleLater(0.5);
+    }
+}
+
+QCoro::Task<> MacHelper::runConfirmed(std::function<QCoro::Task<AssistantReply>()> action)
+{
+    QPointer<MacHelper> self(this);
+    const AssistantReply reply = co_await action();
+    if (!self)
+        co_return;
+    m_panel.mood = reply.kind == AssistantReply::Kind::Failed ? QStringLiteral("idle") : QStringLiteral("done");
+    m_panel.reply = reply.detail.isEmpty() ? reply.title : reply.title + u'\n' + reply.detail;
+    show();
+    settleLater(8);
+}
+
+void MacHelper::finishRecording()
+{
+    m_recordClock.stop();
+    m_panel.mood = QStringLiteral("thinking");
+    m_panel.reply = uiText("Заканчиваю запись…");
+    show();
+    QTimer::singleShot(0, this, [this] {
+        if (m_port.stopRecording)
+            m_port.stopRecording();
+    });
+}
+
+void MacHelper::discardRecording()
+{
+    m_recordClock.stop();
+    const HelperVoice voice = m_port.voice ? m_port.voice() : HelperVoice();
+    if (voice.kind == VoiceKind::Note) {
+        if (m_port.cancelRecording)
+            m_port.cancelRecording();
+        m_panel.reply = uiText("Заметку не сохраняю");
+    } else {
+        QTimer::singleShot(0, this, [this] {
+            if (m_port.finishWithoutAnalysis)
+                m_port.finishWithoutAnalysis();
+        });
+        m_panel.reply = uiText("Совещание сохранено без разбора — разобрать можно в «Планах»");
+    }
+    m_panel.mood = QStringLiteral("idle");
+    show();
+    m_hideWork = [this] { hide(); };
+    m_hideTask.start(3000);
+}
+
+// --- the voice flow and reminders --------------------------------------------
+
+void MacHelper::mirrorPhase(const HelperVoice &voice)
+{
+    if (!m_bridge)
+        return;
+    if (m_voiceSeen && voice == m_voice)
+        return;
+    const bool samePhase = m_voiceSeen && voice.phase == m_voice.phase;
+    m_voiceSeen = true;
+    m_voice = voice;
+    if (samePhase)
+        return;
+    const bool note = voice.kind == VoiceKind::Note;
+    using P = HelperVoice::Phase;
+    switch (voice.phase) {
+    case P::Recording: {
+        m_hideTask.stop();
+        dropReminder();
+        startCompanion();
+        const auto line = helperTexts::recordingLine(voice.kind, helperKeys::keyName(callKey()));
+        m_panel.mood = QStringLiteral("recording");
+        m_panel.heard.clear();
+        m_panel.reply = line.at(0);
+        show();
+        m_recordClock.stop();
+        startRecordClock(line.first, line.second);
+        return;
+    }
+    case P::Processing:
+        m_recordClock.stop();
+        m_panel.mood = QStringLiteral("thinking");
+        m_panel.reply = note ? uiText("Разбираю заметку…") : uiText("Разбираю совещание…");
+        show();
+        return;
+    case P::Result:
+        m_recordClock.stop();
+        m_panel.mood = QStringLiteral("done");
+        if (note && voice.note) {
+            m_panel.reply = helperTexts::noteReply(voice.note->summary, voice.note->tasks);
+            setChoices(helperTexts::noteChoices(int(voice.note->tasks.size())));
+            show();
+            m_hideTask.stop();
+            m_hideWork = nullptr;
+            return;
+        }
+        m_panel.reply = note ? uiText("Заметка разобрана") : uiText("План готов — он в «Планах»");
+        setChoices(note ? QList<HelperChoice> {{QStringLiteral("open"), uiText("Открыть в Дунмаре"), true}}
+                        : QList<HelperChoice> {{QStringLiteral("plan"), uiText("Открыть план"), true},
+                                               {QStringLiteral("ok"), uiText("Понятно"), false}});
+        show();
+        settleLater(30);
+        return;
+    case P::Idle:
+    case P::Failed:
+        return;
+    }
+}
+
+bool MacHelper::showReminder(const AppAlert &alert)
+{
+    if (!m_bridge || (m_tour && m_tour->running()) || listening() || recording() || m_panel.busy())
+        return false;
+    if (m_reminding.isEmpty())
+        m_hideAfterReminder = !visible();
+    m_reminding = alert.id;
+    m_hideTask.stop();
+    m_hideWork = nullptr;
+    m_panel.heard.clear();
+    setChoices({{QStringLiteral("remindDone"), uiText("Готово"), true}, {QStringLiteral("remindLater"), uiText("+10 мин"), false}});
+    m_panel.reply = uiText("Напоминание · %1\n%2").arg(alert.time, alert.title);
+    m_panel.mood = QStringLiteral("surprised");
+    show();
+    platform::log(QStringLiteral("помощник Mac: напоминание"));
+    return true;
+}
+
+void MacHelper::alertChanged(const QString &id)
+{
+    if (!m_bridge)
+        return;
+    if (m_alertSeen && id == m_alertId)
+        return;
+    m_alertSeen = true;
+    m_alertId = id;
+    if (m_reminding.isEmpty() || id == m_reminding)
+        return;
+    m_reminding.clear();
+    setChoices({});
+    m_panel.mood = QStringLiteral("idle");
+    m_panel.reply.clear();
+    show();
+    hideLater(0.3);
+}
+
+void MacHelper::dismissReminder()
+{
+    if (m_reminding.isEmpty())
+        return;
+    m_reminding.clear();
+    m_hideAfterReminder = false;
+    if (m_port.alert && m_port.setAlert && m_port.alert().helper)
+        m_port.setAlert({});
+}
+
+void MacHelper::dropReminder()
+{
+    if (m_reminding.isEmpty())
+        return;
+    m_reminding.clear();
+    m_hideAfterReminder = false;
+    if (m_port.alert && m_port.setAlert) {
+        AppAlert alert = m_port.alert();
+        if (alert.helper) {
+            alert.helper = false;
+            m_port.setAlert(alert);
+        }
+    }
 }
 
 } // namespace dunmar

@@ -1,66 +1,103 @@
 #pragma once
 
+#include "desktop/HelperPanelState.h"
+#include "desktop/HelperPort.h"
+#include "platform/Timer.h"
+
+#include <QDateTime>
 #include <QObject>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <functional>
+#include <memory>
+
+#include <qcorotask.h>
 
 namespace dunmar {
 
+class CommandListener;
+class CommandRecogniser;
 class SettingsSuite;
 
-// The program's side of the helper: loads the bridge plug-in from the
-// plug-ins folder, keeps its one root object for the life of the program and
-// drives it only by method names, property reads and its signals. What the
-// panel and the keys report goes to the hooks, each on a later turn of the
-// main thread. Without a plug-in the helper is off and every call is skipped.
+// The floating helper: loads the bridge plug-in from the plug-ins folder,
+// keeps its one root object for the life of the program and drives it only
+// by method names, property reads and its signals. It keeps the panel's
+// state, answers the panel's actions, the double tap and the talk key, runs
+// requests through the assistant, mirrors the voice flow and the reminder
+// alert, and moves the panel on by itself over time (all on the platform
+// clock). Without a plug-in the helper is off and every call is skipped.
 class MacHelper : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
-    {
-        std::function<void()> summon;                       // double tap of the call key
-        std::function<void(bool pressed)> talk;             // push-to-talk
-        std::function<void(const QString &action)> action;  // the panel's action strings
-    };
-
     explicit MacHelper(QObject *parent = nullptr);
+    // With the listener's recogniser (tests).
+    MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent = nullptr);
     ~MacHelper() override;
 
     // <program folder>/../lib/dunmar/plugins/DunmarMacBridge.so
     static QString pluginPath();
 
-    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setPort(HelperPort port) { m_port = std::move(port); }
+    void setTour(HelperTour *tour) { m_tour = tour; }
     // Loads and wires the bridge; once live, later calls do nothing. False
     // (with one diagnostics line) when there is no usable plug-in.
     bool start(SettingsSuite *settings, const QString &path = pluginPath());
+    // Wires a bridge object made elsewhere (the loaded plug-in's, or a test's).
+    bool startWith(SettingsSuite *settings, QObject *bridge);
     bool live() const { return m_bridge != nullptr; }
     QObject *bridge() const { return m_bridge; }
 
-    // The call key ("helperKey", 54) and talk key ("helperTalkKey", 61; 60
-    // when the call key is 61 and both would be equal).
     int callKey() const;
     int talkKey() const;
     void applyKeys();
 
     bool trusted() const;
     bool visible() const;
-    void show(const QString &panelJson);
+    // Sends the whole panel state to the bridge.
+    void show();
+    // Drops what is being heard, stops the idle life, ends a shown reminder
+    // and fades the panel out.
     void hide();
-    // The summon without global keys (the program's bus action): shows the
-    // panel, or hides it when it is up.
-    void toggle();
 
-    // A due reminder in the panel: "Напоминание · <time>" and its title, the
-    // surprised mood, the choices "remindDone" and "remindLater". False, with
-    // nothing changed, when there is no bridge.
-    bool showReminder(const QString &id, const QString &time, const QString &title);
-    // The reminder the panel shows, or "".
+    const HelperPanelState &panel() const { return m_panel; }
+    CommandListener *ear() const { return m_ear; }
+    const HelperPort::History &history() const { return m_history; }
+
+    // The bridge's reports, each handled on a later turn of the main thread.
+    void handleAction(const QString &action);
+    void summon();
+    void talk(bool pressed);
+    void listen(bool greet);
+
+    // The voice flow's phase and the reminder alert, as they change.
+    void mirrorPhase(const HelperVoice &voice);
+    void alertChanged(const QString &id);
+    // A due reminder in the panel; false, with nothing changed, when the
+    // panel is busy or there is no bridge.
+    bool showReminder(const AppAlert &alert);
     QString reminding() const { return m_reminding; }
-    // The reminder was answered or its alert went: the panel forgets it.
-    void dropReminder() { m_reminding.clear(); }
+
+    void settleLater(double seconds);
+    void hideLater(double seconds);
+    void startCompanion();
+    bool companionRunning() const { return m_companionOn; }
+
+    // Every panel state in turn, for the mascot's demonstration; stopStates() cuts it short.
+    QCoro::Task<> playStates();
+    void stopStates() { ++m_statesRun; }
+
+    // The idle life's draws (tests seed it).
+    void seedRandom(quint32 seed) { m_random.seed(seed); }
+
+    static constexpr qint64 historyGapSeconds = 600;
+    static constexpr int historyPairs = 6;
+
+Q_SIGNALS:
+    // Every double tap of the call key.
+    void summoned();
 
 private Q_SLOTS:
     void onHotkey();
@@ -70,12 +107,58 @@ private Q_SLOTS:
 
 private:
     bool readFlag(const char *name) const;
+    bool listening() const;
+    void cancelListening();
+    bool voiceBusy() const;   // recording or processing
+    bool recording() const;
+    bool english() const;
+    void setChoices(QList<HelperChoice> choices);
+    void reset();
+    void choose(const QString &id);
+    void heardFinished(const QString &text);
+    void liveHeard(const QString &text);
+    void handleRequest(const QString &text);
+    QCoro::Task<> runRequest(QString text);
+    QCoro::Task<> runConfirmed(std::function<QCoro::Task<AssistantReply>()> action);
+    QCoro::Task<> startListening(QStringList hints);
+    void finishRecording();
+    void discardRecording();
+    void dismissReminder();
+    void dropReminder();
+    void startRecordClock(const QString &first, const QString &second);
+    void companionTurn();
+    void scheduleCompanion();
+    int draw(int low, int high) { return int(m_random.bounded(low, high + 1)); }
 
-    Hooks m_hooks;
+    HelperPort m_port;
+    HelperTour *m_tour = nullptr;
     QPluginLoader m_loader;
     QPointer<QObject> m_bridge;
     SettingsSuite *m_settings = nullptr;
+    CommandListener *m_ear = nullptr;   // child
+
+    HelperPanelState m_panel;
+    std::function<QCoro::Task<AssistantReply>()> m_pendingConfirm;
+    HelperPort::History m_history;
+    QDateTime m_lastTalk;
     QString m_reminding;
+    bool m_hideAfterReminder = false;
+    HelperVoice m_voice;
+    bool m_voiceSeen = false;
+    QString m_alertId;
+    bool m_alertSeen = false;
+
+    Timer m_hideTask;                   // the one pending settle or hide
+    std::function<void()> m_hideWork;
+    Timer m_recordClock;
+    qint64 m_recordStart = 0;           // ms on the clock
+    QString m_recordFirst, m_recordSecond;
+    Timer m_companion;
+    std::function<void()> m_companionStep;
+    bool m_companionOn = false;
+    int m_companionCount = 0;
+    quint64 m_statesRun = 0;
+    QRandomGenerator m_random {QRandomGenerator::securelySeeded()};
 };
 
 } // namespace dunmar

@@ -359,6 +359,8 @@ public:
     // The key of one alerted occurrence: the id and the moment's seconds.
     static QString alertKey(const ReminderItem &item, const QDateTime &moment);
     QSet<QString> shownAlerts; // alerted occurrences of this run
+    // The desktop helper's panel, offered each new alert first; true when it took it.
+    std::function<bool(const AppAlert &)> helperTakesReminder;
 
     // The mascot's nudges (AppModelNudges.cpp): the current one, the check
     // nudgeCheckDelayMs after each activation, its presentation and its action.

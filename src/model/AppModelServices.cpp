@@ -122,8 +122,9 @@ void AppModel::checkDueReminders()
         if (shownAlerts.contains(key))
             continue;
         shownAlerts.insert(key);
-        // The desktop helper's panel joins here; until then it shows nothing.
-        setAlert(AppAlert{item.id, item.timeText().value_or(uiText("сейчас")), item.title, false});
+        AppAlert alert {item.id, item.timeText().value_or(uiText("сейчас")), item.title, false};
+        alert.helper = helperTakesReminder && helperTakesReminder(alert);
+        setAlert(alert);
         return;
     }
 }

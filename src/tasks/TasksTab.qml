@@ -163,7 +163,7 @@ Item {
                 function archiveItems() { return archiveRows.children }
                 // The keyboard to the first control below the rows; false when none shows.
                 function takeFocus() {
-                    for (const control of [archiveToggle, screenshotEntry])
+                    for (const control of [archiveToggle, screenshotEntry, developerEntry])
                         if (control.visible) {
                             control.forceActiveFocus(Qt.TabFocusReason)
                             return true
@@ -250,6 +250,38 @@ Item {
                             Text {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: qsTranslate("Dunmar", "Из скриншота")
+                                textFormat: Text.PlainText
+                                font: Theme.font(14, Font.Medium)
+                                color: Theme.primaryText
+                            }
+                        }
+                    }
+                }
+
+                // The developer console over the tasks, while its area offers it.
+                FlatButton {
+                    id: developerEntry
+                    objectName: "tasksDeveloperEntry"
+                    visible: (ViewRegistry.names, ViewRegistry.has("cover.developer"))
+                    width: parent.width
+                    focusPolicy: Qt.StrongFocus
+                    Accessible.name: qsTranslate("Dunmar", "Разработчик")
+                    onClicked: app.developerOpen = true
+                    Keys.onSpacePressed: app.developerOpen = true
+                    Keys.onReturnPressed: app.developerOpen = true
+                    contentItem: Rectangle {
+                        implicitHeight: 56
+                        radius: 16
+                        color: Theme.deepSurface
+                        border.width: developerEntry.activeFocus ? 2 : 0
+                        border.color: Theme.accent
+                        Row {
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Symbol { name: "chevron.left.forwardslash.chevron.right"; size: 17; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: qsTranslate("Dunmar", "Разработчик")
                                 textFormat: Text.PlainText
                                 font: Theme.font(14, Font.Medium)
                                 color: Theme.primaryText

@@ -42,19 +42,16 @@ TEST_F(Helper, MissingOrBrokenPlugInLeavesOneLineAndNoBridge)
     EXPECT_FALSE(helper.live());
     EXPECT_FALSE(helper.visible());
     EXPECT_FALSE(helper.trusted());
-    helper.show(QStringLiteral("{}"));   // skipped
+    helper.show();   // skipped
     helper.hide();
 }
 
-TEST_F(Helper, LoadsTheBridgeAndForwardsWhatItReports)
+TEST_F(Helper, LoadsTheBridgeAndAnswersWhatItReports)
 {
     settings.setValue(QStringLiteral("helperKey"), 61);
     settings.setValue(QStringLiteral("helperTalkKey"), 61);
+    settings.setValue(QStringLiteral("helperTutorialSeen"), true);
     MacHelper helper;
-    int summons = 0;
-    QList<bool> talks;
-    QStringList actions;
-    helper.setHooks({[&] { ++summons; }, [&](bool on) { talks << on; }, [&](const QString &a) { actions << a; }});
     ASSERT_TRUE(helper.start(&settings, QStringLiteral(DUNMAR_BRIDGE_PLUGIN))) << lines.join(u'\n').toStdString();
     EXPECT_EQ(helper.callKey(), 61);
     EXPECT_EQ(helper.talkKey(), 60);
@@ -62,34 +59,34 @@ TEST_F(Helper, LoadsTheBridgeAndForwardsWhatItReports)
     EXPECT_EQ(lines, QStringList {QStringLiteral("помощник Mac: готов, клавиша 61, доступ нет")});
     EXPECT_TRUE(settings.value(QStringLiteral("helperTrustAsked")).toBool());
 
+    // A double tap reported by the real bridge greets in its panel, on a later turn.
+    int summons = 0;
+    QObject::connect(&helper, &MacHelper::summoned, [&] { ++summons; });
     QMetaObject::invokeMethod(helper.bridge(), "hotkey");
-    QMetaObject::invokeMethod(helper.bridge(), "talk", Q_ARG(int, 1));
-    QMetaObject::invokeMethod(helper.bridge(), "action", Q_ARG(QString, QStringLiteral("say:привет")));
     EXPECT_EQ(summons, 0);   // never inside the bridge's call
-    ASSERT_TRUE(dunmar::test::waitFor([&] { return !actions.isEmpty(); }));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return helper.visible(); }));
     EXPECT_EQ(summons, 1);
-    EXPECT_EQ(talks, QList<bool> {true});
-    EXPECT_EQ(actions, QStringList {QStringLiteral("say:привет")});
-
-    helper.toggle();
-    EXPECT_TRUE(helper.visible());
-    QMetaObject::invokeMethod(helper.bridge(), "show", Q_ARG(QString, QStringLiteral("not json")));
+    EXPECT_EQ(helper.panel().reply, QStringLiteral("Я тут. Держи правый Shift и говори — или напиши мне ✎"));
+    // The panel's ✕ hides it.
+    QMetaObject::invokeMethod(helper.bridge(), "action", Q_ARG(QString, QStringLiteral("close")));
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return !helper.visible(); }));
     EXPECT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("панель помощника: обновление отброшено")));
+    EXPECT_EQ(lines.last(), QStringLiteral("помощник Mac: двойное нажатие (слушает: false, виден: false)"));
     EXPECT_TRUE(helper.start(&settings));   // live: nothing more
 }
 
 TEST_F(Helper, ShowsADueReminderOnlyWithABridge)
 {
+    const dunmar::AppAlert alert {QStringLiteral("r1"), QStringLiteral("10:00"), QStringLiteral("Позвонить"), false};
     MacHelper off;
     off.start(&settings, dir.filePath(QStringLiteral("none.so")));
-    EXPECT_FALSE(off.showReminder(QStringLiteral("r1"), QStringLiteral("10:00"), QStringLiteral("Позвонить")));
+    EXPECT_FALSE(off.showReminder(alert));
     EXPECT_TRUE(off.reminding().isEmpty());
 
     MacHelper helper;
     ASSERT_TRUE(helper.start(&settings, QStringLiteral(DUNMAR_BRIDGE_PLUGIN)));
     lines.clear();
-    EXPECT_TRUE(helper.showReminder(QStringLiteral("r1"), QStringLiteral("10:00"), QStringLiteral("Позвонить")));
+    EXPECT_TRUE(helper.showReminder(alert));
     EXPECT_EQ(helper.reminding(), QStringLiteral("r1"));
     EXPECT_TRUE(helper.visible());
     EXPECT_EQ(lines, QStringList {QStringLiteral("помощник Mac: напоминание")});

@@ -1,5 +1,5 @@
 """The call history page open across midnight: the seeded history (calls_history.py)
-with the program's clock started at 23:57 on Thursday 18 March 2027, Moscow time.
+with the program's clock started at 23:58:30 on Thursday 18 March 2027, Moscow time.
 Before midnight the page reads "Сегодня" with four rows and "Пропущено сегодня: 3";
 once the clock passes midnight, with nothing touched, those rows stand under "Вчера",
 yesterday's under "среда, 17 марта", the card reads "Сегодня пропущенных нет" and
@@ -11,7 +11,7 @@ import datetime
 import calls_history as ch
 import dunmar_journey as dj
 
-START = datetime.datetime(2027, 3, 18, 23, 57, tzinfo=ch.ZONE)
+START = datetime.datetime(2027, 3, 18, 23, 58, 30, tzinfo=ch.ZONE)
 MIDNIGHT = datetime.datetime(2027, 3, 19, 0, 0, tzinfo=ch.ZONE)
 BEFORE_DAYS = ["пт: 1", "сб: 0", "вс: 0", "пн: 0", "вт: 0", "ср: 2", "чт: 4"]
 AFTER_DAYS = ["сб: 0", "вс: 0", "пн: 0", "вт: 0", "ср: 2", "чт: 4", "пт: 0"]

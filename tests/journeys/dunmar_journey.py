@@ -967,6 +967,8 @@ class Session:
             "QT_ACCESSIBILITY": "1",
             # The speech model's hub: a closed loopback port unless the journey runs its own.
             "DUNMAR_SPEECH_HUB": "https://127.0.0.1:9",
+            # The release feed: the same, unless the journey serves one.
+            "DUNMAR_UPDATE_FEED": "https://127.0.0.1:9/linux/latest.json",
         })
         env.update(extra or {})
         return env

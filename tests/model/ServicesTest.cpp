@@ -131,8 +131,16 @@ TEST_F(ServicesTest, DueRemindersAlertOneAtATimeWithinTenMinutes)
     EXPECT_EQ(tick(), due[1]);
     model->setAlert({});
     EXPECT_EQ(tick(), QString());
+    // The helper's panel is offered the alert first; when it takes it the alert says so.
+    QStringList offered;
+    model->helperTakesReminder = [&offered](const AppAlert &alert) {
+        offered << alert.title;
+        return true;
+    };
     clock->advance(5 * 60'000);
     EXPECT_EQ(tick(), QString::fromUtf8("скоро"));
+    EXPECT_EQ(offered, QStringList {QString::fromUtf8("скоро")});
+    EXPECT_TRUE(model->alert().helper);
     model->setAlert({});
     clock->advance(10 * 60'000);
     EXPECT_EQ(tick(), QString()) << "each occurrence alerts once";

@@ -87,7 +87,9 @@ def start_installed(binary, scratch):
     home = os.path.join(scratch, "home")
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "LANG": "C.UTF-8",
            "DUNMAR_HOME": os.path.join(scratch, "dunmar-home"), "QT_QPA_PLATFORM": "offscreen",
-           "XDG_RUNTIME_DIR": home}
+           "XDG_RUNTIME_DIR": home,
+           # The release feed: a closed port on loopback, so that the start reaches no web host.
+           "DUNMAR_UPDATE_FEED": "https://127.0.0.1:9/linux/latest.json"}
     os.makedirs(home, mode=0o700)
     log = os.path.join(env["DUNMAR_HOME"], "data", "Dunmar", "diag.log")
     p = subprocess.Popen(["dbus-run-session", "--", binary], env=env, stdout=subprocess.PIPE,

@@ -11,6 +11,8 @@
 #include "tasks/WorkSchedule.h"
 #include "team/TaskStatus.h"
 #include "support/ModelSignals.h"
+#include "support/QuickItems.h"
+#include "kit/ViewRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTest>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -497,4 +500,34 @@ TEST_F(ViewsTest, TheStatusNoticeTellsWhatBecameOfTheAnswer)
     tab.reportStatus(id, int(TaskStatus::Help));
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices[0][2].toString().startsWith("Сохранено здесь"));
+}
+
+TEST(TasksViews, TheDeveloperEntryShowsWhileTheConsoleIsOfferedAndOpensIt)
+{
+    // Withdrawn first: the program's table offers it.
+    const QUrl console = QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Developer/ConsolePage.qml"));
+    ViewRegistry::shared()->add(QStringLiteral("cover.developer"), QUrl());
+    QQuickView view;
+    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.resize(600, 900);
+    view.setInitialProperties({{"app", QVariant::fromValue<QObject *>(AppModel::shared())}});
+    view.setSource(QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Tasks/TasksTab.qml")));
+    ASSERT_EQ(view.status(), QQuickView::Ready);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *entry = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (entry = test::findItem(view.rootObject(), "tasksDeveloperEntry")) != nullptr; }));
+    EXPECT_FALSE(entry->isVisible());
+
+    ViewRegistry::shared()->add(QStringLiteral("cover.developer"), console);
+    ASSERT_TRUE(test::waitFor([&] { return entry->isVisible() && entry->height() > 0; }));
+    AppModel::shared()->setDeveloperOpen(false);
+    entry->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(AppModel::shared()->developerOpen());
+    AppModel::shared()->setDeveloperOpen(false);
+    ViewRegistry::shared()->add(QStringLiteral("cover.developer"), QUrl());
+    EXPECT_TRUE(test::waitFor([&] { return !entry->isVisible(); }));
+    ViewRegistry::shared()->add(QStringLiteral("cover.developer"), console);
 }

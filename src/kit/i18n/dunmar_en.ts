@@ -5997,5 +5997,21 @@ Open questions:</translation>
         <source>Голосовое: держите, чтобы записать</source>
         <translation>Voice message: hold to record</translation>
     </message>
+    <message>
+        <source>Доступна новая версия Дунмара</source>
+        <translation>A new version of Dunmar is available</translation>
+    </message>
+    <message>
+        <source>Версия %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Обновление придёт через менеджер пакетов</source>
+        <translation>The update will come through the package manager</translation>
+    </message>
+    <message>
+        <source>Позже</source>
+        <translation>Later</translation>
+    </message>
 </context>
 </TS>

@@ -25,7 +25,11 @@
 // "downloadBytes": n} (every storage download breaks so, TestBackend::downloadFault);
 // {"mascotLines": {"<lang>/<kind>": [texts]}} (written for every account),
 // {"mascotFaults": {"mascotLines" | "mascotWrite": "fail" | "malformed" | "huge"
-// | "longItem"}} (every reply of the operation goes wrong so);
+// | "longItem"}} (every reply of the operation goes wrong so), {"agentHostile":
+// "quotedKey" | "plainResult" | "manyJobs"} (the computer agent's replies bent so),
+// {"agentSeed": {"computers": [...], "jobs": [...]}} (every account's computers and
+// jobs, put anew each time the file changes), {"agentConflict": [operations]} (the
+// next call of each answers 409);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past.
@@ -102,12 +106,37 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend)
         if (faultNames.contains(it.value().toString()))
             backend.standingMascotFaults.insert(it.key(), faultNames.value(it.value().toString()));
     }
+    // The computer agent's hostile replies.
+    using AgentHostile = dunmar::test::TestBackend::AgentHostile;
+    static const QMap<QString, AgentHostile> agentHostileNames{{QStringLiteral("quotedKey"), AgentHostile::QuotedKey},
+                                                               {QStringLiteral("plainResult"), AgentHostile::PlainResult},
+                                                               {QStringLiteral("manyJobs"), AgentHostile::ManyJobs}};
+    backend.agentHostile = agentHostileNames.value(faults.value(QLatin1String("agentHostile")).toString(), AgentHostile::None);
     // What it took, beside the file, so the journey knows when it holds; written
     // only when it differs, as the write itself is a change of the folder.
     const QByteArray taken = QJsonDocument(faults).toJson(QJsonDocument::Compact);
     QFile before(path + QStringLiteral(".taken"));
-    if (!before.open(QIODevice::ReadOnly) || before.readAll() != taken)
-        writeFile(path + QStringLiteral(".taken"), taken);
+    if (before.open(QIODevice::ReadOnly) && before.readAll() == taken)
+        return;
+    // Once per new content: computers and jobs put on every account there is,
+    // and agent operations whose next call answers 409.
+    const QJsonObject seed = faults.value(QLatin1String("agentSeed")).toObject();
+    if (!seed.isEmpty()) {
+        const auto objects = [](const QJsonValue &v) {
+            QList<QJsonObject> list;
+            for (const QJsonValue &item : v.toArray())
+                list << item.toObject();
+            return list;
+        };
+        for (const auto &account : backend.accounts) {
+            auto &agents = backend.agents[account.first];
+            agents.computers = objects(seed.value(QLatin1String("computers")));
+            agents.jobs = objects(seed.value(QLatin1String("jobs")));
+        }
+    }
+    for (const QJsonValue &op : faults.value(QLatin1String("agentConflict")).toArray())
+        backend.agentFaults[op.toString()].push_back(dunmar::test::TestBackend::AgentFault::Conflict);
+    writeFile(path + QStringLiteral(".taken"), taken);
 }
 
 } // namespace

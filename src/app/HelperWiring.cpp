@@ -1,0 +1,94 @@
+#include "app/HelperWiring.h"
+
+#include "assistant/ScreenshotTasks.h"
+#include "desktop/MacHelper.h"
+#include "kit/Formatters.h"
+#include "kit/Theme.h"
+#include "mascot/MascotJokeWriter.h"
+#include "mascot/MascotLife.h"
+#include "mascot/MascotLook.h"
+#include "meetings/PlanReminders.h"
+#include "model/AppModel.h"
+#include "people/PeopleStore.h"
+#include "projects/ProjectStore.h"
+#include "voiceflow/VoiceFlow.h"
+
+#include <QPointer>
+
+#include <qcorotask.h>
+
+namespace dunmar {
+
+namespace {
+
+HelperVoice voiceOf(const VoiceFlow &flow)
+{
+    HelperVoice v;
+    switch (flow.phase().kind) {
+    case VoicePhase::Kind::Idle: v.phase = HelperVoice::Phase::Idle; break;
+    case VoicePhase::Kind::Recording: v.phase = HelperVoice::Phase::Recording; break;
+    case VoicePhase::Kind::Processing: v.phase = HelperVoice::Phase::Processing; break;
+    case VoicePhase::Kind::Result: v.phase = HelperVoice::Phase::Result; break;
+    case VoicePhase::Kind::Failed: v.phase = HelperVoice::Phase::Failed; break;
+    }
+    v.kind = flow.kind();
+    if (const auto result = flow.noteResult()) {
+        HelperVoice::Note note {result->summary, {}};
+        for (const TaskItem &task : result->tasks)
+            note.tasks << task.title;
+        v.note = note;
+    }
+    if (const auto id = flow.meetingID())
+        v.meetingId = id->toString(QUuid::WithoutBraces);
+    return v;
+}
+
+} // namespace
+
+void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward)
+{
+    VoiceFlow *flow = model->voice();
+    HelperPort port;
+    port.runCommand = [model](QString text, HelperPort::History earlier) { return model->runCommand(text, earlier); };
+    port.voice = [flow] { return voiceOf(*flow); };
+    port.stopRecording = [flow] { QCoro::connect(flow->stop(), flow, [] {}); };
+    port.cancelRecording = [flow] { flow->cancel(); };
+    port.finishWithoutAnalysis = [flow] { QCoro::connect(flow->stopWithoutAnalysis(), flow, [] {}); };
+    port.addResultTasks = [flow] { flow->addResultTasks(); };
+    port.alert = [model] { return model->alert(); };
+    port.setAlert = [model](const AppAlert &alert) { model->setAlert(alert); };
+    port.completeReminder = [model] { PlanReminders(*model->reminders(), *model->meetings(), *model->nav()).completeReminder(); };
+    port.snoozeReminder = [model] { PlanReminders(*model->reminders(), *model->meetings(), *model->nav()).snoozeReminder(); };
+    port.openAsk = [model] { model->setAskOpen(true); };
+    port.openVoiceSheet = [model] { model->openSheet(AppSheet::Kind::Voice); };
+    port.openPlan = [model](const QString &id) {
+        model->setPlanTab(PlanTab::Value::Plan);
+        model->openMeetingPlan(QUuid::fromString(id));
+    };
+    port.bringAppToFront = [bringForward] { bringForward(); };
+    port.screenshotToTasks = [model](const QString &path) { model->screenshots()->startFromMac(path); };
+    port.mascotShown = [] { return mascot::isShown(); };
+    port.look = [] { return mascot::panelLook().toJson(); };
+    port.strict = [] { return plainLook(); };
+    port.night = [] { return MascotLife::shared()->isNight(); };
+    port.greetingLine = [](bool night, int hour) { return MascotJokeWriter::listeningLine(night, hour); };
+    port.jokeLine = [] { return MascotJokeWriter::shared()->nextLine(MascotJokeWriter::Kind::solo, MascotJokeWriter::soloLines()); };
+    port.names = [model] {
+        QStringList names = model->people()->names();
+        for (const Project &p : model->projects()->projects())
+            if (!p.isArchived())
+                names << p.name;
+        return names;
+    };
+    port.english = [] { return appLanguageIsEnglish(); };
+    helper.setPort(std::move(port));
+
+    const QPointer<MacHelper> target(&helper);
+    QObject::connect(flow, &VoiceFlow::phaseChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
+    QObject::connect(flow, &VoiceFlow::noteResultChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
+    QObject::connect(model, &AppModel::alertChanged, &helper, [target, model] { target->alertChanged(model->alert().id); });
+    // Due reminders stay on the window's alert card; the panel takes them
+    // once model->helperTakesReminder points at helper.showReminder.
+}
+
+} // namespace dunmar

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+namespace dunmar {
+
+class AppModel;
+class MacHelper;
+
+// Points the floating helper at the program: the assistant, the voice flow,
+// the reminder alert, navigation, the screenshot tasks and the mascot.
+void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward);
+
+} // namespace dunmar

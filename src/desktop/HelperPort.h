@@ -1,0 +1,87 @@
+#pragma once
+
+#include "assistant/AssistantReply.h"
+#include "kit/AppTypes.h"
+#include "voiceflow/VoiceKind.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <qcorotask.h>
+
+namespace dunmar {
+
+// The voice flow as the helper sees it.
+struct HelperVoice
+{
+    enum class Phase { Idle, Recording, Processing, Result, Failed };
+    struct Note
+    {
+        QString summary;
+        QStringList tasks;   // titles
+        bool operator==(const Note &) const = default;
+    };
+    Phase phase = Phase::Idle;
+    VoiceKind kind = VoiceKind::Note;
+    std::optional<Note> note;   // a note's result
+    QString meetingId;          // a meeting's or call's, when it has one
+    bool operator==(const HelperVoice &) const = default;
+};
+
+// What the helper uses of the rest of the program; the app fills it in.
+// A missing entry does nothing and reads as empty, false or none.
+struct HelperPort
+{
+    using History = QList<std::pair<QString, QString>>;
+    std::function<QCoro::Task<AssistantReply>(QString text, History earlier)> runCommand;
+
+    std::function<HelperVoice()> voice;
+    std::function<void()> stopRecording;            // finish and analyse
+    std::function<void()> cancelRecording;          // a note: drop it
+    std::function<void()> finishWithoutAnalysis;    // a meeting or call: keep it unanalysed
+    std::function<void()> addResultTasks;
+
+    std::function<AppAlert()> alert;
+    std::function<void(const AppAlert &)> setAlert;
+    std::function<void()> completeReminder;
+    std::function<void()> snoozeReminder;
+
+    std::function<void()> openAsk;
+    std::function<void()> openVoiceSheet;
+    std::function<void(const QString &meetingId)> openPlan;
+    std::function<void()> bringAppToFront;
+    // The shelf's "totasks:" path, handed to the screenshot tasks' own checked entry.
+    std::function<void(const QString &path)> screenshotToTasks;
+
+    std::function<bool()> mascotShown;
+    std::function<QJsonObject()> look;
+    std::function<bool()> strict;
+    std::function<bool()> night;
+    std::function<QString(bool night, int hour)> greetingLine;
+    std::function<QString()> jokeLine;
+    // People, then projects not archived; the command words follow them.
+    std::function<QStringList()> names;
+    std::function<bool()> english;
+};
+
+// The guided tour, when the program has one: it sees the panel's actions
+// first while it runs.
+class HelperTour
+{
+public:
+    virtual ~HelperTour() = default;
+    virtual bool running() const = 0;
+    virtual bool speaking() const = 0;                 // a step that waits for speech
+    virtual void start() = 0;
+    virtual void finish() = 0;
+    virtual bool action(const QString &action) = 0;    // true when it took it
+    virtual void heard(const QString &text) = 0;
+};
+
+} // namespace dunmar
