@@ -130,6 +130,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return c.lite ? lite::statusText(*c.lite) : QString(); }},
         {"Искусственный интеллект", "Своя модель", "key", P::Own, "OwnModelPage.qml", true, {},
          [](const SettingsContext &c) { return ownModelSummary(c.own); }},
+        {"Искусственный интеллект", "Мой компьютер", "desktopcomputer", P::Computer, {}, true, {},
+         [](const SettingsContext &) { return uiText("Задачи ИИ на вашем компьютере"); }, "page.computer"},
         {"Запись", "Распознавание речи", "waveform", P::Recognition, "SpeechModelPage.qml", false, {},
          [](const SettingsContext &c) { return c.speech ? speechModelSummary(*c.speech) : QString(); }},
         {"Запись", "Словарь названий", "character.book.closed", P::Vocabulary, {}, true, {},

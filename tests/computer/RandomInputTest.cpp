@@ -1,4 +1,5 @@
 #include "computer/ComputerLink.h"
+#include "computer/ComputerSheetModel.h"
 #include "computer/ConnectCommand.h"
 
 #include "cloud/DataVault.h"
@@ -124,6 +125,40 @@ TEST(RandomInputTest, AJobObjectIsTakenExactlyWhenItsIdIsAText)
         EXPECT_EQ(job->computer, o.value("computer").isString() ? o.value("computer").toString() : QString());
         if (!o.value("at").isString())
             EXPECT_EQ(job->at, parsedAt);
+        reach.count(true);
+    }
+    EXPECT_EQ(reach.tried, 2000);
+    EXPECT_TRUE(reach.atLeast(60)) << reach.reached;
+}
+
+TEST(RandomInputTest, AJobCardOffersItsAnswerOnlyWhenItCameSealed)
+{
+    test::Mutator mutator(7611);
+    test::ReachCount reach;
+    for (int round = 0; round < 2000; ++round) {
+        QJsonObject valid = validJob(1, QStringLiteral("pc-1"));
+        // Every other round the answer comes plain, as a hostile back end sends it.
+        if (round % 2)
+            valid.insert("result", mutator.randomString());
+        const QJsonObject o = mutator.mutate(valid, 1 + mutator.below(3)).toObject();
+        const bool sealing = mutator.chance(50);
+        const auto job = ComputerJob::parse(o, randomOpener, parsedAt, sealing);
+        if (!job) {
+            reach.count(false);
+            continue;
+        }
+        const QVariantMap card = jobCard(*job);
+        EXPECT_EQ(card.value("id").toString(), job->id);
+        EXPECT_TRUE(card.value("line").toString().startsWith(job->statusText() + QStringLiteral(" · ")));
+        const bool actions = card.value("actions").toBool();
+        EXPECT_EQ(actions, !job->result.isEmpty() && !job->unsealed);
+        if (job->unsealed)
+            EXPECT_EQ(card.value("result").toString(), ComputerJob::unsealedText());
+        const QJsonValue result = o.value("result");
+        const bool plain = result.isString() && !result.toString().isEmpty()
+                           && !result.toString().startsWith(QStringLiteral("e2e:"));
+        if (sealing && plain)
+            EXPECT_FALSE(actions) << result.toString().toStdString();
         reach.count(true);
     }
     EXPECT_EQ(reach.tried, 2000);

@@ -3785,6 +3785,222 @@ Open questions:</translation>
         <translation>Sending to “%1” — the answer will be in Settings → My computer</translation>
     </message>
     <message>
+        <source>Откройте **Терминал**: Ctrl + Alt + T или найдите «Терминал» среди приложений.</source>
+        <translation>Open the **Terminal**: Ctrl + Alt + T, or find “Terminal” among the applications.</translation>
+    </message>
+    <message>
+        <source>Один раз поставьте **Node.js** — скопируйте и вставьте в Терминал:</source>
+        <translation>Install **Node.js** once — copy this and paste it into the Terminal:</translation>
+    </message>
+    <message>
+        <source>Выберите, какой ИИ будет выполнять задачи, и один раз поставьте его:</source>
+        <translation>Choose which AI will carry out the tasks, and install it once:</translation>
+    </message>
+    <message>
+        <source>Перейдите в папку, где ИИ будет работать, например с проектом:</source>
+        <translation>Go to the folder the AI will work in, a project’s for instance:</translation>
+    </message>
+    <message>
+        <source>Получите ключ и запустите программу Дунмара:</source>
+        <translation>Get a key and start Dunmar’s program:</translation>
+    </message>
+    <message>
+        <source>Готово: точка вверху станет зелёной. Окно Терминала не закрывайте — пока оно открыто, компьютер принимает задачи.</source>
+        <translation>Done: the dot at the top turns green. Keep the Terminal window open — while it is open, the computer takes tasks.</translation>
+    </message>
+    <message>
+        <source>Откроется вход — выберите **Sign in with ChatGPT** и войдите аккаунтом с подпиской (Plus, Pro, Business). Тогда задачи идут по подписке.</source>
+        <translation>A sign-in opens — choose **Sign in with ChatGPT** and sign in with an account that has a subscription (Plus, Pro, Business). Tasks then go through the subscription.</translation>
+    </message>
+    <message>
+        <source>Вариант **API key** — это оплата OpenAI за каждую задачу отдельно.</source>
+        <translation>The **API key** option means paying OpenAI for each task separately.</translation>
+    </message>
+    <message>
+        <source>Вошли не так? Наберите `codex logout`, потом снова `codex` и выберите ChatGPT.</source>
+        <translation>Signed in the wrong way? Type `codex logout`, then `codex` again, and choose ChatGPT.</translation>
+    </message>
+    <message>
+        <source>Откроется вход — выберите **Claude account with subscription** (Pro или Max). Тогда задачи идут по подписке.</source>
+        <translation>A sign-in opens — choose **Claude account with subscription** (Pro or Max). Tasks then go through the subscription.</translation>
+    </message>
+    <message>
+        <source>Вариант **Anthropic Console** — это оплата API за каждую задачу отдельно.</source>
+        <translation>The **Anthropic Console** option means paying for the API for each task separately.</translation>
+    </message>
+    <message>
+        <source>Проверка: на заставке Claude под моделью должно быть «Claude Pro» или «Claude Max», а не «API Usage Billing». Если не так — в окне Claude наберите `/login` и выберите подписку.</source>
+        <translation>To check: Claude’s start screen should say “Claude Pro” or “Claude Max” under the model, not “API Usage Billing”. If not, type `/login` in Claude’s window and choose the subscription.</translation>
+    </message>
+    <message>
+        <source>Своя программа</source>
+        <translation>Own program</translation>
+    </message>
+    <message>
+        <source>ваша программа</source>
+        <translation>your program</translation>
+    </message>
+    <message>
+        <source>Платить отдельно не нужно: задачи выполняет ваша программа на вашем компьютере. Дунмар только передаёт их и ответы.</source>
+        <translation>Nothing extra to pay: your program on your computer carries out the tasks. Dunmar only passes on the tasks and the answers.</translation>
+    </message>
+    <message>
+        <source>Если вошли подпиской — платить отдельно не нужно: задачи выполняет ваш %1 по ней. Дунмар только передаёт их и ответы.</source>
+        <translation>Signed in with a subscription, there is nothing extra to pay: your %1 carries out the tasks under it. Dunmar only passes on the tasks and the answers.</translation>
+    </message>
+    <message>
+        <source>Получить ключ компьютера</source>
+        <translation>Get a computer key</translation>
+    </message>
+    <message>
+        <source>Новый ключ (прежний перестанет работать)</source>
+        <translation>New key (the old one stops working)</translation>
+    </message>
+    <message>
+        <source>Новый ключ для «%1» (прежний перестанет работать)</source>
+        <translation>New key for “%1” (the old one stops working)</translation>
+    </message>
+    <message>
+        <source>Как подключить компьютер</source>
+        <translation>How to connect a computer</translation>
+    </message>
+    <message>
+        <source>Спросит пароль этого компьютера.</source>
+        <translation>It asks for this computer’s password.</translation>
+    </message>
+    <message>
+        <source>Ставится в вашу папку — пароль не нужен. Потом закройте: Ctrl+C.</source>
+        <translation>It goes into your own folder — no password needed. Then close it: Ctrl+C.</translation>
+    </message>
+    <message>
+        <source>Как войти, чтобы платить подпиской</source>
+        <translation>How to sign in to pay by subscription</translation>
+    </message>
+    <message>
+        <source>Любая программа в Терминале: задача придёт ей последним словом, ответ — то, что она напечатает.</source>
+        <translation>Any program in the Terminal: the task comes to it as its last word, the answer is what it prints.</translation>
+    </message>
+    <message>
+        <source>Пароль не нужен. Потом закройте: Ctrl+C два раза.</source>
+        <translation>No password needed. Then close it: Ctrl+C twice.</translation>
+    </message>
+    <message>
+        <source>Можно любую папку — ИИ видит только её.</source>
+        <translation>Any folder will do — the AI sees only that one.</translation>
+    </message>
+    <message>
+        <source>Ключ показывается один раз и даёт доступ к компьютеру через Дунмар — не пересылайте его другим.</source>
+        <translation>The key is shown once and gives access to the computer through Dunmar — do not pass it on to others.</translation>
+    </message>
+    <message>
+        <source>Сохранить в файл</source>
+        <translation>Save to a file</translation>
+    </message>
+    <message>
+        <source>В команде секретный ключ — отправляйте только себе</source>
+        <translation>The command holds a secret key — send it to yourself only</translation>
+    </message>
+    <message>
+        <source>Задача компьютеру</source>
+        <translation>Task for the computer</translation>
+    </message>
+    <message>
+        <source>Новый компьютер</source>
+        <translation>New computer</translation>
+    </message>
+    <message>
+        <source>Ещё один компьютер — рабочий, домашний или сервер. У каждого свой ключ и свои папки; в «Разработчике» выбираете, какому отправить задачу.</source>
+        <translation>One more computer — at work, at home or a server. Each has its own key and its own folders; in “Developer” you choose which one gets a task.</translation>
+    </message>
+    <message>
+        <source>Отправляйте задачи голосом или текстом — их выполнит ИИ на вашем компьютере: Claude Code, Codex или своя программа. Пишет код, отвечает, делает дела. Считает компьютер своими силами, ответ приходит сюда.</source>
+        <translation>Send tasks by voice or text — the AI on your computer carries them out: Claude Code, Codex or a program of your own. It writes code, answers, gets things done. The computer does the work itself; the answer comes here.</translation>
+    </message>
+    <message>
+        <source>На связи · </source>
+        <translation>Online · </translation>
+    </message>
+    <message>
+        <source>Не подключён</source>
+        <translation>Not connected</translation>
+    </message>
+    <message>
+        <source>Не на связи — запустите программу</source>
+        <translation>Offline — start the program</translation>
+    </message>
+    <message>
+        <source>Что лежит в этой папке и для чего?</source>
+        <translation>What is in this folder, and what for?</translation>
+    </message>
+    <message>
+        <source>Найди все TODO в проекте и сгруппируй</source>
+        <translation>Find every TODO in the project and group them</translation>
+    </message>
+    <message>
+        <source>Объясни, как устроен проект, в пяти пунктах</source>
+        <translation>Explain how the project is built, in five points</translation>
+    </message>
+    <message>
+        <source>Поправь опечатки в README</source>
+        <translation>Fix the typos in the README</translation>
+    </message>
+    <message>
+        <source>Почему не собирается проект? Найди и исправь</source>
+        <translation>Why does the project not build? Find it and fix it</translation>
+    </message>
+    <message>
+        <source>Скопировано — вставьте в Терминал</source>
+        <translation>Copied — paste it into the Terminal</translation>
+    </message>
+    <message>
+        <source>Файл не сохранён: %1</source>
+        <translation>File not saved: %1</translation>
+    </message>
+    <message>
+        <source>Сохранено: %1</source>
+        <translation>Saved: %1</translation>
+    </message>
+    <message>
+        <source>Ответ скопирован</source>
+        <translation>Answer copied</translation>
+    </message>
+    <message>
+        <source>Например: ollama run qwen2.5</source>
+        <translation>For example: ollama run qwen2.5</translation>
+    </message>
+    <message>
+        <source>Разрешить менять файлы</source>
+        <translation>Allow changing files</translation>
+    </message>
+    <message>
+        <source>Без этого ИИ только читает и отвечает. С этим — правит файлы в этой папке без вопросов.</source>
+        <translation>Without this the AI only reads and answers. With it, it edits files in this folder without asking.</translation>
+    </message>
+    <message>
+        <source>Скопировать команду с ключом</source>
+        <translation>Copy the command with the key</translation>
+    </message>
+    <message>
+        <source>Например</source>
+        <translation>For example</translation>
+    </message>
+    <message>
+        <source>Прочитать вслух</source>
+        <translation>Read aloud</translation>
+    </message>
+    <message>
+        <source>Остановить диктовку</source>
+        <translation>Stop dictation</translation>
+    </message>
+    <message>
+        <source>Диктовать</source>
+        <translation>Dictate</translation>
+    </message>
+    <message>
+        <source>Дунмар спит</source>
+        <translation>Dunmar is asleep</translation>
+    </message>
+    <message>
         <source>Компьютер</source>
         <translation>Computer</translation>
     </message>
