@@ -140,6 +140,9 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &) { return uiText("Лаванда, мята, небо и другие"); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},
          [](const SettingsContext &) { return uiText("Облачный ИИ, заблокированные"); }},
+        {"Помощь", "Поддержка", "bubble.left.and.text.bubble.right.fill", P::Support, {}, true, {},
+         [](const SettingsContext &) { return uiText("Теперь в «Сообщениях»"); }, "cover.support",
+         [](const SettingsContext &c) { return c.supportUnread; }},
         {"Помощь", "Знакомство с Дунмаром", "sparkles", std::nullopt, {}, false, "onboarding",
          [](const SettingsContext &) { return uiText("Показать ещё раз"); }},
     };

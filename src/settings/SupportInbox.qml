@@ -1,0 +1,239 @@
+import QtQuick
+import Dunmar.Kit
+import Dunmar.Settings.Models
+
+// The support owner's inbox: one row per user's thread, the filter to those
+// waiting for an answer, and the thread opened over it.
+Item {
+    id: inbox
+    required property QtObject app
+    objectName: "supportInbox"
+    readonly property alias model: decide
+
+    SupportInboxModel {
+        id: decide
+        cloud: inbox.app.cloud
+        navigation: inbox.app.nav
+    }
+    Component.onCompleted: decide.load()
+
+    Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
+
+    Flickable {
+        id: page
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        // Pulled down past the top: a load.
+        onDragEnded: if (contentY < -60) decide.load()
+
+        Column {
+            id: column
+            x: 20; y: 24
+            width: page.width - 40
+            spacing: 14
+
+            Column {
+                spacing: 4
+                Text {
+                    text: decide.title
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 24
+                    font.weight: Font.Medium
+                    color: Theme.knob
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Text {
+                    objectName: "supportInboxSubtitle"
+                    text: decide.subtitle
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    color: Theme.mutedText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+
+            Row {
+                spacing: 6
+                Chip {
+                    label: decide.allTitle
+                    on: !decide.onlyWaiting
+                    size: 13; hPad: 12; vPad: 6; radius: 15
+                    onPicked: decide.onlyWaiting = false
+                }
+                Chip {
+                    label: decide.waitingTitle
+                    on: decide.onlyWaiting
+                    size: 13; hPad: 12; vPad: 6; radius: 15
+                    onPicked: decide.onlyWaiting = true
+                }
+            }
+
+            Rectangle {
+                objectName: "supportInboxEmpty"
+                visible: decide.emptyShown
+                width: parent.width
+                height: emptyColumn.implicitHeight + 40
+                radius: 16
+                color: Theme.controlSurface
+                Column {
+                    id: emptyColumn
+                    x: 20; y: 20
+                    width: parent.width - 40
+                    spacing: 8
+                    Symbol { name: "tray"; size: 26; color: Theme.brandEnd; anchors.horizontalCenter: parent.horizontalCenter }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: decide.emptyTitle
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 16
+                        font.weight: Font.Medium
+                        color: Theme.knob
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: decide.emptyText
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.mutedText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: rows.implicitHeight
+                radius: 16
+                color: Theme.controlSurface
+                opacity: decide.rows.length > 0 ? 1 : 0
+                Column {
+                    id: rows
+                    x: 12
+                    width: parent.width - 24
+                    Repeater {
+                        model: decide.rows
+                        delegate: FlatButton {
+                            id: row
+                            required property var modelData
+                            objectName: "supportThread_" + modelData.account
+                            width: rows.width
+                            Accessible.role: Accessible.Button
+                            Accessible.name: modelData.name
+                            Accessible.description: modelData.last
+                            onClicked: decide.open(modelData.account)
+                            contentItem: Item {
+                                implicitHeight: line.implicitHeight + 20
+                                Row {
+                                    id: line
+                                    y: 10
+                                    width: parent.width
+                                    spacing: 12
+                                    Rectangle {
+                                        width: 38; height: 38; radius: 19
+                                        color: Theme.selectedFill
+                                        Text {
+                                            anchors.centerIn: parent
+                                            text: row.modelData.avatar
+                                            textFormat: Text.PlainText
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 15
+                                            font.weight: Font.Medium
+                                            color: Theme.accentText
+                                        }
+                                    }
+                                    Column {
+                                        width: parent.width - 38 - 12 - (row.modelData.waiting ? 9 + 12 : 0)
+                                        spacing: 3
+                                        Item {
+                                            width: parent.width
+                                            height: name.implicitHeight
+                                            Text {
+                                                id: name
+                                                width: parent.width - time.implicitWidth - 8
+                                                text: row.modelData.name
+                                                textFormat: Text.PlainText
+                                                elide: Text.ElideRight
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: 14.5
+                                                font.weight: row.modelData.waiting ? Font.DemiBold : Font.Normal
+                                                color: Theme.knob
+                                            }
+                                            Text {
+                                                id: time
+                                                anchors { right: parent.right; verticalCenter: name.verticalCenter }
+                                                text: row.modelData.time
+                                                textFormat: Text.PlainText
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: 11.5
+                                                color: row.modelData.waiting ? Theme.brandEnd : Theme.dimText
+                                            }
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            text: row.modelData.last
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 13
+                                            color: row.modelData.waiting ? Theme.secondaryText : Theme.mutedText
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            text: row.modelData.device
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: 11
+                                            color: Theme.dimText
+                                        }
+                                    }
+                                    Rectangle {
+                                        visible: row.modelData.waiting
+                                        y: 6
+                                        width: 9; height: 9; radius: 4.5
+                                        color: Theme.accent
+                                    }
+                                }
+                                Rectangle {
+                                    visible: row.modelData.separator
+                                    x: 50
+                                    width: parent.width - 50
+                                    height: 1
+                                    anchors.bottom: parent.bottom
+                                    color: Theme.knob
+                                    opacity: 0.06
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The thread opened, over the inbox; going back loads the list again.
+    LayeredCover {
+        objectName: "supportOwnerCover"
+        source: decide.openThread.account !== undefined ? Qt.resolvedUrl("SupportOwnerThread.qml") : ""
+        presented: decide.openThread.account !== undefined
+        properties: ({ app: inbox.app, account: decide.openThread.account || "", name: decide.openThread.name || "",
+                       device: decide.openThread.device || "" })
+        onDismissed: decide.closeThread()
+    }
+}
