@@ -57,6 +57,12 @@ QVariantList SupportOwnerThreadModel::rows() const
     return out;
 }
 
+void SupportOwnerThreadModel::setMessages(const QList<Message> &messages)
+{
+    m_messages = messages;
+    Q_EMIT messagesChanged();
+}
+
 void SupportOwnerThreadModel::setText(const QString &text)
 {
     if (text == m_text)
@@ -81,8 +87,7 @@ QCoro::Task<> SupportOwnerThreadModel::loadNow()
         list = co_await m_cloud->supportOwnerThread(m_account, std::nullopt, false);
     if (!self)
         co_return;
-    m_messages = list.value_or(QList<Message>());
-    Q_EMIT messagesChanged();
+    setMessages(list.value_or(QList<Message>()));
     Q_EMIT focusWanted();
 }
 
@@ -105,8 +110,7 @@ QCoro::Task<> SupportOwnerThreadModel::sendNow()
     if (!self)
         co_return;
     if (list) {
-        m_messages = *list;
-        Q_EMIT messagesChanged();
+        setMessages(*list);
     } else {
         m_text = answer;
         const QString failure = cloud ? cloud->lastErrorText() : QString();

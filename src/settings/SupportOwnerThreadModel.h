@@ -50,6 +50,8 @@ public:
     void setDevice(const QString &device);
 
     QList<Message> messages() const { return m_messages; }
+    // The thread as the back end returned it.
+    void setMessages(const QList<Message> &messages);
     QVariantList rows() const;
     QString text() const { return m_text; }
     void setText(const QString &text);
