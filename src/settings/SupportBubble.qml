@@ -35,9 +35,7 @@ Item {
                 visible: bubble.sender !== ""
                 text: bubble.sender
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 11.5
-                font.weight: Font.Medium
+                font: Theme.font(11.5, Font.Medium)
                 color: Theme.brandEnd
             }
             TextEdit {
@@ -48,8 +46,7 @@ Item {
                 readOnly: true
                 selectByMouse: true
                 wrapMode: TextEdit.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: bubble.textSize
+                font: Theme.font(bubble.textSize)
                 color: bubble.trailing ? bubble.inkOnAccent : Theme.knob
                 selectionColor: Theme.brandEnd
                 horizontalAlignment: bubble.trailing ? TextEdit.AlignRight : TextEdit.AlignLeft
@@ -59,8 +56,7 @@ Item {
                 id: time
                 text: bubble.row.time
                 textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 10.5
+                font: Theme.font(10.5)
                 color: bubble.trailing ? Qt.rgba(bubble.inkOnAccent.r, bubble.inkOnAccent.g, bubble.inkOnAccent.b, 0.6) : Theme.dimText
                 anchors.right: bubble.trailing ? parent.right : undefined
             }

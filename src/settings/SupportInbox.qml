@@ -167,9 +167,7 @@ Item {
                                                 text: row.modelData.name
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: 14.5
-                                                font.weight: row.modelData.waiting ? Font.DemiBold : Font.Normal
+                                                font: Theme.font(14.5, row.modelData.waiting ? Font.DemiBold : Font.Normal)
                                                 color: Theme.knob
                                             }
                                             Text {
@@ -177,8 +175,7 @@ Item {
                                                 anchors { right: parent.right; verticalCenter: name.verticalCenter }
                                                 text: row.modelData.time
                                                 textFormat: Text.PlainText
-                                                font.family: Theme.fontFamily
-                                                font.pixelSize: 11.5
+                                                font: Theme.font(11.5)
                                                 color: row.modelData.waiting ? Theme.brandEnd : Theme.dimText
                                             }
                                         }
