@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Dunmar.Kit
 import Dunmar.Settings.Models
 
@@ -19,21 +20,24 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
-    Flickable {
-        id: page
+    readonly property var rows: decide.rows
+
+    ListView {
+        id: list
+        objectName: "supportInboxList"
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 48
+        leftMargin: 20; rightMargin: 20; topMargin: 24; bottomMargin: 24
         clip: true
         boundsBehavior: Flickable.DragOverBounds
+        T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AlwaysOn }
+        model: inbox.rows
         // Pulled down past the top: a load.
-        onDragEnded: if (contentY < -60) decide.load()
+        onDragEnded: if (contentY < originY - 60) decide.load()
 
-        Column {
-            id: column
-            x: 20; y: 24
-            width: page.width - 40
+        header: Column {
+            width: list.width - 40
             spacing: 14
-
+            bottomPadding: 14
             Column {
                 spacing: 4
                 Text {
@@ -113,112 +117,110 @@ Item {
                     }
                 }
             }
+        }
 
-            Rectangle {
-                width: parent.width
-                height: rows.implicitHeight
-                radius: 16
-                color: Theme.controlSurface
-                opacity: decide.rows.length > 0 ? 1 : 0
-                Column {
-                    id: rows
-                    x: 12
-                    width: parent.width - 24
-                    Repeater {
-                        model: decide.rows
-                        delegate: FlatButton {
-                            id: row
-                            required property var modelData
-                            objectName: "supportThread_" + modelData.account
-                            width: rows.width
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData.name
-                            Accessible.description: modelData.last
-                            onClicked: decide.open(modelData.account)
-                            contentItem: Item {
-                                implicitHeight: line.implicitHeight + 20
-                                Row {
-                                    id: line
-                                    y: 10
-                                    width: parent.width
-                                    spacing: 12
-                                    Rectangle {
-                                        width: 38; height: 38; radius: 19
-                                        color: Theme.selectedFill
-                                        Text {
-                                            anchors.centerIn: parent
-                                            text: row.modelData.avatar
-                                            textFormat: Text.PlainText
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 15
-                                            font.weight: Font.Medium
-                                            color: Theme.accentText
-                                        }
-                                    }
-                                    Column {
-                                        width: parent.width - 38 - 12 - (row.modelData.waiting ? 9 + 12 : 0)
-                                        spacing: 3
-                                        Item {
-                                            width: parent.width
-                                            height: name.implicitHeight
-                                            Text {
-                                                id: name
-                                                width: parent.width - time.implicitWidth - 8
-                                                text: row.modelData.name
-                                                textFormat: Text.PlainText
-                                                elide: Text.ElideRight
-                                                font: Theme.font(14.5, row.modelData.waiting ? Font.DemiBold : Font.Normal)
-                                                color: Theme.knob
-                                            }
-                                            Text {
-                                                id: time
-                                                anchors { right: parent.right; verticalCenter: name.verticalCenter }
-                                                text: row.modelData.time
-                                                textFormat: Text.PlainText
-                                                font: Theme.font(11.5)
-                                                color: row.modelData.waiting ? Theme.brandEnd : Theme.dimText
-                                            }
-                                        }
-                                        Text {
-                                            width: parent.width
-                                            text: row.modelData.last
-                                            textFormat: Text.PlainText
-                                            wrapMode: Text.Wrap
-                                            maximumLineCount: 2
-                                            elide: Text.ElideRight
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 13
-                                            color: row.modelData.waiting ? Theme.secondaryText : Theme.mutedText
-                                        }
-                                        Text {
-                                            width: parent.width
-                                            text: row.modelData.device
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font.family: Theme.fontFamily
-                                            font.pixelSize: 11
-                                            color: Theme.dimText
-                                        }
-                                    }
-                                    Rectangle {
-                                        visible: row.modelData.waiting
-                                        y: 6
-                                        width: 9; height: 9; radius: 4.5
-                                        color: Theme.accent
-                                    }
-                                }
-                                Rectangle {
-                                    visible: row.modelData.separator
-                                    x: 50
-                                    width: parent.width - 50
-                                    height: 1
-                                    anchors.bottom: parent.bottom
-                                    color: Theme.knob
-                                    opacity: 0.06
-                                }
-                            }
+        // The rows' card, behind them.
+        Rectangle {
+            parent: list.contentItem
+            z: -1
+            y: list.headerItem ? list.headerItem.y + list.headerItem.height : 0
+            width: list.width - 40
+            height: Math.max(0, list.contentHeight - (list.headerItem ? list.headerItem.height : 0))
+            radius: 16
+            color: Theme.controlSurface
+            visible: inbox.rows.length > 0
+        }
+
+        delegate: FlatButton {
+            id: row
+            required property var modelData
+            objectName: "supportThread_" + modelData.account
+            x: 12
+            width: list.width - 40 - 24
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.name
+            Accessible.description: modelData.last
+            onClicked: decide.open(modelData.account)
+            contentItem: Item {
+                implicitHeight: line.implicitHeight + 20
+                Row {
+                    id: line
+                    y: 10
+                    width: parent.width
+                    spacing: 12
+                    Rectangle {
+                        width: 38; height: 38; radius: 19
+                        color: Theme.selectedFill
+                        Text {
+                            anchors.centerIn: parent
+                            text: row.modelData.avatar
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.Medium
+                            color: Theme.accentText
                         }
                     }
+                    Column {
+                        width: parent.width - 38 - 12 - (row.modelData.waiting ? 9 + 12 : 0)
+                        spacing: 3
+                        Item {
+                            width: parent.width
+                            height: name.implicitHeight
+                            Text {
+                                id: name
+                                width: parent.width - time.implicitWidth - 8
+                                text: row.modelData.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: Theme.font(14.5, row.modelData.waiting ? Font.DemiBold : Font.Normal)
+                                color: Theme.knob
+                            }
+                            Text {
+                                id: time
+                                anchors { right: parent.right; verticalCenter: name.verticalCenter }
+                                text: row.modelData.time
+                                textFormat: Text.PlainText
+                                font: Theme.font(11.5)
+                                color: row.modelData.waiting ? Theme.brandEnd : Theme.dimText
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            text: row.modelData.last
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            color: row.modelData.waiting ? Theme.secondaryText : Theme.mutedText
+                        }
+                        Text {
+                            width: parent.width
+                            text: row.modelData.device
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 11
+                            color: Theme.dimText
+                        }
+                    }
+                    Rectangle {
+                        visible: row.modelData.waiting
+                        y: 6
+                        width: 9; height: 9; radius: 4.5
+                        color: Theme.accent
+                    }
+                }
+                Rectangle {
+                    visible: row.modelData.separator
+                    x: 50
+                    width: parent.width - 50
+                    height: 1
+                    anchors.bottom: parent.bottom
+                    color: Theme.knob
+                    opacity: 0.06
                 }
             }
         }

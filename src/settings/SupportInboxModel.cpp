@@ -59,21 +59,39 @@ QString SupportInboxModel::avatarLetter(const QString &name)
     return name.left(length).toUpper();
 }
 
+void SupportInboxModel::setThreads(const QList<Thread> &threads)
+{
+    m_threads = threads;
+    // The rows are made once a load; the filter only picks among them.
+    m_rowCache.clear();
+    m_rowCache.reserve(threads.size());
+    for (const Thread &t : threads)
+        m_rowCache << QVariantMap{{"account", t.account},
+                                  {"name", t.name},
+                                  {"avatar", avatarLetter(t.name)},
+                                  {"time", shortChatTime(t.at)},
+                                  {"last", t.last},
+                                  {"device", t.device},
+                                  {"waiting", t.waiting},
+                                  {"separator", true}};
+    Q_EMIT changed();
+}
+
 QVariantList SupportInboxModel::rows() const
 {
-    const QList<Thread> list = shown();
     QVariantList out;
-    out.reserve(list.size());
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        const Thread &t = list.at(i);
-        out << QVariantMap{{"account", t.account},
-                           {"name", t.name},
-                           {"avatar", avatarLetter(t.name)},
-                           {"time", shortChatTime(t.at)},
-                           {"last", t.last},
-                           {"device", t.device},
-                           {"waiting", t.waiting},
-                           {"separator", i + 1 < list.size()}};
+    if (!m_onlyWaiting) {
+        out = m_rowCache;
+    } else {
+        for (qsizetype i = 0; i < m_threads.size(); ++i)
+            if (m_threads.at(i).waiting)
+                out << m_rowCache.at(i);
+    }
+    // Every row but the last is parted from the next.
+    if (!out.isEmpty()) {
+        QVariantMap last = out.constLast().toMap();
+        last.insert(QStringLiteral("separator"), false);
+        out.last() = last;
     }
     return out;
 }
@@ -121,7 +139,7 @@ QCoro::Task<> SupportInboxModel::loadNow()
     if (!self)
         co_return;
     if (list)
-        m_threads = *list;
+        setThreads(*list);
     if (Navigation *nav = m_nav.navigation())
         nav->setSupportWaiting(waitingCount(m_threads));
     m_loading = false;

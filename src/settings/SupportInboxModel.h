@@ -50,6 +50,8 @@ public:
     void setOnlyWaiting(bool on);
     bool loading() const { return m_loading; }
     QList<Thread> threads() const { return m_threads; }
+    // The list the back end returned, whole.
+    void setThreads(const QList<Thread> &threads);
     QList<Thread> shown() const;
     static int waitingCount(const QList<Thread> &threads);
     // The first character of the name, upper-cased.
@@ -81,6 +83,7 @@ private:
     QMetaObject::Connection m_watch;
     NavigationOf m_nav;
     QList<Thread> m_threads;
+    QVariantList m_rowCache; // one row a thread, in order, each with its separator
     bool m_loading = true;
     bool m_onlyWaiting = false;
     std::optional<Thread> m_open;
