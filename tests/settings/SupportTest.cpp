@@ -4,6 +4,8 @@
 #include "cloud/CloudTestSupport.h"
 
 #include "kit/Navigation.h"
+#include "kit/ViewRegistry.h"
+#include "settings/SettingsScreenModel.h"
 #include "settings/SupportChatModel.h"
 #include "settings/SupportConversation.h"
 #include "settings/SupportInboxModel.h"
@@ -353,4 +355,44 @@ TEST_F(SupportExchange, RandomRepliesShowOnlyReadableMessages)
     }
     EXPECT_GE(reached.reached, 60) << reached.reached << " of " << reached.tried;
     EXPECT_EQ(reached.tried, 150);
+}
+
+TEST(SupportRow, InTheHelpSectionWithTheUnreadCounter)
+{
+    ScopedHome home;
+    SettingsScreenModel screen;
+    // A view file that exists stands in for the chat.
+    QFile file(home.path() + QStringLiteral("/SupportChat.qml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("import QtQuick\nItem {}\n") > 0);
+    file.close();
+    const QUrl chat = QUrl::fromLocalFile(file.fileName());
+    ViewRegistry::shared()->add("cover.support", chat);
+    const auto row = [&] {
+        for (const QVariant &s : screen.sections()) {
+            const QVariantMap section = s.toMap();
+            const QVariantList rows = section.value("rows").toList();
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows.at(i).toMap().value("title") == "Поддержка")
+                    return std::pair{section.value("title").toString() + '/' + QString::number(i), rows.at(i).toMap()};
+        }
+        return std::pair{QString(), QVariantMap()};
+    };
+    // The first row of "Помощь".
+    EXPECT_EQ(row().first, "Помощь/0");
+    const struct {
+        int unread;
+        int badge;
+    } cases[] = {{0, 0}, {1, 1}, {3, 3}, {0, 0}};
+    for (const auto &c : cases) {
+        screen.setSupportUnread(c.unread);
+        EXPECT_EQ(row().second.value("badge").toInt(), c.badge) << c.unread;
+        EXPECT_EQ(row().second.value("subtitle").toString(), "Теперь в «Сообщениях»");
+        EXPECT_EQ(row().second.value("icon").toString(), "bubble.left.and.text.bubble.right.fill");
+    }
+    screen.choose("Поддержка");
+    EXPECT_EQ(screen.page(), "support");
+    EXPECT_EQ(screen.pageSource(), chat); // the same view the root view covers with
+    EXPECT_TRUE(screen.pageAnimated());
+    EXPECT_TRUE(row().second.value("selected").toBool());
+    ViewRegistry::shared()->add("cover.support", QUrl());
 }
