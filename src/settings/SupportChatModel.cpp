@@ -16,7 +16,11 @@ void SupportChatModel::setConversation(SupportConversation *conversation)
     disconnect(m_watch);
     m_conversation = conversation;
     if (conversation)
-        m_watch = connect(conversation, &SupportConversation::changed, this, &SupportChatModel::changed);
+        m_watch = connect(conversation, &SupportConversation::changed, this, [this] {
+            remake();
+            Q_EMIT changed();
+        });
+    remake();
     Q_EMIT changed();
 }
 
@@ -28,19 +32,19 @@ void SupportChatModel::setNavigation(Navigation *nav)
     Q_EMIT changed();
 }
 
-QVariantList SupportChatModel::rows() const
+void SupportChatModel::remake()
 {
-    QVariantList out;
-    if (!m_conversation)
-        return out;
-    const auto messages = m_conversation->messages();
-    out.reserve(messages.size());
+    const QList<cloud::SupportMessage> messages = m_conversation ? m_conversation->messages() : QList<cloud::SupportMessage>();
+    if (messages == m_shown && messages.size() == m_rows.size())
+        return;
+    m_shown = messages;
+    m_rows.clear();
+    m_rows.reserve(messages.size());
     for (const auto &m : messages)
-        out << QVariantMap{{"key", m.identity()},
-                           {"text", m.text},
-                           {"time", shortDayTimeFormatter().format(m.at)},
-                           {"fromOwner", m.fromOwner}};
-    return out;
+        m_rows << QVariantMap{{"key", m.identity()},
+                              {"text", m.text},
+                              {"time", shortDayTimeFormatter().format(m.at)},
+                              {"fromOwner", m.fromOwner}};
 }
 
 void SupportChatModel::setText(const QString &text)

@@ -39,7 +39,7 @@ public:
     Navigation *navigation() const { return m_nav.navigation(); }
     void setNavigation(Navigation *nav);
 
-    QVariantList rows() const;
+    QVariantList rows() const { return m_rows; }
     bool empty() const { return !m_conversation || m_conversation->size() == 0; }
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -68,6 +68,10 @@ private:
     QPointer<SupportConversation> m_conversation;
     QMetaObject::Connection m_watch;
     NavigationOf m_nav;
+    // The rows of the conversation, made again only when its messages change.
+    void remake();
+    QList<cloud::SupportMessage> m_shown;
+    QVariantList m_rows;
     QString m_text;
     bool m_sending = false;
 };

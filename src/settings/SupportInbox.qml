@@ -20,8 +20,6 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
-    readonly property var rows: decide.rows
-
     ListView {
         id: list
         objectName: "supportInboxList"
@@ -30,7 +28,8 @@ Item {
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         T.ScrollBar.vertical: ThinScrollBar { policy: T.ScrollBar.AlwaysOn }
-        model: inbox.rows
+        model: decide.rowModel
+        reuseItems: true
         // Pulled down past the top: a load.
         onDragEnded: if (contentY < originY - 60) decide.load()
 
@@ -128,12 +127,13 @@ Item {
             height: Math.max(0, list.contentHeight - (list.headerItem ? list.headerItem.height : 0))
             radius: 16
             color: Theme.controlSurface
-            visible: inbox.rows.length > 0
+            visible: decide.shownCount > 0
         }
 
         delegate: FlatButton {
-            id: row
-            required property var modelData
+            id: threadRow
+            required property var row
+            readonly property var modelData: row
             objectName: "supportThread_" + modelData.account
             x: 12
             width: list.width - 40 - 24
@@ -153,7 +153,7 @@ Item {
                         color: Theme.selectedFill
                         Text {
                             anchors.centerIn: parent
-                            text: row.modelData.avatar
+                            text: threadRow.modelData.avatar
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 15
@@ -162,7 +162,7 @@ Item {
                         }
                     }
                     Column {
-                        width: parent.width - 38 - 12 - (row.modelData.waiting ? 9 + 12 : 0)
+                        width: parent.width - 38 - 12 - (threadRow.modelData.waiting ? 9 + 12 : 0)
                         spacing: 3
                         Item {
                             width: parent.width
@@ -170,35 +170,35 @@ Item {
                             Text {
                                 id: name
                                 width: parent.width - time.implicitWidth - 8
-                                text: row.modelData.name
+                                text: threadRow.modelData.name
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font: Theme.font(14.5, row.modelData.waiting ? Font.DemiBold : Font.Normal)
+                                font: Theme.font(14.5, threadRow.modelData.waiting ? Font.DemiBold : Font.Normal)
                                 color: Theme.knob
                             }
                             Text {
                                 id: time
                                 anchors { right: parent.right; verticalCenter: name.verticalCenter }
-                                text: row.modelData.time
+                                text: threadRow.modelData.time
                                 textFormat: Text.PlainText
                                 font: Theme.font(11.5)
-                                color: row.modelData.waiting ? Theme.brandEnd : Theme.dimText
+                                color: threadRow.modelData.waiting ? Theme.brandEnd : Theme.dimText
                             }
                         }
                         Text {
                             width: parent.width
-                            text: row.modelData.last
+                            text: threadRow.modelData.last
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
-                            color: row.modelData.waiting ? Theme.secondaryText : Theme.mutedText
+                            color: threadRow.modelData.waiting ? Theme.secondaryText : Theme.mutedText
                         }
                         Text {
                             width: parent.width
-                            text: row.modelData.device
+                            text: threadRow.modelData.device
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
@@ -207,14 +207,14 @@ Item {
                         }
                     }
                     Rectangle {
-                        visible: row.modelData.waiting
+                        visible: threadRow.modelData.waiting
                         y: 6
                         width: 9; height: 9; radius: 4.5
                         color: Theme.accent
                     }
                 }
                 Rectangle {
-                    visible: row.modelData.separator
+                    visible: threadRow.modelData.separator
                     x: 50
                     width: parent.width - 50
                     height: 1

@@ -32,6 +32,7 @@ void SupportInboxModel::setOnlyWaiting(bool on)
     if (on == m_onlyWaiting)
         return;
     m_onlyWaiting = on;
+    showRows();
     Q_EMIT changed();
 }
 
@@ -74,7 +75,13 @@ void SupportInboxModel::setThreads(const QList<Thread> &threads)
                                   {"device", t.device},
                                   {"waiting", t.waiting},
                                   {"separator", true}};
+    showRows();
     Q_EMIT changed();
+}
+
+void SupportInboxModel::showRows()
+{
+    m_rowModel.setRows(rows());
 }
 
 QVariantList SupportInboxModel::rows() const

@@ -2,6 +2,7 @@
 
 #include "desktop/NavigationPort.h"
 #include "cloud/DunmarCloud.h"
+#include "settings/SupportThreadRows.h"
 
 #include <QObject>
 #include <QPointer>
@@ -27,6 +28,9 @@ class SupportInboxModel : public QObject
     // The shown threads, each: account, name, avatar, time, last, device,
     // waiting, separator (every row but the last).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // The same rows for the list: each as "row".
+    Q_PROPERTY(dunmar::SupportThreadRows *rowModel READ rowModel CONSTANT)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -58,6 +62,8 @@ public:
     static QString avatarLetter(const QString &name);
 
     QVariantList rows() const;
+    SupportThreadRows *rowModel() { return &m_rowModel; }
+    int shownCount() const { return m_rowModel.rowCount(); }
     QString subtitle() const;
     bool emptyShown() const { return !m_loading && shown().isEmpty(); }
     QString emptyTitle() const;
@@ -84,6 +90,8 @@ private:
     NavigationOf m_nav;
     QList<Thread> m_threads;
     QVariantList m_rowCache; // one row a thread, in order, each with its separator
+    SupportThreadRows m_rowModel;
+    void showRows();
     bool m_loading = true;
     bool m_onlyWaiting = false;
     std::optional<Thread> m_open;
