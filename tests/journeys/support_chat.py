@@ -10,7 +10,9 @@ import dunmar_journey as dj
 
 
 def field(s):
-    return s.find("Сообщение", role="text", timeout=10, via="atspi")
+    """The composer's field (not its prompt), an editable text named by the prompt."""
+    return dj.wait_until("the composer's field", lambda: next(
+        (e for e in s.find_all(via="atspi") if e.role == "text" and e.name == "Сообщение"), None), 10)
 
 
 def journey(s):
