@@ -95,9 +95,22 @@ Item {
         property int seen: count
         onCountChanged: {
             if (count !== seen && count > 0)
-                Qt.callLater(() => list.positionViewAtEnd())
+                Qt.callLater(list.glideToEnd)
             seen = count
         }
+        // To the last message along the quick ease.
+        function glideToEnd() {
+            const from = contentY
+            positionViewAtEnd()
+            const to = contentY
+            if (ViewEnvironment.reduceMotion || from === to)
+                return
+            contentY = from
+            glide.from = from
+            glide.to = to
+            glide.restart()
+        }
+        NumberAnimation { id: glide; target: list; property: "contentY"; duration: 250; easing.type: Easing.OutQuad }
         delegate: SupportBubble {
             required property var modelData
             width: list.width - 28
