@@ -213,6 +213,7 @@ const QHash<QString, QString> &table()
         {"flame.fill", "whatshot"},
         {"person.badge.clock", "schedule"},
         {"bubble.left.and.text.bubble.right", "forum"},
+        {"bubble.left.and.text.bubble.right.fill", "forum"},
         // the week card, the streak sheet and the awards
         {"rosette", "stars"},
         {"moon.stars.fill", "nights_stay"},

@@ -139,6 +139,8 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     };
 
     m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
+    m_support = new SupportConversation(m_cloud, standardSuite(), this);
+    connect(m_support, &SupportConversation::changed, this, &AppModel::supportChanged);
     NetStatus::shared();
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);

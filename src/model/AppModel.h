@@ -12,6 +12,7 @@
 #include "projects/Project.h"
 #include "people/NickRules.h"
 #include "reminders/ReminderItem.h"
+#include "settings/SupportConversation.h"
 #include "tasks/TaskStore.h"
 #include "team/AssignSuggestions.h"
 
@@ -129,6 +130,9 @@ class AppModel : public QObject
     Q_PROPERTY(bool supportOpen READ supportOpen WRITE setSupportOpen NOTIFY supportOpenChanged)
     Q_PROPERTY(bool supportInboxOpen READ supportInboxOpen WRITE setSupportInboxOpen NOTIFY supportInboxOpenChanged)
     Q_PROPERTY(int supportWaiting READ supportWaiting WRITE setSupportWaiting NOTIFY supportWaitingChanged)
+    // The user's own support conversation (AppModelSupport.cpp).
+    Q_PROPERTY(dunmar::SupportConversation *supportConversation READ supportConversation CONSTANT)
+    Q_PROPERTY(int unreadSupportCount READ unreadSupportCount NOTIFY supportChanged)
     Q_PROPERTY(QString chatWith READ chatWith WRITE setChatWith NOTIFY chatWithChanged)
     Q_PROPERTY(QUuid openPerson READ openPerson WRITE setOpenPerson NOTIFY openPersonChanged)
     // The nickname search to show: {"id", "nick", "person"}; empty for none.
@@ -332,6 +336,16 @@ public:
     // Plain fields: changing them notifies nobody.
     QString &chatRoomToOpen() { return m_nav->chatRoomToOpen; }
     bool supportCounted = false;
+
+    // The user's support conversation as the back end sent it last, the
+    // answers in it not yet seen, and the send (AppModelSupport.cpp).
+    SupportConversation *supportConversation() const { return m_support; }
+    QList<cloud::SupportMessage> support() const;
+    int unreadSupportCount() const;
+    QCoro::Task<bool> sendSupportMessage(QString text);
+    // On activation: reloads a used conversation; "Ответ поддержки" when it
+    // brought an answer not seen before.
+    void refreshSupport();
     QDateTime lastActiveRefresh; // invalid: never
 
     // Shows a notice and clears it 2.2 s after the last call.
@@ -520,6 +534,7 @@ Q_SIGNALS:
     void supportOpenChanged();
     void supportInboxOpenChanged();
     void supportWaitingChanged();
+    void supportChanged();
     void chatWithChanged();
     void openPersonChanged();
     void nickFindChanged();
@@ -559,6 +574,7 @@ private:
     QVariantMap m_nickFind;
     Navigation *m_nav;         // child
     DunmarCloud *m_cloud = nullptr; // child
+    SupportConversation *m_support = nullptr; // child
     TaskStore *m_tasks = nullptr; // child
     MeetingStore *m_meetings = nullptr; // child
     SpeechModels *m_speechModels = nullptr; // child

@@ -207,7 +207,7 @@ void AppModel::refreshOnActivation()
         if (self)
             self->refreshPlanTaskReminderNotes();
     });
-    // The support chat joins here with its owner.
+    refreshSupport();
 }
 
 void AppModel::scheduleMeetingAlerts()

@@ -44,6 +44,7 @@ struct SettingsContext {
     QString mascotStyle; // the setting "mascotStyle"; empty when absent
     qsizetype vocabularyCount = 0;
     const SpeechModelState *speech = nullptr; // the Whisper model's state
+    int supportUnread = 0;                    // answers of support not yet seen
 };
 
 // One row of the settings sidebar. A row that opens a page names the QML file
@@ -59,6 +60,7 @@ struct SettingsRow {
     QString action;   // "onboarding" for the row that shows the introduction again
     std::function<QString(const SettingsContext &)> subtitle;
     QString view;     // a page another area offers by name: shown only while offered
+    std::function<int(const SettingsContext &)> badge; // the counter; none below 1
 };
 
 // A setting another area draws in place of a section's rows: a label line

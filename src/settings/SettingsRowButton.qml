@@ -11,7 +11,7 @@ DeskButton {
     readonly property bool lit: row_.selected
     objectName: "settingsRow_" + row_.title
     text: row_.title
-    Accessible.description: row_.subtitle
+    Accessible.description: row_.badge >= 1 ? row_.subtitle + ", " + row_.badge : row_.subtitle
     Accessible.checkable: true
     Accessible.checked: lit
     ringRadius: 12
@@ -37,7 +37,27 @@ DeskButton {
             subtitle: row.row_.subtitle
             lit: row.lit
             strong: row.row_.badge >= 1
-            textWidth: row.width - 30 - 12 - 12 - chevron.width
+            textWidth: row.width - 30 - 12 - 12 - chevron.width - (counter.visible ? counter.width + 12 : 0)
+        }
+        Rectangle {
+            id: counter
+            objectName: "settingsRowCounter"
+            visible: row.row_.badge >= 1
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(19, digits.implicitWidth + 10)
+            height: 19
+            radius: 9.5
+            color: Theme.accent
+            Text {
+                id: digits
+                anchors.centerIn: parent
+                text: row.row_.badge
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 11
+                font.weight: Font.DemiBold
+                color: Theme.plain ? "white" : Theme.sheetBackground
+            }
         }
         Symbol {
             id: chevron

@@ -15,6 +15,7 @@ Item {
     SettingsScreenModel {
         id: decide; navigation: app.nav; own: app.own; lite: app.lite; speech: app.speechModels; vocabulary: app.settings.vocabulary
         inTeam: app.cloud.inTeam; teamName: app.cloud.teamName
+        supportUnread: app.unreadSupportCount
     }
 
     Keys.onEscapePressed: decide.back()

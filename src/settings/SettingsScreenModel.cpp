@@ -140,6 +140,7 @@ QVariantList SettingsScreenModel::sections() const
                             m_vocabulary.size()};
     const SpeechModelState speech = m_speech ? m_speech->whisper() : SpeechModelState::missing();
     context.speech = m_speech ? &speech : nullptr;
+    context.supportUnread = m_supportUnread;
     QVariantList out;
     for (const QString &section : settingsSections()) {
         QVariantList rows;
@@ -156,7 +157,7 @@ QVariantList SettingsScreenModel::sections() const
                 {"subtitle", row.subtitle ? row.subtitle(context) : QString()},
                 {"icon", row.icon},
                 {"selected", m_page && page && *page == *m_page},
-                {"badge", 0},
+                {"badge", row.badge ? row.badge(context) : 0},
             };
         }
         QVariantList blocks;

@@ -36,6 +36,8 @@ class SettingsScreenModel : public QObject
     // The account's team: its row shows only while there is one.
     Q_PROPERTY(bool inTeam READ inTeam WRITE setInTeam NOTIFY changed)
     Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY changed)
+    // The answers of support not yet seen: the support row's counter.
+    Q_PROPERTY(int supportUnread READ supportUnread WRITE setSupportUnread NOTIFY changed)
     // Each section: title, rows and blocks; each row: title, subtitle, icon,
     // selected, badge; each block: title, subtitle, icon and its view's URL.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
@@ -78,6 +80,14 @@ public:
     void setInTeam(bool in);
     QString teamName() const { return m_teamName; }
     void setTeamName(const QString &name);
+    int supportUnread() const { return m_supportUnread; }
+    void setSupportUnread(int n)
+    {
+        if (n == m_supportUnread)
+            return;
+        m_supportUnread = n;
+        Q_EMIT changed();
+    }
     QVariantList sections() const;
     QString page() const { return m_page ? SettingsPage::raw(*m_page) : QString(); }
     std::optional<SettingsPage::Value> pageValue() const { return m_page; }
@@ -125,6 +135,7 @@ private:
     QStringList m_vocabulary;
     bool m_inTeam = false;
     QString m_teamName;
+    int m_supportUnread = 0;
     std::optional<SettingsPage::Value> m_page;
     bool m_animated = false;
 };

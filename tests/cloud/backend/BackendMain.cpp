@@ -5,7 +5,7 @@
 //                       [--one-account] [--signed-in] [--slot-lifetime <seconds>]
 //                       [--team <code>:<seats>:<name>] [--hostile replay|swap|rollback]
 //                       [--faults <file>]
-//                       [--send-age <n>:<seconds>]
+//                       [--send-age <n>:<seconds>] [--support-owner <account>]
 //
 // --info receives {"url": …, "ca": …, "site": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
@@ -34,7 +34,8 @@
 // {"site": "hostile"} (TestSite::hostile);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
-// in the past.
+// in the past. --support-owner names the account that answers support
+// ("acc-2": the second account made).
 #include "backend/SyncOperations.h"
 #include "backend/TestBackend.h"
 #include "backend/TestSite.h"
@@ -171,7 +172,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption sendAge(QStringLiteral("send-age"),
                                      QStringLiteral("The n-th chat message sent, stored so long ago."),
                                      QStringLiteral("n:seconds"));
-    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults, sendAge});
+    const QCommandLineOption supportOwner(QStringLiteral("support-owner"),
+                                          QStringLiteral("The account that answers support."),
+                                          QStringLiteral("account"));
+    parser.addOptions({info, lifetime, log, oneAccount, signedIn, slotLifetime, team, hostile, faults, sendAge,
+                       supportOwner});
     parser.process(app);
     if (!parser.isSet(info)) {
         std::fputs("dunmar-test-backend: --info is required\n", stderr);
@@ -222,6 +227,7 @@ int main(int argc, char *argv[])
     sync->slotLifetimeMs = qint64(slotSeconds) * 1000;
     sync->hostile = hostileMode.value_or(dunmar::test::SyncStorage::Hostile::None);
     backend.signInAccounts = parser.isSet(signedIn);
+    backend.supportOwner = parser.value(supportOwner);
     dunmar::test::TestSite site(backend.certificates());
     if (!backend.start() || !site.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);

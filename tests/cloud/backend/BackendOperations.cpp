@@ -262,38 +262,6 @@ void TestBackend::installTeamOperations()
     });
 }
 
-// Support
-void TestBackend::installSupportOperations()
-{
-    using A = Access;
-    auto supportReply = [this](const QString &user) { return BackendReply::ok(obj({{"messages", support.value(user)}})); };
-    auto ownerOnly = [this](const BackendCall &c) { return c.account == supportOwner; };
-    handle(QStringLiteral("supportSend"), A::Account, [this, supportReply](const BackendCall &c) {
-        support[c.account].append(obj({{"at", now()}, {"who", "user"}, {"text", text(c, "text")}}));
-        return supportReply(c.account);
-    });
-    handle(QStringLiteral("supportThread"), A::Account, [supportReply](const BackendCall &c) { return supportReply(c.account); });
-    handle(QStringLiteral("supportInbox"), A::Account, [this, ownerOnly](const BackendCall &c) {
-        if (!ownerOnly(c))
-            return BackendReply::error(403, QStringLiteral("owner"), QStringLiteral("Только для поддержки"));
-        QJsonArray threads;
-        for (auto it = support.begin(); it != support.end(); ++it)
-            threads.append(obj({{"account", it.key()}, {"count", it.value().size()}, {"at", now()}, {"waiting", true}}));
-        return BackendReply::ok(obj({{"threads", threads}}));
-    });
-    for (const char *name : {"supportReply", "supportClose", "supportOwnerThread"}) {
-        const QString op = QLatin1String(name);
-        handle(op, A::Account, [this, op, ownerOnly, supportReply](const BackendCall &c) {
-            if (!ownerOnly(c))
-                return BackendReply::error(403, QStringLiteral("owner"), QStringLiteral("Только для поддержки"));
-            const QString user = text(c, "account");
-            if (op == QLatin1String("supportReply"))
-                support[user].append(obj({{"at", now()}, {"who", "owner"}, {"text", text(c, "text")}}));
-            return supportReply(user);
-        });
-    }
-}
-
 // Chat
 void TestBackend::installChatOperations()
 {

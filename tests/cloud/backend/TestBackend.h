@@ -147,7 +147,11 @@ public:
     QJsonObject features{{QStringLiteral("push"), true}, {QStringLiteral("voip"), false}};
     QMap<QString, QSet<QString>> blocked;    // account -> blocked accounts
     QMap<QString, QJsonArray> support;       // account -> messages
+    // The account that answers support (SupportOperations.cpp): only it
+    // lists the inbox and answers or closes threads.
     QString supportOwner;
+    QMap<QString, QString> supportDevices;   // account -> the device line of its last message
+    QSet<QString> supportWaiting;            // accounts whose thread waits for an answer
     // Shared boards: code -> {"owner", "members" (account ids), "version", "url", "board"}.
     QMap<QString, QJsonObject> boards;
     static constexpr int maxBoardMembers = 20;

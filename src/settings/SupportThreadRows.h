@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace dunmar {
+
+// The inbox's shown rows for its list: the filter swaps the whole list at
+// once, so the list makes again only the rows in view.
+class SupportThreadRows : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the support inbox")
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(const QVariantList &rows);
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override { return {{Qt::UserRole + 1, "row"}}; }
+
+private:
+    QVariantList m_rows;
+};
+
+} // namespace dunmar
