@@ -97,11 +97,12 @@ def links_and_recording(s, env):
     ignored = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")]) - ignored_before
     # dunmar://note and dunmar://meeting go to the voice flow, plans and team to their
     # tabs, messages to the chat list, brief to the day briefing, week to the week
-    # report; the five others (developer, call, helper, the chat invitation without a
-    # chat, the unknown one) lead to parts this version does not offer.
-    dj.check(ignored >= 5 * len(orders), "only %d links were logged as not opened" % ignored)
-    dj.check(not any(t.startswith("ссылка: не открыта — messages") for _, t in s.diag_lines()),
-             "dunmar://messages was not opened")
+    # report, developer to the console; the four others (call, helper, the chat
+    # invitation without a chat, the unknown one) lead to parts this version does not offer.
+    dj.check(ignored >= 4 * len(orders), "only %d links were logged as not opened" % ignored)
+    for opened in ("messages", "developer"):
+        dj.check(not any(t.startswith("ссылка: не открыта — " + opened) for _, t in s.diag_lines()),
+                 "dunmar://%s was not opened" % opened)
     dj.check(not any("ABCDEF234567" in t for _, t in s.diag_lines()), "a link's code reached diag.log")
 
     # "Отмена" by mouse leaves the microphone closed; Return on "Начать" starts the note.

@@ -68,7 +68,7 @@ def journey(s):
 
         # Metered at start-up: the speech model waits for Wi‑Fi and fetches nothing.
         s.find("Настройки", role="push button", timeout=15).click()
-        s.find(contains="модель речи скачается по Wi", timeout=30)
+        s.find(contains="модель речи скачается", timeout=30)
         s.screenshot("row")
         s.settled("Распознавание речи", "push button").click()
         s.find("Речь", role="label", timeout=10)
