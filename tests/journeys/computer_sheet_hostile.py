@@ -17,9 +17,9 @@ def journey(s):
     s.scroll_until_shown("Мой компьютер", role="push button", at=(200, 450)).click()
     s.find("Не подключён", timeout=10)
     s.scroll_until_shown("Получить ключ компьютера", role="push button", at=(900, 500)).click()
-    # The error line stands under the sheet's header, above the card scrolled to.
+    # The error line stands at the sheet's foot, under the card.
     s.wait_diag(r"компьютер: ключ не подошёл, длина %d$" % len(KEY), timeout=10)
-    s.scroll_until_shown("Ключ не подошёл — запросите новый", at=(900, 400), notches=-3)
+    s.scroll_until_shown("Ключ не подошёл — запросите новый", at=(900, 400), window_bottom=800)
     dj.check(len(backend.requests("agentKey")) == 1, "the key was not asked for once")
     dj.check(not s.find_all(contains="umask 077", via="atspi"), "a command shows with the refused key")
     dj.check(not s.find_all(contains="curl evil", via="atspi"), "the refused key shows in the window")
