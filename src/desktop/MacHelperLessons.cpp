@@ -104,9 +104,11 @@ bool MacHelper::lessonAction(const QString &text)
     if (!m_lesson)
         return false;
     const HelperAction action = HelperAction::parse(text);
-    if (action.kind == HelperAction::Kind::Close) {
+    // ✕ closes the panel and the bubble's ✕ clears its line, as they always do;
+    // either ends the tour first.
+    if (action.kind == HelperAction::Kind::Close || action.kind == HelperAction::Kind::Dismiss) {
         finishLessons();
-        return false;   // the panel closes as usual
+        return false;
     }
     if (action.kind == HelperAction::Kind::Help) {
         startLessons();

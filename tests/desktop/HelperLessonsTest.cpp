@@ -385,7 +385,7 @@ TEST_F(Tour, OtherActionsChangeNothingWhileTheTourRuns)
         HelperLesson step;
         QStringList actions;
     } table[] = {
-        {HelperLesson::Talk, {"talkEnd", "mic", "say:привет", "open", "newshot", "dragged", "dismiss", "holdStart",
+        {HelperLesson::Talk, {"talkEnd", "mic", "say:привет", "open", "newshot", "dragged", "holdStart",
                               "holdEnd", "choice:confirm", "totasks:/tmp/a.png", "что-то"}},
         {HelperLesson::Tap, {"talkStart", "talkEnd", "say:привет", "open", "newshot", "dragged"}},
         {HelperLesson::Write, {"talkStart", "mic", "open", "newshot", "dragged", "choice:add"}},
@@ -476,6 +476,24 @@ TEST_F(Tour, TheDoubleTapOrCloseEndsItAndHelpStartsAgain)
     EXPECT_EQ(commands, 0);
     helper->summon();
     EXPECT_EQ(bridge.reply(), kGreeting);
+}
+
+// The bubble's ✕ does what it says during the tour too: the line goes, and
+// with it the tour.
+TEST_F(Tour, TheBubblesCrossClearsTheLineAndEndsTheTour)
+{
+    walkTo(HelperLesson::Write);
+    act(QStringLiteral("dismiss"));
+    EXPECT_FALSE(helper->lesson());
+    EXPECT_TRUE(seen());
+    EXPECT_TRUE(bridge.visible);
+    EXPECT_TRUE(bridge.reply().isEmpty());
+    EXPECT_EQ(bridge.mood(), QStringLiteral("idle"));
+    const qsizetype sent = bridge.shown.size();
+    advance(10);   // no step of the tour and no settle of its closing line follows
+    for (qsizetype i = sent; i < bridge.shown.size(); ++i)
+        EXPECT_TRUE(QJsonDocument::fromJson(bridge.shown[i].toUtf8()).object().value("reply").toString().isEmpty());
+    EXPECT_EQ(commands, 0);
 }
 
 TEST_F(Tour, WithoutSpeechTheSpokenStepsPassOn)

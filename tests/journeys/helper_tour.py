@@ -95,6 +95,25 @@ def panel_says(s, texts, timeout=20):
     return dj.wait_until("the panel saying one of %r" % (texts,), seen, timeout, 0.1)
 
 
+def words(text):
+    return re.findall(r"\w+", dj.normalised(text))
+
+
+def praised(s, templates, said, timeout=30):
+    """Waits for one of the praise lines quoting `said`; the quote is compared by its
+    words, as the recogniser may add punctuation."""
+    def seen():
+        for e in s.find_all(contains="«", via="atspi"):
+            name = dj.normalised(e.name)
+            for t in templates:
+                head, tail = (dj.normalised(part) for part in t.split("%s"))
+                if name.startswith(head) and name.endswith(tail) and \
+                        words(name[len(head):len(name) - len(tail)]) == words(said):
+                    return e
+        return None
+    return dj.wait_until("the panel praising %r" % said, seen, timeout, 0.1)
+
+
 def captures(env):
     out = subprocess.run(["pactl", "list", "short", "source-outputs"], env=dict(os.environ, **env),
                          capture_output=True, text=True, check=True).stdout
@@ -130,7 +149,7 @@ def speak_holding_alt(s, env, wav, idle):
         dj.wait_until("the helper's capture on the sound server", lambda: captures(env) > idle or None, 15)
         play(env, wav)
         # The listener hands the words over at the pause, or when the key goes up.
-        panel_says(s, [p % SPOKEN for p in TALK_PRAISE], timeout=30)
+        praised(s, TALK_PRAISE, SPOKEN)
     finally:
         key_down(s, "Alt_R", down=False)
 
@@ -141,10 +160,11 @@ def speak_to_mascot(s, env, wav, idle):
     panel_says(s, ["Говори! Договоришь — нажми на меня ещё раз"], timeout=10)
     dj.wait_until("the helper's capture on the sound server", lambda: captures(env) > idle or None, 15)
     play(env, wav)
-    praised = [p % SPOKEN for p in TAP_PRAISE]
-    panel_says(s, [SPOKEN] + praised, timeout=30)
+    # Once the words show (or the pause has handed them over already), a second click.
+    dj.wait_until("the words heard", lambda: any(
+        words(e.name) == words(SPOKEN) or "«" in e.name for e in s.find_all(contains="мам", via="atspi")), 30, 0.1)
     quick_click(s, *mascot(s))
-    panel_says(s, praised, timeout=30)
+    praised(s, TAP_PRAISE, SPOKEN)
 
 
 def staged_recording(s):
@@ -213,7 +233,7 @@ def journey(s):
         s.find("Напишите: «напомни в 10 позвонить»", timeout=5, via="atspi").click()
         s.type_text(TYPED)
         s.key("Return")
-        panel_says(s, [p % TYPED for p in WRITE_PRAISE], timeout=10)
+        praised(s, WRITE_PRAISE, TYPED, timeout=10)
 
         panel_says(s, "Шаг 4 из 6 · Скриншоты сразу попадают ко мне на полку", timeout=20)
         name = "Снимок экрана от 2026-12-28 12-00-00.png"
