@@ -168,23 +168,27 @@ def speak_to_mascot(s, env, wav, idle):
 
 
 def staged_recording(s):
-    """The recording's clock: the counters read, in order, then thinking and done."""
+    """The recording's clock: the counters read, in order, until a later frame shows
+    (thinking, done, or step 6, which stays until the panel is dragged)."""
     counters = []
+    later = ("Шаг 5 из 6 · Потом разбираю", "Шаг 5 из 6 · И готово — галочка", "Шаг 6 из 6")
     end = time.monotonic() + dj.deadline(40)
-    while time.monotonic() < end:
-        line = next((e.name for e in s.find_all(contains=RECORD, via="atspi")), None)
+    after = None
+    while after is None:
+        dj.check(time.monotonic() < end, "the staged recording did not end: %r" % counters)
+        seen = s.elements()
+        line = next((e.name for e in s.find_all(contains=RECORD, among=seen)), None)
         if line:
             m = re.search(r"\n(\d:\d\d)$", line)
             dj.check(m, "the recording frame ends in no counter: %r" % line)
             if not counters or counters[-1] != m.group(1):
                 counters.append(m.group(1))
-        elif counters and s.find_all(contains="Шаг 5 из 6 · Потом разбираю", via="atspi"):
-            break
+        elif counters:
+            after = next((t for t in later if s.find_all(contains=t, among=seen)), None)
         time.sleep(0.1)
-    print("recording counters seen: %s" % counters)
-    dj.check(counters and counters == sorted(counters) and set(counters) <= {"0:0%d" % k for k in range(7)},
+    print("recording counters seen: %s, then %r" % (counters, after))
+    dj.check(counters == sorted(counters) and set(counters) <= {"0:0%d" % k for k in range(7)},
              "the staged clock: %r" % counters)
-    panel_says(s, "Шаг 5 из 6 · И готово — галочка", timeout=20)
 
 
 def journey(s):
