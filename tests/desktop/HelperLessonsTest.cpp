@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -476,6 +477,60 @@ TEST_F(Tour, TheDoubleTapOrCloseEndsItAndHelpStartsAgain)
     EXPECT_EQ(commands, 0);
     helper->summon();
     EXPECT_EQ(bridge.reply(), kGreeting);
+}
+
+// Random panel action strings in each waiting step: none reaches the
+// assistant or the program, and only ✕, the bubble's ✕ and "?" end or
+// restart the tour.
+TEST_F(Tour, RandomActionStringsNeverLeaveTheTour)
+{
+    QRandomGenerator random(3104);
+    const QStringList words {"mic", "holdStart", "holdEnd", "dismiss", "help", "newshot", "dragged", "open",
+                             "close", "talkStart", "talkEnd"};
+    const QStringList prefixes {"say:", "choice:", "totasks:", "help", "mic"};
+    const QString noise = QStringLiteral("ab:/. \n\t✎ёж../\u0000%1");
+    const HelperLesson steps[] = {HelperLesson::Talk, HelperLesson::Tap, HelperLesson::Write, HelperLesson::Shot,
+                                  HelperLesson::Drag};
+    int checked = 0, ended = 0, restarted = 0;
+    for (const HelperLesson step : steps) {
+        for (int i = 0; i < 120; ++i) {
+            if (!helper->lesson() || i == 0) {
+                if (helper->lesson())
+                    act(QStringLiteral("close"));
+                helper->hide();
+                settings.setValue(QStringLiteral("helperTutorialSeen"), false);
+                walkTo(step);
+                ASSERT_EQ(helper->lesson(), step);
+            }
+            QString tail;
+            for (int n = random.bounded(0, 10); n > 0; --n)
+                tail += noise.at(random.bounded(noise.size()));
+            const int pick = random.bounded(3);
+            const QString text = pick == 0 ? words.at(random.bounded(words.size()))
+                               : pick == 1 ? prefixes.at(random.bounded(prefixes.size())) + tail
+                                           : tail;
+            const bool ends = text == QLatin1String("close") || text == QLatin1String("dismiss");
+            const bool again = text == QLatin1String("help");
+            act(text);
+            ASSERT_EQ(helper->lesson().has_value(), !ends) << text.toStdString();
+            if (again)
+                ASSERT_EQ(helper->lesson(), HelperLesson::Intro);
+            ASSERT_EQ(seen(), ends) << text.toStdString();
+            ASSERT_EQ(commands, 0) << text.toStdString();
+            ASSERT_TRUE(calls.isEmpty()) << text.toStdString();
+            ended += ends;
+            restarted += again;
+            ++checked;
+            // Now and then, time for the tour's own steps.
+            advance(random.bounded(0, 4));
+            if (helper->ear()->listening())
+                helper->talk(false);
+            turns();
+        }
+    }
+    EXPECT_EQ(checked, 5 * 120);
+    EXPECT_GT(ended, 20);
+    EXPECT_GT(restarted, 10);
 }
 
 // The bubble's ✕ does what it says during the tour too: the line goes, and
