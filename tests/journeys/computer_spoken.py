@@ -2,7 +2,7 @@
 connected from the sheet and the stand-in agent online, the voice command sheet hears
 "Попроси компьютер обновить зависимости" (the fixture speech model writes that whatever
 it hears; espeak-ng says it into the journey's own sound server), offers to send
-"Обновить зависимости" to the computer, and «Отправить» sends it sealed through the
+"Обновить зависимости" (its one choice, ticked) to the computer, and «Отправить» sends it sealed through the
 assistant's own link; the agent opens exactly that task and the computer page lists
 it. Once by mouse, once from the keyboard."""
 
@@ -47,7 +47,6 @@ def say(s, env, wav, idle):
     if s.find_all("Понятно", role="push button", via="atspi"):
         s.find("Понятно", role="push button", via="atspi").click()
         dj.check(s.gone("Облачный ИИ выключен", timeout=10, via="atspi"), "the device-only note stayed")
-    s.find(contains="Обновить зависимости?", timeout=10, via="ocr")
     below = [e for e in s.find_all("Отправить", role="push button", via="atspi") if e.rect.y > choice.rect.y]
     dj.check(below, "no «Отправить» under the offer")
     return min(below, key=lambda e: e.rect.y)
