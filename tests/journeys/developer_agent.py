@@ -18,6 +18,7 @@ TYPED = "Найди TODO в проекте"
 SPOKEN = "Обнови зависимости в проекте"
 FOLDER = "~/Projects/site"
 ANSWER = "Обновлено 3 пакета"
+PREFERENCES = ("Preferences", "ru.talvek.dunmar.json")
 
 
 def command(s):
@@ -66,6 +67,7 @@ def journey(s):
         # The console from the sidebar: the folder, a typed task, its stop.
         s.find("Разработчик", role="push button", timeout=10).click()
         s.find(FOLDER, timeout=6, via="atspi").click()
+        dj.wait_until("the folder kept for the computer", lambda: FOLDER in (s.read(*PREFERENCES) or ""), 10)
         field(s).click()
         s.type_text(TYPED)
         dj.wait_until("the send button", lambda: buttons(s, "Отправить"), 5)
