@@ -12,6 +12,12 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
 VoiceCommand russianMeeting(const QString &t, const QStringList &names, const QDateTime &now);
 VoiceCommand englishMeeting(const QString &r, const QStringList &names, const QDateTime &now);
 
+// The start of a lower-cased phrase that addresses the user's computer
+// ("скажи компьютеру, …"): what follows it is the computer's task whatever it
+// names, so it is read before the rules that look anywhere in a phrase.
+extern const char *const russianComputerAddress;
+bool addressesRussianComputer(const QString &lowered);
+
 // Whether a lower-cased phrase asks to move a meeting to another day or time.
 bool movesRussianMeeting(const QString &lowered);
 bool movesEnglishMeeting(const QString &lowered);

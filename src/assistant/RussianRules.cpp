@@ -46,6 +46,11 @@ VoiceCommand taskFrom(const QString &rest, const QDateTime &now)
     return VoiceCommand::task(read.title, read.due);
 }
 
+const char *const russianComputerAddress =
+    "^(?:скажи компьютеру|передай компьютеру|попроси компьютер|задача компьютеру|на компьютере|компьютер)[,:]?\\s+";
+
+bool addressesRussianComputer(const QString &lowered) { return test(lowered, russianComputerAddress); }
+
 VoiceCommand russian(const QString &request, const QStringList &names, const QDateTime &now)
 {
     using C = VoiceCommand::Case;
@@ -53,6 +58,9 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
     const QString w = t.toLower();
     auto strip = [&](const char *pattern) { return VoiceCommand::textAfter(w, t, s(pattern)); };
 
+    // A phrase addressed to the computer is its task, meetings and lists named in it included.
+    if (const auto rest = strip(russianComputerAddress))
+        return VoiceCommand::withText(C::Computer, *rest);
     // 1. Cancel a meeting.
     if (test(w, "отмен|удали|убери") && test(w, "встреч|созвон") && !test(w, "напоминани|задач")) {
         return VoiceCommand::cancelMeeting(VoiceCommand::russianParticipants(t, names).names,
@@ -103,9 +111,7 @@ VoiceCommand russian(const QString &request, const QStringList &names, const QDa
             what = s("projects");
         return VoiceCommand::withText(C::List, what);
     }
-    // 9. Paired computer.
-    if (const auto rest = strip("^(?:скажи компьютеру|передай компьютеру|задача компьютеру|на компьютере|компьютер)[,:]?\\s+"))
-        return VoiceCommand::withText(C::Computer, *rest);
+    // 9. Paired computer: read first, above.
     // 10. Reminder.
     if (const auto rest = strip("^(?:напомни(?:те)?(?:\\s+мне)?|поставь напоминание|создай напоминание|напоминание)\\s*(?:о|об|про|что|чтобы)?\\s+"))
         return VoiceCommand::withText(C::Reminder, *rest);

@@ -438,7 +438,8 @@ QList<VoiceCommand> VoiceCommand::parse(const QString &text, const QStringList &
         return *english;
     const QString t = normalizeRussianTime(text);
     const QString w = t.toLower();
-    if (test(w, "встреч|созвон") && !test(w, "^(отмен|какие|что|есть ли)") && !rules::movesRussianMeeting(w)) {
+    if (test(w, "встреч|созвон") && !test(w, "^(отмен|какие|что|есть ли)") && !rules::movesRussianMeeting(w)
+        && !rules::addressesRussianComputer(w)) {
         const QString pattern = s(russianDay) + s("\\s+(?:в|к)\\s+\\d{1,2}(?::\\d{2})?(?:\\s+(?:утра|дня|вечера))?");
         if (auto out = splitMeetings(t, pattern, s("(?i)\\s(на\\s+)?") + s(russianDay) + s("(?=\\s)"),
                                      s("(?i)\\s(и|все|обе|оба|на)(?=\\s)"), "встреч|созвон", "встреча ", names, now))

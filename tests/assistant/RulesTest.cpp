@@ -113,6 +113,35 @@ TEST(Rules, Russian)
         check(row);
 }
 
+TEST(Rules, APhraseAddressedToTheComputerIsItsTask)
+{
+    // The words after the address are the task, also when they name meetings,
+    // reminders or lists that the rules further on would take.
+    const Row rows[] = {
+        {"Скажи компьютеру обнови зависимости", {text(C::Computer, "Обнови зависимости")}},
+        {"Скажи компьютеру, запусти тесты", {text(C::Computer, "Запусти тесты")}},
+        {"Передай компьютеру: почини сборку", {text(C::Computer, "Почини сборку")}},
+        {"Попроси компьютер обновить зависимости", {text(C::Computer, "Обновить зависимости")}},
+        {"задача компьютеру собрать релиз", {text(C::Computer, "Собрать релиз")}},
+        {"Компьютер, проверь ссылки", {text(C::Computer, "Проверь ссылки")}},
+        {"Скажи компьютеру удали старые встречи из кода", {text(C::Computer, "Удали старые встречи из кода")}},
+        {"Скажи компьютеру перенеси встречу в коде на новый API", {text(C::Computer, "Перенеси встречу в коде на новый API")}},
+        {"Скажи компьютеру напомни в README про 15 минут до встречи",
+         {text(C::Computer, "Напомни в README про 15 минут до встречи")}},
+        {"Скажи компьютеру, какие задачи остались в README", {text(C::Computer, "Какие задачи остались в README")}},
+        {"Скажи компьютеру про встречи завтра в 10 и в пятницу в 12",
+         {text(C::Computer, "Про встречи завтра в 10 и в пятницу в 12")}},
+        // Without the address these stay what they were.
+        {"удали старые встречи", {VoiceCommand::cancelMeeting({}, std::nullopt)}},
+        {"какие задачи остались", {text(C::List, "tasks")}},
+        {"передай Ивану обновить зависимости", {VoiceCommand::delegate(u("Иван"), u("Обновить зависимости"))}},
+        // The address alone holds no task.
+        {"скажи компьютеру", {text(C::Ask, "скажи компьютеру")}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 TEST(Rules, KnownNamesWin)
 {
     check({"встреча с Марией завтра", {VoiceCommand::meeting(u("Встреча с Марией"), us({"Мария Соколова"}), at(3, 12, 10), 60)}},

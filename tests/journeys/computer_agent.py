@@ -12,6 +12,7 @@ address it was asked for and writes a fixture script to its -o file; node record
 it ran (folder and arguments) and starts nothing."""
 
 import hashlib
+import json
 import os
 import shlex
 import shutil
@@ -177,6 +178,10 @@ class Agent:
     def jobs(self):
         """[(job id, status)] of every job it took so far: "done", "failed" or "running"."""
         return [tuple(line.split(" ")[1:3]) for line in self.said() if line.startswith("job ")]
+
+    def tasks(self):
+        """The envelopes it opened, in order: {"text", "dir", "n", "at"}."""
+        return [json.loads(line.split(" ", 2)[2]) for line in self.said() if line.startswith("task ")]
 
     def wait_job(self, count=1, timeout=10):
         """The count-th job it took (from 1), once it took it."""

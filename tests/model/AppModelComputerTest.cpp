@@ -126,4 +126,39 @@ TEST_F(AppModelComputer, AComputerThatDoesNotSealGetsNothingAndTheHintIsTheAnswe
     EXPECT_EQ(backend.count(QStringLiteral("agentSend")), 0);
 }
 
+// Typed requests addressed to the computer reach the computer command, whatever
+// else their words name: the offer carries the task, the confirmation sends it.
+TEST_F(AppModelComputer, TypedRequestsToTheComputerBecomeItsTask)
+{
+    listComputer(QStringLiteral("studio.local|arm64|20|e2e"));
+    const struct {
+        const char *typed;
+        const char *task;
+    } rows[] = {
+        {"Скажи компьютеру обнови зависимости", "Обнови зависимости"},
+        {"Скажи компьютеру, запусти тесты", "Запусти тесты"},
+        {"Скажи компьютеру: найди TODO в проекте", "Найди TODO в проекте"},
+        {"  Скажи компьютеру   собери проект  ", "Собери проект"},
+        {"Передай компьютеру почини сборку", "Почини сборку"},
+        {"Скажи компьютеру удали старые встречи из календаря проекта", "Удали старые встречи из календаря проекта"},
+        {"Скажи компьютеру, какие задачи остались в README", "Какие задачи остались в README"},
+        {"Скажи компьютеру перенеси встречу в коде на новый API", "Перенеси встречу в коде на новый API"},
+        {"Скажи компьютеру напомни в README про 15 минут до встречи", "Напомни в README про 15 минут до встречи"},
+    };
+    int sent = 0;
+    for (const auto &row : rows) {
+        const QString task = QString::fromUtf8(row.task);
+        const auto offer = reply(model->runCommand(QString::fromUtf8(row.typed)));
+        ASSERT_EQ(offer.kind, K::Choose) << row.typed << " → " << offer.title.toStdString();
+        EXPECT_EQ(offer.title, QStringLiteral("Отправить на «studio»: %1?").arg(task)) << row.typed;
+        ASSERT_TRUE(offer.confirmed) << row.typed;
+        EXPECT_EQ(reply(offer.confirmed()).kind, K::Done) << row.typed;
+        ASSERT_EQ(backend.count(QStringLiteral("agentSend")), ++sent) << row.typed;
+        const QJsonObject body = QJsonDocument::fromJson(backend.last(QStringLiteral("agentSend"))->body).object();
+        const auto plain = computer::openTask(*DataVault::shared()->developerKey(), body.value("text").toString());
+        ASSERT_TRUE(plain) << row.typed;
+        EXPECT_EQ(QJsonDocument::fromJson(plain->toUtf8()).object().value("text").toString(), task) << row.typed;
+    }
+}
+
 } // namespace

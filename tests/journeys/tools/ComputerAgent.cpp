@@ -13,8 +13,9 @@
 // run: --mode answer ends each job "done" with --text; long with a text of
 // --length characters; fail ends it "failed"; hold leaves it running until
 // the program stops it. Prints "online <host>" once the hello is taken and
-// "job <id> <status>" for each job it takes; on SIGTERM it says it is offline
-// and ends. The host it reports is "<name>|linux-x64|node 18|e2e".
+// "job <id> <status>" for each job it takes, then "task <id> <json>" with the
+// envelope it opened, on one line; on SIGTERM it says it is offline and ends.
+// The host it reports is "<name>|linux-x64|node 18|e2e".
 // command: the connect command the program builds for that key and agent
 // secret (none given: no secret), or exit 3 when the key is refused.
 // build: the agent script's address and digest this build uses, one a line.
@@ -25,6 +26,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSslCertificate>
 #include <QTimer>
@@ -138,8 +140,10 @@ int run(QCoreApplication &app, const QCommandLineParser &args)
         if (!online)
             return;
         ended.clear();
-        for (const StandInAgent::Task &task : agent.take(reply))
+        for (const StandInAgent::Task &task : agent.take(reply)) {
             say(QStringLiteral("job %1 %2").arg(task.job, ended.value(task.job, QStringLiteral("failed"))));
+            say(QStringLiteral("task %1 %2").arg(task.job, QString::fromUtf8(QJsonDocument(task.envelope).toJson(QJsonDocument::Compact))));
+        }
     };
     // A poll's requests run the event loop, so a tick never starts inside another.
     QTimer poll;
