@@ -15,19 +15,31 @@ Row {
     Repeater {
         model: row.chips
         delegate: Chip {
+            id: keyChip
             required property var modelData
             label: modelData.label
             text: modelData.label
             on: modelData.on
+            checked: on
             size: row.size; hPad: row.hPad; vPad: row.vPad; radius: row.radius
             focusPolicy: Qt.StrongFocus
+            activeFocusOnTab: true
             Accessible.role: Accessible.Button
             Accessible.name: label
-            Accessible.checkable: true
-            Accessible.checked: on
+            Accessible.onPressAction: picked()
             Keys.onReturnPressed: picked()
+            Keys.onEnterPressed: picked()
             Keys.onSpacePressed: picked()
             onPicked: row.chosen(modelData.code)
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -2
+                radius: keyChip.radius + 2
+                color: "transparent"
+                border.width: 1.5
+                border.color: Theme.brandEnd
+                visible: keyChip.visualFocus
+            }
         }
     }
 }

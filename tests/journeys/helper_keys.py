@@ -52,8 +52,8 @@ def journey(s):
     hp.hold(s, "Shift_R", lambda: s.wait_diag(r"^помощник Mac: не слушает", timeout=dj.deadline(5)))
     hp.panel_shown(s, True)
 
-    # Right Super by Return: right Alt is the talk key again.
-    dj.focus_window(s)
+    # Right Super by Return: right Alt is the talk key again. (The window kept the
+    # keyboard: the panel takes it only when its field is clicked.)
     s.tab_to("Правый Super", role="push button")
     s.key("Return")
     dj.wait_until("the call key stored", lambda: hp.preference(s, "helperKey") == 54, dj.deadline(5))
