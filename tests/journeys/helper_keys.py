@@ -3,7 +3,8 @@ right Alt; left Super chosen by mouse is stored, and then a double tap of right 
 summons nothing while one of left Super does, and hides the panel again. Right Alt
 chosen as call key from the keyboard leaves the talk row without it and marks right
 Shift, which then makes the helper start listening while held, without the stored talk key
-being written; right Super chosen by Return marks right Alt again."""
+being written; right Super chosen by Return marks right Alt again, and "Позвать
+помощника сейчас" by Return makes the helper listen."""
 
 import dunmar_journey as dj
 import helper_panel as hp
@@ -60,6 +61,12 @@ def journey(s):
     hp.marked(s, "Правый Alt")
     dj.wait_until("right Alt in both rows",
                   lambda: len(s.find_all("Правый Alt", role="push button", via="atspi")) == 2, dj.deadline(5))
+
+    # "Позвать помощника сейчас" from the keyboard: the helper listens at once.
+    s.tab_to("Позвать помощника сейчас", role="push button")
+    s.key("Return")
+    s.wait_diag(r"^помощник Mac: не слушает", timeout=dj.deadline(5), count=2)
+    hp.panel_shown(s, True)
     dj.check(s.stop() == 0, "the program did not end cleanly on SIGTERM")
 
 
