@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -300,4 +301,41 @@ TEST(MacHelperPlugin, AnEmptyFileNameStartsNoHelper)
     qunsetenv("DUNMAR_HELPER_PLUGIN");
     EXPECT_TRUE(MacHelper::pluginPath().endsWith("/../lib/dunmar/plugins/DunmarMacBridge.so"));
     platform::setLogSink(nullptr);
+}
+
+// Stored values of any type and size: the page's two keys never meet, the talk
+// row never offers the call key, and at most one chip of each row is on.
+TEST(HelperKeyChoices, RandomStoredValuesKeepTheKeysApart)
+{
+    QTemporaryDir dir;
+    SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
+    QRandomGenerator random(20261228);
+    const auto draw = [&]() -> QVariant {
+        switch (random.bounded(6)) {
+        case 0: return {};
+        case 1: return int(random.bounded(50, 66));
+        case 2: return qint64(random.bounded(-70000, 70000));
+        case 3: return random.generateDouble() * 100;
+        case 4: return QString::number(random.bounded(54, 63));
+        default: return random.bounded(2) == 1;
+        }
+    };
+    int checked = 0;
+    for (int i = 0; i < 500; ++i) {
+        for (const char *name : {"helperKey", "helperTalkKey"}) {
+            const QVariant v = draw();
+            if (v.isValid())
+                settings.setValue(QString::fromLatin1(name), v);
+            else
+                settings.remove(QString::fromLatin1(name));
+        }
+        const HelperKeySettings page(nullptr, &settings);
+        ASSERT_NE(page.key(), page.talkKey()) << i;
+        ASSERT_NE(page.key(), 63) << i;
+        ASSERT_FALSE(codesOf(page.talkChips()).contains(page.key())) << i;
+        ASSERT_LE(onOf(page.callChips()).size(), 1) << i;
+        ASSERT_LE(onOf(page.talkChips()).size(), 1) << i;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 500);
 }
