@@ -34,6 +34,10 @@ fi
 # everything down again.
 journeys=$(( cores / 2 ))
 [ "$journeys" -lt 1 ] && journeys=1
+# The real-time capture tests' timing holds with a few of them at once.
+realtime=$(( cores / 4 ))
+[ "$realtime" -lt 1 ] && realtime=1
+[ "$realtime" -gt 4 ] && realtime=4
 
 # build <folder> <sanitize 0|1>: configures (again only when the time limits'
 # factor changes) and builds.
@@ -66,8 +70,14 @@ run() {
     local spec="$folder/ctest-resources.json"
     printf '{"version":{"major":1,"minor":0},"local":[{"journey":[{"id":"0","slots":%d}]}]}\n' "$journeys" > "$spec"
     DUNMAR_BUILD_DIR="$folder" "$root/scripts/nn-tokenizer-reference.sh"
+    local status=0 temporary="$folder/Testing/Temporary"
     (cd "$folder" && QT_QPA_PLATFORM=offscreen \
-        ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" "$@")
+        ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" -LE realtime "$@") || status=$?
+    [ -f "$temporary/LastTest.log" ] && cp "$temporary/LastTest.log" "$temporary/LastTest-others.log"
+    # Real-time capture last, on a machine the other tests have left: a few at once.
+    (cd "$folder" && QT_QPA_PLATFORM=offscreen \
+        ctest --output-on-failure --parallel "$realtime" --no-tests=ignore -L realtime "$@") || status=$?
+    return "$status"
 }
 
 status=0

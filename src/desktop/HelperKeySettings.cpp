@@ -42,6 +42,11 @@ HelperKeySettings::HelperKeySettings(MacHelper *helper, SettingsSuite *settings,
         });
 }
 
+MacHelper *HelperKeySettings::helper() const
+{
+    return m_helper;
+}
+
 QVariantList HelperKeySettings::callChips() const
 {
     return chips(helperKeys::callChoices(), m_key);
@@ -119,9 +124,9 @@ void HelperKeySettings::refreshTrust()
 
 void HelperKeySettings::showHints()
 {
-    // The panel's own help button: the hints start over whether or not they run.
+    // The hints start over whether or not they run.
     if (m_helper)
-        m_helper->handleAction(QStringLiteral("help"));
+        m_helper->startLessons();
 }
 
 void HelperKeySettings::summonNow()

@@ -58,7 +58,7 @@ Q_SIGNALS:
     void trustedChanged();
 
 protected:
-    MacHelper *helper() const { return m_helper; }
+    MacHelper *helper() const;
     SettingsSuite *settings() const { return m_settings; }
 
 private:

@@ -70,18 +70,4 @@ struct HelperPort
     std::function<bool()> english;
 };
 
-// The guided tour, when the program has one: it sees the panel's actions
-// first while it runs.
-class HelperTour
-{
-public:
-    virtual ~HelperTour() = default;
-    virtual bool running() const = 0;
-    virtual bool speaking() const = 0;                 // a step that waits for speech
-    virtual void start() = 0;
-    virtual void finish() = 0;
-    virtual bool action(const QString &action) = 0;    // true when it took it
-    virtual void heard(const QString &text) = 0;
-};
-
 } // namespace dunmar

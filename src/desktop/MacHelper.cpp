@@ -73,6 +73,11 @@ MacHelper::MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *par
         if (auto step = std::exchange(m_companionStep, nullptr))
             step();
     });
+    m_tutorialTask.setSingleShot(true);
+    connect(&m_tutorialTask, &Timer::timeout, this, [this] {
+        if (auto step = std::exchange(m_tutorialStep, nullptr))
+            step();
+    });
 }
 
 // The bridge's root object goes with the helper, while the application (and
@@ -385,13 +390,9 @@ void MacHelper::onDiagnostics(const QString &line)
 void MacHelper::handleAction(const QString &text)
 {
     using K = HelperAction::Kind;
+    if (lessonAction(text))
+        return;
     const HelperAction action = HelperAction::parse(text);
-    if (m_tour && m_tour->running()) {
-        if (m_tour->action(text))
-            return;
-        if (action.kind == K::Close)
-            m_tour->finish();
-    }
     const bool rec = recording();
     switch (action.kind) {
     case K::Choice:
@@ -437,8 +438,7 @@ void MacHelper::handleAction(const QString &text)
     }
     switch (action.kind) {
     case K::Help:
-        if (m_tour)
-            m_tour->start();
+        startLessons();
         return;
     case K::Mic:
         if (listening()) {
@@ -479,8 +479,8 @@ void MacHelper::summon()
                       .arg(listening() ? QStringLiteral("true") : QStringLiteral("false"),
                            visible() ? QStringLiteral("true") : QStringLiteral("false")));
     Q_EMIT summoned();
-    if (m_tour && m_tour->running()) {
-        m_tour->finish();
+    if (m_lesson) {
+        finishLessons();
         return;
     }
     if (recording()) {
@@ -496,8 +496,8 @@ void MacHelper::summon()
         return;
     }
     const bool seen = m_settings && m_settings->value(QStringLiteral("helperTutorialSeen")).toBool();
-    if (!seen && m_tour) {
-        m_tour->start();
+    if (!seen) {
+        startLessons();
         return;
     }
     m_hideTask.stop();
@@ -512,8 +512,8 @@ void MacHelper::summon()
 
 void MacHelper::talk(bool pressed)
 {
-    if (m_tour && m_tour->running()) {
-        m_tour->action(pressed ? QStringLiteral("talkStart") : QStringLiteral("talkEnd"));
+    if (m_lesson) {
+        lessonAction(pressed ? QStringLiteral("talkStart") : QStringLiteral("talkEnd"));
         return;
     }
     if (recording())
@@ -561,6 +561,10 @@ QCoro::Task<> MacHelper::startListening(QStringList hints)
         co_return;
     const QString error = m_ear->error();
     platform::log(QStringLiteral("помощник Mac: не слушает — ") + error);
+    if (m_lesson) {
+        lessonListenFailed(error);
+        co_return;
+    }
     m_panel.mood = QStringLiteral("idle");
     m_panel.reply = error == uiText("Нужен доступ к распознаванию речи")
         ? uiText("Разрешите распознавание речи: Системные настройки → Конфиденциальность → Распознавание речи → Дунмар.")
@@ -581,8 +585,10 @@ void MacHelper::liveHeard(const QString &text)
 
 void MacHelper::heardFinished(const QString &text)
 {
-    if (m_tour && m_tour->running() && m_tour->speaking()) {
-        m_tour->heard(text);
+    // Nothing said during the tour goes to the assistant.
+    if (m_lesson) {
+        if (lessonSpeaking())
+            lessonHeard(text);
         return;
     }
     handleRequest(text);
@@ -828,7 +834,7 @@ void MacHelper::mirrorPhase(const HelperVoice &voice)
 
 bool MacHelper::showReminder(const AppAlert &alert)
 {
-    if (!m_bridge || (m_tour && m_tour->running()) || listening() || recording() || m_panel.busy())
+    if (!m_bridge || m_lesson || listening() || recording() || m_panel.busy())
         return false;
     if (m_reminding.isEmpty())
         m_hideAfterReminder = !visible();

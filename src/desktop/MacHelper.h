@@ -2,6 +2,7 @@
 
 #include "desktop/HelperPanelState.h"
 #include "desktop/HelperPort.h"
+#include "desktop/LessonTexts.h"
 #include "platform/Timer.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcorotask.h>
 
@@ -46,7 +48,6 @@ public:
     static void setShared(MacHelper *helper);
 
     void setPort(HelperPort port) { m_port = std::move(port); }
-    void setTour(HelperTour *tour) { m_tour = tour; }
     // Loads and wires the bridge; once live, later calls do nothing. False
     // (with one diagnostics line) when there is no usable plug-in.
     bool start(SettingsSuite *settings, const QString &path = pluginPath());
@@ -89,6 +90,15 @@ public:
     void hideLater(double seconds);
     void startCompanion();
     bool companionRunning() const { return m_companionOn; }
+
+    // The guided tour: starts (again) at its intro, or ends it and marks it
+    // seen ("helperTutorialSeen"). While it runs it takes the panel's
+    // actions, the talk key and the double tap; nothing said or typed reaches
+    // the assistant.
+    void startLessons();
+    void finishLessons();
+    std::optional<HelperLesson> lesson() const { return m_lesson; }
+    static constexpr int lessonSteps = 6;
 
     // Every panel state in turn, for the mascot's demonstration; stopStates() cuts it short.
     QCoro::Task<> playStates();
@@ -135,8 +145,25 @@ private:
     void scheduleCompanion();
     int draw(int low, int high) { return int(m_random.bounded(low, high + 1)); }
 
+    // The tour (MacHelperLessons.cpp).
+    bool lessonAction(const QString &action);
+    void lessonHeard(const QString &text);
+    void lessonListenFailed(const QString &error);
+    void nextLesson(void (MacHelper::*step)(), double seconds);
+    void showLesson(const QString &mood, const QString &reply);
+    void beginLesson(HelperLesson lesson);
+    void lessonTalk();
+    void lessonTap();
+    void lessonWrite();
+    void lessonShot();
+    void lessonRecord();
+    void lessonRecordFrame(int second);
+    void lessonDrag();
+    QString praise(HelperLesson lesson, const QString &text);
+    lessonTexts::Keys lessonKeys() const;
+    bool lessonSpeaking() const;
+
     HelperPort m_port;
-    HelperTour *m_tour = nullptr;
     QPluginLoader m_loader;
     QPointer<QObject> m_bridge;
     SettingsSuite *m_settings = nullptr;
@@ -163,6 +190,9 @@ private:
     bool m_companionOn = false;
     int m_companionCount = 0;
     quint64 m_statesRun = 0;
+    std::optional<HelperLesson> m_lesson;
+    Timer m_tutorialTask;               // the one pending step of the tour
+    std::function<void()> m_tutorialStep;
     QRandomGenerator m_random {QRandomGenerator::securelySeeded()};
 };
 

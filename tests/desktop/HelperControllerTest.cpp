@@ -397,6 +397,10 @@ TEST_F(Live, RandomActionStringsGoWhereTheirWordSays)
             ASSERT_FALSE(calls.join(u' ').contains(QStringLiteral("shot:")));
             ++other;
         }
+        // "?" starts the tour; a double tap ends it before the next string.
+        ASSERT_EQ(helper->lesson().has_value(), a.kind == HelperAction::Kind::Help) << text.toStdString();
+        if (helper->lesson())
+            helper->summon();
         advance(1);
         if (helper->ear()->listening())
             act(QStringLiteral("mic"));
@@ -527,7 +531,7 @@ TEST_F(Live, EachActionAndChoiceDoesWhatItSays)
         {"dismiss", "", {}, true, 1},
         {"newshot", "", {}, true, 0},
         {"dragged", "", {}, true, 0},
-        {"help", "", {}, true, 0},        // no tour in this program yet
+        {"help", "", {}, true, 1},        // the tour begins again
         {"close", "", {}, false, 0},
         {"something", "", {}, false, 0},
         {"choice:ok", "", {}, true, 0},

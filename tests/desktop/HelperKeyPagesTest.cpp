@@ -40,17 +40,6 @@ QList<int> onOf(const QVariantList &chips)
     return codes;
 }
 
-struct Tour : HelperTour
-{
-    int starts = 0;
-    bool running() const override { return false; }
-    bool speaking() const override { return false; }
-    void start() override { ++starts; }
-    void finish() override {}
-    bool action(const QString &) override { return false; }
-    void heard(const QString &) override {}
-};
-
 // A live helper over a recording bridge, with the settings both pages write.
 struct Pages : ::testing::Test
 {
@@ -58,14 +47,12 @@ struct Pages : ::testing::Test
     QTemporaryDir dir;
     SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
     FakeBridge bridge;
-    Tour tour;
     std::unique_ptr<MacHelper> helper;
 
     void SetUp() override
     {
         platform::setLogSink([](const QString &) {});
         helper = std::make_unique<MacHelper>(std::make_shared<test::ScriptedRecogniser>());
-        helper->setTour(&tour);
     }
     void start() { ASSERT_TRUE(helper->startWith(&settings, &bridge)); }
     void TearDown() override
@@ -209,7 +196,7 @@ TEST_F(Pages, HintsAndTheSummonReachTheHelper)
     start();
     HelperKeySettings page(helper.get(), &settings);
     page.showHints();
-    EXPECT_EQ(tour.starts, 1);
+    EXPECT_EQ(helper->lesson(), HelperLesson::Intro);
     page.summonNow();
     EXPECT_EQ(bridge.mood(), "listening");
     EXPECT_EQ(page.howTo().size(), 7);
@@ -228,8 +215,8 @@ TEST_F(Pages, WithoutABridgeTheKeysAreStillStored)
     EXPECT_EQ(page.key(), 55);
     // Both buttons still ask the helper; no panel can appear.
     page.showHints();
+    EXPECT_EQ(helper->lesson(), HelperLesson::Intro);
     page.summonNow();
-    EXPECT_EQ(tour.starts, 1);
     EXPECT_TRUE(bridge.shown.isEmpty());
 
     HelperKeySettings alone(nullptr, &settings);   // no helper at all
@@ -269,7 +256,7 @@ TEST_F(Pages, TheOnboardingCardTurnsOnTheDoubleTapAndTheNextSummonStartsTheHints
     EXPECT_EQ(step.header(), "Получилось!");
     EXPECT_EQ(step.prompt(), "Помощник справа внизу — он покажет, как с ним обращаться. Делайте, что он просит.");
     // The tap that turned the card starts the hints over.
-    EXPECT_EQ(tour.starts, 1);
+    EXPECT_EQ(helper->lesson(), HelperLesson::Intro);
 }
 
 TEST_F(Pages, TheOnboardingTrustCardWithoutGlobalKeys)

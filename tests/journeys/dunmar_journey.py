@@ -804,6 +804,10 @@ class Session:
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
             if name in os.environ:
                 self.env[name] = os.environ[name]
+        # The speech library lists its voices with one strstr per voice over the whole
+        # reply; with the sanitizer's checking strstr that takes minutes.
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] += ":intercept_strstr=0"
         self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
                               "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
         os.close(w)

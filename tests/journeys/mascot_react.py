@@ -55,7 +55,10 @@ def journey(s):
 
     # The idle face, read just before: the most eye pixels over 2 s. A passing mood of
     # its own lasts 1.4 s and the next comes 3 s or more later, so the window holds idle
-    # readings; of the passing moods only the happy one has thin eyes.
+    # readings; of the passing moods only the happy one has thin eyes. On a loaded
+    # machine the sidebar's first frames can come late: the window opens once the
+    # figure's eyes first show.
+    dj.wait_until("the figure's eyes", lambda: face.eyes() >= 60, 20, 0.05)
     idle = max(face.eyes() for _ in window(2))
     dj.check(idle >= 60, "no eyes on the figure: %d bright pixels" % idle)
 
