@@ -1,7 +1,8 @@
 """The helper's step of the first run: "Попробуйте" asks for a double tap of right Super
 here, in the window; the step clears "helperTutorialSeen", so that the next summon starts
 the helper's hints again. Left Super chosen by mouse renames the key in the prompt; a
-double tap of it turns the card to "Получилось!" and summons the helper."""
+double tap of it turns the card to "Получилось!" and summons the helper, whose hints
+start again."""
 
 import dunmar_journey as dj
 import helper_panel as hp
@@ -36,6 +37,8 @@ def journey(s):
     s.find("Получилось!", timeout=dj.deadline(5), via="atspi")
     s.find(contains="Помощник справа внизу", timeout=dj.deadline(5), via="atspi")
     hp.panel_shown(s, True)
+    # The flag cleared, the summon starts the hints from their start.
+    s.find(contains="Стоп-стоп! Сначала я тебя обучу", timeout=dj.deadline(5), via="atspi")
     dj.check(hp.preference(s, "helperTutorialSeen") is not True, "the summon marked the hints seen")
     s.screenshot("done")
 
