@@ -40,7 +40,7 @@ LaunchRequest LaunchRequest::parse(const QStringList &arguments, const QString &
     for (const QString &arg : arguments.mid(1)) {
         if (arg.startsWith(QLatin1String("--"))) {
             const QString action = arg.mid(2);
-            if (!AppIntents::isKnown(action) || !request.action.isEmpty()) {
+            if (!(AppIntents::isKnown(action) || action == ApplicationBus::summonAction) || !request.action.isEmpty()) {
                 request.error = arg;
                 return request;
             }
@@ -113,8 +113,12 @@ bool ApplicationBus::forward(const QDBusConnection &bus, const LaunchRequest &re
 void ApplicationBus::handle(const LaunchRequest &request)
 {
     open(request.urls);
-    if (!request.action.isEmpty())
+    if (request.action == summonAction) {
+        if (summonHelper)
+            summonHelper();
+    } else if (!request.action.isEmpty()) {
         runAction(request.action);
+    }
 }
 
 bool ApplicationBus::mayOpen(const QUrl &url)
@@ -142,8 +146,9 @@ void ApplicationBus::Open(const QStringList &uris, const QVariantMap &)
 
 void ApplicationBus::ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
 {
-    if (name == QLatin1String("summon-helper") && summonHelper) {
-        summonHelper();
+    if (name == summonAction) {
+        if (summonHelper)
+            summonHelper();
         return;
     }
     if (!AppIntents::isKnown(name)) {

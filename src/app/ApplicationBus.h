@@ -26,7 +26,8 @@ struct LaunchRequest {
     QStringList optionKeys() const;
 
     // Options: --start-meeting, --start-note, --stop-recording,
-    // --pause-recording, --mark; every other argument is a link or a file.
+    // --pause-recording, --mark, --summon-helper; every other argument is a
+    // link or a file.
     static LaunchRequest parse(const QStringList &arguments, const QString &workingDir);
 };
 
@@ -41,6 +42,10 @@ class ApplicationBus : public QObject, protected QDBusContext
 public:
     static inline const QString serviceName = QStringLiteral("ru.talvek.dunmar");
     static inline const QString objectPath = QStringLiteral("/ru/talvek/dunmar");
+    // The helper panel, as a double tap would show it: for desktops where
+    // global keys cannot be had, a shortcut of the desktop runs
+    // "dunmar --summon-helper".
+    static inline const QString summonAction = QStringLiteral("summon-helper");
 
     explicit ApplicationBus(AppIntents *intents, QObject *parent = nullptr);
     ~ApplicationBus() override;

@@ -87,8 +87,9 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     QObject::connect(flow, &VoiceFlow::phaseChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(flow, &VoiceFlow::noteResultChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(model, &AppModel::alertChanged, &helper, [target, model] { target->alertChanged(model->alert().id); });
-    // Due reminders stay on the window's alert card; the panel takes them
-    // once model->helperTakesReminder points at helper.showReminder.
+    // A due reminder goes to the panel when it can take it; the window's
+    // alert card then stays away.
+    model->helperTakesReminder = [target](const AppAlert &alert) { return target && target->showReminder(alert); };
 }
 
 } // namespace dunmar

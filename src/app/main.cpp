@@ -174,6 +174,7 @@ int main(int argc, char *argv[])
     appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
     // The floating helper from the bridge plug-in, when it is there.
     MacHelper helper;
+    MacHelper::setShared(&helper);
     wireHelper(helper, AppModel::shared(), bringForward);
     helper.start(SettingsSuite::standard());
     // Right after the helper: the hourly look for a newer release.

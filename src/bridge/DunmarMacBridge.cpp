@@ -6,6 +6,7 @@
 #include "HotkeyLogic.h"
 #include "RawKeySource.h"
 #include "ShotShelf.h"
+#include "WindowKeySource.h"
 
 #include <QCoreApplication>
 #include <QQuickView>
@@ -38,6 +39,7 @@ DunmarMacBridge::~DunmarMacBridge()
     if (!QCoreApplication::instance()) {
         (void)m_panel.release();
         (void)m_source.release();
+        (void)m_windowKeys.release();
     }
 }
 
@@ -55,10 +57,17 @@ void DunmarMacBridge::setHotkey(int code)
         m_source = std::make_unique<RawKeySource>([this](int evdev, bool press, bool repeat, double at) {
             m_keys->evdevKey(evdev, press, repeat, at);
         });
-        // Without global keys the next setHotkey tries again.
+        // Without global keys the next setHotkey tries again; until then
+        // the keys count while one of the program's windows has the focus.
         if (!m_source->open())
             m_source.reset();
     }
+    if (m_source)
+        m_windowKeys.reset();
+    else if (!m_windowKeys)
+        m_windowKeys = std::make_unique<dunmar::bridge::WindowKeySource>([this](int evdev, bool press, bool repeat, double at) {
+            m_keys->evdevKey(evdev, press, repeat, at);
+        });
 }
 
 void DunmarMacBridge::setTalkKey(int code)

@@ -12,6 +12,7 @@ class BridgeSettings;
 class HelperPanel;
 class HotkeyLogic;
 class RawKeySource;
+class WindowKeySource;
 }
 
 // The root object of the bridge plug-in. The program loads the plug-in with
@@ -66,6 +67,7 @@ Q_SIGNALS:
 private:
     std::unique_ptr<dunmar::bridge::HotkeyLogic> m_keys;
     std::unique_ptr<dunmar::bridge::RawKeySource> m_source;
+    std::unique_ptr<dunmar::bridge::WindowKeySource> m_windowKeys; // without global keys
     QTimer *m_talkTimer = nullptr;
     std::unique_ptr<dunmar::bridge::BridgeSettings> m_settings;
     std::unique_ptr<dunmar::bridge::HelperPanel> m_panel;

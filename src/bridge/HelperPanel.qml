@@ -191,6 +191,9 @@ Item {
                 Rectangle {
                     required property var modelData
                     objectName: "choice:" + modelData.id
+                    Accessible.role: Accessible.Button
+                    Accessible.name: modelData.title
+                    Accessible.onPressAction: panel.choose(modelData.id)
                     height: 24; radius: 11
                     width: title.implicitWidth + 16
                     color: modelData.primary ? Qt.rgba(145 / 255, 132 / 255, 217 / 255, 1) : Qt.rgba(1, 1, 1, 0.1)

@@ -89,8 +89,18 @@ MacHelper::~MacHelper()
         m_loader.unload();
 }
 
+namespace {
+QPointer<MacHelper> sharedHelper;
+}
+
+MacHelper *MacHelper::shared() { return sharedHelper; }
+void MacHelper::setShared(MacHelper *helper) { sharedHelper = helper; }
+
 QString MacHelper::pluginPath()
 {
+    // A start without the helper names another file, or none (empty).
+    if (qEnvironmentVariableIsSet("DUNMAR_HELPER_PLUGIN"))
+        return qEnvironmentVariable("DUNMAR_HELPER_PLUGIN");
     return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dunmar/plugins/DunmarMacBridge.so");
 }
 

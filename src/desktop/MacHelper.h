@@ -39,8 +39,13 @@ public:
     MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent = nullptr);
     ~MacHelper() override;
 
-    // <program folder>/../lib/dunmar/plugins/DunmarMacBridge.so
+    // <program folder>/../lib/dunmar/plugins/DunmarMacBridge.so, or the file
+    // DUNMAR_HELPER_PLUGIN names (none when it is empty).
     static QString pluginPath();
+    // The program's helper, for the pages that choose its keys; none until
+    // the program names it.
+    static MacHelper *shared();
+    static void setShared(MacHelper *helper);
 
     void setPort(HelperPort port) { m_port = std::move(port); }
     // Loads and wires the bridge; once live, later calls do nothing. False

@@ -220,6 +220,9 @@ const QHash<QString, QString> &table()
         {"chart.bar.doc.horizontal", "assessment"},
         {"map", "map"},
         {"checkmark.seal", "verified_user"},
+        {"checkmark.seal.fill", "verified_user"},
+        {"command", "keyboard"},
+        {"arrow.up.and.down.and.arrow.left.and.right", "open_with"},
     };
     return t;
 }

@@ -132,6 +132,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &c) { return ownModelSummary(c.own); }},
         {"Искусственный интеллект", "Мой компьютер", "desktopcomputer", P::Computer, {}, true, {},
          [](const SettingsContext &) { return uiText("Задачи ИИ на вашем компьютере"); }, "page.computer"},
+        {"Запись", "Вызов помощника", "command", P::Launch, {}, false, {},
+         [](const SettingsContext &) { return uiText("Дважды нажать клавишу — помощник поверх всех окон"); }, "page.launch"},
         {"Запись", "Распознавание речи", "waveform", P::Recognition, "SpeechModelPage.qml", false, {},
          [](const SettingsContext &c) { return c.speech ? speechModelSummary(*c.speech) : QString(); }},
         {"Запись", "Словарь названий", "character.book.closed", P::Vocabulary, {}, true, {},

@@ -116,6 +116,9 @@ TEST(LaunchRequest, CommandLines)
         {{"dunmar", "--mark", "/tmp/a b.wav"}, "mark", {"file:///tmp/a b.wav"}, "", {"shortcut", "url"}},
         {{"dunmar", "--wipe"}, "", {}, "--wipe", {}},
         {{"dunmar", "--mark", "--stop-recording"}, "mark", {}, "--stop-recording", {"shortcut"}},
+        {{"dunmar", "--summon-helper"}, "summon-helper", {}, "", {"shortcut"}},
+        {{"dunmar", "--summon-helper", "--mark"}, "summon-helper", {}, "--mark", {"shortcut"}},
+        {{"dunmar", "--summon"}, "", {}, "--summon", {}},
     };
     for (const Case &c : cases) {
         const LaunchRequest r = LaunchRequest::parse(c.args, "/home/u");
@@ -158,11 +161,16 @@ TEST(DesktopEntry, OffersTheTwoShortcutsAndHandlesTheScheme)
 {
     const auto entry = readDesktopEntry(QStringLiteral(DUNMAR_DESKTOP_FILE));
     const auto main = entry.value("Desktop Entry");
-    EXPECT_EQ(main.value("Actions"), "start-meeting;start-note;");
+    EXPECT_EQ(main.value("Actions"), "start-meeting;start-note;summon-helper;");
     EXPECT_TRUE(main.value("MimeType").split(';').contains("x-scheme-handler/dunmar"));
     EXPECT_EQ(main.value("Exec"), "dunmar %U");
     for (const QString action : {"start-meeting", "start-note"}) {
         EXPECT_TRUE(AppIntents::isKnown(action));
         EXPECT_EQ(entry.value("Desktop Action " + action).value("Exec"), "dunmar --" + action);
     }
+    // The helper's action is the bus's own, not an intent; its option reaches the bus.
+    EXPECT_EQ(entry.value("Desktop Action summon-helper").value("Exec"), "dunmar --summon-helper");
+    EXPECT_EQ(entry.value("Desktop Action summon-helper").value("Name[ru]"), "Позвать помощника");
+    EXPECT_FALSE(AppIntents::isKnown("summon-helper"));
+    EXPECT_EQ(LaunchRequest::parse({"dunmar", "--summon-helper"}, "/").action, ApplicationBus::summonAction);
 }

@@ -127,6 +127,20 @@ TEST_F(ApplicationBusTest, ControlActionsWithNothingRecordingSaySo)
     }
 }
 
+TEST_F(ApplicationBusTest, TheHelperIsSummonedFromTheBusAndFromTheCommandLine)
+{
+    int summons = 0;
+    appBus->summonHelper = [&] { ++summons; };
+    const QDBusMessage reply = callFromOutside("ActivateAction", {"summon-helper", QVariant::fromValue(QVariantList()), QVariantMap()});
+    ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(summons, 1);
+    // The program's own start with the option, as its first instance.
+    appBus->handle(LaunchRequest::parse({"dunmar", "--summon-helper"}, "/home/u"));
+    EXPECT_EQ(summons, 2);
+    // The helper over other windows: the main window is not asked forward.
+    EXPECT_EQ(activations, 0);
+}
+
 TEST_F(ApplicationBusTest, AnUnknownActionIsRefused)
 {
     const QDBusMessage reply = callFromOutside("ActivateAction", {"rm-rf", QVariant::fromValue(QVariantList()), QVariantMap()});

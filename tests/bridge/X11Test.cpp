@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,44 @@ TEST_F(X11, HoldToTalk)
     tap(kRightAlt, 0, 50);
     dunmar::test::pause(600);
     EXPECT_EQ(talk.count(), 2);
+}
+
+// A session without global keys (Wayland's stand-in): untrusted, and the keys
+// count only while one of the program's windows has the focus.
+TEST_F(X11, WithoutGlobalKeysTheProgramsWindowHearsTheKeys)
+{
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    DunmarMacBridge local;
+    EXPECT_FALSE(local.property("trusted").toBool());
+    QSignalSpy summons(&local, &DunmarMacBridge::hotkey);
+    QSignalSpy talk(&local, &DunmarMacBridge::talk);
+    local.setTalkKey(61);
+    local.setHotkey(54);
+
+    // No window of ours has the focus: nothing is heard.
+    XSync(display, False);
+    tap(kRightMeta, 0);
+    tap(kRightMeta, 150);
+    dunmar::test::pause(800);
+    EXPECT_EQ(summons.count(), 0);
+
+    QWindow window;
+    window.resize(200, 120);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    XSync(display, False);
+    tap(kRightMeta, 0);
+    tap(kRightMeta, 150);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return summons.count() == 1; }, 3000));
+    // A letter between two taps spoils the double tap, as with global keys.
+    tap(kRightMeta, 300);
+    tap(kLetterA, 50);
+    tap(kRightMeta, 50);
+    tap(kRightAlt, 0, 400);
+    ASSERT_TRUE(dunmar::test::waitFor([&] { return talk.count() == 2; }, 3000));
+    EXPECT_EQ(summons.count(), 1);
+    qputenv("XDG_SESSION_TYPE", "x11");
 }
 
 TEST_F(X11, PanelIsShownPlacedAndAnswersClicks)

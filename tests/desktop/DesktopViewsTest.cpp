@@ -69,10 +69,10 @@ TEST(DesktopViews, EveryOfferedViewLoadsWithoutWarnings)
     WarningSink warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    const QStringList views{"slot.sidebar", "slot.inspector", "screen.settings", "screen.onboarding"};
+    const QStringList views{"slot.sidebar", "slot.inspector", "screen.settings", "screen.onboarding", "page.launch"};
     QStringList pages{"Settings/SchedulePage.qml", "Settings/OwnModelPage.qml", "Settings/MascotPage.qml",
                       "Settings/PrivacyPage.qml", "Onboarding/ScheduleStep.qml", "Onboarding/MascotStep.qml",
-                      "Onboarding/ConsentStep.qml"};
+                      "Onboarding/ConsentStep.qml", "Onboarding/HelperStep.qml"};
     // The views and the settings pages are handed the app model; the first-run steps take nothing.
     const QVariantMap app{{"app", QVariant::fromValue<QObject *>(AppModel::shared())}};
     QList<std::pair<QUrl, QVariantMap>> urls;
@@ -271,16 +271,20 @@ TEST(DesktopViews, FirstRunStepsAndEnd)
     QStringList keys;
     QStringList buttons;
     EXPECT_FALSE(flow.canGoBack());
-    EXPECT_EQ(flow.progress(), "Шаг 1 из 3");
+    EXPECT_EQ(flow.progress(), "Шаг 1 из 4");
     for (int i = 0; i < flow.count(); ++i) {
         keys << flow.stepKey();
         buttons << flow.nextTitle();
         if (i + 1 < flow.count())
             flow.next();
     }
-    EXPECT_EQ(keys, QStringList({"schedule", "mascot", "consent"}));
-    EXPECT_EQ(buttons, QStringList({"Далее", "Далее", "Начать"}));
-    EXPECT_EQ(flow.progress(), "Шаг 3 из 3");
+    EXPECT_EQ(keys, QStringList({"schedule", "mascot", "helper", "consent"}));
+    EXPECT_EQ(buttons, QStringList({"Далее", "Далее", "Далее", "Начать"}));
+    EXPECT_EQ(flow.progress(), "Шаг 4 из 4");
+    flow.back();
+    EXPECT_EQ(flow.stepKey(), "helper");
+    EXPECT_EQ(flow.title(), "Помощник всегда под рукой");
+    EXPECT_EQ(flow.stepSource().toString(), "qrc:/qt/qml/Dunmar/Onboarding/HelperStep.qml");
     flow.back();
     EXPECT_EQ(flow.stepKey(), "mascot");
     EXPECT_TRUE(flow.canGoBack());
@@ -292,6 +296,7 @@ TEST(DesktopViews, FirstRunStepsAndEnd)
 
     int finished = 0;
     QObject::connect(&flow, &OnboardingFlow::finished, [&] { ++finished; });
+    flow.next();
     flow.next();
     flow.next();
     flow.next(); // past the last step: the end

@@ -2,7 +2,7 @@
 first-run step can be brought into sight, with the wheel and with Tab, and a scroll bar
 shows where a step is taller than the window; each step's controls work from the
 keyboard (a schedule preset and the hour fields, named after their row; the mascot's
-moods and cards, through the card's preview; the privacy policy link); the consent step
+moods and cards, through the card's preview; the helper's keys; the privacy policy link); the consent step
 is answered with one click. The privacy page marks the choice that holds, changes it with one click or with
 Space, and the choice outlives a restart. The tour replayed from the settings marks the
 choice on its consent card, and is left by Escape and, a second time, by its close
@@ -17,6 +17,8 @@ import dunmar_journey as dj
 STEPS = [
     ("Когда вы работаете?", "В выходной помощник не торопит с делами и не напоминает о просрочке."),
     ("Выберите помощника", "Он живёт в Дунмаре: слушает при записи и отмечает сделанное."),
+    ("Помощник всегда под рукой", "Дважды нажмите клавишу вызова — помощник появится поверх окон. Держите клавишу "
+     "«говорить» — он слушает: «сделай заметку», «напомни завтра в 10», «какие у меня встречи». Отпустили — сделал."),
     ("Разбор в облаке", "Решите, можно ли отправлять текст на разбор в облако Дунмара."),
 ]
 FOOT = ("Назад", "Далее", "Начать")
@@ -234,11 +236,22 @@ def mascot_by_keys(s):
     checked(s, "Визор", "push button")
 
 
+def helper_by_keys(s):
+    """The left Super call key by Space, the right Shift talk key by Return: both marked
+    and stored."""
+    press_on(s, "Левый Super", "push button", "space")
+    checked(s, "Левый Super", "push button")
+    dj.wait_until("the call key stored", lambda: preference(s, "helperKey") == 55, 5)
+    press_on(s, "Правый Shift", "push button", "Return")
+    checked(s, "Правый Shift", "push button")
+    dj.wait_until("the talk key stored", lambda: preference(s, "helperTalkKey") == 60, 5)
+
+
 def policy_by_keys(s):
     """The privacy policy link by Tab and Return opens the policy, and answers nothing."""
     press_on(s, "Политика конфиденциальности", "push button", "Return")
     dj.wait_until("the policy opened", lambda: dj.opened(s) == ["https://talvek.ru/privacy"], 10)
-    s.find(contains="Шаг 3 из 3")
+    s.find(contains="Шаг 4 из 4")
     dj.check(stored_choice(s) is None, "opening the policy answered the consent")
 
 
@@ -250,7 +263,7 @@ def open_privacy(s):
 
 def journey(s):
     s.start(timeout=5, env=dj.fake_opener(s))
-    s.find(contains="Шаг 1 из 3", timeout=10)
+    s.find(contains="Шаг 1 из 4", timeout=10)
     dj.focus_window(s)
     width, height = smallest_size(s)
     s.resize_window(width, height)
@@ -258,7 +271,7 @@ def journey(s):
 
     for number, (title, text) in enumerate(STEPS, 1):
         s.find(title, timeout=5)
-        s.find(contains="Шаг %d из 3" % number)
+        s.find(contains="Шаг %d из 4" % number)
         s.at_rest("the step %d" % number, lambda: s.find_all(contains="Шаг ", via="atspi"))
         top, bottom = step_area(s, text)
         wheel, tall = reach_by_wheel(s, text)
@@ -269,7 +282,7 @@ def journey(s):
         print("step %d: %s; %d things in sight by the wheel; Tab stops %d times, in sight: %r"
               % (number, "scrolls" if tall else "fits", len(wheel), stops, tab))
         s.screenshot("step-%d-smallest" % number)
-        (schedule_by_keys, mascot_by_keys, policy_by_keys)[number - 1](s)
+        (schedule_by_keys, mascot_by_keys, helper_by_keys, policy_by_keys)[number - 1](s)
         if number < len(STEPS):
             s.find("Далее", role="push button").click()
 
@@ -279,7 +292,7 @@ def journey(s):
     allow = s.find("Разрешить", role="push button", via="atspi")
     device = s.find("Только на устройстве", role="push button", via="atspi")
     dj.check(not allow.checked and not device.checked, "an answer is marked before any was given")
-    allow = wheel_into_sight(s, "Разрешить", STEPS[2][1])
+    allow = wheel_into_sight(s, "Разрешить", STEPS[3][1])
     allow.click()
     s.find("Настройки", role="push button", timeout=10)
     dj.wait_until("the choice stored", lambda: stored_choice(s) == "allowed", 5)
@@ -308,13 +321,13 @@ def journey(s):
 
     # The tour again: its consent card marks the choice; Escape leaves it for the settings.
     dj.settings_row(s, "Знакомство с Дунмаром").click()
-    s.find(contains="Шаг 1 из 3", timeout=5)
+    s.find(contains="Шаг 1 из 4", timeout=5)
     s.find("Закрыть", role="push button")
-    for step in ("Шаг 2 из 3", "Шаг 3 из 3"):
+    for step in ("Шаг 2 из 4", "Шаг 3 из 4", "Шаг 4 из 4"):
         s.find("Далее", role="push button").click()
         s.find(contains=step, timeout=5)
-    dj.wait_until("the device answer marked", lambda: wheel_into_sight(s, "Только на устройстве", STEPS[2][1]).checked, 5)
-    dj.check(not wheel_into_sight(s, "Разрешить", STEPS[2][1]).checked, "the answer that does not hold is marked")
+    dj.wait_until("the device answer marked", lambda: wheel_into_sight(s, "Только на устройстве", STEPS[3][1]).checked, 5)
+    dj.check(not wheel_into_sight(s, "Разрешить", STEPS[3][1]).checked, "the answer that does not hold is marked")
     s.screenshot("tour-consent-marked")
     s.key("Escape")
     dj.settings_row(s, "Знакомство с Дунмаром")
@@ -322,7 +335,7 @@ def journey(s):
 
     # And by its close button, from the first step.
     dj.settings_row(s, "Знакомство с Дунмаром").click()
-    s.find(contains="Шаг 1 из 3", timeout=5)
+    s.find(contains="Шаг 1 из 4", timeout=5)
     s.find("Закрыть", role="push button").click()
     dj.settings_row(s, "Знакомство с Дунмаром")
     dj.check(s.gone("Добро пожаловать в Дунмар"), "the close button did not leave the tour")

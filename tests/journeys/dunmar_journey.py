@@ -1525,11 +1525,12 @@ def focus_window(s):
 
 def finish_first_run(s):
     """Walks a fresh start's first run to the desktop from the keyboard."""
-    s.find(contains="Шаг 1 из 3", timeout=10)
+    first = s.find(contains="Шаг 1 из ", timeout=10)
+    steps = int(first.name.split("Шаг 1 из ")[1].split()[0])
     focus_window(s)
-    for step in ("Шаг 2 из 3", "Шаг 3 из 3"):
+    for number in range(2, steps + 1):
         s.key("Return")
-        s.find(contains=step)
+        s.find(contains="Шаг %d из %d" % (number, steps))
     s.key("Return")
     s.find("Настройки", role="push button", timeout=10)
 

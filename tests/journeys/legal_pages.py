@@ -20,10 +20,7 @@ def journey(s):
     dj.check(backend.site, "the back end names no site")
     env = dict(backend.program_env(), DUNMAR_SITE=backend.site, **dj.fake_opener(s))
     s.start(env=env, timeout=10)
-    s.find(contains="Шаг 1 из 3", timeout=10)
-    dj.focus_window(s)
-    for _ in range(3):
-        s.key("Return")
+    dj.finish_first_run(s)
     s.find("Настройки", role="push button", timeout=10).click()
     s.scroll_until_shown("Условия и конфиденциальность", role="push button", at=(200, 450)).click()
     s.find("Политика конфиденциальности", timeout=20, via="atspi")

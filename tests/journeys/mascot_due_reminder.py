@@ -70,7 +70,9 @@ def journey(s):
     s.seed_settings({"onboarded": {"bool": True}, "nudges": {"bool": True},
                      "remindersAccessGranted": {"bool": True}})
     seed_reminders(s, [CALL, REPORT])
-    s.start(env=clock.env(), timeout=20)
+    # The window's card is for a reminder the helper's panel cannot take: here the
+    # program runs without the helper's plug-in.
+    s.start(env=dict(clock.env(), DUNMAR_HELPER_PLUGIN=""), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
 

@@ -18,10 +18,7 @@ def journey(s):
         # Only the output's monitor is left: no microphone.
         pactl("unload-module", "module-remap-source")
         s.start(env=sound, timeout=10)
-        s.find(contains="Шаг 1 из 3", timeout=10)
-        dj.focus_window(s)
-        for _ in range(3):
-            s.key("Return")
+        dj.finish_first_run(s)
         s.find("Настройки", role="push button", timeout=10).click()
         s.scroll_until_shown("Разрешения", role="push button", at=(200, 450)).click()
         s.find("Микрофон и речь: Нет микрофона", role="list item", timeout=15, via="atspi")

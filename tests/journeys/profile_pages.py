@@ -6,10 +6,7 @@ import dunmar_journey as dj
 
 def journey(s):
     s.start(timeout=5)
-    s.find(contains="Шаг 1 из 3", timeout=10)
-    dj.focus_window(s)
-    for _ in range(3):
-        s.key("Return")
+    dj.finish_first_run(s)
     s.find("Настройки", role="push button", timeout=10).click()
     s.find("Выберите раздел слева", timeout=5)
 

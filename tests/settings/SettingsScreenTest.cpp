@@ -287,6 +287,32 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     ViewRegistry::shared()->add("page.vocabulary", QUrl());
 }
 
+TEST(SettingsScreen, TheHelperRowOpensTheKeyPageWhileItIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    EXPECT_TRUE(rowsOf(screen).filter("Вызов помощника").isEmpty());
+    const QUrl page = viewFile(home, "HelperKeysPage.qml");
+    ASSERT_FALSE(page.isEmpty());
+    ViewRegistry::shared()->add("page.launch", page);
+    // The first row of its section, after the four rows above it.
+    EXPECT_EQ(rowsOf(screen)[4], "Запись/Вызов помощника");
+    EXPECT_EQ(rowsOf(screen)[5], "Запись/Распознавание речи");
+    QString subtitle;
+    for (const QVariant &s : screen.sections())
+        for (const QVariant &r : s.toMap().value("rows").toList())
+            if (r.toMap().value("title") == "Вызов помощника")
+                subtitle = r.toMap().value("subtitle").toString();
+    EXPECT_EQ(subtitle, "Дважды нажать клавишу — помощник поверх всех окон");
+    screen.choose("Вызов помощника");
+    EXPECT_EQ(screen.page(), "launch");
+    EXPECT_EQ(screen.pageSource(), page);
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageTitle(), "Вызов помощника");
+    ViewRegistry::shared()->add("page.launch", QUrl());
+}
+
 TEST(SettingsScreen, TheMessagesCardHoldsTheQuickReactionWhileItIsOffered)
 {
     test::ScopedHome home;
