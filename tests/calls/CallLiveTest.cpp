@@ -64,8 +64,11 @@ struct Side {
         const auto last = lastHeard(24000);
         return last.size() == 24000u && toneShare(last, hertz) > 0.5;
     }
-    // Three tones mixed evenly share the energy about a third each; 440, 550,
-    // 660 and 770 Hz all fill whole cycles of 24 000 samples. A tone counts
+    // Three tones mixed evenly share the energy about a third each; 440, 620,
+    // 740 and 980 Hz all fill whole cycles of 24 000 samples. None lies within
+    // 60 Hz of what the other three make together where the voice processing
+    // bends the mix (2a - b, a + b - c, sums, differences): with evenly spaced
+    // tones those land on the fourth one. A tone counts
     // as heard once it has held a tenth of the last half second: the voice
     // processing may wear a steady tone down after a while, so the tones
     // need not all be loud at one moment. By the same measure the own tone
@@ -173,9 +176,9 @@ TEST_F(CallLive, FourEnginesInAGroupHearTheOtherThreeAndAFifthIsRefused)
     backend.rooms.insert(five, QJsonObject{{"kind", "group"}, {"members", QJsonArray::fromStringList(accounts)}});
 
     Side a(440, cloud.get(), QStringLiteral("dev-a"));
-    Side b(550, other->cloud.get(), QStringLiteral("dev-b"));
-    Side c(660, third.cloud.get(), QStringLiteral("dev-c"));
-    Side d(770, fourth.cloud.get(), QStringLiteral("dev-d"));
+    Side b(620, other->cloud.get(), QStringLiteral("dev-b"));
+    Side c(740, third.cloud.get(), QStringLiteral("dev-c"));
+    Side d(980, fourth.cloud.get(), QStringLiteral("dev-d"));
     Side *sides[] = {&a, &b, &c, &d};
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(opened(sides[i]->channel, accounts[i]));
@@ -215,7 +218,7 @@ TEST_F(CallLive, FourEnginesInAGroupHearTheOtherThreeAndAFifthIsRefused)
     }));
     EXPECT_TRUE(a.m->group());
 
-    const double tones[] = {440, 550, 660, 770};
+    const double tones[] = {440, 620, 740, 980};
     for (int i = 0; i < 4; ++i) {
         QList<double> others;
         for (int j = 0; j < 4; ++j)
