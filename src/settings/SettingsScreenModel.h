@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 namespace dunmar {
@@ -106,6 +107,9 @@ public:
     Q_INVOKABLE void choose(const QString &title);
     // The back control and Escape: the app screen.
     Q_INVOKABLE void back();
+
+    // Where the site row's address goes; the desktop's browser by default.
+    std::function<void(const QUrl &)> openSite;
 
     // The port the actions act on (tests).
     NavigationPort &port() { return m_nav; }

@@ -16,6 +16,8 @@ Item {
         models: page.app.speechModels
         model: SpeechModelPanel.Whisper
     }
+    // The speech model's size, for its row and question.
+    Component.onCompleted: speech.learnSize()
     SpeechModelPanel {
         id: voices
         models: page.app.speechModels
