@@ -181,6 +181,7 @@ Column {
                             focusPolicy: Qt.StrongFocus
                             Accessible.name: switchRow.modelData.title
                             isOn: switchRow.modelData.on
+                            checked: isOn
                             onClicked: {
                                 notifications.setSwitch(switchRow.modelData.key, isOn)
                                 isOn = Qt.binding(() => switchRow.modelData.on)
@@ -239,13 +240,14 @@ Column {
         signal choose()
         readonly property color secondary: Theme.plain ? Qt.rgba(134 / 255, 145 / 255, 166 / 255, 1) : Qt.rgba(147 / 255, 151 / 255, 171 / 255, 1)
             readonly property color fill: Theme.plain ? Qt.rgba(24 / 255, 36 / 255, 65 / 255, 1) : Qt.rgba(43 / 255, 39 / 255, 65 / 255, 1)
-        readonly property color idleBorder: Theme.plain ? Qt.rgba(52 / 255, 64 / 255, 90 / 255, 1) : Qt.rgba(63 / 255, 66 / 255, 77 / 255, 1)
+        readonly property color idleRing: Theme.plain ? Qt.rgba(52 / 255, 64 / 255, 90 / 255, 1) : Qt.rgba(63 / 255, 66 / 255, 77 / 255, 1)
         readonly property color chosenText: Theme.plain ? Qt.rgba(221 / 255, 231 / 255, 251 / 255, 1) : Qt.rgba(231 / 255, 229 / 255, 254 / 255, 1)
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.RadioButton
         Accessible.name: detail === "" ? title : title + " " + detail
         Accessible.checkable: true
         Accessible.checked: chosen
+        checked: chosen
         onClicked: {
             Haptics.selection()
             chip.choose()
@@ -259,7 +261,7 @@ Column {
                 radius: 9
                 color: chip.chosen ? chip.fill : "transparent"
                 border.width: chip.activeFocus ? 2 : 1
-                border.color: chip.chosen || chip.activeFocus ? chip.tint : chip.idleBorder
+                border.color: (chip.chosen || chip.activeFocus) ? chip.ring : chip.idleRing
             }
             Column {
                 id: lines

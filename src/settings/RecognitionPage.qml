@@ -126,14 +126,19 @@ Column {
                                 height: word.implicitHeight + 6
                                 radius: 6
                                 color: Theme.plain ? Qt.rgba(35 / 255, 44 / 255, 61 / 255, 1) : Qt.rgba(41 / 255, 43 / 255, 49 / 255, 1)
+                                Rectangle { // the strike, in its own colour
+                                    z: 1
+                                    anchors.centerIn: word
+                                    width: word.implicitWidth
+                                    height: 1
+                                    color: Theme.plain ? Qt.rgba(217 / 255, 112 / 255, 95 / 255, 1) : Qt.rgba(217 / 255, 122 / 255, 108 / 255, 1)
+                                }
                                 Text {
                                     id: word
                                     anchors.centerIn: parent
                                     text: modelData
                                     textFormat: Text.PlainText
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 11.5
-                                    font.strikeout: true
+                                    font: Theme.font(11.5)
                                     color: Theme.plain ? Qt.rgba(170 / 255, 180 / 255, 198 / 255, 1) : Qt.rgba(178 / 255, 182 / 255, 202 / 255, 1)
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: text
@@ -175,6 +180,7 @@ Column {
             focusPolicy: Qt.StrongFocus
             Accessible.name: switchRow.title
             isOn: switchRow.on
+            checked: isOn
             onClicked: {
                 switchRow.toggle(isOn)
                 isOn = Qt.binding(() => switchRow.on)

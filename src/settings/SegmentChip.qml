@@ -13,6 +13,7 @@ FlatButton {
     Accessible.name: title
     Accessible.checkable: true
     Accessible.checked: chosen
+    checked: chosen
     onClicked: {
         Haptics.selection()
         chip.choose()

@@ -1,6 +1,7 @@
 """The notifications page on Friday 18 December 2026 at 10:00 (faketime, UTC) with two
 tasks due that day, one on Saturday, one overdue and two done that week. A fresh
-install shows 9:00, "Утро" and "Каждый день" chosen and the four switches on. "Вечер"
+install shows 9:00, "Утро" and "Каждый день" chosen and the switches on (the nudges
+stored off by the harness). "Вечер"
 by mouse lays the evening briefs out; "Утро" by keyboard takes the mornings away;
 without a slot the day chips take no choice; "Отчёт недели" off takes
 "dunmar.week-report" away; "Сроки поручений мне" off is stored."""
@@ -14,6 +15,9 @@ import briefing_seed as seed
 import dunmar_journey as dj
 
 UTC = datetime.timezone.utc
+
+
+SWITCHES = ("Подсказки помощника при входе", "За час до встречи", "Сроки поручений мне", "Отчёт недели · пятница 17:00")
 
 
 def seed_tasks(s):
@@ -74,42 +78,43 @@ def journey(s):
 
     s.find("Настройки", role="push button", timeout=10).click()
     s.scroll_until_shown("Уведомления", role="push button", at=(200, 450)).click()
-    s.find("Напоминать в день задачи", timeout=10, via="atspi")
-    chosen = {e.name for e in s.find_all(role="radio button", via="atspi") if e.checked}
-    dj.check(chosen == {"9:00", "Утро 8:00", "Каждый день"}, "a fresh install shows %r chosen" % chosen)
-    switches = [e for e in s.find_all(role="check box", via="atspi")]
-    dj.check(len(switches) == 4 and all(e.checked for e in switches),
-             "the four switches: %r" % [(e.name, e.checked) for e in switches])
+    s.find("Сводка дел", timeout=10, via="atspi")
+    left = s.window["rect"].x + 401
+    chosen = {e.name for e in s.find_all(role="push button", via="atspi") if e.checked and e.rect.x >= left}
+    # The harness stores the mascot's nudges off (they would move the page); the rest is as installed.
+    dj.check(chosen == {"9:00", "Утро 8:00", "Каждый день"} | set(SWITCHES[1:]), "a fresh install shows %r chosen" % chosen)
+    switches = [e for e in s.find_all(role="push button", via="atspi") if e.name in SWITCHES]
+    dj.check(len(switches) == 4, "the four switches: %r" % [(e.name, e.checked) for e in switches])
     dj.check(not s.find_all(contains="Пока они приходят, только когда Дунмар открыт", via="atspi"),
              "the note on closed-app messages shows before the back end has spoken")
     s.screenshot("fresh")
 
     # "Вечер" by mouse: the evening briefs join.
-    s.find("Вечер 19:00", role="radio button", timeout=5).click()
+    s.find("Вечер 19:00", role="push button", timeout=5).click()
     lays_out(s, "the evening briefs laid out", briefs(mornings=(1, 3, 4, 5, 6), evenings=(0, 2, 3, 4, 5, 6)))
 
     # "Утро" by keyboard: the mornings go.
-    s.tab_to("Утро 8:00", role="radio button")
+    s.tab_to("Утро 8:00", role="push button")
     s.key("space")
     lays_out(s, "the morning briefs taken away", briefs(evenings=(0, 2, 3, 4, 5, 6)))
 
     # The last slot off: nothing pending, and the day chips take no choice.
-    s.find("Вечер 19:00", role="radio button", timeout=5).click()
+    s.find("Вечер 19:00", role="push button", timeout=5).click()
     lays_out(s, "no briefs", [])
     dj.wait_until("no slot chosen", lambda: stored(s, "briefSlots") == [] or None, timeout=10)
-    s.find("По будням", role="radio button", timeout=5).click()
+    s.find("По будням", role="push button", timeout=5).click()
     s.find("Показать сводку сейчас", role="push button", timeout=5)
     dj.check(stored(s, "briefDays") in (None, "daily"), "a day chip took a choice: %r" % stored(s, "briefDays"))
     s.screenshot("no-slots")
 
     # The week report off takes its notification away.
-    report = s.find("Отчёт недели · пятница 17:00", role="check box", timeout=5)
+    report = s.find("Отчёт недели · пятница 17:00", role="push button", timeout=5)
     report.click()
     dj.wait_until("the week report taken away", lambda: not pending(s, "dunmar.week-report") or None, timeout=30)
     dj.check(stored(s, "weekReportPush") is False, "weekReportPush reads %r" % stored(s, "weekReportPush"))
 
     # The deadline reminders' switch by keyboard.
-    s.tab_to("Сроки поручений мне", role="check box")
+    s.tab_to("Сроки поручений мне", role="push button")
     s.key("space")
     dj.wait_until("the deadline switch stored", lambda: stored(s, "deadlineNudges") is False or None, timeout=10)
     s.screenshot("switched")

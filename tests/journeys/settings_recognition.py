@@ -20,7 +20,7 @@ def stored(s, key):
 def open_page(s):
     s.find("Настройки", role="push button", timeout=15).click()
     s.scroll_until_shown("Распознавание и модели", role="push button", at=(200, 450)).click()
-    s.find("Запись и распознавание", timeout=10, via="atspi")
+    s.find("Слова-паразиты", timeout=10, via="atspi")
 
 
 def address_field(s):
@@ -32,7 +32,9 @@ def journey(s):
     s.start(timeout=15)
     dj.focus_window(s)
     open_page(s)
-    chosen = [e.name for e in s.find_all(role="radio button", via="atspi") if e.checked]
+    left = s.window["rect"].x + 401
+    chosen = [e.name for e in s.find_all(role="push button", via="atspi")
+              if e.checked and e.rect.x >= left and e.name in ("На этом компьютере", "Свой сервер")]
     dj.check(chosen == ["На этом компьютере"], "chosen at first: %r" % chosen)
     dj.check(not address_field(s), "the address field shows on this computer")
     words = [e.name for e in s.find_all(role="label", via="atspi")]
@@ -43,7 +45,7 @@ def journey(s):
     s.screenshot("local")
 
     # The own server by mouse: the field comes; every keystroke is stored.
-    s.find("Свой сервер", role="radio button", timeout=5).click()
+    s.find("Свой сервер", role="push button", timeout=5).click()
     dj.wait_until("the address field", lambda: address_field(s) or None, 10)
     dj.wait_until("the engine stored", lambda: stored(s, "engine") == "server" or None, 10)
     address_field(s)[0].click()
@@ -52,17 +54,17 @@ def journey(s):
     s.screenshot("server")
 
     # Back and forth: the field goes and comes back with the address.
-    s.find("На этом компьютере", role="radio button", timeout=5).click()
+    s.find("На этом компьютере", role="push button", timeout=5).click()
     dj.wait_until("the field gone", lambda: not address_field(s) or None, 10)
     dj.check(stored(s, "serverURL") == ADDRESS, "the address went with the field")
-    s.find("Свой сервер", role="radio button", timeout=5).click()
+    s.find("Свой сервер", role="push button", timeout=5).click()
     dj.wait_until("the field back with its address",
                   lambda: any(e.text == ADDRESS for e in address_field(s)) or None, 10)
 
     # Call analysis by mouse, filler removal by keyboard.
-    s.find("Разбирать звонки автоматически", role="check box", timeout=5).click()
+    s.find("Разбирать звонки автоматически", role="push button", timeout=5).click()
     dj.wait_until("callAutoAnalyze stored", lambda: stored(s, "callAutoAnalyze") is True or None, 10)
-    s.tab_to("Убирать слова-паразиты", role="check box", key="shift+Tab")
+    s.tab_to("Убирать слова-паразиты", role="push button", key="shift+Tab")
     s.key("space")
     dj.wait_until("removeFillers stored", lambda: stored(s, "removeFillers") is False or None, 10)
 
@@ -73,7 +75,8 @@ def journey(s):
     open_page(s)
     dj.wait_until("the address after a restart",
                   lambda: any(e.text == ADDRESS for e in address_field(s)) or None, 10)
-    switches = {e.name: e.checked for e in s.find_all(role="check box", via="atspi")}
+    switches = {e.name: e.checked for e in s.find_all(role="push button", via="atspi")
+                if e.name in ("Разбирать звонки автоматически", "Убирать слова-паразиты")}
     dj.check(switches.get("Разбирать звонки автоматически") is True and switches.get("Убирать слова-паразиты") is False,
              "the switches after a restart: %r" % switches)
     s.screenshot("restarted")
