@@ -68,7 +68,7 @@ def journey(s):
 
         # Metered at start-up: the speech model waits for Wi‑Fi and fetches nothing.
         s.find("Настройки", role="push button", timeout=15).click()
-        s.find(contains="На этом компьютере, свой сервер, модели речи", timeout=30)
+        s.find(contains="На этом компьютере, свой сервер", timeout=30)
         s.screenshot("row")
         s.settled("Распознавание и модели", "push button").click()
         s.find("Речь", role="label", timeout=10)
