@@ -45,16 +45,28 @@ Column {
                     width: rows.width
                     height: implicitHeight + 20
                     title: qsTranslate("Dunmar", "Распознавание")
-                    Row {
-                        objectName: "engineChips"
-                        Repeater {
-                            model: recognition.engines
-                            delegate: SegmentChip {
-                                required property var modelData
-                                title: modelData.title
-                                chosen: modelData.chosen
-                                onChoose: recognition.setEngine(modelData.raw)
+                    Item {
+                        width: chips.width
+                        height: chips.height
+                        Row {
+                            id: chips
+                            objectName: "engineChips"
+                            Repeater {
+                                model: recognition.engines
+                                delegate: SegmentChip {
+                                    required property var modelData
+                                    title: modelData.title
+                                    chosen: modelData.chosen
+                                    onChoose: recognition.setEngine(modelData.raw)
+                                }
                             }
+                        }
+                        Rectangle { // the picker's outline
+                            anchors.fill: chips
+                            radius: 8
+                            color: "transparent"
+                            border.width: 1
+                            border.color: Qt.rgba(page.primary.r, page.primary.g, page.primary.b, 0.16)
                         }
                     }
                 }

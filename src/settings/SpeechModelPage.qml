@@ -30,7 +30,7 @@ Item {
         spacing: 8
         SectionLabel {
             leftPadding: 4; rightPadding: 4
-            text: qsTranslate("Dunmar", "Модели · скачиваются сами, бесплатно")
+            label: qsTranslate("Dunmar", "Модели · скачиваются сами, бесплатно")
             color: Theme.secondaryText
         }
         Rectangle {
