@@ -239,7 +239,8 @@ Column {
         property real vertical: 8
         signal choose()
         readonly property color secondary: Theme.plain ? Qt.rgba(134 / 255, 145 / 255, 166 / 255, 1) : Qt.rgba(147 / 255, 151 / 255, 171 / 255, 1)
-            readonly property color fill: Theme.plain ? Qt.rgba(24 / 255, 36 / 255, 65 / 255, 1) : Qt.rgba(43 / 255, 39 / 255, 65 / 255, 1)
+        readonly property color ring: Theme.plain ? Qt.rgba(92 / 255, 134 / 255, 216 / 255, 1) : Qt.rgba(145 / 255, 132 / 255, 217 / 255, 1)
+        readonly property color fill: Theme.plain ? Qt.rgba(24 / 255, 36 / 255, 65 / 255, 1) : Qt.rgba(43 / 255, 39 / 255, 65 / 255, 1)
         readonly property color idleRing: Theme.plain ? Qt.rgba(52 / 255, 64 / 255, 90 / 255, 1) : Qt.rgba(63 / 255, 66 / 255, 77 / 255, 1)
         readonly property color chosenText: Theme.plain ? Qt.rgba(221 / 255, 231 / 255, 251 / 255, 1) : Qt.rgba(231 / 255, 229 / 255, 254 / 255, 1)
         focusPolicy: Qt.StrongFocus
