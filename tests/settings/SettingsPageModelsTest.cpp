@@ -21,10 +21,13 @@
 #include "tasks/TaskStore.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <qcorotask.h>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -377,4 +380,40 @@ TEST(SpeechModelSize, TheListedSizeNamesTheRowAndTheQuestion)
     panel.setModels(&models);
     panel.learnSize();
     EXPECT_EQ(server.count("/tree/main"), listings);
+}
+
+// Listings from the hub with random sizes, sound and not: the size the row
+// names is never negative, never above what the kept files may give, and the
+// plain sum whenever the listing is read.
+TEST(SpeechModelSize, RandomListingsGiveABoundedSize)
+{
+    std::mt19937 random(20261228);
+    std::uniform_int_distribution<int> count(0, 12);
+    std::uniform_int_distribution<int> kind(0, 5);
+    int checked = 0;
+    for (int round = 0; round < 400; ++round) {
+        QJsonArray entries;
+        __int128 expected = 0;
+        const int n = count(random);
+        for (int i = 0; i < n; ++i) {
+            QJsonValue size;
+            qint64 kept = 0;
+            switch (kind(random)) {
+            case 0: size = -double(random() % 1000); break;                    // below zero: none
+            case 1: size = 1e300; break;                                          // past any file: none
+            case 2: size = double(hub::maxFileBytes); kept = hub::maxFileBytes; break;
+            case 3: size = QStringLiteral("12"); break;                           // no number: none
+            default: kept = qint64(random() % 2'000'000'000); size = double(kept); break;
+            }
+            entries << QJsonObject{{"type", "file"}, {"path", QString("part%1.safetensors").arg(i)}, {"size", size}};
+            expected += kept;
+        }
+        const HubListing listing = hub::parseListing(QJsonDocument(entries).toJson());
+        ASSERT_EQ(listing.outcome, HubListing::Outcome::Listed);
+        const qint64 bytes = SpeechModels::listedBytes(listing.files);
+        EXPECT_GE(bytes, 0);
+        EXPECT_EQ(__int128(bytes), expected) << round;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 400);
 }
