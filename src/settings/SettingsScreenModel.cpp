@@ -65,7 +65,6 @@ void SettingsScreenModel::takeOpenLite()
     m_page = SettingsPage::Value::Lite;
     m_animated = false;
     Q_EMIT pageChanged();
-    Q_EMIT changed();
 }
 
 void SettingsScreenModel::setLite(PhoneLLM *lite)
@@ -235,9 +234,14 @@ void SettingsScreenModel::choose(const QString &title)
         m_page = row.page;
         m_animated = row.animated;
         Q_EMIT pageChanged();
-        Q_EMIT changed();
         return;
     }
+}
+
+bool SettingsScreenModel::rowSelected(const QString &title, const QString &page)
+{
+    const auto row = SettingsPage::forTitle(title);
+    return row && !page.isEmpty() && SettingsPage::raw(*row) == page;
 }
 
 void SettingsScreenModel::back()

@@ -105,6 +105,9 @@ public:
 
     // Selects the row of the (looked-up) title: opens its page or runs its action.
     Q_INVOKABLE void choose(const QString &title);
+    // Whether the row of this title is the open page's (`page` as its raw
+    // name): a row follows it without the sections being made anew.
+    Q_INVOKABLE static bool rowSelected(const QString &title, const QString &page);
     // The back control and Escape: the app screen.
     Q_INVOKABLE void back();
 

@@ -199,6 +199,33 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     SettingsSuite::standard()->remove("mascotStyle");
 }
 
+// The rule each drawn row follows while the pages switch.
+TEST(SettingsScreen, ARowIsSelectedWhileItsPageIsOpen)
+{
+    const std::tuple<const char *, const char *, bool> cases[] = {
+        {"Своя модель", "own", true},
+        {"Своя модель", "lite", false},
+        {"Своя модель", "", false},
+        {"Команда «Север»", "team", true},
+        {"Распознавание и модели", "recognition", true},
+        {"Уведомления", "notifications", true},
+        {"Сайт Дунмара", "", false},
+        {"Знакомство с Дунмаром", "schedule", false},
+    };
+    for (const auto &[title, page, selected] : cases)
+        EXPECT_EQ(SettingsScreenModel::rowSelected(QString::fromUtf8(title), page), selected) << title << " " << page;
+
+    // Choosing a page leaves the sections as they are.
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    int changes = 0;
+    QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
+    screen.choose("Уведомления");
+    screen.choose("График работы");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(rowsOf(screen).filter("*"), QStringList{"Работа/График работы*"});
+}
+
 TEST(SettingsScreen, Footer)
 {
     EXPECT_EQ(SettingsScreenModel::footerFor(""), "Дунмар ");
