@@ -69,6 +69,7 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
     QGuiApplication::setApplicationName(QStringLiteral("Dunmar"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(DUNMAR_VERSION)); // the settings' footer shows it
     QGuiApplication::setOrganizationDomain(QStringLiteral("talvek.ru"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ru.talvek.dunmar"));
     QGuiApplication app(argc, argv);

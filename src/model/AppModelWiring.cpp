@@ -166,6 +166,8 @@ void AppModel::wire()
     watchForWidget(m_reminders);
     watchForWidget(m_meetings);
     watchForWidget(m_team);
+    // The deadline reminders are laid out again with it when their switch turns.
+    connect(m_settings, &PhoneSettings::deadlineNudgesChanged, m_widgetDebounce, qOverload<>(&Timer::start));
 
     watchSaves();
 

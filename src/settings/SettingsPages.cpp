@@ -7,7 +7,6 @@
 #include "llm/OwnModel.h"
 #include "llm/PhoneLLM.h"
 #include "mascot/MascotLook.h"
-#include "settings/SpeechModelPanel.h"
 #include "tasks/WorkSchedule.h"
 
 #include <QMetaEnum>
@@ -92,7 +91,6 @@ std::optional<SettingsPage::Value> SettingsPage::forTitle(const QString &title)
         {"Вызов помощника", P::Launch},
         {"Запуск без приложения", P::Launch},
         {"Распознавание и модели", P::Recognition},
-        {"Распознавание речи", P::Recognition},
         {"Словарь названий", P::Vocabulary},
         {"Помощник", P::Mascot},
         {"Иконка приложения", P::Icon},
@@ -134,14 +132,16 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &) { return uiText("Задачи ИИ на вашем компьютере"); }, "page.computer"},
         {"Запись", "Вызов помощника", "command", P::Launch, {}, false, {},
          [](const SettingsContext &) { return uiText("Дважды нажать клавишу — помощник поверх всех окон"); }, "page.launch"},
-        {"Запись", "Распознавание речи", "waveform", P::Recognition, "SpeechModelPage.qml", false, {},
-         [](const SettingsContext &c) { return c.speech ? speechModelSummary(*c.speech) : QString(); }},
+        {"Запись", "Распознавание и модели", "waveform", P::Recognition, "RecognitionPage.qml", false, {},
+         [](const SettingsContext &) { return uiText("На этом компьютере, свой сервер, модели речи"); }},
         {"Запись", "Словарь названий", "character.book.closed", P::Vocabulary, {}, true, {},
          [](const SettingsContext &c) { return vocabulary::summary(c.vocabularyCount); }, "page.vocabulary"},
         {"Оформление", "Помощник", "face.smiling", P::Mascot, "MascotPage.qml", true, {},
          [](const SettingsContext &c) { return mascotSummary(c.mascotStyle); }},
         {"Оформление", "Иконка приложения", "app.badge", P::Icon, "IconPage.qml", true, {},
          [](const SettingsContext &) { return uiText("Лаванда, мята, небо и другие"); }},
+        {"Уведомления и доступ", "Уведомления", "bell.badge", P::Notifications, "NotificationsPage.qml", false, {},
+         [](const SettingsContext &) { return uiText("Сводка утром, днём, вечером · подсказки"); }},
         {"Уведомления и доступ", "Разрешения", "lock.shield", P::Permissions, "PermissionsPage.qml", false, {},
          [](const SettingsContext &) { return uiText("Микрофон, Напоминания, Календарь"); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},
@@ -153,6 +153,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &) { return uiText("Показать ещё раз"); }},
         {"Помощь", "Условия и конфиденциальность", "doc.text", P::Legal, "LegalPage.qml", true, {},
          [](const SettingsContext &) { return uiText("Как работает Дунмар и что хранит"); }},
+        {"Помощь", "Сайт Дунмара", "globe", std::nullopt, {}, false, "site",
+         [](const SettingsContext &) { return siteAddress().host(); }},
     };
     return rows;
 }
@@ -163,6 +165,12 @@ const QList<SettingsBlock> &settingsBlocks()
         {"Сообщения", "Быстрая реакция", "Двойной щелчок по сообщению", "hand.tap", "block.quickReaction"},
     };
     return blocks;
+}
+
+QUrl siteAddress()
+{
+    static const QUrl address(QStringLiteral("https://dunmar.app/?from=app"));
+    return address;
 }
 
 QString scheduleSummary(const WorkSchedule &s)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -57,7 +58,7 @@ struct SettingsRow {
     std::optional<SettingsPage::Value> page;
     QString pageFile; // e.g. "SchedulePage.qml"
     bool animated = false;
-    QString action;   // "onboarding" for the row that shows the introduction again
+    QString action;   // "onboarding" shows the introduction again, "site" opens the web site
     std::function<QString(const SettingsContext &)> subtitle;
     QString view;     // a page another area offers by name: shown only while offered
     std::function<int(const SettingsContext &)> badge; // the counter; none below 1
@@ -81,6 +82,9 @@ QStringList settingsSections();
 const QList<SettingsRow> &settingsRows();
 // The blocks of the sections, in order.
 const QList<SettingsBlock> &settingsBlocks();
+
+// The maker's web site as the site row opens it: its root with "from=app".
+QUrl siteAddress();
 
 // Subtitles computed from state.
 QString scheduleSummary(const WorkSchedule &schedule);

@@ -8,7 +8,8 @@ DeskButton {
     id: row
     required property var row_
     signal chosen(string title)
-    readonly property bool lit: row_.selected
+    property bool selected: row_.selected
+    readonly property bool lit: selected
     objectName: "settingsRow_" + row_.title
     text: row_.title
     Accessible.description: row_.badge >= 1 ? row_.subtitle + ", " + row_.badge : row_.subtitle

@@ -149,6 +149,7 @@ Item {
                                     delegate: SettingsRowButton {
                                         required property var modelData
                                         row_: modelData
+                                        selected: decide.rowSelected(modelData.title, decide.page)
                                         width: rows.width
                                         onChosen: title => decide.choose(title)
                                     }

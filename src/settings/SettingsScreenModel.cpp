@@ -2,11 +2,13 @@
 
 #include "settings/SpeechModelPanel.h"
 
+#include "kit/ProcessRunner.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
 #include "mascot/MascotLook.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
+#include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "tasks/WorkSchedule.h"
 
@@ -21,7 +23,20 @@ SettingsScreenModel::~SettingsScreenModel()
         nav->setOpenLite(false);
 }
 
-SettingsScreenModel::SettingsScreenModel(QObject *parent) : QObject(parent)
+namespace {
+
+// The web site in the desktop's browser.
+void openInBrowser(const QUrl &url)
+{
+    ProcessRunner::shared()->run(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)}, [](int status) {
+        if (status != 0)
+            platform::log(QStringLiteral("настройки: сайт не открылся, код %1").arg(status));
+    });
+}
+
+} // namespace
+
+SettingsScreenModel::SettingsScreenModel(QObject *parent) : QObject(parent), openSite(openInBrowser)
 {
     connect(WorkScheduleStore::shared(), &WorkScheduleStore::scheduleChanged, this, &SettingsScreenModel::changed);
     connect(SettingsSuite::standard(), &SettingsSuite::valueChanged, this, [this](const QString &key) {
@@ -50,7 +65,6 @@ void SettingsScreenModel::takeOpenLite()
     m_page = SettingsPage::Value::Lite;
     m_animated = false;
     Q_EMIT pageChanged();
-    Q_EMIT changed();
 }
 
 void SettingsScreenModel::setLite(PhoneLLM *lite)
@@ -210,14 +224,24 @@ void SettingsScreenModel::choose(const QString &title)
             m_nav.setScreen(QStringLiteral("onboarding"));
             return;
         }
+        if (row.action == QLatin1String("site")) {
+            if (openSite)
+                openSite(siteAddress());
+            return;
+        }
         if (!row.page || row.page == m_page)
             return;
         m_page = row.page;
         m_animated = row.animated;
         Q_EMIT pageChanged();
-        Q_EMIT changed();
         return;
     }
+}
+
+bool SettingsScreenModel::rowSelected(const QString &title, const QString &page)
+{
+    const auto row = SettingsPage::forTitle(title);
+    return row && !page.isEmpty() && SettingsPage::raw(*row) == page;
 }
 
 void SettingsScreenModel::back()

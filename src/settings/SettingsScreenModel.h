@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 namespace dunmar {
@@ -104,8 +105,14 @@ public:
 
     // Selects the row of the (looked-up) title: opens its page or runs its action.
     Q_INVOKABLE void choose(const QString &title);
+    // Whether the row of this title is the open page's (`page` as its raw
+    // name): a row follows it without the sections being made anew.
+    Q_INVOKABLE static bool rowSelected(const QString &title, const QString &page);
     // The back control and Escape: the app screen.
     Q_INVOKABLE void back();
+
+    // Where the site row's address goes; the desktop's browser by default.
+    std::function<void(const QUrl &)> openSite;
 
     // The port the actions act on (tests).
     NavigationPort &port() { return m_nav; }

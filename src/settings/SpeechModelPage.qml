@@ -3,8 +3,8 @@ import Dunmar.Kit
 import Dunmar.Settings.Models
 
 // The recognition page's model part: the speech model and the speaker model,
-// each with its state, download and action, and the question before a
-// download over a metered network.
+// each with its state, download and action, and the question before the
+// speech model's download over a metered network.
 Item {
     id: page
     required property QtObject app
@@ -16,6 +16,8 @@ Item {
         models: page.app.speechModels
         model: SpeechModelPanel.Whisper
     }
+    // The speech model's size, for its row and question.
+    Component.onCompleted: speech.learnSize()
     SpeechModelPanel {
         id: voices
         models: page.app.speechModels
@@ -28,7 +30,7 @@ Item {
         spacing: 8
         SectionLabel {
             leftPadding: 4; rightPadding: 4
-            text: qsTranslate("Dunmar", "Модели · скачиваются сами, бесплатно")
+            label: qsTranslate("Dunmar", "Модели · скачиваются сами, бесплатно")
             color: Theme.secondaryText
         }
         Rectangle {
@@ -48,17 +50,14 @@ Item {
         }
     }
 
-    // The question of the tapped row; only one is open at a time.
-    component MobileQuestion: VaultAlert {
-        required property SpeechModelPanel panel
-        title: panel.questionTitle
-        message: panel.questionMessage
+    // The speech model's question (the speaker model never asks).
+    VaultAlert {
+        title: speech.questionTitle
+        message: speech.questionMessage
         confirmText: qsTranslate("Dunmar", "Скачать")
         cancelText: qsTranslate("Dunmar", "Подождать Wi‑Fi")
-        up: panel.asking
-        onConfirm: panel.downloadOverMobile()
-        onCancel: panel.waitForWiFi()
+        up: speech.asking
+        onConfirm: speech.downloadOverMobile()
+        onCancel: speech.waitForWiFi()
     }
-    MobileQuestion { panel: speech }
-    MobileQuestion { panel: voices }
 }

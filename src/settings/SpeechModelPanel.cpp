@@ -1,6 +1,7 @@
 #include "settings/SpeechModelPanel.h"
 
 #include "cloud/NetStatus.h"
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 
 #include <algorithm>
@@ -27,6 +28,22 @@ QString speechModelSummary(const SpeechModelState &state)
         break;
     }
     return uiText("модель речи не скачана");
+}
+
+QString modelSizeText(qint64 bytes)
+{
+    if (bytes < 100'000'000)
+        return megabytesText(bytes);
+    QString number = QString::number(std::round(double(bytes) / 1e8) / 10, 'f', 1);
+    if (!appLanguageIsEnglish())
+        number.replace(QLatin1Char('.'), QLatin1Char(','));
+    return number + QLatin1Char(' ') + uiText("ГБ");
+}
+
+QString megabytesText(qint64 bytes)
+{
+    const qint64 megabytes = std::max<qint64>(1, qint64(std::llround(double(std::max<qint64>(bytes, 0)) / 1e6)));
+    return QString::number(megabytes) + QLatin1Char(' ') + uiText("МБ");
 }
 
 SpeechModelPanel::SpeechModelPanel(QObject *parent) : QObject(parent) {}
@@ -58,11 +75,28 @@ void SpeechModelPanel::setModel(Model model)
 void SpeechModelPanel::watch()
 {
     disconnect(m_watch);
+    disconnect(m_sizeWatch);
     if (!m_models)
         return;
     m_watch = m_model == Model::Whisper
         ? connect(m_models, &SpeechModels::whisperChanged, this, &SpeechModelPanel::changed)
         : connect(m_models, &SpeechModels::voicesChanged, this, &SpeechModelPanel::changed);
+    if (m_model == Model::Whisper)
+        m_sizeWatch = connect(m_models, &SpeechModels::whisperBytesChanged, this, &SpeechModelPanel::changed);
+    else if (m_models->voices().kind != Kind::Ready) {
+        download(false);
+    }
+}
+
+void SpeechModelPanel::learnSize()
+{
+    if (m_models && m_model == Model::Whisper && !m_models->whisperBytes())
+        QCoro::connect(m_models->learnWhisperSize(), m_models.data(), [] {});
+}
+
+std::optional<qint64> SpeechModelPanel::bytes() const
+{
+    return m_models ? m_models->whisperBytes() : std::nullopt;
 }
 
 SpeechModelState SpeechModelPanel::state() const
@@ -84,12 +118,23 @@ QString SpeechModelPanel::title() const
 
 QString SpeechModelPanel::subtitle() const
 {
-    return m_model == Model::Whisper ? uiText("Русский, с пунктуацией · 0,6 ГБ") : uiText("Различает собеседников · 11 МБ");
+    return subtitle(m_model, bytes());
 }
 
-QString SpeechModelPanel::questionTitle(Model model)
+QString SpeechModelPanel::subtitle(Model model, std::optional<qint64> bytes)
 {
-    return model == Model::Voices ? uiText("Скачать 11 МБ по мобильной сети?") : uiText("Скачать 630 МБ по мобильной сети?");
+    if (model == Model::Voices)
+        return uiText("Различает собеседников");
+    if (!bytes)
+        return uiText("Русский, с пунктуацией");
+    return uiText("Русский, с пунктуацией · ") + modelSizeText(*bytes);
+}
+
+QString SpeechModelPanel::questionTitle(Model model, std::optional<qint64> bytes)
+{
+    if (model == Model::Voices || !bytes)
+        return uiText("Скачать модель речи по мобильной сети?");
+    return uiText("Скачать %1 по мобильной сети?").arg(megabytesText(*bytes));
 }
 
 QString SpeechModelPanel::questionMessage()
@@ -171,8 +216,9 @@ void SpeechModelPanel::act()
     case Action::Start:
     case Action::Now:
     case Action::Resume:
-        // The network as it is at the moment of the tap.
-        if (m_models->gate() && m_models->gate()->unmetered())
+        // The network as it is at the moment of the tap; the speaker model
+        // fetches nothing.
+        if (m_model == Model::Voices || (m_models->gate() && m_models->gate()->unmetered()))
             download(false);
         else
             setAsking(true);

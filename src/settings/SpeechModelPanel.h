@@ -11,13 +11,20 @@ namespace dunmar {
 
 // The settings row's line for the speech model's state.
 QString speechModelSummary(const SpeechModelState &state);
+// A model's size as its row names it: from 100 МБ in ГБ to one decimal
+// ("0,6 ГБ"), below that in whole МБ, at least 1.
+QString modelSizeText(qint64 bytes);
+// A size in whole МБ, at least 1 ("632 МБ").
+QString megabytesText(qint64 bytes);
 
 // What one model row of the recognition page shows and does: the speech
 // model ("Речь") or the speaker model ("Голоса"), its state, the percentage
 // and bar while a download runs or is paused, and the one action. A start,
-// resume or "Сейчас" off an unmetered network first asks whether to spend
-// the mobile traffic; the answer starts the download with the mobile
-// network allowed, or leaves the row as it was.
+// resume or "Сейчас" of the speech model off an unmetered network first asks
+// whether to spend the mobile traffic, naming the size the hub lists; the
+// answer starts the download with the mobile network allowed, or leaves the
+// row as it was. The speaker model needs no download: it is made ready as
+// soon as its row has the models, and never asks.
 class SpeechModelPanel : public QObject
 {
     Q_OBJECT
@@ -62,7 +69,7 @@ public:
     Action action() const { return action(m_model, state()); }
     QString actionText() const { return actionText(m_model, state()); }
     bool asking() const { return m_asking; }
-    QString questionTitle() const { return questionTitle(m_model); }
+    QString questionTitle() const { return questionTitle(m_model, bytes()); }
     static QString questionMessage();
 
     static QString stateText(const SpeechModelState &state);
@@ -70,12 +77,17 @@ public:
     // The speaker model's download cannot be paused.
     static Action action(Model model, const SpeechModelState &state);
     static QString actionText(Model model, const SpeechModelState &state);
-    static QString questionTitle(Model model);
+    // The question names the listed size; without one, the model.
+    static QString questionTitle(Model model, std::optional<qint64> bytes);
+    static QString subtitle(Model model, std::optional<qint64> bytes);
 
     // Does the action of the state. Start, "Сейчас" and resume download at
     // once over an unmetered network, else open the question; pause keeps
     // what has arrived.
     Q_INVOKABLE void act();
+    // The speech model's size from the hub's listing, while it is not known
+    // (the page asks when it opens).
+    Q_INVOKABLE void learnSize();
     // The question's answers: "Скачать" starts the download with the mobile
     // network allowed; "Подождать Wi‑Fi" only closes it.
     Q_INVOKABLE void downloadOverMobile();
@@ -87,6 +99,7 @@ Q_SIGNALS:
 
 private:
     SpeechModelState state() const;
+    std::optional<qint64> bytes() const;
     void watch();
     void download(bool cellular);
     void setAsking(bool asking);
@@ -95,6 +108,7 @@ private:
     Model m_model = Model::Whisper;
     bool m_asking = false;
     QMetaObject::Connection m_watch;
+    QMetaObject::Connection m_sizeWatch;
 };
 
 } // namespace dunmar

@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <limits>
 
 namespace dunmar {
 
@@ -49,6 +50,9 @@ SpeechModels::SpeechModels(SettingsSuite *settings, ModelHub *hub, WiFiGate *gat
         m_whisper = State::ready();
     if (m_settings && m_settings->boolValue(QLatin1String(kVoicesReadyKey)).value_or(false))
         m_voices = State::ready();
+    if (m_settings)
+        if (const auto bytes = m_settings->intValue(QLatin1String(kBytesKey)); bytes && *bytes > 0)
+            m_whisperBytes = *bytes;
     if (m_gate)
         connect(m_gate, &WiFiGate::unmeteredChanged, this, &SpeechModels::onNetworkChange);
 }
@@ -349,6 +353,7 @@ QCoro::Task<QString> SpeechModels::fetchWhisper()
     const HubListing listing = co_await m_hub->listFiles(m_base, QLatin1String(kWhisperRepository));
     if (!self)
         co_return kPaused;
+    takeListing(listing);
     if (listing.outcome == HubListing::Outcome::Unanswered)
         co_return QStringLiteral("Сервер с моделью не отвечает");
     if (listing.outcome == HubListing::Outcome::Refused)
@@ -376,6 +381,41 @@ QCoro::Task<QString> SpeechModels::fetchWhisper()
         }
     }
     co_return error;
+}
+
+qint64 SpeechModels::listedBytes(const QList<HubEntry> &files)
+{
+    qint64 sum = 0;
+    for (const HubEntry &file : files)
+        sum = file.size > std::numeric_limits<qint64>::max() - sum ? std::numeric_limits<qint64>::max()
+                                                                   : sum + std::max<qint64>(file.size, 0);
+    return sum;
+}
+
+void SpeechModels::takeListing(const HubListing &listing)
+{
+    if (listing.outcome != HubListing::Outcome::Listed)
+        return;
+    const qint64 bytes = listedBytes(listing.files);
+    if (bytes <= 0 || m_whisperBytes == bytes)
+        return;
+    m_whisperBytes = bytes;
+    if (m_settings)
+        m_settings->setValue(QLatin1String(kBytesKey), QVariant::fromValue(bytes));
+    Q_EMIT whisperBytesChanged();
+}
+
+QCoro::Task<> SpeechModels::learnWhisperSize()
+{
+    if (m_whisperBytes || m_sizeAsked || !m_hub)
+        co_return;
+    m_sizeAsked = true;
+    QPointer<SpeechModels> self(this);
+    const HubListing listing = co_await m_hub->listFiles(m_base, QLatin1String(kWhisperRepository));
+    if (!self)
+        co_return;
+    m_sizeAsked = false;
+    takeListing(listing);
 }
 
 void SpeechModels::onWhisperProgress(double fraction)

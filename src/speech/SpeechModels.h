@@ -78,6 +78,7 @@ public:
     static constexpr const char *kWhisperRepository = "openai/whisper-large-v3-turbo";
     static constexpr const char *kMarker = ".dunmar-complete";
     static constexpr const char *kVoicesReadyKey = "voicesReady";
+    static constexpr const char *kBytesKey = "whisperBytes"; // the last listed size
     static constexpr const char *kWarmKey = "whisperWarm-openai_whisper-large-v3-v20240930_turbo_632MB";
     static constexpr double kWindowSeconds = 2400;
     static constexpr int kSmallestWindow = 16000; // samples; a window this short is not separated
@@ -92,6 +93,13 @@ public:
     State whisper() const { return m_whisper; }
     State voices() const { return m_voices; }
     bool cellularOK() const { return m_cellularOK; }
+    // The speech model's size: the sizes the hub lists for its files, summed;
+    // none until a listing has come.
+    std::optional<qint64> whisperBytes() const { return m_whisperBytes; }
+    // Lists the speech model's files, for their size, while it is not known
+    // (one at a time); the size is kept for the next start.
+    QCoro::Task<> learnWhisperSize();
+    static qint64 listedBytes(const QList<HubEntry> &files);
     // The network gate its downloads wait at; the settings page reads it too.
     WiFiGate *gate() const;
     QStringList vocabulary;
@@ -139,6 +147,7 @@ public:
 Q_SIGNALS:
     void whisperChanged();
     void voicesChanged();
+    void whisperBytesChanged();
 
 private:
     enum class Model { Whisper, Voices };
@@ -163,6 +172,9 @@ private:
     State m_whisper;
     State m_voices;
     bool m_cellularOK = false;
+    std::optional<qint64> m_whisperBytes;
+    bool m_sizeAsked = false;
+    void takeListing(const HubListing &listing);
     bool m_pauseAsked = false; // the user paused the running Whisper job
     bool m_warming = false;
     std::shared_ptr<Pending<bool>> m_whisperJob;

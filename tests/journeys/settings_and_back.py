@@ -11,7 +11,8 @@ import dunmar_journey as dj
 ROWS = {
     "График работы": "Начало работы",
     "Своя модель": "Своя модель",
-    "Распознавание речи": "Русский, с пунктуацией",
+    "Распознавание и модели": "Русский, с пунктуацией",
+    "Уведомления": "Напоминать в день задачи",
     "Помощник": "Помощник",
     "Конфиденциальность": "Разбор в облаке Дунмара",
     "Иконка приложения": "Выберите, как Дунмар выглядит на экране «Домой».",
@@ -33,7 +34,11 @@ def marked_tile(s):
 
 
 def pick_icons(s):
-    s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450)).click()
+    # The list keeps its place as pages open: back to its top first, so the row is
+    # not taken where it lies under the title.
+    s.scroll(200, 450, -15)
+    s.scroll_until_shown("График работы", role="push button", at=(200, 450)).at_rest()
+    s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450)).at_rest().click()
     s.find(contains="Выберите, как Дунмар выглядит", timeout=5)
     dj.wait_until("the primary icon marked", lambda: marked_tile(s) == "Лаванда", 5)
     dj.check(stored_icon(s) is None, "an icon was stored before any pick: %r" % stored_icon(s))

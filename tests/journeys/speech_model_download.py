@@ -1,13 +1,13 @@
 """A first start with no speech model on a metered network (a stand-in NetworkManager that
-the program reads over D-Bus): the settings row "Распознавание речи" says the model will
-come over Wi‑Fi, and its page shows the speech model ("Речь") waiting and the speaker model
-("Голоса") not there. Each download first asks about the mobile traffic: "Сейчас" of "Речь"
-asks about 630 МБ and Escape leaves it waiting; "Скачать" of "Голоса" asks about 11 МБ,
-"Подождать Wi‑Fi" by mouse leaves it, and Return the second time brings it at once and lets
-the waiting speech model go over the mobile network (the hub does not answer yet: it
-fails). Its retry asks again and "Скачать" by mouse starts it: the percentage and bar, a
-pause by keyboard (the partial file stays), a resume by mouse with Return to the question
-(the hub is asked for the rest only), and the model turns ready. Then a note records with
+the program reads over D-Bus): the settings row "Распознавание и модели" opens the page,
+which shows the speech model ("Речь") waiting for Wi‑Fi and the speaker model ("Голоса"),
+which needs no download, ready. The speech model's download first asks about the mobile
+traffic: "Сейчас" asks (the hub's listing unreadable yet, so without a size) and Escape
+leaves it waiting; asked again, "Подождать Wi‑Fi" by mouse leaves it, and Return the third
+time lets it go over the mobile network (the hub does not answer yet: it fails). Its retry
+asks again and "Скачать" by mouse starts it: the percentage and bar, a pause by keyboard
+(the partial file stays), a resume by mouse whose question names the size the hub listed,
+Return to it (the hub is asked for the rest only), and the model turns ready. Then a note records with
 espeak-ng speech played into the journey's sound server, and its live text shows the
 fixture model's sentence while it records. The hub runs as a program of its own on loopback
 TLS (DUNMAR_SPEECH_HUB, DUNMAR_HUB_CA); it holds the weights back until released, so every
@@ -68,44 +68,43 @@ def journey(s):
 
         # Metered at start-up: the speech model waits for Wi‑Fi and fetches nothing.
         s.find("Настройки", role="push button", timeout=15).click()
-        s.find(contains="модель речи скачается", timeout=30)
+        s.find(contains="На этом компьютере, свой сервер", timeout=30)
         s.screenshot("row")
-        s.settled("Распознавание речи", "push button").click()
+        s.settled("Распознавание и модели", "push button").click()
         s.find("Речь", role="label", timeout=10)
         s.find("Голоса", role="label", timeout=5)
+        s.find("Различает собеседников", role="label", timeout=5)
+        s.find("Готово", role="label", timeout=10)
         s.find(contains="Скачается по Wi", role="label", timeout=5)
         dj.check(weights_requests(folder) == [], "a metered start reached the hub")
 
-        # The speech model's "Сейчас" asks about its 630 МБ; Escape waits for Wi‑Fi.
+        # The speech model's "Сейчас" asks; Escape waits for Wi‑Fi.
+        unsized = "Скачать модель речи по мобильной сети?"
         s.find("Сейчас", role="push button", timeout=5).click()
-        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        s.find(unsized, timeout=10)
         s.find(contains="уйдёт трафик тарифа", timeout=5)
         s.screenshot("question")
         s.key("Escape")
-        dj.check(s.gone("Скачать 630 МБ по мобильной сети?", timeout=10), "the question stayed")
-        s.find("Сейчас", role="push button", timeout=5)
-
-        # The speaker model asks about 11 МБ: "Подождать Wi‑Fi" by mouse leaves the row as it was.
-        s.find("Скачать", role="push button", timeout=5).click()
-        s.find("Скачать 11 МБ по мобильной сети?", timeout=10)
+        dj.check(s.gone(unsized, timeout=10), "the question stayed")
+        # "Подождать Wi‑Fi" by mouse leaves the row as it was.
+        s.find("Сейчас", role="push button", timeout=5).click()
+        s.find(unsized, timeout=10)
         s.find(contains="Подождать Wi", role="push button", timeout=5).click()
-        dj.check(s.gone("Скачать 11 МБ по мобильной сети?", timeout=10), "the question stayed")
+        dj.check(s.gone(unsized, timeout=10), "the question stayed")
         dj.check(weights_requests(folder) == [], "the hub was asked without the user's yes")
-        # Asked again, Return says "Скачать": the speaker model is there at once, and the
-        # speech model's waiting download goes over the mobile network too (the hub does
-        # not answer yet, so it fails).
-        s.find("Скачать", role="push button", timeout=5).click()
-        s.find("Скачать 11 МБ по мобильной сети?", timeout=10)
+        # Asked again, Return says "Скачать": the waiting download goes over the mobile
+        # network (the hub does not answer yet, so it fails).
+        s.find("Сейчас", role="push button", timeout=5).click()
+        s.find(unsized, timeout=10)
         s.key("Return")
         s.wait_diag(r"^модели: разрешена загрузка по мобильной сети$", timeout=15)
-        s.find("Готово", role="label", timeout=10)
         s.wait_diag(r"^модели: Whisper не скачался", timeout=30)
         start = s.find("Ещё раз", role="push button", timeout=10)
 
         # The retry still asks on the metered network; "Скачать" by mouse starts it, the hub answering now.
         os.remove(os.path.join(folder, "closed"))
         start.click()
-        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        s.find(unsized, timeout=10)
         s.find("Скачать", role="push button", timeout=5).click()
         pause = s.find("Пауза", role="push button", timeout=15)
         dj.wait_until("bytes arriving", lambda: part_size(s) > 0, 30)
@@ -119,12 +118,14 @@ def journey(s):
         s.find("Продолжить", role="push button", timeout=15)
         paused_at = part_size(s)
         dj.check(paused_at > 0, "the partial file went with the pause")
-        s.find(contains="модель речи на паузе", timeout=10)
         s.screenshot("paused")
 
-        # Resume by mouse, the mobile network allowed by Return: the hub is asked for the rest only.
+        # Resume by mouse: the question names the size the hub listed; the mobile network
+        # allowed by Return, the hub is asked for the rest only.
         s.find("Продолжить", role="push button").click()
-        s.find("Скачать 630 МБ по мобильной сети?", timeout=10)
+        sized = s.find(contains="по мобильной сети?", timeout=10, via="atspi").name
+        dj.check(re.fullmatch(r"Скачать \d+ МБ по мобильной сети\?", sized) is not None, "the question reads %r" % sized)
+        s.find(contains="Русский, с пунктуацией · ", role="label", timeout=5)
         s.key("Return")
         s.find("Пауза", role="push button", timeout=15)
         dj.wait_until("a Range request for the rest",
@@ -132,9 +133,12 @@ def journey(s):
         os.remove(os.path.join(folder, "hold"))
         dj.wait_until("both models ready",
                       lambda: len(s.find_all("Готово", role="label", via="atspi")) == 2 or None, 90)
-        s.find(contains="модель речи готова", timeout=10)
-        dj.check(os.path.exists(s.support_path("whisper", "models", REPO, VARIANT, ".dunmar-complete")),
-                 "the finished model is not marked complete")
+        model = s.support_path("whisper", "models", REPO, VARIANT)
+        dj.check(os.path.exists(os.path.join(model, ".dunmar-complete")), "the finished model is not marked complete")
+        # The size named is the files' own, in whole megabytes (at least one).
+        total = sum(os.path.getsize(os.path.join(model, n)) for n in os.listdir(model) if n != ".dunmar-complete")
+        named = max(1, int(total / 1e6 + 0.5))
+        dj.check(sized == "Скачать %d МБ по мобильной сети?" % named, "%r for %d bytes" % (sized, total))
         s.screenshot("ready")
 
         # A note: its live text follows the speech while it records.

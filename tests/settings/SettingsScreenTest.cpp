@@ -128,9 +128,9 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     test::ScopedHome home;
     SettingsScreenModel screen;
     const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
-                          "Искусственный интеллект/Своя модель", "Запись/Распознавание речи", "Оформление/Помощник", "Оформление/Иконка приложения",
-                          "Уведомления и доступ/Разрешения", "Уведомления и доступ/Конфиденциальность",
-                          "Помощь/Знакомство с Дунмаром", "Помощь/Условия и конфиденциальность"};
+                          "Искусственный интеллект/Своя модель", "Запись/Распознавание и модели", "Оформление/Помощник", "Оформление/Иконка приложения",
+                          "Уведомления и доступ/Уведомления", "Уведомления и доступ/Разрешения", "Уведомления и доступ/Конфиденциальность",
+                          "Помощь/Знакомство с Дунмаром", "Помощь/Условия и конфиденциальность", "Помощь/Сайт Дунмара"};
     EXPECT_EQ(rowsOf(screen), all); // no page open: nothing selected
     EXPECT_EQ(screen.page(), "");
     EXPECT_FALSE(screen.pageSource().isValid());
@@ -176,13 +176,54 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/LegalPage.qml");
     EXPECT_EQ(subtitleOf(screen, "Условия и конфиденциальность"), "Как работает Дунмар и что хранит");
 
+    screen.choose("Уведомления");
+    EXPECT_EQ(screen.page(), "notifications");
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/NotificationsPage.qml");
+    EXPECT_EQ(subtitleOf(screen, "Уведомления"), "Сводка утром, днём, вечером · подсказки");
+    EXPECT_EQ(rowsOf(screen)[7], "Уведомления и доступ/Уведомления*");
+
+    // The site row opens the site and leaves the page as it was; it is never selected.
+    QList<QUrl> opened;
+    screen.openSite = [&](const QUrl &url) { opened << url; };
     screen.choose("График работы");
-    screen.choose("Сайт Дунмара"); // no such row here: nothing happens
+    screen.choose("Сайт Дунмара");
     EXPECT_EQ(screen.page(), "schedule");
+    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://dunmar.app/?from=app")});
+    EXPECT_EQ(subtitleOf(screen, "Сайт Дунмара"), "dunmar.app");
+    EXPECT_EQ(rowsOf(screen).filter("*"), QStringList{"Работа/График работы*"});
     EXPECT_EQ(subtitleOf(screen, "Помощник"), "Капсула");
     SettingsSuite::standard()->setValue("mascotStyle", "visor");
     EXPECT_EQ(subtitleOf(screen, "Помощник"), "Визор");
     SettingsSuite::standard()->remove("mascotStyle");
+}
+
+// The rule each drawn row follows while the pages switch.
+TEST(SettingsScreen, ARowIsSelectedWhileItsPageIsOpen)
+{
+    const std::tuple<const char *, const char *, bool> cases[] = {
+        {"Своя модель", "own", true},
+        {"Своя модель", "lite", false},
+        {"Своя модель", "", false},
+        {"Команда «Север»", "team", true},
+        {"Распознавание и модели", "recognition", true},
+        {"Уведомления", "notifications", true},
+        {"Сайт Дунмара", "", false},
+        {"Знакомство с Дунмаром", "schedule", false},
+    };
+    for (const auto &[title, page, selected] : cases)
+        EXPECT_EQ(SettingsScreenModel::rowSelected(QString::fromUtf8(title), page), selected) << title << " " << page;
+
+    // Choosing a page leaves the sections as they are.
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    int changes = 0;
+    QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
+    screen.choose("Уведомления");
+    screen.choose("График работы");
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(rowsOf(screen).filter("*"), QStringList{"Работа/График работы*"});
 }
 
 TEST(SettingsScreen, Footer)
@@ -279,6 +320,17 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     EXPECT_EQ(subtitle(), "Научите Дунмар своим словам");
     screen.setVocabulary({"Озон", "ПЭК"});
     EXPECT_EQ(subtitle(), "2 слова");
+    // The Russian forms by the count's last digits.
+    const std::pair<int, const char *> counts[] = {
+        {1, "1 слово"}, {2, "2 слова"}, {5, "5 слов"}, {11, "11 слов"}, {21, "21 слово"}, {104, "104 слова"}, {112, "112 слов"}};
+    for (const auto &[n, text] : counts) {
+        QStringList words;
+        for (int i = 0; i < n; ++i)
+            words << QString("слово%1").arg(i);
+        screen.setVocabulary(words);
+        EXPECT_EQ(subtitle(), QString::fromUtf8(text)) << n;
+    }
+    screen.setVocabulary({"Озон", "ПЭК"});
     screen.choose("Словарь названий");
     EXPECT_EQ(screen.page(), "vocabulary");
     EXPECT_EQ(screen.pageSource(), page);
@@ -417,8 +469,8 @@ TEST(SpeechModelRow, ThePanelOfEachState)
         EXPECT_EQ(SpeechModelPanel::action(c.model, c.state), c.action) << c.text;
         EXPECT_EQ(SpeechModelPanel::actionText(c.model, c.state), QString::fromUtf8(c.actionText)) << c.text;
     }
-    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Whisper), "Скачать 630 МБ по мобильной сети?");
-    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Voices), "Скачать 11 МБ по мобильной сети?");
+    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Whisper, 630'000'000), "Скачать 630 МБ по мобильной сети?");
+    EXPECT_EQ(SpeechModelPanel::questionTitle(M::Whisper, std::nullopt), "Скачать модель речи по мобильной сети?");
     // Truncated whole percent; 0.29 × 100 lies just under 29 in binary.
     const std::pair<double, const char *> percents[] = {
         {0, "0%"}, {0.004, "0%"}, {0.29, "29%"}, {0.427, "42%"}, {0.999, "99%"}, {1.0, "100%"}, {1.2, "100%"}, {-0.1, "0%"}};
@@ -437,12 +489,14 @@ TEST(SpeechModelRow, TheRowAndPanelFollowTheModelAndAskBeforeMobileData)
     models.setHubBase(QUrl("https://127.0.0.1:1")); // a port nobody answers on
 
     SettingsScreenModel screen;
-    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), ""); // no models given
+    const QString line = "На этом компьютере, свой сервер, модели речи";
+    EXPECT_EQ(subtitleOf(screen, "Распознавание и модели"), line);
     screen.setSpeech(&models);
-    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи не скачана");
-    screen.choose("Распознавание речи");
+    EXPECT_EQ(subtitleOf(screen, "Распознавание и модели"), line);
+    screen.choose("Распознавание и модели");
     EXPECT_EQ(screen.page(), "recognition");
-    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/SpeechModelPage.qml");
+    EXPECT_EQ(screen.pageTitle(), "Распознавание");
+    EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/RecognitionPage.qml");
 
     SpeechModelPanel panel;
     panel.setModels(&models);
@@ -466,7 +520,7 @@ TEST(SpeechModelRow, TheRowAndPanelFollowTheModelAndAskBeforeMobileData)
     QCoro::connect(models.ensureWhisper(false), &models, [] {});
     EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::WaitingWiFi);
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(subtitleOf(screen, "Распознавание речи"), "модель речи скачается по Wi‑Fi");
+    EXPECT_EQ(subtitleOf(screen, "Распознавание и модели"), line);
     EXPECT_EQ(panel.action(), SpeechModelPanel::Action::Now);
     panel.act();
     ASSERT_TRUE(panel.asking());
@@ -482,7 +536,9 @@ TEST(SpeechModelRow, TheRowAndPanelFollowTheModelAndAskBeforeMobileData)
     EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Failed);
 }
 
-TEST(SpeechModelRow, TheSpeakerRowAsksOnAMeteredNetworkAndStartsAtOnceOnAnUnmeteredOne)
+// The speaker model fetches nothing: its row reads ready as soon as it has
+// the models, on a metered network too, and never asks.
+TEST(SpeechModelRow, TheSpeakerRowIsReadyAtOnceAndNeverAsks)
 {
     test::ScopedHome home;
     SettingsSuite settings{"t", home.path() + "/t.json"};
@@ -490,31 +546,20 @@ TEST(SpeechModelRow, TheSpeakerRowAsksOnAMeteredNetworkAndStartsAtOnceOnAnUnmete
     WiFiGate gate{false};
     gate.update(false, true);
     SpeechModels models(&settings, &hub, &gate);
+    EXPECT_EQ(models.voices().kind, SpeechModelState::Kind::Missing);
 
     SpeechModelPanel panel;
     panel.setModel(SpeechModelPanel::Model::Voices);
     panel.setModels(&models);
     EXPECT_EQ(panel.symbol(), "person.3");
     EXPECT_EQ(panel.title(), "Голоса");
-    EXPECT_EQ(panel.subtitle(), "Различает собеседников · 11 МБ");
-    EXPECT_EQ(panel.questionTitle(), "Скачать 11 МБ по мобильной сети?");
-    int changes = 0;
-    QObject::connect(&panel, &SpeechModelPanel::changed, [&] { ++changes; });
-
-    panel.act();
-    EXPECT_TRUE(panel.asking());
-    panel.waitForWiFi();
-    EXPECT_EQ(models.voices().kind, SpeechModelState::Kind::Missing);
-
-    // Wi‑Fi now: the tap starts the download without allowing mobile data.
-    gate.update(true, true);
-    panel.act();
-    EXPECT_FALSE(panel.asking());
+    EXPECT_EQ(panel.subtitle(), "Различает собеседников");
     EXPECT_EQ(models.voices().kind, SpeechModelState::Kind::Ready);
-    EXPECT_FALSE(models.cellularOK());
-    EXPECT_EQ(changes, 1) << "the row follows the speaker model";
     EXPECT_EQ(panel.stateText(), "Готово");
     EXPECT_EQ(panel.action(), SpeechModelPanel::Action::None);
+    EXPECT_FALSE(panel.asking());
+    EXPECT_FALSE(models.cellularOK());
     EXPECT_TRUE(settings.boolValue(SpeechModels::kVoicesReadyKey).value_or(false));
     EXPECT_EQ(models.whisper().kind, SpeechModelState::Kind::Missing) << "the speech model is not touched";
+    EXPECT_EQ(hub.network()->findChildren<QNetworkReply *>().size(), 0);
 }
