@@ -349,7 +349,7 @@ TEST(SettingsScreen, TheHelperRowOpensTheKeyPageWhileItIsOffered)
     ViewRegistry::shared()->add("page.launch", page);
     // The first row of its section, after the four rows above it.
     EXPECT_EQ(rowsOf(screen)[4], "Запись/Вызов помощника");
-    EXPECT_EQ(rowsOf(screen)[5], "Запись/Распознавание речи");
+    EXPECT_EQ(rowsOf(screen)[5], "Запись/Распознавание и модели");
     QString subtitle;
     for (const QVariant &s : screen.sections())
         for (const QVariant &r : s.toMap().value("rows").toList())
