@@ -183,6 +183,9 @@ QUrl SettingsScreenModel::pageSource() const
 {
     if (!m_page)
         return {};
+    // Opened by the header card, not by a row.
+    if (*m_page == SettingsPage::Value::Profile)
+        return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/ProfilePage.qml"));
     for (const SettingsRow &row : settingsRows())
         if (row.page == m_page && !row.view.isEmpty())
             return ViewRegistry::shared()->url(row.view);
@@ -218,6 +221,17 @@ void SettingsScreenModel::choose(const QString &title)
         Q_EMIT changed();
         return;
     }
+}
+
+void SettingsScreenModel::openProfile()
+{
+    clearOpenLite();
+    if (m_page == SettingsPage::Value::Profile)
+        return;
+    m_page = SettingsPage::Value::Profile;
+    m_animated = true;
+    Q_EMIT pageChanged();
+    Q_EMIT changed();
 }
 
 void SettingsScreenModel::back()

@@ -106,6 +106,8 @@ public:
     Q_INVOKABLE void choose(const QString &title);
     // The back control and Escape: the app screen.
     Q_INVOKABLE void back();
+    // The profile header card: the profile page, animated.
+    Q_INVOKABLE void openProfile();
 
     // The port the actions act on (tests).
     NavigationPort &port() { return m_nav; }
