@@ -57,6 +57,9 @@ Item {
             }
             Text {
                 objectName: "profileHeaderInitial"
+                visible: !decide.mascotShown
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: decide.initial
                 textFormat: Text.PlainText

@@ -4,7 +4,7 @@ the profile page, and so does Return on the card after another page was chosen. 
 it the sync card reads "Обновляю…" while the back end holds a pass's answer, then the
 time of the pass; its switch off by mouse reads "Выключено — каждое устройство само по
 себе", takes the vault card away and is stored; on again by keyboard it brings the vault
-card back."""
+card back. "Строго" on the mascot page puts the name's initial in the mascot's place."""
 
 import dunmar_journey as dj
 
@@ -82,6 +82,19 @@ def sync_card(s, backend):
     dj.check(s.gone(OFF), "the off line stayed with sync on")
 
 
+def initial_in_place(s):
+    dj.settings_row(s, "Помощник").click()
+    s.find("Строго", role="push button", timeout=10).click()
+    dj.wait_until("the style stored", lambda: (settings(s).get("mascotStyle") or {}).get("text") == "none", 10)
+    card = s.find("Профиль", role="push button", timeout=5).at_rest()
+
+    def on_card(name):
+        return [e for e in s.find_all(name, via="atspi") if e.role != "push button" and card.rect.contains(e.rect)]
+    dj.wait_until("the initial on the card", lambda: on_card(NAME[0]), 10)
+    dj.wait_until("the mascot gone from the card", lambda: not on_card("Дунмар"), 10)
+    s.screenshot("header-initial")
+
+
 def journey(s):
     backend = s.start_backend(lifetime=600, signed_in=True)
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url},
@@ -91,6 +104,7 @@ def journey(s):
     s.find("Выберите раздел слева", timeout=5)
     header_card(s)
     sync_card(s, backend)
+    initial_in_place(s)
     s.key("Escape")
     s.find("Настройки", role="push button", timeout=5)
     dj.check(s.stop() == 0, "the program did not end cleanly")
