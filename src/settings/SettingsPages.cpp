@@ -118,8 +118,6 @@ QStringList settingsSections()
 const QList<SettingsRow> &settingsRows()
 {
     static const QList<SettingsRow> rows{
-        {"Работа", "Профиль", "person.crop.circle", P::Profile, "ProfilePage.qml", false, {},
-         [](const SettingsContext &) { return uiText("Карточка для других, ник"); }},
         {"Работа", "График работы", "calendar.badge.clock", P::Schedule, "SchedulePage.qml", false, {},
          [](const SettingsContext &c) { return c.schedule ? scheduleSummary(*c.schedule) : QString(); }},
         {"Работа", "Команда", "person.3.fill", P::Team, {}, true, {},

@@ -118,9 +118,20 @@ Item {
                 width: list.width - 32
                 spacing: 22
 
-                SyncCard {
+                // The header block: who the user is, then the sync card.
+                Column {
                     width: parent.width
-                    app: screen.app
+                    spacing: 10
+                    ProfileHeader {
+                        width: parent.width
+                        app: screen.app
+                        selected: decide.page === "profile"
+                        onChosen: decide.openProfile()
+                    }
+                    SyncCard {
+                        width: parent.width
+                        app: screen.app
+                    }
                 }
 
                 Repeater {

@@ -197,6 +197,9 @@ QUrl SettingsScreenModel::pageSource() const
 {
     if (!m_page)
         return {};
+    // Opened by the header card, not by a row.
+    if (*m_page == SettingsPage::Value::Profile)
+        return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/ProfilePage.qml"));
     for (const SettingsRow &row : settingsRows())
         if (row.page == m_page && !row.view.isEmpty())
             return ViewRegistry::shared()->url(row.view);
@@ -242,6 +245,17 @@ bool SettingsScreenModel::rowSelected(const QString &title, const QString &page)
 {
     const auto row = SettingsPage::forTitle(title);
     return row && !page.isEmpty() && SettingsPage::raw(*row) == page;
+}
+
+void SettingsScreenModel::openProfile()
+{
+    clearOpenLite();
+    if (m_page == SettingsPage::Value::Profile)
+        return;
+    m_page = SettingsPage::Value::Profile;
+    m_animated = true;
+    Q_EMIT pageChanged();
+    Q_EMIT changed();
 }
 
 void SettingsScreenModel::back()

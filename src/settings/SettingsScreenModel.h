@@ -110,6 +110,8 @@ public:
     Q_INVOKABLE static bool rowSelected(const QString &title, const QString &page);
     // The back control and Escape: the app screen.
     Q_INVOKABLE void back();
+    // The profile header card: the profile page, animated.
+    Q_INVOKABLE void openProfile();
 
     // Where the site row's address goes; the desktop's browser by default.
     std::function<void(const QUrl &)> openSite;

@@ -11,7 +11,7 @@ namespace dunmar {
 QString SyncCardModel::statusText(const Status &s)
 {
     if (!s.signedIn)
-        return uiText("Войдите в аккаунт на всех устройствах — данные станут общими");
+        return uiText("Войдите на всех своих устройствах — данные станут общими");
     if (!s.devicesEnabled)
         return uiText("Выключено — каждое устройство само по себе");
     if (s.syncing)

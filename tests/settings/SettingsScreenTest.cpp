@@ -127,7 +127,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
 {
     test::ScopedHome home;
     SettingsScreenModel screen;
-    const QStringList all{"Работа/Профиль", "Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
+    const QStringList all{"Работа/График работы", "Искусственный интеллект/Дунмар Лайт",
                           "Искусственный интеллект/Своя модель", "Запись/Распознавание и модели", "Оформление/Помощник", "Оформление/Иконка приложения",
                           "Уведомления и доступ/Уведомления", "Уведомления и доступ/Разрешения", "Уведомления и доступ/Конфиденциальность",
                           "Помощь/Знакомство с Дунмаром", "Помощь/Условия и конфиденциальность", "Помощь/Сайт Дунмара"};
@@ -142,7 +142,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_TRUE(screen.pageAnimated());
     EXPECT_FALSE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/OwnModelPage.qml");
-    EXPECT_EQ(rowsOf(screen)[3], "Искусственный интеллект/Своя модель*");
+    EXPECT_EQ(rowsOf(screen)[2], "Искусственный интеллект/Своя модель*");
     EXPECT_EQ(rowsOf(screen).filter("*").size(), 1);
 
     screen.choose("Своя модель"); // the open page again changes nothing
@@ -160,7 +160,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_FALSE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/IconPage.qml");
     EXPECT_EQ(subtitleOf(screen, "Иконка приложения"), "Лаванда, мята, небо и другие");
-    EXPECT_EQ(rowsOf(screen)[6], "Оформление/Иконка приложения*");
+    EXPECT_EQ(rowsOf(screen)[5], "Оформление/Иконка приложения*");
 
     screen.choose("Разрешения");
     EXPECT_EQ(screen.page(), "permissions");
@@ -309,7 +309,7 @@ TEST(SettingsScreen, TheVocabularyRowShowsWhileItsPageIsOffered)
     const QUrl page = viewFile(home, "VocabularyPage.qml");
     ASSERT_FALSE(page.isEmpty());
     ViewRegistry::shared()->add("page.vocabulary", page);
-    EXPECT_EQ(rowsOf(screen)[5], "Запись/Словарь названий");
+    EXPECT_EQ(rowsOf(screen)[4], "Запись/Словарь названий");
     const auto subtitle = [&] {
         for (const QVariant &s : screen.sections())
             for (const QVariant &r : s.toMap().value("rows").toList())
@@ -415,7 +415,7 @@ TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)
 
     screen.setInTeam(true);
     screen.setTeamName("Склад");
-    EXPECT_EQ(rowsOf(screen)[2], "Работа/Команда «Склад»");
+    EXPECT_EQ(rowsOf(screen)[1], "Работа/Команда «Склад»");
     EXPECT_EQ(subtitleOf(screen, "Команда «Склад»"), "Участники, доска, приглашения");
     screen.choose("Команда «Склад»");
     EXPECT_EQ(screen.page(), "team");
@@ -423,7 +423,7 @@ TEST(SettingsScreen, TheTeamRowShowsWhileTheAccountHasATeam)
     EXPECT_TRUE(screen.pageAnimated());
     // Renamed: the row follows and stays selected.
     screen.setTeamName("Склад Север");
-    EXPECT_EQ(rowsOf(screen)[2], "Работа/Команда «Склад Север»*");
+    EXPECT_EQ(rowsOf(screen)[1], "Работа/Команда «Склад Север»*");
     screen.setInTeam(false);
     EXPECT_TRUE(rowsOf(screen).filter("Команда").isEmpty());
     ViewRegistry::shared()->add("page.team", QUrl());

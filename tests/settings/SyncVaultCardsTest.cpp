@@ -40,7 +40,7 @@ QDateTime utc(int h, int m)
 TEST(SyncCard, StatusLineFirstMatchWins)
 {
     ScopedVirtualClock clock;
-    const QString signIn = "Войдите в аккаунт на всех устройствах — данные станут общими";
+    const QString signIn = "Войдите на всех своих устройствах — данные станут общими";
     const QString off = "Выключено — каждое устройство само по себе";
     const QList<StatusCase> cases{
         {"signed out, everything else set", {false, true, true, "Сеть недоступна", utc(9, 5)}, signIn},
@@ -117,7 +117,7 @@ TEST_F(Cards, SwitchAndHeaderTap)
     // Signed out: the switch takes nothing, the tap asks for nothing, no vault card.
     registered();
     EXPECT_FALSE(card.signedIn());
-    EXPECT_EQ(card.statusText(), "Войдите в аккаунт на всех устройствах — данные станут общими");
+    EXPECT_EQ(card.statusText(), "Войдите на всех своих устройствах — данные станут общими");
     card.syncNow();
     card.setDevicesEnabled(false);
     EXPECT_TRUE(asked.isEmpty());

@@ -5647,8 +5647,16 @@ Open questions:</translation>
         <translation>Speech recognition</translation>
     </message>
     <message>
-        <source>Войдите в аккаунт на всех устройствах — данные станут общими</source>
+        <source>Войдите на всех своих устройствах — данные станут общими</source>
         <translation>Sign in on all your devices to share your data</translation>
+    </message>
+    <message>
+        <source>вход выполнен</source>
+        <translation>signed in</translation>
+    </message>
+    <message>
+        <source>войти, чтобы сохранить</source>
+        <translation>sign in to save</translation>
     </message>
     <message>
         <source>Выключено — каждое устройство само по себе</source>

@@ -89,6 +89,11 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend, dunmar:
     backend.chatHostile = hostile == QLatin1String("pinnedMissing") ? dunmar::test::TestBackend::ChatHostile::PinnedMissing
                                                                      : dunmar::test::TestBackend::ChatHostile::None;
     backend.signalDelayMs = faults.value(QLatin1String("signalDelayMs")).toInt();
+    backend.slowOps.clear();
+    const QJsonObject slow = faults.value(QLatin1String("slowOps")).toObject();
+    for (auto it = slow.begin(); it != slow.end(); ++it)
+        if (it.value().toInt() > 0)
+            backend.slowOps.insert(it.key(), it.value().toInt());
     const QJsonValue invite = faults.value(QLatin1String("inviteUrl"));
     backend.inviteUrl = invite.isString() ? std::optional(invite.toString()) : std::nullopt;
     // Mascot lines every account has, and how their replies go wrong.

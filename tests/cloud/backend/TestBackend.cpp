@@ -10,6 +10,9 @@
 #include <QJsonDocument>
 #include <QSslServer>
 #include <QTcpServer>
+#include <QTimer>
+
+#include <memory>
 
 namespace dunmar::test {
 
@@ -208,7 +211,13 @@ void TestBackend::envelope(const QHttpServerRequest &request, QHttpServerRespond
     const BackendReply reply = verifyAndDispatch(request, seen);
     seen.status = reply.status;
     record(seen);
-    answer(responder, reply.status, QJsonDocument(reply.body).toJson(QJsonDocument::Compact));
+    const QByteArray body = QJsonDocument(reply.body).toJson(QJsonDocument::Compact);
+    if (const int delayMs = slowOps.value(seen.op); delayMs > 0) {
+        auto later = std::make_shared<QHttpServerResponder>(std::move(responder));
+        QTimer::singleShot(delayMs, this, [later, status = reply.status, body] { answer(*later, status, body); });
+        return;
+    }
+    answer(responder, reply.status, body);
 }
 
 BackendReply TestBackend::verifyAndDispatch(const QHttpServerRequest &request, ReceivedRequest &seen)

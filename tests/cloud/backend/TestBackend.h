@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSet>
@@ -208,6 +209,9 @@ public:
     std::optional<QString> inviteUrl;
     // Call signals reach their devices this much later ("signalDelayMs").
     int signalDelayMs = 0;
+    // Replies to these operations leave this many ms after they were worked out
+    // ("slowOps": {"syncState": 20000}), so a journey sees the program waiting.
+    QHash<QString, int> slowOps;
     bool chatFault(const QString &op) const;
     static BackendReply chatFaultReply();
     QString consentVersion = QStringLiteral("2026-10-09"); // the terms the program asks for
