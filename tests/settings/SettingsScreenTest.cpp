@@ -182,7 +182,7 @@ TEST(SettingsScreen, RowsSelectionAndActions)
     EXPECT_TRUE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageSource().toString(), "qrc:/qt/qml/Dunmar/Settings/NotificationsPage.qml");
     EXPECT_EQ(subtitleOf(screen, "Уведомления"), "Сводка утром, днём, вечером · подсказки");
-    EXPECT_EQ(rowsOf(screen)[7], "Уведомления и доступ/Уведомления*");
+    EXPECT_EQ(rowsOf(screen)[6], "Уведомления и доступ/Уведомления*");
 
     // The site row opens the site and leaves the page as it was; it is never selected.
     QList<QUrl> opened;
@@ -347,9 +347,9 @@ TEST(SettingsScreen, TheHelperRowOpensTheKeyPageWhileItIsOffered)
     const QUrl page = viewFile(home, "HelperKeysPage.qml");
     ASSERT_FALSE(page.isEmpty());
     ViewRegistry::shared()->add("page.launch", page);
-    // The first row of its section, after the four rows above it.
-    EXPECT_EQ(rowsOf(screen)[4], "Запись/Вызов помощника");
-    EXPECT_EQ(rowsOf(screen)[5], "Запись/Распознавание и модели");
+    // The first row of its section, after the three rows above it.
+    EXPECT_EQ(rowsOf(screen)[3], "Запись/Вызов помощника");
+    EXPECT_EQ(rowsOf(screen)[4], "Запись/Распознавание и модели");
     QString subtitle;
     for (const QVariant &s : screen.sections())
         for (const QVariant &r : s.toMap().value("rows").toList())
