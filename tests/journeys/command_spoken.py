@@ -14,7 +14,7 @@ import subprocess
 import time
 
 import dunmar_journey as dj
-from sound_server import sound_server
+from sound_server import captures, sound_server
 
 SPOKEN = "Напомни завтра в десять позвонить в банк"
 TITLE = "Позвонить в банк"
@@ -71,13 +71,6 @@ def sidebar_voice(s):
 def tab_to_sidebar_voice(s, limit=40):
     s.tab_to(pick=lambda seen: [e for e in seen if e.role == "push button" and e.name.startswith("Сказать")
                                 and e.name != "Сказать команду"], limit=limit)
-
-
-def captures(env):
-    """The sound server's recording streams: the virtual microphone's own, then one per capture."""
-    out = subprocess.run(["pactl", "list", "short", "source-outputs"], env=dict(os.environ, **env),
-                         capture_output=True, text=True, check=True).stdout
-    return len([line for line in out.splitlines() if line.strip()])
 
 
 def commands(s):

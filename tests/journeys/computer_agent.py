@@ -198,6 +198,23 @@ class Agent:
         self.session._stop(self.process)
 
 
+def shown_command(s):
+    """The connect command the sheet shows, once it does."""
+    return next((e.text for e in s.find_all(contains="umask 077", via="atspi")), None)
+
+
+def connect_from_settings(s):
+    """Asks "Мой компьютер" in settings for a key and runs the command it shows on a
+    scratch computer; returns that computer."""
+    s.find("Настройки", role="push button", timeout=10).click()
+    s.scroll_until_shown("Мой компьютер", role="push button", at=(200, 450)).click()
+    s.scroll_until_shown("Получить ключ компьютера", role="push button", at=(900, 500)).click()
+    shown = dj.wait_until("the connect command", lambda: shown_command(s), 10)
+    computer = ScratchComputer(s)
+    dj.check(computer.run(shown).returncode == 0, "the connect command failed")
+    return computer
+
+
 def start_agent(s, backend, key_file, host="site-box", folders=("~/Projects/site",), mode="answer", text=None,
                 length=None):
     """Starts the agent with that key file against the back end; stopped with the session.

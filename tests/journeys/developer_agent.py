@@ -12,24 +12,13 @@ import subprocess
 
 import computer_agent as ca
 import dunmar_journey as dj
-from sound_server import sound_server
+from sound_server import captures, sound_server
 
 TYPED = "Найди TODO в проекте"
 SPOKEN = "Обнови зависимости в проекте"
 FOLDER = "~/Projects/site"
 ANSWER = "Обновлено 3 пакета"
 PREFERENCES = ("Preferences", "ru.talvek.dunmar.json")
-
-
-def command(s):
-    return next((e.text for e in s.find_all(contains="umask 077", via="atspi")), None)
-
-
-def captures(env):
-    """The sound server's recording streams: the virtual microphone's own, then one per capture."""
-    out = subprocess.run(["pactl", "list", "short", "source-outputs"], env=dict(os.environ, **env),
-                         capture_output=True, text=True, check=True).stdout
-    return len([line for line in out.splitlines() if line.strip()])
 
 
 def field(s):
@@ -52,12 +41,7 @@ def journey(s):
         idle = captures(sound)
         s.start(env=dict(backend.program_env(), **sound), timeout=15)
         dj.focus_window(s)
-        s.find("Настройки", role="push button", timeout=10).click()
-        s.scroll_until_shown("Мой компьютер", role="push button", at=(200, 450)).click()
-        s.scroll_until_shown("Получить ключ компьютера", role="push button", at=(900, 500)).click()
-        shown = dj.wait_until("the connect command", lambda: command(s), 10)
-        computer = ca.ScratchComputer(s)
-        dj.check(computer.run(shown).returncode == 0, "the connect command failed")
+        computer = ca.connect_from_settings(s)
         held = ca.start_agent(s, backend, computer.key_file, folders=[FOLDER], mode="hold")
         held.wait_online()
         s.find(contains="На связи", timeout=4)

@@ -1232,9 +1232,10 @@ class Session:
         return found
 
     def scroll_until_shown(self, name=None, contains=None, role=None, at=(800, 400), notches=3,
-                           window_bottom=760, timeout=40):
+                           window_bottom=760, timeout=40, window_top=0):
         """Wheels the page at `at` a few notches at a time (up when negative) until the element
-        shows whole in the window, and returns it. A burst of many notches can end early in a
+        shows whole in the window (below `window_top`, where a list runs under a fixed title),
+        and returns it. A burst of many notches can end early in a
         flick, so this goes step by step. A page that no longer moves for two steps has
         reached its end: the wheel turns the other way, so an element a slow step carried
         past is found on the way back."""
@@ -1244,7 +1245,7 @@ class Session:
         def shown():
             seen = self.elements()
             found = [e for e in seen if self._matches(e, name, role, contains) and e.rect.w and e.rect.h]
-            e = next((e for e in found if 0 <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
+            e = next((e for e in found if window_top <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
             if e is not None:
                 return e
             looks = tuple(sorted((x.name, x.rect.y) for x in seen if x.rect.w and x.rect.h))
@@ -1253,8 +1254,10 @@ class Session:
             if sweep["still"] >= 2:
                 sweep["direction"], sweep["still"] = -sweep["direction"], 0
             # Half in sight: one notch towards it, so a step does not carry it past.
-            part = next((e for e in found if e.rect.h and e.rect.y < window_bottom and e.rect.y + e.rect.h > 0), None)
-            self.scroll(at[0], at[1], notches * sweep["direction"] if part is None else (-1 if part.rect.y < 0 else 1))
+            part = next((e for e in found if e.rect.h and e.rect.y < window_bottom and e.rect.y + e.rect.h > window_top),
+                        None)
+            self.scroll(at[0], at[1],
+                        notches * sweep["direction"] if part is None else (-1 if part.rect.y < window_top else 1))
             # The page comes to rest before the next look: the element nearest the wheel.
             moving = [e for e in seen if e.ref is not None and e.rect.w and e.rect.h]
             if moving:

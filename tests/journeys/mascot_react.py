@@ -4,16 +4,20 @@ until 1.6 s after that one; then it is back to its idle face. The mood is read f
 figure's pixels: happy eyes are thin arcs, idle eyes filled bars, so the happy face has
 far fewer bright eye pixels than the idle reading taken just before the first tick."""
 
+import datetime
 import time
 
 import briefing_seed as bs
 import dunmar_journey as dj
 import mascot_corner as mc
+import moving_clock
 
 TASKS = ("Полить цветы", "Купить кофе")
 REACTION = 1.6
 # The second tick, this long after the first.
 GAP = 1.0
+# The mascot dozes at night, its eyes shut: the journey keeps the afternoon.
+AFTERNOON = datetime.datetime(2027, 3, 16, 12, 0, tzinfo=datetime.timezone.utc)  # 15:00 in Moscow, a Tuesday
 
 
 class Face:
@@ -45,7 +49,8 @@ def in_row(s, title):
 def journey(s):
     s.seed_settings({"onboarded": {"bool": True}})
     bs.seed_tasks(s, [(title, 2, None) for title in TASKS])
-    s.start(timeout=20)
+    clock = moving_clock.MovingClock(s, AFTERNOON, zone="Europe/Moscow")
+    s.start(env=clock.env(), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
     corner = mc.Corner(s)

@@ -37,8 +37,8 @@ def pick_icons(s):
     # The list keeps its place as pages open: back to its top first, so the row is
     # not taken where it lies under the title.
     s.scroll(200, 450, -15)
-    s.scroll_until_shown("График работы", role="push button", at=(200, 450)).at_rest()
-    s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450)).at_rest().click()
+    # The rows scroll under the screen's title: a row counts as shown well below it.
+    s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450), window_top=150).at_rest().click()
     s.find(contains="Выберите, как Дунмар выглядит", timeout=5)
     dj.wait_until("the primary icon marked", lambda: marked_tile(s) == "Лаванда", 5)
     dj.check(stored_icon(s) is None, "an icon was stored before any pick: %r" % stored_icon(s))

@@ -50,6 +50,13 @@ def sound_server(mic_sink="virt", bus=None):
     return server, env
 
 
+def captures(env):
+    """The sound server's recording streams: the virtual microphone's own, then one per capture."""
+    out = subprocess.run(["pactl", "list", "short", "source-outputs"], env=dict(os.environ, **env),
+                         capture_output=True, text=True, check=True).stdout
+    return len([line for line in out.splitlines() if line.strip()])
+
+
 class Recogniser:
     """Answers each POSTed recording with {"text": text}, or with `status` when not 200;
     `hold` keeps the reply until release()."""
