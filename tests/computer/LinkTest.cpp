@@ -36,6 +36,8 @@ TEST_F(LinkTest, ATaskTravelsSealedToTheAgentAndItsAnswerComesBack)
     EXPECT_TRUE(link->selectedSealed());
 
     const QString task = QStringLiteral("Почини \"тесты\" в src/app");
+    // Sealed as the send starts: the clock moves on while the reply is awaited.
+    const QString at = QString::number(clock->now().toSecsSinceEpoch() * 1000);
     ASSERT_TRUE(settle(link->send(task, *cloud, QStringLiteral("/Users/me/app"), std::nullopt)));
     ASSERT_EQ(link->jobs().size(), 1);
     EXPECT_EQ(link->jobs()[0].text, task);
@@ -51,7 +53,6 @@ TEST_F(LinkTest, ATaskTravelsSealedToTheAgentAndItsAnswerComesBack)
         return QStringLiteral("Готово: ") + t.envelope.value("text").toString();
     });
     ASSERT_EQ(tasks.size(), 1);
-    const QString at = QString::number(clock->now().toSecsSinceEpoch() * 1000);
     const QRegularExpression form(QStringLiteral(
         R"(^\{"text":"Почини \\"тесты\\" в src\\/app","dir":"\\/Users\\/me\\/app","n":"[0-9A-F-]{36}","at":)") + at
         + QStringLiteral(R"(\}$)"));
