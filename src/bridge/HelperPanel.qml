@@ -191,9 +191,10 @@ Item {
                 Rectangle {
                     required property var modelData
                     objectName: "choice:" + modelData.id
-                    Accessible.role: Accessible.Button
+                    // Read as text, not as a button: the window's own buttons of
+                    // the same name are what the window's users press.
+                    Accessible.role: Accessible.StaticText
                     Accessible.name: modelData.title
-                    Accessible.onPressAction: panel.choose(modelData.id)
                     height: 24; radius: 11
                     width: title.implicitWidth + 16
                     color: modelData.primary ? Qt.rgba(145 / 255, 132 / 255, 217 / 255, 1) : Qt.rgba(1, 1, 1, 0.1)

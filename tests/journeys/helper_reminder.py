@@ -44,12 +44,13 @@ def no_alert_card(s, title):
 
 
 def panel_button(s, name):
-    """The panel's button `name`: inside the smaller of the program's two windows."""
+    """The panel's choice `name`, inside the smaller of the program's two windows (the
+    choices read as text, so the window's own buttons of the same name stay apart)."""
     def found():
         shown = sorted(hp.windows(s), key=lambda w: w["rect"].w * w["rect"].h)
         if len(shown) != 2:
             return None
-        return next((e for e in s.find_all(name, role="push button", via="atspi")
+        return next((e for e in s.find_all(name, role="label", via="atspi")
                      if shown[0]["rect"].contains(e.rect)), None)
     return dj.wait_until("the panel's «%s»" % name, found, dj.deadline(5))
 

@@ -37,7 +37,6 @@ def pick_icons(s):
     # The list keeps its place as pages open: back to its top first, so the row is
     # not taken where it lies under the title.
     s.scroll(200, 450, -15)
-    # The rows scroll under the screen's title: a row counts as shown well below it.
     s.scroll_until_shown("Иконка приложения", role="push button", at=(200, 450), window_top=150).at_rest().click()
     s.find(contains="Выберите, как Дунмар выглядит", timeout=5)
     dj.wait_until("the primary icon marked", lambda: marked_tile(s) == "Лаванда", 5)
@@ -67,7 +66,8 @@ def journey(s):
     s.find("Настройки", role="push button", timeout=10).click()
     s.find("Выберите раздел слева", timeout=5)
     for row, shows in ROWS.items():
-        s.scroll_until_shown(row, role="push button", at=(200, 450)).click()
+        # The rows scroll under the screen's title: a row counts as shown well below it.
+        s.scroll_until_shown(row, role="push button", at=(200, 450), window_top=150).at_rest().click()
         s.find(contains=shows, timeout=5)
         dj.check(s.gone("Выберите раздел слева"), "the placeholder stays after " + row)
         s.screenshot("settings-" + row)
