@@ -71,7 +71,9 @@ def journey(s):
     command_ending(s, " -- codex exec", key)
     s.scroll_until_shown("Разрешить менять файлы", role="check box", at=(900, 400)).click()
     command_ending(s, " -- codex exec --full-auto", key)
-    s.tab_to("Claude Code", role="push button", key="shift+Tab")
+    # A click leaves the focus where it was: the way back can run through the whole
+    # settings screen, the sidebar's rows and cards included.
+    s.tab_to("Claude Code", role="push button", key="shift+Tab", limit=100)
     s.key("space")
     command_ending(s, " -- claude -p --permission-mode acceptEdits", key)
     s.scroll_until_shown("Своя программа", role="push button", at=(900, 400), notches=-3).click()
