@@ -135,6 +135,8 @@ void CommandListener::setError(const QString &error)
 
 void CommandListener::setLevel(double level)
 {
+    if (m_listening && level >= voiceLevel)
+        m_lastVoice = Clock::instance().monotonicMs();
     if (m_level == level)
         return;
     m_level = level;
@@ -192,7 +194,7 @@ QCoro::Task<> CommandListener::start(QStringList hints)
         co_return;
     }
     m_run = token;
-    m_started = m_lastChange = Clock::instance().monotonicMs();
+    m_started = m_lastChange = m_lastVoice = Clock::instance().monotonicMs();
     setListening(true);
     Haptics::shared()->lightImpact();
     m_watcher->start();
@@ -224,7 +226,8 @@ void CommandListener::watch()
     const qint64 now = Clock::instance().monotonicMs();
     const qint64 silence = now - m_lastChange;
     const qint64 elapsed = now - m_started;
-    if ((silence > silenceMs && !m_text.isEmpty()) || elapsed > totalMs || (m_text.isEmpty() && elapsed > nothingMs))
+    const qint64 quiet = now - m_lastVoice;
+    if ((silence > silenceMs && !m_text.isEmpty()) || elapsed > totalMs || (m_text.isEmpty() && quiet > nothingMs))
         finish();
 }
 

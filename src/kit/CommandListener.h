@@ -20,6 +20,8 @@ class Timer;
 // the heard text handed over once, when the speaker has paused 1.6 s after
 // words, after 20 s in all, after 8 s without words, on a final result or a
 // recognition error, or when the owner calls finish(). The newest start wins.
+// The 8 s count from the last voice on the input: a recogniser still loading
+// its model or behind the speaker has words to come.
 class CommandListener : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     static constexpr qint64 silenceMs = 1600;
     static constexpr qint64 nothingMs = 8000;
     static constexpr qint64 totalMs = 20000;
+    // An input level at or above this is someone speaking.
+    static constexpr double voiceLevel = 0.15;
 
     // With the program's recogniser.
     explicit CommandListener(QObject *parent = nullptr);
@@ -91,6 +95,7 @@ private:
     QString m_current;
     qint64 m_lastChange = 0; // monotonic ms
     qint64 m_started = 0;
+    qint64 m_lastVoice = 0;
     Timer *m_watcher = nullptr; // child
 };
 

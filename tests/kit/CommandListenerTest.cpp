@@ -32,8 +32,9 @@ struct Fixture {
 // One event of a run, at a time off the watcher's 250 ms checks.
 struct Event {
     qint64 at;
-    enum Kind { Partial, Final, Error } kind = Partial;
+    enum Kind { Partial, Final, Error, Level } kind = Partial;
     QString text;
+    float level = 0;
 };
 
 struct TimelineCase {
@@ -45,6 +46,15 @@ struct TimelineCase {
 };
 
 class ListenerTimeline : public ::testing::TestWithParam<int> {};
+
+// A level every 100 ms from `from` to `to` inclusive.
+QList<Event> voice(qint64 from, qint64 to, float level)
+{
+    QList<Event> out;
+    for (qint64 t = from; t <= to; t += 100)
+        out.append({t, Event::Level, {}, level});
+    return out;
+}
 
 QList<TimelineCase> timelineCases()
 {
@@ -80,6 +90,16 @@ QList<TimelineCase> timelineCases()
         {"error delivers what was heard",
          {{600, Event::Partial, u8("купить молоко")}, {1500, Event::Error, {}}}, 1500, u8("купить молоко"), {}},
         {"error with nothing heard", {{3100, Event::Error, {}}}, 3100, {}, {}},
+        // Voice up to 3 s (the model still loading): 8 s from there is 11 s, not past;
+        // the check at 11.25 s is.
+        {"voice without words yet", voice(1000, 3000, 0.8f), 11250, {}, {}},
+        // The same voice, its words at 9.5 s: 1.6 s later is 11.1 s, the check at 11.25 s.
+        {"words late after voice", voice(1000, 3000, 0.8f) + QList<Event>{{9500, Event::Partial, u8("да")}},
+         11250, u8("да"), {}},
+        // A level just under the voice's is room noise: it holds nothing up.
+        {"noise is not voice", voice(1000, 7000, 0.14f), 8250, {}, {}},
+        // Voice until 15 s: the 20 s limit still ends it.
+        {"voice to the end", voice(1000, 15000, 0.8f), 20250, {}, {}},
     };
 }
 
@@ -99,6 +119,8 @@ TEST_P(ListenerTimeline, EndsByItsRules)
                 f.ear->partial(token, e.text);
             else if (e.kind == Event::Final)
                 f.ear->finalResult(token, e.text);
+            else if (e.kind == Event::Level)
+                f.ear->level(token, e.level);
             else
                 f.ear->error(token);
         }
