@@ -9,6 +9,12 @@ namespace {
 QString s(const char *text) { return QString::fromUtf8(text); }
 } // namespace
 
+const char *const englishComputerAddress =
+    "^(?:hey\\s+)?(?:(?:tell|ask) (?:my |the )?computer[,:]?\\s+(?:to\\s+)?"
+    "|(?:send to (?:my |the )?computer|on (?:my |the )?computer|computer)[,:]?\\s+)";
+
+bool addressesEnglishComputer(const QString &lowered) { return test(lowered, englishComputerAddress); }
+
 std::optional<VoiceCommand> english(const QString &request, const QStringList &names, const QDateTime &now)
 {
     using C = VoiceCommand::Case;
@@ -18,6 +24,9 @@ std::optional<VoiceCommand> english(const QString &request, const QStringList &n
     auto strip = [&](const char *pattern) { return VoiceCommand::textAfter(sl, r, s(pattern)); };
     auto match = [&](const char *pattern) { return VoiceCommand::regexGroups(r, s(pattern)); };
 
+    // A phrase addressed to the computer is its task, meetings and lists named in it included.
+    if (const auto rest = strip(englishComputerAddress))
+        return VoiceCommand::withText(C::Computer, *rest);
     // 1. Cancel a meeting.
     if (isEnglish && test(sl, "\\b(cancel|call off|delete|remove|drop)\\b") && test(sl, "\\b(meetings?|calls?|appointments?)\\b")
         && !test(sl, "\\b(reminders?|tasks?)\\b")) {
@@ -96,9 +105,7 @@ std::optional<VoiceCommand> english(const QString &request, const QStringList &n
             return VoiceCommand::withText(C::List, what);
         }
     }
-    // 9. Paired computer.
-    if (const auto rest = strip("^(?:hey\\s+)?(?:tell (?:my |the )?computer|ask (?:my |the )?computer|send to (?:my |the )?computer|on (?:my |the )?computer|computer)[,:]?\\s+"))
-        return VoiceCommand::withText(C::Computer, *rest);
+    // 9. Paired computer: read first, above.
     // 10. Reminder.
     if (const auto rest = strip("^(?:please\\s+)?(?:remind(?:\\s+me)?|set\\s+(?:a\\s+|up\\s+a\\s+)?reminder|create\\s+(?:a\\s+)?reminder|add\\s+(?:a\\s+)?reminder|new\\s+reminder|reminder)\\s*(?:to|about|that|of|for|:)?\\s+"))
         return VoiceCommand::withText(C::Reminder, VoiceCommand::reorderReminderText(*rest));

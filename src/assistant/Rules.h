@@ -17,6 +17,9 @@ VoiceCommand englishMeeting(const QString &r, const QStringList &names, const QD
 // names, so it is read before the rules that look anywhere in a phrase.
 extern const char *const russianComputerAddress;
 bool addressesRussianComputer(const QString &lowered);
+// The same in English ("tell my computer to …").
+extern const char *const englishComputerAddress;
+bool addressesEnglishComputer(const QString &lowered);
 
 // Whether a lower-cased phrase asks to move a meeting to another day or time.
 bool movesRussianMeeting(const QString &lowered);

@@ -421,7 +421,8 @@ std::optional<QList<VoiceCommand>> VoiceCommand::splitEnglishMeetings(const QStr
     const QString d = normalizeEnglishTime(normalizeRussianTime(text));
     const QString e = d.toLower();
     if (!looksEnglish(e) || !test(e, "\\b(meetings?|calls?|appointments?)\\b")
-        || test(e, "^(cancel|what|which|do i|are there|is there|show)") || rules::movesEnglishMeeting(e))
+        || test(e, "^(cancel|what|which|do i|are there|is there|show)") || rules::movesEnglishMeeting(e)
+        || rules::addressesEnglishComputer(e))
         return std::nullopt;
     const QString day = s(englishDay), clock = s(englishClock);
     const QString pattern = day + s("\\s+") + clock + u'|' + clock + s("\\s+") + day;

@@ -142,6 +142,26 @@ TEST(Rules, APhraseAddressedToTheComputerIsItsTask)
         check(row);
 }
 
+TEST(Rules, AnEnglishPhraseAddressedToTheComputerIsItsTask)
+{
+    const Row rows[] = {
+        {"tell my computer to update the dependencies", {text(C::Computer, "Update the dependencies")}},
+        {"ask the computer to run the tests", {text(C::Computer, "Run the tests")}},
+        {"Computer, check the links", {text(C::Computer, "Check the links")}},
+        {"tell my computer to delete the meeting notes", {text(C::Computer, "Delete the meeting notes")}},
+        {"tell my computer to add a reminder 15 minutes before the meeting to the README",
+         {text(C::Computer, "Add a reminder 15 minutes before the meeting to the README")}},
+        {"tell my computer which tasks are left in the README", {text(C::Computer, "Which tasks are left in the README")}},
+        {"tell my computer about meetings tomorrow at 10 and friday at 3 pm",
+         {text(C::Computer, "About meetings tomorrow at 10 and friday at 3 pm")}},
+        // Without the address these stay what they were.
+        {"delete the meeting notes", {VoiceCommand::cancelMeeting({}, std::nullopt)}},
+        {"ask John to send the invoice", {VoiceCommand::delegate(u("John"), u("Send the invoice"))}},
+    };
+    for (const Row &row : rows)
+        check(row);
+}
+
 TEST(Rules, KnownNamesWin)
 {
     check({"встреча с Марией завтра", {VoiceCommand::meeting(u("Встреча с Марией"), us({"Мария Соколова"}), at(3, 12, 10), 60)}},
