@@ -55,6 +55,7 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     port.cancelRecording = [flow] { flow->cancel(); };
     port.finishWithoutAnalysis = [flow] { QCoro::connect(flow->stopWithoutAnalysis(), flow, [] {}); };
     port.addResultTasks = [flow] { flow->addResultTasks(); };
+    port.recordingSeconds = [flow] { return flow->elapsed(); };
     port.alert = [model] { return model->alert(); };
     port.setAlert = [model](const AppAlert &alert) { model->setAlert(alert); };
     port.completeReminder = [model] { PlanReminders(*model->reminders(), *model->meetings(), *model->nav()).completeReminder(); };

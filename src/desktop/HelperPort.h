@@ -46,6 +46,9 @@ struct HelperPort
     std::function<void()> cancelRecording;          // a note: drop it
     std::function<void()> finishWithoutAnalysis;    // a meeting or call: keep it unanalysed
     std::function<void()> addResultTasks;
+    // The recording's own clock in seconds, paused time left out; without it
+    // the panel counts from the moment the recording showed.
+    std::function<double()> recordingSeconds;
 
     std::function<AppAlert()> alert;
     std::function<void(const AppAlert &)> setAlert;

@@ -64,8 +64,7 @@ MacHelper::MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *par
             m_recordClock.stop();
             return;
         }
-        const qint64 seconds = (Clock::instance().monotonicMs() - m_recordStart) / 1000;
-        m_panel.reply = helperTexts::RecordingLine {m_recordFirst, m_recordSecond}.at(seconds);
+        m_panel.reply = helperTexts::RecordingLine {m_recordFirst, m_recordSecond}.at(recordedSeconds());
         show();
     });
     m_companion.setSingleShot(true);
@@ -330,6 +329,13 @@ void MacHelper::companionTurn()
     settleLater(9);
     m_companionCount = next;
     scheduleCompanion();
+}
+
+qint64 MacHelper::recordedSeconds() const
+{
+    if (m_port.recordingSeconds)
+        return qint64(m_port.recordingSeconds());
+    return (Clock::instance().monotonicMs() - m_recordStart) / 1000;
 }
 
 void MacHelper::startRecordClock(const QString &first, const QString &second)
@@ -796,10 +802,10 @@ void MacHelper::mirrorPhase(const HelperVoice &voice)
         const auto line = helperTexts::recordingLine(voice.kind, helperKeys::keyName(callKey()));
         m_panel.mood = QStringLiteral("recording");
         m_panel.heard.clear();
-        m_panel.reply = line.at(0);
-        show();
         m_recordClock.stop();
         startRecordClock(line.first, line.second);
+        m_panel.reply = line.at(recordedSeconds());
+        show();
         return;
     }
     case P::Processing:

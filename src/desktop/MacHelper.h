@@ -141,6 +141,7 @@ private:
     void dismissReminder();
     void dropReminder();
     void startRecordClock(const QString &first, const QString &second);
+    qint64 recordedSeconds() const;   // the recording's clock, else the time since it showed
     void companionTurn();
     void scheduleCompanion();
     int draw(int low, int high) { return int(m_random.bounded(low, high + 1)); }

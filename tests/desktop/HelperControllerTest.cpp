@@ -296,6 +296,39 @@ TEST_F(Live, TheMicrophoneSwitchesOffAndRecordingCountsTheClock)
     EXPECT_FALSE(bridge.visible);
 }
 
+// With the recording's own clock the panel shows what that clock reads: a
+// pause in the app holds the panel's counter too.
+struct LiveOnTheRecordingClock : Live
+{
+    double recorded = 0;
+    void SetUp() override
+    {
+        Live::SetUp();
+        HelperPort port;
+        port.voice = [this] { return voice; };
+        port.recordingSeconds = [this] { return recorded; };
+        helper->setPort(std::move(port));
+    }
+};
+
+TEST_F(LiveOnTheRecordingClock, ThePanelCountsWhatTheRecordingsClockReads)
+{
+    const QString tail = QStringLiteral("\nНажмите на меня или дважды правый Super — закончить, ✕ — не сохранять");
+    voice.phase = HelperVoice::Phase::Recording;
+    recorded = 0.2;
+    helper->mirrorPhase(voice);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Записываю заметку · 0:00") + tail);
+    recorded = 65.4;
+    advance(1);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Записываю заметку · 1:05") + tail);
+    // Paused in the app: ten seconds pass, the recording's clock holds, so does the panel.
+    advance(10);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Записываю заметку · 1:05") + tail);
+    recorded = 70.9;
+    advance(1);
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Записываю заметку · 1:10") + tail);
+}
+
 TEST_F(Live, TheIdleCompanionBlinksTellsAJokeAndSleepsAtNight)
 {
     for (const bool dark : {false, true}) {
