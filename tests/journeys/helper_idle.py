@@ -57,7 +57,8 @@ class Face:
         return {"pink": pink, "count": count, "height": height}
 
     def kind(self, f):
-        """love, sleepy, wink, idle (like the idle face read at the start) or other."""
+        """love, sleepy, wink, idle (like the idle face read at the start) or other (the
+        happy arcs, the surprised round eyes)."""
         if f["pink"] >= 15:
             return "love"
         hl, hr = f["height"]["l"], f["height"]["r"]
@@ -69,7 +70,7 @@ class Face:
             return "wink"
         if self.idle:
             ref = self.idle
-            if all(abs(f["count"][k] - ref["count"][k]) <= 0.3 * ref["count"][k] + 4 and
+            if all(abs(f["count"][k] - ref["count"][k]) <= 0.15 * ref["count"][k] + 4 and
                    abs(f["height"][k] - ref["height"][k]) <= 3 for k in "lr"):
                 return "idle"
         return "other"
@@ -113,7 +114,8 @@ def panel_line(s):
 
 
 def said(s):
-    return hp.preference(s, "jokesSaid") or []
+    """The joke writer's said lines (each stored as a typed text)."""
+    return [item.get("text") for item in hp.preference(s, "jokesSaid") or [] if isinstance(item, dict)]
 
 
 def normalised(text):

@@ -77,11 +77,11 @@ def journey(s):
 
         # A note from the app: the panel counts it.
         code, out = s.run("--start-note")
-        dj.check(code == 0, "the second start failed: %s" % out)
-        s.wait_diag(r"^запись началась: note$", timeout=15)
         began = time.monotonic()
-        first = dj.wait_until("the panel's recording counter", lambda: counter(s), 10, 0.05)
+        dj.check(code == 0, "the second start failed: %s" % out)
+        first = dj.wait_until("the panel's recording counter", lambda: counter(s), 15, 0.02)
         took = time.monotonic() - began
+        s.wait_diag(r"^запись началась: note$", timeout=5)
         print("first counter %d s, read %.1f s after the recording began" % (first, took))
         dj.check(first <= took + 1, "the panel's counter began at %d s, %.1f s in" % (first, took))
         s.screenshot("recording")
