@@ -147,6 +147,12 @@ def turn(s, wall, face):
     raise dj.JourneyError("no turn of the idle companion after four moves of the clock")
 
 
+def settle(wall, face):
+    """The clock past the mood's few seconds (2.2 by day, 3 at night): the idle face again."""
+    wall.move(4)
+    face.back_to_idle(10)
+
+
 def quiet_again(s, wall, face):
     """After a joke: the clock past its 9 s, until the bubble is empty and the face idle."""
     wall.move(10)
@@ -178,7 +184,7 @@ def journey(s):
             joke = value
             break
         moods.append(value)
-        face.back_to_idle(10)
+        settle(wall, face)
     print("day moods before the joke: %r" % moods)
     dj.check(joke is not None, "no joke after %d moods" % len(moods))
     dj.check(len(moods) >= 12, "the joke came after %d moods" % len(moods))
@@ -198,7 +204,7 @@ def journey(s):
             quiet_again(s, wall, face)
             continue
         night.append(value)
-        face.back_to_idle(10)
+        settle(wall, face)
         if len(night) == 4:
             break
     print("night moods: %r" % night)
