@@ -1,16 +1,15 @@
-"""Voice from the helper's panel, on a wall clock the journey moves (faketime): while the
+"""Voice from the helper's panel, on a wall clock the journey sets (faketime): while the
 helper listens, the panel's microphone button turns it off with "Микрофон выключен. Я
-рядом" and the capture ends on the sound server. A note started from the app shows
-"Записываю заметку · 0:00" on the panel, and 65 s on the panel reads 1:05 as the app's own
-recording clock does. A double tap of right Super finishes it; the user's own model
+рядом" and the capture ends on the sound server. A note started from the app while the
+clock stands still shows "Записываю заметку · 0:00" on the panel; with the clock standing
+65 s later the panel reads 1:05, as the app's own recording clock does. A double tap of right Super finishes it; the user's own model
 (scripted on 127.0.0.1) finds six tasks, of which the panel lists four and "…и ещё 2";
 its «Добавить задачи (6)» answers "Добавил 6 задач — они в «Задачах»" and the six tasks
 land in tasks.json."""
 
 import datetime
 import json
-import re
-import time
+import os
 
 import dunmar_journey as dj
 import helper_panel as hp
@@ -27,6 +26,7 @@ SUMMARY = "Шесть дел на неделю."
 DIGEST = json.dumps({"summary": SUMMARY, "tasks": [{"title": t, "lines": [i + 1]} for i, t in enumerate(TITLES)]},
                     ensure_ascii=False)
 RECORDING = "Записываю заметку · "
+TAIL = "\nНажмите на меня или дважды правый Super — закончить, ✕ — не сохранять"
 
 
 def panel_window(s):
@@ -43,11 +43,12 @@ def in_panel(s, name, role, timeout=10):
     return dj.wait_until("the panel's «%s»" % name, found, timeout)
 
 
-def counter(s):
-    """The panel's recording counter in seconds, or None while it shows none."""
-    line = next((e.name for e in s.find_all(contains=RECORDING, via="atspi")), None)
-    found = re.search(re.escape(RECORDING) + r"(\d+):(\d\d)\n", line or "")
-    return int(found.group(1)) * 60 + int(found.group(2)) if found else None
+def freeze(wall, moment):
+    """The program's wall clock stands at `moment` (UTC) until the clock is set again."""
+    temporary = wall.path + ".new"
+    with open(temporary, "w") as f:
+        f.write(moment.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S\n"))
+    os.replace(temporary, wall.path)
 
 
 def journey(s):
@@ -75,30 +76,21 @@ def journey(s):
         dj.wait_until("the microphone closed", lambda: captures(env) == idle or None, 10)
         s.screenshot("mic-off")
 
-        # A note from the app: the panel counts it.
+        # A note from the app, started on a wall clock that stands still: the panel reads 0:00.
+        frozen = (wall.now() + datetime.timedelta(seconds=2)).replace(microsecond=0)
+        freeze(wall, frozen)
         code, out = s.run("--start-note")
-        began = time.monotonic()
         dj.check(code == 0, "the second start failed: %s" % out)
-        first = dj.wait_until("the panel's recording counter", lambda: counter(s), 15, 0.02)
-        took = time.monotonic() - began
-        s.wait_diag(r"^запись началась: note$", timeout=5)
-        print("first counter %d s, read %.1f s after the recording began" % (first, took))
-        dj.check(first <= took + 1, "the panel's counter began at %d s, %.1f s in" % (first, took))
+        s.wait_diag(r"^запись началась: note$", timeout=15)
+        s.find(RECORDING + "0:00" + TAIL, timeout=10, via="atspi")
         s.screenshot("recording")
 
-        # 65 s later: the panel reads 1:05 as the app's own clock does.
-        wall.move(65 - (time.monotonic() - began))
-        moved = time.monotonic()
-        later = dj.wait_until("the panel's counter past a minute",
-                              lambda: (lambda c: c if c is not None and c >= 64 else None)(counter(s)),
-                              10, 0.05)
-        app = clock(s)
-        print("after the move: the panel %d s, the app %r s" % (later, app))
-        dj.check(64 <= later <= 66 + time.monotonic() - moved, "the panel counted %d s at 65 s" % later)
-        dj.check(app is not None and abs(app - counter(s)) <= 1,
-                 "the panel reads %r s, the app's clock %r s" % (counter(s), app))
-        s.find(contains="Записываю заметку · 1:0", timeout=3, via="atspi")
+        # The clock stands 65 s later: the panel reads 1:05, as the app's own clock does.
+        freeze(wall, frozen + datetime.timedelta(seconds=65))
+        s.find(RECORDING + "1:05" + TAIL, timeout=10, via="atspi")
+        dj.wait_until("the app's recording clock at 1:05", lambda: clock(s) == 65, 10)
         s.screenshot("recording-65")
+        wall.set(frozen + datetime.timedelta(seconds=66))
 
         # A double tap finishes it; the result with six tasks lists four.
         hp.double_tap(s, "Super_R")
