@@ -87,19 +87,6 @@ class Face:
         print("idle face: %r" % self.idle)
         dj.check(self.idle["height"]["l"] > 6 and self.idle["height"]["r"] > 6, "no idle eyes: %r" % self.idle)
 
-    def held(self, want, timeout):
-        """Waits until the face reads as one kind other than idle (`want` keeps to some)
-        for half a second (longer than a blink); returns that kind."""
-        seen = {"kind": None, "since": 0.0}
-
-        def steady():
-            k = self.kind(self.read())
-            now = time.monotonic()
-            if k != seen["kind"]:
-                seen.update(kind=k, since=now)
-            return k if k != "idle" and (want is None or k in want) and now - seen["since"] >= 0.5 else None
-        return dj.wait_until("the mascot's mood", steady, timeout, 0.03)
-
     def back_to_idle(self, timeout):
         return dj.wait_until("the idle face", lambda: self.kind(self.read()) == "idle", timeout, 0.03)
 
