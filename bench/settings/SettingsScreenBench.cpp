@@ -2,7 +2,8 @@
 // opened as the shell opens it, to its first frame (goal 100 ms, "worst_ms"
 // of the openings after the first, which also reads the screen's types,
 // "first_ms"), and its pages switched by their rows, each switch with its
-// frame (goal 16 ms, "worst_ms").
+// frame (goal 16 ms, "worst_ms"); a page's first opening on a screen is
+// reported beside ("first_visit_ms").
 #include "kit/Theme.h"
 #include "model/AppModel.h"
 
@@ -83,6 +84,22 @@ void BM_SettingsPageSwitch(benchmark::State &state)
     // Each page once before the timed switches: its types are read.
     for (const QString &row : rows)
         scene.frame([&] { QMetaObject::invokeMethod(screen, "choose", Q_ARG(QString, row)); });
+    // The screen made anew: each page's first opening on it, its types read
+    // already ("first_visit_ms", the worst of them).
+    scene.close();
+    scene.open();
+    screen = scene.item() ? scene.item()->property("model").value<QObject *>() : nullptr;
+    if (!screen) {
+        state.SkipWithError("no screen model");
+        return;
+    }
+    double firstVisit = 0;
+    for (const QString &row : rows)
+        firstVisit = std::max(firstVisit, scene.frame([&] {
+            QMetaObject::invokeMethod(screen, "choose", Q_ARG(QString, row));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }));
+    state.counters["first_visit_ms"] = firstVisit;
     bench::drawFrames(state, scene.window, [&](qint64 frame) {
         QMetaObject::invokeMethod(screen, "choose", Q_ARG(QString, rows[int(frame % rows.size())]));
     });

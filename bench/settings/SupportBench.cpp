@@ -68,6 +68,8 @@ struct Scene {
     QString make(const char *file)
     {
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/") + QLatin1String(file)));
+        if (component.isError())
+            return component.errorString();
         view.reset(component.createWithInitialProperties({{QStringLiteral("app"), QVariant::fromValue(app.get())}}));
         if (!view)
             return component.errorString();

@@ -32,6 +32,18 @@ Item {
             loader.setSource(page, { app: screen.app })
     }
 
+    // One of the screen's own pages: made when first opened, then shown and
+    // hidden as its row is chosen, so a switch back makes nothing anew.
+    component KeptPage: Loader {
+        id: keptPage
+        required property string modelData
+        readonly property bool current: decide.page === modelData
+        readonly property bool built: decide.builtPages.indexOf(modelData) >= 0
+        visible: current
+        onBuiltChanged: if (built) screen.show(keptPage, decide.sourceOf(modelData))
+        Component.onCompleted: if (built) screen.show(keptPage, decide.sourceOf(modelData))
+    }
+
     Rectangle { anchors.fill: parent; color: Theme.sheetBackground }
 
     Rectangle {
@@ -286,9 +298,14 @@ Item {
                 Loader {
                     id: columnContent
                     width: parent.width
-                    readonly property url page: decide.pageIsColumn ? decide.pageSource : ""
+                    visible: item !== null // no gap in the column while a kept page shows
+                    readonly property url page: decide.pageIsColumn && !decide.pageKept ? decide.pageSource : ""
                     onPageChanged: screen.show(columnContent, page)
                     Component.onCompleted: screen.show(columnContent, page)
+                }
+                Repeater {
+                    model: decide.keptColumnPages
+                    delegate: KeptPage { width: pageColumn.width }
                 }
             }
         }
@@ -298,12 +315,22 @@ Item {
             id: fullPage
             objectName: "settingsFullPage"
             anchors.fill: parent
-            readonly property url page: decide.page !== "" && !decide.pageIsColumn ? decide.pageSource : ""
+            readonly property url page: decide.page !== "" && !decide.pageIsColumn && !decide.pageKept ? decide.pageSource : ""
             onPageChanged: screen.show(fullPage, page)
             Component.onCompleted: screen.show(fullPage, page)
             opacity: 1
             onLoaded: if (decide.pageAnimated) appear.restart()
             NumberAnimation { id: appear; target: fullPage; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
+        }
+        Repeater {
+            model: decide.keptFullPages
+            delegate: KeptPage {
+                id: kept
+                anchors.fill: parent
+                opacity: 1
+                onCurrentChanged: if (current && decide.pageAnimated) keptAppear.restart()
+                NumberAnimation { id: keptAppear; target: kept; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutQuad }
+            }
         }
     }
 }

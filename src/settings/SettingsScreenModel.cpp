@@ -62,8 +62,15 @@ void SettingsScreenModel::takeOpenLite()
         return;
     if (m_page == SettingsPage::Value::Lite)
         return;
-    m_page = SettingsPage::Value::Lite;
-    m_animated = false;
+    setPage(SettingsPage::Value::Lite, false);
+}
+
+void SettingsScreenModel::setPage(SettingsPage::Value page, bool animated)
+{
+    m_page = page;
+    m_animated = animated;
+    if (kept(page) && !m_built.contains(SettingsPage::raw(page)))
+        m_built << SettingsPage::raw(page);
     Q_EMIT pageChanged();
 }
 
@@ -195,17 +202,54 @@ QVariantList SettingsScreenModel::sections() const
 
 QUrl SettingsScreenModel::pageSource() const
 {
-    if (!m_page)
-        return {};
+    return m_page ? sourceFor(*m_page) : QUrl();
+}
+
+QUrl SettingsScreenModel::sourceFor(SettingsPage::Value page)
+{
     // Opened by the header card, not by a row.
-    if (*m_page == SettingsPage::Value::Profile)
+    if (page == SettingsPage::Value::Profile)
         return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/ProfilePage.qml"));
     for (const SettingsRow &row : settingsRows())
-        if (row.page == m_page && !row.view.isEmpty())
+        if (row.page == page && !row.view.isEmpty())
             return ViewRegistry::shared()->url(row.view);
-        else if (row.page == m_page)
+        else if (row.page == page)
             return QUrl(QStringLiteral("qrc:/qt/qml/Dunmar/Settings/") + row.pageFile);
     return {};
+}
+
+QUrl SettingsScreenModel::sourceOf(const QString &page)
+{
+    const auto value = SettingsPage::fromRaw(page);
+    return value ? sourceFor(*value) : QUrl();
+}
+
+bool SettingsScreenModel::kept(SettingsPage::Value page)
+{
+    if (page == SettingsPage::Value::Profile)
+        return true;
+    for (const SettingsRow &row : settingsRows())
+        if (row.page == page)
+            return row.view.isEmpty() && !row.pageFile.isEmpty();
+    return false;
+}
+
+QStringList SettingsScreenModel::keptColumnPages()
+{
+    QStringList out;
+    for (SettingsPage::Value page : SettingsPage::all())
+        if (kept(page) && SettingsPage::shownAsColumn(page))
+            out << SettingsPage::raw(page);
+    return out;
+}
+
+QStringList SettingsScreenModel::keptFullPages()
+{
+    QStringList out;
+    for (SettingsPage::Value page : SettingsPage::all())
+        if (kept(page) && !SettingsPage::shownAsColumn(page))
+            out << SettingsPage::raw(page);
+    return out;
 }
 
 void SettingsScreenModel::clearOpenLite()
@@ -234,9 +278,7 @@ void SettingsScreenModel::choose(const QString &title)
         }
         if (!row.page || row.page == m_page)
             return;
-        m_page = row.page;
-        m_animated = row.animated;
-        Q_EMIT pageChanged();
+        setPage(*row.page, row.animated);
         return;
     }
 }
@@ -252,9 +294,7 @@ void SettingsScreenModel::openProfile()
     clearOpenLite();
     if (m_page == SettingsPage::Value::Profile)
         return;
-    m_page = SettingsPage::Value::Profile;
-    m_animated = true;
-    Q_EMIT pageChanged();
+    setPage(SettingsPage::Value::Profile, true);
     Q_EMIT changed();
 }
 

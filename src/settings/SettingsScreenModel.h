@@ -49,6 +49,14 @@ class SettingsScreenModel : public QObject
     Q_PROPERTY(QUrl pageSource READ pageSource NOTIFY pageChanged)
     // Whether the last page change should animate.
     Q_PROPERTY(bool pageAnimated READ pageAnimated NOTIFY pageChanged)
+    // The screen's own pages are made when first opened and kept until the
+    // screen goes; a page another area offers is made anew each time it opens.
+    Q_PROPERTY(bool pageKept READ pageKept NOTIFY pageChanged)
+    // The raw names of the kept pages, column and full ones, in order.
+    Q_PROPERTY(QStringList keptColumnPages READ keptColumnPages CONSTANT)
+    Q_PROPERTY(QStringList keptFullPages READ keptFullPages CONSTANT)
+    // The kept pages opened so far on this screen, in the order first opened.
+    Q_PROPERTY(QStringList builtPages READ builtPages NOTIFY pageChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString backTitle READ backTitle CONSTANT)
     Q_PROPERTY(QString placeholder READ placeholder CONSTANT)
@@ -96,6 +104,14 @@ public:
     bool pageIsColumn() const { return m_page && SettingsPage::shownAsColumn(*m_page); }
     QUrl pageSource() const;
     bool pageAnimated() const { return m_animated; }
+    bool pageKept() const { return m_page && kept(*m_page); }
+    static QStringList keptColumnPages();
+    static QStringList keptFullPages();
+    QStringList builtPages() const { return m_built; }
+    // The file of the page (its raw name); empty for none.
+    Q_INVOKABLE static QUrl sourceOf(const QString &page);
+    // Whether the page is the screen's own, kept once made.
+    static bool kept(SettingsPage::Value page);
     QString title() const;
     QString backTitle() const;
     QString placeholder() const;
@@ -147,6 +163,10 @@ private:
     int m_supportUnread = 0;
     std::optional<SettingsPage::Value> m_page;
     bool m_animated = false;
+    QStringList m_built;
+    // The page opened: kept among the built ones when it is kept.
+    void setPage(SettingsPage::Value page, bool animated);
+    static QUrl sourceFor(SettingsPage::Value page);
 };
 
 } // namespace dunmar

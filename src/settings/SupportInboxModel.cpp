@@ -32,7 +32,6 @@ void SupportInboxModel::setOnlyWaiting(bool on)
     if (on == m_onlyWaiting)
         return;
     m_onlyWaiting = on;
-    showRows();
     Q_EMIT changed();
 }
 
@@ -60,52 +59,55 @@ QString SupportInboxModel::avatarLetter(const QString &name)
     return name.left(length).toUpper();
 }
 
+namespace {
+
+// Every row but the last is parted from the next.
+QVariantList parted(QVariantList rows)
+{
+    if (!rows.isEmpty()) {
+        QVariantMap last = rows.constLast().toMap();
+        last.insert(QStringLiteral("separator"), false);
+        rows.last() = last;
+    }
+    return rows;
+}
+
+} // namespace
+
 void SupportInboxModel::setThreads(const QList<Thread> &threads)
 {
     m_threads = threads;
-    // The rows are made once a load; the filter only picks among them.
-    m_rowCache.clear();
-    m_rowCache.reserve(threads.size());
-    for (const Thread &t : threads)
-        m_rowCache << QVariantMap{{"account", t.account},
-                                  {"name", t.name},
-                                  {"avatar", avatarLetter(t.name)},
-                                  {"time", shortChatTime(t.at)},
-                                  {"last", t.last},
-                                  {"device", t.device},
-                                  {"waiting", t.waiting},
-                                  {"separator", true}};
-    showRows();
+    m_waiting = waitingCount(threads);
+    // The rows are made once a load, for either filter.
+    QVariantList all;
+    QVariantList waiting;
+    all.reserve(threads.size());
+    waiting.reserve(m_waiting);
+    for (const Thread &t : threads) {
+        all << QVariantMap{{"account", t.account},
+                           {"name", t.name},
+                           {"avatar", avatarLetter(t.name)},
+                           {"time", shortChatTime(t.at)},
+                           {"last", t.last},
+                           {"device", t.device},
+                           {"waiting", t.waiting},
+                           {"separator", true}};
+        if (t.waiting)
+            waiting << all.constLast();
+    }
+    m_allRows.setRows(parted(std::move(all)));
+    m_waitingRows.setRows(parted(std::move(waiting)));
     Q_EMIT changed();
-}
-
-void SupportInboxModel::showRows()
-{
-    m_rowModel.setRows(rows());
 }
 
 QVariantList SupportInboxModel::rows() const
 {
-    QVariantList out;
-    if (!m_onlyWaiting) {
-        out = m_rowCache;
-    } else {
-        for (qsizetype i = 0; i < m_threads.size(); ++i)
-            if (m_threads.at(i).waiting)
-                out << m_rowCache.at(i);
-    }
-    // Every row but the last is parted from the next.
-    if (!out.isEmpty()) {
-        QVariantMap last = out.constLast().toMap();
-        last.insert(QStringLiteral("separator"), false);
-        out.last() = last;
-    }
-    return out;
+    return (m_onlyWaiting ? m_waitingRows : m_allRows).rows();
 }
 
 QString SupportInboxModel::subtitle() const
 {
-    return QString::number(waitingCount(m_threads)) + uiText(" ждут ответа · всего ") + QString::number(m_threads.size());
+    return QString::number(m_waiting) + uiText(" ждут ответа · всего ") + QString::number(m_threads.size());
 }
 
 QString SupportInboxModel::emptyTitle() const

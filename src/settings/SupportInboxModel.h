@@ -28,8 +28,10 @@ class SupportInboxModel : public QObject
     // The shown threads, each: account, name, avatar, time, last, device,
     // waiting, separator (every row but the last).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-    // The same rows for the list: each as "row".
-    Q_PROPERTY(dunmar::SupportThreadRows *rowModel READ rowModel CONSTANT)
+    // The rows for the lists, each as "row": every thread, and those waiting;
+    // both made once a load, so the filter only picks which one shows.
+    Q_PROPERTY(dunmar::SupportThreadRows *allRows READ allRows CONSTANT)
+    Q_PROPERTY(dunmar::SupportThreadRows *waitingRows READ waitingRows CONSTANT)
     Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
     Q_PROPERTY(bool emptyShown READ emptyShown NOTIFY changed)
@@ -62,10 +64,11 @@ public:
     static QString avatarLetter(const QString &name);
 
     QVariantList rows() const;
-    SupportThreadRows *rowModel() { return &m_rowModel; }
-    int shownCount() const { return m_rowModel.rowCount(); }
+    SupportThreadRows *allRows() { return &m_allRows; }
+    SupportThreadRows *waitingRows() { return &m_waitingRows; }
+    int shownCount() const { return (m_onlyWaiting ? m_waitingRows : m_allRows).rowCount(); }
     QString subtitle() const;
-    bool emptyShown() const { return !m_loading && shown().isEmpty(); }
+    bool emptyShown() const { return !m_loading && shownCount() == 0; }
     QString emptyTitle() const;
     QString emptyText() const;
     QVariantMap openThread() const;
@@ -89,9 +92,9 @@ private:
     QMetaObject::Connection m_watch;
     NavigationOf m_nav;
     QList<Thread> m_threads;
-    QVariantList m_rowCache; // one row a thread, in order, each with its separator
-    SupportThreadRows m_rowModel;
-    void showRows();
+    SupportThreadRows m_allRows;
+    SupportThreadRows m_waitingRows;
+    int m_waiting = 0;
     bool m_loading = true;
     bool m_onlyWaiting = false;
     std::optional<Thread> m_open;

@@ -6,8 +6,7 @@
 
 namespace dunmar {
 
-// The inbox's shown rows for its list: the filter swaps the whole list at
-// once, so the list makes again only the rows in view.
+// Rows of the inbox for one of its lists, swapped whole with each load.
 class SupportThreadRows : public QAbstractListModel
 {
     Q_OBJECT
@@ -17,6 +16,7 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setRows(const QVariantList &rows);
+    const QVariantList &rows() const { return m_rows; }
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex &index, int role) const override;

@@ -226,6 +226,51 @@ TEST(SettingsScreen, ARowIsSelectedWhileItsPageIsOpen)
     EXPECT_EQ(rowsOf(screen).filter("*"), QStringList{"Работа/График работы*"});
 }
 
+// The screen's own pages are kept once opened; a page another area offers is not.
+TEST(SettingsScreen, OwnPagesAreKeptOnceOpenedOfferedOnesAreNot)
+{
+    EXPECT_EQ(SettingsScreenModel::keptColumnPages(),
+              (QStringList{"recognition", "notifications", "permissions", "lite", "schedule", "privacy"}));
+    EXPECT_EQ(SettingsScreenModel::keptFullPages(), (QStringList{"profile", "own", "mascot", "icon", "legal"}));
+    const std::pair<const char *, const char *> sources[] = {
+        {"legal", "qrc:/qt/qml/Dunmar/Settings/LegalPage.qml"},
+        {"profile", "qrc:/qt/qml/Dunmar/Settings/ProfilePage.qml"},
+        {"schedule", "qrc:/qt/qml/Dunmar/Settings/SchedulePage.qml"},
+        {"nothing", ""},
+        {"", ""},
+    };
+    for (const auto &[page, source] : sources)
+        EXPECT_EQ(SettingsScreenModel::sourceOf(page).toString(), source) << page;
+
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    EXPECT_TRUE(screen.builtPages().isEmpty());
+    EXPECT_FALSE(screen.pageKept());
+    const struct {
+        const char *row; // empty: the header card
+        bool kept;
+        QStringList built;
+    } steps[] = {
+        {"Уведомления", true, {"notifications"}},
+        {"Разрешения", true, {"notifications", "permissions"}},
+        {"Уведомления", true, {"notifications", "permissions"}},
+        {"", true, {"notifications", "permissions", "profile"}},
+        {"Словарь названий", false, {"notifications", "permissions", "profile"}},
+        {"Вызов помощника", false, {"notifications", "permissions", "profile"}},
+        {"Условия и конфиденциальность", true, {"notifications", "permissions", "profile", "legal"}},
+        {"Сайт Дунмара", true, {"notifications", "permissions", "profile", "legal"}},
+    };
+    screen.openSite = [](const QUrl &) {};
+    for (const auto &step : steps) {
+        if (*step.row)
+            screen.choose(QString::fromUtf8(step.row));
+        else
+            screen.openProfile();
+        EXPECT_EQ(screen.pageKept(), step.kept) << step.row;
+        EXPECT_EQ(screen.builtPages(), step.built) << step.row;
+    }
+}
+
 TEST(SettingsScreen, Footer)
 {
     EXPECT_EQ(SettingsScreenModel::footerFor(""), "Дунмар ");

@@ -13,6 +13,7 @@
 #include "support/RandomInput.h"
 
 #include <QJsonDocument>
+#include <QSignalSpy>
 
 using namespace dunmar;
 using namespace dunmar::test;
@@ -99,6 +100,49 @@ TEST(SupportInbox, CountsFilterNamesAndSeparators)
     for (int i = 0; i < 10; ++i)
         threads << thread(threadJson(QByteArray::number(i).constData(), i == 1 || i == 4 || i == 8));
     EXPECT_EQ(SupportInboxModel::waitingCount(threads), 3);
+}
+
+// Both lists are made with the load; the filter only picks one.
+TEST(SupportInbox, TheFilterPicksAListMadeWithTheLoad)
+{
+    ScopedVirtualClock clock;
+    SupportInboxModel inbox;
+    QList<Thread> threads;
+    for (int i = 0; i < 5; ++i)
+        threads << thread(threadJson(QByteArray::number(i).constData(), i == 1 || i == 3));
+    inbox.setThreads(threads);
+    const auto column = [](const QVariantList &rows, const char *key) {
+        QStringList out;
+        for (const QVariant &row : rows)
+            out << row.toMap().value(key).toString();
+        return out;
+    };
+    EXPECT_EQ(column(inbox.allRows()->rows(), "account"), (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(column(inbox.allRows()->rows(), "separator"), (QStringList{"true", "true", "true", "true", "false"}));
+    EXPECT_EQ(column(inbox.waitingRows()->rows(), "account"), (QStringList{"1", "3"}));
+    EXPECT_EQ(column(inbox.waitingRows()->rows(), "separator"), (QStringList{"true", "false"}));
+    EXPECT_EQ(inbox.subtitle(), QStringLiteral("2 ждут ответа · всего 5"));
+
+    QSignalSpy allReset(inbox.allRows(), &QAbstractItemModel::modelReset);
+    QSignalSpy waitingReset(inbox.waitingRows(), &QAbstractItemModel::modelReset);
+    const struct {
+        bool onlyWaiting;
+        QStringList accounts;
+    } steps[] = {{true, {"1", "3"}}, {false, {"0", "1", "2", "3", "4"}}, {true, {"1", "3"}}};
+    for (const auto &step : steps) {
+        inbox.setOnlyWaiting(step.onlyWaiting);
+        EXPECT_EQ(column(inbox.rows(), "account"), step.accounts) << step.onlyWaiting;
+        EXPECT_EQ(inbox.shownCount(), step.accounts.size()) << step.onlyWaiting;
+    }
+    EXPECT_EQ(allReset.size(), 0);
+    EXPECT_EQ(waitingReset.size(), 0);
+
+    // A load makes both anew.
+    inbox.setThreads(threads.mid(0, 2));
+    EXPECT_EQ(allReset.size(), 1);
+    EXPECT_EQ(waitingReset.size(), 1);
+    EXPECT_EQ(column(inbox.rows(), "account"), QStringList{"1"});
+    EXPECT_EQ(column(inbox.allRows()->rows(), "separator"), (QStringList{"true", "false"}));
 }
 
 TEST(SupportTimes, OwnerThreadTodayTimeAloneUserChatAlwaysWithTheDay)
