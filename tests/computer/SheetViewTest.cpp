@@ -10,6 +10,9 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +76,99 @@ TEST(SheetViewTest, TheCardDrawsItsRowsAndKeepsTheOwnProgramFieldWhileTyping)
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("ol"));
     for (const QQmlError &w : warnings)
         ADD_FAILURE() << w.toString().toStdString();
+}
+
+// Where an item shows in the sheet's scroller.
+double shownAt(QQuickItem *item, QQuickItem *list)
+{
+    return item->mapToItem(list, QPointF(0, 0)).y();
+}
+
+TEST(SheetViewTest, WhatTheViewShowsStaysInPlaceWhileTheTopAboveTheCardsChangesHeight)
+{
+    registerAppFonts();
+    MemoryKeychain keychain;
+    DataVault vault(SettingsSuite::standard(), &keychain);
+    computer::ComputerSheetModel sheet(&vault, SettingsSuite::standard(), nullptr);
+    sheet.setAgent(QStringLiteral("claude"));
+    QList<QVariantMap> rows;
+    QStringList ids;
+    for (int i = 0; i < 40; ++i) {
+        computer::ComputerJob job;
+        job.id = QStringLiteral("job-%1").arg(i);
+        job.text = QStringLiteral("Задача %1").arg(i);
+        job.status = QStringLiteral("queued");
+        rows << computer::jobCard(job);
+        ids << job.id;
+    }
+    sheet.jobs()->setRows(std::move(rows), std::move(ids));
+
+    QQuickWindow window;
+    window.resize(640, 900);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Computer\nComputerSheetList {}", QUrl(QStringLiteral("qrc:/sheet-list-test.qml")));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({{QStringLiteral("sheet"), QVariant::fromValue(&sheet)}})));
+    ASSERT_TRUE(list) << component.errorString().toStdString();
+    list->setParentItem(window.contentItem());
+    list->setSize(QSizeF(640, 900));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // A frame drawn: the list has laid out what the last change asked for.
+    auto settle = [&] {
+        QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        EXPECT_TRUE(waitFor([&] { return frames.size() > 0; }));
+    };
+    auto *top = list->property("headerItem").value<QQuickItem *>();
+    ASSERT_TRUE(top);
+    auto card = [&](int i) { return itemNamed(list.get(), QStringLiteral("job_job-%1").arg(i)); };
+    ASSERT_TRUE(waitFor([&] { return card(0) != nullptr; }));
+    // Only the cards near the view are made.
+    EXPECT_EQ(card(39), nullptr);
+    settle();
+
+    // Claude's steps (the npm install and the login) come into the setup
+    // card and go again with the own program. Where the view stands, and what
+    // keeps its place on screen: the top's top edge while the view's top edge
+    // lies in the top, else the card at the view's top edge.
+    enum Start { AtTop, InTheTop, AmongCards };
+    struct Case { Start start; QString from; QString to; };
+    const QList<Case> cases{
+        {AtTop, QStringLiteral("claude"), QStringLiteral("custom")},
+        {AtTop, QStringLiteral("custom"), QStringLiteral("claude")},
+        {InTheTop, QStringLiteral("claude"), QStringLiteral("custom")},
+        {InTheTop, QStringLiteral("custom"), QStringLiteral("claude")},
+        {AmongCards, QStringLiteral("claude"), QStringLiteral("custom")},
+        {AmongCards, QStringLiteral("custom"), QStringLiteral("claude")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start << " to " << c.to.toStdString());
+        sheet.setAgent(c.from);
+        settle();
+        QMetaObject::invokeMethod(list.get(), "positionViewAtBeginning");
+        settle();
+        if (c.start == InTheTop)
+            list->setProperty("contentY", list->property("contentY").toDouble() + 300);
+        if (c.start == AmongCards)
+            QMetaObject::invokeMethod(list.get(), "positionViewAtIndex", Q_ARG(int, 20), Q_ARG(int, 0));
+        settle();
+        QQuickItem *kept = c.start == AmongCards ? card(20) : top;
+        ASSERT_TRUE(kept);
+        const double expected = c.start == AtTop ? 0 : c.start == InTheTop ? -300 : 0;
+        EXPECT_NEAR(shownAt(kept, list.get()), expected, 0.5);
+        const double before = top->height();
+        sheet.setAgent(c.to);
+        ASSERT_TRUE(waitFor([&] { return top->height() != before; }));
+        settle();
+        ASSERT_EQ(c.start == AmongCards ? card(20) : top, kept);
+        EXPECT_NEAR(shownAt(kept, list.get()), expected, 0.5);
+        // At the top, the first card moved by what the top gained or lost.
+        if (c.start == AtTop && card(0))
+            EXPECT_NEAR(shownAt(card(0), list.get()), top->height(), 0.5);
+    }
 }
 
 } // namespace
