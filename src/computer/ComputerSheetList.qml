@@ -2,63 +2,60 @@ import QtQuick
 import Dunmar.Kit
 import Dunmar.Computer
 
-// The sheet's scroller: its top as the list's header, then the job cards,
-// made only near the view and reused, then the error line. What the view
-// shows stays in place while the top grows or shrinks above the cards.
-ListView {
-    id: list
+// The sheet's scroller: its top, the job cards, the error line, laid out as
+// one column, so the view stays where it is while the top changes height.
+// The cards are a list the height of the view that moves down their place
+// as the sheet scrolls: only the cards near the view are made, and reused.
+Flickable {
+    id: scroller
     required property ComputerSheetModel sheet
+    contentHeight: column.implicitHeight + 24
     boundsBehavior: Flickable.StopAtBounds
     clip: true
-    spacing: 8
-    reuseItems: true
-    model: sheet.composerShown ? sheet.jobs : null
 
-    // The top takes its new height `height`: while the view's top edge lies
-    // in it, the top's own top edge keeps its place on screen, as in a plain
-    // column; among the cards, the cards stay where they are.
-    function resizeTop(holder, height) {
-        if (height === holder.height)
-            return
-        const within = contentY < holder.y + holder.height
-        const shownAt = holder.y - contentY
-        holder.height = height
-        if (!within)
-            return
-        forceLayout()
-        contentY = holder.y - shownAt
-    }
+    Column {
+        id: column
+        width: scroller.width
 
-    // The header's height is set here, never bound, so the list's own fixing
-    // up of its bounds never runs before the view is moved with the change.
-    header: Item {
-        id: holder
-        width: list.width
         SheetHead {
-            id: head
-            width: holder.width
-            sheet: list.sheet
-            onImplicitHeightChanged: list.resizeTop(holder, implicitHeight)
+            objectName: "sheetHead"
+            width: column.width
+            sheet: scroller.sheet
         }
-        Component.onCompleted: height = head.implicitHeight
-    }
 
-    delegate: ComputerJobCard {
-        x: 20
-        width: list.width - 40
-        sheet: list.sheet
-    }
+        Item {
+            id: place
+            width: column.width
+            height: cards.count > 0 ? cards.contentHeight : 0
+            // How far down its place the list stands: the part of the place in sight.
+            readonly property real offset: Math.max(0, Math.min(scroller.contentY - y, height - scroller.height))
 
-    footer: Item {
-        width: list.width
-        height: (error.visible ? error.height + 16 : 0) + 24
+            ListView {
+                id: cards
+                objectName: "jobCards"
+                x: 20
+                y: place.offset
+                width: place.width - 40
+                height: scroller.height
+                interactive: false
+                spacing: 8
+                reuseItems: true
+                model: scroller.sheet.composerShown ? scroller.sheet.jobs : null
+                contentY: originY + place.offset
+                delegate: ComputerJobCard {
+                    width: cards.width
+                    sheet: scroller.sheet
+                }
+            }
+        }
+
         Text {
-            id: error
             objectName: "computerError"
-            visible: list.sheet.error !== ""
-            x: 20; y: 16
-            width: list.width - 40
-            text: list.sheet.error
+            visible: scroller.sheet.error !== ""
+            x: 20
+            topPadding: 16
+            width: column.width - 40
+            text: scroller.sheet.error
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
@@ -67,6 +64,6 @@ ListView {
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
-        SheetPalette { id: pal }
     }
+    SheetPalette { id: pal }
 }
