@@ -27,8 +27,32 @@ Flickable {
             id: place
             width: column.width
             height: cards.count > 0 ? cards.contentHeight : 0
-            // How far down its place the list stands: the part of the place in sight.
-            readonly property real offset: Math.max(0, Math.min(scroller.contentY - y, height - scroller.height))
+            // How far down its place the list stands: the part of the place in
+            // sight. Set, not bound: the list's height and origin move as it
+            // measures the cards it makes.
+            property real offset: 0
+            property bool placing: false
+            function follow() {
+                if (placing)
+                    return
+                placing = true
+                // Once more should placing the list have changed its height.
+                for (let round = 0; round < 2; ++round) {
+                    const tall = height
+                    offset = Math.max(0, Math.min(scroller.contentY - y, height - scroller.height))
+                    cards.contentY = cards.originY + offset
+                    if (height === tall)
+                        break
+                }
+                placing = false
+            }
+            onHeightChanged: follow()
+            onYChanged: follow()
+            Connections {
+                target: scroller
+                function onContentYChanged() { place.follow() }
+                function onHeightChanged() { place.follow() }
+            }
 
             ListView {
                 id: cards
@@ -41,7 +65,7 @@ Flickable {
                 spacing: 8
                 reuseItems: true
                 model: scroller.sheet.composerShown ? scroller.sheet.jobs : null
-                contentY: originY + place.offset
+                Component.onCompleted: place.follow()
                 delegate: ComputerJobCard {
                     width: cards.width
                     sheet: scroller.sheet

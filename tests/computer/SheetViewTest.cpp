@@ -109,6 +109,8 @@ TEST(SheetViewTest, WhatTheViewShowsStaysInPlaceWhileTheTopAboveTheCardsChangesH
     window.resize(640, 900);
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QList<QQmlError> warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError> &w) { warnings += w; });
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Dunmar.Computer\nComputerSheetList {}", QUrl(QStringLiteral("qrc:/sheet-list-test.qml")));
     std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem *>(
@@ -132,6 +134,16 @@ TEST(SheetViewTest, WhatTheViewShowsStaysInPlaceWhileTheTopAboveTheCardsChangesH
     EXPECT_EQ(card(39), nullptr);
     auto contentY = [&] { return list->property("contentY").toDouble(); };
     auto end = [&] { return std::max(0.0, list->property("contentHeight").toDouble() - 900); };
+
+    // Scrolled to the end, the last card shows whole at the view's foot.
+    for (int step = 0; step < 100 && contentY() < end(); ++step) {
+        list->setProperty("contentY", std::min(contentY() + 240, end()));
+        settle();
+    }
+    ASSERT_TRUE(card(39));
+    const double last = shownAt(card(39), list.get()) + card(39)->height();
+    EXPECT_GT(last, 800);
+    EXPECT_LE(last, 900);
 
     // Claude's steps (the npm install and the login) come into the setup
     // card and go again with the own program. The view stays where it
@@ -191,6 +203,8 @@ TEST(SheetViewTest, WhatTheViewShowsStaysInPlaceWhileTheTopAboveTheCardsChangesH
         if (c.start != AmongCards && !c.noJobs)
             EXPECT_NEAR(shownAt(card(0), list.get()), shownAt(top, list.get()) + top->height(), 0.5);
     }
+    for (const QQmlError &w : warnings)
+        ADD_FAILURE() << w.toString().toStdString();
 }
 
 } // namespace
