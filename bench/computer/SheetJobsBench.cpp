@@ -1,5 +1,5 @@
 // The computer sheet's results: 500 jobs of every status (a fifth of them
-// running, with their spinners) under the composer, in the sheet's scroller,
+// running, with their spinners) under the sheet's top, in the sheet's scroller,
 // scrolled 240 px a frame from the top to the end and back. Goal: no frame
 // over 16 ms ("worst_ms").
 #include "cloud/DataVault.h"
@@ -34,20 +34,11 @@ Window {
     id: window
     required property ComputerSheetModel sheet
     width: 640; height: 900; color: '#161826'
-    // The sheet's scroller as the sheet lays it out: the composer, then the results.
-    Flickable {
+    // The sheet's own scroller: its top, the composer among it, then the cards.
+    ComputerSheetList {
         objectName: 'scroller'
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 48
-        clip: true
-        Column {
-            id: column
-            x: 20; y: 24
-            width: parent.width - 40
-            spacing: 16
-            ComputerComposer { width: column.width; sheet: window.sheet }
-            ComputerResults { width: column.width; sheet: window.sheet }
-        }
+        sheet: window.sheet
     }
 }
 )";
@@ -103,7 +94,7 @@ void BM_SheetJobsScrolled(benchmark::State &state)
     double step = 240;
     bench::drawFrames(state, *window, [&](qint64) {
         clock->advance(16);
-        const double top = 0;
+        const double top = scroller->property("originY").toDouble();
         const double bottom = top + scroller->property("contentHeight").toDouble() - scroller->height();
         double y = scroller->property("contentY").toDouble() + step;
         if (y > bottom || y < top) {
