@@ -195,6 +195,12 @@ FocusScope {
                 property: "shownHeight"
                 value: rooms.height
             }
+            ChatSupportRow {
+                objectName: "chatSupportRow"
+                visible: list.showsSupport
+                width: parent.width
+                chats: list
+            }
             ChatHomeActions {
                 visible: list.showsActions
                 width: parent.width

@@ -36,7 +36,7 @@ ChatHomeModel::ChatHomeModel(QObject *parent) : QObject(parent), m_rows(new Keye
     // The calls chip's dot, and the chip itself while the calls area offers its page.
     connect(UnseenMissedCalls::shared(), &UnseenMissedCalls::countChanged, this, &ChatHomeModel::changed);
     connect(ViewRegistry::shared(), &ViewRegistry::changed, this, [this] {
-        if (m_filter == ChatFilter::Calls && !callsOffered()) {
+        if ((m_filter == ChatFilter::Calls && !callsOffered()) || (m_filter == ChatFilter::Support && !supportOffered())) {
             m_filter = ChatFilter::All;
             updateRows();
         }
@@ -60,7 +60,11 @@ void ChatHomeModel::setCloud(DunmarCloud *cloud)
 {
     if (m_cloud == cloud)
         return;
+    if (m_cloud)
+        disconnect(m_cloud, &DunmarCloud::accountStateChanged, this, &ChatHomeModel::changed);
     m_cloud = cloud;
+    if (m_cloud)
+        connect(m_cloud, &DunmarCloud::accountStateChanged, this, &ChatHomeModel::changed);
     Q_EMIT changed();
 }
 
@@ -85,7 +89,8 @@ void ChatHomeModel::setNav(Navigation *nav)
         }) << connect(m_nav, &Navigation::chatWithChanged, this, [this] {
             if (m_shown && !m_nav->chatWith().isEmpty())
                 reload();
-        });
+        }) << connect(m_nav, &Navigation::supportWaitingChanged, this, &ChatHomeModel::changed)
+                   << connect(m_nav, &Navigation::supportUnreadChanged, this, &ChatHomeModel::changed);
     Q_EMIT changed();
 }
 
@@ -114,7 +119,8 @@ SettingsSuite &ChatHomeModel::settings() const
 void ChatHomeModel::selectFilter(const QString &key)
 {
     const auto filter = chatFilterFromKey(key);
-    if (!filter || *filter == m_filter || (*filter == ChatFilter::Calls && !callsOffered()))
+    if (!filter || *filter == m_filter || (*filter == ChatFilter::Calls && !callsOffered())
+        || (*filter == ChatFilter::Support && !supportOffered()))
         return;
     m_filter = *filter;
     updateRows();
@@ -127,7 +133,7 @@ QVariantList ChatHomeModel::filters() const
     const bool offered = callsOffered();
     const bool missed = UnseenMissedCalls::shared()->count() >= 1;
     for (ChatFilter f : chatFilters) {
-        if (f == ChatFilter::Calls && !offered)
+        if ((f == ChatFilter::Calls && !offered) || (f == ChatFilter::Support && !supportOffered()))
             continue;
         out << QVariantMap{{QStringLiteral("key"), chatFilterKey(f)},
                            {QStringLiteral("title"), chatFilterTitle(f)},
@@ -154,7 +160,7 @@ bool ChatHomeModel::showsCalls() const
 
 bool ChatHomeModel::showsActions() const
 {
-    return !isChatSearch(m_query) && m_filter != ChatFilter::Calls;
+    return !isChatSearch(m_query) && m_filter != ChatFilter::Calls && m_filter != ChatFilter::Support;
 }
 
 void ChatHomeModel::setQuery(const QString &query)

@@ -70,6 +70,11 @@ class ChatHomeModel : public QObject
     Q_PROPERTY(bool inviting READ inviting NOTIFY inviteChanged)
     Q_PROPERTY(QString inviteTitle READ inviteTitle NOTIFY inviteChanged)
     Q_PROPERTY(QString inviteMessage READ inviteMessage CONSTANT)
+
+    // The support row under the support chip (ChatHomeSupport.cpp): its
+    // texts, icon and count for the support owner or anybody else.
+    Q_PROPERTY(bool showsSupport READ showsSupport NOTIFY changed)
+    Q_PROPERTY(QVariantMap supportRow READ supportRowMap NOTIFY changed)
 public:
     static inline const QString listenerName = QStringLiteral("chat-home");
     static constexpr int preloadedRooms = 8;
@@ -148,6 +153,17 @@ public:
     static std::optional<QUrl> inviteLink(const QString &text);
     Q_INVOKABLE void startInvite();
     QCoro::Task<> createInvite();
+
+    // The chip is there while the support chat is offered.
+    static bool supportOffered();
+    static inline const QString supportViewName = QStringLiteral("cover.support");
+    bool showsSupport() const;
+    bool supportOwner() const;
+    int supportCount() const;
+    // {"title", "subtitle", "icon", "strong", "count"}
+    QVariantMap supportRowMap() const;
+    // The owner's inbox, or the user's support chat.
+    Q_INVOKABLE void openSupport();
 
 Q_SIGNALS:
     void changed();

@@ -114,6 +114,8 @@ QString chatFilterKey(ChatFilter filter)
         return QStringLiteral("groups");
     case ChatFilter::Calls:
         return QStringLiteral("calls");
+    case ChatFilter::Support:
+        return QStringLiteral("support");
     }
     return QStringLiteral("all");
 }
@@ -137,8 +139,21 @@ QString chatFilterTitle(ChatFilter filter)
         return uiText("Группы");
     case ChatFilter::Calls:
         return uiText("Звонки");
+    case ChatFilter::Support:
+        return uiText("Поддержка");
     }
     return {};
+}
+
+ChatSupportRow chatSupportRow(bool owner, int count)
+{
+    const bool strong = count >= 1;
+    if (owner)
+        return {uiText("Ответы пользователям"),
+                strong ? uiText("Ждут ответа: %1").arg(count) : uiText("Обращения из «Поддержки»"),
+                QStringLiteral("tray.full"), strong};
+    return {uiText("Поддержка Дунмара"), strong ? uiText("Новый ответ") : uiText("Напишите — ответим здесь же"),
+            QStringLiteral("bubble.left.and.text.bubble.right.fill"), strong};
 }
 
 bool isChatSearch(const QString &query)

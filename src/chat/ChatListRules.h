@@ -48,11 +48,23 @@ bool roomShowsCallButtons(const cloud::ChatRoom &room);
 
 // The chips of the chat list, in order.
 // Calls lists no rooms: the chat list shows the call history instead.
-enum class ChatFilter { All, Direct, Groups, Calls };
+enum class ChatFilter { All, Direct, Groups, Calls, Support };
 QString chatFilterKey(ChatFilter filter);
 std::optional<ChatFilter> chatFilterFromKey(const QString &key);
 QString chatFilterTitle(ChatFilter filter);
-inline constexpr ChatFilter chatFilters[] = {ChatFilter::All, ChatFilter::Direct, ChatFilter::Groups, ChatFilter::Calls};
+inline constexpr ChatFilter chatFilters[] = {ChatFilter::All, ChatFilter::Direct, ChatFilter::Groups, ChatFilter::Calls,
+                                             ChatFilter::Support};
+
+// The support row under the support chip: the owner's way into the inbox,
+// everybody else's into the support chat; `count` is the waiting requests or
+// the unseen answers.
+struct ChatSupportRow {
+    QString title;
+    QString subtitle;
+    QString icon;
+    bool strong = false; // count 1 or more: semibold title, the badge
+};
+ChatSupportRow chatSupportRow(bool owner, int count);
 
 // The query counts as a search once spaces and tabs are trimmed from its ends and something is left.
 bool isChatSearch(const QString &query);

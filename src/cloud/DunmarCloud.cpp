@@ -78,7 +78,7 @@ QJsonValue withoutNulls(const QJsonValue &v)
     return v;
 }
 
-const char *const accountStateKeys[] = {"accountToken", "team", "profile", "features"};
+const char *const accountStateKeys[] = {"accountToken", "team", "profile", "features", "unlimited"};
 // Kept in the keychain, not with the rest of the stored state.
 const QString tokenStateKey = QStringLiteral("accountToken");
 
@@ -107,6 +107,12 @@ std::optional<QJsonValue> storedPart(const QString &name, const QJsonValue &valu
                 return std::nullopt;
             }
         return value;
+    }
+    if (name == QLatin1String("unlimited")) {
+        if (value.isBool())
+            return value;
+        why = QStringLiteral("не флаг");
+        return std::nullopt;
     }
     if (name == QLatin1String("team")) {
         const QJsonObject o = value.toObject();
@@ -646,6 +652,10 @@ void DunmarCloud::publishAccountState(const QJsonObject &state)
         m_team = Team::fromJson(state.value(QLatin1String("team")));
         changed = true;
     }
+    if (state.contains(QLatin1String("unlimited"))) {
+        m_unlimited = state.value(QLatin1String("unlimited")).toBool(false);
+        changed = true;
+    }
     if (changed)
         Q_EMIT accountStateChanged();
 }
@@ -679,6 +689,7 @@ QCoro::Task<bool> DunmarCloud::deleteAccount()
     m_team.reset();
     m_profileName.clear();
     m_signedIn = false;
+    m_unlimited = false;
     m_accountToken.reset();
     setAccount(std::nullopt);
     Q_EMIT accountStateChanged();

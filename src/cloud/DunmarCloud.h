@@ -48,6 +48,8 @@ class DunmarCloud : public QObject, public TextModel
     Q_PROPERTY(QString nick READ nick NOTIFY accountStateChanged)
     Q_PROPERTY(QString teamName READ teamName NOTIFY accountStateChanged)
     Q_PROPERTY(bool inTeam READ inTeam NOTIFY accountStateChanged)
+    // The back end marks the support owner's account so.
+    Q_PROPERTY(bool unlimited READ unlimited NOTIFY accountStateChanged)
     Q_PROPERTY(bool deviceKeyMissing READ deviceKeyMissing NOTIFY keyStateChanged)
 public:
     using Hours = cloud::Hours;
@@ -113,6 +115,7 @@ public:
     bool inTeam() const { return m_team.has_value(); }
     QString profileName() const { return m_profileName; }
     bool signedIn() const { return m_signedIn; }
+    bool unlimited() const { return m_unlimited; }
     QString nick() const { return m_nick; }
     std::optional<QMap<QString, bool>> serverFeatures() const { return m_serverFeatures; }
     int lastStatus() const { return m_lastStatus; }
@@ -306,6 +309,7 @@ private:
     std::optional<Team> m_team;
     QString m_profileName;
     bool m_signedIn = false;
+    bool m_unlimited = false;
     QString m_nick;
     std::optional<QMap<QString, bool>> m_serverFeatures;
     int m_lastStatus = 0;

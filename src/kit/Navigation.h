@@ -42,6 +42,7 @@ class Navigation : public QObject
     Q_PROPERTY(bool supportOpen READ supportOpen WRITE setSupportOpen NOTIFY supportOpenChanged)
     Q_PROPERTY(bool supportInboxOpen READ supportInboxOpen WRITE setSupportInboxOpen NOTIFY supportInboxOpenChanged)
     Q_PROPERTY(int supportWaiting READ supportWaiting WRITE setSupportWaiting NOTIFY supportWaitingChanged)
+    Q_PROPERTY(int supportUnread READ supportUnread WRITE setSupportUnread NOTIFY supportUnreadChanged)
     Q_PROPERTY(QString chatWith READ chatWith WRITE setChatWith NOTIFY chatWithChanged)
     Q_PROPERTY(QUuid openPerson READ openPerson WRITE setOpenPerson NOTIFY openPersonChanged)
     Q_PROPERTY(QUuid openProject READ openProject WRITE setOpenProject NOTIFY openProjectChanged)
@@ -93,6 +94,8 @@ public:
     void setSupportInboxOpen(bool v) { assign(m_supportInboxOpen, v, &Navigation::supportInboxOpenChanged); }
     int supportWaiting() const { return m_supportWaiting; } // support conversations waiting for an answer
     void setSupportWaiting(int v) { assign(m_supportWaiting, v, &Navigation::supportWaitingChanged); }
+    int supportUnread() const { return m_supportUnread; } // support answers the user has not seen
+    void setSupportUnread(int v) { assign(m_supportUnread, v, &Navigation::supportUnreadChanged); }
     QString chatWith() const { return m_chatWith; } // title of the chat to open; empty for none
     void setChatWith(const QString &v) { assign(m_chatWith, v, &Navigation::chatWithChanged); }
     QUuid openPerson() const { return m_openPerson; } // the person whose card is up; null for none
@@ -161,6 +164,7 @@ Q_SIGNALS:
     void supportOpenChanged();
     void supportInboxOpenChanged();
     void supportWaitingChanged();
+    void supportUnreadChanged();
     void chatWithChanged();
     void openPersonChanged();
     void openProjectChanged();
@@ -201,6 +205,7 @@ private:
     bool m_supportOpen = false;
     bool m_supportInboxOpen = false;
     int m_supportWaiting = 0;
+    int m_supportUnread = 0;
     QString m_chatWith;
     QUuid m_openPerson;
     QUuid m_openProject;

@@ -87,6 +87,7 @@ const QHash<QString, QString> &table()
         {"checkmark.shield.fill", "verified_user"},
         {"person.3.sequence", "groups"},
         {"tray", "inbox"},
+        {"tray.full", "inbox"},
         {"pencil", "edit"},
         {"list.bullet", "list"},
         {"waveform", "graphic_eq"},

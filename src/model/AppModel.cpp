@@ -141,6 +141,9 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_cloud = new DunmarCloud(standardSuite(), nullptr, this);
     m_support = new SupportConversation(m_cloud, standardSuite(), this);
     connect(m_support, &SupportConversation::changed, this, &AppModel::supportChanged);
+    // The chat list's support row reads the unread answers from the navigation.
+    connect(m_support, &SupportConversation::changed, this, [this] { m_nav->setSupportUnread(m_support->unreadCount()); });
+    m_nav->setSupportUnread(m_support->unreadCount());
     NetStatus::shared();
     m_cloud->mayAnswer = cloudConsentCheck();
     ProfileCache::shared()->setCloud(m_cloud);

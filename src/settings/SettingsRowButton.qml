@@ -54,6 +54,8 @@ DeskButton {
                 anchors.centerIn: parent
                 text: row.row_.badge
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 font.weight: Font.DemiBold

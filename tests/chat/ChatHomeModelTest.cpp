@@ -266,6 +266,63 @@ TEST_F(ChatHomeModelTest, TheCallsChipShowsTheHistoryWhileTheCallsPageIsOffered)
     UnseenMissedCalls::shared()->setCount(0);
 }
 
+TEST_F(ChatHomeModelTest, TheSupportChipLeadsTheOwnerToTheInboxAndEverybodyElseToTheChat)
+{
+    me = registered();
+    list.setCloud(cloud.get());
+    list.setNav(&nav);
+    const auto chipKeys = [&] {
+        QStringList keys;
+        for (const QVariant &chip : list.filters())
+            keys << chip.toMap().value("key").toString();
+        return keys;
+    };
+    ASSERT_FALSE(ChatHomeModel::supportOffered());
+    EXPECT_EQ(chipKeys(), QStringList({"all", "direct", "groups"}));
+    list.selectFilter("support"); // no such chip yet
+    EXPECT_EQ(list.filterKey(), QStringLiteral("all"));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("Chat.qml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ViewRegistry::shared()->add(QStringLiteral("cover.support"), QUrl::fromLocalFile(file.fileName()));
+    EXPECT_EQ(chipKeys(), QStringList({"all", "direct", "groups", "support"}));
+    list.selectFilter("support");
+    EXPECT_TRUE(list.showsSupport());
+    EXPECT_FALSE(list.showsActions());
+    list.setQuery("бор");
+    EXPECT_FALSE(list.showsSupport());
+    list.setQuery("");
+
+    // Everybody else: the chat, the unseen answers as the count.
+    nav.setSupportUnread(2);
+    nav.setSupportWaiting(5);
+    EXPECT_EQ(list.supportRowMap().value("title"), QStringLiteral("Поддержка Дунмара"));
+    EXPECT_EQ(list.supportRowMap().value("count"), 2);
+    list.openSupport();
+    EXPECT_TRUE(nav.supportOpen());
+    EXPECT_FALSE(nav.supportInboxOpen());
+    nav.setSupportOpen(false);
+
+    // The back end marks the account as the support owner's: the inbox, the waiting as the count.
+    backend.supportOwner = me;
+    QSignalSpy changed(&list, &ChatHomeModel::changed);
+    settle(cloud->refreshAccount());
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(list.supportRowMap().value("title"), QStringLiteral("Ответы пользователям"));
+    EXPECT_EQ(list.supportRowMap().value("subtitle"), QStringLiteral("Ждут ответа: 5"));
+    EXPECT_EQ(list.supportRowMap().value("count"), 5);
+    list.openSupport();
+    EXPECT_TRUE(nav.supportInboxOpen());
+    EXPECT_FALSE(nav.supportOpen());
+
+    // The chat withdrawn: the chip goes and the list is back under "Все".
+    ViewRegistry::shared()->add(QStringLiteral("cover.support"), {});
+    EXPECT_EQ(list.filterKey(), QStringLiteral("all"));
+    EXPECT_FALSE(list.showsSupport());
+}
+
 TEST_F(ChatHomeModelTest, ARoomToOpenWaitsForTheLoadThatFindsIt)
 {
     me = registered();

@@ -198,9 +198,37 @@ TEST(ChatFilters, ChipsInOrderWithTheirTitles)
         keys << chatFilterKey(f);
         EXPECT_EQ(chatFilterFromKey(chatFilterKey(f)), f);
     }
-    EXPECT_EQ(titles, QStringList({"Все", "Личные", "Группы", "Звонки"}));
-    EXPECT_EQ(keys, QStringList({"all", "direct", "groups", "calls"}));
-    EXPECT_FALSE(chatFilterFromKey(QStringLiteral("support")));
+    EXPECT_EQ(titles, QStringList({"Все", "Личные", "Группы", "Звонки", "Поддержка"}));
+    EXPECT_EQ(keys, QStringList({"all", "direct", "groups", "calls", "support"}));
+    EXPECT_FALSE(chatFilterFromKey(QStringLiteral("inbox")));
+}
+
+TEST(ChatFilters, TheSupportRowForTheOwnerAndForEverybodyElse)
+{
+    const struct {
+        bool owner;
+        int count;
+        const char *title, *subtitle, *icon;
+        bool strong;
+    } cases[] = {
+        {true, 0, "Ответы пользователям", "Обращения из «Поддержки»", "tray.full", false},
+        {true, 1, "Ответы пользователям", "Ждут ответа: 1", "tray.full", true},
+        {true, 12, "Ответы пользователям", "Ждут ответа: 12", "tray.full", true},
+        {true, -1, "Ответы пользователям", "Обращения из «Поддержки»", "tray.full", false},
+        {false, 0, "Поддержка Дунмара", "Напишите — ответим здесь же", "bubble.left.and.text.bubble.right.fill", false},
+        {false, 3, "Поддержка Дунмара", "Новый ответ", "bubble.left.and.text.bubble.right.fill", true},
+    };
+    for (const auto &c : cases) {
+        const ChatSupportRow row = chatSupportRow(c.owner, c.count);
+        EXPECT_EQ(row.title, QString::fromUtf8(c.title)) << c.owner << c.count;
+        EXPECT_EQ(row.subtitle, QString::fromUtf8(c.subtitle)) << c.owner << c.count;
+        EXPECT_EQ(row.icon, QString::fromUtf8(c.icon)) << c.owner << c.count;
+        EXPECT_EQ(row.strong, c.strong) << c.owner << c.count;
+    }
+    // The chip lists no rooms; a search still finds them.
+    const QList<ChatRoom> rooms{room("boris", "direct")};
+    EXPECT_TRUE(visibleRooms(rooms, ChatFilter::Support, QString(), {}, {}).isEmpty());
+    EXPECT_EQ(visibleRooms(rooms, ChatFilter::Support, QStringLiteral("bor"), {}, {}).size(), 1);
 }
 
 } // namespace

@@ -187,6 +187,9 @@ TEST_F(Account, EachPartOfTheStateIsCheckedBeforeItIsStored)
         {"features no object", "features", 5, false},
         {"features flags", "features", QJsonObject{{"push", false}}, true},
         {"profile no object", "profile", "Анна", false},
+        {"unlimited a flag", "unlimited", true, true},
+        {"unlimited as text", "unlimited", "true", false},
+        {"unlimited a number", "unlimited", 1, false},
     };
     for (const Case &c : cases) {
         lines.clear();
@@ -306,6 +309,21 @@ TEST_F(Account, AMissingDeviceKeyThatComesBackServesTheSameAccount)
     EXPECT_EQ(published, 2);
     EXPECT_EQ(client->account(), account);
     EXPECT_EQ(backend.count(QStringLiteral("register")), 1);
+}
+
+TEST_F(Account, TheSupportOwnersMarkComesWithTheAccountStateAndIsKept)
+{
+    // The test back end marks the account it answers support with.
+    backend.supportOwner = QStringLiteral("acc-1");
+    EXPECT_FALSE(cloud->unlimited());
+    EXPECT_EQ(registered(), QStringLiteral("acc-1"));
+    EXPECT_TRUE(cloud->unlimited());
+    EXPECT_TRUE(makeClient()->unlimited()); // restored from the stored state
+
+    backend.supportOwner = QStringLiteral("acc-9");
+    settle(cloud->refreshAccount());
+    EXPECT_FALSE(cloud->unlimited());
+    EXPECT_FALSE(makeClient()->unlimited());
 }
 
 TEST_F(Account, TheAccountTokenIsKeptInTheKeychainNotInTheSettings)

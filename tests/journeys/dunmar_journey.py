@@ -1357,7 +1357,7 @@ class Session:
 
     # ---- the test back end
     def start_backend(self, lifetime=600, name="backend", one_account=False, signed_in=False, teams=(),
-                      slot_lifetime=None, send_ages=(), clock=None):
+                      slot_lifetime=None, send_ages=(), clock=None, support_owner=None):
         """Starts the test back end; stopped with the session. With one_account every
         device that registers joins the first account (one user's devices); with
         signed_in new accounts are signed in rather than device accounts. teams:
@@ -1365,7 +1365,8 @@ class Session:
         slot_lifetime: seconds before an unused sync upload slot lapses.
         send_ages: (n, seconds) to store the n-th chat message sent (from 1) that long ago.
         clock: environment that sets the back end's clock (faketime); the program and the
-        peers started with its program_env() get it too, so all keep one time."""
+        peers started with its program_env() get it too, so all keep one time.
+        support_owner: the account that answers support ("acc-1": the first made)."""
         check(self.backend_program, "no --backend was given")
         info = os.path.join(self.root, name + ".json")
         log_path = os.path.join(self.root, name + "-requests.jsonl")
@@ -1375,7 +1376,8 @@ class Session:
                                 + (["--signed-in"] if signed_in else [])
                                 + (["--slot-lifetime", str(slot_lifetime)] if slot_lifetime else [])
                                 + [a for t in teams for a in ("--team", "%s:%d:%s" % t)]
-                                + [a for n, age in send_ages for a in ("--send-age", "%d:%d" % (n, age))],
+                                + [a for n, age in send_ages for a in ("--send-age", "%d:%d" % (n, age))]
+                                + (["--support-owner", support_owner] if support_owner else []),
                          env=dict(self.env, **(clock or {})))
         described = wait_until("the back end's address", lambda: self._read_json(info), 20)
         backend = Backend(described["url"], described["ca"], log_path, p, clock)

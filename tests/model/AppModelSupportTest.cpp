@@ -91,6 +91,7 @@ TEST_F(AppModelSupport, AnAnswerArrivesOnActivationOnceTheChatWasUsed)
                                                 {"text", "Проверьте уведомления"}});
     refreshed();
     EXPECT_EQ(model->unreadSupportCount(), 1);
+    EXPECT_EQ(model->nav()->supportUnread(), 1); // what the chat list's support row counts
     EXPECT_EQ(model->notice().text, QStringLiteral("Ответ поддержки"));
     EXPECT_EQ(model->notice().icon, QStringLiteral("bubble.left.and.text.bubble.right.fill"));
 
@@ -103,6 +104,7 @@ TEST_F(AppModelSupport, AnAnswerArrivesOnActivationOnceTheChatWasUsed)
     // Seen: nothing unread.
     standard.setValue(QStringLiteral("supportSeen"), double(clock->now().toMSecsSinceEpoch()) / 1000.0);
     EXPECT_EQ(model->unreadSupportCount(), 0);
+    EXPECT_EQ(model->nav()->supportUnread(), 0);
 
     // The back end down: the send answers false and the copy stays.
     backend.failNext(503, 3);

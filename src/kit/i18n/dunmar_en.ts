@@ -6021,5 +6021,25 @@ Open questions:</translation>
         <source>Позже</source>
         <translation>Later</translation>
     </message>
+    <message>
+        <source>Обращения из «Поддержки»</source>
+        <translation>Requests from Support</translation>
+    </message>
+    <message>
+        <source>Ждут ответа: %1</source>
+        <translation>Waiting for an answer: %1</translation>
+    </message>
+    <message>
+        <source>Поддержка Дунмара</source>
+        <translation>Dunmar support</translation>
+    </message>
+    <message>
+        <source>Новый ответ</source>
+        <translation>New answer</translation>
+    </message>
+    <message>
+        <source>Напишите — ответим здесь же</source>
+        <translation>Write to us — we answer right here</translation>
+    </message>
 </context>
 </TS>

@@ -62,6 +62,7 @@ QJsonObject TestBackend::accountState(const QString &id)
     return obj({{"profile", profile},
                 {"team", team},
                 {"features", features},
+                {"unlimited", !supportOwner.isEmpty() && id == supportOwner},
                 {"accountToken", QUuid::createUuidV5(QUuid(), id).toString(QUuid::WithoutBraces)}});
 }
 
