@@ -196,16 +196,18 @@ void ProjectMascot::watchScrolling()
     for (const auto &c : m_scrollWatch)
         disconnect(c);
     m_scrollWatch.clear();
-    // A row scrolled out of the window draws nothing; every scrolling ancestor
-    // and the window's height tell when it may come back.
-    for (QQuickItem *a = parentItem(); a; a = a->parentItem()) {
-        const QMetaObject *meta = a->metaObject();
-        for (const char *signal : {"contentYChanged()", "contentXChanged()"})
-            if (meta->indexOfSignal(signal) >= 0)
-                m_scrollWatch << connect(a, QByteArray("2") + signal, this, SLOT(scrolled()));
+    // A row out of the window draws nothing. What brings it in or takes it
+    // out moves the figure or one of its ancestors: a list laying its rows
+    // out, a scrolled content item (a flickable moves it by its content
+    // position), or it changes the window's size.
+    for (QQuickItem *a = this; a; a = a->parentItem()) {
+        m_scrollWatch << connect(a, &QQuickItem::xChanged, this, &ProjectMascot::scrolled);
+        m_scrollWatch << connect(a, &QQuickItem::yChanged, this, &ProjectMascot::scrolled);
     }
-    if (QQuickWindow *w = window())
+    if (QQuickWindow *w = window()) {
+        m_scrollWatch << connect(w, &QWindow::widthChanged, this, &ProjectMascot::scrolled);
         m_scrollWatch << connect(w, &QWindow::heightChanged, this, &ProjectMascot::scrolled);
+    }
 }
 
 void ProjectMascot::scrolled()
@@ -230,8 +232,7 @@ void ProjectMascot::updateTicking()
     m_onScreen = onScreen();
     // A row out of the window leaves its picture out of the scene: a list of
     // hundreds of boards draws only the few in view.
-    for (QQuickItem *canvas : childItems())
-        canvas->setVisible(m_onScreen);
+    setCanvasInScene(m_onScreen);
     const bool run = animating();
     const MascotClock *clock = MascotClock::shared();
     if (run) {

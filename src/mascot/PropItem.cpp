@@ -108,6 +108,17 @@ void PropItem::repaint()
     m_canvas->update();
 }
 
+void PropItem::setCanvasInScene(bool on)
+{
+    QQuickItem *parent = on ? this : nullptr;
+    if (m_canvas->parentItem() == parent)
+        return;
+    m_canvas->setParentItem(parent);
+    // Back in the scene it draws anew: its old picture went with its node.
+    if (on)
+        m_canvas->update();
+}
+
 void PropItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);

@@ -60,6 +60,10 @@ protected:
     bool assignLength(qreal &field, qreal value);
     void relayout();
     void repaint();
+    // Puts the canvas into the scene or takes it out. An item hidden by its
+    // visibility keeps its node, and every node of the window costs each of
+    // its frames; a canvas taken out has none until it comes back.
+    void setCanvasInScene(bool on);
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickPaintedItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -191,17 +192,64 @@ TEST_F(ProjectMascotView, ARowOutOfTheWindowDrawsNoFramesUntilScrolledBack)
     auto *list = root->findChild<QQuickItem *>(QStringLiteral("list"));
     ASSERT_TRUE(m && list);
     EXPECT_FALSE(m->animating());
-    // Its picture is left out of the scene.
-    ASSERT_FALSE(m->childItems().isEmpty());
-    EXPECT_FALSE(m->childItems().first()->isVisible());
+    // Its picture is left out of the scene, not merely hidden in it.
+    auto *canvas = m->findChild<QQuickPaintedItem *>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(m->childItems().isEmpty());
+    EXPECT_EQ(canvas->window(), nullptr);
     QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
     clock->advance(1000);
     EXPECT_EQ(frames.count(), 0);
     list->setProperty("contentY", 900);
     EXPECT_TRUE(m->animating());
-    EXPECT_TRUE(m->childItems().first()->isVisible());
+    EXPECT_EQ(canvas->window(), window);
+    EXPECT_TRUE(canvas->isVisible());
     clock->advance(1000);
     EXPECT_GE(frames.count(), 14);
+}
+
+// A row that its list lays out below the window, never scrolled, neither
+// draws nor keeps a picture in the scene; moved up into view, it does.
+TEST_F(ProjectMascotView, ARowLaidOutOutOfTheWindowDrawsNothing)
+{
+    show("Column { objectName: 'rows'\n"
+         "  Item { objectName: 'above'; width: 10; height: 1000 }\n"
+         "  ProjectMascot { objectName: 'mascot'; width: implicitWidth; height: implicitHeight; title: 'Бюджет'; size: 50 } }");
+    ProjectMascot *m = mascot();
+    auto *above = root->findChild<QQuickItem *>(QStringLiteral("above"));
+    ASSERT_TRUE(m && above);
+    ASSERT_TRUE(test::waitFor([&] { return m->y() == 1000; }));
+    EXPECT_FALSE(m->animating());
+    EXPECT_EQ(m->findChild<QQuickPaintedItem *>()->window(), nullptr);
+    QSignalSpy frames(m, &ProjectMascot::frameTimeChanged);
+    clock->advance(1000);
+    EXPECT_EQ(frames.count(), 0);
+    above->setHeight(100);
+    ASSERT_TRUE(test::waitFor([&] { return m->y() == 100; }));
+    EXPECT_TRUE(m->animating());
+    EXPECT_EQ(m->findChild<QQuickPaintedItem *>()->window(), window);
+}
+
+// Scrolled away and back, the row shows its figure again, also in the still
+// pose, where no new frame asks for a picture.
+TEST_F(ProjectMascotView, ARowScrolledBackShowsItsFigureAgain)
+{
+    show("Flickable { objectName: 'list'; anchors.fill: parent; contentHeight: 2000\n"
+         "  ProjectMascot { objectName: 'mascot'; x: 60; y: 60; width: implicitWidth; height: implicitHeight\n"
+         "    title: 'Бюджет'; size: 100 } }");
+    ProjectMascot *m = mascot();
+    auto *list = root->findChild<QQuickItem *>(QStringLiteral("list"));
+    ASSERT_TRUE(m && list);
+    ViewEnvironment::shared()->setReduceMotion(true);
+    // The figure's middle: 90 × 40 units into the frame, 16 of them left free.
+    const QPoint middle(60 + 106, 60 + 40);
+    const QColor ground(0x20, 0x30, 0x40);
+    auto pixel = [&] { return window->grabWindow().pixelColor(middle); };
+    ASSERT_NE(pixel(), ground);
+    list->setProperty("contentY", 1000);
+    ASSERT_EQ(m->findChild<QQuickPaintedItem *>()->window(), nullptr);
+    list->setProperty("contentY", 0);
+    EXPECT_NE(pixel(), ground);
 }
 
 } // namespace
