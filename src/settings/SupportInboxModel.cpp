@@ -35,17 +35,6 @@ void SupportInboxModel::setOnlyWaiting(bool on)
     Q_EMIT changed();
 }
 
-QList<SupportInboxModel::Thread> SupportInboxModel::shown() const
-{
-    if (!m_onlyWaiting)
-        return m_threads;
-    QList<Thread> out;
-    for (const Thread &t : m_threads)
-        if (t.waiting)
-            out << t;
-    return out;
-}
-
 int SupportInboxModel::waitingCount(const QList<Thread> &threads)
 {
     return int(std::count_if(threads.begin(), threads.end(), [](const Thread &t) { return t.waiting; }));

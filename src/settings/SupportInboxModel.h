@@ -58,7 +58,6 @@ public:
     QList<Thread> threads() const { return m_threads; }
     // The list the back end returned, whole.
     void setThreads(const QList<Thread> &threads);
-    QList<Thread> shown() const;
     static int waitingCount(const QList<Thread> &threads);
     // The first character of the name, upper-cased.
     static QString avatarLetter(const QString &name);
