@@ -71,16 +71,14 @@ def journey(s):
     command_ending(s, " -- codex exec", key)
     s.scroll_until_shown("Разрешить менять файлы", role="check box", at=(900, 400)).click()
     command_ending(s, " -- codex exec --full-auto", key)
-    # A click leaves the focus where it was: the way back can run through the whole
-    # settings screen, the sidebar's rows and cards included.
-    s.tab_to("Claude Code", role="push button", key="shift+Tab", limit=100)
-    s.key("space")
-    command_ending(s, " -- claude -p --permission-mode acceptEdits", key)
     s.scroll_until_shown("Своя программа", role="push button", at=(900, 400), notches=-3).click()
     s.scroll_until_shown("Например: ollama run qwen2.5", at=(900, 400)).click()
     s.type_text("ollama run qwen2.5")
     command_ending(s, " -- ollama run qwen2.5", key)
-    s.scroll_until_shown("Claude Code", role="push button", at=(900, 400), notches=-3).click()
+    # A click on a chip leaves the focus where it was; the field took it, so the
+    # chips lie a few presses back from here.
+    s.tab_to("Claude Code", role="push button", key="shift+Tab", limit=100)
+    s.key("space")
     shown = command_ending(s, " -- claude -p --permission-mode acceptEdits", key)
     dj.check(len(backend.requests("agentKey")) == 1, "switching asked for another key")
 
