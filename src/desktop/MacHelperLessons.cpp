@@ -7,6 +7,7 @@
 #include "desktop/HelperAction.h"
 #include "desktop/HelperKeys.h"
 #include "kit/CommandListener.h"
+#include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 
 namespace dunmar {
@@ -171,6 +172,7 @@ void MacHelper::lessonHeard(const QString &raw)
         return;
     const HelperLesson lesson = *m_lesson;
     const QString text = raw.trimmed();
+    platform::log(QStringLiteral("помощник Mac: урок услышал %1 знаков").arg(text.size()));
     if (text.isEmpty()) {
         showLesson(QStringLiteral("surprised"), lessonTexts::nothingHeard());
         nextLesson(lesson == HelperLesson::SpeakTalk ? &MacHelper::lessonTalk

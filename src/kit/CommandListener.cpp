@@ -224,6 +224,9 @@ void CommandListener::watch()
         return;
     }
     const qint64 now = Clock::instance().monotonicMs();
+    // Audio kept for a model still loading may hold words: it counts as voice.
+    if (m_recogniser->loading(m_run))
+        m_lastVoice = now;
     const qint64 silence = now - m_lastChange;
     const qint64 elapsed = now - m_started;
     const qint64 quiet = now - m_lastVoice;

@@ -20,8 +20,9 @@ class Timer;
 // the heard text handed over once, when the speaker has paused 1.6 s after
 // words, after 20 s in all, after 8 s without words, on a final result or a
 // recognition error, or when the owner calls finish(). The newest start wins.
-// The 8 s count from the last voice on the input: a recogniser still loading
-// its model or behind the speaker has words to come.
+// The 8 s count from the last voice on the input, or from the moment the
+// recogniser's model finished loading: a recogniser behind the speaker has
+// words to come.
 class CommandListener : public QObject
 {
     Q_OBJECT

@@ -42,6 +42,13 @@ public:
                                                       LevelSink level, ResultSink result) = 0;
     // Ends the capture of `token` (nothing when a newer one runs).
     virtual void stop(quint64 token, bool deactivate) = 0;
+    // Whether the capture of `token` still waits for its model: its audio is
+    // kept, and words may yet come of it.
+    virtual bool loading(quint64 token) const
+    {
+        Q_UNUSED(token);
+        return false;
+    }
 
     // The program's recognisers: the app model installs the maker once the
     // speech area is up; until then every listener is told it is unavailable.

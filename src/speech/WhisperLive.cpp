@@ -79,6 +79,7 @@ void WhisperLive::start()
     }
     m_agreement.reset();
     m_decodedUpTo = 0;
+    m_passUpTo = 0;
     m_running = true;
     ++m_generation;
     m_timer->setInterval(m_passInterval);
@@ -167,7 +168,7 @@ void WhisperLive::tick()
         return;
     const double audio = audioSeconds();
     if (m_passBusy->load()) {
-        if (fallenBehind(audio, m_decodedUpTo, m_maxLag)) {
+        if (fallenBehind(audio, m_passUpTo, m_maxLag)) {
             m_running = false;
             m_timer->stop();
             ++m_generation;
@@ -178,6 +179,7 @@ void WhisperLive::tick()
     if (audio <= m_decodedUpTo)
         return;
     const Stretch stretch = openStretch();
+    m_passUpTo = stretch.end;
     m_passBusy->store(true);
     const quint64 generation = m_generation;
     QPointer<WhisperLive> self(this);

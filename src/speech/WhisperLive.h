@@ -43,8 +43,10 @@ private:
 // Live recognition while recording: blocks of 16 kHz samples come in with
 // feed(); every passInterval a worker re-decodes the open stretch since the
 // last confirmed word (at most one window, leading silence skipped) and the
-// agreement of two passes confirms words. When the passes fall behind the
-// audio by more than maxLag seconds, recognition stops with unavailable().
+// agreement of two passes confirms words. When the audio no pass has taken in
+// grows past maxLag seconds while a pass runs, recognition stops with
+// unavailable(); a backlog that the running pass took in whole (the audio of
+// a model still loading) is not behind.
 class WhisperLive : public QObject
 {
     Q_OBJECT
@@ -71,8 +73,8 @@ public:
     // One pass on the calling thread (what the worker runs), applied at once.
     void passNow();
 
-    // Whether passes that have decoded up to `decoded` lag too far behind `audio`.
-    static bool fallenBehind(double audio, double decoded, double maxLag) { return audio - decoded > maxLag; }
+    // Whether passes that have taken in audio up to `taken` lag too far behind `audio`.
+    static bool fallenBehind(double audio, double taken, double maxLag) { return audio - taken > maxLag; }
 
 Q_SIGNALS:
     void updated(const QList<dunmar::speech::Word> &confirmed, const QString &volatileText);
@@ -94,6 +96,7 @@ private:
     qint64 m_passInterval = 1000;
     double m_maxLag = 4.0;
     double m_decodedUpTo = 0;
+    double m_passUpTo = 0; // the end of the stretch the running pass decodes
     bool m_running = false;
     std::shared_ptr<std::atomic<bool>> m_passBusy = std::make_shared<std::atomic<bool>>(false);
     quint64 m_generation = 0;

@@ -1,5 +1,6 @@
 #include "voiceflow/CommandSpeech.h"
 
+#include "platform/Log.h"
 #include "speech/SpeechModels.h"
 
 #include <QCoreApplication>
@@ -130,7 +131,8 @@ QCoro::Task<std::optional<CommandRecogniser::Failure>> CommandSpeech::start(quin
         if (r->result)
             r->result({text, false, false});
     };
-    run->live->onUnavailable = [weak](const QString &) {
+    run->live->onUnavailable = [weak](const QString &reason) {
+        platform::log(QStringLiteral("команда голосом: распознавание остановлено — ") + reason);
         if (const auto r = weak.lock(); r && r->result)
             r->result({std::nullopt, false, true});
     };
@@ -147,6 +149,7 @@ QCoro::Task<std::optional<CommandRecogniser::Failure>> CommandSpeech::start(quin
         if (!r)
             co_return;
         if (unavailable) {
+            platform::log(QStringLiteral("команда голосом: распознавание не началось — ") + *unavailable);
             if (r->result)
                 r->result({std::nullopt, false, true});
             co_return;
@@ -159,6 +162,14 @@ QCoro::Task<std::optional<CommandRecogniser::Failure>> CommandSpeech::start(quin
         r->engineReady = true;
     }(weak, std::move(hints));
     co_return std::nullopt;
+}
+
+bool CommandSpeech::loading(quint64 token) const
+{
+    if (!m_run || m_run->token != token)
+        return false;
+    QMutexLocker locker(&m_run->lock);
+    return !m_run->engineReady && !m_run->ended;
 }
 
 void CommandSpeech::stop(quint64 token, bool)

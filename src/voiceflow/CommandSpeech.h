@@ -38,6 +38,7 @@ public:
     bool available(const QString &locale) const override;
     QCoro::Task<std::optional<Failure>> start(quint64 token, QString locale, QStringList hints, LevelSink level,
                                               ResultSink result) override;
+    bool loading(quint64 token) const override;
     void stop(quint64 token, bool deactivate) override;
 
     // The capture of the running token (tests tap it), or none.

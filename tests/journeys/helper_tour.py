@@ -29,6 +29,7 @@ WRITE_PRAISE = ("Пишешь быстрее, чем я думаю: «%s»", "«
                 "Ага, «%s». Буквы я тоже люблю")
 DRAGGED = ("Отличное место! Я тут обживусь", "О, тут вид получше. Спасибо!", "Переехал! Новоселье отметим кофе")
 RECORD = "Шаг 5 из 6 · Скажешь «сделай заметку»"
+NOTHING_HEARD = "Ничего не расслышал"
 # A one-pixel PNG.
 PICTURE = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
                         "1f15c4890000000d49444154789c63f8cfc0f01f0005000201e226b5c90000000049454e44ae426082")
@@ -99,19 +100,39 @@ def words(text):
     return re.findall(r"\w+", dj.normalised(text))
 
 
+def heard_as(quoted, said):
+    """Whether the quote holds the words of `said`, once or more: the fixture model
+    writes its sentence once per stretch of audio, and a loaded sound server can
+    break the saying into two."""
+    q, w = words(quoted), words(said)
+    return bool(q) and len(q) % len(w) == 0 and q == w * (len(q) // len(w))
+
+
 def praised(s, templates, said, timeout=30):
     """Waits for one of the praise lines quoting `said`; the quote is compared by its
-    words, as the recogniser may add punctuation."""
+    words, as the recogniser may add punctuation. Fails at once, with the program's
+    diagnostics, when the panel says nothing was heard."""
+    quotes = set()
+
     def seen():
-        for e in s.find_all(contains="«", via="atspi"):
+        elements = s.elements()
+        if s.find_all(contains=NOTHING_HEARD, among=elements):
+            return NOTHING_HEARD
+        for e in s.find_all(contains="«", among=elements):
             name = dj.normalised(e.name)
+            quotes.add(name)
             for t in templates:
                 head, tail = (dj.normalised(part) for part in t.split("%s"))
                 if name.startswith(head) and name.endswith(tail) and \
-                        words(name[len(head):len(name) - len(tail)]) == words(said):
+                        heard_as(name[len(head):len(name) - len(tail)], said):
                     return e
         return None
-    return dj.wait_until("the panel praising %r" % said, seen, timeout, 0.1)
+    try:
+        found = dj.wait_until("the panel praising %r" % said, seen, timeout, 0.1)
+    except dj.JourneyError as e:
+        raise dj.JourneyError("%s (quotes seen: %r); diag.log:\n%s" % (e, sorted(quotes), s.diag_log())) from None
+    dj.check(found != NOTHING_HEARD, "the panel says nothing was heard; diag.log:\n" + s.diag_log())
+    return found
 
 
 def captures(env):
@@ -162,7 +183,7 @@ def speak_to_mascot(s, env, wav, idle):
     play(env, wav)
     # Once the words show (or the pause has handed them over already), a second click.
     dj.wait_until("the words heard", lambda: any(
-        words(e.name) == words(SPOKEN) or "«" in e.name for e in s.find_all(contains="мам", via="atspi")), 30, 0.1)
+        heard_as(e.name, SPOKEN) or "«" in e.name for e in s.find_all(contains="мам", via="atspi")), 30, 0.1)
     quick_click(s, *mascot(s))
     praised(s, TAP_PRAISE, SPOKEN)
 

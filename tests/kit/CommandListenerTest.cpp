@@ -32,7 +32,7 @@ struct Fixture {
 // One event of a run, at a time off the watcher's 250 ms checks.
 struct Event {
     qint64 at;
-    enum Kind { Partial, Final, Error, Level } kind = Partial;
+    enum Kind { Partial, Final, Error, Level, Loading, Loaded } kind = Partial;
     QString text;
     float level = 0;
 };
@@ -98,6 +98,16 @@ QList<TimelineCase> timelineCases()
          11250, u8("да"), {}},
         // A level just under the voice's is room noise: it holds nothing up.
         {"noise is not voice", voice(1000, 7000, 0.14f), 8250, {}, {}},
+        // The model loads until 10 s: the check at 10 s still saw it loading, so
+        // 8 s from there is 18 s, and the check at 18.25 s is the first past.
+        {"model loading after the voice",
+         QList<Event>{{0, Event::Loading}} + voice(1000, 2000, 0.8f) + QList<Event>{{10000, Event::Loaded}}, 18250,
+         {}, {}},
+        // Its words at 11 s once loaded: 1.6 s later is 12.6 s, the check at 12.75 s.
+        {"words once the model loaded",
+         QList<Event>{{0, Event::Loading}} + voice(1000, 2000, 0.8f)
+             + QList<Event>{{10000, Event::Loaded}, {11000, Event::Partial, u8("да")}},
+         12750, u8("да"), {}},
         // Voice until 15 s: the 20 s limit still ends it.
         {"voice to the end", voice(1000, 15000, 0.8f), 20250, {}, {}},
     };
@@ -121,6 +131,8 @@ TEST_P(ListenerTimeline, EndsByItsRules)
                 f.ear->finalResult(token, e.text);
             else if (e.kind == Event::Level)
                 f.ear->level(token, e.level);
+            else if (e.kind == Event::Loading || e.kind == Event::Loaded)
+                f.ear->modelLoading = e.kind == Event::Loading;
             else
                 f.ear->error(token);
         }

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,46 @@ TEST_F(WhisperLiveTest, TheClockDrivesPassesOnAWorker)
     EXPECT_EQ(unavailable.count(), 0);
     live.cancel();
     EXPECT_FALSE(live.running());
+}
+
+TEST_F(WhisperLiveTest, ABacklogTheRunningPassTookInIsNotBehind)
+{
+    // The pool's workers are held, so the pass stays queued and counts as running.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    QSemaphore release;
+    const int workers = pool->maxThreadCount();
+    for (int i = 0; i < workers; ++i)
+        pool->start([&release] { release.acquire(); });
+    // Windows of 8 s, so the first pass can take the whole backlog in.
+    QTemporaryDir folder;
+    nn::test::TinyWhisperSpec spec;
+    spec.seed = 6;
+    spec.sourcePositions = 400;
+    nn::test::writeTinyWhisper(folder.path().toStdString(), spec);
+    nn::WhisperOptions options;
+    options.sampleLength = 16;
+    WhisperLive live(nn::WhisperEngine::openFolder(folder.path().toStdString()), options);
+    live.setPassInterval(1000);
+    live.setMaxLag(4.0);
+    QSignalSpy unavailable(&live, &WhisperLive::unavailable);
+    live.start();
+    // Six seconds that came in while the model loaded: the first pass takes them all.
+    const auto audio = speechLike(6.0);
+    live.feed(audio.data(), qsizetype(audio.size()));
+    clock->advance(1000);
+    clock->advance(1000);
+    clock->advance(1000);
+    EXPECT_EQ(unavailable.count(), 0);
+    // Four more seconds with the pass still running: 4 s behind, not more.
+    live.feed(audio.data(), 64000);
+    clock->advance(1000);
+    EXPECT_EQ(unavailable.count(), 0);
+    live.feed(audio.data(), 160);
+    clock->advance(1000);
+    EXPECT_EQ(unavailable.count(), 1);
+    EXPECT_FALSE(live.running());
+    release.release(workers);
+    pool->waitForDone();
 }
 
 TEST_F(WhisperLiveTest, FinishWaitsForARunningPass)

@@ -38,6 +38,7 @@ public:
     QList<Start> starts;
     QList<Stop> stops;
     quint64 capturing = 0;                     // the token whose capture runs, 0 for none
+    bool modelLoading = false;                 // the running capture waits for its model
 
     bool available(const QString &) const override { return isAvailable; }
 
@@ -60,6 +61,8 @@ public:
         }
         co_return failWith;
     }
+
+    bool loading(quint64 token) const override { return modelLoading && token == capturing; }
 
     void stop(quint64 token, bool deactivate) override
     {

@@ -114,8 +114,11 @@ TEST(CommandSpeech, HintsAreThePromptAndAudioWaitsWhileTheModelLoads)
     ASSERT_NE(f.speech.capture(), nullptr);
     tap(f.speech.capture(), std::vector<float>(600, 0.25f));
     tap(f.speech.capture(), std::vector<float>(600, -0.25f));
+    EXPECT_TRUE(f.speech.loading(1));
+    EXPECT_FALSE(f.speech.loading(2)) << "no such capture";
     f.loaded.resolve(true);
     ASSERT_TRUE(test::waitFor([&] { return !f.engines.isEmpty(); }));
+    EXPECT_FALSE(f.speech.loading(1));
     tap(f.speech.capture(), std::vector<float>(100, 0.5f));
     const std::vector<float> &fed = f.engines[0]->fed;
     ASSERT_EQ(fed.size(), 1300u);
