@@ -78,8 +78,14 @@ double PanelMascot::bounceScale() const
 {
     if (m_speakAt < 0)
         return 1;
-    const double k = (m_clock.elapsed() / 1000.0 - m_speakAt) / 0.7;
-    if (k >= 1)
+    return bounceScaleAt(m_clock.elapsed() / 1000.0 - m_speakAt);
+}
+
+double PanelMascot::bounceScaleAt(double seconds)
+{
+    const double k = seconds / 0.7;
+    // Outside the bounce, or a clock that stepped back: no scale.
+    if (!(k >= 0 && k < 1))
         return 1;
     // Key values 1, 1.07, 0.98, 1.04, 1 at even steps.
     static const double keys[5] = {1, 1.07, 0.98, 1.04, 1};

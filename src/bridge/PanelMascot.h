@@ -31,6 +31,8 @@ public:
 
     // The one-off bounce: a scale over 0.7 s.
     Q_INVOKABLE void speak();
+    // The bounce's scale `seconds` after speak().
+    static double bounceScaleAt(double seconds);
     int redraws() const { return m_redraws; }
     bool animating() const { return m_frames.isActive(); }
 

@@ -166,3 +166,15 @@ TEST_F(Panel, UpdateThatDoesNotDecodeKeepsTheLastState)
 }
 
 } // namespace
+
+TEST(PanelMascotBounce, KeyValuesAtEvenStepsAndNoScaleOutsideTheBounce)
+{
+    using dunmar::bridge::PanelMascot;
+    struct Case { double seconds; double scale; };
+    // Steps of 0.175 s over 0.7 s: 1, 1.07, 0.98, 1.04, 1; halfway between the first two, 1.035.
+    const Case cases[] = {{0, 1},     {0.0875, 1.035}, {0.175, 1.07}, {0.35, 0.98}, {0.525, 1.04},
+                          {0.69, 1.04 - 0.04 * (0.69 / 0.175 - 3)}, {0.7, 1}, {5, 1},
+                          {-0.01, 1}, {-6.7e6, 1}};
+    for (const Case &c : cases)
+        EXPECT_NEAR(PanelMascot::bounceScaleAt(c.seconds), c.scale, 1e-9) << c.seconds;
+}
