@@ -88,6 +88,7 @@ const QHash<QString, QString> &table()
         {"person.3.sequence", "groups"},
         {"tray", "inbox"},
         {"tray.full", "inbox"},
+        {"tray.full.fill", "inbox"},
         {"pencil", "edit"},
         {"list.bullet", "list"},
         {"waveform", "graphic_eq"},

@@ -343,8 +343,10 @@ public:
     QList<cloud::SupportMessage> support() const;
     int unreadSupportCount() const;
     QCoro::Task<bool> sendSupportMessage(QString text);
-    // On activation: reloads a used conversation; "Ответ поддержки" when it
-    // brought an answer not seen before.
+    // On activation: for the support owner, counts the waiting threads
+    // ("Новое обращение в поддержку" when the count grew since the last
+    // one); reloads a used conversation ("Ответ поддержки" when it brought
+    // an answer not seen before).
     void refreshSupport();
     QDateTime lastActiveRefresh; // invalid: never
 
@@ -567,6 +569,7 @@ private:
     void wireWeek(); // AppModelWeek.cpp
     WeekFigures *m_weekFigures = nullptr; // child
     void wireProfile(); // AppModelPeople.cpp: the break and the working hours through the client
+    QCoro::Task<> countWaitingSupport(); // AppModelSupport.cpp
     void wireMascot(); // AppModelMascot.cpp: the mascot's day over the stores
     void mascotOnActivation(); // AppModelMascot.cpp: the clock's start and the greeting
     ProjectStore *m_projects = nullptr;

@@ -110,4 +110,55 @@ TEST_F(AppModelSupport, AnAnswerArrivesOnActivationOnceTheChatWasUsed)
     backend.failNext(503, 3);
     EXPECT_FALSE(send(QStringLiteral("Ещё")));
     EXPECT_EQ(model->support().size(), 2);
+
+    // Not the support owner: the inbox is never asked for.
+    EXPECT_EQ(backend.count(QStringLiteral("supportInbox")), 0);
+}
+
+TEST_F(AppModelSupport, TheOwnerIsToldOfNewThreadsFromTheSecondCountOn)
+{
+    // The back end's first account is its support owner.
+    backend.supportOwner = QStringLiteral("acc-1");
+    QCoro::connect(model->cloud()->registerDevice(), model.get(), [] {});
+    ASSERT_TRUE(until([&] { return model->cloud()->unlimited(); }));
+    const auto waitingThreads = [&](int n) {
+        backend.support.clear();
+        backend.supportWaiting.clear();
+        for (int i = 0; i < n + 1; ++i) {
+            const QString user = QStringLiteral("acc-%1").arg(10 + i);
+            backend.support[user].append(QJsonObject{{"at", cloud::formatTime(clock->now())}, {"who", "user"},
+                                                     {"text", "Помогите"}});
+            if (i < n) // one more thread, answered
+                backend.supportWaiting.insert(user);
+        }
+    };
+    struct Step { int waiting; bool notice; };
+    // The first count only records; then 4 > 3 tells, 2 and 1 do not. Each
+    // count changes the number, so the wait below sees its answer applied.
+    const Step steps[] = {{3, false}, {4, true}, {2, false}, {1, false}};
+    int asked = 0;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.waiting);
+        waitingThreads(step.waiting);
+        model->dismissNotice();
+        model->refreshSupport();
+        ++asked;
+        ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("supportInbox")) == asked && model->supportCounted
+                                       && model->nav()->supportWaiting() == step.waiting; }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model->notice().shown(), step.notice);
+        if (step.notice) {
+            EXPECT_EQ(model->notice().text, QStringLiteral("Новое обращение в поддержку"));
+            EXPECT_EQ(model->notice().icon, QStringLiteral("tray.full.fill"));
+        }
+    }
+    // The inbox's own load moves the point of comparison: it wrote 6, so 5
+    // found tells nothing (against the 1 of the last count it would).
+    model->nav()->setSupportWaiting(6);
+    waitingThreads(5);
+    model->dismissNotice();
+    model->refreshSupport();
+    ASSERT_TRUE(until([&] { return model->nav()->supportWaiting() == 5; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(model->notice().shown());
 }
