@@ -223,6 +223,10 @@ void registerAppFonts()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // The system's fonts are read first, so that the faces bundled here
+        // win over installed copies of the same family (the icon font is
+        // installed also as WOFF2, which would be unpacked at its first use).
+        QFontDatabase::families();
         for (const char *face : {"Inter-Regular.otf", "Inter-Medium.otf", "Inter-SemiBold.otf",
                                  "JetBrainsMono-Regular.ttf", "MaterialIcons-Regular.ttf"})
             QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/") + QLatin1String(face));

@@ -47,26 +47,29 @@ Item {
             Accessible.role: Accessible.Graphic
             Accessible.name: qsTranslate("Dunmar", "Дунмар")
         }
-        Rectangle {
-            visible: !decide.mascotShown
+        // The initial, made only while mascots are hidden.
+        Loader {
+            active: !decide.mascotShown
+            visible: active
             anchors.fill: parent
-            radius: width / 2
-            gradient: Gradient {
-                GradientStop { position: 0; color: card.tileLit }
-                GradientStop { position: 1; color: card.tile }
-            }
-            Text {
-                objectName: "profileHeaderInitial"
-                visible: !decide.mascotShown
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                anchors.centerIn: parent
-                text: decide.initial
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
-                font.weight: Font.Medium
-                color: card.textColor
+            sourceComponent: Rectangle {
+                radius: width / 2
+                gradient: Gradient {
+                    GradientStop { position: 0; color: card.tileLit }
+                    GradientStop { position: 1; color: card.tile }
+                }
+                Text {
+                    objectName: "profileHeaderInitial"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    anchors.centerIn: parent
+                    text: decide.initial
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22
+                    font.weight: Font.Medium
+                    color: card.textColor
+                }
             }
         }
     }

@@ -72,25 +72,30 @@ Column {
                 }
                 RowDivider { width: rows.width }
 
-                Item {
+                // The address field, made only while "Свой сервер" is chosen.
+                Loader {
                     width: rows.width
-                    height: recognition.serverShown ? address.height + 16 : 0
-                    visible: recognition.serverShown
-                    InputField {
-                        id: address
-                        objectName: "serverAddress"
-                        y: 8
-                        width: parent.width
-                        height: Math.max(36, implicitHeight)
-                        leftPadding: 10; rightPadding: 10; topPadding: 8; bottomPadding: 8
-                        ground: Theme.plain ? Qt.rgba(11 / 255, 16 / 255, 27 / 255, 1) : Qt.rgba(18 / 255, 19 / 255, 27 / 255, 1)
-                        font.family: Theme.monoFamily
-                        font.pixelSize: 13
-                        placeholderText: recognition.serverPlaceholder
-                        inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                        Accessible.name: qsTranslate("Dunmar", "Адрес сервера")
-                        text: recognition.serverURL
-                        onTextEdited: recognition.setServerURL(text)
+                    active: recognition.serverShown
+                    visible: active
+                    sourceComponent: Item {
+                        width: rows.width
+                        height: address.height + 16
+                        InputField {
+                            id: address
+                            objectName: "serverAddress"
+                            y: 8
+                            width: parent.width
+                            height: Math.max(36, implicitHeight)
+                            leftPadding: 10; rightPadding: 10; topPadding: 8; bottomPadding: 8
+                            ground: Theme.plain ? Qt.rgba(11 / 255, 16 / 255, 27 / 255, 1) : Qt.rgba(18 / 255, 19 / 255, 27 / 255, 1)
+                            font.family: Theme.monoFamily
+                            font.pixelSize: 13
+                            placeholderText: recognition.serverPlaceholder
+                            inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                            Accessible.name: qsTranslate("Dunmar", "Адрес сервера")
+                            text: recognition.serverURL
+                            onTextEdited: recognition.setServerURL(text)
+                        }
                     }
                 }
 

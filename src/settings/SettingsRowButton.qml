@@ -40,26 +40,30 @@ DeskButton {
             strong: row.row_.badge >= 1
             textWidth: row.width - 30 - 12 - 12 - chevron.width - (counter.visible ? counter.width + 12 : 0)
         }
-        Rectangle {
+        // Made only for a row that counts something.
+        Loader {
             id: counter
-            objectName: "settingsRowCounter"
-            visible: row.row_.badge >= 1
+            active: row.row_.badge >= 1
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(19, digits.implicitWidth + 10)
-            height: 19
-            radius: 9.5
-            color: Theme.accent
-            Text {
-                id: digits
-                anchors.centerIn: parent
-                text: row.row_.badge
-                textFormat: Text.PlainText
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                font.family: Theme.fontFamily
-                font.pixelSize: 11
-                font.weight: Font.DemiBold
-                color: Theme.plain ? "white" : Theme.sheetBackground
+            sourceComponent: Rectangle {
+                objectName: "settingsRowCounter"
+                width: Math.max(19, digits.implicitWidth + 10)
+                height: 19
+                radius: 9.5
+                color: Theme.accent
+                Text {
+                    id: digits
+                    anchors.centerIn: parent
+                    text: row.row_.badge
+                    textFormat: Text.PlainText
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Theme.plain ? "white" : Theme.sheetBackground
+                }
             }
         }
         Symbol {
