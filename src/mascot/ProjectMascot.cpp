@@ -48,6 +48,7 @@ void ProjectMascot::setIcon(const QString &icon)
     if (icon == m_icon)
         return;
     m_icon = icon;
+    m_kind = projectkind::ofBoard(m_icon, m_title);
     Q_EMIT boardChanged();
     sceneMayHaveChanged();
     repaint();
@@ -58,6 +59,7 @@ void ProjectMascot::setTitle(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
+    m_kind = projectkind::ofBoard(m_icon, m_title);
     Q_EMIT boardChanged();
     sceneMayHaveChanged();
     repaint();
@@ -223,8 +225,22 @@ bool ProjectMascot::onScreen() const
     const QQuickWindow *w = window();
     if (!w)
         return false;
-    const QRectF place = mapRectToScene(QRectF(0, 0, width(), height()));
-    return place.intersects(QRectF(0, 0, w->width(), w->height()));
+    return placeInWindow().intersects(QRectF(0, 0, w->width(), w->height()));
+}
+
+QRectF ProjectMascot::placeInWindow() const
+{
+    // Every row asks on every scroll step: rows are only moved, so the place
+    // is the sum of the positions up to the window, unless something on the
+    // way turns, scales or transforms its children.
+    QPointF at;
+    for (const QQuickItem *a = this; a; a = a->parentItem()) {
+        auto transforms = const_cast<QQuickItem *>(a)->transform();
+        if (a->scale() != 1 || a->rotation() != 0 || transforms.count(&transforms) > 0)
+            return mapRectToScene(QRectF(0, 0, width(), height()));
+        at += a->position();
+    }
+    return QRectF(at, QSizeF(width(), height()));
 }
 
 void ProjectMascot::updateTicking()

@@ -54,7 +54,8 @@ public:
     bool nightNap() const { return m_nightNap; }
     void setNightNap(bool on);
 
-    ProjectKind kind() const { return projectkind::ofBoard(m_icon, m_title); }
+    // Read from the icon and title when either changes, not on each frame.
+    ProjectKind kind() const { return m_kind; }
     QString kindName() const { return projectkind::rawName(kind()); }
     bool shown() const;
     // Tested in this order: the placement allows it, the figure is idle, it
@@ -92,10 +93,12 @@ private:
     void show(const QDateTime &date);
     void watchScrolling();
     bool onScreen() const;
+    QRectF placeInWindow() const;
     void sceneMayHaveChanged();
 
     QString m_icon;
     QString m_title;
+    ProjectKind m_kind = projectkind::ofBoard(QString(), QString());
     MascotMood m_mood = MascotMood::Idle;
     QDateTime m_moodSince;
     qreal m_size = 50;

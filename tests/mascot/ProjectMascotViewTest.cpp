@@ -253,3 +253,55 @@ TEST_F(ProjectMascotView, ARowScrolledBackShowsItsFigureAgain)
 }
 
 } // namespace
+
+namespace {
+
+// Whether a row counts as in the 240 × 240 window wherever its ancestors put
+// it: moved only, or scaled, turned or transformed on the way.
+TEST_F(ProjectMascotView, ARowIsInTheWindowWhereverItsAncestorsPutIt)
+{
+    struct Case {
+        const char *body;
+        bool inWindow;
+    };
+    // The mascot's box is 78 × 40 at size 50.
+    const Case cases[] = {
+        // Moved only: 150 + 100 = 250, below the window's 240.
+        {"Item { y: 150; Item { y: 100; MASCOT } }", false},
+        // 100 + 100 = 200: its box reaches 240.
+        {"Item { y: 100; Item { y: 100; MASCOT } }", true},
+        // Left of the window: −60 − 30 = −90, its right edge at −12.
+        {"Item { x: -60; Item { x: -30; MASCOT } }", false},
+        // Laid out at 400, scaled by half from the top left: at 200.
+        {"Item { scale: 0.5; transformOrigin: Item.TopLeft; Item { y: 400; MASCOT } }", true},
+        // Laid out at 100, doubled from the top left: at 200.
+        {"Item { scale: 2; transformOrigin: Item.TopLeft; Item { y: 100; MASCOT } }", true},
+        // Laid out at 150, doubled: at 300, out.
+        {"Item { scale: 2; transformOrigin: Item.TopLeft; Item { y: 150; MASCOT } }", false},
+        // At 400, moved up 300 by a transform: at 100.
+        {"Item { transform: Translate { y: -300 } Item { y: 400; MASCOT } }", true},
+        // Turned −90° about the centre (5, 5) of a 10 × 10 item: (x, y) →
+        // (y, 10 − x); the box (−200..−122, 100..140) lands on
+        // (100..140, 132..210), though its positions add up to a place left of the window.
+        {"Item { width: 10; height: 10; rotation: -90; Item { x: -200; y: 100; MASCOT } }", true},
+        // Turned 180° about (5, 5): (x, y) → (10 − x, 10 − y); at y −200 the
+        // box (0..78, −200..−160) lands on (−68..10, 170..210).
+        {"Item { width: 10; height: 10; rotation: 180; Item { y: -200; MASCOT } }", true},
+    };
+    int checked = 0;
+    for (const Case &c : cases) {
+        QByteArray body(c.body);
+        body.replace("MASCOT", "ProjectMascot { objectName: 'mascot'; width: implicitWidth; height: implicitHeight; "
+                               "title: 'Бюджет'; size: 50 }");
+        show(body.constData());
+        ProjectMascot *m = mascot();
+        ASSERT_TRUE(m) << c.body;
+        EXPECT_EQ(m->animating(), c.inWindow) << c.body;
+        EXPECT_EQ(m->findChild<QQuickPaintedItem *>()->window() == window, c.inWindow) << c.body;
+        root.reset();
+        ++checked;
+    }
+    EXPECT_EQ(checked, 9);
+}
+
+} // namespace
