@@ -3,8 +3,7 @@
 #include "model/AppModel.h"
 
 #include "kit/UiText.h"
-
-#include <algorithm>
+#include "settings/SupportInboxModel.h"
 
 namespace dunmar {
 
@@ -42,8 +41,7 @@ QCoro::Task<> AppModel::countWaitingSupport()
     const auto threads = co_await m_cloud->supportInbox();
     if (!self || !threads)
         co_return;
-    const int waiting = int(std::count_if(threads->begin(), threads->end(),
-                                          [](const cloud::SupportThread &t) { return t.waiting; }));
+    const int waiting = SupportInboxModel::waitingCount(*threads);
     if (supportCounted && m_nav->supportWaiting() < waiting)
         showNotice(QStringLiteral("tray.full.fill"), uiText("Новое обращение в поддержку"));
     m_nav->setSupportWaiting(waiting);
