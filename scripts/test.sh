@@ -95,15 +95,25 @@ fi
 build "$folder" "$sanitize"
 built=$(date +%s)
 
-# CI also runs the libFuzzer programs a minute each, on a machine that has
-# clang. They are built while the tests run, on the cores the journeys leave
-# idle (at the lowest priority, so the tests keep theirs).
+# CI also runs the libFuzzer programs, on a machine that has clang. They are
+# built while the tests run, on the cores the journeys leave idle (at the
+# lowest priority, so the tests keep theirs). With 8 cores or more they also
+# run there, two minutes each since they share those cores; with fewer, so
+# few cores are left that an input could outlast the fuzzers' time limit,
+# they run a minute each after the tests.
 fuzz=0
 if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
     fuzz=1
     fuzz_log="$folder/fuzz-build.log"
-    nice -n 19 "$root/scripts/fuzz.sh" --build-only > "$fuzz_log" 2>&1 &
-    fuzz_build=$!
+    fuzz_run_log="$folder/fuzz-run.log"
+    rm -f "$fuzz_run_log"
+    if [ "$cores" -ge 8 ]; then
+        (nice -n 19 "$root/scripts/fuzz.sh" --build-only > "$fuzz_log" 2>&1 &&
+         nice -n 19 "$root/scripts/fuzz.sh" 120 > "$fuzz_run_log" 2>&1) &
+    else
+        nice -n 19 "$root/scripts/fuzz.sh" --build-only > "$fuzz_log" 2>&1 &
+    fi
+    fuzz_job=$!
 fi
 
 run "$folder" "$@" || status=$?
@@ -112,13 +122,19 @@ echo "test.sh: build $((built - started)) s, its tests $((finished - built)) s"
 "$root/scripts/slowest-tests.sh" "$folder" 10 || true
 
 if [ "$fuzz" = 1 ]; then
-    if wait "$fuzz_build"; then
-        tail -n 1 "$fuzz_log"
-        "$root/scripts/fuzz.sh" 60 || status=$?
-    else
+    fuzz_status=0
+    wait "$fuzz_job" || fuzz_status=$?
+    if [ "$cores" -lt 8 ] && [ "$fuzz_status" = 0 ]; then
+        "$root/scripts/fuzz.sh" 60 > "$fuzz_run_log" 2>&1 || fuzz_status=$?
+    fi
+    if [ ! -f "$fuzz_run_log" ]; then
         status=1
         echo "test.sh: the libFuzzer programs did not build:"
         tail -n 40 "$fuzz_log"
+    else
+        tail -n 1 "$fuzz_log"
+        cat "$fuzz_run_log"
+        [ "$fuzz_status" = 0 ] || status=1
     fi
 fi
 echo "test.sh: all $(( $(date +%s) - started )) s"
