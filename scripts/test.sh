@@ -27,12 +27,13 @@ elif command -v ccache >/dev/null; then
 fi
 
 # Journeys each run an X server, a software renderer and the program. With
-# the desktop's animations off they spend most of their time waiting on the
-# program's timers, about a core and a half's worth: at most one per two
-# cores at once (ctest's resource groups). Their deadlines scale with the load: the run's own tests fill every
-# core, on top of whatever load the run meets, and the sanitizers slow
+# the desktop's animations off they spend much of their time waiting on the
+# program's timers: three per five cores at once (ctest's resource groups),
+# which the whole set has passed at beside other builds (load 30 on 15
+# cores). Their deadlines scale with the load: the run's own tests fill
+# every core, on top of whatever load the run meets, and the sanitizers slow
 # everything down again.
-journeys=$(( cores / 2 ))
+journeys=$(( cores * 3 / 5 ))
 [ "$journeys" -lt 1 ] && journeys=1
 # The real-time capture tests' timing holds with a few of them at once.
 realtime=$(( cores / 4 ))
