@@ -4,6 +4,8 @@
 
 #include "mascot/MascotStage.h"
 
+#include <QCoreApplication>
+
 #include <memory>
 
 namespace dunmar::test {
@@ -83,8 +85,11 @@ protected:
     qint64 runOut(double seconds = 3600)
     {
         const qint64 end = ms() + qint64(seconds * 1000);
-        while (life->demoRunning() && ms() < end)
+        while (life->demoRunning() && ms() < end) {
             clock->advance(100);
+            // An awaited signal resumes its coroutine from the event loop.
+            QCoreApplication::processEvents();
+        }
         return ms();
     }
     // The distinct titles in the order shown.

@@ -1,6 +1,7 @@
 #include "DemoFixture.h"
 
 #include "mascot/DemoRun.h"
+#include "platform/Timer.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -428,6 +429,79 @@ TEST_F(DemoTest, HelloPlaysTheTenListeningLinesInOrder)
     ASSERT_EQ(d.size(), 10);
     EXPECT_EQ(d[0], QStringLiteral("Приветствие 1 из 10 · утро 1–2, день 3–7, обед 8, ночь 9–10"));
     EXPECT_EQ(d[9], QStringLiteral("Приветствие 10 из 10 · утро 1–2, день 3–7, обед 8, ночь 9–10"));
+}
+
+// The helper's states as a fake plays them: six seconds on the clock unless cut short.
+QCoro::Task<> fakeStates(int *played, bool *cut)
+{
+    for (int i = 0; i < 6 && !*cut; ++i)
+        co_await sleepFor(1000);
+    ++*played;
+}
+
+TEST_F(DemoTest, TheHelperStepsWaitForTheHelperAndReturnAtOnceWithoutIt)
+{
+    int played = 0;
+    bool cut = false;
+    int lessons = 0;
+    bool absent = false;
+    const auto helperFor = [&](MascotLife &l) {
+        LifeHelperSteps steps;
+        steps.absent = [&] { return absent; };
+        steps.playStates = [&] { return fakeStates(&played, &cut); };
+        steps.stopStates = [&] { cut = true; };
+        steps.startLessons = [&] { ++lessons; };
+        l.setHelperSteps(steps);
+    };
+    const struct {
+        const char *key;
+        bool absent;
+        qint64 ms;
+        int played;
+        int lessons;
+    } cases[] = {
+        {"helperstates", false, 6000 + 2500, 1, 0},
+        {"helpertutorial", false, 37'000 + 2500, 0, 1},
+        {"helperstates", true, 2500, 0, 0},
+        {"helpertutorial", true, 2500, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.absent ? " absent" : ""));
+        played = lessons = 0;
+        absent = c.absent;
+        MascotLife &l = makeDemo();
+        helperFor(l);
+        l.playDemo(QString::fromUtf8(c.key));
+        runOut(120);
+        EXPECT_EQ(endedAt(banners), c.ms);
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(lessons, c.lessons);
+    }
+
+    // A stop during the states ends the demo at once and cuts the states short.
+    played = 0;
+    absent = false;
+    MascotLife &l = makeDemo();
+    helperFor(l);
+    l.playDemo(QStringLiteral("helperstates"));
+    advance(2.5);
+    l.stopDemo();
+    EXPECT_FALSE(l.demoRunning());
+    EXPECT_TRUE(cut);
+    advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(played, 1);
+}
+
+TEST_F(DemoTest, AStopWithNoDemoLeavesTheMascotAsItIs)
+{
+    MascotLife &l = makeDemo();
+    l.say(QStringLiteral("Своя реплика"));
+    l.setMood(MascotMood::Proud);
+    l.stopDemo();
+    EXPECT_EQ(line(), QStringLiteral("Своя реплика"));
+    EXPECT_EQ(l.moodText(), QStringLiteral("proud"));
+    EXPECT_TRUE(banners.isEmpty());
 }
 
 TEST_F(DemoTest, AStopInTheJokesLoopStopsBeforeTheNextLine)
