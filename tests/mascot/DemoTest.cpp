@@ -389,7 +389,8 @@ TEST_F(DemoTest, CoffeeScenesShortenTheBreakOnlyWhileTheyPlay)
         chooseTitled(QStringLiteral("Нет"));
         EXPECT_EQ(line(), QStringLiteral("Ладно, работаем дальше"));
         int changes = 0;
-        QObject::connect(&l, &MascotLife::lineChanged, &l, [&] { ++changes; });
+        QObject scope;
+        QObject::connect(&l, &MascotLife::lineChanged, &scope, [&] { ++changes; });
         advance(2.5);
         EXPECT_EQ(changes, 0);
         advance(0.5);
