@@ -43,6 +43,13 @@ HelperVoice voiceOf(const VoiceFlow &flow)
     return v;
 }
 
+// A coroutine of its own, so that what it holds lives in its frame.
+QCoro::Task<> playHelperStates(QPointer<MacHelper> helper)
+{
+    if (helper)
+        co_await helper->playStates();
+}
+
 } // namespace
 
 void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward)
@@ -91,6 +98,19 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     // A due reminder goes to the panel when it can take it; the window's
     // alert card then stays away.
     model->helperTakesReminder = [target](const AppAlert &alert) { return target && target->showReminder(alert); };
+    // The mascot's demo plays the helper's states and lessons.
+    LifeHelperSteps steps;
+    steps.absent = [target] { return !target || !target->live(); };
+    steps.playStates = [target] { return playHelperStates(target); };
+    steps.stopStates = [target] {
+        if (target)
+            target->stopStates();
+    };
+    steps.startLessons = [target] {
+        if (target)
+            target->startLessons();
+    };
+    MascotLife::shared()->setHelperSteps(std::move(steps));
 }
 
 } // namespace dunmar
