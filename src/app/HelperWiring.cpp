@@ -91,6 +91,22 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     // A due reminder goes to the panel when it can take it; the window's
     // alert card then stays away.
     model->helperTakesReminder = [target](const AppAlert &alert) { return target && target->showReminder(alert); };
+    // The mascot's demo plays the helper's states and lessons.
+    LifeHelperSteps steps;
+    steps.absent = [target] { return !target || !target->live(); };
+    steps.playStates = [target]() -> QCoro::Task<> {
+        if (target)
+            co_await target->playStates();
+    };
+    steps.stopStates = [target] {
+        if (target)
+            target->stopStates();
+    };
+    steps.startLessons = [target] {
+        if (target)
+            target->startLessons();
+    };
+    MascotLife::shared()->setHelperSteps(std::move(steps));
 }
 
 } // namespace dunmar

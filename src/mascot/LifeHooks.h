@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <qcorotask.h>
+
 #include <functional>
 
 namespace dunmar {
@@ -48,6 +50,21 @@ struct LifeHooks
     std::function<void()> openTasks;
     // Fetches the account's own card again after its away state was sent.
     std::function<void()> refreshOwnCard;
+    // The desk page by its name: "tab", "messages", "assistant" or "briefing".
+    std::function<void(const QString &desk)> openDesk;
+    // The tab pane with the plans tab.
+    std::function<void()> openPlans;
+};
+
+// The floating helper as the demo drives it, filled where the helper is wired.
+// Empty, or absent() true (no plug-in): the demo's helper steps return at once.
+struct LifeHelperSteps
+{
+    std::function<bool()> absent;
+    // Every panel state in turn; stopStates cuts it short.
+    std::function<QCoro::Task<>()> playStates;
+    std::function<void()> stopStates;
+    std::function<void()> startLessons;
 };
 
 } // namespace dunmar

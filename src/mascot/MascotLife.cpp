@@ -201,6 +201,7 @@ void MascotLife::applyAway(Away reason, const QDateTime &until)
 
 void MascotLife::clearAway()
 {
+    m_demoAway = false;
     m_awayUntil.reset();
     m_awayReason.reset();
     armEnd();
@@ -210,9 +211,12 @@ void MascotLife::clearAway()
 void MascotLife::setAway(Away reason, const QDateTime &until)
 {
     applyAway(reason, until);
-    storeAway();
+    // A demo's break or sleep is neither kept nor sent, nor is its end.
+    m_demoAway = m_demoRunning;
+    if (!m_demoAway)
+        storeAway();
     m_localAwayChange = now();
-    if (reason == Away::coffee && !m_demoRunning)
+    if (reason == Away::coffee && !m_demoAway)
         pushAway(until);
 }
 
@@ -234,7 +238,7 @@ void MascotLife::endBreak()
 
 void MascotLife::comeBack()
 {
-    if (m_awayReason == Away::coffee && !m_demoRunning)
+    if (m_awayReason == Away::coffee && !m_demoRunning && !m_demoAway)
         pushAway(std::nullopt);
     m_localAwayChange = now();
     clearAway();
@@ -249,6 +253,7 @@ void MascotLife::comeBack()
 
 void MascotLife::applyRemoteCoffee(const QDateTime &until)
 {
+    m_demoAway = false;
     m_awayReason = Away::coffee;
     m_awayUntil = until;
     armEnd();
@@ -308,11 +313,11 @@ RemoteAway MascotLife::readRemoteAway(const std::optional<QJsonObject> &reply, c
 QCoro::Task<> MascotLife::syncAway()
 {
     QPointer<DunmarCloud> cloud = m_cloud;
-    if (!cloud || !cloud->account() || m_demoRunning)
+    if (!cloud || !cloud->account() || m_demoRunning || m_demoAway)
         co_return;
     QPointer<MascotLife> self(this);
     const DunmarCloud::CallResult result = co_await cloud->call(QStringLiteral("statusGet"));
-    if (!self)
+    if (!self || m_demoRunning || m_demoAway)
         co_return;
     if (result.status != 200 || !result.reply)
         co_return;
@@ -362,6 +367,9 @@ void MascotLife::tick()
     publishNight();
     if (m_awayUntil && *m_awayUntil <= at)
         comeBack();
+    // A demo plays the day's scenes itself; the clock keeps out of its way.
+    if (m_demoRunning)
+        return;
     if (!isShown()) {
         if (m_nightcap) {
             m_nightcap = false;
@@ -953,17 +961,29 @@ void MascotLife::poke()
 
 void MascotLife::play(QList<SceneStep> steps, int index)
 {
+    play(std::move(steps), index, m_demoRunning ? m_demoEpoch : 0);
+}
+
+// A scene begun in a demo (its epoch not 0) goes no further once that demo
+// has ended, so that nothing of it reaches the ordinary day.
+void MascotLife::play(QList<SceneStep> steps, int index, quint64 demoEpoch)
+{
     if (index >= steps.size())
         return;
+    if (demoEpoch != 0) {
+        if (demoEpoch != m_demoEpoch)
+            return;
+        m_demoScenes = true;
+    }
     SceneStep step = steps[index];
     if (!step.action())
         return;
     if (index + 1 >= steps.size())
         return;
     QPointer<MascotLife> self(this);
-    Timer::singleShot(step.thenWaitMs, this, [self, steps = std::move(steps), index] {
+    Timer::singleShot(step.thenWaitMs, this, [self, steps = std::move(steps), index, demoEpoch] {
         if (self)
-            self->play(steps, index + 1);
+            self->play(steps, index + 1, demoEpoch);
     });
 }
 
@@ -1098,12 +1118,12 @@ void MascotLife::fetchNightcap()
              clearLine(1.6, text);
              return true;
          },
-         1700},
+         nightcapLeadMs},
         {[this] {
              setScene(m_stepping, true);
              return true;
          },
-         3000},
+         nightcapFetchMs},
         {[this] {
              m_stepping = false;
              m_nightcap = true;

@@ -15,13 +15,16 @@
 #include <qcorotask.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace dunmar {
 
+class DemoRun;
 class DunmarCloud;
 class MascotJokeWriter;
+class MascotStage;
 class Pointer;
 class SettingsSuite;
 class Timer;
@@ -39,6 +42,15 @@ public:
     QString title;
     bool primary = false;
     std::function<void()> action;
+};
+
+// One row of the demo's scenario table: its key and its title (the Russian
+// text of the string table; titleText() is it localised).
+struct DemoScenario
+{
+    QString key;
+    const char *title = "";
+    QString titleText() const;
 };
 
 // What a "statusGet" reply says of the account's coffee break.
@@ -110,6 +122,9 @@ public:
     // The client the away state travels through; none: kept on the device.
     void setCloud(DunmarCloud *cloud);
     void setHooks(LifeHooks hooks) { m_hooks = std::move(hooks); }
+    void setHelperSteps(LifeHelperSteps steps) { m_helper = std::move(steps); }
+    // The stage the demo's desk steps play on (tests); none: the shared one.
+    void setStage(MascotStage *stage);
     // The line writer (none: the shared one) and the pointer (none: the shared one).
     void setWriter(MascotJokeWriter *writer);
     void setPointer(Pointer *pointer);
@@ -202,6 +217,9 @@ public:
     void setOffering(bool v) { m_offering = v; }
     int activeMinutes() const { return m_activeMinutes; }
     double breakLength() const { return m_breakLength; }
+    int dayPokes() const { return m_dayPokes; }
+    int nightPokes() const { return m_nightPokes; }
+    QDateTime pokeQuietUntil() const { return m_pokeQuietUntil; }
     QDateTime nextJoke() const { return m_nextJoke; }
     void setNextJoke(const QDateTime &t) { m_nextJoke = t; }
     QPointF sidebarCenter() const { return m_sidebarCenter; }
@@ -216,6 +234,41 @@ public:
     QString demoTitleDetailText() const { return m_demoTitleDetail.value_or(QString()); }
     void setDemo(bool running, std::optional<QString> title = {}, std::optional<QString> detail = {});
 
+    // --- The demo ---
+    // The 23 scenarios in playing order; built once.
+    static const QList<DemoScenario> &demoScenarios();
+    // The rows "jokesall" plays, in table order.
+    static const QStringList &jokeScenarioKeys();
+    static inline const QString jokesAllKey = QStringLiteral("jokesall");
+    // The table as QML reads it: maps of "key" and the localised "title".
+    Q_INVOKABLE QVariantList scenarioList() const;
+    // Starts a demo unless one runs: no key, every scenario; "jokesall", the
+    // group; another key, that row alone (none when not in the table).
+    Q_INVOKABLE void playDemo(const QString &key = QString());
+    // Ends the running demo at once and restores the ordinary state.
+    Q_INVOKABLE void stopDemo();
+    // The mascot as it is outside a demo: no mood, awake, the real night.
+    void resetDemoScene();
+    // Plays the script of one scenario; a key not in the table returns at once.
+    QCoro::Task<> playScenario(QString key);
+    // The banner's detail line while a demo runs (none: cleared).
+    void setDemoDetail(std::optional<QString> detail);
+    // The demo's reply "Записать": the plans tab.
+    void openPlans();
+    // The title the banner shows for row n of m.
+    static QString demoTitleFor(const QString &title, int n, int m);
+    // How long a line of the demo's line loops stays.
+    static qint64 demoLineMs(const QString &text);
+    static constexpr qint64 demoLineGapMs = 600;
+    static constexpr int demoPokes = 5;
+    static constexpr qint64 demoPokeGapMs = 2200;
+    // The demo's coffee break, in seconds.
+    static constexpr double demoBreakSeconds = 25;
+    // The nightcap scene, from its first step to its last.
+    static constexpr qint64 nightcapLeadMs = 1700;
+    static constexpr qint64 nightcapFetchMs = 3000;
+    static constexpr qint64 nightcapSceneMs = nightcapLeadMs + nightcapFetchMs;
+
 Q_SIGNALS:
     void awayChanged();
     void lineChanged();
@@ -229,6 +282,11 @@ Q_SIGNALS:
 
 private:
     void publishNight();
+    QCoro::Task<> runDemo(QString key, std::shared_ptr<DemoRun> run);
+    void endDemoScenes();
+    void openDesk(const QString &desk);
+    QCoro::Task<> lineLoop(std::shared_ptr<DemoRun> run, QStringList lines, bool happy,
+                           std::function<QString(int, int)> detail, bool clearDetail);
     // One step of a scene: its action (false ends the scene) and the wait after it.
     struct SceneStep
     {
@@ -236,6 +294,7 @@ private:
         qint64 thenWaitMs = 0;
     };
     void play(QList<SceneStep> steps, int index = 0);
+    void play(QList<SceneStep> steps, int index, quint64 demoEpoch);
     SettingsSuite *settings() const;
     MascotJokeWriter *writer() const;
     Pointer *pointer() const;
@@ -272,6 +331,8 @@ private:
     QPointer<MascotJokeWriter> m_writer;
     QPointer<Pointer> m_pointer;
     LifeHooks m_hooks;
+    LifeHelperSteps m_helper;
+    QPointer<MascotStage> m_stage;
 
     std::optional<QDateTime> m_awayUntil;
     std::optional<Away> m_awayReason;
@@ -305,6 +366,11 @@ private:
     bool m_demoRunning = false;
     std::optional<QString> m_demoTitle;
     std::optional<QString> m_demoTitleDetail;
+    std::shared_ptr<DemoRun> m_demoTask;
+    // Counts the demos ended; a scene begun in a demo stops when it changes.
+    quint64 m_demoEpoch = 1;
+    bool m_demoScenes = false; // a scene begun in the demo has run a step
+    bool m_demoAway = false;   // the away period was begun by the demo
     QDateTime m_nextJoke;
 
     Timer *m_clock;

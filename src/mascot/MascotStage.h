@@ -16,6 +16,7 @@
 
 namespace dunmar {
 
+class DemoRun;
 class MascotJokeWriter;
 class MascotLife;
 
@@ -119,6 +120,18 @@ public:
     void setWriter(MascotJokeWriter *writer);
     MascotLife *life() const;
     MascotJokeWriter *writer() const;
+
+    // --- The demo's steps (awaited by the mascot life's demo) ---
+    // Every talk dialogue, the detail naming where the speaker sits.
+    QCoro::Task<> playPlacementDemo(std::shared_ptr<DemoRun> run = {});
+    // The dialogues under a title, the detail counting them and naming the speaker.
+    QCoro::Task<> playDemoLine(QList<StageDialogue> dialogues, QString title, std::shared_ptr<DemoRun> run = {});
+    // The speaker's name in the titled demo's detail; empty outside the table.
+    static QString demoSpeakerName(int speaker);
+    static constexpr qint64 placementGapMs = 1500;
+    static constexpr qint64 titledLeadMs = 300;
+    static constexpr qint64 titledGapMs = 1200;
+    static constexpr qint64 demoBlinkMs = 380;
 
     // The laptop demo's simulated close of the messages mascot's laptop.
     Q_INVOKABLE void pokeLaptop() { Q_EMIT demoLaptopPoke(); }

@@ -63,6 +63,13 @@ bool lifeQuiet(const MascotLife *life)
     return !life->isAway() && life->cups() == 0;
 }
 
+// A demo plays its own lines; the page scenes say nothing meanwhile, so
+// that nothing is used up or recorded as said.
+bool demoOn(const MascotStage *stage)
+{
+    return stage->life()->demoRunning();
+}
+
 bool stageClockPaused()
 {
     return MascotClock::shared()->isPaused(0);
@@ -154,7 +161,7 @@ QCoro::Task<> MascotStage::Scene::play(Stage stage, Handle scene, StageDialogue 
 QCoro::Task<> MascotStage::Scene::assistantNight(Stage stage, Handle scene)
 {
     co_await scene->wait(nightLineWaitMs);
-    if (stage && !scene->cancelled) {
+    if (stage && !scene->cancelled && !demoOn(stage)) {
         MascotLife *life = stage->life();
         // Away first, so that a night spent away keeps the night's line.
         if (!life->isAway() && life->firstTonight(QStringLiteral("assistant"))) {
@@ -174,7 +181,7 @@ QCoro::Task<> MascotStage::Scene::assistantTalk(Stage stage, Handle scene)
             co_return;
         }
         co_await scene->wait(assistantPollMs);
-        if (!stage || scene->cancelled || stage->m_talkedThisLaunch) {
+        if (!stage || scene->cancelled || stage->m_talkedThisLaunch || demoOn(stage)) {
             scene->finished = true;
             co_return;
         }
@@ -211,7 +218,7 @@ QCoro::Task<> MascotStage::Scene::messages(Stage stage, Handle scene, int rooms,
     // A cancel here does not stop the scene: its lines are dropped by the
     // line loop, but the night's line and the remark key are still used up.
     co_await scene->wait(messagesWaitMs);
-    if (!stage || stage->m_closing) {
+    if (!stage || stage->m_closing || demoOn(stage)) {
         scene->finished = true;
         co_return;
     }
@@ -238,7 +245,7 @@ QCoro::Task<> MascotStage::Scene::messages(Stage stage, Handle scene, int rooms,
         co_return;
     }
     co_await scene->wait(friendsWaitMs);
-    if (stage && !scene->cancelled && lifeQuiet(stage->life())) {
+    if (stage && !scene->cancelled && !demoOn(stage) && lifeQuiet(stage->life())) {
         stage->m_friendsTalked = true;
         co_await play(stage, scene,
                       stageDialogue(stage->writer()->nextDialogue(Kind::friends, MascotJokeWriter::friendsDialogues())));
@@ -249,7 +256,7 @@ QCoro::Task<> MascotStage::Scene::messages(Stage stage, Handle scene, int rooms,
 QCoro::Task<> MascotStage::Scene::briefingNight(Stage stage, Handle scene)
 {
     co_await scene->wait(nightLineWaitMs);
-    if (stage && !scene->cancelled && stage->life()->firstTonight(QStringLiteral("bob"))) {
+    if (stage && !scene->cancelled && !demoOn(stage) && stage->life()->firstTonight(QStringLiteral("bob"))) {
         const QString text = stage->writer()->nextLine(Kind::nightBob, MascotJokeWriter::nightBobLines());
         co_await play(stage, scene, oneLine(MascotStage::bob, text));
     }
@@ -260,7 +267,7 @@ QCoro::Task<> MascotStage::Scene::bobTalk(Stage stage, Handle scene)
 {
     co_await scene->wait(bobWaitMs);
     // Not quiet: the dialogue stays for a later visit.
-    if (stage && !scene->cancelled && lifeQuiet(stage->life())) {
+    if (stage && !scene->cancelled && !demoOn(stage) && lifeQuiet(stage->life())) {
         stage->m_bobTalked = true;
         MascotJokeWriter *writer = stage->writer();
         // Night may have come during the wait: one line, without the night's guard.
@@ -306,7 +313,7 @@ std::shared_ptr<MascotStage::Scene> MascotStage::newScene()
 void MascotStage::remarkOnMessages(int rooms, int unread)
 {
     cancelTalk();
-    if (!life()->isShown())
+    if (!life()->isShown() || life()->demoRunning())
         return;
     Scene::messages(this, newScene(), rooms, unread);
 }
@@ -314,7 +321,7 @@ void MascotStage::remarkOnMessages(int rooms, int unread)
 void MascotStage::startChatter()
 {
     cancelTalk();
-    if (!life()->isShown())
+    if (!life()->isShown() || life()->demoRunning())
         return;
     if (life()->isNight())
         Scene::briefingNight(this, newScene());
@@ -325,7 +332,7 @@ void MascotStage::startChatter()
 void MascotStage::greetAssistant()
 {
     cancelTalk();
-    if (!life()->isShown())
+    if (!life()->isShown() || life()->demoRunning())
         return;
     if (life()->isNight())
         Scene::assistantNight(this, newScene());

@@ -12,6 +12,7 @@
 #include "tasks/WorkSchedule.h"
 #include "voiceflow/VoiceFlow.h"
 
+#include <QHash>
 #include <QPointer>
 
 namespace dunmar {
@@ -75,6 +76,22 @@ void AppModel::wireMascot()
         self->m_nav->showDesk(AppDesk::of(AppDesk::Kind::Tab));
         self->m_nav->setTab(AppTab::Value::Tasks);
         self->m_nav->setShowReminders(false);
+    };
+    hooks.openDesk = [self](const QString &desk) {
+        if (!self)
+            return;
+        static const QHash<QString, AppDesk::Kind> kinds{{QStringLiteral("tab"), AppDesk::Kind::Tab},
+                                                         {QStringLiteral("messages"), AppDesk::Kind::Messages},
+                                                         {QStringLiteral("assistant"), AppDesk::Kind::Assistant},
+                                                         {QStringLiteral("briefing"), AppDesk::Kind::Briefing}};
+        if (const auto kind = kinds.constFind(desk); kind != kinds.cend())
+            self->m_nav->showDesk(AppDesk::of(*kind));
+    };
+    hooks.openPlans = [self] {
+        if (!self)
+            return;
+        self->m_nav->showDesk(AppDesk::of(AppDesk::Kind::Tab));
+        self->m_nav->setTab(AppTab::Value::Plans);
     };
     hooks.refreshOwnCard = [self] {
         if (!self || !self->m_cloud->account())
