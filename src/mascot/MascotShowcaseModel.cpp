@@ -74,6 +74,14 @@ void MascotShowcaseModel::setSettings(SettingsSuite *settings)
     follow();
 }
 
+void MascotShowcaseModel::setNavigation(Navigation *nav)
+{
+    if (nav == m_nav)
+        return;
+    m_nav = nav;
+    Q_EMIT lifeChanged();
+}
+
 void MascotShowcaseModel::setWriter(MascotJokeWriter *writer)
 {
     m_writer = writer;
@@ -127,6 +135,9 @@ MascotShowcaseModel::Inputs MascotShowcaseModel::inputs() const
     in.demoRunning = life()->demoRunning();
     if (m_scenarios)
         in.scenarios = m_scenarios();
+    else
+        for (const DemoScenario &row : MascotLife::demoScenarios())
+            in.scenarios << Scenario{row.key, row.titleText()};
     return in;
 }
 
@@ -168,6 +179,10 @@ void MascotShowcaseModel::start(std::optional<QString> key)
         return;
     if (m_play)
         m_play(std::move(key));
+    else
+        life()->playDemo(key.value_or(QString()));
+    if (m_nav && life()->demoRunning())
+        m_nav->showScreen(AppScreen::Kind::App);
 }
 
 void MascotShowcaseModel::playAll()
@@ -177,7 +192,7 @@ void MascotShowcaseModel::playAll()
 
 void MascotShowcaseModel::playJokes()
 {
-    start(jokesGroupKey);
+    start(MascotLife::jokesAllKey);
 }
 
 void MascotShowcaseModel::play(const QString &key)
@@ -193,6 +208,8 @@ void MascotShowcaseModel::stop()
         return;
     if (m_stop)
         m_stop();
+    else
+        life()->stopDemo();
 }
 
 void MascotShowcaseModel::compose()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kit/Navigation.h"
 #include "mascot/MascotLife.h"
 
 #include <QColor>
@@ -28,6 +29,9 @@ class MascotShowcaseModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(MascotLife *life READ life WRITE setLife NOTIFY lifeChanged)
+    // The window's navigation: a play shows the main screen, where the
+    // scenarios happen.
+    Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY lifeChanged)
     Q_PROPERTY(QString strictNote READ strictNote NOTIFY changed)
     Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY changed)
     Q_PROPERTY(bool stopShown READ stopShown NOTIFY changed)
@@ -52,7 +56,6 @@ class MascotShowcaseModel : public QObject
     Q_PROPERTY(QColor composeFill READ composeFill NOTIFY paletteChanged)
 public:
     static inline const QString bannerHiddenKey = QStringLiteral("demoBannerHidden");
-    static inline const QString jokesGroupKey = QStringLiteral("jokesall");
 
     struct Scenario {
         QString key;
@@ -93,6 +96,8 @@ public:
     MascotLife *life() const;
     void setLife(MascotLife *life);
     void setSettings(SettingsSuite *settings);
+    Navigation *navigation() const { return m_nav; }
+    void setNavigation(Navigation *nav);
     void setWriter(MascotJokeWriter *writer);
     // The scenarios and the plays; the life's own unless set (tests).
     void setScenarios(std::function<QList<Scenario>()> list);
@@ -153,6 +158,7 @@ private:
 
     QPointer<MascotLife> m_life;
     QPointer<SettingsSuite> m_settings;
+    QPointer<Navigation> m_nav;
     QPointer<MascotJokeWriter> m_writer;
     std::function<QList<Scenario>()> m_scenarios;
     std::function<void(std::optional<QString>)> m_play;

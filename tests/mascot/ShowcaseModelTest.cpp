@@ -144,6 +144,57 @@ TEST_F(Showcase, PlaysGoToTheLifeOnlyWhileAllowed)
     EXPECT_TRUE(page->playEnabled());
 }
 
+TEST_F(Showcase, TheRowsAreTheLifesTableAndTheButtonsPlayIt)
+{
+    make();
+    MascotShowcaseModel page;
+    page.setSettings(&suite);
+    page.setWriter(&writer);
+    page.setLife(life.get());
+    const QVariantList rows = page.rows();
+    ASSERT_EQ(rows.size(), 23);
+    const auto row = [&](int i) { return rows[i].toMap(); };
+    EXPECT_EQ(row(0).value("key"), "morning");
+    EXPECT_EQ(row(0).value("title"), "Утро");
+    EXPECT_EQ(row(6).value("key"), "doze");
+    EXPECT_EQ(row(6).value("title"), "Задремал");
+    EXPECT_EQ(row(22).value("key"), "helpertutorial");
+    EXPECT_EQ(row(22).value("title"), "Помощник по двойному нажатию — обучение");
+    for (int i = 0; i < 22; ++i)
+        EXPECT_TRUE(row(i).value("separator").toBool()) << i;
+    EXPECT_FALSE(row(22).value("separator").toBool());
+
+    // A play shows the main screen, where the scenario happens.
+    Navigation nav;
+    page.setNavigation(&nav);
+    nav.showScreen(AppScreen::Kind::Settings);
+    page.play("nowhere"); // not in the table: nothing plays, the screen stays
+    EXPECT_FALSE(life->demoRunning());
+    EXPECT_EQ(nav.screen().kind, AppScreen::Kind::Settings);
+    page.play("doze");
+    ASSERT_TRUE(test::waitFor([&] { return life->demoRunning(); }));
+    EXPECT_EQ(life->demoTitleText(), "Демо · Задремал");
+    EXPECT_EQ(nav.screen().kind, AppScreen::Kind::App);
+    EXPECT_TRUE(page.stopShown());
+    EXPECT_FALSE(page.rowsEnabled());
+    page.playAll(); // nothing new while one runs
+    EXPECT_EQ(life->demoTitleText(), "Демо · Задремал");
+    page.stop();
+    EXPECT_FALSE(life->demoRunning());
+    EXPECT_EQ(life->demoTitleText(), "");
+    EXPECT_FALSE(page.stopShown());
+
+    page.playAll();
+    ASSERT_TRUE(test::waitFor([&] { return life->demoRunning(); }));
+    EXPECT_EQ(life->demoTitleText(), "Демо · Утро (1/23)");
+    page.stop();
+    page.playJokes();
+    ASSERT_TRUE(test::waitFor([&] { return life->demoRunning(); }));
+    EXPECT_EQ(life->demoTitleText(), "Демо · Разговоры двоих — все шутки (1/7)");
+    page.stop();
+    EXPECT_FALSE(life->demoRunning());
+}
+
 TEST_F(Showcase, TheBannerSwitchWritesItsSettingInEveryState)
 {
     auto page = makePage();

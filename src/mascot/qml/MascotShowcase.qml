@@ -11,7 +11,7 @@ Column {
     objectName: "showcasePage"
     spacing: 18
 
-    MascotShowcaseModel { id: decide }
+    MascotShowcaseModel { id: decide; navigation: page.app ? page.app.nav : null }
     onVisibleChanged: if (visible) decide.appeared()
 
     // A capsule button of the play row.
