@@ -28,6 +28,13 @@ def open_showcase(s):
     s.find("Без таблички сверху", timeout=15, via="atspi")
 
 
+def banner_switch(s):
+    """The switch itself, not its label."""
+    s.scroll_until_shown("Для записи роликов: название сценария не показывается", at=page_area(s))
+    return dj.wait_until("the banner switch", lambda: next((e for e in s.find_all("Без таблички сверху", via="atspi")
+                                                             if e.role != "label"), None), 5)
+
+
 def banner_setting(s):
     return mn.settings(s).get("demoBannerHidden", {}).get("bool")
 
@@ -80,10 +87,9 @@ def journey(s):
     s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
     dj.check(s.gone("Демо", timeout=1, via="atspi") and not [e for e in s.find_all(via="atspi") if e.name.startswith("Демо")],
              "a scenario plays in the strict look")
-    switch = s.scroll_until_shown("Без таблички сверху", role="check box", at=page_area(s))
-    switch.click()
+    banner_switch(s).click()
     dj.wait_until("the banner hidden", lambda: banner_setting(s) is True, 10)
-    s.tab_to("Без таблички сверху", role="check box", limit=80)
+    s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Без таблички сверху" and e.role != "label"], limit=80)
     s.key("space")
     dj.wait_until("the banner shown again", lambda: banner_setting(s) is False, 10)
     asked = len(backend.requests("mascotLines"))

@@ -47,6 +47,13 @@ def running_title(s):
     return None
 
 
+def banner_switch(s):
+    """The switch itself, not its label."""
+    s.scroll_until_shown("Для записи роликов: название сценария не показывается", at=page_area(s))
+    return dj.wait_until("the banner switch", lambda: next((e for e in s.find_all("Без таблички сверху", via="atspi")
+                                                             if e.role != "label"), None), 5)
+
+
 def banner_setting(s):
     return mn.settings(s).get("demoBannerHidden", {}).get("bool")
 
@@ -88,7 +95,7 @@ def journey(s):
              "a click on a row or on «Всё подряд» left the page")
 
     # The banner switch during the run.
-    s.scroll_until_shown("Без таблички сверху", role="check box", at=page_area(s)).click()
+    banner_switch(s).click()
     dj.wait_until("the banner hidden", lambda: banner_setting(s) is True, 10)
     back_to_main(s)
     playing = dj.wait_until("a line of the run", lambda: [e.name for e in s.find_all(via="atspi")
@@ -96,7 +103,7 @@ def journey(s):
                                                           and e.rect.y < corner.y - 48] or None, 30)
     dj.check(not banners(s), "the hidden banner shows %r (the mascot says %r)" % (banners(s), playing))
     open_showcase(s)
-    s.tab_to("Без таблички сверху", role="check box", limit=80)
+    s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Без таблички сверху" and e.role != "label"], limit=80)
     s.key("space")
     dj.wait_until("the banner shown again", lambda: banner_setting(s) is False, 10)
     back_to_main(s)

@@ -236,7 +236,7 @@ TEST_F(Showcase, ComposeShowsWritingUntilTheWriterEnds)
     suite.setValue("mascotStock", QVariantMap{{"solo", QStringList{"Раз", "Два", "Три"}}});
     EXPECT_EQ(page->stock(), 1);
     advance(2);
-    EXPECT_FALSE(page->writing());
+    ASSERT_TRUE(test::waitFor([&] { return !page->writing(); }));
     EXPECT_EQ(page->composeText(), "Сочинить сейчас");
     EXPECT_EQ(page->stockText(), "Не виденных вами: 3");
 
@@ -249,6 +249,7 @@ TEST_F(Showcase, ComposeShowsWritingUntilTheWriterEnds)
     EXPECT_EQ(page->stock(), 4);
     EXPECT_EQ(steps, 2);
     advance(2);
+    ASSERT_TRUE(test::waitFor([&] { return !writer.busy(); }));
 
     // The strict look: at once and without a request.
     suite.setValue("mascotStyle", "none");

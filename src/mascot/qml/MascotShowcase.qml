@@ -8,6 +8,9 @@ import Dunmar.Mascot
 Column {
     id: page
     property QtObject app // handed to every settings page
+    // The shared life unless a host gives another.
+    property alias life: decide.life
+    readonly property alias model: decide
     objectName: "showcasePage"
     spacing: 18
 
@@ -20,6 +23,7 @@ Column {
         property string symbol
         property color fill
         property color ink
+        property color ring
         scale_: 0.94
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
@@ -42,7 +46,7 @@ Column {
             radius: height / 2
             color: capsule.fill
             border.width: capsule.visualFocus ? 1 : 0
-            border.color: decide.primaryText
+            border.color: capsule.ring
         }
     }
 
@@ -84,6 +88,7 @@ Column {
             symbol: "play.fill"
             fill: decide.primaryFill
             ink: decide.primaryLabel
+            ring: decide.primaryText
             onClicked: decide.playAll()
         }
         Capsule {
@@ -92,6 +97,7 @@ Column {
             symbol: "text.bubble.fill"
             fill: decide.secondaryFill
             ink: decide.primaryText
+            ring: decide.primaryText
             onClicked: decide.playJokes()
         }
         Capsule {
@@ -101,6 +107,7 @@ Column {
             symbol: "stop.fill"
             fill: decide.secondaryFill
             ink: decide.primaryText
+            ring: decide.primaryText
             onClicked: decide.stop()
         }
     }
