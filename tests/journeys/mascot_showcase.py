@@ -13,18 +13,33 @@ import dunmar_journey as dj
 import mascot_nudges as mn
 
 CLOUD = ["Облако пишет раз", "Облако пишет два", "Облако пишет три"]
-FIRST, LAST = "Утро", "Помощник по двойному нажатию — обучение"
+TITLES = ["Утро", "Скоро встреча", "Горят сроки", "Темп", "Пора отдохнуть", "Тычки днём", "Задремал", "Пятница",
+          "Поздний вечер", "Ночь: колпак и тычки", "Разговоры двоих — все шутки", "«Сообщения»: закрываем ноутбук",
+          "Кофе — открыли «Сообщения»", "Кофе — «Сообщения» не открыли", "Кофе — «Нет»",
+          "«Сообщения»: розыгрыши — все", "«Сообщения»: реплики — все", "«Сводка»: Zer Ero — все", "Шутки дня — все",
+          "Помощник по двойному нажатию — приветствия", "Ночь: все спят и уговаривают закругляться",
+          "Помощник по двойному нажатию — запись, разбор, готово", "Помощник по двойному нажатию — обучение"]
+FIRST, LAST = TITLES[0], TITLES[-1]
 NOTE = "Сейчас строгий режим — у него сценариев нет. Выберите помощника с характером в «Оформлении»."
 
 
+def settings_row(s, title):
+    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
+    back = s.find("Дунмар", role="push button", timeout=10).rect
+    bottom = s.window["rect"].y + s.window["rect"].h
+    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
+                                window_bottom=bottom)
+
+
 def page_area(s):
-    """A point over the page column, right of the settings list."""
+    """A point over the page's scroll view beside its column, where no row (disabled ones
+    take no wheel) is under the wheel."""
     r = s.window["rect"]
-    return (r.x + r.w * 2 // 3, r.y + r.h // 2)
+    return (r.x + r.w - 40, r.y + r.h // 2)
 
 
 def open_showcase(s):
-    dj.settings_row(s, "Показ помощников").click()
+    settings_row(s, "Показ помощников").click()
     s.find("Без таблички сверху", timeout=15, via="atspi")
 
 
@@ -49,7 +64,7 @@ def journey(s):
     dj.focus_window(s)
 
     s.find("Настройки", role="push button", timeout=15).click()
-    row = dj.settings_row(s, "Показ помощников")
+    row = settings_row(s, "Показ помощников")
     dj.wait_until("the row's line", lambda: next((w for w in s.ocr() if "сценарии" in w.name
                                                   and abs(w.rect.y - row.rect.y) < row.rect.h), None), 10)
     open_showcase(s)
@@ -57,13 +72,17 @@ def journey(s):
         s.find(text, role="push button", timeout=5, via="atspi")
     dj.check(not s.find_all("Стоп", role="push button", via="atspi"), "«Стоп» shows with no demo running")
     s.find("Для записи роликов: название сценария не показывается", timeout=5)
-    s.find("Не виденных вами: 0", timeout=5, via="atspi")
-    s.find("Сочинить сейчас", role="push button", timeout=5, via="atspi")
     s.find(FIRST, role="push button", timeout=5, via="atspi")
     rows = [e.name for e in s.find_all(role="push button", via="atspi")]
     dj.check(rows.index("Все реплики и шутки") < rows.index(FIRST), "the rows come before the play buttons: %r" % rows)
-    s.scroll_until_shown(LAST, role="push button", at=page_area(s))
-    s.scroll_until_shown("Новые реплики от модели".upper(), at=page_area(s))
+    seen = set(rows)
+    for title in (TITLES[11], LAST):
+        s.scroll_until_shown(title, role="push button", at=page_area(s))
+        seen |= {e.name for e in s.find_all(role="push button", via="atspi")}
+    dj.check(all(t in seen for t in TITLES), "rows missing: %r" % [t for t in TITLES if t not in seen])
+    s.scroll_until_shown("Сочинить сейчас", role="push button", at=page_area(s))
+    s.find("Не виденных вами: 0", timeout=5, via="atspi")
+    s.find("Новые реплики от модели".upper(), timeout=5)
     s.screenshot("showcase")
 
     # Compose by keyboard: the forced exchange, then the three unseen lines.
@@ -73,30 +92,32 @@ def journey(s):
     s.find("Не виденных вами: 3", timeout=60, via="atspi")
     s.find("Сочинить сейчас", role="push button", timeout=10, via="atspi")
     writes = backend.requests("mascotWrite")
-    dj.check(len(writes) == 1 and writes[0]["body"].get("force") is True and len(writes[0]["body"]["kinds"]) == 11,
+    # The failing write is tried again by the client; each try is forced, for every kind.
+    dj.check(writes and all(w["body"].get("force") is True and len(w["body"]["kinds"]) == 11 for w in writes),
              "the compose asked %r" % ([w["body"] for w in writes],))
     s.screenshot("composed")
 
     # The strict look.
-    dj.settings_row(s, "Помощник").click()
+    settings_row(s, "Помощник").click()
     s.find("Строго", role="push button", timeout=10).click()
     dj.wait_until("the style stored", lambda: mn.settings(s).get("mascotStyle", {}).get("text") == "none", 10)
     open_showcase(s)
     s.find(NOTE, timeout=10, via="atspi")
     s.find("Всё подряд", role="push button", timeout=5, via="atspi").click()
-    s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
-    dj.check(s.gone("Демо", timeout=1, via="atspi") and not [e for e in s.find_all(via="atspi") if e.name.startswith("Демо")],
-             "a scenario plays in the strict look")
     banner_switch(s).click()
     dj.wait_until("the banner hidden", lambda: banner_setting(s) is True, 10)
     s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Без таблички сверху" and e.role != "label"], limit=80)
     s.key("space")
     dj.wait_until("the banner shown again", lambda: banner_setting(s) is False, 10)
-    asked = len(backend.requests("mascotLines"))
+    s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
+    dj.check(s.find("Без таблички сверху", timeout=5, via="atspi") and not [e for e in s.find_all(via="atspi")
+                                                                             if e.name.startswith("Демо")],
+             "a scenario plays in the strict look")
+    asked = (len(backend.requests("mascotLines")), len(backend.requests("mascotWrite")))
     s.scroll_until_shown("Сочинить сейчас", role="push button", at=page_area(s)).click()
     s.find("Сочинить сейчас", role="push button", timeout=5, via="atspi")
     s.find("Не виденных вами: 3", timeout=5, via="atspi")
-    dj.check(len(backend.requests("mascotLines")) == asked and len(backend.requests("mascotWrite")) == 1,
+    dj.check((len(backend.requests("mascotLines")), len(backend.requests("mascotWrite"))) == asked,
              "the strict look's compose asked the back end")
     s.screenshot("strict")
 

@@ -18,14 +18,24 @@ import mascot_nudges as mn
 TITLE = re.compile(r"^Демо · (.+) \((\d+)/23\)$")
 
 
+def settings_row(s, title):
+    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
+    back = s.find("Дунмар", role="push button", timeout=10).rect
+    bottom = s.window["rect"].y + s.window["rect"].h
+    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
+                                window_bottom=bottom)
+
+
 def page_area(s):
+    """A point over the page's scroll view beside its column, where no row (disabled ones
+    take no wheel) is under the wheel."""
     r = s.window["rect"]
-    return (r.x + r.w * 2 // 3, r.y + r.h // 2)
+    return (r.x + r.w - 40, r.y + r.h // 2)
 
 
 def open_showcase(s):
     s.find("Настройки", role="push button", timeout=15).click()
-    dj.settings_row(s, "Показ помощников").click()
+    settings_row(s, "Показ помощников").click()
     s.find("Без таблички сверху", timeout=15, via="atspi")
 
 

@@ -55,6 +55,8 @@ Column {
         wrapMode: Text.WordWrap
         textFormat: Text.PlainText
         text: qsTranslate("Dunmar", "Сценарии играются в окне Дунмара: помощники переходят по разделам сами. Пока идёт показ, Дунмар лучше не трогать.")
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         font: Theme.font(13)
         color: decide.secondaryText
     }
@@ -136,6 +138,8 @@ Column {
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
                     text: qsTranslate("Dunmar", "Без таблички сверху")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font: Theme.font(14)
                     color: decide.primaryText
                 }
@@ -144,6 +148,8 @@ Column {
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
                     text: qsTranslate("Dunmar", "Для записи роликов: название сценария не показывается")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font: Theme.font(12)
                     color: decide.secondaryText
                 }
@@ -252,6 +258,8 @@ Column {
                     wrapMode: Text.WordWrap
                     textFormat: Text.PlainText
                     text: qsTranslate("Dunmar", "Шутки, разговоры, розыгрыши, реплики Боба и ночные пишет облако Дунмара — в общий запас на всех. Новичок увидит всё, что сочинили до него; что человек уже видел, ему не повторяется. Своя модель учится и на этих репликах.")
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     font: Theme.font(13)
                     color: decide.secondaryText
                 }
