@@ -43,6 +43,13 @@ HelperVoice voiceOf(const VoiceFlow &flow)
     return v;
 }
 
+// A coroutine of its own, so that what it holds lives in its frame.
+QCoro::Task<> playHelperStates(QPointer<MacHelper> helper)
+{
+    if (helper)
+        co_await helper->playStates();
+}
+
 } // namespace
 
 void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward)
@@ -94,10 +101,7 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     // The mascot's demo plays the helper's states and lessons.
     LifeHelperSteps steps;
     steps.absent = [target] { return !target || !target->live(); };
-    steps.playStates = [target]() -> QCoro::Task<> {
-        if (target)
-            co_await target->playStates();
-    };
+    steps.playStates = [target] { return playHelperStates(target); };
     steps.stopStates = [target] {
         if (target)
             target->stopStates();

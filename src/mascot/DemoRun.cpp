@@ -1,5 +1,7 @@
 #include "mascot/DemoRun.h"
 
+#include <QTimer>
+
 #include <utility>
 
 namespace dunmar {
@@ -53,8 +55,15 @@ QCoro::Task<> DemoRun::watch(QCoro::Task<> task, std::weak_ptr<bool> alive, Demo
 
 void DemoRun::wake()
 {
-    if (const std::coroutine_handle<> waiting = std::exchange(m_waiting, {}))
-        waiting.resume();
+    const std::coroutine_handle<> waiting = std::exchange(m_waiting, {});
+    if (!waiting)
+        return;
+    // The resumed demo may drop the last hold on this run, whose timer may be
+    // the one firing: the run goes on a later turn.
+    std::shared_ptr<DemoRun> keep = weak_from_this().lock();
+    waiting.resume();
+    if (keep && keep.use_count() == 1)
+        QTimer::singleShot(0, [keep = std::move(keep)] {});
 }
 
 } // namespace dunmar

@@ -13,8 +13,9 @@ namespace dunmar {
 
 // The handle of one playing demo: its waits run on the process clock and a
 // cancel ends the wait in progress at once, and every later wait at once too.
-// One coroutine waits at a time; the demo's steps share the handle.
-class DemoRun
+// One coroutine waits at a time; the demo's steps share the handle, which is
+// always held by a shared pointer.
+class DemoRun : public std::enable_shared_from_this<DemoRun>
 {
 public:
     DemoRun();

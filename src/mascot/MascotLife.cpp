@@ -848,7 +848,7 @@ bool MascotLife::tellJoke(const QDateTime &today)
 
 bool MascotLife::nightLine()
 {
-    if (m_line || m_dozing)
+    if (m_line || m_dozing || m_demoRunning)
         return false;
     if (!firstTonight(QStringLiteral("left")))
         return false;

@@ -144,6 +144,9 @@ QCoro::Task<> MascotLife::runDemo(QString key, std::shared_ptr<DemoRun> run)
 
 void MascotLife::stopDemo()
 {
+    // Nothing playing: the mascot's own line and mood stay.
+    if (!m_demoRunning && !m_demoTask)
+        return;
     const std::shared_ptr<DemoRun> run = std::exchange(m_demoTask, nullptr);
     if (m_helper.stopStates && run)
         m_helper.stopStates();
@@ -159,12 +162,10 @@ void MascotLife::stopDemo()
         m_nightPokes = 0;
         m_activeMinutes = 0;
     }
-    const bool was = m_demoRunning || m_demoTitle || m_demoTitleDetail;
     m_demoTitle.reset();
     m_demoTitleDetail.reset();
     m_demoRunning = false;
-    if (was)
-        Q_EMIT demoChanged();
+    Q_EMIT demoChanged();
     // Last: the cancelled script runs out right here, into a stopped demo.
     if (run)
         run->cancel();

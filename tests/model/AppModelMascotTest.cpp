@@ -86,4 +86,49 @@ TEST_F(AppModelMascotTest, OpeningTheMessagesWhileTheCupIsOfferedWalksItOver)
     EXPECT_EQ(life()->walk(), std::optional<double>(1.0));
 }
 
+TEST_F(AppModelMascotTest, TheDemoOpensItsPagesAndItsRepliesTheirTabs)
+{
+    const struct {
+        const char *key;
+        AppDesk::Kind desk;
+    } pages[] = {
+        {"laptop", AppDesk::Kind::Messages},
+        {"talk", AppDesk::Kind::Assistant},
+        {"bob", AppDesk::Kind::Briefing},
+        {"jokes", AppDesk::Kind::Tab},
+    };
+    for (const auto &c : pages) {
+        SCOPED_TRACE(c.key);
+        model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Calls));
+        life()->playDemo(QString::fromUtf8(c.key));
+        clock->advance(1600);
+        EXPECT_EQ(model->nav()->desk().kind, c.desk);
+        life()->stopDemo();
+    }
+
+    const struct {
+        const char *key;
+        const char *reply;
+        AppTab::Value tab;
+    } replies[] = {
+        {"meeting", "Записать", AppTab::Value::Plans},
+        {"burning", "Показать", AppTab::Value::Tasks},
+    };
+    for (const auto &c : replies) {
+        SCOPED_TRACE(c.key);
+        model->nav()->setDesk(AppDesk::of(AppDesk::Kind::Calls));
+        model->nav()->setTab(AppTab::Value::Team);
+        model->nav()->setShowReminders(true);
+        life()->playDemo(QString::fromUtf8(c.key));
+        for (const LifeChoice &choice : life()->choices())
+            if (choice.title == QString::fromUtf8(c.reply))
+                life()->choose(choice.id);
+        EXPECT_EQ(model->nav()->desk().kind, AppDesk::Kind::Tab);
+        EXPECT_EQ(model->nav()->tab(), c.tab);
+        EXPECT_TRUE(life()->lineText().isEmpty());
+        life()->stopDemo();
+    }
+    EXPECT_FALSE(model->nav()->showReminders());
+}
+
 } // namespace
