@@ -6,8 +6,8 @@ banner goes when the scenario ends. "Всё подряд" by keyboard starts wit
 starts nothing (the page stays). "Без таблички сверху" on: the scenarios go on without
 the pill; off again: the pill of the running scenario is back at once. "Стоп" once
 "Тычки днём" plays: the page loses "Стоп", the banner is gone, and two clicks on the
-mascot right after say "Щекотно!" as in ordinary use. No away state ever reached the
-back end ("statusSet")."""
+mascot right after say "Щекотно!" as in ordinary use. The row "Пятница" by Tab and Return
+shows "Демо · Пятница" until the scenario ends. No away state ever reached the back end ("statusSet")."""
 
 import re
 
@@ -132,6 +132,13 @@ def journey(s):
     corner.click()
     mc.line(s, "Щекотно!", 5)
     s.screenshot("after-stop")
+
+    # A row by keyboard; its banner goes when it ends.
+    open_showcase(s)
+    s.tab_to("Пятница", role="push button", limit=80)
+    s.key("Return")
+    s.find("Демо · Пятница", timeout=15, via="atspi")
+    dj.check(s.gone("Демо · Пятница", timeout=30, via="atspi"), "the banner stayed after the scenario")
     dj.check(not backend.requests("statusSet"), "the demo sent the away state")
 
 
