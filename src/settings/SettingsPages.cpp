@@ -144,6 +144,8 @@ const QList<SettingsRow> &settingsRows()
          [](const SettingsContext &) { return uiText("Микрофон, Напоминания, Календарь"); }},
         {"Уведомления и доступ", "Конфиденциальность", "hand.raised", P::Privacy, "PrivacyPage.qml", false, {},
          [](const SettingsContext &) { return uiText("Облачный ИИ, заблокированные"); }},
+        {"Для владельца", "Показ помощников", "play.rectangle.fill", P::Showcase, {}, false, {},
+         [](const SettingsContext &) { return uiText("Все сценарии, реплики и шутки"); }, "page.showcase"},
         {"Помощь", "Поддержка", "bubble.left.and.text.bubble.right.fill", P::Support, {}, true, {},
          [](const SettingsContext &) { return uiText("Теперь в «Сообщениях»"); }, "cover.support",
          [](const SettingsContext &c) { return c.supportUnread; }},

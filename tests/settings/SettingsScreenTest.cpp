@@ -410,6 +410,28 @@ TEST(SettingsScreen, TheHelperRowOpensTheKeyPageWhileItIsOffered)
     ViewRegistry::shared()->add("page.launch", QUrl());
 }
 
+TEST(SettingsScreen, TheOwnersRowOpensTheShowcaseWhileItIsOffered)
+{
+    test::ScopedHome home;
+    SettingsScreenModel screen;
+    EXPECT_TRUE(rowsOf(screen).filter("Показ помощников").isEmpty());
+    const QUrl page = viewFile(home, "MascotShowcase.qml");
+    ASSERT_FALSE(page.isEmpty());
+    ViewRegistry::shared()->add("page.showcase", page);
+    // Its own section, after the three rows of access and before the help.
+    EXPECT_EQ(rowsOf(screen)[9], "Для владельца/Показ помощников");
+    EXPECT_EQ(rowsOf(screen)[10], "Помощь/Знакомство с Дунмаром");
+    EXPECT_EQ(subtitleOf(screen, "Показ помощников"), "Все сценарии, реплики и шутки");
+    screen.choose("Показ помощников");
+    EXPECT_EQ(screen.page(), "showcase");
+    EXPECT_EQ(screen.pageSource(), page);
+    EXPECT_FALSE(screen.pageAnimated());
+    EXPECT_TRUE(screen.pageIsColumn());
+    EXPECT_EQ(screen.pageTitle(), "Показ помощников");
+    EXPECT_EQ(rowsOf(screen)[9], "Для владельца/Показ помощников*");
+    ViewRegistry::shared()->add("page.showcase", QUrl());
+}
+
 TEST(SettingsScreen, TheMessagesCardHoldsTheQuickReactionWhileItIsOffered)
 {
     test::ScopedHome home;
