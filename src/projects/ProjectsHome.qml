@@ -91,11 +91,19 @@ Item {
         id: rowMenu
         objectName: "projectRowMenu"
         property string key: ""
+        // The row that opened the menu from the keyboard takes the keyboard back.
+        property Item origin: null
+        onClosed: {
+            if (origin && !origin.activeFocus)
+                origin.forceActiveFocus(Qt.PopupFocusReason)
+            origin = null
+        }
         PopupMenuItem { text: qsTranslate("Dunmar", "В архив"); symbol: "archivebox"; onTriggered: homeModel.archive(rowMenu.key) }
         PopupMenuItem { text: qsTranslate("Dunmar", "Удалить"); symbol: "trash"; destructive: true; onTriggered: homeModel.remove(rowMenu.key) }
     }
-    function openMenu(key, item, x, y) {
+    function openMenu(key, item, x, y, byKeyboard) {
         rowMenu.key = key
+        rowMenu.origin = byKeyboard ? item : null
         rowMenu.popup(item, x, y)
     }
 
@@ -233,7 +241,7 @@ Item {
             Accessible.onPressAction: homeModel.open(key)
             Keys.onReturnPressed: homeModel.open(key)
             Keys.onSpacePressed: homeModel.open(key)
-            Keys.onMenuPressed: home.openMenu(key, rowItem, 20, 20)
+            Keys.onMenuPressed: home.openMenu(key, rowItem, 20, 20, true)
             Keys.onUpPressed: home.focusRow(index - 1, false)
             Keys.onDownPressed: home.focusRow(index + 1, false)
             Keys.onTabPressed: (event) => { event.accepted = home.tabFrom(rowItem, !(event.modifiers & Qt.ShiftModifier)) }
@@ -261,7 +269,7 @@ Item {
                     acceptedButtons: Qt.LeftButton | Qt.RightButton
                     onClicked: (mouse) => {
                         if (mouse.button === Qt.RightButton)
-                            home.openMenu(rowItem.key, rowItem, mouse.x, mouse.y)
+                            home.openMenu(rowItem.key, rowItem, mouse.x, mouse.y, false)
                         else
                             homeModel.open(rowItem.key)
                     }

@@ -246,6 +246,12 @@ TEST_F(ProjectsHomeList, ReturnAndSpaceOpenTheBoardAndTheMenuKeyItsMenu)
     ASSERT_TRUE(menu);
     ASSERT_TRUE(test::waitFor([&] { return menu->property("opened").toBool(); }));
     EXPECT_EQ(menu->property("key").toString().toStdString(), ids[4].toStdString());
+    // Escape closes it and gives the keyboard back to the row; the key opens it again.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(test::waitFor([&] { return focused() == u"row Доска 5"_s; })) << focused().toStdString();
+    QTest::keyClick(window, Qt::Key_Menu);
+    ASSERT_TRUE(test::waitFor([&] { return menu->property("opened").toBool(); }));
     QQuickItem *archive = nullptr;
     QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem *, archive), Q_ARG(int, 0));
     ASSERT_TRUE(archive);
