@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -372,6 +373,8 @@ TEST_F(ProjectMascotView, ListRowsMadeLetGoOrReusedDrawOnlyInTheWindow)
             }
         }
         root.reset();
+        // The rows the list let go are deleted later: while the mascots' clock still lives.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     // At least the rows in the window, each time.
     EXPECT_GE(checked, 2 * (4 + 4 + 4 + 5));

@@ -8,6 +8,7 @@
 #include "projects/ProjectStore.h"
 #include "projects/ProjectTemplate.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -65,6 +66,8 @@ protected:
     void TearDown() override
     {
         root.reset();
+        // The rows the list let go are deleted later: while the mascots' clock still lives.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SettingsSuite::resetShared();
     }
 
