@@ -60,10 +60,10 @@ Item {
             to.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
         return to !== null
     }
-    // Tab and Shift+Tab (Backtab, or Tab with Shift) out of a row: the next row, or the previous one's
-    // last stop; before the first row "Новый проект", past the last one what
-    // follows the page. Within a row they move as usual. Whether the key was
-    // taken.
+    // Tab and Shift+Tab (Backtab, or Tab with Shift) out of a row: the next
+    // row, or the previous one's last stop; before the first row "Новый
+    // проект", past the last one what follows the page. Within a row they
+    // move as usual. Whether the key was taken.
     function tabFrom(row, forward) {
         const focused = row.Window.activeFocusItem
         if (!forward && focused !== row) {
@@ -107,8 +107,8 @@ Item {
         rowMenu.popup(item, x, y)
     }
 
-    // Tab from what comes before the page reaches "Новый проект", Shift+Tab
-    // from what follows it the last row's last stop, whichever rows are made.
+    // Reached only by Tab from what comes before the page: on to "Новый
+    // проект", whichever rows are made.
     Item {
         objectName: "projectsEntry"
         activeFocusOnTab: true
