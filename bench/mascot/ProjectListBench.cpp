@@ -24,51 +24,54 @@ using namespace dunmar;
 
 namespace {
 
-// Rows as the projects home lays them out: a card with the board's title and
-// counts, the mascot (size 50) before the chevron, the strip of column chips.
+// Rows as the projects home lays them out: a list that makes the rows in and
+// near the view, under the "Новый проект" button; a card with the board's
+// title and counts, the mascot (size 50) before the chevron, the strip of
+// column chips. Each mascot frame is counted on the window.
 const char *listQml = R"(
 import QtQuick
 import Dunmar.Mascot
 Window {
+    id: window
     width: 640; height: 900; color: '#1B1D29'
     property bool mascots: true
+    property int mascotFrames: 0
     readonly property var titles: ['Разработка сайта', 'Отчётность за квартал', 'dev-сервер', 'Devices',
         'Дизайн логотипа', 'Продажи', 'Найм', 'Блог']
-    Flickable {
+    ListView {
         objectName: 'list'
         anchors.fill: parent
-        contentHeight: rows.implicitHeight
-        Column {
-            id: rows
-            width: parent.width
-            spacing: 12
-            Repeater {
-                model: 500
-                Rectangle {
-                    required property int index
-                    width: rows.width; height: 103; radius: 18
-                    color: '#23253A'
-                    Text {
-                        x: 14; y: 14
-                        text: titles[index % titles.length] + ' ' + index
-                        textFormat: Text.PlainText
-                        color: 'white'; font.pixelSize: 16
-                    }
-                    ProjectMascot {
-                        visible: mascots
-                        x: parent.width - 30 - width; y: 14 + 17 - height / 2
-                        width: implicitWidth; height: implicitHeight
-                        icon: index % 9 == 0 ? 'megaphone' : 'folder'
-                        title: titles[index % titles.length]
-                        size: 50
-                    }
-                    Row {
-                        x: 14; y: 71; spacing: 4
-                        Repeater {
-                            model: 3
-                            Rectangle { width: 190; height: 4; radius: 2; color: '#6FB4F5'; opacity: 0.25 + 0.2 * index }
-                        }
-                    }
+        clip: true
+        spacing: 12
+        cacheBuffer: 400
+        currentIndex: -1
+        model: 500
+        header: Item { width: parent.width; height: 76 }
+        footer: Item { width: parent.width; height: 24 }
+        delegate: Rectangle {
+            required property int index
+            width: ListView.view.width; height: 103; radius: 18
+            color: '#23253A'
+            Text {
+                x: 14; y: 14
+                text: titles[index % titles.length] + ' ' + index
+                textFormat: Text.PlainText
+                color: 'white'; font.pixelSize: 16
+            }
+            ProjectMascot {
+                visible: mascots
+                x: parent.width - 30 - width; y: 14 + 17 - height / 2
+                width: implicitWidth; height: implicitHeight
+                icon: index % 9 == 0 ? 'megaphone' : 'folder'
+                title: titles[index % titles.length]
+                size: 50
+                onFrameTimeChanged: ++window.mascotFrames
+            }
+            Row {
+                x: 14; y: 71; spacing: 4
+                Repeater {
+                    model: 3
+                    Rectangle { width: 190; height: 4; radius: 2; color: '#6FB4F5'; opacity: 0.25 + 0.2 * index }
                 }
             }
         }
@@ -90,24 +93,13 @@ struct ListBench {
         }
         list = root->findChild<QQuickItem *>(QStringLiteral("list"));
         window->show();
-        collect(window->contentItem());
-        for (ProjectMascot *m : mascots)
-            QObject::connect(m, &ProjectMascot::frameTimeChanged, [this] { ++mascotFrames; });
     }
-    void collect(QQuickItem *item)
-    {
-        if (auto *m = qobject_cast<ProjectMascot *>(item))
-            mascots << m;
-        for (QQuickItem *child : item->childItems())
-            collect(child);
-    }
-    QList<ProjectMascot *> mascots;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
     QQuickWindow *window = nullptr;
     QQuickItem *list = nullptr;
     QString error;
-    int mascotFrames = 0;
+    int mascotFrames() const { return root->property("mascotFrames").toInt(); }
 };
 
 // Scrolls down to the end and back, one beat of virtual time a frame.
@@ -122,20 +114,22 @@ void scrollList(benchmark::State &state, bool covered, bool mascots = true)
     }
     b.root->setProperty("mascots", mascots);
     b.window->grabWindow();
-    b.mascotFrames = 0;
+    const int framesBefore = b.mascotFrames();
     double step = 240;
     bench::drawFrames(state, *b.window, [&](qint64) {
         clock->advance(33);
-        const double bottom = b.list->property("contentHeight").toDouble() - b.list->height();
+        // The list's content starts above 0 by its header.
+        const double top = b.list->property("originY").toDouble();
+        const double bottom = top + b.list->property("contentHeight").toDouble() - b.list->height();
         double y = b.list->property("contentY").toDouble() + step;
-        if (y > bottom || y < 0) {
+        if (y > bottom || y < top) {
             step = -step;
-            y = std::clamp(y, 0.0, bottom);
+            y = std::clamp(y, top, bottom);
         }
         b.list->setProperty("contentY", y);
     });
-    state.counters["mascot_frames"] = b.mascotFrames;
-    state.counters["boards"] = double(b.mascots.size());
+    state.counters["mascot_frames"] = b.mascotFrames() - framesBefore;
+    state.counters["boards"] = b.list->property("count").toDouble();
     MascotClock::shared()->setCovers(0);
 }
 

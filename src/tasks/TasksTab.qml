@@ -12,10 +12,10 @@ Item {
     property alias model: tabModel
     // The row that is to take the focus back once it shows again (a ticked row moves).
     property string followKey: ""
-    // The list scrolls itself (the shell gives it the viewport's height); the
-    // boards' home is laid out whole and scrolled by the shell.
-    readonly property bool scrollsItself: !app.nav.showProjects
-    implicitHeight: app.nav.showProjects ? projectsPage.implicitHeight : 600
+    // The list, like the boards' home, scrolls itself: the shell gives the tab
+    // the viewport's height.
+    readonly property bool scrollsItself: true
+    implicitHeight: 600
 
     // The project boards' home, while the page lists the boards (offered by
     // their area). Made the first time the boards show, or in the background a
@@ -25,6 +25,7 @@ Item {
         id: projectsPage
         objectName: "projectsPage"
         width: tab.width
+        height: tab.height
         readonly property url viewUrl: (ViewRegistry.names, ViewRegistry.url("page.projects"))
         property bool made: false
         ahead: !app.nav.showProjects
@@ -41,6 +42,7 @@ Item {
         onLoaded: {
             made = true
             item.width = Qt.binding(() => projectsPage.width)
+            item.height = Qt.binding(() => projectsPage.height)
         }
     }
 
@@ -103,8 +105,7 @@ Item {
         anchors.fill: parent
         visible: !app.nav.showProjects
         clip: true
-        // Let go while the boards show (the tab then takes their height, which
-        // the hidden list would fill with rows); kept while the shell hides the tab.
+        // Let go while the boards show; kept while the shell hides the tab.
         model: !app.nav.showProjects ? tabModel.rows : null
         delegate: rowDelegate
         keyNavigationEnabled: false

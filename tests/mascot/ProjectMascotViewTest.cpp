@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 
+#include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "support/TestSupport.h"
 
 using namespace dunmar;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -302,6 +306,78 @@ TEST_F(ProjectMascotView, ARowIsInTheWindowWhereverItsAncestorsPutIt)
         ++checked;
     }
     EXPECT_EQ(checked, 9);
+}
+
+} // namespace
+
+namespace {
+
+// The rows of a list that makes them only near its view, lets go of them or
+// keeps them for reuse as it scrolls: wherever the list is, exactly the
+// mascots the window shows draw, each with its own row's board.
+TEST_F(ProjectMascotView, ListRowsMadeLetGoOrReusedDrawOnlyInTheWindow)
+{
+    // 100 rows of 60, a row's mascot (40 high) 10 into it; the window is 240 high.
+    struct Case {
+        double contentY;
+        QList<int> drawing;
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3}},
+        // Row 49's mascot ends at 2990, row 54's starts at 3250.
+        {3000, {50, 51, 52, 53}},
+        // The end, 6000 − 240: row 95's mascot ends at 5750.
+        {5760, {96, 97, 98, 99}},
+        // Back up: row 19's ends at 1190, row 25's starts at 1510.
+        {1230, {20, 21, 22, 23, 24}},
+    };
+    int checked = 0;
+    for (const bool reuse : {false, true}) {
+        const QByteArray body = QByteArray("ListView { objectName: 'list'; anchors.fill: parent; model: 100; cacheBuffer: 120\n"
+                                           "  reuseItems: ")
+                                + (reuse ? "true" : "false")
+                                + "\n  delegate: Item { required property int index; width: 240; height: 60\n"
+                                  "    ProjectMascot { y: 10; width: implicitWidth; height: implicitHeight; size: 50\n"
+                                  "      title: 'Доска ' + index } } }";
+        show(body.constData());
+        auto *list = root->findChild<QQuickItem *>(QStringLiteral("list"));
+        ASSERT_TRUE(list);
+        // The list's rows live in its visual tree, not under the window's objects.
+        const auto made = [&] {
+            QList<ProjectMascot *> out;
+            const std::function<void(QQuickItem *)> walk = [&](QQuickItem *in) {
+                if (auto *m = qobject_cast<ProjectMascot *>(in))
+                    out << m;
+                for (QQuickItem *child : in->childItems())
+                    walk(child);
+            };
+            walk(window->contentItem());
+            return out;
+        };
+        for (const Case &c : cases) {
+            list->setProperty("contentY", c.contentY);
+            const auto drawing = [&] {
+                QList<int> out;
+                for (ProjectMascot *m : made())
+                    if (m->animating())
+                        out << m->parentItem()->property("index").toInt();
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            EXPECT_TRUE(test::waitFor([&] { return drawing() == c.drawing; })) << c.contentY << (reuse ? " reused" : "");
+            for (ProjectMascot *m : made()) {
+                if (!m->isVisible())
+                    continue; // kept for reuse
+                EXPECT_EQ(m->title().toStdString(), u"Доска %1"_s.arg(m->parentItem()->property("index").toInt()).toStdString());
+                ++checked;
+            }
+        }
+        root.reset();
+        // The rows the list let go are deleted later: while the mascots' clock still lives.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // At least the rows in the window, each time.
+    EXPECT_GE(checked, 2 * (4 + 4 + 4 + 5));
 }
 
 } // namespace
