@@ -22,7 +22,9 @@ MascotClock::MascotClock(QObject *parent) : QObject(parent)
 
 MascotClock *MascotClock::shared()
 {
-    static MascotClock *clock = new MascotClock(QCoreApplication::instance());
+    // Lives for the process: figures the engine deletes after the application
+    // object still ask it whether they may move.
+    static MascotClock *clock = new MascotClock;
     return clock;
 }
 
