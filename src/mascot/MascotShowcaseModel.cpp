@@ -6,6 +6,8 @@
 #include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"
 
+#include <algorithm>
+
 namespace dunmar {
 
 MascotShowcaseModel::Page MascotShowcaseModel::page(const Inputs &in)
@@ -177,12 +179,17 @@ void MascotShowcaseModel::start(std::optional<QString> key)
 {
     if (!m_page.playEnabled || life()->demoRunning())
         return;
+    // The main screen first: a scenario's first step may switch its desk page
+    // at once, and that belongs to the screen the scenario plays on.
+    const auto &rows = MascotLife::demoScenarios();
+    const bool known = !key || *key == MascotLife::jokesAllKey
+                       || std::any_of(rows.cbegin(), rows.cend(), [&](const DemoScenario &row) { return row.key == *key; });
+    if (m_nav && known)
+        m_nav->showScreen(AppScreen::Kind::App);
     if (m_play)
         m_play(std::move(key));
     else
         life()->playDemo(key.value_or(QString()));
-    if (m_nav && life()->demoRunning())
-        m_nav->showScreen(AppScreen::Kind::App);
 }
 
 void MascotShowcaseModel::playAll()

@@ -188,9 +188,17 @@ TEST_F(Showcase, TheRowsAreTheLifesTableAndTheButtonsPlayIt)
     ASSERT_TRUE(test::waitFor([&] { return life->demoRunning(); }));
     EXPECT_EQ(life->demoTitleText(), "Демо · Утро (1/23)");
     page.stop();
+    // The group's first scenario switches the desk page in its first step,
+    // which happens on the main screen, already shown.
+    nav.showScreen(AppScreen::Kind::Settings);
+    QList<AppScreen::Kind> screensAtDesk;
+    LifeHooks hooks;
+    hooks.openDesk = [&](const QString &) { screensAtDesk << nav.screen().kind; };
+    life->setHooks(hooks);
     page.playJokes();
     ASSERT_TRUE(test::waitFor([&] { return life->demoRunning(); }));
     EXPECT_EQ(life->demoTitleText(), "Демо · Разговоры двоих — все шутки (1/7)");
+    EXPECT_EQ(screensAtDesk, QList<AppScreen::Kind>{AppScreen::Kind::App});
     page.stop();
     EXPECT_FALSE(life->demoRunning());
 }
