@@ -11,6 +11,7 @@ nothing, the banner switch still turns on and off (by mouse and by Space), and
 
 import dunmar_journey as dj
 import mascot_nudges as mn
+import showcase_page as sp
 
 CLOUD = ["Облако пишет раз", "Облако пишет два", "Облако пишет три"]
 TITLES = ["Утро", "Скоро встреча", "Горят сроки", "Темп", "Пора отдохнуть", "Тычки днём", "Задремал", "Пятница",
@@ -23,37 +24,6 @@ FIRST, LAST = TITLES[0], TITLES[-1]
 NOTE = "Сейчас строгий режим — у него сценариев нет. Выберите помощника с характером в «Оформлении»."
 
 
-def settings_row(s, title):
-    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
-    back = s.find("Дунмар", role="push button", timeout=10).rect
-    bottom = s.window["rect"].y + s.window["rect"].h
-    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
-                                window_bottom=bottom)
-
-
-def page_area(s):
-    """A point over the page's scroll view beside its column, where no row (disabled ones
-    take no wheel) is under the wheel."""
-    r = s.window["rect"]
-    return (r.x + r.w - 40, r.y + r.h // 2)
-
-
-def open_showcase(s):
-    settings_row(s, "Показ помощников").click()
-    s.find("Без таблички сверху", timeout=15, via="atspi")
-
-
-def banner_switch(s):
-    """The switch itself, not its label."""
-    s.scroll_until_shown("Для записи роликов: название сценария не показывается", at=page_area(s))
-    return dj.wait_until("the banner switch", lambda: next((e for e in s.find_all("Без таблички сверху", via="atspi")
-                                                             if e.role != "label"), None), 5)
-
-
-def banner_setting(s):
-    return mn.settings(s).get("demoBannerHidden", {}).get("bool")
-
-
 def journey(s):
     backend = s.start_backend(lifetime=600)
     backend.set_faults({"mascotLines": {"ru/solo": CLOUD}, "mascotFaults": {"mascotWrite": "fail"}})
@@ -64,10 +34,10 @@ def journey(s):
     dj.focus_window(s)
 
     s.find("Настройки", role="push button", timeout=15).click()
-    row = settings_row(s, "Показ помощников")
+    row = sp.settings_row(s, "Показ помощников")
     dj.wait_until("the row's line", lambda: next((w for w in s.ocr() if "сценарии" in w.name
                                                   and abs(w.rect.y - row.rect.y) < row.rect.h), None), 10)
-    open_showcase(s)
+    sp.open_showcase(s, from_main=False)
     for text in ("Всё подряд", "Все реплики и шутки"):
         s.find(text, role="push button", timeout=5, via="atspi")
     dj.check(not s.find_all("Стоп", role="push button", via="atspi"), "«Стоп» shows with no demo running")
@@ -77,10 +47,10 @@ def journey(s):
     dj.check(rows.index("Все реплики и шутки") < rows.index(FIRST), "the rows come before the play buttons: %r" % rows)
     seen = set(rows)
     for title in (TITLES[11], LAST):
-        s.scroll_until_shown(title, role="push button", at=page_area(s))
+        s.scroll_until_shown(title, role="push button", at=sp.page_area(s))
         seen |= {e.name for e in s.find_all(role="push button", via="atspi")}
     dj.check(all(t in seen for t in TITLES), "rows missing: %r" % [t for t in TITLES if t not in seen])
-    s.scroll_until_shown("Сочинить сейчас", role="push button", at=page_area(s))
+    s.scroll_until_shown("Сочинить сейчас", role="push button", at=sp.page_area(s))
     s.find("Не виденных вами: 0", timeout=5, via="atspi")
     s.find("Новые реплики от модели".upper(), timeout=5)
     s.screenshot("showcase")
@@ -98,23 +68,23 @@ def journey(s):
     s.screenshot("composed")
 
     # The strict look.
-    settings_row(s, "Помощник").click()
+    sp.settings_row(s, "Помощник").click()
     s.find("Строго", role="push button", timeout=10).click()
     dj.wait_until("the style stored", lambda: mn.settings(s).get("mascotStyle", {}).get("text") == "none", 10)
-    open_showcase(s)
+    sp.open_showcase(s, from_main=False)
     s.find(NOTE, timeout=10, via="atspi")
     s.find("Всё подряд", role="push button", timeout=5, via="atspi").click()
-    banner_switch(s).click()
-    dj.wait_until("the banner hidden", lambda: banner_setting(s) is True, 10)
+    sp.banner_switch(s).click()
+    dj.wait_until("the banner hidden", lambda: sp.banner_setting(s) is True, 10)
     s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Без таблички сверху" and e.role != "label"], limit=80)
     s.key("space")
-    dj.wait_until("the banner shown again", lambda: banner_setting(s) is False, 10)
-    s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
+    dj.wait_until("the banner shown again", lambda: sp.banner_setting(s) is False, 10)
+    s.scroll_until_shown("Задремал", role="push button", at=sp.page_area(s)).click()
     dj.check(s.find("Без таблички сверху", timeout=5, via="atspi") and not [e for e in s.find_all(via="atspi")
                                                                              if e.name.startswith("Демо")],
              "a scenario plays in the strict look")
     asked = (len(backend.requests("mascotLines")), len(backend.requests("mascotWrite")))
-    s.scroll_until_shown("Сочинить сейчас", role="push button", at=page_area(s)).click()
+    s.scroll_until_shown("Сочинить сейчас", role="push button", at=sp.page_area(s)).click()
     s.find("Сочинить сейчас", role="push button", timeout=5, via="atspi")
     s.find("Не виденных вами: 3", timeout=5, via="atspi")
     dj.check((len(backend.requests("mascotLines")), len(backend.requests("mascotWrite"))) == asked,

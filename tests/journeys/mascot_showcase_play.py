@@ -9,63 +9,9 @@ the pill; off again: the pill of the running scenario is back at once. "Стоп
 mascot right after say "Щекотно!" as in ordinary use. The row "Пятница" by Tab and Return
 shows "Демо · Пятница" until the scenario ends. No away state ever reached the back end ("statusSet")."""
 
-import re
-
 import dunmar_journey as dj
 import mascot_corner as mc
-import mascot_nudges as mn
-
-TITLE = re.compile(r"^Демо · (.+) \((\d+)/23\)$")
-
-
-def settings_row(s, title):
-    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
-    back = s.find("Дунмар", role="push button", timeout=10).rect
-    bottom = s.window["rect"].y + s.window["rect"].h
-    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
-                                window_bottom=bottom)
-
-
-def page_area(s):
-    """A point over the page's scroll view beside its column, where no row (disabled ones
-    take no wheel) is under the wheel."""
-    r = s.window["rect"]
-    return (r.x + r.w - 40, r.y + r.h // 2)
-
-
-def open_showcase(s):
-    s.find("Настройки", role="push button", timeout=15).click()
-    settings_row(s, "Показ помощников").click()
-    s.find("Без таблички сверху", timeout=15, via="atspi")
-
-
-def back_to_main(s):
-    s.key("Escape")
-    s.find("Настройки", role="push button", timeout=15, via="atspi")
-
-
-def banners(s):
-    return [e.name for e in s.find_all(via="atspi") if e.name.startswith("Демо ·")]
-
-
-def running_title(s):
-    """The (title, n) of the pill of the running demo, or None."""
-    for name in banners(s):
-        m = TITLE.match(name)
-        if m:
-            return m.group(1), int(m.group(2))
-    return None
-
-
-def banner_switch(s):
-    """The switch itself, not its label."""
-    s.scroll_until_shown("Для записи роликов: название сценария не показывается", at=page_area(s))
-    return dj.wait_until("the banner switch", lambda: next((e for e in s.find_all("Без таблички сверху", via="atspi")
-                                                             if e.role != "label"), None), 5)
-
-
-def banner_setting(s):
-    return mn.settings(s).get("demoBannerHidden", {}).get("bool")
+import showcase_page as sp
 
 
 def journey(s):
@@ -80,53 +26,53 @@ def journey(s):
     corner = mc.Corner(s)
 
     # One scenario by mouse.
-    open_showcase(s)
-    s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
+    sp.open_showcase(s)
+    s.scroll_until_shown("Задремал", role="push button", at=sp.page_area(s)).click()
     s.find("Демо · Задремал", timeout=15, via="atspi")
     corner.rising_zs(15)
     s.screenshot("dozing")
     mc.line(s, "Я не спал! Честно", 15)
     dj.check(s.gone("Демо · Задремал", timeout=20, via="atspi"), "the banner stayed after the scenario")
-    dj.check(not banners(s), "a banner is left: %r" % banners(s))
+    dj.check(not sp.banners(s), "a banner is left: %r" % sp.banners(s))
 
     # Every scenario in a row, by keyboard.
-    open_showcase(s)
+    sp.open_showcase(s)
     s.tab_to("Всё подряд", role="push button", limit=80)
     s.key("Return")
     s.find("Демо · Утро (1/23)", timeout=15, via="atspi")
     s.screenshot("morning")
 
-    open_showcase(s)
+    sp.open_showcase(s)
     s.find("Стоп", role="push button", timeout=10, via="atspi")
-    s.scroll_until_shown("Задремал", role="push button", at=page_area(s)).click()
+    s.scroll_until_shown("Задремал", role="push button", at=sp.page_area(s)).click()
     s.find("Всё подряд", role="push button", timeout=5, via="atspi").click()
     dj.check(s.find("Без таблички сверху", timeout=5, via="atspi") and s.find("Стоп", role="push button", timeout=5,
                                                                                   via="atspi"),
              "a click on a row or on «Всё подряд» left the page")
 
     # The banner switch during the run.
-    banner_switch(s).click()
-    dj.wait_until("the banner hidden", lambda: banner_setting(s) is True, 10)
-    back_to_main(s)
+    sp.banner_switch(s).click()
+    dj.wait_until("the banner hidden", lambda: sp.banner_setting(s) is True, 10)
+    sp.back_to_main(s)
     playing = dj.wait_until("a line of the run", lambda: [e.name for e in s.find_all(via="atspi")
                                                           if e.role == "label" and e.rect.x < 230
                                                           and e.rect.y < corner.y - 48] or None, 30)
-    dj.check(not banners(s), "the hidden banner shows %r (the mascot says %r)" % (banners(s), playing))
-    open_showcase(s)
+    dj.check(not sp.banners(s), "the hidden banner shows %r (the mascot says %r)" % (sp.banners(s), playing))
+    sp.open_showcase(s)
     s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Без таблички сверху" and e.role != "label"], limit=80)
     s.key("space")
-    dj.wait_until("the banner shown again", lambda: banner_setting(s) is False, 10)
-    back_to_main(s)
-    title, n = dj.wait_until("the running scenario's pill", lambda: running_title(s), 10)
+    dj.wait_until("the banner shown again", lambda: sp.banner_setting(s) is False, 10)
+    sp.back_to_main(s)
+    title, n = dj.wait_until("the running scenario's pill", lambda: sp.running_title(s, of=23), 10)
     dj.check(n <= 6, "the run is at %d (%s) already" % (n, title))
 
     # Stop while the pokes play.
-    dj.wait_until("«Тычки днём» playing", lambda: running_title(s) == ("Тычки днём", 6), 90)
-    open_showcase(s)
+    dj.wait_until("«Тычки днём» playing", lambda: sp.running_title(s, of=23) == ("Тычки днём", 6), 90)
+    sp.open_showcase(s)
     s.find("Стоп", role="push button", timeout=10, via="atspi").click()
     dj.check(s.gone("Стоп", timeout=5, via="atspi"), "«Стоп» stayed after the stop")
-    back_to_main(s)
-    dj.check(not banners(s), "the banner stayed after the stop: %r" % banners(s))
+    sp.back_to_main(s)
+    dj.check(not sp.banners(s), "the banner stayed after the stop: %r" % sp.banners(s))
     mc.quiet(lambda: [t for t in mc.bubble(s, corner) if t in ("Щекотно!", "Хи-хи-хи!")], 1)
     corner.click()
     corner.click()
@@ -134,7 +80,7 @@ def journey(s):
     s.screenshot("after-stop")
 
     # A row by keyboard; its banner goes when it ends.
-    open_showcase(s)
+    sp.open_showcase(s)
     s.tab_to("Пятница", role="push button", limit=80)
     s.key("Return")
     s.find("Демо · Пятница", timeout=15, via="atspi")

@@ -1,0 +1,60 @@
+"""The settings' showcase page and the demo banner, as the showcase journeys walk them."""
+
+import re
+
+import dunmar_journey as dj
+import mascot_nudges as mn
+
+TITLE = re.compile(r"^Демо · (.+) \((\d+)/(\d+)\)$")
+
+
+def settings_row(s, title):
+    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
+    back = s.find("Дунмар", role="push button", timeout=10).rect
+    bottom = s.window["rect"].y + s.window["rect"].h
+    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
+                                window_bottom=bottom)
+
+
+def page_area(s):
+    """A point over the page's scroll view beside its column, where no row (disabled ones
+    take no wheel) is under the wheel."""
+    r = s.window["rect"]
+    return (r.x + r.w - 40, r.y + r.h // 2)
+
+
+def open_showcase(s, from_main=True):
+    """The showcase page, from the main screen or from the settings already open."""
+    if from_main:
+        s.find("Настройки", role="push button", timeout=15).click()
+    settings_row(s, "Показ помощников").click()
+    s.find("Без таблички сверху", timeout=15, via="atspi")
+
+
+def back_to_main(s):
+    s.key("Escape")
+    s.find("Настройки", role="push button", timeout=15, via="atspi")
+
+
+def banners(s):
+    return [e.name for e in s.find_all(via="atspi") if e.name.startswith("Демо ·")]
+
+
+def running_title(s, of=None):
+    """The (title, n) of the pill of the running demo of `of` scenarios, or None."""
+    for name in banners(s):
+        m = TITLE.match(name)
+        if m and (of is None or int(m.group(3)) == of):
+            return m.group(1), int(m.group(2))
+    return None
+
+
+def banner_switch(s):
+    """The switch itself, not its label."""
+    s.scroll_until_shown("Для записи роликов: название сценария не показывается", at=page_area(s))
+    return dj.wait_until("the banner switch", lambda: next((e for e in s.find_all("Без таблички сверху", via="atspi")
+                                                             if e.role != "label"), None), 5)
+
+
+def banner_setting(s):
+    return mn.settings(s).get("demoBannerHidden", {}).get("bool")
