@@ -240,6 +240,9 @@ public:
     // The rows "jokesall" plays, in table order.
     static const QStringList &jokeScenarioKeys();
     static inline const QString jokesAllKey = QStringLiteral("jokesall");
+    // The rows a play of `key` runs: none, every scenario; "jokesall", the
+    // group; another key, that row alone, or nothing when not in the table.
+    static QList<DemoScenario> demoRows(const QString &key);
     // The table as QML reads it: maps of "key" and the localised "title".
     Q_INVOKABLE QVariantList scenarioList() const;
     // Starts a demo unless one runs: no key, every scenario; "jokesall", the

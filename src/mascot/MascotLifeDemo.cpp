@@ -64,6 +64,19 @@ const QStringList &MascotLife::jokeScenarioKeys()
     return keys;
 }
 
+QList<DemoScenario> MascotLife::demoRows(const QString &key)
+{
+    QList<DemoScenario> rows;
+    for (const DemoScenario &row : demoScenarios()) {
+        const bool wanted = key.isEmpty() ? true
+                            : key == jokesAllKey ? jokeScenarioKeys().contains(row.key)
+                                                 : row.key == key;
+        if (wanted)
+            rows.append(row);
+    }
+    return rows;
+}
+
 QVariantList MascotLife::scenarioList() const
 {
     QVariantList out;
@@ -101,15 +114,7 @@ QCoro::Task<> MascotLife::runDemo(QString key, std::shared_ptr<DemoRun> run)
     m_demoRunning = true;
     Q_EMIT demoChanged();
 
-    QList<DemoScenario> rows;
-    for (const DemoScenario &row : demoScenarios()) {
-        const bool wanted = key.isEmpty() ? true
-                            : key == jokesAllKey ? jokeScenarioKeys().contains(row.key)
-                                                 : row.key == key;
-        if (wanted)
-            rows.append(row);
-    }
-
+    const QList<DemoScenario> rows = demoRows(key);
     const int m = int(rows.size());
     for (int i = 0; i < m; ++i) {
         if (run->cancelled())

@@ -181,10 +181,7 @@ void MascotShowcaseModel::start(std::optional<QString> key)
         return;
     // The main screen first: a scenario's first step may switch its desk page
     // at once, and that belongs to the screen the scenario plays on.
-    const auto &rows = MascotLife::demoScenarios();
-    const bool known = !key || *key == MascotLife::jokesAllKey
-                       || std::any_of(rows.cbegin(), rows.cend(), [&](const DemoScenario &row) { return row.key == *key; });
-    if (m_nav && known)
+    if (m_nav && !MascotLife::demoRows(key.value_or(QString())).isEmpty())
         m_nav->showScreen(AppScreen::Kind::App);
     if (m_play)
         m_play(std::move(key));

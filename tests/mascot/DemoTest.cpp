@@ -36,6 +36,28 @@ TEST_F(DemoTest, TheTableHasTwentyThreeRowsInPlayingOrder)
               (QStringList{"talk", "friends", "remarks", "bob", "jokes", "hello", "nightjokes"}));
 }
 
+TEST(DemoRows, AKeyPlaysItsRowsAndAnUnknownOneNone)
+{
+    struct Case {
+        QString key;
+        QStringList first; // the keys of the first rows
+        qsizetype count;
+    };
+    const Case cases[] = {
+        {QString(), {"morning"}, 23},
+        {"jokesall", {"talk", "friends"}, 7},
+        {"laptop", {"laptop"}, 1},
+        {"nosuch", {}, 0},
+        {"Laptop", {}, 0},
+    };
+    for (const Case &c : cases) {
+        const QList<DemoScenario> rows = MascotLife::demoRows(c.key);
+        EXPECT_EQ(rows.size(), c.count) << c.key.toStdString();
+        for (qsizetype i = 0; i < c.first.size() && i < rows.size(); ++i)
+            EXPECT_EQ(rows[i].key, c.first[i]) << c.key.toStdString();
+    }
+}
+
 TEST_F(DemoTest, AllInARowPlaysTheTwentyThreeWithTheirCounters)
 {
     MascotLife &l = makeDemo();
