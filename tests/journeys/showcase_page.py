@@ -58,3 +58,12 @@ def banner_switch(s):
 
 def banner_setting(s):
     return mn.settings(s).get("demoBannerHidden", {}).get("bool")
+
+
+def stage_line(s, text, detail, timeout):
+    """Waits for a line of the demo shown together with the banner's detail, in one
+    reading of the window (lines stay two seconds or so: polled closely); returns that reading."""
+    def shown():
+        seen = s.elements()
+        return seen if s.find_all(text, among=seen) and s.find_all(detail, among=seen) else None
+    return dj.wait_until("«%s» with the detail «%s»" % (text, detail), shown, timeout, 0.02)
