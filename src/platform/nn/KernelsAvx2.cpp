@@ -7,6 +7,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace dunmar::nn {
 
@@ -75,15 +77,98 @@ void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *ou
         out[r - rowBegin] = rowDot(w, r, x);
 }
 
-// A tile of two rows × up to kTokens tokens: each chunk of a row is unpacked
-// once into a small buffer and serves every token of the tile, and each
-// token's activations serve both rows.
+// Prompts go in tiles of up to four rows × kTokens tokens. The tile's
+// activations are first laid out chunk by chunk (each chunk's kTokens × 512
+// bytes side by side), so that the tokens of one chunk never compete for the
+// same cache sets as rows of a power-of-two width would; that copy serves
+// every row of the call. Each chunk of a row is unpacked once into a small
+// buffer and serves every token of the tile, and the products go rows × two
+// tokens at a time, so each load of weights or activations serves several.
 constexpr int kTokens = 16;
-constexpr int kRowBlock = 32;
+constexpr int kTileRows = 4;
+constexpr int kChunkBytes = kChunk * kBlock;
+
+using Unpacked = std::uint8_t[kChunk][2][32];
+
+// The int32 totals of a chunk (block j in lane j) for R rows × T tokens, the
+// blocks reduced as they come. Blocks from `count` on are zero; with Full,
+// count is the whole chunk.
+template <int R, int T, bool Full>
+inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int count, __m256i out[R][T])
+{
+    __m256i half[R][T], pair[R][T];
+#pragma GCC unroll 4
+    for (int jj = 0; jj < kChunk / 2; ++jj) {
+        __m256i m[2][R][T];
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            const int j = 2 * jj + k;
+            if (!Full && j >= count) {
+                for (int i = 0; i < R; ++i)
+                    for (int t = 0; t < T; ++t)
+                        m[k][i][t] = _mm256_setzero_si256();
+                continue;
+            }
+            __m256i lo[R], hi[R];
+            for (int i = 0; i < R; ++i) {
+                lo[i] = _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][0]));
+                hi[i] = _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][1]));
+            }
+            for (int t = 0; t < T; ++t)
+                for (int i = 0; i < R; ++i)
+                    m[k][i][t] = blockDot(lo[i], hi[i], x + t * kChunkBytes + j * kBlock);
+        }
+        for (int i = 0; i < R; ++i)
+            for (int t = 0; t < T; ++t) {
+                const __m256i h = _mm256_hadd_epi32(m[0][i][t], m[1][i][t]);
+                if (jj % 2 == 0) {
+                    pair[i][t] = h;
+                } else if (jj == 1) {
+                    half[i][t] = _mm256_hadd_epi32(pair[i][t], h);
+                } else {
+                    const __m256i four = _mm256_hadd_epi32(pair[i][t], h);
+                    out[i][t] = _mm256_add_epi32(_mm256_permute2x128_si256(half[i][t], four, 0x20),
+                                                 _mm256_permute2x128_si256(half[i][t], four, 0x31));
+                }
+            }
+    }
+}
+
+struct TileActs
+{
+    const std::int8_t *chunks; // chunk c of token t at (c × tokens + t) × kChunkBytes
+    const float *d, *sums;     // of the tile's first token, `blocks` apart
+    int tokens, blocks;
+};
+
+// Tokens t .. t + T of one chunk b for R rows.
+template <int R, int T, bool Full>
+inline void chunkTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count, int t,
+                        __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
+{
+    __m256i totals[R][T];
+    chunkTotals<R, T, Full>(unpacked, a.chunks + (std::size_t(b / kChunk) * std::size_t(a.tokens) + std::size_t(t)) * kChunkBytes,
+                            count, totals);
+    for (int k = 0; k < T; ++k) {
+        const std::size_t at = std::size_t(t + k) * std::size_t(a.blocks) + std::size_t(b);
+        for (int i = 0; i < R; ++i)
+            chunkStep(totals[i][k], g[i], a.d + at, a.sums + at, Full ? kChunk : count, acc[i][t + k], accb[i][t + k]);
+    }
+}
+
+template <int R, bool Full>
+inline void chunkAllTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count,
+                           __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
+{
+    int t = 0;
+    for (; t + 2 <= a.tokens; t += 2)
+        chunkTokens<R, 2, Full>(unpacked, g, a, b, count, t, acc, accb);
+    if (t < a.tokens)
+        chunkTokens<R, 1, Full>(unpacked, g, a, b, count, t, acc, accb);
+}
 
 template <int R>
-void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, const float *d, const float *sums,
-          float *out, std::size_t outStride)
+void tile(const Q4View &w, int r0, const TileActs &a, float *out, std::size_t outStride)
 {
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
@@ -92,9 +177,9 @@ void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, con
         rows[i] = rowGroups(w, r0 + i);
     __m256 acc[R][kTokens], accb[R][kTokens];
     for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
+        for (int t = 0; t < a.tokens; ++t)
             acc[i][t] = accb[i][t] = _mm256_setzero_ps();
-    alignas(32) std::uint8_t unpacked[R][kChunk][2][32];
+    alignas(32) Unpacked unpacked[R];
     for (int b = 0; b < blocks; b += kChunk) {
         const int count = std::min(kChunk, blocks - b);
         ChunkScales g[R];
@@ -106,42 +191,43 @@ void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, con
                 _mm256_store_si256(reinterpret_cast<__m256i *>(unpacked[i][j][1]), highNibbles(bytes));
             }
         }
-        for (int t = 0; t < tokens; ++t) {
-            const std::size_t tok = std::size_t(t0 + t);
-            const std::int8_t *x = q + tok * std::size_t(w.cols) + std::size_t(b) * kBlock;
-            const float *dt = d + tok * std::size_t(blocks) + std::size_t(b);
-            const float *st = sums + tok * std::size_t(blocks) + std::size_t(b);
-#pragma GCC unroll 2
-            for (int i = 0; i < R; ++i) {
-                __m256i s[kChunk];
-#pragma GCC unroll 8
-                for (int j = 0; j < kChunk; ++j)
-                    s[j] = j < count ? blockDot(_mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][0])),
-                                                _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][1])),
-                                                x + j * kBlock)
-                                     : _mm256_setzero_si256();
-                chunkStep(totals8(s), g[i], dt, st, count, acc[i][t], accb[i][t]);
-            }
-        }
+        if (count == kChunk)
+            chunkAllTokens<R, true>(unpacked, g, a, b, count, acc, accb);
+        else
+            chunkAllTokens<R, false>(unpacked, g, a, b, count, acc, accb);
     }
     for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
-            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
+        for (int t = 0; t < a.tokens; ++t)
+            out[std::size_t(t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
 }
 
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
-    for (int rb = rowBegin; rb < rowEnd; rb += kRowBlock) {
-        const int re = std::min(rowEnd, rb + kRowBlock);
-        for (int t0 = 0; t0 < tokens; t0 += kTokens) {
-            const int tt = std::min(kTokens, tokens - t0);
-            int r = rb;
-            for (; r + 2 <= re; r += 2)
-                tile<2>(w, r, t0, tt, q, d, sums, out, outStride);
-            for (; r < re; ++r)
-                tile<1>(w, r, t0, tt, q, d, sums, out, outStride);
+    const int blocks = w.cols / kBlock;
+    const int chunks = (blocks + kChunk - 1) / kChunk;
+    // Grown once per thread to the widest tile, then reused.
+    thread_local std::vector<std::int8_t> laid;
+    const std::size_t need = std::size_t(chunks) * kTokens * kChunkBytes;
+    if (laid.size() < need)
+        laid.resize(need);
+    for (int t0 = 0; t0 < tokens; t0 += kTokens) {
+        const int tt = std::min(kTokens, tokens - t0);
+        for (int c = 0; c < chunks; ++c) {
+            const std::size_t bytes = std::size_t(std::min(kChunk, blocks - c * kChunk)) * kBlock;
+            for (int t = 0; t < tt; ++t)
+                std::memcpy(laid.data() + (std::size_t(c) * std::size_t(tt) + std::size_t(t)) * kChunkBytes,
+                            q + std::size_t(t0 + t) * std::size_t(w.cols) + std::size_t(c) * kChunkBytes, bytes);
         }
+        const TileActs a{laid.data(), d + std::size_t(t0) * std::size_t(blocks), sums + std::size_t(t0) * std::size_t(blocks), tt, blocks};
+        float *o = out + std::size_t(t0) * outStride;
+        int r = rowBegin;
+        for (; r + kTileRows <= rowEnd; r += kTileRows)
+            tile<kTileRows>(w, r, a, o, outStride);
+        for (; r + 2 <= rowEnd; r += 2)
+            tile<2>(w, r, a, o, outStride);
+        for (; r < rowEnd; ++r)
+            tile<1>(w, r, a, o, outStride);
     }
 }
 

@@ -117,13 +117,14 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
 TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
 {
     // Blocks go in chunks of eight and tokens in tiles of sixteen, rows in
-    // pairs: shapes either side of each edge, groups of one and two blocks.
+    // fours, then a pair and a single row: shapes either side of each edge,
+    // groups of one and two blocks, row ranges that end on and off the tiles.
     struct Shape { int cols, groupSize; };
     const Shape shapes[] = {{64, 64}, {448, 64}, {512, 64}, {576, 64}, {1088, 64}, {512, 128}, {640, 128}};
     const int rows = 37;
     const int tokenCounts[] = {1, 15, 16, 17, 33};
     std::mt19937 rng(21);
-    int compared = 0;
+    int compared = 0, tailCompared = 0;
     for (const Shape &sh : shapes) {
         const int cols = sh.cols, blocks = cols / kBlock;
         std::vector<std::uint8_t> wb(std::size_t(rows) * std::size_t(cols) / 2);
@@ -149,6 +150,9 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
             std::vector<float> plain(std::size_t(tokens) * rows), fast(plain.size(), sentinel);
             portableKernels().q4RowsBatch(v, 0, rows, tokens, q.data(), d.data(), s.data(), plain.data(), rows);
             set->q4RowsBatch(v, 1, rows, tokens, q.data(), d.data(), s.data(), fast.data(), rows);
+            // Rows 1..35: eight tiles of four, then a pair and a single row.
+            std::vector<float> tail(plain.size(), sentinel);
+            set->q4RowsBatch(v, 1, rows - 1, tokens, q.data(), d.data(), s.data(), tail.data(), rows);
             for (int t = 0; t < tokens; ++t) {
                 std::vector<float> one(static_cast<std::size_t>(rows));
                 set->q4Rows(v, 0, rows, {&q[std::size_t(t) * std::size_t(cols)], &d[std::size_t(t) * std::size_t(blocks)],
@@ -163,12 +167,20 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
                     // One token alone and a tile of tokens take the same steps.
                     EXPECT_EQ(one[std::size_t(r)], f) << "cols " << cols << " tokens " << tokens << " token " << t << " row " << r;
                     ++compared;
+                    const float e = tail[std::size_t(t) * rows + std::size_t(r)];
+                    if (r < rows - 1) {
+                        EXPECT_EQ(e, f) << "cols " << cols << " tokens " << tokens << " token " << t << " row " << r << " of 1..35";
+                        ++tailCompared;
+                    } else {
+                        EXPECT_EQ(e, sentinel) << "row 36 is outside the range 1..35";
+                    }
                 }
             }
         }
     }
     // 7 shapes × (1 + 15 + 16 + 17 + 33) tokens × 36 rows.
     EXPECT_EQ(compared, 7 * 82 * 36);
+    EXPECT_EQ(tailCompared, 7 * 82 * 35);
 }
 
 TEST_P(KernelSet, HalfFloatsRoundToNearestEven)
