@@ -93,6 +93,21 @@ using Unpacked = std::uint8_t[kChunk][2][32];
 // The int32 totals of a chunk (block j in lane j) for R rows × T tokens, the
 // blocks reduced as they come. Blocks from `count` on are zero; with Full,
 // count is the whole chunk.
+// The lanes of two blocks folded pairwise by unpacking rather than by
+// horizontal adds, which on some processors take a single busy unit: per
+// 128-bit half, a's and b's lanes k and k + 2 added, interleaved.
+inline __m256i sumPairs32(__m256i a, __m256i b)
+{
+    return _mm256_add_epi32(_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b));
+}
+
+// Two such folds to four blocks' totals over each 128-bit half, block k in
+// lane k: the same values as two rounds of horizontal adds.
+inline __m256i sumPairs64(__m256i ab, __m256i cd)
+{
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+}
+
 template <int R, int T, bool Full>
 inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int count, __m256i out[R][T])
 {
@@ -120,13 +135,13 @@ inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int coun
         }
         for (int i = 0; i < R; ++i)
             for (int t = 0; t < T; ++t) {
-                const __m256i h = _mm256_hadd_epi32(m[0][i][t], m[1][i][t]);
+                const __m256i h = sumPairs32(m[0][i][t], m[1][i][t]);
                 if (jj % 2 == 0) {
                     pair[i][t] = h;
                 } else if (jj == 1) {
-                    half[i][t] = _mm256_hadd_epi32(pair[i][t], h);
+                    half[i][t] = sumPairs64(pair[i][t], h);
                 } else {
-                    const __m256i four = _mm256_hadd_epi32(pair[i][t], h);
+                    const __m256i four = sumPairs64(pair[i][t], h);
                     out[i][t] = _mm256_add_epi32(_mm256_permute2x128_si256(half[i][t], four, 0x20),
                                                  _mm256_permute2x128_si256(half[i][t], four, 0x31));
                 }
@@ -228,6 +243,58 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
             tile<2>(w, r, a, o, outStride);
         for (; r < rowEnd; ++r)
             tile<1>(w, r, a, o, outStride);
+    }
+}
+
+// The portable quantisation in vector form, to the same bits: the largest
+// magnitude, the step amax / 127 and its reciprocal as scalars, products
+// rounded to nearest even; even positions to the first half, odd to the second.
+void quantizeRow(const float *x, int cols, std::int8_t *q, float *d, float *sums)
+{
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    // Even elements of two vectors of eight to lanes 0-3 and 4-7 of one, odd likewise.
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    for (int b = 0; b < cols / kBlock; ++b) {
+        const float *v = x + b * kBlock;
+        __m256 m = _mm256_setzero_ps();
+        for (int i = 0; i < kBlock; i += 8)
+            m = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(v + i), absMask), m); // a NaN keeps m, as in the portable form
+        __m128 h = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+        h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+        h = _mm_max_ss(h, _mm_movehdup_ps(h));
+        const float amax = _mm_cvtss_f32(h);
+        const float step = amax / 127.f;
+        const float inv = step > 0 ? 1.f / step : 0.f;
+        const __m256 vinv = _mm256_set1_ps(inv);
+        __m256i ints[kBlock / 8];
+        for (int k = 0; k < kBlock / 8; ++k)
+            ints[k] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_loadu_ps(v + 8 * k), vinv));
+        // Pairs of vectors (16 values) give 8 even and 8 odd values each.
+        __m256i even[4], odd[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i a = _mm256_permutevar8x32_epi32(ints[2 * k], evens);
+            const __m256i c = _mm256_permutevar8x32_epi32(ints[2 * k + 1], evens);
+            even[k] = _mm256_permute2x128_si256(a, c, 0x20);
+            odd[k] = _mm256_permute2x128_si256(a, c, 0x31);
+        }
+        // int32 to int8 (the values lie within ±127), keeping their order.
+        auto pack = [](const __m256i *v4) {
+            const __m256i w01 = _mm256_permute4x64_epi64(_mm256_packs_epi32(v4[0], v4[1]), 0xd8);
+            const __m256i w23 = _mm256_permute4x64_epi64(_mm256_packs_epi32(v4[2], v4[3]), 0xd8);
+            return _mm256_permute4x64_epi64(_mm256_packs_epi16(w01, w23), 0xd8);
+        };
+        const __m256i e8 = pack(even), o8 = pack(odd);
+        std::int8_t *out = q + b * kBlock;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), e8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 32), o8);
+        __m256i total = _mm256_setzero_si256();
+        for (int k = 0; k < kBlock / 8; ++k)
+            total = _mm256_add_epi32(total, ints[k]);
+        __m128i t = _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4e));
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xb1));
+        d[b] = step;
+        sums[b] = step * float(_mm_cvtsi128_si32(t));
     }
 }
 
@@ -361,7 +428,7 @@ void siluMul(float *g, const float *u, int n)
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
+    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && processorHasF16c();
     return supported ? &avx2 : nullptr;

@@ -183,6 +183,49 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
     EXPECT_EQ(tailCompared, 7 * 82 * 35);
 }
 
+TEST_P(KernelSet, QuantisesBlocksByTheLargestMagnitudeRoundingTiesToEven)
+{
+    // Block 0: the largest magnitude 127 gives the step 1, so each value rounds
+    // to the nearest integer, ties to even; even positions fill the first half.
+    // Block 1 is all zero: step 0, values 0.
+    std::vector<float> x(2 * kBlock, 0.f);
+    const float firsts[] = {127.f, 0.5f, 1.5f, 2.5f, -1.5f, -2.5f, -127.f, 3.49f};
+    std::copy(std::begin(firsts), std::end(firsts), x.begin());
+    std::vector<std::int8_t> q(x.size(), 99);
+    float d[2] = {-1, -1}, sums[2] = {-1, -1};
+    set->quantizeRow(x.data(), 2 * kBlock, q.data(), d, sums);
+    std::vector<std::int8_t> expected(x.size(), 0);
+    const std::int8_t evens[] = {127, 2, -2, -127}, odds[] = {0, 2, -2, 3};
+    std::copy(std::begin(evens), std::end(evens), expected.begin());
+    std::copy(std::begin(odds), std::end(odds), expected.begin() + kBlock / 2);
+    EXPECT_EQ(q, expected);
+    EXPECT_EQ(d[0], 1.f);
+    EXPECT_EQ(sums[0], 3.f); // 127 + 2 - 2 - 127 + 0 + 2 - 2 + 3
+    EXPECT_EQ(d[1], 0.f);
+    EXPECT_EQ(sums[1], 0.f);
+
+    // Seeded random rows of several scales: the same bits as the portable set.
+    std::mt19937 rng(5);
+    int compared = 0;
+    for (int row = 0; row < 40; ++row) {
+        const int blocks = 1 + row % 5;
+        const float scale = std::pow(10.f, float(row % 7) - 3.f);
+        std::vector<float> v(std::size_t(blocks) * kBlock);
+        for (auto &e : v)
+            e = scale * std::normal_distribution<float>()(rng);
+        std::vector<std::int8_t> mine(v.size()), theirs(v.size());
+        const std::size_t n = std::size_t(blocks);
+        std::vector<float> md(n), ms(n), td(n), ts(n);
+        set->quantizeRow(v.data(), int(v.size()), mine.data(), md.data(), ms.data());
+        portableKernels().quantizeRow(v.data(), int(v.size()), theirs.data(), td.data(), ts.data());
+        EXPECT_EQ(mine, theirs) << "row " << row;
+        EXPECT_EQ(md, td) << "row " << row;
+        EXPECT_EQ(ms, ts) << "row " << row;
+        compared += blocks;
+    }
+    EXPECT_EQ(compared, 8 * (1 + 2 + 3 + 4 + 5));
+}
+
 TEST_P(KernelSet, HalfFloatsRoundToNearestEven)
 {
     struct Case { float value; std::uint16_t bits; };
