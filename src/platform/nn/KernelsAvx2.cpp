@@ -364,6 +364,66 @@ void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
         y[i] += a * f16ToFloat(x[i]);
 }
 
+// Eight keys at a time: each stretch of the query serves all eight, and the
+// eight sums are reduced together.
+void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    const int whole = n / 8 * 8;
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const std::uint16_t *r = rows + std::size_t(j) * stride;
+        __m256 acc[8];
+        for (auto &a : acc)
+            a = _mm256_setzero_ps();
+        for (int i = 0; i < whole; i += 8) {
+            const __m256 qv = _mm256_loadu_ps(q + i);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                acc[k] = _mm256_fmadd_ps(qv, halves8(r + std::size_t(k) * stride + std::size_t(i)), acc[k]);
+        }
+        const __m256 a = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+        const __m256 b = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31)));
+        for (int k = 0; k < 8; ++k)
+            for (int i = whole; i < n; ++i)
+                out[j + k] += q[i] * f16ToFloat(r[std::size_t(k) * stride + std::size_t(i)]);
+    }
+    for (; j < count; ++j)
+        out[j] = dotHalf(q, rows + std::size_t(j) * stride, n);
+}
+
+// The output held in registers 64 values at a time while every row is added.
+void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m256 acc[8];
+        for (int k = 0; k < 8; ++k)
+            acc[k] = _mm256_loadu_ps(out + i + 8 * k);
+        for (int j = 0; j < count; ++j) {
+            const __m256 wv = _mm256_set1_ps(w[j]);
+            const std::uint16_t *r = rows + std::size_t(j) * stride + std::size_t(i);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                acc[k] = _mm256_fmadd_ps(wv, halves8(r + 8 * k), acc[k]);
+        }
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_ps(out + i + 8 * k, acc[k]);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256 acc = _mm256_loadu_ps(out + i);
+        for (int j = 0; j < count; ++j)
+            acc = _mm256_fmadd_ps(_mm256_set1_ps(w[j]), halves8(rows + std::size_t(j) * stride + std::size_t(i)), acc);
+        _mm256_storeu_ps(out + i, acc);
+    }
+    for (; i < n; ++i) {
+        float s = out[i];
+        for (int j = 0; j < count; ++j)
+            s += w[j] * f16ToFloat(rows[std::size_t(j) * stride + std::size_t(i)]);
+        out[i] = s;
+    }
+}
+
 // e^x for x in [-87.3, 88.3] (outside: 0 below, clamped above): x = n ln 2 + r
 // with |r| <= ln 2 / 2, e^r by its Taylor series to r^6 (error under 2e-7 of
 // the result), times 2^n put into the exponent bits.
@@ -428,7 +488,8 @@ void siluMul(float *g, const float *u, int n)
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
+    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
+                                dotsHalf, mixHalf};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && processorHasF16c();
     return supported ? &avx2 : nullptr;

@@ -226,6 +226,42 @@ TEST_P(KernelSet, QuantisesBlocksByTheLargestMagnitudeRoundingTiesToEven)
     EXPECT_EQ(compared, 8 * (1 + 2 + 3 + 4 + 5));
 }
 
+TEST_P(KernelSet, AttentionOverHalfRowsAtEveryLengthAndCountEdge)
+{
+    // Row j holds j + 1 everywhere, rows n + 3 apart; q = 1, 2, …, n. So
+    // q · row j = (j + 1) n (n + 1) / 2, and adding 0.5 × row j for j < count to
+    // 100 gives 100 + count (count + 1) / 4. Every value is an exact float.
+    const int lengths[] = {5, 8, 13, 64, 72, 128, 131};
+    const int counts[] = {1, 7, 8, 9, 17};
+    int checked = 0;
+    for (int n : lengths) {
+        const std::size_t stride = std::size_t(n) + 3;
+        std::vector<std::uint16_t> rows(stride * 17, 0x7e00); // NaN between rows: never read
+        for (int j = 0; j < 17; ++j) {
+            const std::vector<float> value(static_cast<std::size_t>(n), float(j + 1));
+            portableKernels().toHalf(value.data(), &rows[std::size_t(j) * stride], n);
+        }
+        std::vector<float> q(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            q[std::size_t(i)] = float(i + 1);
+        for (int count : counts) {
+            std::vector<float> dots(std::size_t(count) + 1, -7.f);
+            set->dotsHalf(q.data(), rows.data(), stride, count, n, dots.data());
+            for (int j = 0; j < count; ++j)
+                EXPECT_EQ(dots[std::size_t(j)], float(j + 1) * float(n * (n + 1) / 2)) << "n " << n << " count " << count << " row " << j;
+            EXPECT_EQ(dots[std::size_t(count)], -7.f) << "written past count";
+            const std::vector<float> w(static_cast<std::size_t>(count), 0.5f);
+            std::vector<float> out(std::size_t(n) + 1, 100.f);
+            set->mixHalf(w.data(), rows.data(), stride, count, n, out.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[std::size_t(i)], 100.f + float(count * (count + 1)) / 4) << "n " << n << " count " << count << " at " << i;
+            EXPECT_EQ(out[std::size_t(n)], 100.f) << "written past n";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 7 * 5);
+}
+
 TEST_P(KernelSet, HalfFloatsRoundToNearestEven)
 {
     struct Case { float value; std::uint16_t bits; };
