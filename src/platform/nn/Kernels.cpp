@@ -153,7 +153,20 @@ void siluMul(float *g, const float *u, int n)
         g[i] = g[i] / (1.f + std::exp(-g[i])) * u[i];
 }
 
-const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul};
+void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    for (int j = 0; j < count; ++j)
+        out[j] = dotHalf(q, rows + std::size_t(j) * stride, n);
+}
+
+void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    for (int j = 0; j < count; ++j)
+        axpyHalf(w[j], rows + std::size_t(j) * stride, out, n);
+}
+
+const Kernels kPortable{"portable", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalfRow, dotHalf, axpyHalf, expShifted, siluMul,
+                        dotsHalf, mixHalf};
 
 } // namespace
 

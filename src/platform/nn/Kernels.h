@@ -56,6 +56,10 @@ struct Kernels
     float (*expShifted)(float *x, int n, float shift);
     // g[i] = silu(g[i]) · u[i], silu(v) = v / (1 + e^-v).
     void (*siluMul)(float *g, const float *u, int n);
+    // Attention over half-float rows `stride` apart: out[j] = q · row j
+    // (j < count), and out[i] += Σ_j w[j] · row j[i], each row n long.
+    void (*dotsHalf)(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out);
+    void (*mixHalf)(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out);
 };
 
 // The set the runtime uses: the fastest this processor runs, unless the

@@ -7,6 +7,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace dunmar::nn {
 
@@ -75,15 +77,113 @@ void q4Rows(const Q4View &w, int rowBegin, int rowEnd, QuantizedRow x, float *ou
         out[r - rowBegin] = rowDot(w, r, x);
 }
 
-// A tile of two rows × up to kTokens tokens: each chunk of a row is unpacked
-// once into a small buffer and serves every token of the tile, and each
-// token's activations serve both rows.
+// Prompts go in tiles of up to four rows × kTokens tokens. The tile's
+// activations are first laid out chunk by chunk (each chunk's kTokens × 512
+// bytes side by side), so that the tokens of one chunk never compete for the
+// same cache sets as rows of a power-of-two width would; that copy serves
+// every row of the call. Each chunk of a row is unpacked once into a small
+// buffer and serves every token of the tile, and the products go rows × two
+// tokens at a time, so each load of weights or activations serves several.
 constexpr int kTokens = 16;
-constexpr int kRowBlock = 32;
+constexpr int kTileRows = 4;
+constexpr int kChunkBytes = kChunk * kBlock;
+
+using Unpacked = std::uint8_t[kChunk][2][32];
+
+// The int32 totals of a chunk (block j in lane j) for R rows × T tokens, the
+// blocks reduced as they come. Blocks from `count` on are zero; with Full,
+// count is the whole chunk.
+// The lanes of two blocks folded pairwise by unpacking rather than by
+// horizontal adds, which on some processors take a single busy unit: per
+// 128-bit half, a's and b's lanes k and k + 2 added, interleaved.
+inline __m256i sumPairs32(__m256i a, __m256i b)
+{
+    return _mm256_add_epi32(_mm256_unpacklo_epi32(a, b), _mm256_unpackhi_epi32(a, b));
+}
+
+// Two such folds to four blocks' totals over each 128-bit half, block k in
+// lane k: the same values as two rounds of horizontal adds.
+inline __m256i sumPairs64(__m256i ab, __m256i cd)
+{
+    return _mm256_add_epi32(_mm256_unpacklo_epi64(ab, cd), _mm256_unpackhi_epi64(ab, cd));
+}
+
+template <int R, int T, bool Full>
+inline void chunkTotals(const Unpacked *unpacked, const std::int8_t *x, int count, __m256i out[R][T])
+{
+    __m256i half[R][T], pair[R][T];
+#pragma GCC unroll 4
+    for (int jj = 0; jj < kChunk / 2; ++jj) {
+        __m256i m[2][R][T];
+#pragma GCC unroll 2
+        for (int k = 0; k < 2; ++k) {
+            const int j = 2 * jj + k;
+            if (!Full && j >= count) {
+                for (int i = 0; i < R; ++i)
+                    for (int t = 0; t < T; ++t)
+                        m[k][i][t] = _mm256_setzero_si256();
+                continue;
+            }
+            __m256i lo[R], hi[R];
+            for (int i = 0; i < R; ++i) {
+                lo[i] = _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][0]));
+                hi[i] = _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][1]));
+            }
+            for (int t = 0; t < T; ++t)
+                for (int i = 0; i < R; ++i)
+                    m[k][i][t] = blockDot(lo[i], hi[i], x + t * kChunkBytes + j * kBlock);
+        }
+        for (int i = 0; i < R; ++i)
+            for (int t = 0; t < T; ++t) {
+                const __m256i h = sumPairs32(m[0][i][t], m[1][i][t]);
+                if (jj % 2 == 0) {
+                    pair[i][t] = h;
+                } else if (jj == 1) {
+                    half[i][t] = sumPairs64(pair[i][t], h);
+                } else {
+                    const __m256i four = sumPairs64(pair[i][t], h);
+                    out[i][t] = _mm256_add_epi32(_mm256_permute2x128_si256(half[i][t], four, 0x20),
+                                                 _mm256_permute2x128_si256(half[i][t], four, 0x31));
+                }
+            }
+    }
+}
+
+struct TileActs
+{
+    const std::int8_t *chunks; // chunk c of token t at (c × tokens + t) × kChunkBytes
+    const float *d, *sums;     // of the tile's first token, `blocks` apart
+    int tokens, blocks;
+};
+
+// Tokens t .. t + T of one chunk b for R rows.
+template <int R, int T, bool Full>
+inline void chunkTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count, int t,
+                        __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
+{
+    __m256i totals[R][T];
+    chunkTotals<R, T, Full>(unpacked, a.chunks + (std::size_t(b / kChunk) * std::size_t(a.tokens) + std::size_t(t)) * kChunkBytes,
+                            count, totals);
+    for (int k = 0; k < T; ++k) {
+        const std::size_t at = std::size_t(t + k) * std::size_t(a.blocks) + std::size_t(b);
+        for (int i = 0; i < R; ++i)
+            chunkStep(totals[i][k], g[i], a.d + at, a.sums + at, Full ? kChunk : count, acc[i][t + k], accb[i][t + k]);
+    }
+}
+
+template <int R, bool Full>
+inline void chunkAllTokens(const Unpacked *unpacked, const ChunkScales *g, const TileActs &a, int b, int count,
+                           __m256 (*acc)[kTokens], __m256 (*accb)[kTokens])
+{
+    int t = 0;
+    for (; t + 2 <= a.tokens; t += 2)
+        chunkTokens<R, 2, Full>(unpacked, g, a, b, count, t, acc, accb);
+    if (t < a.tokens)
+        chunkTokens<R, 1, Full>(unpacked, g, a, b, count, t, acc, accb);
+}
 
 template <int R>
-void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, const float *d, const float *sums,
-          float *out, std::size_t outStride)
+void tile(const Q4View &w, int r0, const TileActs &a, float *out, std::size_t outStride)
 {
     const int blocks = w.cols / kBlock;
     const int bpg = w.groupSize / kBlock;
@@ -92,9 +192,9 @@ void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, con
         rows[i] = rowGroups(w, r0 + i);
     __m256 acc[R][kTokens], accb[R][kTokens];
     for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
+        for (int t = 0; t < a.tokens; ++t)
             acc[i][t] = accb[i][t] = _mm256_setzero_ps();
-    alignas(32) std::uint8_t unpacked[R][kChunk][2][32];
+    alignas(32) Unpacked unpacked[R];
     for (int b = 0; b < blocks; b += kChunk) {
         const int count = std::min(kChunk, blocks - b);
         ChunkScales g[R];
@@ -106,42 +206,95 @@ void tile(const Q4View &w, int r0, int t0, int tokens, const std::int8_t *q, con
                 _mm256_store_si256(reinterpret_cast<__m256i *>(unpacked[i][j][1]), highNibbles(bytes));
             }
         }
-        for (int t = 0; t < tokens; ++t) {
-            const std::size_t tok = std::size_t(t0 + t);
-            const std::int8_t *x = q + tok * std::size_t(w.cols) + std::size_t(b) * kBlock;
-            const float *dt = d + tok * std::size_t(blocks) + std::size_t(b);
-            const float *st = sums + tok * std::size_t(blocks) + std::size_t(b);
-#pragma GCC unroll 2
-            for (int i = 0; i < R; ++i) {
-                __m256i s[kChunk];
-#pragma GCC unroll 8
-                for (int j = 0; j < kChunk; ++j)
-                    s[j] = j < count ? blockDot(_mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][0])),
-                                                _mm256_load_si256(reinterpret_cast<const __m256i *>(unpacked[i][j][1])),
-                                                x + j * kBlock)
-                                     : _mm256_setzero_si256();
-                chunkStep(totals8(s), g[i], dt, st, count, acc[i][t], accb[i][t]);
-            }
-        }
+        if (count == kChunk)
+            chunkAllTokens<R, true>(unpacked, g, a, b, count, acc, accb);
+        else
+            chunkAllTokens<R, false>(unpacked, g, a, b, count, acc, accb);
     }
     for (int i = 0; i < R; ++i)
-        for (int t = 0; t < tokens; ++t)
-            out[std::size_t(t0 + t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
+        for (int t = 0; t < a.tokens; ++t)
+            out[std::size_t(t) * outStride + std::size_t(r0 + i)] = finish(acc[i][t], accb[i][t]);
 }
 
 void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const std::int8_t *q,
                  const float *d, const float *sums, float *out, std::size_t outStride)
 {
-    for (int rb = rowBegin; rb < rowEnd; rb += kRowBlock) {
-        const int re = std::min(rowEnd, rb + kRowBlock);
-        for (int t0 = 0; t0 < tokens; t0 += kTokens) {
-            const int tt = std::min(kTokens, tokens - t0);
-            int r = rb;
-            for (; r + 2 <= re; r += 2)
-                tile<2>(w, r, t0, tt, q, d, sums, out, outStride);
-            for (; r < re; ++r)
-                tile<1>(w, r, t0, tt, q, d, sums, out, outStride);
+    const int blocks = w.cols / kBlock;
+    const int chunks = (blocks + kChunk - 1) / kChunk;
+    // Grown once per thread to the widest tile, then reused.
+    thread_local std::vector<std::int8_t> laid;
+    const std::size_t need = std::size_t(chunks) * kTokens * kChunkBytes;
+    if (laid.size() < need)
+        laid.resize(need);
+    for (int t0 = 0; t0 < tokens; t0 += kTokens) {
+        const int tt = std::min(kTokens, tokens - t0);
+        for (int c = 0; c < chunks; ++c) {
+            const std::size_t bytes = std::size_t(std::min(kChunk, blocks - c * kChunk)) * kBlock;
+            for (int t = 0; t < tt; ++t)
+                std::memcpy(laid.data() + (std::size_t(c) * std::size_t(tt) + std::size_t(t)) * kChunkBytes,
+                            q + std::size_t(t0 + t) * std::size_t(w.cols) + std::size_t(c) * kChunkBytes, bytes);
         }
+        const TileActs a{laid.data(), d + std::size_t(t0) * std::size_t(blocks), sums + std::size_t(t0) * std::size_t(blocks), tt, blocks};
+        float *o = out + std::size_t(t0) * outStride;
+        int r = rowBegin;
+        for (; r + kTileRows <= rowEnd; r += kTileRows)
+            tile<kTileRows>(w, r, a, o, outStride);
+        for (; r + 2 <= rowEnd; r += 2)
+            tile<2>(w, r, a, o, outStride);
+        for (; r < rowEnd; ++r)
+            tile<1>(w, r, a, o, outStride);
+    }
+}
+
+// The portable quantisation in vector form, to the same bits: the largest
+// magnitude, the step amax / 127 and its reciprocal as scalars, products
+// rounded to nearest even; even positions to the first half, odd to the second.
+void quantizeRow(const float *x, int cols, std::int8_t *q, float *d, float *sums)
+{
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    // Even elements of two vectors of eight to lanes 0-3 and 4-7 of one, odd likewise.
+    const __m256i evens = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    for (int b = 0; b < cols / kBlock; ++b) {
+        const float *v = x + b * kBlock;
+        __m256 m = _mm256_setzero_ps();
+        for (int i = 0; i < kBlock; i += 8)
+            m = _mm256_max_ps(_mm256_and_ps(_mm256_loadu_ps(v + i), absMask), m); // a NaN keeps m, as in the portable form
+        __m128 h = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+        h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+        h = _mm_max_ss(h, _mm_movehdup_ps(h));
+        const float amax = _mm_cvtss_f32(h);
+        const float step = amax / 127.f;
+        const float inv = step > 0 ? 1.f / step : 0.f;
+        const __m256 vinv = _mm256_set1_ps(inv);
+        __m256i ints[kBlock / 8];
+        for (int k = 0; k < kBlock / 8; ++k)
+            ints[k] = _mm256_cvtps_epi32(_mm256_mul_ps(_mm256_loadu_ps(v + 8 * k), vinv));
+        // Pairs of vectors (16 values) give 8 even and 8 odd values each.
+        __m256i even[4], odd[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256i a = _mm256_permutevar8x32_epi32(ints[2 * k], evens);
+            const __m256i c = _mm256_permutevar8x32_epi32(ints[2 * k + 1], evens);
+            even[k] = _mm256_permute2x128_si256(a, c, 0x20);
+            odd[k] = _mm256_permute2x128_si256(a, c, 0x31);
+        }
+        // int32 to int8 (the values lie within ±127), keeping their order.
+        auto pack = [](const __m256i *v4) {
+            const __m256i w01 = _mm256_permute4x64_epi64(_mm256_packs_epi32(v4[0], v4[1]), 0xd8);
+            const __m256i w23 = _mm256_permute4x64_epi64(_mm256_packs_epi32(v4[2], v4[3]), 0xd8);
+            return _mm256_permute4x64_epi64(_mm256_packs_epi16(w01, w23), 0xd8);
+        };
+        const __m256i e8 = pack(even), o8 = pack(odd);
+        std::int8_t *out = q + b * kBlock;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out), e8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 32), o8);
+        __m256i total = _mm256_setzero_si256();
+        for (int k = 0; k < kBlock / 8; ++k)
+            total = _mm256_add_epi32(total, ints[k]);
+        __m128i t = _mm_add_epi32(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0x4e));
+        t = _mm_add_epi32(t, _mm_shuffle_epi32(t, 0xb1));
+        d[b] = step;
+        sums[b] = step * float(_mm_cvtsi128_si32(t));
     }
 }
 
@@ -211,6 +364,66 @@ void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
         y[i] += a * f16ToFloat(x[i]);
 }
 
+// Eight keys at a time: each stretch of the query serves all eight, and the
+// eight sums are reduced together.
+void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    const int whole = n / 8 * 8;
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const std::uint16_t *r = rows + std::size_t(j) * stride;
+        __m256 acc[8];
+        for (auto &a : acc)
+            a = _mm256_setzero_ps();
+        for (int i = 0; i < whole; i += 8) {
+            const __m256 qv = _mm256_loadu_ps(q + i);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                acc[k] = _mm256_fmadd_ps(qv, halves8(r + std::size_t(k) * stride + std::size_t(i)), acc[k]);
+        }
+        const __m256 a = _mm256_hadd_ps(_mm256_hadd_ps(acc[0], acc[1]), _mm256_hadd_ps(acc[2], acc[3]));
+        const __m256 b = _mm256_hadd_ps(_mm256_hadd_ps(acc[4], acc[5]), _mm256_hadd_ps(acc[6], acc[7]));
+        _mm256_storeu_ps(out + j, _mm256_add_ps(_mm256_permute2f128_ps(a, b, 0x20), _mm256_permute2f128_ps(a, b, 0x31)));
+        for (int k = 0; k < 8; ++k)
+            for (int i = whole; i < n; ++i)
+                out[j + k] += q[i] * f16ToFloat(r[std::size_t(k) * stride + std::size_t(i)]);
+    }
+    for (; j < count; ++j)
+        out[j] = dotHalf(q, rows + std::size_t(j) * stride, n);
+}
+
+// The output held in registers 64 values at a time while every row is added.
+void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+{
+    int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        __m256 acc[8];
+        for (int k = 0; k < 8; ++k)
+            acc[k] = _mm256_loadu_ps(out + i + 8 * k);
+        for (int j = 0; j < count; ++j) {
+            const __m256 wv = _mm256_set1_ps(w[j]);
+            const std::uint16_t *r = rows + std::size_t(j) * stride + std::size_t(i);
+#pragma GCC unroll 8
+            for (int k = 0; k < 8; ++k)
+                acc[k] = _mm256_fmadd_ps(wv, halves8(r + 8 * k), acc[k]);
+        }
+        for (int k = 0; k < 8; ++k)
+            _mm256_storeu_ps(out + i + 8 * k, acc[k]);
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m256 acc = _mm256_loadu_ps(out + i);
+        for (int j = 0; j < count; ++j)
+            acc = _mm256_fmadd_ps(_mm256_set1_ps(w[j]), halves8(rows + std::size_t(j) * stride + std::size_t(i)), acc);
+        _mm256_storeu_ps(out + i, acc);
+    }
+    for (; i < n; ++i) {
+        float s = out[i];
+        for (int j = 0; j < count; ++j)
+            s += w[j] * f16ToFloat(rows[std::size_t(j) * stride + std::size_t(i)]);
+        out[i] = s;
+    }
+}
+
 // e^x for x in [-87.3, 88.3] (outside: 0 below, clamped above): x = n ln 2 + r
 // with |r| <= ln 2 / 2, e^r by its Taylor series to r^6 (error under 2e-7 of
 // the result), times 2^n put into the exponent bits.
@@ -275,7 +488,8 @@ void siluMul(float *g, const float *u, int n)
 
 const Kernels *avx2Kernels()
 {
-    static const Kernels avx2{"avx2", portableKernels().quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul};
+    static const Kernels avx2{"avx2", quantizeRow, q4Rows, q4RowsBatch, dot, axpy, toHalf, dotHalf, axpyHalf, expShifted, siluMul,
+                                dotsHalf, mixHalf};
     static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")
                                   && processorHasF16c();
     return supported ? &avx2 : nullptr;

@@ -393,10 +393,13 @@ void Model::attention(int li, int n, int start, KvCache &cache)
         m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
     });
     // Tiles of up to kTileTokens tokens × the query heads of one key-value
-    // head: each key and value row is read once for the whole tile. Keys go in
-    // blocks with a running maximum and sum per query (the softmax taken as it
-    // goes), so the scores of a tile stay small at any context length. One
-    // token alone or in a tile, a query takes the same steps.
+    // head: a block of keys and values is read from the cache once for the
+    // whole tile, each query then meeting the block from the cache's nearest
+    // level (the kernels take eight keys at a time, and hold a query's output
+    // in registers over the block's values). Keys go in blocks with a running
+    // maximum and sum per query (the softmax taken as it goes), so the scores
+    // of a tile stay small at any context length. One token alone or in a
+    // tile, a query takes the same steps.
     constexpr int kTileTokens = 16;
     constexpr int kKeys = 128;
     const float scale = 1.f / std::sqrt(float(hd));
@@ -426,11 +429,15 @@ void Model::attention(int li, int n, int start, KvCache &cache)
         const int end = start + t1; // one past the last position any query of the tile sees
         for (int p0 = 0; p0 < end; p0 += kKeys) {
             const int p1 = std::min(end, p0 + kKeys);
-            for (int p = p0; p < p1; ++p) {
-                const std::uint16_t *k = K + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
-                for (int r = 0; r < rows; ++r)
-                    if (p <= lastOf(r))
-                        scores[std::size_t(r) * kKeys + std::size_t(p - p0)] = m_kernels.dotHalf(&m_qb[query(r)], k, hd) * scale;
+            const std::uint16_t *keys = K + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
+            for (int r = 0; r < rows; ++r) {
+                const int last = std::min(p1 - 1, lastOf(r));
+                if (last < p0)
+                    continue;
+                float *sc = &scores[std::size_t(r) * kKeys];
+                m_kernels.dotsHalf(&m_qb[query(r)], keys, std::size_t(kw), last - p0 + 1, hd, sc);
+                for (int p = 0; p <= last - p0; ++p)
+                    sc[p] *= scale;
             }
             for (int r = 0; r < rows; ++r) {
                 const int last = std::min(p1 - 1, lastOf(r));
@@ -450,11 +457,11 @@ void Model::attention(int li, int n, int start, KvCache &cache)
                 }
                 sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
             }
-            for (int p = p0; p < p1; ++p) {
-                const std::uint16_t *v = V + std::size_t(p) * std::size_t(kw) + std::size_t(kvh * hd);
-                for (int r = 0; r < rows; ++r)
-                    if (p <= lastOf(r))
-                        m_kernels.axpyHalf(scores[std::size_t(r) * kKeys + std::size_t(p - p0)], v, &m_attn[query(r)], hd);
+            const std::uint16_t *values = V + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
+            for (int r = 0; r < rows; ++r) {
+                const int last = std::min(p1 - 1, lastOf(r));
+                if (last >= p0)
+                    m_kernels.mixHalf(&scores[std::size_t(r) * kKeys], values, std::size_t(kw), last - p0 + 1, hd, &m_attn[query(r)]);
             }
         }
         for (int r = 0; r < rows; ++r) {

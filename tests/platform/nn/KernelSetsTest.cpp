@@ -117,13 +117,14 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
 TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
 {
     // Blocks go in chunks of eight and tokens in tiles of sixteen, rows in
-    // pairs: shapes either side of each edge, groups of one and two blocks.
+    // fours, then a pair and a single row: shapes either side of each edge,
+    // groups of one and two blocks, row ranges that end on and off the tiles.
     struct Shape { int cols, groupSize; };
     const Shape shapes[] = {{64, 64}, {448, 64}, {512, 64}, {576, 64}, {1088, 64}, {512, 128}, {640, 128}};
     const int rows = 37;
     const int tokenCounts[] = {1, 15, 16, 17, 33};
     std::mt19937 rng(21);
-    int compared = 0;
+    int compared = 0, tailCompared = 0;
     for (const Shape &sh : shapes) {
         const int cols = sh.cols, blocks = cols / kBlock;
         std::vector<std::uint8_t> wb(std::size_t(rows) * std::size_t(cols) / 2);
@@ -149,6 +150,9 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
             std::vector<float> plain(std::size_t(tokens) * rows), fast(plain.size(), sentinel);
             portableKernels().q4RowsBatch(v, 0, rows, tokens, q.data(), d.data(), s.data(), plain.data(), rows);
             set->q4RowsBatch(v, 1, rows, tokens, q.data(), d.data(), s.data(), fast.data(), rows);
+            // Rows 1..35: eight tiles of four, then a pair and a single row.
+            std::vector<float> tail(plain.size(), sentinel);
+            set->q4RowsBatch(v, 1, rows - 1, tokens, q.data(), d.data(), s.data(), tail.data(), rows);
             for (int t = 0; t < tokens; ++t) {
                 std::vector<float> one(static_cast<std::size_t>(rows));
                 set->q4Rows(v, 0, rows, {&q[std::size_t(t) * std::size_t(cols)], &d[std::size_t(t) * std::size_t(blocks)],
@@ -163,12 +167,99 @@ TEST_P(KernelSet, ProductsAgreeWithPortableAtEveryChunkAndTileEdge)
                     // One token alone and a tile of tokens take the same steps.
                     EXPECT_EQ(one[std::size_t(r)], f) << "cols " << cols << " tokens " << tokens << " token " << t << " row " << r;
                     ++compared;
+                    const float e = tail[std::size_t(t) * rows + std::size_t(r)];
+                    if (r < rows - 1) {
+                        EXPECT_EQ(e, f) << "cols " << cols << " tokens " << tokens << " token " << t << " row " << r << " of 1..35";
+                        ++tailCompared;
+                    } else {
+                        EXPECT_EQ(e, sentinel) << "row 36 is outside the range 1..35";
+                    }
                 }
             }
         }
     }
     // 7 shapes × (1 + 15 + 16 + 17 + 33) tokens × 36 rows.
     EXPECT_EQ(compared, 7 * 82 * 36);
+    EXPECT_EQ(tailCompared, 7 * 82 * 35);
+}
+
+TEST_P(KernelSet, QuantisesBlocksByTheLargestMagnitudeRoundingTiesToEven)
+{
+    // Block 0: the largest magnitude 127 gives the step 1, so each value rounds
+    // to the nearest integer, ties to even; even positions fill the first half.
+    // Block 1 is all zero: step 0, values 0.
+    std::vector<float> x(2 * kBlock, 0.f);
+    const float firsts[] = {127.f, 0.5f, 1.5f, 2.5f, -1.5f, -2.5f, -127.f, 3.49f};
+    std::copy(std::begin(firsts), std::end(firsts), x.begin());
+    std::vector<std::int8_t> q(x.size(), 99);
+    float d[2] = {-1, -1}, sums[2] = {-1, -1};
+    set->quantizeRow(x.data(), 2 * kBlock, q.data(), d, sums);
+    std::vector<std::int8_t> expected(x.size(), 0);
+    const std::int8_t evens[] = {127, 2, -2, -127}, odds[] = {0, 2, -2, 3};
+    std::copy(std::begin(evens), std::end(evens), expected.begin());
+    std::copy(std::begin(odds), std::end(odds), expected.begin() + kBlock / 2);
+    EXPECT_EQ(q, expected);
+    EXPECT_EQ(d[0], 1.f);
+    EXPECT_EQ(sums[0], 3.f); // 127 + 2 - 2 - 127 + 0 + 2 - 2 + 3
+    EXPECT_EQ(d[1], 0.f);
+    EXPECT_EQ(sums[1], 0.f);
+
+    // Seeded random rows of several scales: the same bits as the portable set.
+    std::mt19937 rng(5);
+    int compared = 0;
+    for (int row = 0; row < 40; ++row) {
+        const int blocks = 1 + row % 5;
+        const float scale = std::pow(10.f, float(row % 7) - 3.f);
+        std::vector<float> v(std::size_t(blocks) * kBlock);
+        for (auto &e : v)
+            e = scale * std::normal_distribution<float>()(rng);
+        std::vector<std::int8_t> mine(v.size()), theirs(v.size());
+        const std::size_t n = std::size_t(blocks);
+        std::vector<float> md(n), ms(n), td(n), ts(n);
+        set->quantizeRow(v.data(), int(v.size()), mine.data(), md.data(), ms.data());
+        portableKernels().quantizeRow(v.data(), int(v.size()), theirs.data(), td.data(), ts.data());
+        EXPECT_EQ(mine, theirs) << "row " << row;
+        EXPECT_EQ(md, td) << "row " << row;
+        EXPECT_EQ(ms, ts) << "row " << row;
+        compared += blocks;
+    }
+    EXPECT_EQ(compared, 8 * (1 + 2 + 3 + 4 + 5));
+}
+
+TEST_P(KernelSet, AttentionOverHalfRowsAtEveryLengthAndCountEdge)
+{
+    // Row j holds j + 1 everywhere, rows n + 3 apart; q = 1, 2, …, n. So
+    // q · row j = (j + 1) n (n + 1) / 2, and adding 0.5 × row j for j < count to
+    // 100 gives 100 + count (count + 1) / 4. Every value is an exact float.
+    const int lengths[] = {5, 8, 13, 64, 72, 128, 131};
+    const int counts[] = {1, 7, 8, 9, 17};
+    int checked = 0;
+    for (int n : lengths) {
+        const std::size_t stride = std::size_t(n) + 3;
+        std::vector<std::uint16_t> rows(stride * 17, 0x7e00); // NaN between rows: never read
+        for (int j = 0; j < 17; ++j) {
+            const std::vector<float> value(static_cast<std::size_t>(n), float(j + 1));
+            portableKernels().toHalf(value.data(), &rows[std::size_t(j) * stride], n);
+        }
+        std::vector<float> q(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            q[std::size_t(i)] = float(i + 1);
+        for (int count : counts) {
+            std::vector<float> dots(std::size_t(count) + 1, -7.f);
+            set->dotsHalf(q.data(), rows.data(), stride, count, n, dots.data());
+            for (int j = 0; j < count; ++j)
+                EXPECT_EQ(dots[std::size_t(j)], float(j + 1) * float(n * (n + 1) / 2)) << "n " << n << " count " << count << " row " << j;
+            EXPECT_EQ(dots[std::size_t(count)], -7.f) << "written past count";
+            const std::vector<float> w(static_cast<std::size_t>(count), 0.5f);
+            std::vector<float> out(std::size_t(n) + 1, 100.f);
+            set->mixHalf(w.data(), rows.data(), stride, count, n, out.data());
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(out[std::size_t(i)], 100.f + float(count * (count + 1)) / 4) << "n " << n << " count " << count << " at " << i;
+            EXPECT_EQ(out[std::size_t(n)], 100.f) << "written past n";
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 7 * 5);
 }
 
 TEST_P(KernelSet, HalfFloatsRoundToNearestEven)
