@@ -87,6 +87,53 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
     EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70);
 }
 
+TEST(WhisperProduct, ProductsOverOnePackingGiveEachProduct)
+{
+    // Three weight matrices of different widths (one past a 64-wide task,
+    // one under a tile) over the same rows, with and without a bias, for
+    // rows that go through the tiles (40, 301) and rows dotted one by one (5).
+    // Values as above, so each answer is exact.
+    ThreadPool pool(3);
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> step(-128, 128);
+    constexpr int k = 70;
+    const int widths[] = {130, 16, 9};
+    int checked = 0;
+    for (int m : {5, 40, 301}) {
+        std::vector<float> x(std::size_t(m) * k);
+        for (float &v : x)
+            v = float(step(rng)) / 64;
+        Weights w[3];
+        WeightMatrix matrices[3];
+        std::vector<float> biases[3], outs[3];
+        Product products[3];
+        for (int p = 0; p < 3; ++p) {
+            w[p].values.resize(std::size_t(widths[p]) * k);
+            for (float &v : w[p].values)
+                v = float(step(rng)) / 64;
+            matrices[p] = w[p].matrix(DType::F16, widths[p], k);
+            if (p != 1) {
+                biases[p].resize(std::size_t(widths[p]));
+                for (float &v : biases[p])
+                    v = float(step(rng)) / 64;
+            }
+            outs[p].assign(std::size_t(m) * std::size_t(widths[p]), NAN);
+            products[p] = {&matrices[p], p == 2 ? nullptr : &biases[p], outs[p].data()};
+        }
+        linearMany(x.data(), m, products, 3, pool);
+        for (int p = 0; p < 3; ++p)
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < widths[p]; ++j, ++checked) {
+                    double exact = biases[p].empty() || p == 2 ? 0.0 : biases[p][std::size_t(j)];
+                    for (int t = 0; t < k; ++t)
+                        exact += double(x[std::size_t(i) * k + std::size_t(t)]) * w[p].values[std::size_t(j) * k + std::size_t(t)];
+                    ASSERT_NEAR(outs[p][std::size_t(i) * std::size_t(widths[p]) + std::size_t(j)], exact, 1e-4)
+                        << "product " << p << " of " << m << " rows at " << i << "," << j;
+                }
+    }
+    EXPECT_EQ(checked, (5 + 40 + 301) * (130 + 16 + 9));
+}
+
 TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
 {
     // softmax(ln a_j) = a_j / Σ a: with a = 1, 2, 3 the shares are 1/6, 1/3,
@@ -145,8 +192,10 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 
 namespace dunmar::nn::detail {
 bool hasF16c();
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
-void tile6x16Portable(int k, const float *a, const float *b, float *c);
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool add);
+void tile6x16Portable(int k, const float *a, const float *b, float *c, int ldc, bool add);
+bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
+void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 void expShiftPortable(float *r, int n, float top, float *sum);
 }
@@ -155,23 +204,40 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
 {
     if (!detail::hasF16c())
         GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
-    // Tiles over depths 1 to 300 and rows of scores of 1 to 70 entries, from
-    // 0 down to −90 below the top (past the −87 where the vector form stops).
+    // Tiles over depths 1 to 300, written into rows 20 apart, set and added
+    // to what the rows hold; weight panels of 1 to 16 fp16 rows and depths 1
+    // to 300 (whole steps of 8 and a tail); rows of scores of 1 to 70
+    // entries, from 0 down to −90 below the top (past the −87 where the
+    // vector form stops).
     std::mt19937 rng(12);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f), score(-90.0f, 0.0f);
     int compared = 0;
-    for (int k : {1, 2, 7, 64, 255, 256, 300}) {
-        std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16);
-        for (float &v : a)
-            v = value(rng);
-        for (float &v : b)
-            v = value(rng);
-        float fast[96], plain[96];
-        ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast));
-        detail::tile6x16Portable(k, a.data(), b.data(), plain);
-        for (int i = 0; i < 96; ++i, ++compared)
-            ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k)) << "depth " << k << " at " << i;
-    }
+    for (int k : {1, 2, 7, 64, 255, 256, 300})
+        for (bool add : {false, true}) {
+            std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16), fast(6 * 20), plain;
+            for (auto *v : {&a, &b, &fast})
+                for (float &x : *v)
+                    x = value(rng);
+            plain = fast;
+            ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast.data(), 20, add));
+            detail::tile6x16Portable(k, a.data(), b.data(), plain.data(), 20, add);
+            for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+                ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k + 1)) << "depth " << k << (add ? ", added" : "") << " at " << i;
+        }
+    for (int rows : {1, 8, 9, 16})
+        for (int depth : {1, 8, 13, 256, 300}) {
+            constexpr std::size_t stride = 311;
+            std::vector<std::uint16_t> w(16 * stride);
+            for (auto &h : w) {
+                const _Float16 v = static_cast<_Float16>(value(rng));
+                std::memcpy(&h, &v, 2);
+            }
+            std::vector<float> fast(std::size_t(depth) * 16, NAN), plain = fast;
+            ASSERT_TRUE(detail::panelHalfAvx2(w.data(), stride, rows, depth, fast.data()));
+            detail::panelHalfPortable(w.data(), stride, rows, depth, plain.data());
+            for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+                ASSERT_EQ(fast[i], plain[i]) << rows << " rows, depth " << depth << " at " << i;
+        }
     for (int n = 1; n <= 70; ++n) {
         std::vector<float> r(static_cast<std::size_t>(n));
         for (float &v : r)
@@ -185,5 +251,5 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
         for (int j = 0; j < n; ++j, ++compared)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
-    EXPECT_EQ(compared, 7 * 96 + 70 * 71 / 2);
+    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + 70 * 71 / 2);
 }

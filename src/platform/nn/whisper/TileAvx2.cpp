@@ -10,8 +10,9 @@ namespace dunmar::nn::detail {
 
 bool hasF16c();
 
-// c (6 × 16, row-major) = Σ over k of a (k steps of 6 values) ⊗ b (k steps of 16 values).
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c)
+// c (6 rows of 16, row r at c + r·ldc) = Σ over k of a (k steps of 6 values)
+// ⊗ b (k steps of 16 values), added to what c holds when add is set.
+bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool add)
 {
     if (!hasF16c())
         return false;
@@ -42,18 +43,71 @@ bool tile6x16Avx2(int k, const float *a, const float *b, float *c)
         c50 = _mm256_fmadd_ps(r, b0, c50);
         c51 = _mm256_fmadd_ps(r, b1, c51);
     }
-    _mm256_storeu_ps(c, c00);
-    _mm256_storeu_ps(c + 8, c01);
-    _mm256_storeu_ps(c + 16, c10);
-    _mm256_storeu_ps(c + 24, c11);
-    _mm256_storeu_ps(c + 32, c20);
-    _mm256_storeu_ps(c + 40, c21);
-    _mm256_storeu_ps(c + 48, c30);
-    _mm256_storeu_ps(c + 56, c31);
-    _mm256_storeu_ps(c + 64, c40);
-    _mm256_storeu_ps(c + 72, c41);
-    _mm256_storeu_ps(c + 80, c50);
-    _mm256_storeu_ps(c + 88, c51);
+    const auto put = [&](float *row, __m256 lo, __m256 hi) {
+        if (add) {
+            lo = _mm256_add_ps(lo, _mm256_loadu_ps(row));
+            hi = _mm256_add_ps(hi, _mm256_loadu_ps(row + 8));
+        }
+        _mm256_storeu_ps(row, lo);
+        _mm256_storeu_ps(row + 8, hi);
+    };
+    const std::size_t stride = std::size_t(ldc);
+    put(c, c00, c01);
+    put(c + stride, c10, c11);
+    put(c + 2 * stride, c20, c21);
+    put(c + 3 * stride, c30, c31);
+    put(c + 4 * stride, c40, c41);
+    put(c + 5 * stride, c50, c51);
+    return true;
+}
+
+namespace {
+
+// The 8 × 8 floats of rows r0 … r7 turned so that row i holds column i.
+void transpose8(__m256 &r0, __m256 &r1, __m256 &r2, __m256 &r3, __m256 &r4, __m256 &r5, __m256 &r6, __m256 &r7)
+{
+    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
+    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r0 = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r1 = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r2 = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r3 = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r4 = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r5 = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r6 = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r7 = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+} // namespace
+
+// panel (depth steps of 16 values) = the fp16 rows w + j·ldw, j < rows (≤ 16;
+// the rest zero), columns [0, depth), turned so each step holds one column.
+bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
+{
+    if (!hasF16c())
+        return false;
+    int i = 0;
+    for (; i + 8 <= depth; i += 8)
+        for (int g = 0; g < 2; ++g) {
+            __m256 r[8];
+            for (int j = 0; j < 8; ++j) {
+                const int row = g * 8 + j;
+                r[j] = row < rows ? _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + std::size_t(row) * ldw + std::size_t(i))))
+                                  : _mm256_setzero_ps();
+            }
+            transpose8(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+            for (int j = 0; j < 8; ++j)
+                _mm256_storeu_ps(panel + std::size_t(i + j) * 16 + std::size_t(g) * 8, r[j]);
+        }
+    for (; i < depth; ++i)
+        for (int j = 0; j < 16; ++j)
+            panel[std::size_t(i) * 16 + std::size_t(j)] = j < rows ? _cvtsh_ss(w[std::size_t(j) * ldw + std::size_t(i)]) : 0.0f;
     return true;
 }
 
@@ -80,6 +134,28 @@ __m256 expNegative(__m256 x)
 }
 
 } // namespace
+
+// *top = the largest of r[0..n), n ≥ 1.
+bool rowMaxAvx2(const float *r, int n, float *top)
+{
+    if (!hasF16c())
+        return false;
+    __m256 m0 = _mm256_set1_ps(r[0]), m1 = m0;
+    int j = 0;
+    for (; j + 16 <= n; j += 16) {
+        m0 = _mm256_max_ps(m0, _mm256_loadu_ps(r + j));
+        m1 = _mm256_max_ps(m1, _mm256_loadu_ps(r + j + 8));
+    }
+    const __m256 m = _mm256_max_ps(m0, m1);
+    __m128 h = _mm_max_ps(_mm256_castps256_ps128(m), _mm256_extractf128_ps(m, 1));
+    h = _mm_max_ps(h, _mm_movehl_ps(h, h));
+    h = _mm_max_ss(h, _mm_shuffle_ps(h, h, 1));
+    float best = _mm_cvtss_f32(h);
+    for (; j < n; ++j)
+        best = r[j] > best ? r[j] : best;
+    *top = best;
+    return true;
+}
 
 // r[j] = e^(r[j] − top) for j < n (every r[j] ≤ top); *sum gets their sum.
 bool expShiftAvx2(float *r, int n, float top, float *sum)

@@ -13,6 +13,7 @@ namespace dunmar::nn {
 
 namespace detail {
 bool expShiftAvx2(float *r, int n, float top, float *sum);
+bool rowMaxAvx2(const float *r, int n, float *top);
 bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n);
@@ -25,6 +26,11 @@ void expShiftPortable(float *r, int n, float top, float *sum)
         total += r[j];
     }
     *sum = total;
+}
+
+void rowMaxPortable(const float *r, int n, float *top)
+{
+    *top = *std::max_element(r, r + n);
 }
 }
 
@@ -49,23 +55,35 @@ void keepRows(const AttentionInput &in, int h, int i0, int rows, const float *sc
     }
 }
 
+bool keeps(const AttentionInput &in, int h)
+{
+    return in.kept && in.keepHeads && std::find(in.keepHeads->begin(), in.keepHeads->end(), h) != in.keepHeads->end();
+}
+
 void prepareKept(const AttentionInput &in)
 {
     if (in.kept)
         in.kept->assign(sz(in.mq) * (in.keepHeads ? in.keepHeads->size() : 0) * sz(in.mk), 0.0f);
 }
 
+// r[0..n) = e^(r − its largest), returning their sum.
+float expRow(float *r, int n)
+{
+    if (n <= 0)
+        return 0.0f;
+    float top = 0, sum = 0;
+    if (!detail::rowMaxAvx2(r, n, &top))
+        detail::rowMaxPortable(r, n, &top);
+    if (!detail::expShiftAvx2(r, n, top, &sum))
+        detail::expShiftPortable(r, n, top, &sum);
+    return sum;
+}
+
 } // namespace
 
 void softmaxInPlace(float *r, int n)
 {
-    if (n <= 0)
-        return;
-    const float top = *std::max_element(r, r + n);
-    float sum = 0;
-    if (!detail::expShiftAvx2(r, n, top, &sum))
-        detail::expShiftPortable(r, n, top, &sum);
-    const float inv = 1.0f / sum;
+    const float inv = 1.0f / expRow(r, n);
     for (int j = 0; j < n; ++j)
         r[j] *= inv;
 }
@@ -96,15 +114,27 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
         scores.resize(sz(rows) * sz(width));
         cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, width, hd, scale, in.q + sz(i0) * sz(d) + sz(h * hd), d,
                     k + h * hd, d, 0.0f, scores.data(), width);
+        // The rows' exponentials; their sums divide the output rows, or the
+        // rows themselves where they are kept.
+        const bool keeping = keeps(in, h);
+        static thread_local std::vector<float> inverse;
+        inverse.resize(sz(rows));
         for (int i = 0; i < rows; ++i) {
             float *r = scores.data() + sz(i) * sz(width);
             const int visible = in.causal ? std::min(width, in.offset + i0 + i + 1) : width;
-            softmaxInPlace(r, visible);
+            inverse[sz(i)] = 1.0f / expRow(r, visible);
             std::fill(r + visible, r + width, 0.0f);
+            if (keeping)
+                for (int j = 0; j < visible; ++j)
+                    r[j] *= inverse[sz(i)];
         }
         keepRows(in, h, i0, rows, scores.data(), width);
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f,
-                    out + sz(i0) * sz(d) + sz(h * hd), d);
+        float *o = out + sz(i0) * sz(d) + sz(h * hd);
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f, o, d);
+        if (!keeping)
+            for (int i = 0; i < rows; ++i)
+                for (int c = 0; c < hd; ++c)
+                    o[sz(i) * sz(d) + sz(c)] *= inverse[sz(i)];
     });
 }
 

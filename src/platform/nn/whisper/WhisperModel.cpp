@@ -181,9 +181,8 @@ std::vector<float> WhisperModel::encode(const float *mel) const
     std::vector<float> ffn(sz(t) * sz(c.encoderFfn));
     for (const Layer &l : m_encoder) {
         layerNorm(x.data(), t, l.attnNorm, h.data());
-        linear(h.data(), t, l.q.w, l.q.b, q.data(), pool());
-        linear(h.data(), t, l.k.w, l.k.b, k.data(), pool());
-        linear(h.data(), t, l.v.w, l.v.b, v.data(), pool());
+        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, k.data()}, {&l.v.w, &l.v.b, v.data()}};
+        linearMany(h.data(), t, qkv, 3, pool());
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
         linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
         for (std::size_t i = 0; i < x.size(); ++i)
@@ -206,16 +205,20 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     if (encoded.size() != sz(t) * sz(d))
         throw Error("whisper: the encoder states do not match the model");
     auto s = std::make_unique<State>();
-    std::vector<float> product(encoded.size());
-    const auto half = [&](const Linear &l) {
-        linear(encoded.data(), t, l.w, l.b, product.data(), pool());
+    // Every layer's keys and values from the encoder states packed once.
+    PackedRows packed;
+    packRows(encoded.data(), t, d, packed, pool());
+    std::vector<float> keys(encoded.size()), values(encoded.size());
+    const auto half = [&](const std::vector<float> &product) {
         auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
         floatToHalf(product.data(), out->data(), product.size());
         return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
     };
     for (const Layer &l : m_decoder) {
-        s->crossK.push_back(half(l.ck));
-        s->crossV.push_back(half(l.cv));
+        const Product kv[] = {{&l.ck.w, &l.ck.b, keys.data()}, {&l.cv.w, &l.cv.b, values.data()}};
+        linearPacked(packed, kv, 2, pool());
+        s->crossK.push_back(half(keys));
+        s->crossV.push_back(half(values));
         s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
         s->selfV.emplace_back(sz(c.targetPositions) * sz(d));
     }
