@@ -163,8 +163,8 @@ TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
 
 TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 {
-    // Keys and values exact in fp16: attention over the fp16 copies gives the
-    // float attention's answer, alignment rows included.
+    // Keys and values exact in fp16: attention over the fp16 copies, head by
+    // head, gives the float attention's answer, alignment rows included.
     constexpr int mq = 3, mk = 37, heads = 2, d = 16;
     std::mt19937 rng(4);
     std::uniform_int_distribution<int> step(-64, 64);
@@ -173,8 +173,8 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
         for (float &x : *vec)
             x = float(step(rng)) / 32;
     std::vector<std::uint16_t> kh(k.size()), vh(v.size());
-    floatToHalf(k.data(), kh.data(), k.size());
-    floatToHalf(v.data(), vh.data(), v.size());
+    toHeadsHalf(k.data(), mk, d, heads, kh.data());
+    toHeadsHalf(v.data(), mk, d, heads, vh.data());
     ThreadPool pool(3);
     const std::vector<int> keep{1};
     std::vector<float> keptFloat, keptHalf, outFloat(mq * d), outHalf(mq * d);
@@ -196,6 +196,10 @@ bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool
 void tile6x16Portable(int k, const float *a, const float *b, float *c, int ldc, bool add);
 bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
+bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+void scoresHalfPortable(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+void weightedHalfPortable(const std::uint16_t *values, int n, int hd, const float *p, float *out);
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 void expShiftPortable(float *r, int n, float top, float *sum);
 }
@@ -238,6 +242,27 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
             for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
                 ASSERT_EQ(fast[i], plain[i]) << rows << " rows, depth " << depth << " at " << i;
         }
+    // Scores and weighted sums over 1 to 9 fp16 rows (whole steps of four
+    // and a tail) of 8 to 136 columns (one, under one and past one group of 64).
+    for (int hd : {8, 64, 136})
+        for (int n : {1, 3, 4, 9}) {
+            std::vector<std::uint16_t> rows(std::size_t(n) * std::size_t(hd));
+            for (auto &h : rows) {
+                const _Float16 v = static_cast<_Float16>(value(rng));
+                std::memcpy(&h, &v, 2);
+            }
+            std::vector<float> q(static_cast<std::size_t>(hd)), fast(static_cast<std::size_t>(std::max(n, hd))), plain = fast;
+            for (float &v : q)
+                v = value(rng);
+            ASSERT_TRUE(detail::scoresHalfAvx2(rows.data(), n, hd, q.data(), 0.125f, fast.data()));
+            detail::scoresHalfPortable(rows.data(), n, hd, q.data(), 0.125f, plain.data());
+            for (int j = 0; j < n; ++j, ++compared)
+                ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 1e-6f * float(hd)) << n << " rows of " << hd << ", score " << j;
+            ASSERT_TRUE(detail::weightedHalfAvx2(rows.data(), n, hd, q.data(), fast.data()));
+            detail::weightedHalfPortable(rows.data(), n, hd, q.data(), plain.data());
+            for (int c = 0; c < hd; ++c, ++compared)
+                ASSERT_NEAR(fast[std::size_t(c)], plain[std::size_t(c)], 1e-6f * float(n)) << n << " rows of " << hd << ", column " << c;
+        }
     for (int n = 1; n <= 70; ++n) {
         std::vector<float> r(static_cast<std::size_t>(n));
         for (float &v : r)
@@ -251,5 +276,5 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
         for (int j = 0; j < n; ++j, ++compared)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
-    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + 70 * 71 / 2);
+    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 70 * 71 / 2);
 }

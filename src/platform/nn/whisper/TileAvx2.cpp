@@ -3,6 +3,8 @@
 // then takes the portable form.
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -199,18 +201,85 @@ bool expShiftAvx2(float *r, int n, float top, float *sum)
     return true;
 }
 
-// y[j] += alpha · x[j] for n fp16 values x.
-bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n)
+namespace {
+
+float sum8(__m256 s)
 {
-    if (!hasF16c())
+    __m128 h = _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));
+    h = _mm_add_ps(h, _mm_movehl_ps(h, h));
+    h = _mm_add_ss(h, _mm_shuffle_ps(h, h, 1));
+    return _mm_cvtss_f32(h);
+}
+
+__m256 half8(const std::uint16_t *p)
+{
+    return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+}
+
+} // namespace
+
+// scores[j] = scale · (keys row j · q) for n fp16 rows of hd values (hd a
+// multiple of 8), four rows at a time.
+bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores)
+{
+    if (!hasF16c() || hd % 8 != 0)
         return false;
-    const __m256 a = _mm256_set1_ps(alpha);
+    const std::size_t w = std::size_t(hd);
     int j = 0;
-    for (; j + 8 <= n; j += 8)
-        _mm256_storeu_ps(y + j, _mm256_fmadd_ps(a, _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(x + j))),
-                                                _mm256_loadu_ps(y + j)));
-    for (; j < n; ++j)
-        y[j] += alpha * _cvtsh_ss(x[j]);
+    for (; j + 4 <= n; j += 4) {
+        const std::uint16_t *k0 = keys + std::size_t(j) * w, *k1 = k0 + w, *k2 = k1 + w, *k3 = k2 + w;
+        __m256 a0 = _mm256_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        for (int c = 0; c < hd; c += 8) {
+            const __m256 x = _mm256_loadu_ps(q + c);
+            a0 = _mm256_fmadd_ps(half8(k0 + c), x, a0);
+            a1 = _mm256_fmadd_ps(half8(k1 + c), x, a1);
+            a2 = _mm256_fmadd_ps(half8(k2 + c), x, a2);
+            a3 = _mm256_fmadd_ps(half8(k3 + c), x, a3);
+        }
+        scores[j] = scale * sum8(a0);
+        scores[j + 1] = scale * sum8(a1);
+        scores[j + 2] = scale * sum8(a2);
+        scores[j + 3] = scale * sum8(a3);
+    }
+    for (; j < n; ++j) {
+        const std::uint16_t *k0 = keys + std::size_t(j) * w;
+        __m256 a0 = _mm256_setzero_ps();
+        for (int c = 0; c < hd; c += 8)
+            a0 = _mm256_fmadd_ps(half8(k0 + c), _mm256_loadu_ps(q + c), a0);
+        scores[j] = scale * sum8(a0);
+    }
+    return true;
+}
+
+// out[0..hd) = Σ over j < n of p[j] · values row j, for fp16 rows of hd values
+// (hd a multiple of 8), 64 columns held in registers at a time.
+bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out)
+{
+    if (!hasF16c() || hd % 8 != 0)
+        return false;
+    const std::size_t w = std::size_t(hd);
+    for (int c0 = 0; c0 < hd; c0 += 64) {
+        const int chunks = std::min(8, (hd - c0) / 8);
+        __m256 acc[8];
+        for (int c = 0; c < 8; ++c)
+            acc[c] = _mm256_setzero_ps();
+        if (chunks == 8)
+            for (int j = 0; j < n; ++j) {
+                const __m256 pj = _mm256_broadcast_ss(p + j);
+                const std::uint16_t *row = values + std::size_t(j) * w + std::size_t(c0);
+                for (int c = 0; c < 8; ++c)
+                    acc[c] = _mm256_fmadd_ps(pj, half8(row + 8 * c), acc[c]);
+            }
+        else
+            for (int j = 0; j < n; ++j) {
+                const __m256 pj = _mm256_broadcast_ss(p + j);
+                const std::uint16_t *row = values + std::size_t(j) * w + std::size_t(c0);
+                for (int c = 0; c < chunks; ++c)
+                    acc[c] = _mm256_fmadd_ps(pj, half8(row + 8 * c), acc[c]);
+            }
+        for (int c = 0; c < chunks; ++c)
+            _mm256_storeu_ps(out + c0 + 8 * c, acc[c]);
+    }
     return true;
 }
 

@@ -14,8 +14,26 @@ namespace dunmar::nn {
 namespace detail {
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 bool rowMaxAvx2(const float *r, int n, float *top);
-bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n);
-bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
+bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+
+void scoresHalfPortable(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores)
+{
+    for (int j = 0; j < n; ++j) {
+        float dot = 0;
+        for (int c = 0; c < hd; ++c)
+            dot += f16ToFloat(keys[std::size_t(j) * std::size_t(hd) + std::size_t(c)]) * q[c];
+        scores[j] = scale * dot;
+    }
+}
+
+void weightedHalfPortable(const std::uint16_t *values, int n, int hd, const float *p, float *out)
+{
+    std::fill_n(out, hd, 0.0f);
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < hd; ++c)
+            out[c] += p[j] * f16ToFloat(values[std::size_t(j) * std::size_t(hd) + std::size_t(c)]);
+}
 bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n);
 
 void expShiftPortable(float *r, int n, float top, float *sum)
@@ -138,6 +156,14 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
     });
 }
 
+void toHeadsHalf(const float *in, int rows, int d, int heads, std::uint16_t *out)
+{
+    const int hd = d / heads;
+    for (int h = 0; h < heads; ++h)
+        for (int j = 0; j < rows; ++j)
+            floatToHalf(in + sz(j) * sz(d) + sz(h * hd), out + (sz(h) * sz(rows) + sz(j)) * sz(hd), sz(hd));
+}
+
 void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool)
 {
     const int d = in.d, hd = d / in.heads, mk = in.mk;
@@ -146,30 +172,17 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
     pool.parallelFor(in.heads * in.mq, [&](int task) {
         const int h = task % in.heads, i = task / in.heads;
         const float *q = in.q + sz(i) * sz(d) + sz(h * hd);
-        static thread_local std::vector<float> scores, row;
+        // The head's keys and values lie together, read front to back.
+        const std::uint16_t *keys = k + sz(h) * sz(mk) * sz(hd), *values = v + sz(h) * sz(mk) * sz(hd);
+        static thread_local std::vector<float> scores;
         scores.resize(sz(mk));
-        row.resize(sz(hd));
-        for (int j = 0; j < mk; ++j) {
-            const std::uint16_t *key = k + sz(j) * sz(d) + sz(h * hd);
-            float dot;
-            if (!detail::dotHalfF16c(key, q, hd, &dot)) {
-                dot = 0;
-                for (int c = 0; c < hd; ++c)
-                    dot += f16ToFloat(key[c]) * q[c];
-            }
-            scores[sz(j)] = dot * scale;
-        }
+        if (!detail::scoresHalfAvx2(keys, mk, hd, q, scale, scores.data()))
+            detail::scoresHalfPortable(keys, mk, hd, q, scale, scores.data());
         softmaxInPlace(scores.data(), mk);
         keepRows(in, h, i, 1, scores.data(), mk);
         float *o = out + sz(i) * sz(d) + sz(h * hd);
-        std::fill_n(o, hd, 0.0f);
-        for (int j = 0; j < mk; ++j) {
-            const std::uint16_t *value = v + sz(j) * sz(d) + sz(h * hd);
-            const float p = scores[sz(j)];
-            if (!detail::axpyHalfAvx2(p, value, o, hd))
-                for (int c = 0; c < hd; ++c)
-                    o[c] += p * f16ToFloat(value[c]);
-        }
+        if (!detail::weightedHalfAvx2(values, mk, hd, scores.data(), o))
+            detail::weightedHalfPortable(values, mk, hd, scores.data(), o);
     });
 }
 

@@ -211,7 +211,7 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     std::vector<float> keys(encoded.size()), values(encoded.size());
     const auto half = [&](const std::vector<float> &product) {
         auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
-        floatToHalf(product.data(), out->data(), product.size());
+        toHeadsHalf(product.data(), t, d, c.decoderHeads, out->data());
         return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
     };
     for (const Layer &l : m_decoder) {
