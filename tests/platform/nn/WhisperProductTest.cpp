@@ -161,6 +161,23 @@ TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
     }
 }
 
+TEST(WhisperProduct, GeluScalesByTheNormalShare)
+{
+    // x·Φ(x) with Φ of the standard normal: Φ(0) = 1/2, Φ(1) = 0.8413447,
+    // Φ(−1) = 0.1586553, Φ(2) = 0.9772499, Φ(−3) = 0.0013499; far out x or 0.
+    // Eleven values, past one vector width, so the tail is taken too.
+    struct Case { float x, y; };
+    const Case cases[] = {{0.f, 0.f},         {1.f, 0.8413447f},   {-1.f, -0.1586553f}, {2.f, 1.9544997f},
+                          {-3.f, -0.0040497f}, {0.5f, 0.3457312f}, {-0.5f, -0.1542688f}, {12.f, 12.f},
+                          {-12.f, 0.f},        {3.f, 2.9959503f},  {-2.f, -0.0455003f}};
+    std::vector<float> x;
+    for (const Case &c : cases)
+        x.push_back(c.x);
+    geluInPlace(x.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(x[i], cases[i].y, 3e-7f * std::max(1.f, std::fabs(cases[i].x))) << "gelu(" << cases[i].x << ")";
+}
+
 TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 {
     // Keys and values exact in fp16: attention over the fp16 copies, head by
@@ -200,6 +217,8 @@ bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, fl
 void scoresHalfPortable(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
 bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
 void weightedHalfPortable(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+bool geluAvx2(float *x, std::size_t n);
+void geluPortable(float *x, std::size_t n);
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 void expShiftPortable(float *r, int n, float top, float *sum);
 }
@@ -263,6 +282,17 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
             for (int c = 0; c < hd; ++c, ++compared)
                 ASSERT_NEAR(fast[std::size_t(c)], plain[std::size_t(c)], 1e-6f * float(n)) << n << " rows of " << hd << ", column " << c;
         }
+    // The error unit over −10 … 10 in steps of 1/64, in one call.
+    {
+        std::vector<float> fast;
+        for (int i = -640; i <= 640; ++i)
+            fast.push_back(float(i) / 64);
+        std::vector<float> plain = fast, x = fast;
+        ASSERT_TRUE(detail::geluAvx2(fast.data(), fast.size()));
+        detail::geluPortable(plain.data(), plain.size());
+        for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+            ASSERT_NEAR(fast[i], plain[i], 2e-7f * std::max(1.f, std::fabs(x[i]))) << "gelu(" << x[i] << ")";
+    }
     for (int n = 1; n <= 70; ++n) {
         std::vector<float> r(static_cast<std::size_t>(n));
         for (float &v : r)
@@ -276,5 +306,5 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
         for (int j = 0; j < n; ++j, ++compared)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
-    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 70 * 71 / 2);
+    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 1281 + 70 * 71 / 2);
 }

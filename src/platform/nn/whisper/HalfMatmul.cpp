@@ -244,12 +244,14 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
     linearPacked(packed, &product, 1, pool);
 }
 
+namespace {
+void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool);
+}
+
 void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool)
 {
     if (m < 16) {
-        static const std::vector<float> none;
-        for (int i = 0; i < count; ++i)
-            linear(x, m, *products[i].w, products[i].bias ? *products[i].bias : none, products[i].y, pool);
+        linearRows(x, m, products, count, pool);
         return;
     }
     static thread_local PackedRows packed;
@@ -285,38 +287,57 @@ void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<
     });
 }
 
-void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+namespace {
+
+// A few rows against several products in one pass over the pool: blocks of
+// 32 weight rows, each dotted with every row of x as it is read.
+void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool)
 {
-    const int n = w.rows, k = w.cols;
-    if (m >= 16) {
-        linearTiled(x, m, w, bias, y, pool);
-        return;
-    }
-    const Kernels &kern = kernels();
     constexpr int kBlockRows = 32;
-    const bool fused = w.dtype == DType::F16 && detail::hasF16c();
-    pool.parallelFor((n + kBlockRows - 1) / kBlockRows, [&](int b) {
-        if (fused) {
+    std::vector<int> firstBlock(std::size_t(count) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        firstBlock[std::size_t(i) + 1] = firstBlock[std::size_t(i)] + (products[i].w->rows + kBlockRows - 1) / kBlockRows;
+    const Kernels &kern = kernels();
+    pool.parallelFor(firstBlock.back(), [&](int block) {
+        const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
+        const Product &product = products[which];
+        const WeightMatrix &w = *product.w;
+        const int n = w.rows, k = w.cols;
+        const int r0 = (block - firstBlock[std::size_t(which)]) * kBlockRows, r1 = std::min(n, r0 + kBlockRows);
+        const bool biased = product.bias && !product.bias->empty();
+        if (w.dtype == DType::F16 && detail::hasF16c()) {
             // fp16 rows dotted as they are read: one pass over the weights.
-            for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+            for (int r = r0; r < r1; ++r) {
                 const auto *row = static_cast<const std::uint16_t *>(w.data) + std::size_t(r) * std::size_t(k);
-                const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
+                const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
                 for (int i = 0; i < m; ++i) {
                     float v;
                     detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
-                    y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = v + add;
+                    product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = v + add;
                 }
             }
             return;
         }
         std::vector<float> buf(static_cast<std::size_t>(k));
-        for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+        for (int r = r0; r < r1; ++r) {
             w.row(r, buf.data());
-            const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
+            const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
             for (int i = 0; i < m; ++i)
-                y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+                product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
         }
     });
+}
+
+} // namespace
+
+void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    if (m >= 16) {
+        linearTiled(x, m, w, bias, y, pool);
+        return;
+    }
+    const Product product{&w, &bias, y};
+    linearRows(x, m, &product, 1, pool);
 }
 
 } // namespace dunmar::nn

@@ -203,6 +203,44 @@ bool expShiftAvx2(float *r, int n, float top, float *sum)
 
 namespace {
 
+__m256 gelu8(__m256 v)
+{
+    // x·Φ(x) with Φ from erfc(|x|/√2) ≈ t·(a1 + t·(a2 + … + t·a5))·e^(−z²), t = 1/(1 + p·z)
+    // (within 1.5e−7 of it), taken from the side of its sign.
+    const __m256 z = _mm256_mul_ps(_mm256_andnot_ps(_mm256_set1_ps(-0.0f), v), _mm256_set1_ps(0.707106781f));
+    const __m256 t = _mm256_div_ps(_mm256_set1_ps(1.0f), _mm256_fmadd_ps(_mm256_set1_ps(0.3275911f), z, _mm256_set1_ps(1.0f)));
+    __m256 poly = _mm256_set1_ps(1.061405429f);
+    poly = _mm256_fmadd_ps(poly, t, _mm256_set1_ps(-1.453152027f));
+    poly = _mm256_fmadd_ps(poly, t, _mm256_set1_ps(1.421413741f));
+    poly = _mm256_fmadd_ps(poly, t, _mm256_set1_ps(-0.284496736f));
+    poly = _mm256_fmadd_ps(poly, t, _mm256_set1_ps(0.254829592f));
+    poly = _mm256_mul_ps(poly, t);
+    const __m256 tail = _mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(0.5f), poly), expNegative(_mm256_mul_ps(_mm256_sub_ps(_mm256_setzero_ps(), z), z)));
+    const __m256 below = _mm256_mul_ps(v, tail); // x·Φ(x) for x < 0
+    return _mm256_blendv_ps(_mm256_sub_ps(v, below), below, v);
+}
+
+} // namespace
+
+// x[i] = x[i]·Φ(x[i]) (the Gaussian error linear unit) for i < n.
+bool geluAvx2(float *x, std::size_t n)
+{
+    if (!hasF16c())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        _mm256_storeu_ps(x + i, gelu8(_mm256_loadu_ps(x + i)));
+    if (i < n) {
+        float rest[8] = {};
+        std::copy(x + i, x + n, rest);
+        _mm256_storeu_ps(rest, gelu8(_mm256_loadu_ps(rest)));
+        std::copy_n(rest, n - i, x + i);
+    }
+    return true;
+}
+
+namespace {
+
 float sum8(__m256 s)
 {
     __m128 h = _mm_add_ps(_mm256_castps256_ps128(s), _mm256_extractf128_ps(s, 1));

@@ -14,6 +14,13 @@ namespace dunmar::nn {
 namespace detail {
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 bool rowMaxAvx2(const float *r, int n, float *top);
+bool geluAvx2(float *x, std::size_t n);
+
+void geluPortable(float *x, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = 0.5f * x[i] * (1.0f + std::erf(x[i] * float(M_SQRT1_2)));
+}
 bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
 bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
 
@@ -104,6 +111,12 @@ void softmaxInPlace(float *r, int n)
     const float inv = 1.0f / expRow(r, n);
     for (int j = 0; j < n; ++j)
         r[j] *= inv;
+}
+
+void geluInPlace(float *x, std::size_t n)
+{
+    if (!detail::geluAvx2(x, n))
+        detail::geluPortable(x, n);
 }
 
 void floatToHalf(const float *in, std::uint16_t *out, std::size_t n)

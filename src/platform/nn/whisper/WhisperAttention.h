@@ -31,6 +31,9 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
 // r[0..n) = softmax(r) in place (the vector exponential where the processor has it).
 void softmaxInPlace(float *r, int n);
 
+// x[0..n) = x·Φ(x), the Gaussian error linear unit, in place.
+void geluInPlace(float *x, std::size_t n);
+
 // rows × d floats to fp16 head by head: out is heads × rows × (d / heads).
 void toHeadsHalf(const float *in, int rows, int d, int heads, std::uint16_t *out);
 

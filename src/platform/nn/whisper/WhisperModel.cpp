@@ -134,8 +134,7 @@ void WhisperModel::gelu(float *x, std::size_t n) const
     constexpr std::size_t kChunk = 16384;
     pool().parallelFor(int((n + kChunk - 1) / kChunk), [&](int c) {
         const std::size_t end = std::min(n, (sz(c) + 1) * kChunk);
-        for (std::size_t i = sz(c) * kChunk; i < end; ++i)
-            x[i] = 0.5f * x[i] * (1.0f + std::erf(x[i] * float(M_SQRT1_2)));
+        geluInPlace(x + sz(c) * kChunk, end - sz(c) * kChunk);
     });
 }
 
@@ -269,9 +268,8 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
     for (std::size_t li = 0; li < m_decoder.size(); ++li) {
         const Layer &l = m_decoder[li];
         layerNorm(x.data(), rows, l.attnNorm, h.data());
-        linear(h.data(), rows, l.q.w, l.q.b, q.data(), pool());
-        linear(h.data(), rows, l.k.w, l.k.b, kNew.data(), pool());
-        linear(h.data(), rows, l.v.w, l.v.b, vNew.data(), pool());
+        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, kNew.data()}, {&l.v.w, &l.v.b, vNew.data()}};
+        linearMany(h.data(), rows, qkv, 3, pool());
         for (std::size_t s = 0; s < steps.size(); ++s) {
             State &state = *steps[s].state;
             const int m = int(steps[s].tokens.size());
