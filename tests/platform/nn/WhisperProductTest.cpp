@@ -178,6 +178,50 @@ TEST(WhisperProduct, GeluScalesByTheNormalShare)
         EXPECT_NEAR(x[i], cases[i].y, 3e-7f * std::max(1.f, std::fabs(cases[i].x))) << "gelu(" << cases[i].x << ")";
 }
 
+TEST(WhisperProduct, AttentionOfManyQueriesMatchesItsDefinition)
+{
+    // softmax(q·kᵀ / √w)·v per head, worked out in double, against the tiles
+    // (no mask, 16 queries or more) and the masked form: query and key
+    // counts that fill no whole step of 16, 32 or 6, and head widths of 10
+    // and 64.
+    struct Case { int mq, mk, heads, d; };
+    const Case cases[] = {{37, 41, 2, 20}, {16, 1, 1, 64}, {70, 13, 3, 192}};
+    ThreadPool pool(3);
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    int checked = 0;
+    for (const Case &c : cases) {
+        std::vector<float> q(std::size_t(c.mq) * std::size_t(c.d)), k(std::size_t(c.mk) * std::size_t(c.d)), v(k.size());
+        for (auto *vec : {&q, &k, &v})
+            for (float &x : *vec)
+                x = value(rng);
+        std::vector<float> out(q.size(), NAN);
+        attention({.q = q.data(), .mq = c.mq, .mk = c.mk, .d = c.d, .heads = c.heads}, k.data(), v.data(), out.data(), pool);
+        const int hd = c.d / c.heads;
+        for (int h = 0; h < c.heads; ++h)
+            for (int i = 0; i < c.mq; ++i) {
+                std::vector<double> p(static_cast<std::size_t>(c.mk));
+                double top = -1e300, sum = 0;
+                for (int j = 0; j < c.mk; ++j) {
+                    double dot = 0;
+                    for (int t = 0; t < hd; ++t)
+                        dot += double(q[std::size_t(i * c.d + h * hd + t)]) * k[std::size_t(j * c.d + h * hd + t)];
+                    p[std::size_t(j)] = dot / std::sqrt(double(hd));
+                    top = std::max(top, p[std::size_t(j)]);
+                }
+                for (double &x : p)
+                    sum += (x = std::exp(x - top));
+                for (int t = 0; t < hd; ++t, ++checked) {
+                    double exact = 0;
+                    for (int j = 0; j < c.mk; ++j)
+                        exact += p[std::size_t(j)] / sum * v[std::size_t(j * c.d + h * hd + t)];
+                    ASSERT_NEAR(out[std::size_t(i * c.d + h * hd + t)], exact, 2e-6) << c.mq << " queries, head " << h << ", row " << i << ", " << t;
+                }
+            }
+    }
+    EXPECT_EQ(checked, 37 * 20 + 16 * 64 + 70 * 192);
+}
+
 TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 {
     // Keys and values exact in fp16: attention over the fp16 copies, head by
@@ -209,8 +253,10 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 
 namespace dunmar::nn::detail {
 bool hasF16c();
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool add);
-void tile6x16Portable(int k, const float *a, const float *b, float *c, int ldc, bool add);
+bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+void tile6x16Portable(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums);
+void columnsExpPortable(float *s, int rows, int width, int ld, float *sums);
 bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
@@ -227,8 +273,8 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
 {
     if (!detail::hasF16c())
         GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
-    // Tiles over depths 1 to 300, written into rows 20 apart, set and added
-    // to what the rows hold; weight panels of 1 to 16 fp16 rows and depths 1
+    // Tiles over depths 1 to 300, written into rows 20 apart, set, and added
+    // to what the rows hold over steps of b 24 apart; weight panels of 1 to 16 fp16 rows and depths 1
     // to 300 (whole steps of 8 and a tail); rows of scores of 1 to 70
     // entries, from 0 down to −90 below the top (past the −87 where the
     // vector form stops).
@@ -237,13 +283,14 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
     int compared = 0;
     for (int k : {1, 2, 7, 64, 255, 256, 300})
         for (bool add : {false, true}) {
-            std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16), fast(6 * 20), plain;
+            const int ldb = add ? 24 : 16; // steps of b packed, or rows of a wider matrix
+            std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * std::size_t(ldb)), fast(6 * 20), plain;
             for (auto *v : {&a, &b, &fast})
                 for (float &x : *v)
                     x = value(rng);
             plain = fast;
-            ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast.data(), 20, add));
-            detail::tile6x16Portable(k, a.data(), b.data(), plain.data(), 20, add);
+            ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), ldb, fast.data(), 20, add));
+            detail::tile6x16Portable(k, a.data(), b.data(), ldb, plain.data(), 20, add);
             for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
                 ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k + 1)) << "depth " << k << (add ? ", added" : "") << " at " << i;
         }
@@ -282,6 +329,25 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
             for (int c = 0; c < hd; ++c, ++compared)
                 ASSERT_NEAR(fast[std::size_t(c)], plain[std::size_t(c)], 1e-6f * float(n)) << n << " rows of " << hd << ", column " << c;
         }
+    // Columns of scores: 1, 2 and 40 rows, 8 to 32 columns, 36 apart.
+    for (int rows : {1, 2, 40})
+        for (int width : {8, 32}) {
+            std::vector<float> fast(std::size_t(rows) * 36);
+            for (float &x : fast)
+                x = score(rng) / 4;
+            std::vector<float> plain = fast;
+            float fastSums[32], plainSums[32];
+            ASSERT_TRUE(detail::columnsExpAvx2(fast.data(), rows, width, 36, fastSums));
+            detail::columnsExpPortable(plain.data(), rows, width, 36, plainSums);
+            for (int c = 0; c < width; ++c, ++compared) {
+                ASSERT_NEAR(fastSums[c], plainSums[c], 4e-7f * plainSums[c]) << rows << " rows, column " << c;
+                for (int r = 0; r < rows; ++r)
+                    ASSERT_NEAR(fast[std::size_t(r * 36 + c)], plain[std::size_t(r * 36 + c)], 3e-7f * plain[std::size_t(r * 36 + c)] + 2e-38f);
+            }
+            for (int r = 0; r < rows; ++r)
+                for (int c = width; c < 36; ++c)
+                    ASSERT_EQ(fast[std::size_t(r * 36 + c)], plain[std::size_t(r * 36 + c)]) << "outside the columns";
+        }
     // The error unit over −10 … 10 in steps of 1/64, in one call.
     {
         std::vector<float> fast;
@@ -306,5 +372,5 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
         for (int j = 0; j < n; ++j, ++compared)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
-    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 1281 + 70 * 71 / 2);
+    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 3 * (8 + 32) + 1281 + 70 * 71 / 2);
 }

@@ -18,13 +18,13 @@ namespace detail {
 bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool hasF16c();
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool add);
+bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
 bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 
-void tile6x16Portable(int k, const float *a, const float *b, float *c, int ldc, bool add)
+void tile6x16Portable(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
 {
     float sum[6 * 16] = {};
-    for (int i = 0; i < k; ++i, a += 6, b += 16)
+    for (int i = 0; i < k; ++i, a += 6, b += ldb)
         for (int r = 0; r < 6; ++r)
             for (int j = 0; j < 16; ++j)
                 sum[r * 16 + j] += a[r] * b[j];
@@ -33,6 +33,12 @@ void tile6x16Portable(int k, const float *a, const float *b, float *c, int ldc, 
             float &out = c[std::size_t(r) * std::size_t(ldc) + std::size_t(j)];
             out = (add ? out : 0.0f) + sum[r * 16 + j];
         }
+}
+
+void tile6x16(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
+{
+    if (!tile6x16Avx2(k, a, b, ldb, c, ldc, add))
+        tile6x16Portable(k, a, b, ldb, c, ldc, add);
 }
 
 void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
@@ -46,12 +52,6 @@ void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int de
 namespace {
 
 constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64, kDepth = 256, kGroupPanels = 48;
-
-void tile6x16(int k, const float *a, const float *b, float *c, int ldc, bool add)
-{
-    if (!detail::tile6x16Avx2(k, a, b, c, ldc, add))
-        detail::tile6x16Portable(k, a, b, c, ldc, add);
-}
 
 float weightAt(const WeightMatrix &w, int r, int c)
 {
@@ -213,10 +213,10 @@ void linearPacked(const PackedRows &x, const Product *products, int count, Threa
                     const int rows = std::min(kTileRows, m - p * kTileRows);
                     float *out = product.y + std::size_t(p * kTileRows) * std::size_t(n) + std::size_t(col);
                     if (rows == kTileRows && width == kTileCols) {
-                        tile6x16(depth, a, slice, out, n, d0 > 0);
+                        detail::tile6x16(depth, a, slice, kTileCols, out, n, d0 > 0);
                         continue;
                     }
-                    tile6x16(depth, a, slice, edge, kTileCols, false);
+                    detail::tile6x16(depth, a, slice, kTileCols, edge, kTileCols, false);
                     for (int r = 0; r < rows; ++r)
                         for (int j = 0; j < width; ++j) {
                             float &o = out[std::size_t(r) * std::size_t(n) + std::size_t(j)];

@@ -13,8 +13,9 @@ namespace dunmar::nn::detail {
 bool hasF16c();
 
 // c (6 rows of 16, row r at c + r·ldc) = Σ over k of a (k steps of 6 values)
-// ⊗ b (k steps of 16 values), added to what c holds when add is set.
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool add)
+// ⊗ b (k steps of 16 values, each ldb after the last), added to what c holds
+// when add is set.
+bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
 {
     if (!hasF16c())
         return false;
@@ -24,7 +25,7 @@ bool tile6x16Avx2(int k, const float *a, const float *b, float *c, int ldc, bool
     __m256 c30 = _mm256_setzero_ps(), c31 = _mm256_setzero_ps();
     __m256 c40 = _mm256_setzero_ps(), c41 = _mm256_setzero_ps();
     __m256 c50 = _mm256_setzero_ps(), c51 = _mm256_setzero_ps();
-    for (int i = 0; i < k; ++i, a += 6, b += 16) {
+    for (int i = 0; i < k; ++i, a += 6, b += ldb) {
         const __m256 b0 = _mm256_loadu_ps(b), b1 = _mm256_loadu_ps(b + 8);
         __m256 r = _mm256_broadcast_ss(a);
         c00 = _mm256_fmadd_ps(r, b0, c00);
@@ -235,6 +236,29 @@ bool geluAvx2(float *x, std::size_t n)
         std::copy(x + i, x + n, rest);
         _mm256_storeu_ps(rest, gelu8(_mm256_loadu_ps(rest)));
         std::copy_n(rest, n - i, x + i);
+    }
+    return true;
+}
+
+// For each of the width columns (a multiple of 8) of s (rows × width, rows
+// ld apart): e^(s − the column's largest) in place, and the column's sum.
+bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums)
+{
+    if (!hasF16c() || width % 8 != 0 || rows < 1)
+        return false;
+    const std::size_t stride = std::size_t(ld);
+    for (int c = 0; c < width; c += 8) {
+        __m256 top = _mm256_loadu_ps(s + c);
+        for (int r = 1; r < rows; ++r)
+            top = _mm256_max_ps(top, _mm256_loadu_ps(s + std::size_t(r) * stride + std::size_t(c)));
+        __m256 sum = _mm256_setzero_ps();
+        for (int r = 0; r < rows; ++r) {
+            float *at = s + std::size_t(r) * stride + std::size_t(c);
+            const __m256 e = expNegative(_mm256_sub_ps(_mm256_loadu_ps(at), top));
+            _mm256_storeu_ps(at, e);
+            sum = _mm256_add_ps(sum, e);
+        }
+        _mm256_storeu_ps(sums + c, sum);
     }
     return true;
 }

@@ -15,6 +15,24 @@ namespace detail {
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 bool rowMaxAvx2(const float *r, int n, float *top);
 bool geluAvx2(float *x, std::size_t n);
+bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums);
+void tile6x16(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+
+void columnsExpPortable(float *s, int rows, int width, int ld, float *sums)
+{
+    for (int c = 0; c < width; ++c) {
+        float top = s[c];
+        for (int r = 1; r < rows; ++r)
+            top = std::max(top, s[std::size_t(r) * std::size_t(ld) + std::size_t(c)]);
+        float sum = 0;
+        for (int r = 0; r < rows; ++r) {
+            float &at = s[std::size_t(r) * std::size_t(ld) + std::size_t(c)];
+            at = std::exp(at - top);
+            sum += at;
+        }
+        sums[c] = sum;
+    }
+}
 
 void geluPortable(float *x, std::size_t n)
 {
@@ -129,10 +147,89 @@ void floatToHalf(const float *in, std::uint16_t *out, std::size_t n)
     }
 }
 
+namespace {
+
+// Attention without a mask or kept rows in the product tiles. Each head's
+// queries (16 a step, scaled), keys (6 a step) and values (6 columns a step)
+// are packed once; a task of one head × 32 queries works out the scores
+// turned, keys down and queries across, so that each query's softmax runs
+// down a column of vectors and the scores serve the values' product as they
+// lie, then writes its 32 rows of output divided by their sums.
+void attentionTiled(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool)
+{
+    constexpr int kQueries = 32;
+    const int d = in.d, heads = in.heads, hd = d / heads, mq = in.mq, mk = in.mk;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    const int qPanels = (mq + 15) / 16, kPanels = (mk + 5) / 6, vPanels = (hd + 5) / 6;
+    const std::size_t qSize = sz(qPanels) * 16 * sz(hd), kSize = sz(kPanels) * 6 * sz(hd), vSize = sz(vPanels) * 6 * sz(mk);
+    static thread_local std::vector<float> packed; // the calling thread's; the pool only reads it
+    packed.resize(sz(heads) * (qSize + kSize + vSize));
+    float *const base = packed.data(); // the tasks run on other threads, each with its own `packed`
+    const auto qOf = [&](int h) { return base + sz(h) * (qSize + kSize + vSize); };
+    const auto kOf = [&](int h) { return qOf(h) + qSize; };
+    const auto vOf = [&](int h) { return kOf(h) + kSize; };
+    // Each head's queries, keys and values packed as three tasks, row by row
+    // as they lie (the padding rows and columns zero).
+    pool.parallelFor(heads * 3, [&](int task) {
+        const int h = task / 3, what = task % 3;
+        if (what == 0) {
+            float *qp = qOf(h);
+            std::fill_n(qp, qSize, 0.0f);
+            for (int i = 0; i < mq; ++i)
+                for (int c = 0; c < hd; ++c)
+                    qp[(sz(i / 16) * sz(hd) + sz(c)) * 16 + sz(i % 16)] = scale * in.q[sz(i) * sz(d) + sz(h * hd + c)];
+        } else if (what == 1) {
+            float *kp = kOf(h);
+            std::fill_n(kp, kSize, 0.0f);
+            for (int j = 0; j < mk; ++j)
+                for (int c = 0; c < hd; ++c)
+                    kp[(sz(j / 6) * sz(hd) + sz(c)) * 6 + sz(j % 6)] = k[sz(j) * sz(d) + sz(h * hd + c)];
+        } else {
+            float *vp = vOf(h);
+            std::fill_n(vp, vSize, 0.0f);
+            for (int j = 0; j < mk; ++j)
+                for (int c = 0; c < hd; ++c)
+                    vp[(sz(c / 6) * sz(mk) + sz(j)) * 6 + sz(c % 6)] = v[sz(j) * sz(d) + sz(h * hd + c)];
+        }
+    });
+    const int blocks = (mq + kQueries - 1) / kQueries;
+    pool.parallelFor(heads * blocks, [&](int task) {
+        const int h = task / blocks, i0 = (task % blocks) * kQueries;
+        const int panels = std::min(kQueries / 16, qPanels - i0 / 16), width = panels * 16;
+        static thread_local std::vector<float> scores, turned;
+        scores.resize(sz(kPanels) * 6 * sz(width));
+        turned.resize(sz(vPanels) * 6 * sz(width));
+        float sums[kQueries];
+        const float *qp = qOf(h) + sz(i0 / 16) * sz(hd) * 16, *kp = kOf(h), *vp = vOf(h);
+        for (int j = 0; j < kPanels; ++j)
+            for (int p = 0; p < panels; ++p)
+                detail::tile6x16(hd, kp + sz(j) * sz(hd) * 6, qp + sz(p) * sz(hd) * 16, 16, scores.data() + sz(j) * 6 * sz(width) + sz(p) * 16,
+                                 width, false);
+        if (!detail::columnsExpAvx2(scores.data(), mk, width, width, sums))
+            detail::columnsExpPortable(scores.data(), mk, width, width, sums);
+        for (int c = 0; c < vPanels; ++c)
+            for (int p = 0; p < panels; ++p)
+                detail::tile6x16(mk, vp + sz(c) * sz(mk) * 6, scores.data() + sz(p) * 16, width, turned.data() + sz(c) * 6 * sz(width) + sz(p) * 16,
+                                 width, false);
+        for (int i = 0; i < std::min(width, mq - i0); ++i) {
+            float *o = out + sz(i0 + i) * sz(d) + sz(h * hd);
+            const float inv = 1.0f / sums[i];
+            for (int c = 0; c < hd; ++c)
+                o[c] = turned[sz(c) * sz(width) + sz(i)] * inv;
+        }
+    });
+}
+
+} // namespace
+
 void attention(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool)
 {
     const int d = in.d, hd = d / in.heads;
     const float scale = 1.0f / std::sqrt(float(hd));
+    if (!in.causal && !in.kept && in.mq >= 16 && in.mk >= 1) {
+        attentionTiled(in, k, v, out, pool);
+        return;
+    }
     prepareKept(in);
     const int blocks = (in.mq + kQueryBlock - 1) / kQueryBlock;
     // Neighbouring tasks share a head, so its keys and values stay in cache.
