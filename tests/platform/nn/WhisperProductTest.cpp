@@ -90,7 +90,8 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
 TEST(WhisperProduct, ProductsOverOnePackingGiveEachProduct)
 {
     // Three weight matrices of different widths (one past a 64-wide task,
-    // one under a tile) over the same rows, with and without a bias, for
+    // one under a tile) over the same rows, with and without a bias, the
+    // second added to what its output holds, for
     // rows that go through the tiles (40, 301) and rows dotted one by one (5).
     // Values as above, so each answer is exact.
     ThreadPool pool(3);
@@ -118,13 +119,18 @@ TEST(WhisperProduct, ProductsOverOnePackingGiveEachProduct)
                     v = float(step(rng)) / 64;
             }
             outs[p].assign(std::size_t(m) * std::size_t(widths[p]), NAN);
-            products[p] = {&matrices[p], p == 2 ? nullptr : &biases[p], outs[p].data()};
+            if (p == 1) // added to what y holds: 1/64 times the column
+                for (std::size_t i = 0; i < outs[p].size(); ++i)
+                    outs[p][i] = float(i % std::size_t(widths[p])) / 64;
+            products[p] = {&matrices[p], p == 2 ? nullptr : &biases[p], outs[p].data(), p == 1};
         }
         linearMany(x.data(), m, products, 3, pool);
         for (int p = 0; p < 3; ++p)
             for (int i = 0; i < m; ++i)
                 for (int j = 0; j < widths[p]; ++j, ++checked) {
                     double exact = biases[p].empty() || p == 2 ? 0.0 : biases[p][std::size_t(j)];
+                    if (p == 1)
+                        exact += double(j) / 64;
                     for (int t = 0; t < k; ++t)
                         exact += double(x[std::size_t(i) * k + std::size_t(t)]) * w[p].values[std::size_t(j) * k + std::size_t(t)];
                     ASSERT_NEAR(outs[p][std::size_t(i) * std::size_t(widths[p]) + std::size_t(j)], exact, 1e-4)

@@ -212,15 +212,16 @@ void linearPacked(const PackedRows &x, const Product *products, int count, Threa
                     const float *a = x.data + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows;
                     const int rows = std::min(kTileRows, m - p * kTileRows);
                     float *out = product.y + std::size_t(p * kTileRows) * std::size_t(n) + std::size_t(col);
+                    const bool add = d0 > 0 || product.accumulate;
                     if (rows == kTileRows && width == kTileCols) {
-                        detail::tile6x16(depth, a, slice, kTileCols, out, n, d0 > 0);
+                        detail::tile6x16(depth, a, slice, kTileCols, out, n, add);
                         continue;
                     }
                     detail::tile6x16(depth, a, slice, kTileCols, edge, kTileCols, false);
                     for (int r = 0; r < rows; ++r)
                         for (int j = 0; j < width; ++j) {
                             float &o = out[std::size_t(r) * std::size_t(n) + std::size_t(j)];
-                            o = (d0 > 0 ? o : 0.0f) + edge[r * kTileCols + j];
+                            o = (add ? o : 0.0f) + edge[r * kTileCols + j];
                         }
                 }
             }
@@ -313,7 +314,8 @@ void linearRows(const float *x, int m, const Product *products, int count, Threa
                 for (int i = 0; i < m; ++i) {
                     float v;
                     detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
-                    product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = v + add;
+                    float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+                    out = (product.accumulate ? out : 0.0f) + v + add;
                 }
             }
             return;
@@ -322,8 +324,10 @@ void linearRows(const float *x, int m, const Product *products, int count, Threa
         for (int r = r0; r < r1; ++r) {
             w.row(r, buf.data());
             const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
-            for (int i = 0; i < m; ++i)
-                product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+            for (int i = 0; i < m; ++i) {
+                float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+                out = (product.accumulate ? out : 0.0f) + kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+            }
         }
     });
 }

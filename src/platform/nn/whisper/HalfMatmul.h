@@ -37,12 +37,14 @@ struct PackedRows
 };
 void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool);
 
-// One product over packed rows: y (m × w.rows) = x · wᵀ (+ bias when not empty).
+// One product over packed rows: y (m × w.rows) = x · wᵀ (+ bias when not
+// empty), or y += that with accumulate.
 struct Product
 {
     const WeightMatrix *w = nullptr;
     const std::vector<float> *bias = nullptr;
     float *y = nullptr;
+    bool accumulate = false;
 };
 // The products of many rows, split both ways into tasks of 64 outputs × a
 // group of panels, every product's tasks in one pass over the pool; each task

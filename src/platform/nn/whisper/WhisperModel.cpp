@@ -183,15 +183,13 @@ std::vector<float> WhisperModel::encode(const float *mel) const
         const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, k.data()}, {&l.v.w, &l.v.b, v.data()}};
         linearMany(h.data(), t, qkv, 3, pool());
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
-        linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] += h[i];
+        const Product o{&l.o.w, &l.o.b, x.data(), true}; // the residual added in the product
+        linearMany(att.data(), t, &o, 1, pool());
         layerNorm(x.data(), t, l.ffnNorm, h.data());
         linear(h.data(), t, l.fc1.w, l.fc1.b, ffn.data(), pool());
         gelu(ffn.data(), ffn.size());
-        linear(ffn.data(), t, l.fc2.w, l.fc2.b, h.data(), pool());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] += h[i];
+        const Product fc2{&l.fc2.w, &l.fc2.b, x.data(), true};
+        linearMany(ffn.data(), t, &fc2, 1, pool());
     }
     layerNorm(x.data(), t, m_encoderNorm, h.data());
     return h;
