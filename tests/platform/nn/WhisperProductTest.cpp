@@ -323,15 +323,17 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
                 const _Float16 v = static_cast<_Float16>(value(rng));
                 std::memcpy(&h, &v, 2);
             }
-            std::vector<float> q(static_cast<std::size_t>(hd)), fast(static_cast<std::size_t>(std::max(n, hd))), plain = fast;
-            for (float &v : q)
-                v = value(rng);
+            std::vector<float> q(static_cast<std::size_t>(hd)), p(static_cast<std::size_t>(n)), fast(static_cast<std::size_t>(std::max(n, hd))),
+                plain = fast;
+            for (auto *vec : {&q, &p})
+                for (float &v : *vec)
+                    v = value(rng);
             ASSERT_TRUE(detail::scoresHalfAvx2(rows.data(), n, hd, q.data(), 0.125f, fast.data()));
             detail::scoresHalfPortable(rows.data(), n, hd, q.data(), 0.125f, plain.data());
             for (int j = 0; j < n; ++j, ++compared)
                 ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 1e-6f * float(hd)) << n << " rows of " << hd << ", score " << j;
-            ASSERT_TRUE(detail::weightedHalfAvx2(rows.data(), n, hd, q.data(), fast.data()));
-            detail::weightedHalfPortable(rows.data(), n, hd, q.data(), plain.data());
+            ASSERT_TRUE(detail::weightedHalfAvx2(rows.data(), n, hd, p.data(), fast.data()));
+            detail::weightedHalfPortable(rows.data(), n, hd, p.data(), plain.data());
             for (int c = 0; c < hd; ++c, ++compared)
                 ASSERT_NEAR(fast[std::size_t(c)], plain[std::size_t(c)], 1e-6f * float(n)) << n << " rows of " << hd << ", column " << c;
         }
