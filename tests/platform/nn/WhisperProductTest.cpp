@@ -48,6 +48,7 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
         {16, 16, 8, DType::F16, false},  {17, 33, 31, DType::F16, true},  {100, 80, 96, DType::F16, true},
         {23, 130, 65, DType::BF16, true}, {48, 64, 1, DType::F32, false},  {200, 1, 50, DType::F16, true},
         {301, 200, 129, DType::F32, true}, {40, 70, 600, DType::F16, true},
+        {1100, 70, 4000, DType::F16, true}, // rows past 16 MiB packed: neighbouring tasks share rows
     };
     ThreadPool pool(4);
     std::mt19937 rng(8);
@@ -84,7 +85,7 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
                 ++checked;
             }
     }
-    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70);
+    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70 + 1100 * 70);
 }
 
 TEST(WhisperProduct, ProductsOverOnePackingGiveEachProduct)

@@ -52,6 +52,7 @@ void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int de
 namespace {
 
 constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64, kDepth = 256, kGroupPanels = 48;
+constexpr std::size_t kCachedRows = std::size_t(16) << 20;
 
 float weightAt(const WeightMatrix &w, int r, int c)
 {
@@ -183,8 +184,11 @@ void linearPacked(const PackedRows &x, const Product *products, int count, Threa
     const int groups = std::max((panels + kGroupPanels - 1) / kGroupPanels,
                                 std::clamp((wanted + colBlocks - 1) / colBlocks, 1, std::max(1, panels / 16)));
     const int panelsPerGroup = (panels + groups - 1) / groups;
+    // Neighbouring tasks share a block of weights, or, when the rows are too
+    // many to stay in the last-level cache, a group of rows.
+    const bool byGroup = std::size_t(panels) * kTileRows * std::size_t(k) * sizeof(float) > kCachedRows;
     pool.parallelFor(colBlocks * groups, [&](int task) {
-        const int block = task / groups, group = task % groups;
+        const int block = byGroup ? task % colBlocks : task / groups, group = byGroup ? task / colBlocks : task % groups;
         const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
         const Product &product = products[which];
         const WeightMatrix &w = *product.w;
