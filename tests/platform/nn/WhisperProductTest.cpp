@@ -188,11 +188,14 @@ TEST(WhisperProduct, GeluScalesByTheNormalShare)
 TEST(WhisperProduct, AttentionOfManyQueriesMatchesItsDefinition)
 {
     // softmax(q·kᵀ / √w)·v per head, worked out in double, against the tiles
-    // (no mask, 16 queries or more) and the masked form: query and key
-    // counts that fill no whole step of 16, 32 or 6, and head widths of 10
-    // and 64.
-    struct Case { int mq, mk, heads, d; };
-    const Case cases[] = {{37, 41, 2, 20}, {16, 1, 1, 64}, {70, 13, 3, 192}};
+    // (no mask, 16 queries or more: query and key counts that fill no whole
+    // step of 16, 32 or 6, head widths of 10 and 64) and the block form, for
+    // a decoding step's few queries and under the mask, query i seeing the
+    // keys up to offset + i.
+    struct Case { int mq, mk, heads, d; bool causal; int offset; };
+    const Case cases[] = {{37, 41, 2, 20, false, 0}, {16, 1, 1, 64, false, 0}, {70, 13, 3, 192, false, 0},
+                          {1, 9, 2, 20, true, 8},    {3, 9, 2, 20, true, 6},   {2, 5, 1, 8, false, 0},
+                          {7, 12, 2, 16, true, 5}};
     ThreadPool pool(3);
     std::mt19937 rng(6);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
@@ -203,13 +206,15 @@ TEST(WhisperProduct, AttentionOfManyQueriesMatchesItsDefinition)
             for (float &x : *vec)
                 x = value(rng);
         std::vector<float> out(q.size(), NAN);
-        attention({.q = q.data(), .mq = c.mq, .mk = c.mk, .d = c.d, .heads = c.heads}, k.data(), v.data(), out.data(), pool);
+        attention({.q = q.data(), .mq = c.mq, .mk = c.mk, .d = c.d, .heads = c.heads, .causal = c.causal, .offset = c.offset}, k.data(),
+                  v.data(), out.data(), pool);
         const int hd = c.d / c.heads;
         for (int h = 0; h < c.heads; ++h)
             for (int i = 0; i < c.mq; ++i) {
-                std::vector<double> p(static_cast<std::size_t>(c.mk));
+                const int seen = c.causal ? std::min(c.mk, c.offset + i + 1) : c.mk;
+                std::vector<double> p(static_cast<std::size_t>(seen));
                 double top = -1e300, sum = 0;
-                for (int j = 0; j < c.mk; ++j) {
+                for (int j = 0; j < seen; ++j) {
                     double dot = 0;
                     for (int t = 0; t < hd; ++t)
                         dot += double(q[std::size_t(i * c.d + h * hd + t)]) * k[std::size_t(j * c.d + h * hd + t)];
@@ -220,13 +225,13 @@ TEST(WhisperProduct, AttentionOfManyQueriesMatchesItsDefinition)
                     sum += (x = std::exp(x - top));
                 for (int t = 0; t < hd; ++t, ++checked) {
                     double exact = 0;
-                    for (int j = 0; j < c.mk; ++j)
+                    for (int j = 0; j < seen; ++j)
                         exact += p[std::size_t(j)] / sum * v[std::size_t(j * c.d + h * hd + t)];
                     ASSERT_NEAR(out[std::size_t(i * c.d + h * hd + t)], exact, 2e-6) << c.mq << " queries, head " << h << ", row " << i << ", " << t;
                 }
             }
     }
-    EXPECT_EQ(checked, 37 * 20 + 16 * 64 + 70 * 192);
+    EXPECT_EQ(checked, 37 * 20 + 16 * 64 + 70 * 192 + 1 * 20 + 3 * 20 + 2 * 8 + 7 * 16);
 }
 
 TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
