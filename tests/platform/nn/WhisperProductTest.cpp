@@ -284,7 +284,7 @@ void expShiftPortable(float *r, int n, float top, float *sum);
 TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
 {
     if (!detail::hasF16c())
-        GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
+        GTEST_SKIP() << "AVX2, FMA and F16C are off (the processor lacks one, or the portable set is chosen): only the portable forms run";
     // Tiles over depths 1 to 300, written into rows 20 apart, set, and added
     // to what the rows hold over steps of b 24 apart; weight panels of 1 to 16 fp16 rows and depths 1
     // to 300 (whole steps of 8 and a tail); rows of scores of 1 to 70
