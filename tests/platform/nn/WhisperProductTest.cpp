@@ -48,6 +48,7 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
         {16, 16, 8, DType::F16, false},  {17, 33, 31, DType::F16, true},  {100, 80, 96, DType::F16, true},
         {23, 130, 65, DType::BF16, true}, {48, 64, 1, DType::F32, false},  {200, 1, 50, DType::F16, true},
         {301, 200, 129, DType::F32, true}, {40, 70, 600, DType::F16, true},
+        {1100, 70, 4000, DType::F16, true}, // rows past 16 MiB packed: neighbouring tasks share rows
     };
     ThreadPool pool(4);
     std::mt19937 rng(8);
@@ -84,7 +85,60 @@ TEST(WhisperProduct, TiledAndBlasProductsGiveTheExactProduct)
                 ++checked;
             }
     }
-    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70);
+    EXPECT_EQ(checked, 16 * 16 + 17 * 33 + 100 * 80 + 23 * 130 + 48 * 64 + 200 * 1 + 301 * 200 + 40 * 70 + 1100 * 70);
+}
+
+TEST(WhisperProduct, ProductsOverOnePackingGiveEachProduct)
+{
+    // Three weight matrices of different widths (one past a 64-wide task,
+    // one under a tile) over the same rows, with and without a bias, the
+    // second added to what its output holds, for
+    // rows that go through the tiles (40, 301) and rows dotted one by one (5).
+    // Values as above, so each answer is exact.
+    ThreadPool pool(3);
+    std::mt19937 rng(9);
+    std::uniform_int_distribution<int> step(-128, 128);
+    constexpr int k = 70;
+    const int widths[] = {130, 16, 9};
+    int checked = 0;
+    for (int m : {5, 40, 301}) {
+        std::vector<float> x(std::size_t(m) * k);
+        for (float &v : x)
+            v = float(step(rng)) / 64;
+        Weights w[3];
+        WeightMatrix matrices[3];
+        std::vector<float> biases[3], outs[3];
+        Product products[3];
+        for (int p = 0; p < 3; ++p) {
+            w[p].values.resize(std::size_t(widths[p]) * k);
+            for (float &v : w[p].values)
+                v = float(step(rng)) / 64;
+            matrices[p] = w[p].matrix(DType::F16, widths[p], k);
+            if (p != 1) {
+                biases[p].resize(std::size_t(widths[p]));
+                for (float &v : biases[p])
+                    v = float(step(rng)) / 64;
+            }
+            outs[p].assign(std::size_t(m) * std::size_t(widths[p]), NAN);
+            if (p == 1) // added to what y holds: 1/64 times the column
+                for (std::size_t i = 0; i < outs[p].size(); ++i)
+                    outs[p][i] = float(i % std::size_t(widths[p])) / 64;
+            products[p] = {&matrices[p], p == 2 ? nullptr : &biases[p], outs[p].data(), p == 1};
+        }
+        linearMany(x.data(), m, products, 3, pool);
+        for (int p = 0; p < 3; ++p)
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < widths[p]; ++j, ++checked) {
+                    double exact = biases[p].empty() || p == 2 ? 0.0 : biases[p][std::size_t(j)];
+                    if (p == 1)
+                        exact += double(j) / 64;
+                    for (int t = 0; t < k; ++t)
+                        exact += double(x[std::size_t(i) * k + std::size_t(t)]) * w[p].values[std::size_t(j) * k + std::size_t(t)];
+                    ASSERT_NEAR(outs[p][std::size_t(i) * std::size_t(widths[p]) + std::size_t(j)], exact, 1e-4)
+                        << "product " << p << " of " << m << " rows at " << i << "," << j;
+                }
+    }
+    EXPECT_EQ(checked, (5 + 40 + 301) * (130 + 16 + 9));
 }
 
 TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
@@ -114,10 +168,76 @@ TEST(WhisperProduct, SoftmaxOfLogarithmsGivesTheirShares)
     }
 }
 
+TEST(WhisperProduct, GeluScalesByTheNormalShare)
+{
+    // x·Φ(x) with Φ of the standard normal: Φ(0) = 1/2, Φ(1) = 0.8413447,
+    // Φ(−1) = 0.1586553, Φ(2) = 0.9772499, Φ(−3) = 0.0013499; far out x or 0.
+    // Eleven values, past one vector width, so the tail is taken too.
+    struct Case { float x, y; };
+    const Case cases[] = {{0.f, 0.f},         {1.f, 0.8413447f},   {-1.f, -0.1586553f}, {2.f, 1.9544997f},
+                          {-3.f, -0.0040497f}, {0.5f, 0.3457312f}, {-0.5f, -0.1542688f}, {12.f, 12.f},
+                          {-12.f, 0.f},        {3.f, 2.9959503f},  {-2.f, -0.0455003f}};
+    std::vector<float> x;
+    for (const Case &c : cases)
+        x.push_back(c.x);
+    geluInPlace(x.data(), x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        EXPECT_NEAR(x[i], cases[i].y, 3e-7f * std::max(1.f, std::fabs(cases[i].x))) << "gelu(" << cases[i].x << ")";
+}
+
+TEST(WhisperProduct, AttentionOfManyQueriesMatchesItsDefinition)
+{
+    // softmax(q·kᵀ / √w)·v per head, worked out in double, against the tiles
+    // (no mask, 16 queries or more: query and key counts that fill no whole
+    // step of 16, 32 or 6, head widths of 10 and 64) and the block form, for
+    // a decoding step's few queries and under the mask, query i seeing the
+    // keys up to offset + i.
+    struct Case { int mq, mk, heads, d; bool causal; int offset; };
+    const Case cases[] = {{37, 41, 2, 20, false, 0}, {16, 1, 1, 64, false, 0}, {70, 13, 3, 192, false, 0},
+                          {1, 9, 2, 20, true, 8},    {3, 9, 2, 20, true, 6},   {2, 5, 1, 8, false, 0},
+                          {7, 12, 2, 16, true, 5}};
+    ThreadPool pool(3);
+    std::mt19937 rng(6);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    int checked = 0;
+    for (const Case &c : cases) {
+        std::vector<float> q(std::size_t(c.mq) * std::size_t(c.d)), k(std::size_t(c.mk) * std::size_t(c.d)), v(k.size());
+        for (auto *vec : {&q, &k, &v})
+            for (float &x : *vec)
+                x = value(rng);
+        std::vector<float> out(q.size(), NAN);
+        attention({.q = q.data(), .mq = c.mq, .mk = c.mk, .d = c.d, .heads = c.heads, .causal = c.causal, .offset = c.offset}, k.data(),
+                  v.data(), out.data(), pool);
+        const int hd = c.d / c.heads;
+        for (int h = 0; h < c.heads; ++h)
+            for (int i = 0; i < c.mq; ++i) {
+                const int seen = c.causal ? std::min(c.mk, c.offset + i + 1) : c.mk;
+                std::vector<double> p(static_cast<std::size_t>(seen));
+                double top = -1e300, sum = 0;
+                for (int j = 0; j < seen; ++j) {
+                    double dot = 0;
+                    for (int t = 0; t < hd; ++t)
+                        dot += double(q[std::size_t(i * c.d + h * hd + t)]) * k[std::size_t(j * c.d + h * hd + t)];
+                    p[std::size_t(j)] = dot / std::sqrt(double(hd));
+                    top = std::max(top, p[std::size_t(j)]);
+                }
+                for (double &x : p)
+                    sum += (x = std::exp(x - top));
+                for (int t = 0; t < hd; ++t, ++checked) {
+                    double exact = 0;
+                    for (int j = 0; j < seen; ++j)
+                        exact += p[std::size_t(j)] / sum * v[std::size_t(j * c.d + h * hd + t)];
+                    ASSERT_NEAR(out[std::size_t(i * c.d + h * hd + t)], exact, 2e-6) << c.mq << " queries, head " << h << ", row " << i << ", " << t;
+                }
+            }
+    }
+    EXPECT_EQ(checked, 37 * 20 + 16 * 64 + 70 * 192 + 1 * 20 + 3 * 20 + 2 * 8 + 7 * 16);
+}
+
 TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 {
-    // Keys and values exact in fp16: attention over the fp16 copies gives the
-    // float attention's answer, alignment rows included.
+    // Keys and values exact in fp16: attention over the fp16 copies, head by
+    // head, gives the float attention's answer, alignment rows included.
     constexpr int mq = 3, mk = 37, heads = 2, d = 16;
     std::mt19937 rng(4);
     std::uniform_int_distribution<int> step(-64, 64);
@@ -126,8 +246,8 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
         for (float &x : *vec)
             x = float(step(rng)) / 32;
     std::vector<std::uint16_t> kh(k.size()), vh(v.size());
-    floatToHalf(k.data(), kh.data(), k.size());
-    floatToHalf(v.data(), vh.data(), v.size());
+    toHeadsHalf(k.data(), mk, d, heads, kh.data());
+    toHeadsHalf(v.data(), mk, d, heads, vh.data());
     ThreadPool pool(3);
     const std::vector<int> keep{1};
     std::vector<float> keptFloat, keptHalf, outFloat(mq * d), outHalf(mq * d);
@@ -145,8 +265,18 @@ TEST(WhisperProduct, HalfKeysAndValuesAttendAsTheirFloats)
 
 namespace dunmar::nn::detail {
 bool hasF16c();
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
-void tile6x16Portable(int k, const float *a, const float *b, float *c);
+bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+void tile6x16Portable(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums);
+void columnsExpPortable(float *s, int rows, int width, int ld, float *sums);
+bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
+void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
+bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+void scoresHalfPortable(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+void weightedHalfPortable(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+bool geluAvx2(float *x, std::size_t n);
+void geluPortable(float *x, std::size_t n);
 bool expShiftAvx2(float *r, int n, float top, float *sum);
 void expShiftPortable(float *r, int n, float top, float *sum);
 }
@@ -154,23 +284,94 @@ void expShiftPortable(float *r, int n, float top, float *sum);
 TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
 {
     if (!detail::hasF16c())
-        GTEST_SKIP() << "the processor lacks AVX2, FMA and F16C: only the portable forms run";
-    // Tiles over depths 1 to 300 and rows of scores of 1 to 70 entries, from
-    // 0 down to −90 below the top (past the −87 where the vector form stops).
+        GTEST_SKIP() << "AVX2, FMA and F16C are off (the processor lacks one, or the portable set is chosen): only the portable forms run";
+    // Tiles over depths 1 to 300, written into rows 20 apart, set, and added
+    // to what the rows hold over steps of b 24 apart; weight panels of 1 to 16 fp16 rows and depths 1
+    // to 300 (whole steps of 8 and a tail); rows of scores of 1 to 70
+    // entries, from 0 down to −90 below the top (past the −87 where the
+    // vector form stops).
     std::mt19937 rng(12);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f), score(-90.0f, 0.0f);
     int compared = 0;
-    for (int k : {1, 2, 7, 64, 255, 256, 300}) {
-        std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * 16);
-        for (float &v : a)
-            v = value(rng);
-        for (float &v : b)
-            v = value(rng);
-        float fast[96], plain[96];
-        ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), fast));
-        detail::tile6x16Portable(k, a.data(), b.data(), plain);
-        for (int i = 0; i < 96; ++i, ++compared)
-            ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k)) << "depth " << k << " at " << i;
+    for (int k : {1, 2, 7, 64, 255, 256, 300})
+        for (bool add : {false, true}) {
+            const int ldb = add ? 24 : 16; // steps of b packed, or rows of a wider matrix
+            std::vector<float> a(std::size_t(k) * 6), b(std::size_t(k) * std::size_t(ldb)), fast(6 * 20), plain;
+            for (auto *v : {&a, &b, &fast})
+                for (float &x : *v)
+                    x = value(rng);
+            plain = fast;
+            ASSERT_TRUE(detail::tile6x16Avx2(k, a.data(), b.data(), ldb, fast.data(), 20, add));
+            detail::tile6x16Portable(k, a.data(), b.data(), ldb, plain.data(), 20, add);
+            for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+                ASSERT_NEAR(fast[i], plain[i], 1e-5f * float(k + 1)) << "depth " << k << (add ? ", added" : "") << " at " << i;
+        }
+    for (int rows : {1, 8, 9, 16})
+        for (int depth : {1, 8, 13, 256, 300}) {
+            constexpr std::size_t stride = 311;
+            std::vector<std::uint16_t> w(16 * stride);
+            for (auto &h : w) {
+                const _Float16 v = static_cast<_Float16>(value(rng));
+                std::memcpy(&h, &v, 2);
+            }
+            std::vector<float> fast(std::size_t(depth) * 16, NAN), plain = fast;
+            ASSERT_TRUE(detail::panelHalfAvx2(w.data(), stride, rows, depth, fast.data()));
+            detail::panelHalfPortable(w.data(), stride, rows, depth, plain.data());
+            for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+                ASSERT_EQ(fast[i], plain[i]) << rows << " rows, depth " << depth << " at " << i;
+        }
+    // Scores and weighted sums over 1 to 9 fp16 rows (whole steps of four
+    // and a tail) of 8 to 136 columns (one, under one and past one group of 64).
+    for (int hd : {8, 64, 136})
+        for (int n : {1, 3, 4, 9}) {
+            std::vector<std::uint16_t> rows(std::size_t(n) * std::size_t(hd));
+            for (auto &h : rows) {
+                const _Float16 v = static_cast<_Float16>(value(rng));
+                std::memcpy(&h, &v, 2);
+            }
+            std::vector<float> q(static_cast<std::size_t>(hd)), p(static_cast<std::size_t>(n)), fast(static_cast<std::size_t>(std::max(n, hd))),
+                plain = fast;
+            for (auto *vec : {&q, &p})
+                for (float &v : *vec)
+                    v = value(rng);
+            ASSERT_TRUE(detail::scoresHalfAvx2(rows.data(), n, hd, q.data(), 0.125f, fast.data()));
+            detail::scoresHalfPortable(rows.data(), n, hd, q.data(), 0.125f, plain.data());
+            for (int j = 0; j < n; ++j, ++compared)
+                ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 1e-6f * float(hd)) << n << " rows of " << hd << ", score " << j;
+            ASSERT_TRUE(detail::weightedHalfAvx2(rows.data(), n, hd, p.data(), fast.data()));
+            detail::weightedHalfPortable(rows.data(), n, hd, p.data(), plain.data());
+            for (int c = 0; c < hd; ++c, ++compared)
+                ASSERT_NEAR(fast[std::size_t(c)], plain[std::size_t(c)], 1e-6f * float(n)) << n << " rows of " << hd << ", column " << c;
+        }
+    // Columns of scores: 1, 2 and 40 rows, 8 to 32 columns, 36 apart.
+    for (int rows : {1, 2, 40})
+        for (int width : {8, 32}) {
+            std::vector<float> fast(std::size_t(rows) * 36);
+            for (float &x : fast)
+                x = score(rng) / 4;
+            std::vector<float> plain = fast;
+            float fastSums[32], plainSums[32];
+            ASSERT_TRUE(detail::columnsExpAvx2(fast.data(), rows, width, 36, fastSums));
+            detail::columnsExpPortable(plain.data(), rows, width, 36, plainSums);
+            for (int c = 0; c < width; ++c, ++compared) {
+                ASSERT_NEAR(fastSums[c], plainSums[c], 4e-7f * plainSums[c]) << rows << " rows, column " << c;
+                for (int r = 0; r < rows; ++r)
+                    ASSERT_NEAR(fast[std::size_t(r * 36 + c)], plain[std::size_t(r * 36 + c)], 3e-7f * plain[std::size_t(r * 36 + c)] + 2e-38f);
+            }
+            for (int r = 0; r < rows; ++r)
+                for (int c = width; c < 36; ++c)
+                    ASSERT_EQ(fast[std::size_t(r * 36 + c)], plain[std::size_t(r * 36 + c)]) << "outside the columns";
+        }
+    // The error unit over −10 … 10 in steps of 1/64, in one call.
+    {
+        std::vector<float> fast;
+        for (int i = -640; i <= 640; ++i)
+            fast.push_back(float(i) / 64);
+        std::vector<float> plain = fast, x = fast;
+        ASSERT_TRUE(detail::geluAvx2(fast.data(), fast.size()));
+        detail::geluPortable(plain.data(), plain.size());
+        for (std::size_t i = 0; i < fast.size(); ++i, ++compared)
+            ASSERT_NEAR(fast[i], plain[i], 2e-7f * std::max(1.f, std::fabs(x[i]))) << "gelu(" << x[i] << ")";
     }
     for (int n = 1; n <= 70; ++n) {
         std::vector<float> r(static_cast<std::size_t>(n));
@@ -185,5 +386,5 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
         for (int j = 0; j < n; ++j, ++compared)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
-    EXPECT_EQ(compared, 7 * 96 + 70 * 71 / 2);
+    EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 3 * (8 + 32) + 1281 + 70 * 71 / 2);
 }

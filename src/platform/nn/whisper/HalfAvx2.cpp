@@ -4,12 +4,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace dunmar::nn::detail {
 
+namespace {
+
+// The runtime's chosen kernel set: the portable one keeps these forms off too.
+bool portableChosen()
+{
+    return std::string_view(kernels().name) == "portable";
+}
+
+} // namespace
+
 bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n)
 {
-    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx");
+    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx") && !portableChosen();
     if (!has)
         return false;
     std::size_t i = 0;
@@ -26,7 +37,7 @@ namespace dunmar::nn::detail {
 
 bool hasF16c()
 {
-    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool has = processorHasF16c() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") && !portableChosen();
     return has;
 }
 

@@ -18,26 +18,68 @@ namespace detail {
 bool halfToFloatF16c(const std::uint16_t *in, float *out, std::size_t n);
 bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
 bool hasF16c();
-bool tile6x16Avx2(int k, const float *a, const float *b, float *c);
+bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel);
 
-void tile6x16Portable(int k, const float *a, const float *b, float *c)
+void tile6x16Portable(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
 {
-    std::fill_n(c, 6 * 16, 0.0f);
-    for (int i = 0; i < k; ++i, a += 6, b += 16)
+    float sum[6 * 16] = {};
+    for (int i = 0; i < k; ++i, a += 6, b += ldb)
         for (int r = 0; r < 6; ++r)
             for (int j = 0; j < 16; ++j)
-                c[r * 16 + j] += a[r] * b[j];
+                sum[r * 16 + j] += a[r] * b[j];
+    for (int r = 0; r < 6; ++r)
+        for (int j = 0; j < 16; ++j) {
+            float &out = c[std::size_t(r) * std::size_t(ldc) + std::size_t(j)];
+            out = (add ? out : 0.0f) + sum[r * 16 + j];
+        }
+}
+
+void tile6x16(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add)
+{
+    if (!tile6x16Avx2(k, a, b, ldb, c, ldc, add))
+        tile6x16Portable(k, a, b, ldb, c, ldc, add);
+}
+
+void panelHalfPortable(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
+{
+    for (int i = 0; i < depth; ++i)
+        for (int j = 0; j < 16; ++j)
+            panel[std::size_t(i) * 16 + std::size_t(j)] = j < rows ? f16ToFloat(w[std::size_t(j) * ldw + std::size_t(i)]) : 0.0f;
 }
 }
 
 namespace {
 
 constexpr int kTileRows = 6, kTileCols = 16, kTaskCols = 64, kDepth = 256, kGroupPanels = 48;
+constexpr std::size_t kCachedRows = std::size_t(16) << 20;
 
-void tile6x16(int k, const float *a, const float *b, float *c)
+float weightAt(const WeightMatrix &w, int r, int c)
 {
-    if (!detail::tile6x16Avx2(k, a, b, c))
-        detail::tile6x16Portable(k, a, b, c);
+    const std::size_t at = std::size_t(r) * std::size_t(w.cols) + std::size_t(c);
+    switch (w.dtype) {
+    case DType::F16:
+        return f16ToFloat(static_cast<const std::uint16_t *>(w.data)[at]);
+    case DType::BF16:
+        return bf16ToFloat(static_cast<const std::uint16_t *>(w.data)[at]);
+    default:
+        return static_cast<const float *>(w.data)[at];
+    }
+}
+
+// Weight rows r0 … r0 + rows − 1 (rows ≤ 16, the rest zero), columns
+// [d0, d0 + depth), as depth steps of 16 values.
+void weightPanel(const WeightMatrix &w, int r0, int rows, int d0, int depth, float *panel)
+{
+    if (w.dtype == DType::F16) {
+        const auto *at = static_cast<const std::uint16_t *>(w.data) + std::size_t(r0) * std::size_t(w.cols) + std::size_t(d0);
+        if (!detail::panelHalfAvx2(at, std::size_t(w.cols), rows, depth, panel))
+            detail::panelHalfPortable(at, std::size_t(w.cols), rows, depth, panel);
+        return;
+    }
+    for (int i = 0; i < depth; ++i)
+        for (int j = 0; j < 16; ++j)
+            panel[std::size_t(i) * 16 + std::size_t(j)] = j < rows ? weightAt(w, r0 + j, d0 + i) : 0.0f;
 }
 
 // Floats on a 32-byte boundary, so the tile's loads never straddle a cache line.
@@ -102,23 +144,39 @@ void setBlasThreads(int threads)
     openblas_set_num_threads(1);
 }
 
-void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool)
 {
-    const int n = w.rows, k = w.cols;
-    const int panels = (m + kTileRows - 1) / kTileRows;
-    // x in panels of 6 rows, each k steps of 6 values (rows past m are zero).
-    static thread_local AlignedFloats packedStore; // the calling thread's; the pool only reads it
-    float *packed = packedStore.reserve(std::size_t(panels) * kTileRows * std::size_t(k));
-    pool.parallelFor(panels, [&](int p) {
-        float *out = packed + std::size_t(p) * kTileRows * std::size_t(k);
+    out.m = m;
+    out.k = k;
+    out.panels = (m + kTileRows - 1) / kTileRows;
+    const std::size_t n = std::size_t(out.panels) * kTileRows * std::size_t(k);
+    if (out.storage.size() < n + 8)
+        out.storage.assign(n + 8, 0.0f);
+    const auto at = reinterpret_cast<std::uintptr_t>(out.storage.data());
+    out.data = out.storage.data() + ((32 - at % 32) % 32) / sizeof(float);
+    pool.parallelFor(out.panels, [&](int p) {
+        float *panel = out.data + std::size_t(p) * kTileRows * std::size_t(k);
         for (int r = 0; r < kTileRows; ++r) {
             const int row = p * kTileRows + r;
             const float *in = x + std::size_t(row) * std::size_t(k);
             for (int i = 0; i < k; ++i)
-                out[std::size_t(i) * kTileRows + std::size_t(r)] = row < m ? in[i] : 0.0f;
+                panel[std::size_t(i) * kTileRows + std::size_t(r)] = row < m ? in[i] : 0.0f;
         }
     });
-    const int colBlocks = (n + kTaskCols - 1) / kTaskCols;
+}
+
+void linearPacked(const PackedRows &x, const Product *products, int count, ThreadPool &pool)
+{
+    const int m = x.m, k = x.k, panels = x.panels;
+    std::vector<int> firstBlock(std::size_t(count) + 1, 0);
+    for (int i = 0; i < count; ++i) {
+        if (products[i].w->cols != k)
+            throw Error("a product's weights do not take the rows' width");
+        firstBlock[std::size_t(i) + 1] = firstBlock[std::size_t(i)] + (products[i].w->rows + kTaskCols - 1) / kTaskCols;
+    }
+    const int colBlocks = firstBlock.back();
+    if (colBlocks == 0 || m == 0)
+        return;
     // Enough tasks for every thread several times over, each keeping at
     // least 16 panels of rows so its converted weights serve many of them,
     // and at most kGroupPanels.
@@ -126,57 +184,84 @@ void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector
     const int groups = std::max((panels + kGroupPanels - 1) / kGroupPanels,
                                 std::clamp((wanted + colBlocks - 1) / colBlocks, 1, std::max(1, panels / 16)));
     const int panelsPerGroup = (panels + groups - 1) / groups;
+    // Neighbouring tasks share a block of weights, or, when the rows are too
+    // many to stay in the last-level cache, a group of rows.
+    const bool byGroup = std::size_t(panels) * kTileRows * std::size_t(k) * sizeof(float) > kCachedRows;
     pool.parallelFor(colBlocks * groups, [&](int task) {
-        const int block = task / groups, group = task % groups;
+        const int block = byGroup ? task % colBlocks : task / groups, group = byGroup ? task / colBlocks : task % groups;
+        const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
+        const Product &product = products[which];
+        const WeightMatrix &w = *product.w;
+        const int n = w.rows;
         const int p0 = group * panelsPerGroup, p1 = std::min(panels, p0 + panelsPerGroup);
-        const int c0 = block * kTaskCols, cols = std::min(kTaskCols, n - c0);
+        if (p0 >= p1)
+            return;
+        const int c0 = (block - firstBlock[std::size_t(which)]) * kTaskCols, cols = std::min(kTaskCols, n - c0);
         const int tiles = (cols + kTileCols - 1) / kTileCols;
-        // The block's weights as floats, per 16 outputs k steps of 16 values.
         static thread_local AlignedFloats weightStore;
-        static thread_local std::vector<float> weightRows;
-        float *b = weightStore.reserve(std::size_t(tiles) * std::size_t(k) * kTileCols);
-        weightRows.resize(std::size_t(k) * kTileCols);
-        for (int t = 0; t < tiles; ++t) {
-            // 16 rows converted whole, then laid out step by step.
-            for (int j = 0; j < kTileCols; ++j) {
-                float *r = weightRows.data() + std::size_t(j) * std::size_t(k);
-                if (t * kTileCols + j < cols)
-                    w.row(c0 + t * kTileCols + j, r);
-                else
-                    std::fill_n(r, k, 0.0f);
-            }
-            float *panel = b + std::size_t(t) * std::size_t(k) * kTileCols;
-            for (int i = 0; i < k; ++i)
-                for (int j = 0; j < kTileCols; ++j)
-                    panel[std::size_t(i) * kTileCols + std::size_t(j)] = weightRows[std::size_t(j) * std::size_t(k) + std::size_t(i)];
-        }
+        float *b = weightStore.reserve(std::size_t(tiles) * kDepth * kTileCols);
+        float edge[kTileRows * kTileCols];
         // Depth in slices of kDepth: a slice of 16 outputs' weights (16 KB)
         // stays in the first-level cache while the group's panels of rows
         // (at most kGroupPanels, kept in the second level) pass over it.
-        float tile[kTileRows * kTileCols];
         for (int d0 = 0; d0 < k; d0 += kDepth) {
             const int depth = std::min(kDepth, k - d0);
+            for (int t = 0; t < tiles; ++t)
+                weightPanel(w, c0 + t * kTileCols, std::min(kTileCols, cols - t * kTileCols), d0, depth,
+                            b + std::size_t(t) * kDepth * kTileCols);
             for (int t = 0; t < tiles; ++t) {
-                const float *slice = b + (std::size_t(t) * std::size_t(k) + std::size_t(d0)) * kTileCols;
+                const float *slice = b + std::size_t(t) * kDepth * kTileCols;
                 const int col = c0 + t * kTileCols, width = std::min(kTileCols, n - col);
                 for (int p = p0; p < p1; ++p) {
-                    const float *a = packed + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows;
+                    const float *a = x.data + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows;
                     const int rows = std::min(kTileRows, m - p * kTileRows);
-                    tile6x16(depth, a, slice, tile);
-                    for (int r = 0; r < rows; ++r) {
-                        float *out = y + std::size_t(p * kTileRows + r) * std::size_t(n) + std::size_t(col);
-                        const float *in = tile + r * kTileCols;
-                        if (d0 == 0)
-                            for (int j = 0; j < width; ++j)
-                                out[j] = in[j] + (bias.empty() ? 0.0f : bias[std::size_t(col + j)]);
-                        else
-                            for (int j = 0; j < width; ++j)
-                                out[j] += in[j];
+                    float *out = product.y + std::size_t(p * kTileRows) * std::size_t(n) + std::size_t(col);
+                    const bool add = d0 > 0 || product.accumulate;
+                    if (rows == kTileRows && width == kTileCols) {
+                        detail::tile6x16(depth, a, slice, kTileCols, out, n, add);
+                        continue;
                     }
+                    detail::tile6x16(depth, a, slice, kTileCols, edge, kTileCols, false);
+                    for (int r = 0; r < rows; ++r)
+                        for (int j = 0; j < width; ++j) {
+                            float &o = out[std::size_t(r) * std::size_t(n) + std::size_t(j)];
+                            o = (add ? o : 0.0f) + edge[r * kTileCols + j];
+                        }
                 }
             }
         }
+        if (product.bias && !product.bias->empty()) {
+            const float *bias = product.bias->data() + c0;
+            for (int row = p0 * kTileRows; row < std::min(m, p1 * kTileRows); ++row) {
+                float *out = product.y + std::size_t(row) * std::size_t(n) + std::size_t(c0);
+                for (int j = 0; j < cols; ++j)
+                    out[j] += bias[j];
+            }
+        }
     });
+}
+
+void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    const Product product{&w, &bias, y};
+    static thread_local PackedRows packed; // the calling thread's; the pool only reads it
+    packRows(x, m, w.cols, packed, pool);
+    linearPacked(packed, &product, 1, pool);
+}
+
+namespace {
+void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool);
+}
+
+void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool)
+{
+    if (m < 16) {
+        linearRows(x, m, products, count, pool);
+        return;
+    }
+    static thread_local PackedRows packed;
+    packRows(x, m, count > 0 ? products[0].w->cols : 0, packed, pool);
+    linearPacked(packed, products, count, pool);
 }
 
 void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
@@ -207,38 +292,60 @@ void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<
     });
 }
 
-void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+namespace {
+
+// A few rows against several products in one pass over the pool: blocks of
+// 32 weight rows, each dotted with every row of x as it is read.
+void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool)
 {
-    const int n = w.rows, k = w.cols;
-    if (m >= 16) {
-        linearTiled(x, m, w, bias, y, pool);
-        return;
-    }
-    const Kernels &kern = kernels();
     constexpr int kBlockRows = 32;
-    const bool fused = w.dtype == DType::F16 && detail::hasF16c();
-    pool.parallelFor((n + kBlockRows - 1) / kBlockRows, [&](int b) {
-        if (fused) {
+    std::vector<int> firstBlock(std::size_t(count) + 1, 0);
+    for (int i = 0; i < count; ++i)
+        firstBlock[std::size_t(i) + 1] = firstBlock[std::size_t(i)] + (products[i].w->rows + kBlockRows - 1) / kBlockRows;
+    const Kernels &kern = kernels();
+    pool.parallelFor(firstBlock.back(), [&](int block) {
+        const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
+        const Product &product = products[which];
+        const WeightMatrix &w = *product.w;
+        const int n = w.rows, k = w.cols;
+        const int r0 = (block - firstBlock[std::size_t(which)]) * kBlockRows, r1 = std::min(n, r0 + kBlockRows);
+        const bool biased = product.bias && !product.bias->empty();
+        if (w.dtype == DType::F16 && detail::hasF16c()) {
             // fp16 rows dotted as they are read: one pass over the weights.
-            for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+            for (int r = r0; r < r1; ++r) {
                 const auto *row = static_cast<const std::uint16_t *>(w.data) + std::size_t(r) * std::size_t(k);
-                const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
+                const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
                 for (int i = 0; i < m; ++i) {
                     float v;
                     detail::dotHalfF16c(row, x + std::size_t(i) * std::size_t(k), k, &v);
-                    y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = v + add;
+                    float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+                    out = (product.accumulate ? out : 0.0f) + v + add;
                 }
             }
             return;
         }
         std::vector<float> buf(static_cast<std::size_t>(k));
-        for (int r = b * kBlockRows; r < std::min(n, (b + 1) * kBlockRows); ++r) {
+        for (int r = r0; r < r1; ++r) {
             w.row(r, buf.data());
-            const float add = bias.empty() ? 0.0f : bias[std::size_t(r)];
-            for (int i = 0; i < m; ++i)
-                y[std::size_t(i) * std::size_t(n) + std::size_t(r)] = kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+            const float add = biased ? (*product.bias)[std::size_t(r)] : 0.0f;
+            for (int i = 0; i < m; ++i) {
+                float &out = product.y[std::size_t(i) * std::size_t(n) + std::size_t(r)];
+                out = (product.accumulate ? out : 0.0f) + kern.dot(x + std::size_t(i) * std::size_t(k), buf.data(), k) + add;
+            }
         }
     });
+}
+
+} // namespace
+
+void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
+{
+    if (m >= 16) {
+        linearTiled(x, m, w, bias, y, pool);
+        return;
+    }
+    const Product product{&w, &bias, y};
+    linearRows(x, m, &product, 1, pool);
 }
 
 } // namespace dunmar::nn

@@ -27,10 +27,34 @@ struct WeightMatrix
 // the pool, which reads each weight once.
 void linear(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
 
-// The product of many rows, split both ways into tasks of 64 outputs × a group
-// of rows: x packed once in panels of 6 rows, each task turning its weights to
-// floats 16 outputs at a time, a 6 × 16 register tile over the whole depth.
+// Rows of activations packed once, in panels of 6 rows (each k steps of 6
+// values; rows past m are zero), for products over several weight matrices.
+struct PackedRows
+{
+    int m = 0, k = 0, panels = 0;
+    std::vector<float> storage;
+    float *data = nullptr; // on a 32-byte boundary inside storage
+};
+void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool);
+
+// One product over packed rows: y (m × w.rows) = x · wᵀ (+ bias when not
+// empty), or y += that with accumulate.
+struct Product
+{
+    const WeightMatrix *w = nullptr;
+    const std::vector<float> *bias = nullptr;
+    float *y = nullptr;
+    bool accumulate = false;
+};
+// The products of many rows, split both ways into tasks of 64 outputs × a
+// group of panels, every product's tasks in one pass over the pool; each task
+// turns its weights to floats 16 outputs × 256 deep at a time and runs a
+// 6 × 16 register tile that adds into y.
+void linearPacked(const PackedRows &x, const Product *products, int count, ThreadPool &pool);
+// One product over x packed for it.
 void linearTiled(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
+// Several products of the same rows (as many as `linear` would make one by one).
+void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool);
 // The same through OpenBLAS: one serial product per column block on the pool,
 // each over a float copy of its block of weights (kept to measure against).
 void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);

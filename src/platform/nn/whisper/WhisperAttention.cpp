@@ -13,8 +13,52 @@ namespace dunmar::nn {
 
 namespace detail {
 bool expShiftAvx2(float *r, int n, float top, float *sum);
-bool axpyHalfAvx2(float alpha, const std::uint16_t *x, float *y, int n);
-bool dotHalfF16c(const std::uint16_t *w, const float *x, int n, float *out);
+bool rowMaxAvx2(const float *r, int n, float *top);
+bool geluAvx2(float *x, std::size_t n);
+bool columnsExpAvx2(float *s, int rows, int width, int ld, float *sums);
+void tile6x16(int k, const float *a, const float *b, int ldb, float *c, int ldc, bool add);
+
+void columnsExpPortable(float *s, int rows, int width, int ld, float *sums)
+{
+    for (int c = 0; c < width; ++c) {
+        float top = s[c];
+        for (int r = 1; r < rows; ++r)
+            top = std::max(top, s[std::size_t(r) * std::size_t(ld) + std::size_t(c)]);
+        float sum = 0;
+        for (int r = 0; r < rows; ++r) {
+            float &at = s[std::size_t(r) * std::size_t(ld) + std::size_t(c)];
+            at = std::exp(at - top);
+            sum += at;
+        }
+        sums[c] = sum;
+    }
+}
+
+void geluPortable(float *x, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        x[i] = 0.5f * x[i] * (1.0f + std::erf(x[i] * float(M_SQRT1_2)));
+}
+bool scoresHalfAvx2(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores);
+bool weightedHalfAvx2(const std::uint16_t *values, int n, int hd, const float *p, float *out);
+
+void scoresHalfPortable(const std::uint16_t *keys, int n, int hd, const float *q, float scale, float *scores)
+{
+    for (int j = 0; j < n; ++j) {
+        float dot = 0;
+        for (int c = 0; c < hd; ++c)
+            dot += f16ToFloat(keys[std::size_t(j) * std::size_t(hd) + std::size_t(c)]) * q[c];
+        scores[j] = scale * dot;
+    }
+}
+
+void weightedHalfPortable(const std::uint16_t *values, int n, int hd, const float *p, float *out)
+{
+    std::fill_n(out, hd, 0.0f);
+    for (int j = 0; j < n; ++j)
+        for (int c = 0; c < hd; ++c)
+            out[c] += p[j] * f16ToFloat(values[std::size_t(j) * std::size_t(hd) + std::size_t(c)]);
+}
 bool floatToHalfF16c(const float *in, std::uint16_t *out, std::size_t n);
 
 void expShiftPortable(float *r, int n, float top, float *sum)
@@ -25,6 +69,11 @@ void expShiftPortable(float *r, int n, float top, float *sum)
         total += r[j];
     }
     *sum = total;
+}
+
+void rowMaxPortable(const float *r, int n, float *top)
+{
+    *top = *std::max_element(r, r + n);
 }
 }
 
@@ -49,25 +98,43 @@ void keepRows(const AttentionInput &in, int h, int i0, int rows, const float *sc
     }
 }
 
+bool keeps(const AttentionInput &in, int h)
+{
+    return in.kept && in.keepHeads && std::find(in.keepHeads->begin(), in.keepHeads->end(), h) != in.keepHeads->end();
+}
+
 void prepareKept(const AttentionInput &in)
 {
     if (in.kept)
         in.kept->assign(sz(in.mq) * (in.keepHeads ? in.keepHeads->size() : 0) * sz(in.mk), 0.0f);
 }
 
+// r[0..n) = e^(r − its largest), returning their sum.
+float expRow(float *r, int n)
+{
+    if (n <= 0)
+        return 0.0f;
+    float top = 0, sum = 0;
+    if (!detail::rowMaxAvx2(r, n, &top))
+        detail::rowMaxPortable(r, n, &top);
+    if (!detail::expShiftAvx2(r, n, top, &sum))
+        detail::expShiftPortable(r, n, top, &sum);
+    return sum;
+}
+
 } // namespace
 
 void softmaxInPlace(float *r, int n)
 {
-    if (n <= 0)
-        return;
-    const float top = *std::max_element(r, r + n);
-    float sum = 0;
-    if (!detail::expShiftAvx2(r, n, top, &sum))
-        detail::expShiftPortable(r, n, top, &sum);
-    const float inv = 1.0f / sum;
+    const float inv = 1.0f / expRow(r, n);
     for (int j = 0; j < n; ++j)
         r[j] *= inv;
+}
+
+void geluInPlace(float *x, std::size_t n)
+{
+    if (!detail::geluAvx2(x, n))
+        detail::geluPortable(x, n);
 }
 
 void floatToHalf(const float *in, std::uint16_t *out, std::size_t n)
@@ -80,10 +147,89 @@ void floatToHalf(const float *in, std::uint16_t *out, std::size_t n)
     }
 }
 
+namespace {
+
+// Attention without a mask or kept rows in the product tiles. Each head's
+// queries (16 a step, scaled), keys (6 a step) and values (6 columns a step)
+// are packed once; a task of one head × 32 queries works out the scores
+// turned, keys down and queries across, so that each query's softmax runs
+// down a column of vectors and the scores serve the values' product as they
+// lie, then writes its 32 rows of output divided by their sums.
+void attentionTiled(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool)
+{
+    constexpr int kQueries = 32;
+    const int d = in.d, heads = in.heads, hd = d / heads, mq = in.mq, mk = in.mk;
+    const float scale = 1.0f / std::sqrt(float(hd));
+    const int qPanels = (mq + 15) / 16, kPanels = (mk + 5) / 6, vPanels = (hd + 5) / 6;
+    const std::size_t qSize = sz(qPanels) * 16 * sz(hd), kSize = sz(kPanels) * 6 * sz(hd), vSize = sz(vPanels) * 6 * sz(mk);
+    static thread_local std::vector<float> packed; // the calling thread's; the pool only reads it
+    packed.resize(sz(heads) * (qSize + kSize + vSize));
+    float *const base = packed.data(); // the tasks run on other threads, each with its own `packed`
+    const auto qOf = [&](int h) { return base + sz(h) * (qSize + kSize + vSize); };
+    const auto kOf = [&](int h) { return qOf(h) + qSize; };
+    const auto vOf = [&](int h) { return kOf(h) + kSize; };
+    // Each head's queries, keys and values packed as three tasks, row by row
+    // as they lie (the padding rows and columns zero).
+    pool.parallelFor(heads * 3, [&](int task) {
+        const int h = task / 3, what = task % 3;
+        if (what == 0) {
+            float *qp = qOf(h);
+            std::fill_n(qp, qSize, 0.0f);
+            for (int i = 0; i < mq; ++i)
+                for (int c = 0; c < hd; ++c)
+                    qp[(sz(i / 16) * sz(hd) + sz(c)) * 16 + sz(i % 16)] = scale * in.q[sz(i) * sz(d) + sz(h * hd + c)];
+        } else if (what == 1) {
+            float *kp = kOf(h);
+            std::fill_n(kp, kSize, 0.0f);
+            for (int j = 0; j < mk; ++j)
+                for (int c = 0; c < hd; ++c)
+                    kp[(sz(j / 6) * sz(hd) + sz(c)) * 6 + sz(j % 6)] = k[sz(j) * sz(d) + sz(h * hd + c)];
+        } else {
+            float *vp = vOf(h);
+            std::fill_n(vp, vSize, 0.0f);
+            for (int j = 0; j < mk; ++j)
+                for (int c = 0; c < hd; ++c)
+                    vp[(sz(c / 6) * sz(mk) + sz(j)) * 6 + sz(c % 6)] = v[sz(j) * sz(d) + sz(h * hd + c)];
+        }
+    });
+    const int blocks = (mq + kQueries - 1) / kQueries;
+    pool.parallelFor(heads * blocks, [&](int task) {
+        const int h = task / blocks, i0 = (task % blocks) * kQueries;
+        const int panels = std::min(kQueries / 16, qPanels - i0 / 16), width = panels * 16;
+        static thread_local std::vector<float> scores, turned;
+        scores.resize(sz(kPanels) * 6 * sz(width));
+        turned.resize(sz(vPanels) * 6 * sz(width));
+        float sums[kQueries];
+        const float *qp = qOf(h) + sz(i0 / 16) * sz(hd) * 16, *kp = kOf(h), *vp = vOf(h);
+        for (int j = 0; j < kPanels; ++j)
+            for (int p = 0; p < panels; ++p)
+                detail::tile6x16(hd, kp + sz(j) * sz(hd) * 6, qp + sz(p) * sz(hd) * 16, 16, scores.data() + sz(j) * 6 * sz(width) + sz(p) * 16,
+                                 width, false);
+        if (!detail::columnsExpAvx2(scores.data(), mk, width, width, sums))
+            detail::columnsExpPortable(scores.data(), mk, width, width, sums);
+        for (int c = 0; c < vPanels; ++c)
+            for (int p = 0; p < panels; ++p)
+                detail::tile6x16(mk, vp + sz(c) * sz(mk) * 6, scores.data() + sz(p) * 16, width, turned.data() + sz(c) * 6 * sz(width) + sz(p) * 16,
+                                 width, false);
+        for (int i = 0; i < std::min(width, mq - i0); ++i) {
+            float *o = out + sz(i0 + i) * sz(d) + sz(h * hd);
+            const float inv = 1.0f / sums[i];
+            for (int c = 0; c < hd; ++c)
+                o[c] = turned[sz(c) * sz(width) + sz(i)] * inv;
+        }
+    });
+}
+
+} // namespace
+
 void attention(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool)
 {
     const int d = in.d, hd = d / in.heads;
     const float scale = 1.0f / std::sqrt(float(hd));
+    if (!in.causal && !in.kept && in.mq >= 16 && in.mk >= 1) {
+        attentionTiled(in, k, v, out, pool);
+        return;
+    }
     prepareKept(in);
     const int blocks = (in.mq + kQueryBlock - 1) / kQueryBlock;
     // Neighbouring tasks share a head, so its keys and values stay in cache.
@@ -96,16 +242,36 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
         scores.resize(sz(rows) * sz(width));
         cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, width, hd, scale, in.q + sz(i0) * sz(d) + sz(h * hd), d,
                     k + h * hd, d, 0.0f, scores.data(), width);
+        // The rows' exponentials; their sums divide the output rows, or the
+        // rows themselves where they are kept.
+        const bool keeping = keeps(in, h);
+        static thread_local std::vector<float> inverse;
+        inverse.resize(sz(rows));
         for (int i = 0; i < rows; ++i) {
             float *r = scores.data() + sz(i) * sz(width);
             const int visible = in.causal ? std::min(width, in.offset + i0 + i + 1) : width;
-            softmaxInPlace(r, visible);
+            inverse[sz(i)] = 1.0f / expRow(r, visible);
             std::fill(r + visible, r + width, 0.0f);
+            if (keeping)
+                for (int j = 0; j < visible; ++j)
+                    r[j] *= inverse[sz(i)];
         }
         keepRows(in, h, i0, rows, scores.data(), width);
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f,
-                    out + sz(i0) * sz(d) + sz(h * hd), d);
+        float *o = out + sz(i0) * sz(d) + sz(h * hd);
+        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f, o, d);
+        if (!keeping)
+            for (int i = 0; i < rows; ++i)
+                for (int c = 0; c < hd; ++c)
+                    o[sz(i) * sz(d) + sz(c)] *= inverse[sz(i)];
     });
+}
+
+void toHeadsHalf(const float *in, int rows, int d, int heads, std::uint16_t *out)
+{
+    const int hd = d / heads;
+    for (int h = 0; h < heads; ++h)
+        for (int j = 0; j < rows; ++j)
+            floatToHalf(in + sz(j) * sz(d) + sz(h * hd), out + (sz(h) * sz(rows) + sz(j)) * sz(hd), sz(hd));
 }
 
 void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool)
@@ -116,30 +282,17 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
     pool.parallelFor(in.heads * in.mq, [&](int task) {
         const int h = task % in.heads, i = task / in.heads;
         const float *q = in.q + sz(i) * sz(d) + sz(h * hd);
-        static thread_local std::vector<float> scores, row;
+        // The head's keys and values lie together, read front to back.
+        const std::uint16_t *keys = k + sz(h) * sz(mk) * sz(hd), *values = v + sz(h) * sz(mk) * sz(hd);
+        static thread_local std::vector<float> scores;
         scores.resize(sz(mk));
-        row.resize(sz(hd));
-        for (int j = 0; j < mk; ++j) {
-            const std::uint16_t *key = k + sz(j) * sz(d) + sz(h * hd);
-            float dot;
-            if (!detail::dotHalfF16c(key, q, hd, &dot)) {
-                dot = 0;
-                for (int c = 0; c < hd; ++c)
-                    dot += f16ToFloat(key[c]) * q[c];
-            }
-            scores[sz(j)] = dot * scale;
-        }
+        if (!detail::scoresHalfAvx2(keys, mk, hd, q, scale, scores.data()))
+            detail::scoresHalfPortable(keys, mk, hd, q, scale, scores.data());
         softmaxInPlace(scores.data(), mk);
         keepRows(in, h, i, 1, scores.data(), mk);
         float *o = out + sz(i) * sz(d) + sz(h * hd);
-        std::fill_n(o, hd, 0.0f);
-        for (int j = 0; j < mk; ++j) {
-            const std::uint16_t *value = v + sz(j) * sz(d) + sz(h * hd);
-            const float p = scores[sz(j)];
-            if (!detail::axpyHalfAvx2(p, value, o, hd))
-                for (int c = 0; c < hd; ++c)
-                    o[c] += p * f16ToFloat(value[c]);
-        }
+        if (!detail::weightedHalfAvx2(values, mk, hd, scores.data(), o))
+            detail::weightedHalfPortable(values, mk, hd, scores.data(), o);
     });
 }
 

@@ -24,11 +24,18 @@ struct AttentionInput
 
 // Over float keys and values, in tasks of one head × a block of queries.
 void attention(const AttentionInput &in, const float *k, const float *v, float *out, ThreadPool &pool);
-// Over fp16 keys and values (the cross-attention cache), one head × one query a task.
+// Over fp16 keys and values (the cross-attention cache) laid out head by
+// head (heads × mk × head width), one head × one query a task.
 void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool);
 
 // r[0..n) = softmax(r) in place (the vector exponential where the processor has it).
 void softmaxInPlace(float *r, int n);
+
+// x[0..n) = x·Φ(x), the Gaussian error linear unit, in place.
+void geluInPlace(float *x, std::size_t n);
+
+// rows × d floats to fp16 head by head: out is heads × rows × (d / heads).
+void toHeadsHalf(const float *in, int rows, int d, int heads, std::uint16_t *out);
 
 // float to fp16 (round to nearest even) for n values.
 void floatToHalf(const float *in, std::uint16_t *out, std::size_t n);

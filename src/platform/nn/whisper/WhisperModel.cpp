@@ -134,8 +134,7 @@ void WhisperModel::gelu(float *x, std::size_t n) const
     constexpr std::size_t kChunk = 16384;
     pool().parallelFor(int((n + kChunk - 1) / kChunk), [&](int c) {
         const std::size_t end = std::min(n, (sz(c) + 1) * kChunk);
-        for (std::size_t i = sz(c) * kChunk; i < end; ++i)
-            x[i] = 0.5f * x[i] * (1.0f + std::erf(x[i] * float(M_SQRT1_2)));
+        geluInPlace(x + sz(c) * kChunk, end - sz(c) * kChunk);
     });
 }
 
@@ -181,19 +180,16 @@ std::vector<float> WhisperModel::encode(const float *mel) const
     std::vector<float> ffn(sz(t) * sz(c.encoderFfn));
     for (const Layer &l : m_encoder) {
         layerNorm(x.data(), t, l.attnNorm, h.data());
-        linear(h.data(), t, l.q.w, l.q.b, q.data(), pool());
-        linear(h.data(), t, l.k.w, l.k.b, k.data(), pool());
-        linear(h.data(), t, l.v.w, l.v.b, v.data(), pool());
+        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, k.data()}, {&l.v.w, &l.v.b, v.data()}};
+        linearMany(h.data(), t, qkv, 3, pool());
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
-        linear(att.data(), t, l.o.w, l.o.b, h.data(), pool());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] += h[i];
+        const Product o{&l.o.w, &l.o.b, x.data(), true}; // the residual added in the product
+        linearMany(att.data(), t, &o, 1, pool());
         layerNorm(x.data(), t, l.ffnNorm, h.data());
         linear(h.data(), t, l.fc1.w, l.fc1.b, ffn.data(), pool());
         gelu(ffn.data(), ffn.size());
-        linear(ffn.data(), t, l.fc2.w, l.fc2.b, h.data(), pool());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            x[i] += h[i];
+        const Product fc2{&l.fc2.w, &l.fc2.b, x.data(), true};
+        linearMany(ffn.data(), t, &fc2, 1, pool());
     }
     layerNorm(x.data(), t, m_encoderNorm, h.data());
     return h;
@@ -206,16 +202,20 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     if (encoded.size() != sz(t) * sz(d))
         throw Error("whisper: the encoder states do not match the model");
     auto s = std::make_unique<State>();
-    std::vector<float> product(encoded.size());
-    const auto half = [&](const Linear &l) {
-        linear(encoded.data(), t, l.w, l.b, product.data(), pool());
+    // Every layer's keys and values from the encoder states packed once.
+    PackedRows packed;
+    packRows(encoded.data(), t, d, packed, pool());
+    std::vector<float> keys(encoded.size()), values(encoded.size());
+    const auto half = [&](const std::vector<float> &product) {
         auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
-        floatToHalf(product.data(), out->data(), product.size());
+        toHeadsHalf(product.data(), t, d, c.decoderHeads, out->data());
         return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
     };
     for (const Layer &l : m_decoder) {
-        s->crossK.push_back(half(l.ck));
-        s->crossV.push_back(half(l.cv));
+        const Product kv[] = {{&l.ck.w, &l.ck.b, keys.data()}, {&l.cv.w, &l.cv.b, values.data()}};
+        linearPacked(packed, kv, 2, pool());
+        s->crossK.push_back(half(keys));
+        s->crossV.push_back(half(values));
         s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
         s->selfV.emplace_back(sz(c.targetPositions) * sz(d));
     }
@@ -266,9 +266,8 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
     for (std::size_t li = 0; li < m_decoder.size(); ++li) {
         const Layer &l = m_decoder[li];
         layerNorm(x.data(), rows, l.attnNorm, h.data());
-        linear(h.data(), rows, l.q.w, l.q.b, q.data(), pool());
-        linear(h.data(), rows, l.k.w, l.k.b, kNew.data(), pool());
-        linear(h.data(), rows, l.v.w, l.v.b, vNew.data(), pool());
+        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, kNew.data()}, {&l.v.w, &l.v.b, vNew.data()}};
+        linearMany(h.data(), rows, qkv, 3, pool());
         for (std::size_t s = 0; s < steps.size(); ++s) {
             State &state = *steps[s].state;
             const int m = int(steps[s].tokens.size());

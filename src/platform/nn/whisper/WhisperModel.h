@@ -34,7 +34,8 @@ public:
     std::vector<float> encode(const float *mel) const;
 
     // One decoding of one window: the cross-attention keys and values of the
-    // encoder states in fp16 (per layer, shared by the copies of a state), and
+    // encoder states in fp16 (per layer head by head, shared by the copies of
+    // a state), and
     // the self-attention cache of the tokens so far.
     struct State
     {
