@@ -27,8 +27,11 @@ Item {
     Component.onCompleted: back.forceActiveFocus()
 
     // A control the keyboard reaches inside `content` is scrolled into view
-    // in `flick`, the sidebar's list or the open page alike.
+    // in `flick`, the sidebar's list or the open page alike. A scope the focus
+    // falls back to (a control disabled while it had it) is left where it is.
     function reveal(flick, content, item) {
+        if (!item.activeFocusOnTab)
+            return
         for (let up = item; up; up = up.parent) {
             if (up === content) {
                 const at = item.mapToItem(content, 0, 0)

@@ -167,7 +167,8 @@ TEST(SettingsScreenView, TheInboxFilterShowsTheListMadeWithTheLoad)
 }
 
 // A column page taller than the pane: each stop Tab reaches on it is scrolled
-// into view, going down and coming back up with Shift+Tab.
+// into view, going down and coming back up with Shift+Tab; a stop disabled
+// while it has the focus leaves the page where it is.
 TEST(SettingsScreenView, TheKeyboardsStopOnATallPageIsScrolledIntoView)
 {
     registerAppFonts();
@@ -213,7 +214,16 @@ TEST(SettingsScreenView, TheKeyboardsStopOnATallPageIsScrolledIntoView)
         ASSERT_EQ(w.window.activeFocusItem(), stop) << i;
         EXPECT_TRUE(inView(stop)) << "stop " << i << " is out of view";
     }
-    EXPECT_GT(page->property("contentY").toDouble(), 0.0);
+    const double bottom = page->property("contentY").toDouble();
+    EXPECT_GT(bottom, 0.0);
+    // The last stop disabled while it has the focus: the page stays put.
+    w.find("stop29")->setEnabled(false);
+    w.settle();
+    EXPECT_NE(w.window.activeFocusItem(), w.find("stop29"));
+    EXPECT_EQ(page->property("contentY").toDouble(), bottom);
+    w.find("stop29")->setEnabled(true);
+    w.find("stop29")->forceActiveFocus(Qt::TabFocusReason);
+    w.settle();
     for (int i = 28; i >= 0; --i) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::sendEvent(&w.window, &press);
