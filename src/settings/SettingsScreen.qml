@@ -26,6 +26,26 @@ Item {
     }
     Component.onCompleted: back.forceActiveFocus()
 
+    // A control the keyboard reaches inside `content` is scrolled into view
+    // in `flick`, the sidebar's list or the open page alike. A scope the focus
+    // falls back to (a control disabled while it had it) is left where it is.
+    function reveal(flick, content, item) {
+        if (!item.activeFocusOnTab)
+            return
+        for (let up = item; up; up = up.parent) {
+            if (up === content) {
+                const at = item.mapToItem(content, 0, 0)
+                const top = at.y + content.y - 8
+                const bottom = at.y + content.y + item.height + 8
+                if (top < flick.contentY)
+                    flick.contentY = Math.max(0, top)
+                else if (bottom > flick.contentY + flick.height)
+                    flick.contentY = Math.min(flick.contentHeight - flick.height, bottom - flick.height)
+                return
+            }
+        }
+    }
+
     // Every page is handed the app model.
     function show(loader, page) {
         if (loader.source.toString() !== page.toString())
@@ -100,27 +120,14 @@ Item {
             contentHeight: column.implicitHeight + 4 + 34
             boundsBehavior: Flickable.StopAtBounds
 
-            // A control the keyboard reaches is scrolled into view.
-            function reveal(item) {
-                for (let up = item; up; up = up.parent) {
-                    if (up === column) {
-                        const at = item.mapToItem(column, 0, 0)
-                        const top = at.y + column.y - 8
-                        const bottom = at.y + column.y + item.height + 8
-                        if (top < contentY)
-                            contentY = Math.max(0, top)
-                        else if (bottom > contentY + height)
-                            contentY = Math.min(contentHeight - height, bottom - height)
-                        return
-                    }
-                }
-            }
             Connections {
                 target: screen.Window.window
                 function onActiveFocusItemChanged() {
                     const item = screen.Window.window.activeFocusItem
-                    if (item)
-                        list.reveal(item)
+                    if (item) {
+                        screen.reveal(list, column, item)
+                        screen.reveal(columnPage, pageColumn, item)
+                    }
                 }
             }
 
@@ -274,6 +281,7 @@ Item {
         // A column page: its title over the content, scrolling.
         Flickable {
             id: columnPage
+            objectName: "settingsColumnPage"
             anchors.fill: parent
             visible: decide.page !== "" && decide.pageIsColumn
             clip: true

@@ -1,7 +1,7 @@
 // The settings screen over the program's app model and the owner's inbox, in
 // windows: an own page made once and shown again by its row, a page another
-// area offers made anew, and the inbox's filter showing a list made with the
-// load.
+// area offers made anew, the keyboard's stop kept in view on a tall page, and
+// the inbox's filter showing a list made with the load.
 #include "kit/Theme.h"
 #include "kit/ViewRegistry.h"
 #include "model/AppModel.h"
@@ -11,6 +11,7 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -163,4 +164,75 @@ TEST(SettingsScreenView, TheInboxFilterShowsTheListMadeWithTheLoad)
         EXPECT_EQ(fifth->isVisible(), !onlyWaiting);
     }
     w.view.reset();
+}
+
+// A column page taller than the pane: each stop Tab reaches on it is scrolled
+// into view, going down and coming back up with Shift+Tab; a stop disabled
+// while it has the focus leaves the page where it is.
+TEST(SettingsScreenView, TheKeyboardsStopOnATallPageIsScrolledIntoView)
+{
+    registerAppFonts();
+    QTemporaryDir dir;
+    QFile offered(dir.path() + "/Tall.qml");
+    ASSERT_TRUE(offered.open(QIODevice::WriteOnly));
+    offered.write("import QtQuick\n"
+                  "Column {\n"
+                  "    property QtObject app\n"
+                  "    spacing: 10\n"
+                  "    Repeater {\n"
+                  "        model: 30\n"
+                  "        Rectangle { objectName: \"stop\" + index; width: 300; height: 60; activeFocusOnTab: true }\n"
+                  "    }\n"
+                  "}\n");
+    offered.close();
+    ViewRegistry::shared()->add("page.showcase", QUrl::fromLocalFile(offered.fileName()));
+
+    Window w("SettingsScreen.qml", {{"app", QVariant::fromValue<QObject *>(AppModel::shared())}});
+    ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
+    QObject *screen = w.view->property("model").value<QObject *>();
+    ASSERT_NE(screen, nullptr);
+    QMetaObject::invokeMethod(screen, "choose", Q_ARG(QString, QStringLiteral("Показ помощников")));
+    w.settle();
+    QQuickItem *page = w.find("settingsColumnPage");
+    ASSERT_TRUE(page && w.find("stop29"));
+    // 30 stops of 70 px: 2100 px, well past the 800 px pane.
+    ASSERT_GT(page->property("contentHeight").toDouble(), 2 * page->height());
+
+    const auto inView = [&](QQuickItem *item) {
+        const QRectF r = item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+        return r.top() >= 0 && r.bottom() <= page->height();
+    };
+    w.find("stop0")->forceActiveFocus(Qt::TabFocusReason);
+    w.settle();
+    ASSERT_EQ(w.window.activeFocusItem(), w.find("stop0"));
+    EXPECT_EQ(page->property("contentY").toDouble(), 0.0);
+    for (int i = 1; i < 30; ++i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w.window, &press);
+        w.settle();
+        QQuickItem *stop = w.find(QStringLiteral("stop%1").arg(i));
+        ASSERT_EQ(w.window.activeFocusItem(), stop) << i;
+        EXPECT_TRUE(inView(stop)) << "stop " << i << " is out of view";
+    }
+    const double bottom = page->property("contentY").toDouble();
+    EXPECT_GT(bottom, 0.0);
+    // The last stop disabled while it has the focus: the page stays put.
+    w.find("stop29")->setEnabled(false);
+    w.settle();
+    EXPECT_NE(w.window.activeFocusItem(), w.find("stop29"));
+    EXPECT_EQ(page->property("contentY").toDouble(), bottom);
+    w.find("stop29")->setEnabled(true);
+    w.find("stop29")->forceActiveFocus(Qt::TabFocusReason);
+    w.settle();
+    for (int i = 28; i >= 0; --i) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(&w.window, &press);
+        w.settle();
+        QQuickItem *stop = w.find(QStringLiteral("stop%1").arg(i));
+        ASSERT_EQ(w.window.activeFocusItem(), stop) << i;
+        EXPECT_TRUE(inView(stop)) << "stop " << i << " is out of view";
+    }
+
+    w.view.reset();
+    ViewRegistry::shared()->add("page.showcase", QUrl());
 }
