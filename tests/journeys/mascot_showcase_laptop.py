@@ -18,14 +18,7 @@ AWAY = "Ушёл на 15 секунд (в жизни — на 5 минут)"
 
 
 def journey(s):
-    backend = s.start_backend(lifetime=600)
-    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
-                     "cloudRootURL": {"text": backend.url}})
-    s.start(env=backend.program_env(), timeout=20)
-    s.wait_diag(r"^запуск", timeout=20)
-    dj.wait_until("the device registered",
-                  lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
-    dj.focus_window(s)
+    backend = sp.start_signed_in(s)
 
     sp.open_showcase(s)
     s.scroll_until_shown(ROW, role="push button", at=sp.page_area(s))

@@ -15,14 +15,7 @@ import showcase_page as sp
 
 
 def journey(s):
-    backend = s.start_backend(lifetime=600)
-    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
-                     "cloudRootURL": {"text": backend.url}})
-    s.start(env=backend.program_env(), timeout=20)
-    s.wait_diag(r"^запуск", timeout=20)
-    dj.wait_until("the device registered",
-                  lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
-    dj.focus_window(s)
+    backend = sp.start_signed_in(s)
     corner = mc.Corner(s)
 
     # One scenario by mouse.

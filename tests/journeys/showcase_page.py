@@ -8,6 +8,20 @@ import mascot_nudges as mn
 TITLE = re.compile(r"^Демо · (.+) \((\d+)/(\d+)\)$")
 
 
+def start_signed_in(s):
+    """The program signed in to a test back end of its own, its device registered and
+    its window focused; returns the back end."""
+    backend = s.start_backend(lifetime=600)
+    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
+                     "cloudRootURL": {"text": backend.url}})
+    s.start(env=backend.program_env(), timeout=20)
+    s.wait_diag(r"^запуск", timeout=20)
+    dj.wait_until("the device registered",
+                  lambda: [r for r in backend.requests("register") if r["status"] == 200], 30)
+    dj.focus_window(s)
+    return backend
+
+
 def settings_row(s, title):
     """A row of the settings list wheeled whole into sight, below the list's fixed title."""
     back = s.find("Дунмар", role="push button", timeout=10).rect
