@@ -1124,6 +1124,20 @@ protected:
         EngineTest::TearDown();
         Keychain::setShared(nullptr);
     }
+    // The model's 8 s run on the virtual clock while the loopback exchange
+    // takes real time, so the clock stands still until the reply is in, or
+    // moves once the service holds the request unanswered.
+    AssistantReply run(const char *text, QList<Exchange> earlier = {})
+    {
+        std::optional<AssistantReply> out;
+        const std::size_t asked = fake.requests.size();
+        QCoro::connect(engine->runCommand(u(text), std::move(earlier)), engine.get(),
+                       [&](AssistantReply r) { out = std::move(r); });
+        EXPECT_TRUE(test::waitFor([&] { return out || (fake.reply.hold && fake.requests.size() > asked); })) << text;
+        if (!out)
+            EXPECT_TRUE(settle([&] { return out.has_value(); })) << text;
+        return out.value_or(AssistantReply::failed(u("не дождался")));
+    }
     void answerWith(const QString &content)
     {
         const QJsonObject body{{"choices", QJsonArray{QJsonObject{{"message", QJsonObject{{"role", "assistant"}, {"content", content}}}}}}};

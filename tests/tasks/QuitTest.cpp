@@ -39,6 +39,13 @@ TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
     const int total = 3 * TaskStore::reminderBatch;
     auto events = std::make_shared<events::EventStore>(calendars);
     auto store = std::make_unique<TaskStore>(home.path(), events);
+    // The mirror's first pass is over before the tasks come: batches written
+    // during a pass land together at its end, a batch may be under way then,
+    // and the signal would come too late to find any work left.
+    store->connectReminders();
+    ASSERT_TRUE(test::waitFor([&] { return !store->catchingUp() && !store->syncing(); }, 30000));
+    events->rescan();
+    ASSERT_TRUE(test::waitFor([&] { return !store->syncing(); }, 30000));
     QList<TaskItem> tasks;
     for (int n = 0; n < total; ++n) {
         TaskItem t;
@@ -63,7 +70,7 @@ TEST(Quit, SigtermDuringTheReminderCatchUpEndsTheLoopBetweenBatches)
         for (int n = 0; n < held; ++n)
             workers->start([&gate] { gate.acquire(); });
     });
-    QTimer::singleShot(0, store.get(), [&] { store->connectReminders(); });
+    QTimer::singleShot(0, store.get(), [&] { store->catchUpReminders(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
     gate.release(held);
 
