@@ -536,7 +536,9 @@ TEST_F(RootViewTest, ThePageThatReplacesTheScreenHasTheKeyboard)
         ASSERT_TRUE(settled(1)) << trip;
         QQuickItem *page = item("testPage");
         EXPECT_EQ(page->property("meetingId").toString(), meeting.toString(QUuid::WithoutBraces).toUpper());
-        EXPECT_TRUE(page->hasActiveFocus()) << trip;
+        // The page takes the keyboard once it is made, which may be after the
+        // screen's fade has ended.
+        EXPECT_TRUE(test::waitFor([&] { return page->hasActiveFocus(); })) << trip;
         QTest::keyClick(window, Qt::Key_Escape);
         EXPECT_EQ(page->property("escapes").toInt(), 1) << trip;
         model->setScreen(AppScreen::of(AppScreen::Kind::App));
