@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 using namespace dunmar;
@@ -60,7 +61,7 @@ protected:
         ASSERT_TRUE(window);
         window->requestActivate();
         ASSERT_TRUE(test::waitFor([&] { return window->isExposed() && window->isActive(); }));
-        list = find(window->contentItem(), QStringLiteral("projectsList"));
+        list = findItem(window->contentItem(), QStringLiteral("projectsList"));
         ASSERT_TRUE(list);
     }
     void TearDown() override
@@ -71,28 +72,10 @@ protected:
         SettingsSuite::resetShared();
     }
 
-    static QQuickItem *find(QQuickItem *in, const QString &name)
-    {
-        for (QQuickItem *child : in->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem *found = find(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-    static void collect(QQuickItem *in, const QString &name, QList<QQuickItem *> &out)
-    {
-        for (QQuickItem *child : in->childItems()) {
-            if (child->objectName() == name)
-                out << child;
-            collect(child, name, out);
-        }
-    }
     QList<QQuickItem *> madeRows() const
     {
         QList<QQuickItem *> out;
-        collect(window->contentItem(), QStringLiteral("projectRow"), out);
+        collectItems(window->contentItem(), QStringLiteral("projectRow"), out);
         return out;
     }
     // The made row of a board by its name; null when it is not made.
@@ -169,7 +152,7 @@ TEST_F(ProjectsHomeList, MakesOnlyTheRowsNearTheView)
 
 TEST_F(ProjectsHomeList, TabWalksEveryRowAndItsChipsAndBackScrollingThemIntoView)
 {
-    find(window->contentItem(), QStringLiteral("before"))->forceActiveFocus();
+    findItem(window->contentItem(), QStringLiteral("before"))->forceActiveFocus();
     const QStringList stops = QStringList{u"projectsCreate"_s} + rowStops() + QStringList{u"after"_s};
     QStringList forward, backward;
     int outOfView = 0;
