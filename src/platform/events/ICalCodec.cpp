@@ -10,6 +10,7 @@
 #include <climits>
 #include <limits>
 #include <memory>
+#include <mutex>
 
 namespace dunmar::events::ical {
 
@@ -99,10 +100,33 @@ icaltimetype icalWall(const QDateTime &wall)
     return t;
 }
 
-// libical's definition of a zone by its IANA name, when it has one.
-icaltimezone *builtinZone(const QByteArray &id)
+// libical fills its table of zones, and each zone's definition, on first use
+// and without a lock, while the codec runs on several threads at once: every
+// look into that table goes through this one.
+std::mutex &zonesLock()
 {
-    return id.isEmpty() ? nullptr : icaltimezone_get_builtin_timezone(id.constData());
+    static std::mutex lock;
+    return lock;
+}
+
+// Whether libical knows the zone of this IANA name.
+bool knownZone(const QByteArray &id)
+{
+    if (id.isEmpty())
+        return false;
+    const std::lock_guard<std::mutex> held(zonesLock());
+    return icaltimezone_get_builtin_timezone(id.constData()) != nullptr;
+}
+
+// A copy of libical's VTIMEZONE for the zone of this IANA name, or null.
+icalcomponent *zoneDefinition(const QByteArray &id)
+{
+    if (id.isEmpty())
+        return nullptr;
+    const std::lock_guard<std::mutex> held(zonesLock());
+    icaltimezone *zone = icaltimezone_get_builtin_timezone(id.constData());
+    icalcomponent *definition = zone ? icaltimezone_get_component(zone) : nullptr;
+    return definition ? icalcomponent_new_clone(definition) : nullptr;
 }
 
 // UTC by another name, or a zone no VTIMEZONE can be written for: such times
@@ -112,7 +136,7 @@ bool writtenAsUtc(const QTimeZone &zone)
     static const QList<QByteArray> utcNames = {"UTC",     "Etc/UTC", "Etc/UCT", "UCT",       "Etc/GMT",
                                                "GMT",     "Etc/GMT0", "GMT0",   "Etc/Universal", "Universal",
                                                "Etc/Zulu", "Zulu",    "Etc/Greenwich", "Greenwich"};
-    return !zone.isValid() || zone == QTimeZone::utc() || utcNames.contains(zone.id()) || !builtinZone(zone.id());
+    return !zone.isValid() || zone == QTimeZone::utc() || utcNames.contains(zone.id()) || !knownZone(zone.id());
 }
 
 // Every TZID a property of `c` or of its subcomponents names.
@@ -153,11 +177,9 @@ void writeZones(icalcomponent *root)
     QList<QByteArray> missing(named.begin(), named.end());
     std::sort(missing.begin(), missing.end());
     for (const QByteArray &tzid : missing) {
-        icaltimezone *zone = builtinZone(tzid);
-        icalcomponent *definition = zone ? icaltimezone_get_component(zone) : nullptr;
-        if (!definition)
+        icalcomponent *copy = zoneDefinition(tzid);
+        if (!copy)
             continue; // a zone of another program's that libical does not know: left as it was
-        icalcomponent *copy = icalcomponent_new_clone(definition);
         // libical names its own zones with a prefix; the times name the zone plainly.
         if (icalproperty *id = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
             icalproperty_set_tzid(id, tzid.constData());
