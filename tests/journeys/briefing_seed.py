@@ -6,10 +6,10 @@ import json
 import os
 
 import calendar_seed
+import faketime
 import plan_store
 
 SINCE_2001 = 978307200
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 
 def stamp(moment):
@@ -41,7 +41,4 @@ def seed_meetings(s, meetings):
 
 def faketime_env(start):
     """The program's clock started at `start` (UTC) and running on, in UTC."""
-    return {"LD_PRELOAD": FAKETIME, "FAKETIME": start.strftime("@%Y-%m-%d %H:%M:%S"),
-            "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC",
-            # A sanitizer build refuses to start with a library loaded before its own.
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    return faketime.env(zone="UTC", FAKETIME=start.strftime("@%Y-%m-%d %H:%M:%S"))

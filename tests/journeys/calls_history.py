@@ -15,6 +15,7 @@ import datetime
 import json
 import os
 import time
+import faketime
 import uuid
 from zoneinfo import ZoneInfo
 
@@ -23,7 +24,6 @@ import cloud_peer
 import dunmar_journey as dj
 import team_world as tw
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ZONE = ZoneInfo("Europe/Moscow")
 NOON = datetime.datetime(2027, 3, 18, 12, 0, tzinfo=ZONE)
 SINCE_2001 = 978307200
@@ -111,10 +111,7 @@ def clock_env(moment=NOON):
     """The environment that starts a process's clock at `moment` now, and every later
     process of the journey on the same clock (one offset from the real time)."""
     offset = int(round(moment.timestamp() - time.time()))
-    return {"LD_PRELOAD": FAKETIME, "FAKETIME": "%+d" % offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "TZ": "Europe/Moscow",
-            # A sanitizer build refuses to start with a library loaded before its own.
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    return faketime.env(zone="Europe/Moscow", FAKETIME="%+d" % offset)
 
 
 def fake_now(env):

@@ -2,13 +2,11 @@
 there with the hint for clipboard managers; two minutes on the program's clock later
 (faketime, ten times as fast) the clipboard is empty, not sooner, and the program runs on."""
 
-import os
 import subprocess
 import time
 
 import dunmar_journey as dj
-
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+import faketime
 
 
 def xclip(s, *args):
@@ -24,8 +22,7 @@ def command(s):
 def journey(s):
     backend = s.start_backend(lifetime=300)
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
-    env = dict(backend.program_env(), LD_PRELOAD=FAKETIME, FAKETIME="+0 x10",
-               ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])))
+    env = dict(backend.program_env(), **faketime.env(real_monotonic=False, FAKETIME="+0 x10"))
     s.start(env=env, timeout=15)
     dj.focus_window(s)
     s.find("Настройки", role="push button", timeout=10).click()

@@ -150,7 +150,7 @@ def quiet_again(s, wall, face):
 def journey(s):
     wall = moving_clock.MovingClock(s, START)
     hp.seed(s)
-    env = dict(wall.env(), FAKETIME_DONT_FAKE_MONOTONIC="0")
+    env = wall.env(real_monotonic=False)
     s.start(env=env, timeout=20)
     s.wait_diag(r"^помощник Mac: готов", timeout=20)
     hp.double_tap(s, "Super_R")

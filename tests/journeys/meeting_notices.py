@@ -5,13 +5,11 @@ clock reaches 09:59; "Созвон" at 10:57:40 (59 minutes on) gets none."""
 
 import datetime
 import json
-import os
 
 import calendar_seed
 import dunmar_journey as dj
 from notification_server import Notifications
-
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+import faketime
 
 
 def seed_calendar(s, day):
@@ -39,9 +37,7 @@ def journey(s):
     seed_calendar(s, day)
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}})
     start = day.replace(hour=9, minute=58, second=40).strftime("@%Y-%m-%d %H:%M:%S")
-    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": start, "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": "UTC",
-           # A sanitizer build refuses to start with a library loaded before its own.
-           "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    env = faketime.env(zone="UTC", FAKETIME=start)
     s.start(env=env, timeout=15)
     s.wait_diag(r"^запуск")
 

@@ -13,10 +13,10 @@ import threading
 
 import calendar_seed as cs
 import dunmar_journey as dj
+import faketime
 import plan_store as ps
 from scripted_model import ScriptedModel
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 BRIEF = "1) Спросить Марину про смету.\n2) Макет <b>Олега</b>."
 FAILED = "Облако не ответило — выше то, что Дунмар знает сам."
 
@@ -24,9 +24,7 @@ FAILED = "Облако не ответило — выше то, что Дунм�
 def slow_clock():
     """The program's clock starts at the real time and runs at 1/50 of its pace; the
     timers of the event loop keep the real pace."""
-    return {"LD_PRELOAD": FAKETIME, "FAKETIME": "+0 x0.02", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            # A sanitizer build refuses to start with a library loaded before its own.
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    return faketime.env(FAKETIME="+0 x0.02")
 
 
 def rows_of(s, title):

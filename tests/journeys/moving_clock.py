@@ -7,7 +7,7 @@ import datetime
 import os
 import time
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+import faketime
 
 
 class MovingClock:
@@ -18,11 +18,10 @@ class MovingClock:
         self.offset = 0
         self.set(moment)
 
-    def env(self):
-        return {"LD_PRELOAD": FAKETIME, "FAKETIME_TIMESTAMP_FILE": self.path, "FAKETIME_NO_CACHE": "1",
-                "FAKETIME_DONT_FAKE_MONOTONIC": "1", "TZ": self.zone,
-                # A sanitizer build refuses to start with a library loaded before its own.
-                "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    def env(self, real_monotonic=True):
+        """The clock's environment; with `real_monotonic` false the monotonic clock
+        moves with it, timers and all."""
+        return faketime.env(real_monotonic, self.zone, FAKETIME_TIMESTAMP_FILE=self.path, FAKETIME_NO_CACHE="1")
 
     def now(self):
         return datetime.datetime.fromtimestamp(time.time() + self.offset, datetime.timezone.utc)

@@ -10,12 +10,12 @@ import datetime
 import json
 import os
 import time
+import faketime
 import uuid
 from zoneinfo import ZoneInfo
 
 import dunmar_journey as dj
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 ZONE = ZoneInfo("Europe/Moscow")
 NOON = datetime.datetime(2027, 3, 18, 12, 0, tzinfo=ZONE)
 SINCE_2001 = 978307200
@@ -24,10 +24,7 @@ AWARD = "Награда: Начало — Первое сделанное дел
 
 def progress_clock():
     offset = int(round(NOON.timestamp() - time.time()))
-    return {"LD_PRELOAD": FAKETIME, "FAKETIME": "%+d" % offset, "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-            "TZ": "Europe/Moscow",
-            # A sanitizer build refuses to start with a library loaded before its own.
-            "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    return faketime.env(zone="Europe/Moscow", FAKETIME="%+d" % offset)
 
 
 def seconds(moment):

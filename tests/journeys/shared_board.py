@@ -8,12 +8,11 @@ card. A removes B from the members sheet: B is told and keeps its copy, no longe
 shared. Both programs start again and keep everything."""
 
 import json
-import os
 import time
 
 import dunmar_journey as dj
+import faketime
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 # The board pulls every 4 s while it shows; a push goes 1 s after the last change.
 # The waits leave room for a loaded machine (the removal notice once took over 40 s).
 PULLED = 60
@@ -79,9 +78,7 @@ def members(s, seats):
 def journey(a):
     backend = a.start_backend(lifetime=600)
     cloud = {"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}}
-    skew = dict(backend.program_env(), LD_PRELOAD=FAKETIME, FAKETIME="-40", FAKETIME_DONT_FAKE_MONOTONIC="1")
-    # A sanitizer build refuses to start with a library loaded before its own.
-    skew["ASAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    skew = dict(backend.program_env(), **faketime.env(FAKETIME="-40"))
 
     # A: the board and its two cards.
     a.seed_settings(cloud)

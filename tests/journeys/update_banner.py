@@ -111,7 +111,8 @@ def journey(s):
     feed = Feed(folder)
     clock = moving_clock.MovingClock(s, datetime.datetime.now(datetime.timezone.utc))
     s.seed_settings({"onboarded": {"bool": True}})
-    env = dict(clock.env(), DUNMAR_UPDATE_FEED=feed.url, DUNMAR_CLOUD_CA=authority, **dj.fake_opener(s))
+    feed_env = dict(DUNMAR_UPDATE_FEED=feed.url, DUNMAR_CLOUD_CA=authority, **dj.fake_opener(s))
+    env = dict(clock.env(), **feed_env)
 
     # Build 57: the banner, its version line and four lines of notes.
     feed.serve(57)
@@ -147,7 +148,7 @@ def journey(s):
     # 25 hours on, the day is over: 57 again. This run's monotonic clock moves with the
     # wall clock, so the journey can move it on to the next hourly check.
     clock.move(2 * 3600)
-    hourly = {k: v for k, v in env.items() if k != "FAKETIME_DONT_FAKE_MONOTONIC"}
+    hourly = dict(clock.env(real_monotonic=False), **feed_env)
     start_and_check(s, feed, hourly)
     s.find(TITLE, timeout=15, via="atspi")
     s.find("Позже", role="push button", timeout=5, via="atspi").click()

@@ -15,13 +15,13 @@ import os
 import shutil
 import subprocess
 import threading
+import faketime
 import uuid
 
 import dunmar_journey as dj
 from notification_server import Notifications
 from scripted_model import ScriptedModel
 
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 SINCE_2001 = 978307200
 UTC = datetime.timezone.utc
 REPLY = ("ИТОГ:\nНеделя прошла ровно: закрыты отчёт и смета.\nФОКУС:\n"
@@ -86,10 +86,7 @@ def journey(s):
     model.use_in(s)
     seed_done_tasks(s)
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}})
-    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "@2026-12-18 16:59:20", "FAKETIME_DONT_FAKE_MONOTONIC": "1",
-           "TZ": "UTC",
-           # A sanitizer build refuses to start with a library loaded before its own.
-           "ASAN_OPTIONS": ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))}
+    env = faketime.env(zone="UTC", FAKETIME="@2026-12-18 16:59:20")
     s.start(env=env, timeout=15)
     s.wait_diag(r"^запуск")
 
