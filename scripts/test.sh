@@ -40,6 +40,15 @@ realtime=$(( cores / 4 ))
 [ "$realtime" -lt 1 ] && realtime=1
 [ "$realtime" -gt 4 ] && realtime=4
 
+# The CPU seconds (user and system) of every process this script has waited for,
+# the build's and the tests' with all they started: what fewer cores would have to
+# share. `times` reports on this shell only outside a subshell, hence the file.
+cpu_seconds() {
+    times > "$1.times"
+    awk 'NR == 2 { s = 0; for (i = 1; i <= NF; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' "$1.times"
+    rm -f "$1.times"
+}
+
 # build <folder> <sanitize 0|1>: configures (again only when the time limits'
 # factor changes) and builds.
 build() {
@@ -95,6 +104,7 @@ else
 fi
 build "$folder" "$sanitize"
 built=$(date +%s)
+cpu_seconds "$folder/cpu" > "$folder/cpu-built"
 
 # CI also runs the libFuzzer programs, on a machine that has clang. They are
 # built while the tests run, on the cores the journeys leave idle (at the
@@ -119,7 +129,9 @@ fi
 
 run "$folder" "$@" || status=$?
 finished=$(date +%s)
-echo "test.sh: build $((built - started)) s, its tests $((finished - built)) s"
+cpu_seconds "$folder/cpu" > "$folder/cpu-finished"
+build_cpu=$(cat "$folder/cpu-built") tests_cpu=$(( $(cat "$folder/cpu-finished") - $(cat "$folder/cpu-built") ))
+echo "test.sh: build $((built - started)) s (CPU $build_cpu s), its tests $((finished - built)) s (CPU $tests_cpu s)"
 "$root/scripts/slowest-tests.sh" "$folder" 10 || true
 
 if [ "$fuzz" = 1 ]; then

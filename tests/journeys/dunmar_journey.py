@@ -77,21 +77,35 @@ def file_texts(pattern):
     return out
 
 
+# Polls keep their pace for the first seconds of a wait, then come further apart, up
+# to SLOWEST_STEP: a look at the window walks its whole accessibility tree over
+# D-Bus, and a long wait at full pace kept a core or more busy for nothing. A wait
+# that asks for polls under BRIEF_STEP apart watches something brief and keeps its pace.
+BRISK_SECONDS = 2.0
+SLOWEST_STEP = 0.5
+BRIEF_STEP = 0.05
+
+
 def wait_until(what, check, timeout=10.0, step=0.05, last=None):
     """Polls check() until it returns something true; returns that value. When the
     time is up, last() (a costlier look, if given) has a final say."""
     timeout = deadline(timeout)
-    end = time.monotonic() + timeout
+    began = time.monotonic()
+    end = began + timeout
+    pause = step
     while True:
         value = check()
         if value:
             return value
-        if time.monotonic() > end:
+        now = time.monotonic()
+        if now > end:
             value = last() if last else None
             if value:
                 return value
             raise JourneyError("timed out after %.1f s waiting for %s" % (timeout, what))
-        time.sleep(step)
+        if step >= BRIEF_STEP and now - began > BRISK_SECONDS:
+            pause = min(pause * 1.25, max(step, SLOWEST_STEP))
+        time.sleep(pause)
 
 
 # ---------------------------------------------------------------- elements

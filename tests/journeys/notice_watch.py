@@ -25,7 +25,8 @@ def main():
                 sys.stdout.write("%.3f\t%s\n" % (stamp, name.replace("\n", " ")))
                 sys.stdout.flush()
         shown = now
-        time.sleep(0.1 if app is not None else 0.2)
+        # A notice shows for about 2 s: several looks catch it, and a look costs the program too.
+        time.sleep(0.25)
 
 
 if __name__ == "__main__":
