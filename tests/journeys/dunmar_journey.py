@@ -812,6 +812,9 @@ class Session:
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
             "GSETTINGS_BACKEND": "keyfile",
+            # The software renderer starts a thread per core and wakes them all for
+            # every frame: with several journeys at once that cost more than the frames.
+            "LP_NUM_THREADS": "2",
         }
         self._write_desktop_settings()
         # A sanitizer build's options reach the program and its helpers.
