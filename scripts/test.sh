@@ -40,13 +40,14 @@ realtime=$(( cores / 4 ))
 [ "$realtime" -lt 1 ] && realtime=1
 [ "$realtime" -gt 4 ] && realtime=4
 
-# The CPU seconds (user and system) of every process this script has waited for,
-# the build's and the tests' with all they started: what fewer cores would have to
-# share. `times` reports on this shell only outside a subshell, hence the file.
+# Sets $cpu to the CPU seconds (user and system) of every process this script has
+# waited for, the build's and the tests' with all they started: what fewer cores
+# would have to share. `times` reports on this shell only outside a subshell, so it
+# writes to a file here and is read there.
 cpu_seconds() {
-    times > "$1.times"
-    awk 'NR == 2 { s = 0; for (i = 1; i <= NF; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' "$1.times"
-    rm -f "$1.times"
+    times > "$folder/times"
+    cpu=$(awk 'NR == 2 { s = 0; for (i = 1; i <= NF; ++i) { split($i, p, "m"); s += p[1] * 60 + p[2] } printf "%d", s }' "$folder/times")
+    rm -f "$folder/times"
 }
 
 # build <folder> <sanitize 0|1>: configures (again only when the time limits'
@@ -104,7 +105,8 @@ else
 fi
 build "$folder" "$sanitize"
 built=$(date +%s)
-cpu_seconds "$folder/cpu" > "$folder/cpu-built"
+cpu_seconds
+build_cpu=$cpu
 
 # CI also runs the libFuzzer programs, on a machine that has clang. They are
 # built while the tests run, on the cores the journeys leave idle (at the
@@ -129,9 +131,8 @@ fi
 
 run "$folder" "$@" || status=$?
 finished=$(date +%s)
-cpu_seconds "$folder/cpu" > "$folder/cpu-finished"
-build_cpu=$(cat "$folder/cpu-built") tests_cpu=$(( $(cat "$folder/cpu-finished") - $(cat "$folder/cpu-built") ))
-echo "test.sh: build $((built - started)) s (CPU $build_cpu s), its tests $((finished - built)) s (CPU $tests_cpu s)"
+cpu_seconds
+echo "test.sh: build $((built - started)) s (CPU $build_cpu s), its tests $((finished - built)) s (CPU $((cpu - build_cpu)) s)"
 "$root/scripts/slowest-tests.sh" "$folder" 10 || true
 
 if [ "$fuzz" = 1 ]; then
