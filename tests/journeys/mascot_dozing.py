@@ -85,7 +85,8 @@ def journey(s):
     s.find("Задачи", role="push button", timeout=10).click()
     for title in TASKS:
         dj.row_of(s, title)
-    dj.check(corner.sparkles() < 30, "sparkles before the praise")
+    # The face may still glow a moment from what came before; the praise's sparkles come after it.
+    dj.wait_until("no sparkles before the praise", lambda: corner.sparkles() < 30, 10)
     for title in TASKS:
         dj.control_in_row(s, title, ("Отметить сделанным",)).click()
         dj.wait_until("«%s» done" % title, lambda: next(
