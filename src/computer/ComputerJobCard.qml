@@ -27,7 +27,10 @@ Rectangle {
         enabled: card.animated
         NumberAnimation { duration: 250; easing.type: Easing.OutQuad }
     }
-    ListView.onPooled: animated = false
+    // Set aside for reuse, a card leaves the screen and the accessible tree
+    // until it shows a job again.
+    ListView.onPooled: { animated = false; visible = false }
+    ListView.onReused: visible = true
     SheetPalette { id: pal }
 
     Column {

@@ -21,7 +21,10 @@ Rectangle {
     Accessible.name: row.text + ", " + row.line
     Keys.onReturnPressed: open = !open
     Keys.onSpacePressed: open = !open
-    ListView.onReused: open = false
+    // Set aside for reuse, a card leaves the screen and the accessible tree
+    // until it shows a job again.
+    ListView.onPooled: visible = false
+    ListView.onReused: { visible = true; open = false }
 
     ColumnLayout {
         id: column

@@ -1,11 +1,14 @@
 // The console page in a window over the test back end: by mouse and keyboard
 // a computer is chosen, a quick command fills the field, Return sends it into
-// the chosen folder, and the card's stop button stops the job.
+// the chosen folder, and the card's stop button stops the job; another
+// computer chosen takes the cards away.
 #include "../computer/LinkFixture.h"
 
 #include "developer/ConsoleModel.h"
 #include "platform/Keychain.h"
 #include "support/QuickItems.h"
+
+#include <algorithm>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -143,6 +146,19 @@ TEST_F(ConsolePageTest, AChosenComputerTakesAQuickCommandByKeyboardAndItsJobIsSt
     click(findItem(answered, QStringLiteral("copyAnswer")));
     ASSERT_TRUE(waitFor([&] { return QGuiApplication::clipboard()->text() == QStringLiteral("Обновил три пакета"); }));
     EXPECT_EQ(findItem(answered, QStringLiteral("copyAnswer"))->property("text").toString(), QStringLiteral("Скопировано"));
+
+    // The laptop chosen by mouse has no jobs: the mini's cards, kept for reuse,
+    // no longer show (nor reach the accessible tree).
+    const auto others = link->computers();
+    const auto other = std::find_if(others.begin(), others.end(), [&](const auto &c) { return c.id != miniId; });
+    ASSERT_NE(other, others.end());
+    click(item(QStringLiteral("computer_") + other->id));
+    ASSERT_TRUE(waitFor([&] { return console->jobs()->count() == 0; }));
+    EXPECT_TRUE(waitFor([&] {
+        const auto shown = visibleItems(page.get());
+        return std::none_of(shown.begin(), shown.end(),
+                            [](QQuickItem *i) { return i->objectName().startsWith(QStringLiteral("job_")); });
+    }));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 """Борис sends Анна three voice messages: espeak-ng speech, a silent one and speech again.
 With the fixture speech model installed (it hears its sentence in any speech), "Текст"
-under the first shows "Слушаю…" and then the sentence; the silent one gives "Слов не
+under the first shows "Слушаю…" while it listens (on a busy machine the words may come
+before a look finds it) and then the sentence; the silent one gives "Слов не
 разобрать". "Кратко", with the user's own model scripted on 127.0.0.1 answering a summary
 and two tasks, shows them; "В задачи · 2" puts both into tasks.json with the source
 "Голосовое из переписки" and turns to "В задачах". The model failing gives "Не получилось
@@ -89,7 +90,8 @@ def journey(s):
 
         # "Текст" by mouse: listening, then the words.
         tabs(s, "Текст")[0].click()
-        shown(s, "Слушаю…")
+        dj.wait_until("listening or the words", lambda: s.find_all("Слушаю…", via="atspi")
+                      or s.find_all(contains=SENTENCE, via="atspi"), 30)
         heard(s, timeout=60)
         dj.check(not s.find_all("Слушаю…", via="atspi"), "still listening beside the words")
         s.screenshot("transcript")

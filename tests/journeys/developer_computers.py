@@ -1,5 +1,5 @@
-"""The developer console with two computers the back end lists: one chosen by mouse
-shows its jobs, a running one is stopped and a failed one reads "ошибка", a plain answer
+"""The developer console with two computers the back end lists: each chosen by mouse
+shows its own jobs, a running one is stopped and a failed one reads "ошибка", a plain answer
 from it shows the warning with neither copy nor reading aloud; the computer
 is renamed by keyboard (sealed on the way, 70 characters kept as 60), its re-key action
 names it, a send the back end refuses with 409 says "Сначала подключите компьютер" and
@@ -32,6 +32,17 @@ def line_of(s, text):
     return below[0].name if below else ""
 
 
+def chip(name, s):
+    """The computer's chip once the row of chips is laid out: chips just made all
+    stand at the row's start until then, the last on top, and a click there
+    would choose another computer."""
+    def laid_out():
+        chips = [e for e in s.find_all(role="push button", via="atspi") if e.name in ("mac-mini", "laptop")]
+        return chips if len(chips) == 2 and chips[0].rect.x != chips[1].rect.x else None
+    chips = dj.wait_until("the computers' chips side by side", laid_out, 20)
+    return next(e for e in chips if e.name == name)
+
+
 def journey(s):
     backend = s.start_backend(lifetime=600)
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
@@ -45,10 +56,14 @@ def journey(s):
     dj.focus_window(s)
     s.find("Разработчик", role="push button", timeout=15).click()
 
-    # Choose the mini by mouse: its jobs, not the laptop's.
-    s.find("mac-mini", role="push button", timeout=20, via="atspi").click()
+    # The laptop chosen by mouse shows its own job, then the mini its own: a computer's
+    # cards leave the window with it.
+    chip("laptop", s).click()
+    s.find("Проверь диск", timeout=10, via="atspi")
+    dj.wait_until("the mini's jobs gone", lambda: s.gone("Собери проект", via="atspi"), 10)
+    chip("mac-mini", s).click()
     s.find("Собери проект", timeout=10, via="atspi")
-    dj.wait_until("the other computer's job gone", lambda: s.gone("Проверь диск", via="atspi"), 10)
+    dj.wait_until("the laptop's job gone", lambda: s.gone("Проверь диск", via="atspi"), 10)
     dj.wait_until("the running job", lambda: line_of(s, "Собери проект").startswith("выполняется · "), 10)
     dj.wait_until("the failed job", lambda: line_of(s, "Запусти тесты").startswith("ошибка · "), 10)
     s.screenshot("mini")
