@@ -11,6 +11,7 @@ import time
 
 import dunmar_journey as dj
 import mascot_corner as mc
+import moving_clock
 import showcase_page as sp
 
 TALK = "Демо · Разговоры двоих — все шутки (1/7)"
@@ -27,7 +28,7 @@ LAST = "Ты слишком добрый для помощника"
 
 def journey(s):
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}})
-    s.start(timeout=20)
+    s.start(env=moving_clock.MovingClock(s, sp.DAYTIME).env(), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
     corner = mc.Corner(s)

@@ -1,17 +1,23 @@
 """The settings' showcase page and the demo banner, as the showcase journeys walk them."""
 
+import datetime
 import re
 
 import dunmar_journey as dj
 import mascot_nudges as mn
+import moving_clock
 
 TITLE = re.compile(r"^Демо · (.+) \((\d+)/(\d+)\)$")
+# The program's clock in the showcase journeys: late morning on a Tuesday, so that the
+# mascot's ordinary day (pokes, lines) is neither the night's nor a Friday's.
+DAYTIME = datetime.datetime(2027, 3, 16, 11, 0, tzinfo=datetime.timezone.utc)
 
 
 def start_signed_in(s):
     """The program signed in to a test back end of its own, its device registered and
-    its window focused; returns the back end."""
-    backend = s.start_backend(lifetime=600)
+    its window focused, both on a daytime clock; returns the back end."""
+    clock = moving_clock.MovingClock(s, DAYTIME)
+    backend = s.start_backend(lifetime=600, clock=clock.env())
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
                      "cloudRootURL": {"text": backend.url}})
     s.start(env=backend.program_env(), timeout=20)
