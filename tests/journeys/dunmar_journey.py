@@ -1560,11 +1560,13 @@ def finish_first_run(s):
 def settings_row(s, title):
     """The settings list's row of that title, wheeled whole into the window first:
     the list scrolls once it is taller than the window. The wheel turns over the list,
-    below its back control, which stays in place however far the list has scrolled."""
+    below its back control, which stays in place however far the list has scrolled.
+    A row counts as shown only below the list's fixed title: one scrolled under the
+    title is still in the tree, but a click there lands on the title."""
     back = s.find("Дунмар", role="push button", timeout=10).rect
     over = (back.x + 180, back.y + 400)
     bottom = s.window["rect"].y + s.window["rect"].h
-    return s.scroll_until_shown(title, role="push button", at=over, window_bottom=bottom)
+    return s.scroll_until_shown(title, role="push button", at=over, window_top=back.y + 110, window_bottom=bottom)
 
 
 def fake_opener(s):

@@ -34,7 +34,7 @@ def journey(s):
     dj.focus_window(s)
 
     s.find("Настройки", role="push button", timeout=15).click()
-    row = sp.settings_row(s, "Показ помощников")
+    row = dj.settings_row(s, "Показ помощников")
     dj.wait_until("the row's line", lambda: next((w for w in s.ocr() if "сценарии" in w.name
                                                   and abs(w.rect.y - row.rect.y) < row.rect.h), None), 10)
     sp.open_showcase(s, from_main=False)
@@ -68,7 +68,7 @@ def journey(s):
     s.screenshot("composed")
 
     # The strict look.
-    sp.settings_row(s, "Помощник").click()
+    dj.settings_row(s, "Помощник").click()
     s.find("Строго", role="push button", timeout=10).click()
     dj.wait_until("the style stored", lambda: mn.settings(s).get("mascotStyle", {}).get("text") == "none", 10)
     sp.open_showcase(s, from_main=False)

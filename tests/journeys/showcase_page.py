@@ -28,14 +28,6 @@ def start_signed_in(s):
     return backend
 
 
-def settings_row(s, title):
-    """A row of the settings list wheeled whole into sight, below the list's fixed title."""
-    back = s.find("Дунмар", role="push button", timeout=10).rect
-    bottom = s.window["rect"].y + s.window["rect"].h
-    return s.scroll_until_shown(title, role="push button", at=(back.x + 180, back.y + 400), window_top=back.y + 110,
-                                window_bottom=bottom)
-
-
 def page_area(s):
     """A point over the page's scroll view beside its column, where no row (disabled ones
     take no wheel) is under the wheel."""
@@ -47,7 +39,7 @@ def open_showcase(s, from_main=True):
     """The showcase page, from the main screen or from the settings already open."""
     if from_main:
         s.find("Настройки", role="push button", timeout=15).click()
-    settings_row(s, "Показ помощников").click()
+    dj.settings_row(s, "Показ помощников").click()
     s.find("Без таблички сверху", timeout=15, via="atspi")
 
 
