@@ -198,6 +198,16 @@ class Agent:
         self.session._stop(self.process)
 
 
+def sent_card(s, task, timeout=10):
+    """Waits for the card of a task just sent, waiting for the computer or already taken
+    by an agent that is online: the wait may end before a walk of the tree sees it."""
+    def shown():
+        seen = s.find_all(via="atspi")
+        return (any(task in e.name for e in seen)
+                and any("ждёт компьютер" in e.name or "выполняется" in e.name for e in seen)) or None
+    dj.wait_until("the card of %r" % task, shown, timeout)
+
+
 def shown_command(s):
     """The connect command the sheet shows, once it does."""
     return next((e.text for e in s.find_all(contains="umask 077", via="atspi")), None)

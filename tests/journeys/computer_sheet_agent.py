@@ -69,7 +69,7 @@ def journey(s):
     dj.check(not backend.requests("agentSend"), "an example was sent")
 
     send(s, TASK)
-    s.find(contains="ждёт компьютер", timeout=10)
+    ca.sent_card(s, TASK)
     dj.check(s.gone("Например", via="atspi"), "the examples stayed once a task was sent")
     dj.wait_until("the field emptied: the microphone again", lambda: s.find_all("Диктовать", role="push button", via="atspi"), 5)
     held.wait_job()

@@ -56,7 +56,7 @@ def journey(s):
         s.type_text(TYPED)
         dj.wait_until("the send button", lambda: buttons(s, "Отправить"), 5)
         s.key("Return")
-        s.find(contains="ждёт компьютер", timeout=10)
+        ca.sent_card(s, TYPED)
         held.wait_job(1, timeout=20)
         s.find(contains="выполняется", timeout=6)
         opened = held.tasks()
