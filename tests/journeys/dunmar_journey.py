@@ -738,11 +738,14 @@ class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
-                 backend_program=None, peer_of=None, animations=False):
+                 backend_program=None, peer_of=None, animations=False, cache=None):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
         self.backend_program = backend_program
+        # The views the engine compiled and the renderer's shaders, kept across journeys
+        # when given: what every start would otherwise compile again.
+        self.cache = os.path.abspath(cache) if cache else None
         self.artifacts = os.path.abspath(artifacts)
         self.keyring_mode = keyring
         self.language = language
@@ -754,6 +757,8 @@ class Session:
         self.runtime = os.path.join(self.root, "runtime")
         for d in (self.home, self.user_home, self.runtime):
             os.makedirs(d, mode=0o700)
+        if self.cache:
+            os.makedirs(self.cache, mode=0o700, exist_ok=True)
         self.shots = []
         self._helpers = []  # (name, Popen) in start order
         self.programs = []
@@ -808,7 +813,7 @@ class Session:
             "XDG_RUNTIME_DIR": self.runtime,
             "XDG_DATA_HOME": os.path.join(self.user_home, ".local/share"),
             "XDG_CONFIG_HOME": os.path.join(self.user_home, ".config"),
-            "XDG_CACHE_HOME": os.path.join(self.user_home, ".cache"),
+            "XDG_CACHE_HOME": self.cache or os.path.join(self.user_home, ".cache"),
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
             "GSETTINGS_BACKEND": "keyfile",
@@ -896,7 +901,7 @@ class Session:
         accessibility bus. Closed with this session."""
         check(self.a11y_address, "the accessibility bus gave no address")
         p = Session(self.program_path, os.path.join(self.artifacts, name), language=self.language, name=name,
-                    backend_program=self.backend_program, peer_of=self, animations=self.animations)
+                    backend_program=self.backend_program, peer_of=self, animations=self.animations, cache=self.cache)
         p.a11y = self.accessibility()
         p.__enter__()
         self.peers.append(p)
@@ -1621,13 +1626,14 @@ def main(journey, **session_args):
     parser.add_argument("--keyring", default="absent", choices=KEYRING_MODES)
     parser.add_argument("--language", default="ru", choices=("ru", "en"))
     parser.add_argument("--backend", default=None, help="the dunmar-test-backend binary")
+    parser.add_argument("--cache", default=None, help="a cache folder the journeys share")
     args = parser.parse_args()
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     artifacts = args.artifacts or os.path.join(tempfile.gettempdir(), "dunmar-journeys", name)
     if os.path.isdir(artifacts):
         shutil.rmtree(artifacts, ignore_errors=True)
     with Session(args.program, artifacts, keyring=args.keyring, language=args.language, name=name,
-                 backend_program=args.backend, **session_args) as s:
+                 backend_program=args.backend, cache=args.cache, **session_args) as s:
         try:
             journey(s)
         except Exception:
