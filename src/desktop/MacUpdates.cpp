@@ -181,11 +181,16 @@ QCoro::Task<> MacUpdates::check()
     if (!self)
         co_return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status != 200)
+    if (reply->error() != QNetworkReply::NoError || status != 200) {
+        platform::log(QStringLiteral("обновление Mac: лента не ответила — %1")
+                          .arg(status != 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString()));
         co_return;
+    }
     const std::optional<MacRelease> release = MacRelease::fromBody(reply->readAll());
-    if (!release)
+    if (!release) {
+        platform::log(QStringLiteral("обновление Mac: запись ленты отклонена"));
         co_return;
+    }
     m_settings->setValue(checkedKey, momentText(Clock::instance().now()));
 
     switch (compareVersions(release->version, m_build.version)) {

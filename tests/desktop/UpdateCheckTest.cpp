@@ -393,6 +393,14 @@ TEST_F(UpdateCheck, FailedRepliesChangeNothing)
         EXPECT_FALSE(settings.contains(MacUpdates::checkedKey));
     }
     EXPECT_EQ(offeredLines(), 0);
+    // Each failed check says why in the log: two answers that were not 200, four records turned away.
+    EXPECT_EQ(lines.filter(QStringLiteral("обновление Mac:")),
+              (QStringList{QStringLiteral("обновление Mac: лента не ответила — HTTP 304"),
+                           QStringLiteral("обновление Mac: лента не ответила — HTTP 404"),
+                           QStringLiteral("обновление Mac: запись ленты отклонена"),
+                           QStringLiteral("обновление Mac: запись ленты отклонена"),
+                           QStringLiteral("обновление Mac: запись ленты отклонена"),
+                           QStringLiteral("обновление Mac: лента не ответила — HTTP 302")}));
 }
 
 TEST_F(UpdateCheck, DownloadOpensTheAddressAsOneArgument)

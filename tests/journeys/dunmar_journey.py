@@ -1541,6 +1541,11 @@ class Session:
         print("journey: kept for the failure:")
         for p in paths:
             print("  " + p)
+        # Where only the test's output is kept (a CI log), the program's last words.
+        if log:
+            print("journey: the end of diag.log:")
+            for line in log.splitlines()[-12:]:
+                print("  " + line)
 
 
 def focus_window(s):
