@@ -443,6 +443,9 @@ class Accessibility:
     waits for their answers together: a few round trips per level, not per node."""
 
     ROLE_ALIASES = {"text": "label", "static": "label"}
+    # The roles whose elements carry a text of their own (the Text interface): asking
+    # the role spares asking every element for its interfaces.
+    TEXT_ROLES = {"label", "text", "static", "entry", "password text", "paragraph"}
     ROOT = "/org/a11y/atspi/accessible/root"
     REGISTRY = "org.a11y.atspi.Registry"
     ACCESSIBLE = "org.a11y.atspi.Accessible"
@@ -536,26 +539,26 @@ class Accessibility:
                 questions += [(name, path, self.ACCESSIBLE, "GetState", None),
                               (name, path, self.ACCESSIBLE, "GetRole", None),
                               (name, path, "org.freedesktop.DBus.Properties", "Get", V("(ss)", (self.ACCESSIBLE, "Name"))),
-                              (name, path, self.ACCESSIBLE, "GetChildren", None),
-                              (name, path, self.ACCESSIBLE, "GetInterfaces", None)]
+                              (name, path, self.ACCESSIBLE, "GetChildren", None)]
             questions += [(name, path, self.TEXT, "GetText", V("(ii)", (0, -1))) for name, path in reading]
             answers = self.ask(questions)
             below = []
             for i, ref in enumerate(level):
-                states, role, name, children, interfaces = answers[5 * i:5 * i + 5]
+                states, role, name, children = answers[4 * i:4 * i + 4]
                 if states is None:
                     continue  # gone meanwhile
-                node = {"states": states[0], "role": self._role_name(role[0]) if role else "",
+                role = self._role_name(role[0]) if role else ""
+                node = {"states": states[0], "role": role,
                         "name": (name[0] if name else "") or "", "text": "",
                         "children": [(str(c[0]), str(c[1])) for c in children[0]] if children else [],
-                        "has_text": bool(interfaces) and self.TEXT in interfaces[0]}
+                        "has_text": role in self.TEXT_ROLES}
                 showing = self._has(node["states"], "SHOWING") and self._has(node["states"], "VISIBLE")
                 # Below the application, what does not show is left out with all it holds.
                 node["walked"] = depth == 0 or showing or node["role"] in ("frame", "window")
                 nodes[ref] = node
                 if node["walked"] and depth < 60:
                     below += [c for c in node["children"] if c not in nodes]
-            for ref, text in zip(reading, answers[5 * len(level):]):
+            for ref, text in zip(reading, answers[4 * len(level):]):
                 nodes[ref]["text"] = (text[0] if text else "") or ""
             reading = [ref for ref in level if ref in nodes and nodes[ref]["walked"] and nodes[ref]["has_text"]]
             level = list(dict.fromkeys(below))
