@@ -1257,19 +1257,21 @@ class Session:
         return found
 
     def scroll_until_shown(self, name=None, contains=None, role=None, at=(800, 400), notches=3,
-                           window_bottom=760, timeout=40, window_top=0):
+                           window_bottom=760, timeout=40, window_top=0, where=None):
         """Wheels the page at `at` a few notches at a time (up when negative) until the element
         shows whole in the window (below `window_top`, where a list runs under a fixed title),
         and returns it. A burst of many notches can end early in a
         flick, so this goes step by step. A page that no longer moves for two steps has
         reached its end: the wheel turns the other way, so an element a slow step carried
-        past is found on the way back."""
+        past is found on the way back. where: a further test the element must pass (its
+        place, where two elements of one name are in the tree)."""
         what = ", ".join("%s=%r" % kv for kv in (("name", name), ("role", role), ("contains", contains)) if kv[1])
         sweep = {"direction": 1, "last": None, "still": 0}
 
         def shown():
             seen = self.elements()
-            found = [e for e in seen if self._matches(e, name, role, contains) and e.rect.w and e.rect.h]
+            found = [e for e in seen if self._matches(e, name, role, contains) and e.rect.w and e.rect.h
+                     and (where is None or where(e))]
             e = next((e for e in found if window_top <= e.rect.y and e.rect.y + e.rect.h <= window_bottom), None)
             if e is not None:
                 return e

@@ -86,13 +86,15 @@ def assignments_block(s):
                                                       if e.rect.x == head.rect.x] or None, 5)
     dj.check(rows == [title for title, _ in MARIA_TASKS], "the block lists %r" % rows)
     s.screenshot("assignments")
-    # By mouse: the tick at the row's left edge.
-    row = s.scroll_until_shown("Сверить счета", role="list item", at=(640, 500))
+    # By mouse: the tick at the row's left edge (the block's row, not the tab's under the card).
+    in_block = lambda e: e.rect.x == head.rect.x
+    row = s.scroll_until_shown("Сверить счета", role="list item", at=(640, 500), where=in_block)
     s.click(row.rect.x + 23, row.rect.center[1])
     dj.wait_until("«Сверить счета» done in team.json", lambda: done_of(s, "Сверить счета") is True, 10)
     s.find(caption(1), timeout=5, via="atspi")
     # By keyboard: a tap on the text gives the row the keys, Space ticks it back.
-    row = s.find("Сверить счета", role="list item", timeout=5, via="atspi")
+    row = dj.wait_until("the block's row", lambda: next((e for e in s.find_all("Сверить счета", role="list item", via="atspi")
+                                                          if in_block(e)), None), 5)
     s.click(row.rect.center[0], row.rect.center[1])
     dj.wait_until("the row focused", lambda: any(e.focused for e in s.find_all(
         "Сверить счета", role="list item", via="atspi")), 5)

@@ -111,7 +111,8 @@ def journey(s):
     report = s.find("Отчёт недели · пятница 17:00", role="push button", timeout=5)
     report.click()
     dj.wait_until("the week report taken away", lambda: not pending(s, "dunmar.week-report") or None, timeout=30)
-    dj.check(stored(s, "weekReportPush") is False, "weekReportPush reads %r" % stored(s, "weekReportPush"))
+    # The preferences reach their file a moment after the change that lays the notices out.
+    dj.wait_until("weekReportPush stored off", lambda: stored(s, "weekReportPush") is False or None, timeout=10)
 
     # The deadline reminders' switch by keyboard.
     s.tab_to("Сроки поручений мне", role="push button")
