@@ -41,7 +41,9 @@ def journey(s):
 
     # The first dialogue, each line with the banner's detail of one look.
     seen = sp.stage_line(s, OPENING, PAGE, 20)
-    dj.check(all(e.rect.x > 230 for e in s.find_all(OPENING, among=seen)), "the page mascot's line is not on the page")
+    # An element that left the tree while the reading was made has no place: only placed ones count.
+    placed = [e for e in s.find_all(OPENING, among=seen) if e.rect.w and e.rect.h]
+    dj.check(placed and all(e.rect.x > 230 for e in placed), "the page mascot's line is not on the page")
     s.screenshot("page-line")
     seen = sp.stage_line(s, ANSWER, LEFT, 15)
     dj.check(ANSWER in mc.bubble(s, corner) or s.find_all(ANSWER, via="atspi")[0].rect.x < 230,
