@@ -26,6 +26,9 @@ Item {
         radius: width / 2
         color: check.fill
         scale: check.done ? 1 : 0.001
+        // Not drawn while smaller than a pixel: the software renderer reads past a
+        // picture it scales that far down.
+        visible: scale > 0.05
         Behavior on scale { enabled: check.animated; MotionAnimation { motion: Curves.spring(0.35, 0.55) } }
     }
     Symbol {
@@ -37,6 +40,7 @@ Item {
         color: Theme.plain ? "white" : Qt.rgba(22 / 255, 24 / 255, 38 / 255, 1)
         scale: check.done ? 1 : 0.001
         opacity: check.done ? 1 : 0
+        visible: scale > 0.05
         Behavior on scale { enabled: check.animated; SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
         Behavior on opacity { enabled: check.animated; SequentialAnimation { PauseAnimation { duration: 80 } MotionAnimation { motion: Curves.spring(0.3, 0.55) } } }
     }
