@@ -237,4 +237,4 @@ def journey(a):
             server.wait(10)
 
 
-dj.main(journey)
+dj.main(journey, renderer="opengl")

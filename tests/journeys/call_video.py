@@ -199,4 +199,4 @@ def journey(a):
             server.wait(10)
 
 
-dj.main(journey)
+dj.main(journey, renderer="opengl")

@@ -741,7 +741,7 @@ class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
-                 backend_program=None, peer_of=None, animations=False, cache=None):
+                 backend_program=None, peer_of=None, animations=False, cache=None, renderer="software"):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
@@ -778,6 +778,12 @@ class Session:
         # still views, unless the journey watches something move. The figures
         # then hold a pose and draw no frames while nothing happens.
         self.animations = animations
+        # Qt Quick's renderer: "software" paints only what changed, where OpenGL on a
+        # machine without a GPU rasterises every frame whole, at several times the
+        # CPU; "opengl" for a journey that watches video, which only it draws.
+        if renderer not in ("software", "opengl"):
+            raise ValueError("renderer must be software or opengl")
+        self.renderer = renderer
 
     # ---- set-up
     def __enter__(self):
@@ -820,10 +826,12 @@ class Session:
             "LANG": "C.UTF-8",
             "LANGUAGE": "en" if self.language == "en" else "",
             "GSETTINGS_BACKEND": "keyfile",
-            # The software renderer starts a thread per core and wakes them all for
-            # every frame: with several journeys at once that cost more than the frames.
+            # Mesa's rasteriser starts a thread per core and wakes them all for every
+            # frame: with several journeys at once that cost more than the frames.
             "LP_NUM_THREADS": "2",
         }
+        if self.renderer == "software":
+            self.env["QT_QUICK_BACKEND"] = "software"
         self._write_desktop_settings()
         # A sanitizer build's options reach the program and its helpers.
         for name in ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"):
@@ -904,7 +912,8 @@ class Session:
         accessibility bus. Closed with this session."""
         check(self.a11y_address, "the accessibility bus gave no address")
         p = Session(self.program_path, os.path.join(self.artifacts, name), language=self.language, name=name,
-                    backend_program=self.backend_program, peer_of=self, animations=self.animations, cache=self.cache)
+                    backend_program=self.backend_program, peer_of=self, animations=self.animations, cache=self.cache,
+                    renderer=self.renderer)
         p.a11y = self.accessibility()
         p.__enter__()
         self.peers.append(p)
