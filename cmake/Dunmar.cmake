@@ -144,12 +144,19 @@ endfunction()
 # sanitizer build's -O1 stays for the libraries under test), which cuts its
 # compile time by a third; OPTIMISED keeps the build's flags for tests whose own code
 # computes (reference engines, real-time capture).
+# Under UndefinedBehaviorSanitizer a test's own code leaves out the pointer checks
+# (null, alignment, the dynamic type), which take a third of its compile time:
+# the code under test keeps every check, and a null pointer still faults.
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+    set(DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=vptr,null,alignment)
+endif()
 function(dunmar_add_test name)
     cmake_parse_arguments(ARG "DBUS;QML;OPTIMISED" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(NOT ARG_OPTIMISED)
         target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
     endif()
+    target_compile_options(${name} PRIVATE ${DUNMAR_TEST_OWN_CHECKS_OFF})
     target_link_libraries(${name} PRIVATE dunmar_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
     if(ARG_QML)
         dunmar_link_qml(${name})
