@@ -145,7 +145,7 @@ endfunction()
 # compile time by a third; OPTIMISED keeps the build's flags for tests whose own code
 # computes (reference engines, real-time capture).
 # Under UndefinedBehaviorSanitizer a test's own code leaves out the pointer checks
-# (null, alignment, the dynamic type), which take a third of its compile time:
+# (null, alignment, the dynamic type), about a tenth of the test programs' build:
 # the code under test keeps every check, and a null pointer still faults.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
     set(DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=vptr,null,alignment)
