@@ -49,7 +49,7 @@ Item {
                 readonly property bool current: (button.mode === "circle") === (modelData === "circle")
                 opacity: current ? 1 : 0
                 scale: current ? 1 : 0.6
-                visible: opacity > 0
+                visible: opacity > 0.05 // the spring's small rebound past nothing stays hidden
                 Behavior on opacity { MotionAnimation { motion: Curves.spring(0.3, 0.8) } }
                 Behavior on scale { MotionAnimation { motion: Curves.spring(0.3, 0.8) } }
             }

@@ -3,6 +3,7 @@
 // strict style, the laptop's taps and the demo's pokes, the assistant title,
 // and the messages desk's bubble in a shown window.
 #include "kit/ViewEnvironment.h"
+#include "kit/Curves.h"
 #include "mascot/AssistantTitleModel.h"
 #include "mascot/DeskMascotModel.h"
 #include "mascot/MascotClock.h"
@@ -14,6 +15,7 @@
 #include "support/TestSupport.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -288,4 +290,49 @@ TEST_F(DeskViews, UnderReducedMotionTheAngryDeskDoesNotShake)
         ASSERT_EQ(messages->shakeX(), 0);
     }
     ViewEnvironment::shared()->setReduceMotion(false);
+}
+
+TEST_F(DeskViews, TheLeaveLinesBubbleFadesOutOnceAndStaysHidden)
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Dunmar.Mascot\n"
+                      "Window { width: 600; height: 300; visible: true\n"
+                      "  property QtObject testLife\n"
+                      "  MessagesMascot { objectName: 'pane'; x: 300; y: 150; size: 66; life: testLife } }",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
+    ASSERT_TRUE(root) << component.errorString().toStdString();
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    QQuickItem *desk = root->findChild<QQuickItem *>(QStringLiteral("messagesDesk"));
+    QQuickItem *speech = root->findChild<QQuickItem *>(QStringLiteral("messagesDeskSpeech"));
+    ASSERT_TRUE(desk && speech);
+    auto *model = qobject_cast<DeskMascotModel *>(desk->property("model").value<QObject *>());
+    ASSERT_TRUE(model);
+    for (int i = 0; i < 8; ++i) {
+        model->laptop().poke();
+        clock->advance(500);
+    }
+    clock->advance(1900 - 500);
+    ASSERT_EQ(model->line(), DeskLaptop::leaveLine(300));
+    ASSERT_TRUE(test::waitFor([&] { return speech->isVisible() && speech->opacity() == 1; }));
+
+    // The line ends: the bubble's spring overshoots past nothing and rebounds a
+    // little; it hides once and does not show again.
+    int hidden = 0, shownAgain = 0;
+    QObject::connect(speech, &QQuickItem::visibleChanged, speech, [&] {
+        (speech->isVisible() ? shownAgain : hidden) += 1;
+    });
+    clock->advance(DeskLaptop::leaveLineMs);
+    ASSERT_TRUE(model->line().isEmpty());
+    QElapsedTimer fading;
+    fading.start();
+    const qint64 settle = Curves().spring(0.18, 0.55).duration + 200;
+    EXPECT_TRUE(test::waitFor([&] { return fading.elapsed() > settle && speech->opacity() == 0; }, int(settle) + 5000));
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(shownAgain, 0);
+    DeskLaptop::setGoneUntil(std::nullopt);
 }

@@ -44,7 +44,7 @@ Item {
             Item {
                 objectName: "coffeeWalkerPartner"
                 anchors.verticalCenter: parent.verticalCenter
-                visible: opacity > 0
+                visible: opacity > 0.05 // the spring's small rebound past nothing stays hidden
                 opacity: decide.partnerShown ? 1 : 0
                 width: decide.partnerShown ? 64 : 0
                 height: 52

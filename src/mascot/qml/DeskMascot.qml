@@ -202,7 +202,9 @@ Item {
     Rectangle {
         id: speech
         objectName: root.objectName + "Speech"
-        visible: root.deskShown && opacity > 0
+        // A spring rebounds past nothing by a few hundredths: hidden below 0.05, the
+        // faded bubble does not flicker back.
+        visible: root.deskShown && opacity > 0.05
         readonly property bool on: decide.line !== ""
         // Read again whenever the line or the desk's place changes.
         readonly property real trailingX: root.mapToItem(null, -0.75 * root.size + 0 * root.x * root.y, 0).x + 0 * decide.bubbleText.length

@@ -59,7 +59,7 @@ Item {
         radius: 11
         fill: colours.bubbleFill
         border: colours.bubbleBorder
-        visible: opacity > 0
+        visible: opacity > 0.05 // the spring's small rebound past nothing stays hidden
         opacity: decide.bubbleShown ? 1 : 0
         Behavior on opacity { MotionAnimation { motion: Curves.spring(0.5, 0.8) } }
         Text {

@@ -69,7 +69,7 @@ Item {
 
             Item { // the visitor
                 objectName: "sidebarVisitor"
-                visible: opacity > 0
+                visible: opacity > 0.05 // the spring's small rebound past nothing stays hidden
                 opacity: decide.visitorShown ? 1 : 0
                 Behavior on opacity { MotionAnimation { motion: Curves.spring(0.6, 0.8) } }
                 // It comes in from the trailing side and goes back there.
