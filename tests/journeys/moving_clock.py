@@ -1,7 +1,10 @@
 """A wall clock (faketime) that the journey moves while the program runs: its offset from
-the real time lives in a file that libfaketime reads at every reading of the clock. The
-monotonic clock stays real, so the program's timers keep their real pace. The test back
-end started with the same environment keeps the same time, so signatures stay fresh."""
+the real time lives in a file that libfaketime reads again once a second, so a move shows
+within a second. (Read at every reading of the clock instead, the file is parsed into
+libfaketime's shared state by every thread at once, and now and then a reading comes out
+unfaked: a program's timer set from one fires at once.) The monotonic clock stays real,
+so the program's timers keep their real pace. The test back end started with the same
+environment keeps the same time, so signatures stay fresh."""
 
 import datetime
 import os
@@ -21,7 +24,7 @@ class MovingClock:
     def env(self, real_monotonic=True):
         """The clock's environment; with `real_monotonic` false the monotonic clock
         moves with it, timers and all."""
-        return faketime.env(real_monotonic, self.zone, FAKETIME_TIMESTAMP_FILE=self.path, FAKETIME_NO_CACHE="1")
+        return faketime.env(real_monotonic, self.zone, FAKETIME_TIMESTAMP_FILE=self.path, FAKETIME_CACHE_DURATION="1")
 
     def now(self):
         return datetime.datetime.fromtimestamp(time.time() + self.offset, datetime.timezone.utc)
