@@ -9,7 +9,6 @@ land in tasks.json."""
 
 import datetime
 import json
-import os
 
 import dunmar_journey as dj
 import helper_panel as hp
@@ -43,14 +42,6 @@ def in_panel(s, name, role, timeout=10):
     return dj.wait_until("the panel's «%s»" % name, found, timeout)
 
 
-def freeze(wall, moment):
-    """The program's wall clock stands at `moment` (UTC) until the clock is set again."""
-    temporary = wall.path + ".new"
-    with open(temporary, "w") as f:
-        f.write(moment.astimezone(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M:%S\n"))
-    os.replace(temporary, wall.path)
-
-
 def journey(s):
     wall = moving_clock.MovingClock(s, START)
     server, env = sound_server()
@@ -77,8 +68,8 @@ def journey(s):
         s.screenshot("mic-off")
 
         # A note from the app, started on a wall clock that stands still: the panel reads 0:00.
-        frozen = (wall.now() + datetime.timedelta(seconds=2)).replace(microsecond=0)
-        freeze(wall, frozen)
+        frozen = (wall.now() + datetime.timedelta(seconds=3)).replace(microsecond=0)
+        wall.freeze(frozen)
         code, out = s.run("--start-note")
         dj.check(code == 0, "the second start failed: %s" % out)
         s.wait_diag(r"^запись началась: note$", timeout=15)
@@ -86,7 +77,7 @@ def journey(s):
         s.screenshot("recording")
 
         # The clock stands 65 s later: the panel reads 1:05, as the app's own clock does.
-        freeze(wall, frozen + datetime.timedelta(seconds=65))
+        wall.freeze(frozen + datetime.timedelta(seconds=65))
         s.find(RECORDING + "1:05" + TAIL, timeout=10, via="atspi")
         dj.wait_until("the app's recording clock at 1:05", lambda: clock(s) == 65, 10)
         s.screenshot("recording-65")
