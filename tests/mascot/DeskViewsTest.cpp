@@ -64,6 +64,40 @@ protected:
         return m;
     }
     void strict() { SettingsSuite::standard()->setValue(QLatin1String(mascot::styleKey), QStringLiteral("none")); }
+    // The messages pane at x 300 in a shown window, on the fixture's life; none
+    // (with the failure said) when it cannot be made or shown.
+    std::unique_ptr<QObject> showMessagesPane(QQmlEngine &engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Dunmar.Mascot\n"
+                          "Window { width: 600; height: 300; visible: true\n"
+                          "  property QtObject testLife\n"
+                          "  MessagesMascot { objectName: 'pane'; x: 300; y: 150; size: 66; life: testLife } }",
+                          QUrl());
+        std::unique_ptr<QObject> root(component.createWithInitialProperties(
+            {{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
+        if (!root) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return root;
+        }
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        if (!test::waitFor([&] { return window->isExposed(); })) {
+            ADD_FAILURE() << "the window was not shown";
+            root.reset();
+        }
+        return root;
+    }
+    // Eight closes of the laptop half a second apart, then the last peek's end:
+    // the leave line.
+    void pokeUntilItLeaves(DeskMascotModel &model)
+    {
+        for (int i = 0; i < 8; ++i) {
+            model.laptop().poke();
+            clock->advance(500);
+        }
+        clock->advance(1900 - 500);
+    }
 
     test::ScopedHome home;
     ScopedVirtualClock clock;
@@ -222,18 +256,8 @@ TEST_F(DeskViews, TheAssistantTitleShowsOnlyTheAssistantMascotsLines)
 TEST_F(DeskViews, LongLinesStopShortOfTheWindowsEdgeAndAreReadWhole)
 {
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Dunmar.Mascot\n"
-                      "Window { width: 600; height: 300; visible: true\n"
-                      "  property QtObject testLife\n"
-                      "  MessagesMascot { objectName: 'pane'; x: 300; y: 150; size: 66; life: testLife } }",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    std::unique_ptr<QObject> root = showMessagesPane(engine);
+    ASSERT_TRUE(root);
     QQuickItem *desk = root->findChild<QQuickItem *>(QStringLiteral("messagesDesk"));
     QQuickItem *stageLine = root->findChild<QQuickItem *>(QStringLiteral("messagesStageLine"));
     ASSERT_TRUE(desk && stageLine);
@@ -255,11 +279,7 @@ TEST_F(DeskViews, LongLinesStopShortOfTheWindowsEdgeAndAreReadWhole)
     // The desk's own bubble: its trailing edge 0.75 · 66 left of the desk, read whole.
     auto *model = qobject_cast<DeskMascotModel *>(desk->property("model").value<QObject *>());
     ASSERT_TRUE(model);
-    for (int i = 0; i < 8; ++i) {
-        model->laptop().poke();
-        clock->advance(500);
-    }
-    clock->advance(1900 - 500);
+    pokeUntilItLeaves(*model);
     ASSERT_EQ(model->line(), DeskLaptop::leaveLine(300));
     QQuickItem *speech = root->findChild<QQuickItem *>(QStringLiteral("messagesDeskSpeech"));
     ASSERT_TRUE(speech);
@@ -295,28 +315,14 @@ TEST_F(DeskViews, UnderReducedMotionTheAngryDeskDoesNotShake)
 TEST_F(DeskViews, TheLeaveLinesBubbleFadesOutOnceAndStaysHidden)
 {
     QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Dunmar.Mascot\n"
-                      "Window { width: 600; height: 300; visible: true\n"
-                      "  property QtObject testLife\n"
-                      "  MessagesMascot { objectName: 'pane'; x: 300; y: 150; size: 66; life: testLife } }",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("testLife"), QVariant::fromValue<QObject *>(&life)}}));
-    ASSERT_TRUE(root) << component.errorString().toStdString();
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    ASSERT_TRUE(test::waitFor([&] { return window->isExposed(); }));
+    std::unique_ptr<QObject> root = showMessagesPane(engine);
+    ASSERT_TRUE(root);
     QQuickItem *desk = root->findChild<QQuickItem *>(QStringLiteral("messagesDesk"));
     QQuickItem *speech = root->findChild<QQuickItem *>(QStringLiteral("messagesDeskSpeech"));
     ASSERT_TRUE(desk && speech);
     auto *model = qobject_cast<DeskMascotModel *>(desk->property("model").value<QObject *>());
     ASSERT_TRUE(model);
-    for (int i = 0; i < 8; ++i) {
-        model->laptop().poke();
-        clock->advance(500);
-    }
-    clock->advance(1900 - 500);
+    pokeUntilItLeaves(*model);
     ASSERT_EQ(model->line(), DeskLaptop::leaveLine(300));
     ASSERT_TRUE(test::waitFor([&] { return speech->isVisible() && speech->opacity() == 1; }));
 
