@@ -113,7 +113,9 @@ def turn(s, wall, face):
     """Moves the clock past the companion's next turn (again, when a move brought only
     the end of the mood before); returns ("mood", kind) or ("joke", its text)."""
     for _ in range(4):
-        wall.move(16)
+        # Watched from the move on: waiting for the program to read it could outlast
+        # the mood's 2.2 s, which starts as soon as it does.
+        wall.move(16, settle=False)
         seen = {"kind": None, "since": 0.0}
 
         def steady():
@@ -125,7 +127,7 @@ def turn(s, wall, face):
                 seen.update(kind=k, since=now)
             return ("mood", k) if k != "idle" and now - seen["since"] >= 0.5 else None
         try:
-            what, kind = dj.wait_until("the companion's turn", steady, 3, 0.03)
+            what, kind = dj.wait_until("the companion's turn", steady, 5, 0.03)
         except dj.JourneyError:
             continue
         if what == "joke":

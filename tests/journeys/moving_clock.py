@@ -4,7 +4,8 @@ seconds have turned twice since it last read it. A move returns once that has pa
 what the journey does next happens on the new time. (Read at every reading of the clock
 instead, the file is parsed into libfaketime's shared state by every thread at once, and
 now and then a reading comes out unfaked: a program's timer set from one fires at once.)
-The monotonic clock stays real, so the program's timers keep their real pace. The test
+The monotonic clock stays real, so the program's timers keep their real pace, unless
+`env` is asked to move it too. The test
 back end started with the same environment keeps the same time, so signatures stay
 fresh."""
 
@@ -50,5 +51,7 @@ class MovingClock:
         while settle and time.time() < int(written) + 2.1:
             time.sleep(0.05)
 
-    def move(self, seconds):
-        self.set(self.now() + datetime.timedelta(seconds=seconds))
+    def move(self, seconds, settle=True):
+        """Moves the clock on by `seconds`; with `settle` false it returns at once, and
+        the program sees the move within two seconds."""
+        self.set(self.now() + datetime.timedelta(seconds=seconds), settle)
