@@ -164,7 +164,8 @@ bool quotedPrintable(QByteArrayView line)
 // the rule above it loses the line's buffer. Such lines are dropped here, as
 // the parser would skip them, with the lines that continue them: folded ones
 // (a leading space or tab) and, in a quoted-printable value, those after a
-// soft break (a line ending in "="). Lines are ended with CR LF.
+// soft break (a line ending in "=" once the head has its colon: before it
+// the parser reads no soft break). Lines are ended with CR LF.
 QByteArray dropBrokenLines(const QByteArray &card)
 {
     QList<QByteArrayView> lines;
@@ -184,7 +185,7 @@ QByteArray dropBrokenLines(const QByteArray &card)
             const QByteArrayView line = lines[next];
             if (line.startsWith(' ') || line.startsWith('\t'))
                 unfolded += line.sliced(1);
-            else if (lines[next - 1].endsWith('=') && quotedPrintable(unfolded))
+            else if (lines[next - 1].endsWith('=') && wellFormedHead(unfolded) && quotedPrintable(unfolded))
                 unfolded += line;
             else
                 break;
