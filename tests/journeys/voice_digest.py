@@ -95,8 +95,12 @@ def journey(s):
         dj.check(header.rect.y < summary.rect.y, "the header is not above the summary: %r, %r" % (header.rect, summary.rect))
         closes = [e for e in s.find_all("Отмена", role="push button", via="atspi") if e.rect.y < summary.rect.y]
         dj.check(len(closes) == 1, "the header's close button: %r" % closes)
-        stats = s.find_all(role="label", via="atspi")
-        stats = [e for e in stats if re.fullmatch(r"\d+:\d\d( · убрано \d+ .+)?", e.name)]
+        # The sheet's parts come in one after another: the line may show last.
+        def statistics():
+            reading = s.elements()
+            return [e for e in s.find_all(role="label", via="atspi", among=reading)
+                    if re.fullmatch(r"\d+:\d\d( · убрано \d+ .+)?", e.name)]
+        stats = dj.wait_until("the statistics line", statistics, 10)
         dj.check(len(stats) == 1 and summary.rect.y < stats[0].rect.y < add.rect.y,
                  "the statistics line is not above the buttons: %r" % stats)
         # Each row's badge and meta line: "Срочно" said in the note makes the first urgent,
