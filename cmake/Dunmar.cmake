@@ -1,9 +1,13 @@
 # Helpers shared by every area of the tree.
 #
-#   dunmar_add_library(<target> URI <Dunmar.X> [QML_FILES ...] SOURCES ... [LIBS ...])
+#   dunmar_add_library(<target> [OPTIMISED] URI <Dunmar.X> [QML_FILES ...] SOURCES ... [LIBS ...])
 #     A library for one area (${DUNMAR_LIBRARY_TYPE}). With URI it is also a
 #     QML module of every program that calls dunmar_link_qml(): static, through
 #     its imported plug-in; shared, by loading the library, which registers it.
+#     Debug builds compile it without optimisation, even with the sanitizer
+#     build's -O1 (a quarter off the libraries' build, a few percent on their
+#     tests); OPTIMISED keeps the build's flags for a library that computes
+#     (painting, audio).
 #
 #   dunmar_add_test(<name> SOURCES ... LIBS ... [DBUS] [QML])
 #     A GoogleTest executable registered as one CTest test. DBUS runs it inside
@@ -64,8 +68,11 @@ function(dunmar_install_library target)
 endfunction()
 
 function(dunmar_add_library target)
-    cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "OPTIMISED" "URI" "SOURCES;QML_FILES;RESOURCES;LIBS" ${ARGN})
     qt_add_library(${target} ${DUNMAR_LIBRARY_TYPE})
+    if(NOT ARG_OPTIMISED)
+        target_compile_options(${target} PRIVATE $<$<CONFIG:Debug>:-O0>)
+    endif()
     target_sources(${target} PRIVATE ${ARG_SOURCES})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_LIBS})
@@ -140,10 +147,10 @@ endfunction()
 
 # COST: about how many seconds the test takes under the sanitizers, so that
 # ctest starts the longest first even without times of an earlier run.
-# A test's own code is built without optimisation in Debug builds (the
-# sanitizer build's -O1 stays for the libraries under test), which cuts its
-# compile time by a third; OPTIMISED keeps the build's flags for tests whose own code
-# computes (reference engines, real-time capture).
+# A test's own code is built without optimisation in Debug builds, which cuts
+# its compile time by a third; OPTIMISED keeps the build's flags (the sanitizer
+# build's -O1) for tests whose own code computes (reference engines, real-time
+# capture).
 # Under UndefinedBehaviorSanitizer a test's own code leaves out the pointer checks
 # (null, alignment, the dynamic type), about a tenth of the test programs' build:
 # the code under test keeps every check, and a null pointer still faults.

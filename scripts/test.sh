@@ -33,8 +33,12 @@ fi
 # cores). Their deadlines scale with the load: the run's own tests fill
 # every core, on top of whatever load the run meets, and the sanitizers slow
 # everything down again.
+# On a small machine one journey at a time would leave a core idle most of the
+# time: at least two, and one more test beside them.
 journeys=$(( cores * 3 / 5 ))
-[ "$journeys" -lt 1 ] && journeys=1
+[ "$journeys" -lt 2 ] && journeys=2
+tests_at_once=$cores
+[ "$tests_at_once" -le "$journeys" ] && tests_at_once=$(( journeys + 1 ))
 # The real-time capture tests' timing holds with a few of them at once.
 realtime=$(( cores / 4 ))
 [ "$realtime" -lt 1 ] && realtime=1
@@ -83,7 +87,7 @@ run() {
     DUNMAR_BUILD_DIR="$folder" "$root/scripts/nn-tokenizer-reference.sh"
     local status=0 temporary="$folder/Testing/Temporary"
     (cd "$folder" && QT_QPA_PLATFORM=offscreen \
-        ctest --output-on-failure --parallel "$cores" --resource-spec-file "$spec" -LE realtime "$@") || status=$?
+        ctest --output-on-failure --parallel "$tests_at_once" --resource-spec-file "$spec" -LE realtime "$@") || status=$?
     [ -f "$temporary/LastTest.log" ] && cp "$temporary/LastTest.log" "$temporary/LastTest-others.log"
     # Real-time capture last, on a machine the other tests have left: a few at once.
     (cd "$folder" && QT_QPA_PLATFORM=offscreen \
