@@ -467,10 +467,22 @@ TEST_F(CircleTakeTest, TheFramesWhileTheWriterOpensAreKept)
     burstIn.release();
     sink.waitIdle();
     EXPECT_EQ(sink.droppedFrames(), 0);
-    // Once open, a burst beyond three is dropped.
+    // Once open, a burst beyond three is dropped. The writer is held on the
+    // burst's first frame (a camera switch asks whether the picture still
+    // settles) until the burst is in.
+    QSemaphore secondIn;
+    std::atomic<bool> held = false;
+    sink.setDevice({false, [&] {
+                        if (!held.exchange(true))
+                            secondIn.acquire();
+                        return false;
+                    }},
+                   true);
     for (int i = 0; i < 8; ++i)
         sink.pushFrame(SyntheticCircleCamera::frame(quint32(15 + i)), feed.at((15 + i) / 30.0));
+    secondIn.release();
     sink.waitIdle();
+    EXPECT_TRUE(held.load());
     EXPECT_GE(sink.droppedFrames(), 1);
     EXPECT_LE(sink.droppedFrames(), 8 - CircleSink::queuedFramesMax);
     const Closed closed = close(sink);
