@@ -5,9 +5,8 @@ what the journey does next happens on the new time. (Read at every reading of th
 instead, the file is parsed into libfaketime's shared state by every thread at once, and
 now and then a reading comes out unfaked: a program's timer set from one fires at once.)
 The monotonic clock stays real, so the program's timers keep their real pace, unless
-`env` is asked to move it too. The test
-back end started with the same environment keeps the same time, so signatures stay
-fresh."""
+`env` is asked to move it too. The test back end started with the same environment
+keeps the same time, so signatures stay fresh."""
 
 import datetime
 import os

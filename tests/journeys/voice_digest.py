@@ -97,8 +97,7 @@ def journey(s):
         dj.check(len(closes) == 1, "the header's close button: %r" % closes)
         # The sheet's parts come in one after another: the line may show last.
         def statistics():
-            reading = s.elements()
-            return [e for e in s.find_all(role="label", via="atspi", among=reading)
+            return [e for e in s.find_all(role="label", via="atspi")
                     if re.fullmatch(r"\d+:\d\d( · убрано \d+ .+)?", e.name)]
         stats = dj.wait_until("the statistics line", statistics, 10)
         dj.check(len(stats) == 1 and summary.rect.y < stats[0].rect.y < add.rect.y,
