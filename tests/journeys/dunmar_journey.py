@@ -680,6 +680,14 @@ def normalised(text):
 
 # ---------------------------------------------------------------- the session
 
+def as_user(args):
+    """The program's command as a user's desktop runs it: where the journeys run as root,
+    without the right to real-time scheduling, which a user does not have. (The call
+    library asks it for all its threads; as root two busy video encoders of a call
+    would hold a small machine's every core.)"""
+    return ["setpriv", "--bounding-set=-sys_nice", *args] if os.geteuid() == 0 else list(args)
+
+
 class Program:
     def __init__(self, process, log_path):
         self.process, self.log_path = process, log_path
@@ -1021,7 +1029,7 @@ class Session:
         log_path = os.path.join(self.root, "program-%d.log" % (len(self.programs) + 1))
         log = open(log_path, "wb")
         started = time.monotonic()
-        p = subprocess.Popen([self.program_path, *args], stdout=log, stderr=subprocess.STDOUT,
+        p = subprocess.Popen(as_user([self.program_path, *args]), stdout=log, stderr=subprocess.STDOUT,
                              env=self.program_env(env), start_new_session=True)
         prog = Program(p, log_path)
         self.programs.append(prog)
