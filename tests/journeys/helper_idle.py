@@ -137,8 +137,10 @@ def turn(s, wall, face):
 
 
 def settle(wall, face):
-    """The clock past the mood's few seconds (2.2 by day, 3 at night): the idle face again."""
-    wall.move(4)
+    """The clock past the mood's few seconds (2.2 by day, 3 at night): the idle face again.
+    Watched from the move on: the next turn's timer starts when the mood ends, and the
+    next turn is watched from then, so that no mood comes unseen between two."""
+    wall.move(4, settle=False)
     face.back_to_idle(10)
 
 
