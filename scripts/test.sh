@@ -101,7 +101,11 @@ if [ "${CI:-}" = "true" ] || [ "${DUNMAR_SANITIZE:-}" = "1" ]; then
     sanitize=1
     # Leaks are not checked: the only ones reported are in Qt's QML engine
     # (view tests). Findings in libraries we do not build go in the suppressions.
-    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan.supp"
+    # A block's allocation and release are recorded two frames deep: the QML
+    # engine's allocations come from so many different stacks that recording them
+    # whole took two thirds of a view test's time. Run a failing test again with
+    # malloc_context_size=30 for the whole stacks.
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:malloc_context_size=2:suppressions=$root/scripts/asan.supp"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
 else
     folder="${DUNMAR_BUILD_DIR:-$root/build}"
