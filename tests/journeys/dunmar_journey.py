@@ -439,8 +439,9 @@ class Accessibility:
     """The program's accessibility tree over AT-SPI, read from the accessibility bus.
 
     Every question to the program is a D-Bus round trip that a loaded machine makes
-    slow, so a walk sends the questions about one level of the tree all at once and
-    waits for their answers together: a few round trips per level, not per node."""
+    slow, so questions go out together and their answers are awaited together. The
+    whole tree is walked by journey_a11y_walker, in a few round trips per level;
+    the shorter looks (the program's name, alerts, names, places) are asked here."""
 
     ROLE_ALIASES = {"text": "label", "static": "label"}
     # The roles whose elements carry a text of their own (the Text interface): asking
@@ -449,7 +450,6 @@ class Accessibility:
     ROOT = "/org/a11y/atspi/accessible/root"
     REGISTRY = "org.a11y.atspi.Registry"
     ACCESSIBLE = "org.a11y.atspi.Accessible"
-    TEXT = "org.a11y.atspi.Text"
     COMPONENT = "org.a11y.atspi.Component"
     IN_FLIGHT = 200  # questions sent before the first answer is awaited
 
@@ -459,14 +459,16 @@ class Accessibility:
         from gi.repository import Atspi, Gio, GLib
         self.Atspi, self.Gio, self.GLib = Atspi, Gio, GLib
         session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
-                                    GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
+        self.address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                         GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, -1, None).unpack()[0]
         self.bus = Gio.DBusConnection.new_for_address_sync(
-            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+            self.address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
             None, None)
         self.context = GLib.MainContext.default()
         self.states = {name: int(getattr(Atspi.StateType, name)) for name in ("SHOWING", "VISIBLE", "FOCUSED", "CHECKED")}
         self.apps = {}  # pid → the program's name on the accessibility bus
+        self.walker = None
+        self.roles = {}
 
     def ask(self, questions):
         """Sends every (bus name, path, interface, method, GLib.Variant or None) together;
@@ -513,7 +515,10 @@ class Accessibility:
         return bit // 32 < len(states) and bool(states[bit // 32] & (1 << (bit % 32)))
 
     def _role_name(self, role):
-        return self.Atspi.role_get_name(role) or ""
+        name = self.roles.get(role)
+        if name is None:
+            name = self.roles[role] = self.Atspi.role_get_name(role) or ""
+        return name
 
     def extents(self, refs):
         """The screen rectangles of the elements at these (bus name, path) references."""
@@ -528,58 +533,37 @@ class Accessibility:
         return [a[0] if a else None for a in answers]
 
     def elements(self, app, session):
-        """Every showing element of the application that has a name or text, depth first."""
-        V = self.GLib.Variant
-        nodes = {}
-        level, reading = [(app, self.ROOT)], []
-        depth = 0
-        while level or reading:
-            questions = []
-            for name, path in level:
-                questions += [(name, path, self.ACCESSIBLE, "GetState", None),
-                              (name, path, self.ACCESSIBLE, "GetRole", None),
-                              (name, path, "org.freedesktop.DBus.Properties", "Get", V("(ss)", (self.ACCESSIBLE, "Name"))),
-                              (name, path, self.ACCESSIBLE, "GetChildren", None)]
-            questions += [(name, path, self.TEXT, "GetText", V("(ii)", (0, -1))) for name, path in reading]
-            answers = self.ask(questions)
-            below = []
-            for i, ref in enumerate(level):
-                states, role, name, children = answers[4 * i:4 * i + 4]
-                if states is None:
-                    continue  # gone meanwhile
-                role = self._role_name(role[0]) if role else ""
-                node = {"states": states[0], "role": role,
-                        "name": (name[0] if name else "") or "", "text": "",
-                        "children": [(str(c[0]), str(c[1])) for c in children[0]] if children else [],
-                        "has_text": role in self.TEXT_ROLES}
-                showing = self._has(node["states"], "SHOWING") and self._has(node["states"], "VISIBLE")
-                # Below the application, what does not show is left out with all it holds.
-                node["walked"] = depth == 0 or showing or node["role"] in ("frame", "window")
-                nodes[ref] = node
-                if node["walked"] and depth < 60:
-                    below += [c for c in node["children"] if c not in nodes]
-            for ref, text in zip(reading, answers[4 * len(level):]):
-                nodes[ref]["text"] = (text[0] if text else "") or ""
-            reading = [ref for ref in level if ref in nodes and nodes[ref]["walked"] and nodes[ref]["has_text"]]
-            level = list(dict.fromkeys(below))
-            depth += 1
+        """Every showing element of the application that has a name or text, depth first
+        (read by the walker program, journey_a11y_walker)."""
+        if self.walker is None:
+            tool = os.environ.get("DUNMAR_A11Y_WALKER")
+            if not tool:
+                raise JourneyError("DUNMAR_A11Y_WALKER names no accessibility walker program")
+            self.walker = subprocess.Popen([tool, self.address], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                           text=True, encoding="utf-8")
+            roles = range(int(self.Atspi.Role.LAST_DEFINED))
+            self.walk_request = {"textRoles": [r for r in roles if self._role_name(r) in self.TEXT_ROLES],
+                                 "keptRoles": [r for r in roles if self._role_name(r) in ("frame", "window")],
+                                 "showing": self.states["SHOWING"], "visible": self.states["VISIBLE"]}
+        self.walker.stdin.write(json.dumps(dict(self.walk_request, app=app)) + "\n")
+        self.walker.stdin.flush()
+        answer = self.walker.stdout.readline()
+        if not answer:
+            raise JourneyError("the accessibility walker ended (status %s)" % self.walker.wait())
+        return [Element(session, e["name"] or e["text"], self._role_name(e["role"]), Rect(*e["rect"]),
+                        e["text"] or e["name"], focused=self._has(e["states"], "FOCUSED"),
+                        checked=self._has(e["states"], "CHECKED"), ref=(e["bus"], e["path"]))
+                for e in json.loads(answer)["elements"]]
 
-        order = []
-
-        def visit(ref, seen):
-            node = nodes.get(ref)
-            if node is None or not node["walked"] or ref in seen:
-                return
-            seen.add(ref)
-            if node["name"] or node["text"]:
-                order.append((ref, node))
-            for child in node["children"]:
-                visit(child, seen)
-        visit((app, self.ROOT), set())
-        rects = self.extents([ref for ref, _ in order])
-        return [Element(session, n["name"] or n["text"], n["role"], rect, n["text"] or n["name"],
-                        focused=self._has(n["states"], "FOCUSED"), checked=self._has(n["states"], "CHECKED"), ref=ref)
-                for (ref, n), rect in zip(order, rects)]
+    def close(self):
+        if self.walker is not None:
+            self.walker.stdin.close()
+            try:
+                self.walker.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.walker.kill()
+                self.walker.wait()
+            self.walker = None
 
     def alerts(self, app, max_depth=2):
         """The names of the alerts among the window's own children, newest first.
@@ -994,6 +978,8 @@ class Session:
             peer.close()
         for prog in self.programs:
             self._stop(prog.process)
+        if self.a11y is not None:
+            self.a11y.close()
         if self.display:
             try:
                 self.display.close()
