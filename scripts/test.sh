@@ -33,10 +33,11 @@ fi
 # cores). Their deadlines scale with the load: the run's own tests fill
 # every core, on top of whatever load the run meets, and the sanitizers slow
 # everything down again.
-# On a small machine one journey at a time would leave a core idle most of the
-# time: at least two, and one more test beside them.
+# On a small machine so few journeys would leave the cores idle much of the
+# time (a journey keeps about two thirds of a core busy): at least three, and
+# one more test beside them.
 journeys=$(( cores * 3 / 5 ))
-[ "$journeys" -lt 2 ] && journeys=2
+[ "$journeys" -lt 3 ] && journeys=3
 tests_at_once=$cores
 [ "$tests_at_once" -le "$journeys" ] && tests_at_once=$(( journeys + 1 ))
 # The real-time capture tests' timing holds with a few of them at once.
