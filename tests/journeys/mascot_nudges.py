@@ -37,7 +37,8 @@ def shown_keys(s):
 
 
 def banner(s, text, timeout=20):
-    return s.find(text, timeout=timeout, via="atspi")
+    # Once it has slid into place: its buttons are looked for within its rectangle.
+    return s.find(text, timeout=timeout, via="atspi").at_rest()
 
 
 def gone(s, text, timeout=15):
