@@ -7,7 +7,6 @@ set(DUNMAR_UNITY_ALONE
     src/assistant src/assistant/AppHelp.cpp
     src/assistant src/assistant/AssistantEngine.cpp
     src/assistant src/assistant/AssistantPrompt.cpp
-    src/assistant src/assistant/DayPhrases.cpp
     src/assistant src/assistant/EnglishRules.cpp
     src/assistant src/assistant/MeetingPhrases.cpp
     src/assistant src/assistant/NameExtractors.cpp
@@ -47,18 +46,13 @@ set(DUNMAR_UNITY_ALONE
     tests/chatmedia tests/chatmedia/ChatAttachmentForwardTest.cpp
     tests/cloud tests/cloud/TrainingSampleTest.cpp
     tests/cloud/backend tests/cloud/backend/AgentOperations.cpp
-    tests/cloud/backend tests/cloud/backend/CallOperations.cpp
     tests/cloud/backend tests/cloud/backend/ChatKeyOperations.cpp
     tests/journeys tests/journeys/tools/CloudPeerFiles.cpp
     tests/kit tests/kit/KeyedListModelTest.cpp
     tests/kit tests/kit/LazyKeyedListModelTest.cpp
     tests/mascot tests/mascot/LayerCacheTest.cpp
     tests/meetings tests/meetings/CallCaptureTest.cpp
-    tests/meetings tests/meetings/NoteDigestTest.cpp
-    tests/meetings tests/meetings/PlanRemindersTest.cpp
-    tests/meetings tests/meetings/RecordingFilesTest.cpp
     tests/people tests/people/PersonCardModelTest.cpp
-    tests/people tests/people/PickerAndLinksTest.cpp
     tests/plans tests/plans/CallModeCardTest.cpp
     tests/plans tests/plans/PlanActionsTest.cpp
     tests/plans tests/plans/PlanCacheRandomTest.cpp
