@@ -183,6 +183,16 @@ TEST(CallVideoView, TileSwapsByClickAndKeyAndLandsInTheNearestCorner)
     EXPECT_EQ(model->property("pipCorner").toInt(), 3);
     s.key(Qt::Key_Up);
     EXPECT_EQ(model->property("pipCorner").toInt(), 1);
+
+    // A busy program gets the moves of a drag merged into one: the tile goes where
+    // that one move and the release took it.
+    EXPECT_TRUE(waitFor([&] { return tile->x() == 784 && tile->y() == 126; })) << tile->x() << "," << tile->y();
+    const QPoint at = centreOf(tile);
+    QTest::mousePress(s.window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(s.window, at + QPoint(-700, 300));
+    QTest::mouseRelease(s.window, Qt::LeftButton, {}, at + QPoint(-700, 300));
+    EXPECT_EQ(model->property("pipCorner").toInt(), 2);
+    EXPECT_FALSE(model->property("swapped").toBool());
 }
 
 TEST(CallVideoView, SharedScreenZoomsByWheelClickAndKeys)

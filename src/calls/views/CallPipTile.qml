@@ -56,8 +56,17 @@ Item {
             tile.dragX = translation.x
             tile.dragY = translation.y
         }
-        onActiveChanged: if (!active) tile.drop(tile.frame.x + tile.frame.width / 2 + tile.dragX,
-                                                tile.frame.y + tile.frame.height / 2 + tile.dragY)
+        // The move that starts the drag sets no translation yet: a busy program may
+        // get that one move before the release, so the offset is taken from it too.
+        onActiveChanged: {
+            if (active) {
+                tile.dragX = centroid.scenePosition.x - centroid.scenePressPosition.x
+                tile.dragY = centroid.scenePosition.y - centroid.scenePressPosition.y
+            } else {
+                tile.drop(tile.frame.x + tile.frame.width / 2 + tile.dragX,
+                          tile.frame.y + tile.frame.height / 2 + tile.dragY)
+            }
+        }
     }
     function drop(centreX, centreY) {
         // The tile springs from where it was let go to the new corner.
