@@ -66,7 +66,11 @@ def journey(s):
     dj.check(s.gone("Стоп", timeout=5, via="atspi"), "«Стоп» stayed after the stop")
     sp.back_to_main(s)
     dj.check(not sp.banners(s), "the banner stayed after the stop: %r" % sp.banners(s))
-    mc.quiet(lambda: [t for t in mc.bubble(s, corner) if t in ("Щекотно!", "Хи-хи-хи!")], 1)
+    # A line said just before the stop may still be fading out of the bubble; from
+    # then on nothing more is said.
+    pokes = lambda: [t for t in mc.bubble(s, corner) if t in ("Щекотно!", "Хи-хи-хи!")]
+    dj.wait_until("the bubble clear of the demo's pokes", lambda: not pokes(), 3)
+    mc.quiet(pokes, 1)
     corner.click()
     corner.click()
     mc.line(s, "Щекотно!", 5)
