@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <utility>
 
 namespace dunmar::chatmedia {
 
@@ -56,7 +57,11 @@ QVideoFrame SyntheticCircleCamera::frame(quint32 counter, bool black)
 
 void SyntheticCircleCamera::configure(bool front, Configured done)
 {
-    post([this, front, done = std::move(done)] {
+    post([this, front, done = std::move(done)]() mutable {
+        if (m_holdsConfiguration) {
+            m_heldConfiguration.push_back([this, front, done = std::move(done)] { configure(front, done); });
+            return;
+        }
         if (!m_configured) {
             if (m_cameras <= 0) {
                 if (done)
@@ -69,6 +74,18 @@ void SyntheticCircleCamera::configure(bool front, Configured done)
         }
         if (done)
             done(true, m_cameras >= 2, m_mirrored);
+    });
+}
+
+void SyntheticCircleCamera::holdConfiguration(bool on)
+{
+    post([this, on] {
+        m_holdsConfiguration = on;
+        if (on)
+            return;
+        const auto held = std::exchange(m_heldConfiguration, {});
+        for (const auto &answer : held)
+            answer();
     });
 }
 

@@ -5,6 +5,8 @@
 #include <QVideoFrame>
 
 #include <atomic>
+#include <functional>
+#include <vector>
 
 class QTimer;
 
@@ -41,6 +43,8 @@ public:
     // Test hooks: frames given or withheld (the camera keeps its time), and
     // the picture stopping by itself with an error or an interruption.
     void setGivesFrames(bool on) { m_givesFrames = on; }
+    // While held, configure() answers nothing; letting go answers what waited.
+    void holdConfiguration(bool on);
     void failByItself(int code);
     void interruptByItself();
 
@@ -59,6 +63,8 @@ private:
     quint32 m_counter = 0; // the next frame's number
     std::atomic<bool> m_configured = false;
     std::atomic<bool> m_givesFrames = true;
+    bool m_holdsConfiguration = false; // camera's thread
+    std::vector<std::function<void()>> m_heldConfiguration; // camera's thread
     bool m_mirrored = true;
 };
 

@@ -92,12 +92,15 @@ TEST_F(ChatCircleRoomTest, AHoldReleasedBeforeTheCameraIsReadyQueuesNothing)
 {
     auto model = circleModel();
     ChatRoomRecording &rec = *model->recording();
+    auto *camera = static_cast<SyntheticCircleCamera *>(rec.circle()->camera());
+    camera->holdConfiguration(true);
     hold(rec);
     EXPECT_TRUE(rec.circleShown()) << "the overlay comes up before the camera";
     EXPECT_TRUE(rec.isRecording());
     rec.recordTouchEnded();
     EXPECT_FALSE(rec.circleShown());
     // The preparation comes back (the camera's answer sets canFlip) and backs out.
+    camera->holdConfiguration(false);
     ASSERT_TRUE(until([&] { return rec.circle()->canFlip(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(rec.circleShown());
