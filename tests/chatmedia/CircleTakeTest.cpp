@@ -641,3 +641,56 @@ TEST_F(CircleTakeTest, RandomlyDamagedTakesNeverLoseATake)
 }
 
 } // namespace
+
+TEST_F(CircleTakeTest, FramesLeftOutOfATakeLeaveItsJoinOneFrameLong)
+{
+    // Frames of the first take the writer could not keep up with, thirty in all
+    // at 30 a second; the second take's frames 40..49 follow the last one kept.
+    struct Case {
+        std::vector<int> left;
+        int lastKept;
+    };
+    const Case cases[] = {
+        {{}, 29},
+        {{10}, 29},
+        {{22, 23, 26, 27}, 29},
+        {{29}, 28},
+        {{1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29}, 28},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.left.size() << " left out");
+        CircleSink sink;
+        SinkFeed feed{sink};
+        QStringList takes;
+        sink.setDevice({false, {}}, false);
+        sink.beginTake(createCircleFile());
+        std::vector<int> kept;
+        for (int i = 0; i < 30; ++i) {
+            feed.sound(i / 30.0);
+            if (std::find(c.left.begin(), c.left.end(), i) == c.left.end()) {
+                feed.frame(quint32(i), i / 30.0);
+                kept.push_back(i);
+            }
+        }
+        takes << close(sink).file.value_or(QString());
+        sink.beginTake(createCircleFile());
+        feed.run(40, 10, 2.0);
+        takes << close(sink).file.value_or(QString());
+        ASSERT_FALSE(takes[0].isEmpty());
+        ASSERT_FALSE(takes[1].isEmpty());
+
+        const CircleStitchResult r = QCoro::waitFor(stitchCircleTakes(takes[0], takes.mid(1)));
+        ASSERT_TRUE(r.ok);
+        const CircleFacts f = readCircle(r.file, false);
+        ASSERT_EQ(f.counters.size(), kept.size() + 10);
+        for (size_t k = 0; k < kept.size(); ++k) {
+            EXPECT_EQ(f.counters[k], kept[k]);
+            EXPECT_NEAR(f.times[k], kept[k] / 30.0, 0.002) << k;
+        }
+        for (int k = 0; k < 10; ++k) {
+            const size_t at = kept.size() + size_t(k);
+            EXPECT_EQ(f.counters[at], 40 + k);
+            EXPECT_NEAR(f.times[at], (c.lastKept + 1 + k) / 30.0, 0.002) << k;
+        }
+    }
+}

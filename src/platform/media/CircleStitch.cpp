@@ -1,8 +1,11 @@
 #include "platform/media/CircleStitch.h"
 
+#include "platform/media/CircleTakeFile.h"
+
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -106,9 +109,11 @@ bool placeTake(Take &take, Output &out, Track tracks[2], int64_t &cursor, bool f
     int64_t videoEnd = 0;
     std::vector<AVPacket *> sound;
     int64_t videoPackets = 0, audioPackets = 0;
-    int64_t frameTicks = videoIn->avg_frame_rate.num > 0
-        ? av_rescale_q(1, av_inv_q(videoIn->avg_frame_rate), videoIn->time_base)
-        : 0;
+    // Every picture lasts one frame of the take writer's rate. The file's own
+    // rates are no measure: frames the writer dropped on a busy machine lower
+    // them, and the last picture of a take would then last longer.
+    const int64_t frameTicks = std::max<int64_t>(
+        av_rescale_q(1, AVRational{1, CircleTakeFile::frameRate}, videoIn->time_base), 1);
     bool ok = true;
     auto write = [&](AVPacket *p, const AVStream *in, AVStream *to, Track &track) {
         av_packet_rescale_ts(p, in->time_base, to->time_base);
@@ -135,11 +140,9 @@ bool placeTake(Take &take, Output &out, Track tracks[2], int64_t &cursor, bool f
         if (packet->dts == AV_NOPTS_VALUE)
             packet->dts = packet->pts;
         if (isVideo) {
-            // A sample without a length (the last one at times) lasts as long as the others.
-            if (frameTicks <= 0 && packet->duration > 0)
-                frameTicks = packet->duration;
-            const int64_t length = packet->duration > 0 ? packet->duration : std::max<int64_t>(frameTicks, 0);
-            const int64_t end = av_rescale_q(packet->pts + length, videoIn->time_base, AV_TIME_BASE_Q);
+            // Written with its length, so that the track runs to the last picture's end.
+            packet->duration = frameTicks;
+            const int64_t end = av_rescale_q(packet->pts + frameTicks, videoIn->time_base, AV_TIME_BASE_Q);
             videoEnd = std::max(videoEnd, end);
             ++videoPackets;
             ok = write(packet, videoIn, out.video, tracks[0]);
