@@ -200,7 +200,14 @@ ModalLayer {
             }
             onCentroidChanged: if (active) lastVelocity = centroid.velocity.y
             onActiveChanged: {
-                if (active) { lastTranslation = 0; lastVelocity = 0; return }
+                // The drag takes over on a move already past the threshold; a busy
+                // program may get no other move before the release.
+                if (active) {
+                    lastTranslation = centroid.scenePosition.y - centroid.scenePressPosition.y
+                    lastVelocity = 0
+                    host.drag = layout.drag(lastTranslation)
+                    return
+                }
                 if (layout.closes(lastTranslation, lastVelocity))
                     AppModel.closeSheet()
                 dragBack.from = host.drag

@@ -288,6 +288,15 @@ TEST_F(RootViewTest, SheetClosesByALongDragAndSpringsBackFromAShortOne)
     EXPECT_NEAR(card->y(), window->height() - 600, 2);
     dragDown(window, grip, 150);
     EXPECT_FALSE(model->sheet().shown());
+
+    // A busy program gets the moves merged into one: that move and the release close it.
+    model->setSheet(AppSheet::editReminder("R2"));
+    ASSERT_TRUE(test::waitFor([&] { return item("testSheet") != nullptr; }));
+    ASSERT_TRUE(sheetAtRest());
+    QTest::mousePress(window, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(window, grip + QPoint(0, 150));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, grip + QPoint(0, 150));
+    EXPECT_FALSE(model->sheet().shown());
 }
 
 TEST_F(RootViewTest, BackdropTapCloses_UnlessTheVoiceSheetShowsItsResult)

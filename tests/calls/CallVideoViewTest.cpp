@@ -218,7 +218,13 @@ TEST(CallVideoView, SharedScreenZoomsByWheelClickAndKeys)
     for (int step = 1; step <= 5; ++step)
         QTest::mouseMove(s.window, middle + QPoint(20 * step, 0));
     QTest::mouseRelease(s.window, Qt::LeftButton, {}, middle + QPoint(100, 0));
-    EXPECT_GT(zoom->property("offsetX").toDouble(), 0);
+    const double panned = zoom->property("offsetX").toDouble();
+    EXPECT_GT(panned, 0);
+    // A busy program gets the moves merged into one: that move pans too.
+    QTest::mousePress(s.window, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(s.window, middle + QPoint(-60, 0));
+    QTest::mouseRelease(s.window, Qt::LeftButton, {}, middle + QPoint(-60, 0));
+    EXPECT_NEAR(zoom->property("offsetX").toDouble(), panned - 60, 0.5);
     // A double click returns to 1 and the centre.
     QTest::mouseDClick(s.window, Qt::LeftButton, {}, middle);
     EXPECT_TRUE(waitFor([&] { return zoom->property("scale").toDouble() == 1; }));

@@ -56,8 +56,8 @@ Item {
             tile.dragX = translation.x
             tile.dragY = translation.y
         }
-        // The move that starts the drag sets no translation yet: a busy program may
-        // get that one move before the release, so the offset is taken from it too.
+        // The drag takes over on a move already past the threshold; a busy
+        // program may get no other move before the release.
         onActiveChanged: {
             if (active) {
                 tile.dragX = centroid.scenePosition.x - centroid.scenePressPosition.x

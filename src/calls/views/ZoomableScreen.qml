@@ -42,7 +42,15 @@ Item {
         target: null
         dragThreshold: 4
         onTranslationChanged: if (active) zoom.drag(translation.x, translation.y)
-        onActiveChanged: if (!active) zoom.dragEnded()
+        // The drag takes over on a move already past the threshold; a busy
+        // program may get no other move before the release.
+        onActiveChanged: {
+            if (active)
+                zoom.drag(centroid.scenePosition.x - centroid.scenePressPosition.x,
+                          centroid.scenePosition.y - centroid.scenePressPosition.y)
+            else
+                zoom.dragEnded()
+        }
     }
     WheelHandler {
         target: null
