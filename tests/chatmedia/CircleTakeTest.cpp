@@ -640,7 +640,6 @@ TEST_F(CircleTakeTest, RandomlyDamagedTakesNeverLoseATake)
     EXPECT_LT(stitched, rounds);
 }
 
-} // namespace
 
 TEST_F(CircleTakeTest, FramesLeftOutOfATakeLeaveItsJoinOneFrameLong)
 {
@@ -694,3 +693,5 @@ TEST_F(CircleTakeTest, FramesLeftOutOfATakeLeaveItsJoinOneFrameLong)
         }
     }
 }
+
+} // namespace
