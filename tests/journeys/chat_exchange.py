@@ -26,8 +26,12 @@ def journey(s):
     cp.open_list(s)
     entry = cp.row(s, "Борис", unread=True)
     dj.check(entry.name == "Борис, %s, не прочитано" % HELLO, "the row reads %r" % entry.name)
-    # The time is drawn, not named: read from the row's pixels.
-    dj.wait_until("the row's time", lambda: cp.row_time(s, entry), 10)
+    # The time is drawn, not named: read from the row's pixels. The row is found anew
+    # each time: the team's room may still come in above it and move it down.
+    def timed_row():
+        found = cp.row(s, "Борис", unread=True)
+        return found if cp.row_time(s, found) else None
+    entry = dj.wait_until("the row's time", timed_row, 10)
     dj.wait_until("the sidebar badge 1", lambda: cp.sidebar_badge(s) == "1", 10)
     s.screenshot("unread")
 
