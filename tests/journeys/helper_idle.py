@@ -41,6 +41,7 @@ class Face:
         data = self.s.display.pixels(self.area)
         w = self.area.w
         rows = {"l": set(), "r": set()}
+        columns = {"l": set(), "r": set()}
         count = {"l": 0, "r": 0}
         pink = 0
         for i in range(0, len(data), 4):
@@ -52,9 +53,11 @@ class Face:
                 pink += 1
             side = "l" if px < self.middle else "r"
             rows[side].add(py)
+            columns[side].add(px)
             count[side] += 1
         height = {k: (max(v) - min(v) + 1 if v else 0) for k, v in rows.items()}
-        return {"pink": pink, "count": count, "height": height}
+        width = {k: (max(v) - min(v) + 1 if v else 0) for k, v in columns.items()}
+        return {"pink": pink, "count": count, "height": height, "width": width}
 
     def kind(self, f):
         """love, sleepy, wink, idle (like the idle face read at the start) or other (the
@@ -70,8 +73,10 @@ class Face:
             return "wink"
         if self.idle:
             ref = self.idle
+            # The width tells the surprised round eyes (three points wider) from these.
             if all(abs(f["count"][k] - ref["count"][k]) <= 0.15 * ref["count"][k] + 4 and
-                   abs(f["height"][k] - ref["height"][k]) <= 3 for k in "lr"):
+                   abs(f["height"][k] - ref["height"][k]) <= 3 and
+                   abs(f["width"][k] - ref["width"][k]) <= 1 for k in "lr"):
                 return "idle"
         return "other"
 
