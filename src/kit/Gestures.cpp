@@ -11,6 +11,8 @@ namespace dunmar {
 
 bool horizontalPanBegins(double vx, double vy, double tx, double ty)
 {
+    if (vx == 0 && vy == 0)
+        return 1.3 * std::abs(ty) < std::abs(tx);
     if (!(1.3 * std::abs(vy) < std::abs(vx)))
         return false;
     if (tx == 0 && ty == 0)

@@ -10,20 +10,10 @@ class QJSEngine;
 namespace dunmar {
 
 // Whether a pan may begin as a horizontal one: clearly faster sideways than
-// vertically, and (once it moved) further sideways than vertically.
+// vertically, and (once it moved) further sideways than vertically. Moves that
+// came in at one instant carry no velocity; then it must have gone clearly
+// further sideways.
 bool horizontalPanBegins(double vx, double vy, double tx, double ty);
-
-class PanRule : public QObject
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-public:
-    Q_INVOKABLE bool begins(double vx, double vy, double tx, double ty) const
-    {
-        return horizontalPanBegins(vx, vy, tx, ty);
-    }
-};
 
 // Appear animations are skipped until this moment (right after a back swipe).
 class FadeUpQuiet : public QObject

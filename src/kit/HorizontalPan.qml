@@ -15,13 +15,16 @@ Item {
     z: -1
 
     property bool tracking: false
+    PanStart { id: start }
     DragHandler {
         id: drag
         target: null
         yAxis.enabled: false
+        onGrabChanged: (transition, point) => { if (transition === PointerDevice.GrabPassive) start.pressed(point.scenePosition) }
+        onCentroidChanged: start.moved(centroid.scenePosition)
         onActiveChanged: {
             if (active) {
-                pan.tracking = PanRule.begins(centroid.velocity.x, centroid.velocity.y, dx, dy)
+                pan.tracking = start.begins()
                 if (pan.tracking) { lastDx = dx; pan.changed(dx) }
             } else if (pan.tracking) {
                 pan.tracking = false
@@ -32,7 +35,6 @@ Item {
         property real lastDx: 0
         // Measured from where the press began, not from where the drag took over.
         readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
-        readonly property real dy: centroid.scenePosition.y - centroid.scenePressPosition.y
         onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
     }
 

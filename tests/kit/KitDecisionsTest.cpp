@@ -1,6 +1,7 @@
 #include "kit/AppIcons.h"
 #include "kit/Gestures.h"
 #include "kit/Haptics.h"
+#include "kit/PanStart.h"
 #include "kit/SwipeRowState.h"
 #include "kit/TextInputs.h"
 #include "kit/ViewEnvironment.h"
@@ -58,7 +59,54 @@ TEST_P(PanRuleTest, MostlyHorizontalOnly)
 INSTANTIATE_TEST_SUITE_P(Pans, PanRuleTest,
                          ::testing::Values(PanCase{100, 100, 0, 0, false}, PanCase{131, 100, 0, 0, true},
                                            PanCase{130, 100, 0, 0, false}, PanCase{0, 0, 0, 0, false},
-                                           PanCase{131, 100, 5, 8, false}, PanCase{-300, 20, -9, 2, true}));
+                                           PanCase{131, 100, 5, 8, false}, PanCase{-300, 20, -9, 2, true},
+                                           // no velocity: the way it went decides
+                                           PanCase{0, 0, -14, 10, true}, PanCase{0, 0, 13, -10, false},
+                                           PanCase{0, 0, -70, 2, true}, PanCase{0, 0, 10, -80, false}));
+
+// A pan's start: (ms after the press, x, y) of its moves → begins. The velocity
+// is taken over the moves of the last 100 ms; moves of one instant have none.
+struct PanStartCase {
+    const char *name;
+    std::vector<std::tuple<qint64, double, double>> moves;
+    bool begins;
+};
+
+class PanStartTest : public ::testing::TestWithParam<PanStartCase>
+{
+};
+
+TEST_P(PanStartTest, TakesTheVelocityOfItsOwnRecentMoves)
+{
+    ScopedVirtualClock clock;
+    PanStart start;
+    start.moved(QPointF(500, 900)); // the pointer's way to the press does not count
+    clock.clock.advance(10);
+    start.pressed(QPointF(100, 100));
+    qint64 at = 0;
+    for (const auto &[ms, x, y] : GetParam().moves) {
+        clock.clock.advance(ms - at);
+        at = ms;
+        start.moved(QPointF(100 + x, 100 + y));
+    }
+    EXPECT_EQ(start.begins(), GetParam().begins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pans, PanStartTest,
+    ::testing::Values(
+        PanStartCase{"OneInstantSideways", {{0, -20, 1}, {0, -45, 2}, {0, -70, 2}}, true},
+        PanStartCase{"OneInstantUpwards", {{0, 2, -20}, {0, 10, -80}}, false},
+        PanStartCase{"LateOneInstantSideways", {{200, -40, 0}, {200, -70, 2}}, true},
+        // the last 10 ms went down: (-2, 20) in 10 ms, though the whole way went sideways
+        PanStartCase{"TurnedDown", {{150, -40, 0}, {160, -42, 20}}, false},
+        PanStartCase{"KeptSideways", {{150, -40, 0}, {160, -60, 2}}, true},
+        // From the press (-130, 100) in 120 ms is not clearly sideways; over the last
+        // 100 ms (-110, 0) is. One more millisecond leaves a single move, of no velocity,
+        // and the whole way decides.
+        PanStartCase{"MovesOfTheLast100Ms", {{10, 0, 100}, {20, -20, 100}, {120, -130, 100}}, true},
+        PanStartCase{"OneMoveLeftInTheWindow", {{10, 0, 100}, {20, -20, 100}, {121, -130, 100}}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class SwipeRowTest : public HapticsFixture
 {

@@ -176,6 +176,23 @@ void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
     QTest::mouseRelease(window, Qt::LeftButton, {}, from + by, 16);
 }
 
+// A drag as a busy display server hands it over: every event stamped with the
+// same time, so that no point of it has a velocity.
+void dragAtOneInstant(QQuickWindow *window, QPoint from, QPoint by, int steps)
+{
+    QTest::lastMouseTimestamp += 1000;
+    const int at = QTest::lastMouseTimestamp;
+    auto send = [&](QEvent::Type type, QPoint to, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        qt_handleMouseEvent(window, to, window->mapToGlobal(to), buttons, button, type, {}, at);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + by * i / steps, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    QTest::lastMouseTimestamp += 1000;
+}
+
 } // namespace
 
 TEST(LayeredCoverView, CountsOneOpenCoverWhilePresented)
@@ -228,6 +245,13 @@ Window {
     drag(window, QPoint(200, 70), QPoint(10, -80), 8); // mostly vertical
     EXPECT_EQ(state->property("open").toInt(), 0);
     drag(window, QPoint(250, 70), QPoint(-70, 2), 8);
+    EXPECT_EQ(state->property("open").toInt(), 2);
+    QMetaObject::invokeMethod(state, "reveal", Q_ARG(int, 0));
+
+    // Moves without a velocity are told by their direction alone.
+    dragAtOneInstant(window, QPoint(200, 70), QPoint(10, -80), 8);
+    EXPECT_EQ(state->property("open").toInt(), 0);
+    dragAtOneInstant(window, QPoint(250, 70), QPoint(-70, 2), 8);
     EXPECT_EQ(state->property("open").toInt(), 2);
 }
 
