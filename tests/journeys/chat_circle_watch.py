@@ -28,6 +28,13 @@ def circle(s, names=("Смотреть кружок", "Пауза"), timeout=30)
     return dj.wait_until("the circle", found, timeout)
 
 
+def placed(s, e):
+    """The element where it is now: one question to its accessible object, not a walk
+    of the whole tree, so that polling it stays quick on a loaded machine."""
+    e.rect = s.accessibility().extents([e.ref])[0]
+    return e
+
+
 def mean(data):
     """The mean of the colour channels of BGRX bytes."""
     channels = [data[i + k] for i in range(0, len(data), 4) for k in range(3)]
@@ -82,18 +89,22 @@ def journey(s):
         s.screenshot("poster")
 
         # A click plays it inline: it grows, the ring runs, the bar names a video message.
+        # The circle plays for a minute: until the pause the journey asks the circle
+        # itself, and walks the whole tree only once, for the bar.
         bubble.click()
         started = time.monotonic()
-        playing = circle(s, ("Пауза",))
+        dj.check(bubble.turns_to("Пауза", 30), "the click did not play the circle")
+        dj.wait_until("the circle grown", lambda: placed(s, bubble).rect.w >= 260, 10, 0.05)
+        dj.wait_until("the ring", lambda: white(patch(s, *ring_top(placed(s, bubble)), 4)), 20, 0.05)
+        dj.check(not white(patch(s, *ring_left(placed(s, bubble)), 4)), "the ring is whole at the start")
         s.find("Видеосообщение", timeout=30, via="atspi")
-        dj.wait_until("the circle grown", lambda: circle(s).rect.w >= 260, 10, 0.05)
-        dj.wait_until("the ring", lambda: white(patch(s, *ring_top(circle(s)), 4)), 20, 0.05)
-        dj.check(not white(patch(s, *ring_left(circle(s)), 4)), "the ring is whole at the start")
         s.screenshot("playing")
 
-        # A second click pauses: the play symbol returns, the ring and the bar stay.
-        circle(s).click()
-        circle(s, ("Смотреть кружок",), timeout=10)
+        # A second click pauses: the play symbol returns, the ring and the bar stay. (Its
+        # pixels never rest while it plays: the click goes straight to its middle.)
+        s.click(*placed(s, bubble).rect.center)
+        dj.check(bubble.turns_to("Смотреть кружок", 10), "the second click did not pause the circle")
+        print("paused %.1f s after the click" % (time.monotonic() - started))
         dj.check(time.monotonic() - started < SECONDS, "the circle had ended before the pause")
         dj.check(s.find_all("Видеосообщение", via="atspi"), "the bar went on pause")
         dj.check(white(patch(s, *ring_top(circle(s)), 4)), "the ring went on pause")
@@ -104,7 +115,6 @@ def journey(s):
         circle(s, ("Пауза",), timeout=10)
         s.key("space")
         circle(s, ("Смотреть кружок",), timeout=10)
-        dj.check(playing is not None, "no circle played")
     finally:
         server.terminate()
         server.wait(5)
