@@ -165,6 +165,10 @@ class Element:
             else:
                 since, looks = time.monotonic(), 0
             self.rect, pixels = rect, now
+        if time.monotonic() >= end:
+            # Time lost: a control that keeps changing (a video, a running ring) is
+            # better clicked without the wait.
+            print("journey: %r did not rest in %.1f s" % (self.name, deadline(timeout)), flush=True)
         return self
 
     def turns_to(self, name, timeout):
