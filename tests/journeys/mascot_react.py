@@ -40,8 +40,8 @@ def window(seconds):
         time.sleep(0.05)
 
 
-def in_row(s, title):
-    seen = s.elements()
+def in_row(s, title, seen=None):
+    seen = seen if seen is not None else s.elements()
     row = next((e for e in seen if s._matches(e, None, "list item", title)), None)
     return row and next((e for e in seen if e.name == "Отметить сделанным" and row.rect.contains(e.rect)), None)
 
@@ -86,13 +86,25 @@ def journey(s):
     s.screenshot("happy")
 
     # The second tick 1 s after the first, the face watched meanwhile. The finished
-    # task leaves its place, so the second row is looked up now, from one reading.
-    second = dj.wait_until("the second task's tick", lambda: in_row(s, TASKS[1]), 5, 0.02)
+    # task leaves its place and the second row moves up into it: the second row is
+    # looked up once the first no longer offers its tick, from one reading, and asked
+    # for its place again just before the click, until two answers agree.
+    def second_tick():
+        seen = s.elements()
+        return None if in_row(s, TASKS[0], seen) else in_row(s, TASKS[1], seen)
+    second = dj.wait_until("the second task's tick", second_tick, 5, 0.02)
     while time.monotonic() < ticked + GAP:
         look()
         time.sleep(0.02)
+    a11y, last = s.accessibility(), [None]
+
+    def settled():
+        now = a11y.extents([second.ref])[0]
+        same, last[0] = last[0] is not None and vars(now) == vars(last[0]), now
+        return now if same and now.w else None
+    place = dj.wait_until("the second task's tick at rest", settled, 5, 0.02)
     ticked_again = time.monotonic()
-    s.click(*second.rect.center)
+    s.click(*place.center)
     # The tick taken: its row no longer offers to finish the task.
     dj.wait_until("the second tick taken", lambda: not in_row(s, TASKS[1]), 10, 0.02)
     stored = time.monotonic()
