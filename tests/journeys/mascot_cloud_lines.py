@@ -39,10 +39,15 @@ def answered(backend, op, count):
                          FETCH_DELAY + 60)
 
 
-def start(s, backend):
-    s.start(env=backend.program_env(), timeout=20)
+def start(s, backend, clock):
+    """Starts the program on a clock whose monotonic time moves with it, then moves it
+    past the fetch's two minutes: the program's timer comes due at once."""
+    env = clock.env(real_monotonic=False)
+    env["DUNMAR_CLOUD_CA"] = backend.program_env()["DUNMAR_CLOUD_CA"]
+    s.start(env=env, timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)
+    clock.move(FETCH_DELAY + 5)
 
 
 def journey(s):
@@ -50,7 +55,7 @@ def journey(s):
     backend = s.start_backend(lifetime=900, clock=clock.env())
     backend.set_faults({"mascotLines": {"ru/solo": SOLO}, "mascotFaults": {"mascotLines": "longItem"}})
     s.seed_settings({"onboarded": {"bool": True}, "cloudRootURL": {"text": backend.url}})
-    start(s, backend)
+    start(s, backend, clock)
 
     answered(backend, "mascotLines", 1)
     s.wait_diag(r"реплики маскота \(mascotLines\): отброшено ключей 0, строк 1$", timeout=10)
@@ -77,7 +82,7 @@ def journey(s):
     dj.check(s.stop() == 0, "the program did not end cleanly")
     backend.set_faults({"mascotLines": {"ru/solo": SOLO}, "mascotFaults": {"mascotLines": "huge"}})
     clock.move(3 * 3600 + 5 * 60)
-    start(s, backend)
+    start(s, backend, clock)
     answered(backend, "mascotLines", 2)
     # The window opens on the plans: a click on the tasks, while the reply is read.
     s.find("Задачи", role="push button", timeout=5).click()
