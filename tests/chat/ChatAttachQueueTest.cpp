@@ -131,12 +131,22 @@ TEST_F(ChatAttachQueueTest, PickedFileShowsWhileOnItsWayThenBecomesTheMessage)
     const QByteArray bytes(1'500'000, 'p');
     const QString source = pickedFile(QStringLiteral("Смета.pdf"), bytes);
 
+    // The row as it first shows: a copy quicker than the import's first wait may go
+    // on at once, before the import returns.
+    std::optional<PendingSend> shown;
+    QString status;
+    QObject::connect(model->pendingRows(), &QAbstractItemModel::rowsInserted, model.get(), [&] {
+        if (shown)
+            return;
+        shown = only(*model);
+        status = model->pendingRows()->get(0).value("status").toString();
+    });
     auto task = model->importPicked(PickedKind::File, source);
-    const PendingSend copying = only(*model);
-    EXPECT_EQ(copying.kind, QStringLiteral("file"));
-    EXPECT_EQ(copying.name, QStringLiteral("Смета.pdf"));
-    EXPECT_TRUE(copying.copying);
-    EXPECT_EQ(model->pendingRows()->get(0).value("status").toString(), QStringLiteral("отправляю"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->kind, QStringLiteral("file"));
+    EXPECT_EQ(shown->name, QStringLiteral("Смета.pdf"));
+    EXPECT_TRUE(shown->copying);
+    EXPECT_EQ(status, QStringLiteral("отправляю"));
     settle(std::move(task));
 
     EXPECT_EQ(model->pending().entries().size(), 0);

@@ -3,6 +3,7 @@ the poster, not a black frame; a click plays it inline, the ring runs round it a
 now-playing bar says "Видеосообщение"; a second click pauses it and the ring stays; the
 keyboard plays it again."""
 
+import math
 import os
 import subprocess
 import time
@@ -42,8 +43,10 @@ def mean(data):
 
 
 def white(data):
-    """Whether a pixel of BGRX bytes is near white (the ring; the focus border is violet)."""
-    return any(min(data[i:i + 3]) > 200 for i in range(0, len(data), 4))
+    """Whether a pixel of BGRX bytes is near white and grey (the ring; the circle's
+    border, as bright, is lavender: (253, 206, 210) in these bytes)."""
+    return any(min(data[i:i + 3]) > 200 and max(data[i:i + 3]) - min(data[i:i + 3]) <= 16
+               for i in range(0, len(data), 4))
 
 
 def patch(s, x, y, side=16):
@@ -60,6 +63,14 @@ def ring_top(e):
     """Just right of the top of the circle, where the ring starts."""
     r = e.rect
     return r.x + r.w / 2 + 6, r.y + 5
+
+
+def ring_along(e, degrees):
+    """A point on the ring, `degrees` clockwise from its top, as far in as ring_top."""
+    r = e.rect
+    radius = r.h / 2 - 5
+    a = math.radians(degrees)
+    return r.x + r.w / 2 + radius * math.sin(a), r.y + r.h / 2 - radius * math.cos(a)
 
 
 def ring_left(e):
@@ -97,6 +108,10 @@ def journey(s):
         dj.wait_until("the circle grown", lambda: placed(s, bubble).rect.w >= 260, 10, 0.05)
         dj.wait_until("the ring", lambda: white(patch(s, *ring_top(placed(s, bubble)), 4)), 20, 0.05)
         dj.check(not white(patch(s, *ring_left(placed(s, bubble)), 4)), "the ring is whole at the start")
+        # Well past the point checked on pause (20 degrees, 3.3 s into the minute), so
+        # that the pause does not stop it at its tip there.
+        dj.wait_until("the ring past its start", lambda: white(patch(s, *ring_along(placed(s, bubble), 20), 4)),
+                      20, 0.05)
         s.find("Видеосообщение", timeout=30, via="atspi")
         s.screenshot("playing")
 
