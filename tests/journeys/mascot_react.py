@@ -40,9 +40,13 @@ def window(seconds):
         time.sleep(0.05)
 
 
+def row_of(s, title, seen):
+    return next((e for e in seen if s._matches(e, None, "list item", title)), None)
+
+
 def in_row(s, title, seen=None):
     seen = seen if seen is not None else s.elements()
-    row = next((e for e in seen if s._matches(e, None, "list item", title)), None)
+    row = row_of(s, title, seen)
     return row and next((e for e in seen if e.name == "Отметить сделанным" and row.rect.contains(e.rect)), None)
 
 
@@ -85,13 +89,17 @@ def journey(s):
     glad_seen = readings[-1][1]
     s.screenshot("happy")
 
-    # The second tick 1 s after the first, the face watched meanwhile. The finished
-    # task leaves its place and the second row moves up into it: the second row is
-    # looked up once the first no longer offers its tick, from one reading, and asked
-    # for its place again just before the click, until two answers agree.
+    # The second tick 1 s after the first, the face watched meanwhile. The ticked task
+    # shows as done for a moment, then leaves for the archive below (folded away) and
+    # the second row moves up into its place: the second row is looked up once the
+    # first is no longer above it, from one reading, and asked for its place again just
+    # before the click, until two answers agree.
     def second_tick():
         seen = s.elements()
-        return None if in_row(s, TASKS[0], seen) else in_row(s, TASKS[1], seen)
+        first, second = row_of(s, TASKS[0], seen), row_of(s, TASKS[1], seen)
+        if second is None or (first is not None and first.rect.y < second.rect.y):
+            return None
+        return in_row(s, TASKS[1], seen)
     second = dj.wait_until("the second task's tick", second_tick, 5, 0.02)
     while time.monotonic() < ticked + GAP:
         look()
