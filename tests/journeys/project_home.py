@@ -103,7 +103,8 @@ def journey(s):
     s.find(contains="1 открыто · 0 готово", timeout=5).click(button=3)
     s.find("В архив", timeout=5).click()
     s.find("Доски проектов", timeout=5)
-    dj.check(board_on_disk(s).get("archived") is True, "the board is not archived on disk")
+    # The store writes its file on its own time after the change.
+    dj.wait_until("the board archived on disk", lambda: board_on_disk(s).get("archived") is True, 5)
     dj.check(s.stop() == 0, "the program did not quit cleanly")
 
     # After a restart the archived board stays out of the home and in the file.
