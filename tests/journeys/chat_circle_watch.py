@@ -29,13 +29,6 @@ def circle(s, names=("Смотреть кружок", "Пауза"), timeout=30)
     return dj.wait_until("the circle", found, timeout)
 
 
-def placed(s, e):
-    """The element where it is now: one question to its accessible object, not a walk
-    of the whole tree, so that polling it stays quick on a loaded machine."""
-    e.rect = s.accessibility().extents([e.ref])[0]
-    return e
-
-
 def mean(data):
     """The mean of the colour channels of BGRX bytes."""
     channels = [data[i + k] for i in range(0, len(data), 4) for k in range(3)]
@@ -105,19 +98,19 @@ def journey(s):
         bubble.click()
         started = time.monotonic()
         dj.check(bubble.turns_to("Пауза", 30), "the click did not play the circle")
-        dj.wait_until("the circle grown", lambda: placed(s, bubble).rect.w >= 260, 10, 0.05)
-        dj.wait_until("the ring", lambda: white(patch(s, *ring_top(placed(s, bubble)), 4)), 20, 0.05)
-        dj.check(not white(patch(s, *ring_left(placed(s, bubble)), 4)), "the ring is whole at the start")
+        dj.wait_until("the circle grown", lambda: bubble.placed().rect.w >= 260, 10, 0.05)
+        dj.wait_until("the ring", lambda: white(patch(s, *ring_top(bubble.placed()), 4)), 20, 0.05)
+        dj.check(not white(patch(s, *ring_left(bubble.placed()), 4)), "the ring is whole at the start")
         # Well past the point checked on pause (20 degrees, 3.3 s into the minute), so
         # that the pause does not stop it at its tip there.
-        dj.wait_until("the ring past its start", lambda: white(patch(s, *ring_along(placed(s, bubble), 20), 4)),
+        dj.wait_until("the ring past its start", lambda: white(patch(s, *ring_along(bubble.placed(), 20), 4)),
                       20, 0.05)
         s.find("Видеосообщение", timeout=30, via="atspi")
         s.screenshot("playing")
 
         # A second click pauses: the play symbol returns, the ring and the bar stay. (Its
         # pixels never rest while it plays: the click goes straight to its middle.)
-        s.click(*placed(s, bubble).rect.center)
+        s.click(*bubble.placed().rect.center)
         dj.check(bubble.turns_to("Смотреть кружок", 10), "the second click did not pause the circle")
         print("paused %.1f s after the click" % (time.monotonic() - started))
         dj.check(time.monotonic() - started < SECONDS, "the circle had ended before the pause")

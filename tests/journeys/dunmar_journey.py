@@ -171,6 +171,14 @@ class Element:
             print("journey: %r did not rest in %.1f s" % (self.name, deadline(timeout)), flush=True)
         return self
 
+    def placed(self):
+        """The element with its rectangle as it is now, asked of its own accessible object
+        alone, not by a walk of the whole tree: quick enough to poll on a loaded machine.
+        An element gone has an empty rectangle; one OCR found stays as it is."""
+        if self.ref is not None:
+            self.rect = self.session.accessibility().extents([self.ref])[0]
+        return self
+
     def turns_to(self, name, timeout):
         """Waits until this element's own name reads `name`, asking only this element:
         a text that shows for a moment (a call's last status) is missed by walks of the

@@ -104,10 +104,10 @@ def journey(s):
     while time.monotonic() < ticked + GAP:
         look()
         time.sleep(0.02)
-    a11y, last = s.accessibility(), [None]
+    last = [None]
 
     def settled():
-        now = a11y.extents([second.ref])[0]
+        now = second.placed().rect
         same, last[0] = last[0] is not None and vars(now) == vars(last[0]), now
         return now if same and now.w else None
     place = dj.wait_until("the second task's tick at rest", settled, 5, 0.02)

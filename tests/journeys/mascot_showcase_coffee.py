@@ -61,7 +61,7 @@ def journey(s):
     no = bubble.reply("Нет")
     no.at_rest()
     # The button asked about alone, as late as can be: the scene's own answer takes it away.
-    if s.accessibility().extents([no.ref])[0].w:
+    if no.placed().rect.w:
         s.click(*no.rect.center)
         print("«Нет» clicked while the question was open")
     else:
