@@ -187,28 +187,29 @@ ModalLayer {
             }
         }
 
+        PanTrack { id: dragTrack }
         DragHandler {
             id: dragHandler
             target: null
             xAxis.enabled: false
             dragThreshold: layout.minimumDrag
             property real lastTranslation: 0
-            property real lastVelocity: 0
             onTranslationChanged: {
                 lastTranslation = translation.y
                 host.drag = layout.drag(translation.y)
             }
-            onCentroidChanged: if (active) lastVelocity = centroid.velocity.y
+            onCentroidChanged: dragTrack.moved(centroid.scenePosition, centroid.velocity)
             onActiveChanged: {
                 // The drag takes over on a move already past the threshold; a busy
-                // program may get no other move before the release.
+                // program may get no other move before the release. Its velocity
+                // counts from the moves after it.
                 if (active) {
                     lastTranslation = centroid.scenePosition.y - centroid.scenePressPosition.y
-                    lastVelocity = 0
+                    dragTrack.pressed(centroid.scenePosition, centroid.velocity)
                     host.drag = layout.drag(lastTranslation)
                     return
                 }
-                if (layout.closes(lastTranslation, lastVelocity))
+                if (layout.closes(lastTranslation, dragTrack.releaseVelocity().y))
                     AppModel.closeSheet()
                 dragBack.from = host.drag
                 dragBack.start()

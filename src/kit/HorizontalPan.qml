@@ -15,27 +15,26 @@ Item {
     z: -1
 
     property bool tracking: false
-    PanStart { id: start }
+    PanTrack { id: track }
     DragHandler {
         id: drag
         target: null
         yAxis.enabled: false
-        onGrabChanged: (transition, point) => { if (transition === PointerDevice.GrabPassive) start.pressed(point.scenePosition) }
-        onCentroidChanged: start.moved(centroid.scenePosition)
+        onGrabChanged: (transition, point) => { if (transition === PointerDevice.GrabPassive) track.pressed(point.scenePosition, point.velocity) }
+        onCentroidChanged: track.moved(centroid.scenePosition, centroid.velocity)
         onActiveChanged: {
             if (active) {
-                pan.tracking = start.begins()
+                pan.tracking = track.begins()
                 if (pan.tracking) { lastDx = dx; pan.changed(dx) }
             } else if (pan.tracking) {
                 pan.tracking = false
-                pan.ended(lastDx, lastVelocity)
+                pan.ended(lastDx, track.releaseVelocity().x)
             }
         }
-        property real lastVelocity: 0
         property real lastDx: 0
         // Measured from where the press began, not from where the drag took over.
         readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
-        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
+        onTranslationChanged: if (active && pan.tracking) { lastDx = dx; pan.changed(dx) }
     }
 
     // Continuous scrolling (a trackpad) ends a short while after the last event.

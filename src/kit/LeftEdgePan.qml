@@ -1,4 +1,5 @@
 import QtQuick
+import Dunmar.Kit
 
 // A pan that starts at the left edge of its area. Like HorizontalPan it lies
 // beneath its siblings, so that a press without a drag is the content's tap.
@@ -10,10 +11,12 @@ Item {
     anchors.fill: parent
     z: -1
     property bool tracking: false
+    PanTrack { id: track }
     DragHandler {
         target: null
         yAxis.enabled: false
-        property real lastVelocity: 0
+        onGrabChanged: (transition, point) => { if (transition === PointerDevice.GrabPassive) track.pressed(point.scenePosition, point.velocity) }
+        onCentroidChanged: track.moved(centroid.scenePosition, centroid.velocity)
         property real lastDx: 0
         // Measured from where the press began, not from where the drag took over.
         readonly property real dx: centroid.scenePosition.x - centroid.scenePressPosition.x
@@ -24,9 +27,9 @@ Item {
                 if (pan.tracking) { lastDx = dx; pan.changed(dx) }
             } else if (pan.tracking) {
                 pan.tracking = false
-                pan.ended(lastDx, lastVelocity)
+                pan.ended(lastDx, track.releaseVelocity().x)
             }
         }
-        onTranslationChanged: if (active && pan.tracking) { lastVelocity = centroid.velocity.x; lastDx = dx; pan.changed(dx) }
+        onTranslationChanged: if (active && pan.tracking) { lastDx = dx; pan.changed(dx) }
     }
 }

@@ -1,7 +1,7 @@
 #include "kit/AppIcons.h"
 #include "kit/Gestures.h"
 #include "kit/Haptics.h"
-#include "kit/PanStart.h"
+#include "kit/PanTrack.h"
 #include "kit/SwipeRowState.h"
 #include "kit/TextInputs.h"
 #include "kit/ViewEnvironment.h"
@@ -66,46 +66,85 @@ INSTANTIATE_TEST_SUITE_P(Pans, PanRuleTest,
 
 // A pan's start: (ms after the press, x, y) of its moves → begins. The velocity
 // is taken over the moves of the last 100 ms; moves of one instant have none.
-struct PanStartCase {
+struct PanTrackStartCase {
     const char *name;
     std::vector<std::tuple<qint64, double, double>> moves;
     bool begins;
 };
 
-class PanStartTest : public ::testing::TestWithParam<PanStartCase>
+class PanTrackStartTest : public ::testing::TestWithParam<PanTrackStartCase>
 {
 };
 
-TEST_P(PanStartTest, TakesTheVelocityOfItsOwnRecentMoves)
+TEST_P(PanTrackStartTest, TakesTheVelocityOfItsOwnRecentMoves)
 {
     ScopedVirtualClock clock;
-    PanStart start;
-    start.moved(QPointF(500, 900)); // the pointer's way to the press does not count
+    PanTrack start;
+    start.moved(QPointF(500, 900), {}); // the pointer's way to the press does not count
     clock.clock.advance(10);
-    start.pressed(QPointF(100, 100));
+    start.pressed(QPointF(100, 100), {});
     qint64 at = 0;
     for (const auto &[ms, x, y] : GetParam().moves) {
         clock.clock.advance(ms - at);
         at = ms;
-        start.moved(QPointF(100 + x, 100 + y));
+        start.moved(QPointF(100 + x, 100 + y), {});
     }
     EXPECT_EQ(start.begins(), GetParam().begins);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pans, PanStartTest,
+    Pans, PanTrackStartTest,
     ::testing::Values(
-        PanStartCase{"OneInstantSideways", {{0, -20, 1}, {0, -45, 2}, {0, -70, 2}}, true},
-        PanStartCase{"OneInstantUpwards", {{0, 2, -20}, {0, 10, -80}}, false},
-        PanStartCase{"LateOneInstantSideways", {{200, -40, 0}, {200, -70, 2}}, true},
+        PanTrackStartCase{"OneInstantSideways", {{0, -20, 1}, {0, -45, 2}, {0, -70, 2}}, true},
+        PanTrackStartCase{"OneInstantUpwards", {{0, 2, -20}, {0, 10, -80}}, false},
+        PanTrackStartCase{"LateOneInstantSideways", {{200, -40, 0}, {200, -70, 2}}, true},
         // the last 10 ms went down: (-2, 20) in 10 ms, though the whole way went sideways
-        PanStartCase{"TurnedDown", {{150, -40, 0}, {160, -42, 20}}, false},
-        PanStartCase{"KeptSideways", {{150, -40, 0}, {160, -60, 2}}, true},
+        PanTrackStartCase{"TurnedDown", {{150, -40, 0}, {160, -42, 20}}, false},
+        PanTrackStartCase{"KeptSideways", {{150, -40, 0}, {160, -60, 2}}, true},
         // From the press (-130, 100) in 120 ms is not clearly sideways; over the last
         // 100 ms (-110, 0) is. One more millisecond leaves a single move, of no velocity,
         // and the whole way decides.
-        PanStartCase{"MovesOfTheLast100Ms", {{10, 0, 100}, {20, -20, 100}, {120, -130, 100}}, true},
-        PanStartCase{"OneMoveLeftInTheWindow", {{10, 0, 100}, {20, -20, 100}, {121, -130, 100}}, false}),
+        PanTrackStartCase{"MovesOfTheLast100Ms", {{10, 0, 100}, {20, -20, 100}, {120, -130, 100}}, true},
+        PanTrackStartCase{"OneMoveLeftInTheWindow", {{10, 0, 100}, {20, -20, 100}, {121, -130, 100}}, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A pan's release: (x, y, the pointer's vx) of the press and its moves → the
+// velocity to fling with. Qt leaves a pointer's velocity as it was on a move
+// of the same time as the one before.
+struct PanTrackReleaseCase {
+    const char *name;
+    std::vector<std::tuple<double, double, float>> moves; // the first is the press
+    float vx;
+};
+
+class PanTrackReleaseTest : public ::testing::TestWithParam<PanTrackReleaseCase>
+{
+};
+
+TEST_P(PanTrackReleaseTest, FlingsOnlyWithARenewedVelocity)
+{
+    PanTrack track;
+    const auto &moves = GetParam().moves;
+    const auto &[px, py, pv] = moves.front();
+    track.pressed(QPointF(px, py), QVector2D(pv, 0));
+    for (std::size_t i = 1; i < moves.size(); ++i) {
+        const auto &[x, y, v] = moves[i];
+        track.moved(QPointF(x, y), QVector2D(v, 0));
+    }
+    EXPECT_EQ(track.releaseVelocity(), QVector2D(GetParam().vx, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pans, PanTrackReleaseTest,
+    ::testing::Values(
+        PanTrackReleaseCase{"TimedMoves", {{100, 50, 40}, {90, 50, -300}, {70, 50, -650}}, -650},
+        // every move stamped with the press's time: the velocity is the one before the press
+        PanTrackReleaseCase{"OneInstantAfterThePress", {{100, 50, -900}, {90, 50, -900}, {80, 50, -900}}, 0},
+        PanTrackReleaseCase{"NoMoveAfterThePress", {{100, 50, -900}}, 0},
+        PanTrackReleaseCase{"LastMoveAtTheTimeOfTheOneBefore", {{100, 50, 0}, {90, 50, -300}, {60, 50, -300}}, 0},
+        // a move to the same place tells nothing of the time; what it reports stands
+        PanTrackReleaseCase{"RestedAfterATimedMove", {{100, 50, 0}, {90, 50, -300}, {90, 50, -120}}, -120},
+        PanTrackReleaseCase{"RestedAfterAMoveOfOneInstant", {{100, 50, 0}, {90, 50, -300}, {60, 50, -300}, {60, 50, -300}}, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 class SwipeRowTest : public HapticsFixture

@@ -177,20 +177,28 @@ void drag(QQuickWindow *window, QPoint from, QPoint by, int steps)
 }
 
 // A drag as a busy display server hands it over: every event stamped with the
-// same time, so that no point of it has a velocity.
-void dragAtOneInstant(QQuickWindow *window, QPoint from, QPoint by, int steps)
+// same time, so that no point of it has a velocity of its own. With `cameFrom`
+// the pointer first comes to `from` from there in 4 ms, the arrival stamped
+// with the drag's time: the arrival's velocity is then all the drag reports.
+void dragAtOneInstant(QQuickWindow *window, QPoint from, QPoint by, int steps,
+                      std::optional<QPoint> cameFrom = std::nullopt)
 {
     QTest::lastMouseTimestamp += 1000;
-    const int at = QTest::lastMouseTimestamp;
+    int at = QTest::lastMouseTimestamp;
     auto send = [&](QEvent::Type type, QPoint to, Qt::MouseButtons buttons) {
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         qt_handleMouseEvent(window, to, window->mapToGlobal(to), buttons, button, type, {}, at);
     };
+    if (cameFrom) {
+        send(QEvent::MouseMove, *cameFrom, Qt::NoButton);
+        at += 4;
+        send(QEvent::MouseMove, from, Qt::NoButton);
+    }
     send(QEvent::MouseButtonPress, from, Qt::LeftButton);
     for (int i = 1; i <= steps; ++i)
         send(QEvent::MouseMove, from + by * i / steps, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
-    QTest::lastMouseTimestamp += 1000;
+    QTest::lastMouseTimestamp = at + 1000;
 }
 
 } // namespace
@@ -253,6 +261,14 @@ Window {
     EXPECT_EQ(state->property("open").toInt(), 0);
     dragAtOneInstant(window, QPoint(250, 70), QPoint(-70, 2), 8);
     EXPECT_EQ(state->property("open").toInt(), 2);
+    QMetaObject::invokeMethod(state, "close");
+
+    // A short drag at one instant, the pointer come from 30 points to the right
+    // in 4 ms: 20 points do not open the row (it opens past 42, or flung at over
+    // 500 points a second), and the way there (7500 a second) is not the drag.
+    QMetaObject::invokeMethod(state, "close");
+    dragAtOneInstant(window, QPoint(250, 70), QPoint(-20, 0), 4, QPoint(280, 70));
+    EXPECT_EQ(state->property("open").toInt(), 0);
 }
 
 TEST(EdgeSwipeBackView, ADragFromTheLeftEdgeGoesBack)
@@ -275,6 +291,12 @@ Window {
     auto *window = qobject_cast<QQuickWindow *>(object.get());
     test::pause(100);
     drag(window, QPoint(200, 150), QPoint(200, 0), 10); // not from the edge
+    test::pause(400);
+    EXPECT_EQ(window->property("backs").toInt(), 0);
+    // From the edge but short (under a third of the width), at one instant, the
+    // pointer come there fast (12 points in 4 ms, 3000 a second, where 600 fling
+    // it): that velocity is not the drag's.
+    dragAtOneInstant(window, QPoint(12, 150), QPoint(40, 0), 4, QPoint(0, 150));
     test::pause(400);
     EXPECT_EQ(window->property("backs").toInt(), 0);
     drag(window, QPoint(4, 150), QPoint(180, 0), 10);

@@ -1,4 +1,4 @@
-#include "kit/PanStart.h"
+#include "kit/PanTrack.h"
 
 #include "kit/Gestures.h"
 #include "platform/Clock.h"
@@ -7,23 +7,33 @@
 
 namespace dunmar {
 
-void PanStart::pressed(QPointF at)
+void PanTrack::pressed(QPointF at, QVector2D pointerVelocity)
 {
     m_pressedAt = at;
     m_samples.clear();
-    moved(at);
+    m_lastAt = at;
+    m_pointerVelocity = pointerVelocity;
+    m_timed = false;
+    moved(at, pointerVelocity);
 }
 
-void PanStart::moved(QPointF at)
+void PanTrack::moved(QPointF at, QVector2D pointerVelocity)
 {
     const qint64 now = Clock::instance().monotonicMs();
     m_samples.push_back({now, at});
     const auto recent = std::find_if(m_samples.begin(), m_samples.end(),
                                      [&](const Sample &s) { return now - s.ms <= windowMs; });
     m_samples.erase(m_samples.begin(), recent);
+
+    // Qt renews the velocity on every move of a new time, and a move that went
+    // somewhere always changes it; one it left as it was came at the same time.
+    if (at != m_lastAt)
+        m_timed = pointerVelocity.x() != m_pointerVelocity.x() || pointerVelocity.y() != m_pointerVelocity.y();
+    m_lastAt = at;
+    m_pointerVelocity = pointerVelocity;
 }
 
-bool PanStart::begins() const
+bool PanTrack::begins() const
 {
     if (m_samples.empty())
         return false;
@@ -35,6 +45,11 @@ bool PanStart::begins() const
     if (last.ms > first.ms)
         velocity = (last.at - first.at) * (1000.0 / double(last.ms - first.ms));
     return horizontalPanBegins(velocity.x(), velocity.y(), went.x(), went.y());
+}
+
+QVector2D PanTrack::releaseVelocity() const
+{
+    return m_timed ? m_pointerVelocity : QVector2D();
 }
 
 } // namespace dunmar
