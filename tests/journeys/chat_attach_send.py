@@ -114,6 +114,11 @@ def journey(s):
     s.find("Повторить", role="push button", timeout=5, via="atspi").click()
     photo = s.find("Фото", timeout=60, via="atspi")
     dj.wait_until("the pending bubble gone", lambda: not any(pending_buttons(s)) or None, 30)
+    # Until its picture is read the bubble keeps a landscape placeholder.
+    try:
+        dj.wait_until("the photo bubble upright", lambda: photo.placed().rect.h > photo.rect.w or None, 30)
+    except dj.JourneyError:
+        pass
     dj.check(photo.rect.h > photo.rect.w, "the photo bubble is %dx%d, not upright" % (photo.rect.w, photo.rect.h))
     s.screenshot("photo sent")
     uploads = [r for r in backend.requests("fileUpload") if r["status"] == 200]
