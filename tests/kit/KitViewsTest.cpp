@@ -269,6 +269,9 @@ Window {
     QMetaObject::invokeMethod(state, "close");
     dragAtOneInstant(window, QPoint(250, 70), QPoint(-20, 0), 4, QPoint(280, 70));
     EXPECT_EQ(state->property("open").toInt(), 0);
+    // The same 30 points as a timed drag, 15 every 16 ms: flung open.
+    drag(window, QPoint(250, 70), QPoint(-30, 0), 2);
+    EXPECT_EQ(state->property("open").toInt(), 2);
 }
 
 TEST(EdgeSwipeBackView, ADragFromTheLeftEdgeGoesBack)
@@ -301,6 +304,10 @@ Window {
     EXPECT_EQ(window->property("backs").toInt(), 0);
     drag(window, QPoint(4, 150), QPoint(180, 0), 10);
     EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 1; }, 2000));
+    // Short but timed and fast, 20 points every 16 ms: flung back.
+    test::pause(400);
+    drag(window, QPoint(4, 150), QPoint(60, 0), 3);
+    EXPECT_TRUE(test::waitFor([&] { return window->property("backs").toInt() == 2; }, 2000));
 }
 
 namespace {
