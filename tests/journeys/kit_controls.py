@@ -67,11 +67,8 @@ def dark_spin_boxes(s):
 
 def russian_file_dialog(s):
     s.find("Настройки", role="push button", timeout=10).click()
-    for attempt in range(3):
-        s.settled("Словарь названий", "push button").click()
-        if s.sees("Пока пусто", timeout=5):
-            break
-    s.find("Из файла", role="push button", timeout=5).click()
+    s.settled("Словарь названий", "push button").click()
+    s.find("Из файла", role="push button", timeout=10).click()
     cancel = s.find("Отмена", role="push button", timeout=15)
     s.find("Открыть", role="push button", timeout=5)
     s.find("Фильтр", timeout=10)

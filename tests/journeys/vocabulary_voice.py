@@ -34,11 +34,8 @@ def captures(env):
 
 def open_vocabulary(s):
     s.find("Настройки", role="push button", timeout=15).click()
-    # The row once it stands still; a click the loaded machine lost is given again.
-    for attempt in range(3):
-        s.settled("Словарь названий", "push button").click()
-        if s.find_all(name="Говорить", role="push button") or s.sees("Пока пусто", timeout=5):
-            break
+    # The row once it stands still.
+    s.settled("Словарь названий", "push button").click()
     return s.find("Говорить", role="push button", timeout=10)
 
 

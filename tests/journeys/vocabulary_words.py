@@ -61,12 +61,9 @@ def journey(s):
     s.start(timeout=10)
     dj.focus_window(s)
     s.find("Настройки", role="push button", timeout=15).click()
-    # The row once it stands still; a click the loaded machine lost is given again.
-    for attempt in range(3):
-        s.settled("Словарь названий", "push button").click()
-        if s.find_all(name="В словаре · 0") or s.sees("Пока пусто", timeout=5):
-            break
-    s.find(contains="В словаре · 0", timeout=5)
+    # The row once it stands still.
+    s.settled("Словарь названий", "push button").click()
+    s.find(contains="В словаре · 0", timeout=10)
     s.find(contains="Пока пусто", timeout=5)
     s.screenshot("empty")
 
