@@ -84,8 +84,7 @@ def journey(s):
         speed(s, "2×")
         close_bar(s).click()
         dj.wait_until("the bar gone on close", lambda: not s.find_all("Голосовое сообщение", via="atspi"), 10)
-        stopped = len(monitor.samples())
-        monitor.ended(stopped, timeout=10)
+        monitor.quiet(len(monitor.samples()))
 
         # At 2× the second message, the last of Борис's, sounds for half its length.
         mark = len(monitor.samples())

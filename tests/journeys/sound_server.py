@@ -251,6 +251,16 @@ class Monitor:
         sound = self._data()[2 * mark:].strip(b"\0")
         return len(sound) >= 2 * MONITOR_RATE * seconds
 
+    def quiet(self, mark, seconds=1.0, timeout=10):
+        """Waits until `seconds` have come out after sample `mark` and the last
+        `seconds` of them are silent: what was still playing at `mark` has drained."""
+        span = int(2 * MONITOR_RATE * seconds)
+
+        def done():
+            after = self._data()[2 * mark:]
+            return len(after) >= span and not after[-span:].strip(b"\0")
+        dj.wait_until("the sound server quiet", done, timeout, 0.1)
+
     def ended(self, mark, timeout=20, quiet=1.0):
         """The samples once the sound after sample `mark` has come out and stopped (quiet
         for `quiet` s since, longer than a stall of a loaded machine's playback): what the
