@@ -31,8 +31,8 @@ fi
 # program's timers: three per five cores at once (ctest's resource groups),
 # which the whole set has passed at beside other builds (load 30 on 15
 # cores). Their deadlines scale with the load: the run's own tests fill
-# every core, on top of whatever load the run meets, and the sanitizers slow
-# everything down again.
+# every core (more than that on a small machine, below), on top of whatever
+# load the run meets, and the sanitizers slow everything down again.
 # On a small machine so few journeys would leave the cores idle much of the
 # time (a journey keeps about two thirds of a core busy): at least three, and
 # one more test beside them.
@@ -60,9 +60,11 @@ cpu_seconds() {
 build() {
     local folder="$1" sanitize="$2" load scale timeout_scale cached
     local configure=("${common[@]}")
-    load=$(cut -d' ' -f1 /proc/loadavg)
-    scale=$(awk -v load="$load" -v cores="$cores" -v san="$sanitize" \
-        'BEGIN { s = 2 + load / cores; if (san) s *= 2; printf "%.1f", s }')
+    # The load average counts the whole machine; a run held to some of its
+    # cores (taskset) takes their share of it.
+    load=$(awk -v cores="$cores" -v all="$(nproc --all)" '{ printf "%.2f", $1 * cores / all }' /proc/loadavg)
+    scale=$(awk -v load="$load" -v cores="$cores" -v tests="$tests_at_once" -v san="$sanitize" \
+        'BEGIN { s = 1 + tests / cores + load / cores; if (san) s *= 2; printf "%.1f", s }')
     export DUNMAR_JOURNEY_SCALE="${user_scale:-$scale}"
     timeout_scale=$(awk -v s="$DUNMAR_JOURNEY_SCALE" 'BEGIN { printf "%d", (s < 1) ? 1 : s + 0.999 }')
     configure+=(-DDUNMAR_TIMEOUT_SCALE="$timeout_scale")
