@@ -651,7 +651,9 @@ def _read_words(img, png_path, languages, origin):
     img.save(prepared)
     out = subprocess.run(["tesseract", prepared, "-", "-l", languages, "tsv"], capture_output=True, text=True,
                          timeout=deadline(60), env=dict(os.environ, OMP_THREAD_LIMIT="1"))
-    lines = {}
+    # tesseract may take texts of two columns at one height (a sidebar's item and a
+    # row's title) for one line: a gap wider than twice the words' height parts them.
+    lines, last = [], {}
     for row in out.stdout.splitlines()[1:]:
         cols = row.split("\t")
         if len(cols) < 12 or not cols[11].strip() or float(cols[10]) < 30:
@@ -659,14 +661,16 @@ def _read_words(img, png_path, languages, origin):
         key = (cols[2], cols[3], cols[4])  # block, paragraph, line
         x, y, w, h = (int(v) // SCALE for v in cols[6:10])
         x, y = x + origin[0], y + origin[1]
-        if key in lines:
-            text, r = lines[key]
+        at = last.get(key)
+        if at is not None and x - (lines[at][1].x + lines[at][1].w) <= 2 * max(h, lines[at][1].h):
+            text, r = lines[at]
             right, bottom = max(r.x + r.w, x + w), max(r.y + r.h, y + h)
             nx, ny = min(r.x, x), min(r.y, y)
-            lines[key] = (text + " " + cols[11], Rect(nx, ny, right - nx, bottom - ny))
+            lines[at] = (text + " " + cols[11], Rect(nx, ny, right - nx, bottom - ny))
         else:
-            lines[key] = (cols[11], Rect(x, y, w, h))
-    return list(lines.values())
+            last[key] = len(lines)
+            lines.append((cols[11], Rect(x, y, w, h)))
+    return lines
 
 
 def normalised(text):
