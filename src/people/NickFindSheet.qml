@@ -191,6 +191,8 @@ Flickable {
                             font.family: Theme.monoFamily
                             font.pixelSize: 13
                             color: Theme.accentText
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                         }
                     }
                 }

@@ -87,7 +87,7 @@ def journey(a):
         # B writes to Анна by her nickname: the direct room.
         code, output = b.run("dunmar://u?n=" + cp.NICK)
         dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-        b.find("@" + cp.NICK, timeout=20)
+        b.find("@" + cp.NICK, timeout=20, via="atspi")
         b.find("Написать", role="push button", timeout=10).click()
         dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
         b.find("Личная переписка", timeout=20, via="atspi")

@@ -58,7 +58,7 @@ def direct_room(a, b, backend, nick="boris"):
     cp.take_nick(b, backend, nick=nick)
     code, output = a.run("dunmar://u?n=%s" % nick)
     dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-    a.find("@" + nick, timeout=20)
+    a.find("@" + nick, timeout=20, via="atspi")
     a.find("Написать", role="push button", timeout=10).click()
     dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
     a.find("Личная переписка", timeout=20, via="atspi").at_rest()

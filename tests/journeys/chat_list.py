@@ -44,7 +44,7 @@ def journey(s):
     # "Написать" in the nickname search: the room is made and the list loads to open it.
     code, output = s.run("dunmar://u?n=boris")
     dj.check(code == 0, "the link ended with %d:\n%s" % (code, output))
-    s.find("@boris", timeout=20)
+    s.find("@boris", timeout=20, via="atspi")
     before = len(rooms_after(backend, 0))
     s.find("Написать", role="push button", timeout=10).click()
     dj.wait_until("the direct room made", lambda: [r for r in backend.requests("nickChat") if r["status"] == 200], 15)
