@@ -43,20 +43,19 @@ def task(s, title):
 
 
 def ask(s, request):
+    """Types a request into the assistant's field and sends it, once the field shows it."""
     s.find(name="Запрос помощнику", timeout=15, via="atspi").click()
+    dj.wait_until("the request field focused", lambda: any(
+        e.focused for e in s.find_all(name="Запрос помощнику", via="atspi")), 5)
     s.type_text(request)
+    dj.wait_until("the request in its field", lambda: any(
+        e.text == request for e in s.find_all(name="Запрос помощнику", via="atspi")), 5)
     s.key("Return")
 
 
 def ask_for_task(s, request, title, timeout=15):
-    """Asks for a task; once more when the typed request never reached the chat."""
-    for attempt in range(2):
-        ask(s, request)
-        try:
-            return dj.wait_until("the task %r in tasks.json" % title, lambda: task(s, title), timeout)
-        except dj.JourneyError:
-            if attempt or s.sees(request, timeout=1):
-                raise
+    ask(s, request)
+    return dj.wait_until("the task %r in tasks.json" % title, lambda: task(s, title), timeout)
 
 
 def dismiss_cloud_notice(s):
