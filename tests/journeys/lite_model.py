@@ -58,6 +58,12 @@ def settings_value(s, key):
     return json.loads(text).get(key) if text else None
 
 
+def stored(s, what, key, check):
+    """Waits for the settings file to hold what the window already shows: the program
+    writes it on a thread of its own, after the change."""
+    dj.wait_until(what, lambda: check(settings_value(s, key)), 5)
+
+
 def part_size(s):
     path = s.support_path("lite", "models", REPO, "model.safetensors.part")
     return os.path.getsize(path) if os.path.exists(path) else 0
@@ -109,7 +115,7 @@ def journey(s):
     s.find(contains="Скачать · 4,5 ГБ", timeout=5)
     paused_at = part_size(s)
     dj.check(paused_at > 0, "the partial file went with the pause")
-    dj.check(settings_value(s, "litePending") is None, "a paused download is still pending")
+    stored(s, "the paused download no longer pending", "litePending", lambda v: v is None)
 
     # Resume by mouse: the hub is asked for the rest only.
     s.find(contains="Скачать · 4,5 ГБ", role="push button").click()
@@ -139,8 +145,8 @@ def journey(s):
     # Held until now, so that each step above saw the download under way.
     release_hub(folder)
     s.find(contains="Скачана · работает без интернета", timeout=90)
-    dj.check(settings_value(s, "liteComplete-yandex") == {"bool": True}, "the variant is not marked complete")
-    dj.check(settings_value(s, "litePending") is None, "the finished download is still pending")
+    stored(s, "the variant marked complete", "liteComplete-yandex", lambda v: v == {"bool": True})
+    stored(s, "the finished download no longer pending", "litePending", lambda v: v is None)
     dj.check(s.gone("Дунмар Лайт скач"), "the pill stayed after the download")
     s.screenshot("downloaded")
 
@@ -150,8 +156,8 @@ def journey(s):
     s.find(contains="Скачать · 4,5 ГБ", timeout=5)
     dj.wait_until("the files gone",
                   lambda: not os.path.exists(s.support_path("lite", "models", REPO)), 5)
-    dj.check(settings_value(s, "liteComplete-yandex") in (None, {"bool": False}),
-             "the removed variant is still marked complete")
+    stored(s, "the removed variant no longer marked complete", "liteComplete-yandex",
+           lambda v: v in (None, {"bool": False}))
     s.screenshot("removed")
 
 
