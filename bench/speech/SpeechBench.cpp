@@ -80,7 +80,6 @@ struct Bench
 void setThreads(int n)
 {
     ThreadPool::shared().setThreads(n);
-    setBlasThreads(n);
 }
 
 void BM_Mel(benchmark::State &state)

@@ -51,6 +51,7 @@ def check_control(deb, version):
     check(re.search(r"^Version: %s$" % re.escape(version), info, re.M), "package version: " + info)
     check(re.search(r"libqt6quick6", info), "Depends lacks the Qt Quick library: " + info)
     check(re.search(r"qml6-module-qtquick\b", info), "Depends lacks the QML modules: " + info)
+    check(re.search(r"libopenblas0\b", info), "Depends lacks OpenBLAS, which the speech engine loads: " + info)
 
 
 def check_files(root):

@@ -3,14 +3,11 @@
 #include "platform/nn/Error.h"
 #include "platform/nn/Kernels.h"
 #include "platform/nn/ThreadPool.h"
-
-#include <cblas.h>
+#include "platform/nn/whisper/Blas.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
-
-extern "C" void openblas_set_num_threads(int);
 
 namespace dunmar::nn {
 
@@ -138,12 +135,6 @@ void WeightMatrix::row(int r, float *out) const
     }
 }
 
-void setBlasThreads(int threads)
-{
-    (void)threads; // the pool spreads the work; each BLAS call runs on the thread that makes it
-    openblas_set_num_threads(1);
-}
-
 void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool)
 {
     out.m = m;
@@ -266,8 +257,6 @@ void linearMany(const float *x, int m, const Product *products, int count, Threa
 
 void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool)
 {
-    static const bool serialBlas = (openblas_set_num_threads(1), true);
-    (void)serialBlas;
     const int n = w.rows, k = w.cols;
     // Column blocks of the output, one BLAS product each on the pool's threads,
     // over a float copy of that block of weights made by the same thread.
@@ -284,7 +273,7 @@ void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<
                 w.row(r, scratch.data() + std::size_t(r - r0) * std::size_t(k));
             wf = scratch.data();
         }
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, r1 - r0, k, 1.0f, x, k, wf, k, 0.0f, y + r0, n);
+        sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, m, r1 - r0, k, 1.0f, x, k, wf, k, 0.0f, y + r0, n);
         if (!bias.empty())
             for (int i = 0; i < m; ++i)
                 for (int j = r0; j < r1; ++j)

@@ -59,9 +59,6 @@ void linearMany(const float *x, int m, const Product *products, int count, Threa
 // each over a float copy of its block of weights (kept to measure against).
 void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<float> &bias, float *y, ThreadPool &pool);
 
-// Sets the threads of the BLAS products (the pool is sized on its own).
-void setBlasThreads(int threads);
-
 // fp16 to float for n values (F16C when the processor has it).
 void halfToFloat(const std::uint16_t *in, float *out, std::size_t n);
 

@@ -2,8 +2,7 @@
 
 #include "platform/nn/SafeTensors.h"
 #include "platform/nn/ThreadPool.h"
-
-#include <cblas.h>
+#include "platform/nn/whisper/Blas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +239,7 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
         const int width = in.causal ? std::min(in.mk, in.offset + i0 + rows) : in.mk;
         static thread_local std::vector<float> scores;
         scores.resize(sz(rows) * sz(width));
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, width, hd, scale, in.q + sz(i0) * sz(d) + sz(h * hd), d,
+        sgemm(CblasRowMajor, CblasNoTrans, CblasTrans, rows, width, hd, scale, in.q + sz(i0) * sz(d) + sz(h * hd), d,
                     k + h * hd, d, 0.0f, scores.data(), width);
         // The rows' exponentials; their sums divide the output rows, or the
         // rows themselves where they are kept.
@@ -258,7 +257,7 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
         }
         keepRows(in, h, i0, rows, scores.data(), width);
         float *o = out + sz(i0) * sz(d) + sz(h * hd);
-        cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f, o, d);
+        sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, rows, hd, width, 1.0f, scores.data(), width, v + h * hd, d, 0.0f, o, d);
         if (!keeping)
             for (int i = 0; i < rows; ++i)
                 for (int c = 0; c < hd; ++c)
