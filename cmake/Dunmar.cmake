@@ -151,17 +151,28 @@ endfunction()
 # its compile time by a third; OPTIMISED keeps the build's flags (the sanitizer
 # build's -O1) for tests whose own code computes (reference engines, real-time
 # capture).
-# Under UndefinedBehaviorSanitizer a test's own code leaves out the pointer checks
-# (null, alignment, the dynamic type), about a tenth of the test programs' build:
-# the code under test keeps every check, and a null pointer still faults.
+# Under UndefinedBehaviorSanitizer a test's own code leaves its checks out (the
+# pointer checks alone were a tenth of the test programs' build, the rest another
+# eighth): the code under test keeps every check, a null pointer still faults, and
+# AddressSanitizer still checks the test's own reads and writes.
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
-    set(DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=vptr,null,alignment)
+    set(DUNMAR_TEST_OWN_CHECKS_OFF -fno-sanitize=undefined)
+endif()
+# The shared precompiled header of the tests (tests/support): not through a
+# compiler cache, which would cache none of the compiles that read it.
+if(CMAKE_CXX_COMPILER_LAUNCHER OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(DUNMAR_TEST_PCH OFF)
+else()
+    set(DUNMAR_TEST_PCH ON)
 endif()
 function(dunmar_add_test name)
     cmake_parse_arguments(ARG "DBUS;QML;OPTIMISED" "TIMEOUT;COST" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     if(NOT ARG_OPTIMISED)
         target_compile_options(${name} PRIVATE $<$<CONFIG:Debug>:-O0>)
+        if(DUNMAR_TEST_PCH)
+            target_precompile_headers(${name} REUSE_FROM dunmar_test_pch)
+        endif()
     endif()
     target_compile_options(${name} PRIVATE ${DUNMAR_TEST_OWN_CHECKS_OFF})
     target_link_libraries(${name} PRIVATE dunmar_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)

@@ -1,0 +1,1 @@
+// The test programs' shared precompiled header is built with this target's flags.
