@@ -29,14 +29,20 @@ Sgemm loadSgemm()
     return product;
 }
 
+Sgemm product = nullptr;
+std::once_flag loaded;
+
 } // namespace
+
+void loadBlas()
+{
+    std::call_once(loaded, [] { product = loadSgemm(); });
+}
 
 void sgemm(CBLAS_ORDER order, CBLAS_TRANSPOSE transA, CBLAS_TRANSPOSE transB, int m, int n, int k,
            float alpha, const float *a, int lda, const float *b, int ldb, float beta, float *c, int ldc)
 {
-    static std::once_flag once;
-    static Sgemm product = nullptr;
-    std::call_once(once, [] { product = loadSgemm(); });
+    loadBlas();
     product(order, transA, transB, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
 }
 

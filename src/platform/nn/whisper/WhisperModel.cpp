@@ -2,6 +2,7 @@
 
 #include "platform/nn/Error.h"
 #include "platform/nn/ThreadPool.h"
+#include "platform/nn/whisper/Blas.h"
 #include "platform/nn/whisper/WhisperAttention.h"
 
 #include <algorithm>
@@ -71,6 +72,7 @@ WhisperModel::Norm WhisperModel::normAt(const std::string &name) const
 
 void WhisperModel::load()
 {
+    loadBlas();
     const WhisperConfig &c = m_config;
     m_prefix = m_tensors->find("model.encoder.conv1.weight") ? "model." : "";
     const int d = c.dModel;
