@@ -4,6 +4,7 @@
 #include "platform/nn/Error.h"
 #include "platform/nn/Spectrum.h"
 #include "platform/nn/Tokenizer.h"
+#include "platform/nn/whisper/PairTile.h"
 #include "platform/nn/whisper/WhisperModel.h"
 #include "support/RandomInput.h"
 
@@ -63,6 +64,13 @@ struct TinyFolder
     }
 };
 
+// Whether the encoder's products round their inputs to bf16 (where the
+// processor multiplies bf16, or its steps are emulated).
+bool encoderInBf16()
+{
+    return detail::pairForms() != nullptr;
+}
+
 std::vector<float> randomMel(const TinyWhisperSpec &spec, std::uint32_t seed)
 {
     std::mt19937 rng(seed);
@@ -121,7 +129,7 @@ TEST(WhisperEngine, EncoderAndDecoderFollowTheReference)
     WhisperReference ref(folder.path(), folder.spec);
     const auto mel = randomMel(folder.spec, 5);
     const auto encoded = model->encode(mel.data());
-    const auto expected = ref.encode(mel);
+    const auto expected = ref.encode(mel, encoderInBf16());
     EXPECT_LT(maxDiff(encoded, expected), 2e-3f);
 
     // The cache: the prompt in one call, then one token at a time, against
@@ -180,7 +188,7 @@ TEST(WhisperEngine, GreedyTokensMatchTheReference)
     WhisperReference ref(folder.path(), folder.spec);
     const auto mel = randomMel(folder.spec, 8);
     const auto encoded = model->encode(mel.data());
-    const auto refEncoded = ref.encode(mel);
+    const auto refEncoded = ref.encode(mel, encoderInBf16());
     std::vector<int> mine{kTwStart, kTwEn, kTwTranscribe}, theirs = mine;
     auto state = model->start(encoded);
     auto logits = model->decode(*state, mine);

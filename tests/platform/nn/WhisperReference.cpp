@@ -30,15 +30,16 @@ WhisperReference::WhisperReference(const std::string &folder, const TinyWhisperS
 }
 
 std::vector<float> WhisperReference::lin(const std::vector<float> &x, int m, int in, const std::string &name, int out,
-                                         bool bias) const
+                                         bool bias, bool bf16) const
 {
     const auto &W = w(name + ".weight");
+    const auto round = [bf16](float v) { return bf16 ? bf16ToFloat(floatToBf16(v)) : v; };
     std::vector<float> y(std::size_t(m) * out);
     for (int i = 0; i < m; ++i)
         for (int o = 0; o < out; ++o) {
             double s = bias ? w(name + ".bias")[o] : 0.0;
             for (int j = 0; j < in; ++j)
-                s += double(x[std::size_t(i) * in + j]) * W[std::size_t(o) * in + j];
+                s += double(round(x[std::size_t(i) * in + j])) * round(W[std::size_t(o) * in + j]);
             y[std::size_t(i) * out + o] = float(s);
         }
     return y;
@@ -92,7 +93,7 @@ std::vector<float> WhisperReference::attention(const std::vector<float> &q, int 
     return out;
 }
 
-std::vector<float> WhisperReference::encode(const std::vector<float> &mel) const
+std::vector<float> WhisperReference::encode(const std::vector<float> &mel, bool bf16) const
 {
     const int d = m_spec.width, frames = 2 * m_spec.sourcePositions, t = m_spec.sourcePositions, mels = m_spec.mels;
     std::vector<float> a(std::size_t(frames) * d);
@@ -124,16 +125,16 @@ std::vector<float> WhisperReference::encode(const std::vector<float> &mel) const
     for (int l = 0; l < m_spec.encoderLayers; ++l) {
         const std::string p = "encoder.layers." + std::to_string(l) + ".";
         auto h = norm(x, t, p + "self_attn_layer_norm");
-        auto att = attention(lin(h, t, d, p + "self_attn.q_proj", d, true), t, lin(h, t, d, p + "self_attn.k_proj", d, false),
-                             lin(h, t, d, p + "self_attn.v_proj", d, true), t, false);
-        auto o = lin(att, t, d, p + "self_attn.out_proj", d, true);
+        auto att = attention(lin(h, t, d, p + "self_attn.q_proj", d, true, bf16), t, lin(h, t, d, p + "self_attn.k_proj", d, false, bf16),
+                             lin(h, t, d, p + "self_attn.v_proj", d, true, bf16), t, false);
+        auto o = lin(att, t, d, p + "self_attn.out_proj", d, true, bf16);
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += o[i];
         h = norm(x, t, p + "final_layer_norm");
-        auto f = lin(h, t, d, p + "fc1", m_spec.ffn, true);
+        auto f = lin(h, t, d, p + "fc1", m_spec.ffn, true, bf16);
         for (float &e : f)
             e = geluOf(e);
-        o = lin(f, t, m_spec.ffn, p + "fc2", d, true);
+        o = lin(f, t, m_spec.ffn, p + "fc2", d, true, bf16);
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += o[i];
     }

@@ -4,6 +4,7 @@
 #include "platform/nn/Kernels.h"
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/Blas.h"
+#include "platform/nn/whisper/PairTile.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -79,17 +80,35 @@ void weightPanel(const WeightMatrix &w, int r0, int rows, int d0, int depth, flo
             panel[std::size_t(i) * 16 + std::size_t(j)] = j < rows ? weightAt(w, r0 + j, d0 + i) : 0.0f;
 }
 
-// Floats on a 32-byte boundary, so the tile's loads never straddle a cache line.
-struct AlignedFloats
+// The same panel as bf16 pairs, ⌈depth/2⌉ steps of 16.
+void weightPairs(const WeightMatrix &w, const detail::PairForms &forms, int r0, int rows, int d0, int depth, std::uint32_t *panel)
 {
-    std::vector<float> storage;
-    float *data = nullptr;
-    float *reserve(std::size_t n)
+    if (w.dtype == DType::F16) {
+        forms.panelHalf(static_cast<const std::uint16_t *>(w.data) + std::size_t(r0) * std::size_t(w.cols) + std::size_t(d0),
+                        std::size_t(w.cols), rows, depth, panel);
+        return;
+    }
+    for (int q = 0; q < (depth + 1) / 2; ++q)
+        for (int j = 0; j < 16; ++j) {
+            const int at = d0 + 2 * q;
+            panel[std::size_t(q) * 16 + std::size_t(j)] =
+                j < rows ? detail::bf16Pair(weightAt(w, r0 + j, at), at + 1 < d0 + depth ? weightAt(w, r0 + j, at + 1) : 0.0f) : 0u;
+        }
+}
+
+// Values on a 64-byte boundary, so the tile's loads never straddle a cache line.
+template <typename T>
+struct AlignedStore
+{
+    std::vector<T> storage;
+    T *data = nullptr;
+    T *reserve(std::size_t n)
     {
-        if (storage.size() < n + 8) {
-            storage.assign(n + 8, 0.0f);
+        constexpr std::size_t slack = 64 / sizeof(T);
+        if (storage.size() < n + slack) {
+            storage.assign(n + slack, T{});
             const auto at = reinterpret_cast<std::uintptr_t>(storage.data());
-            data = storage.data() + ((32 - at % 32) % 32) / sizeof(float);
+            data = storage.data() + ((64 - at % 64) % 64) / sizeof(T);
         }
         return data;
     }
@@ -135,11 +154,32 @@ void WeightMatrix::row(int r, float *out) const
     }
 }
 
-void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool)
+void packRows(const float *x, int m, int k, PackedRows &out, ThreadPool &pool, Inputs inputs)
 {
     out.m = m;
     out.k = k;
     out.panels = (m + kTileRows - 1) / kTileRows;
+    out.forms = inputs == Inputs::Bf16 ? detail::pairForms() : nullptr;
+    if (out.forms) {
+        const std::size_t steps = (std::size_t(k) + 1) / 2;
+        out.pairStorage.resize(std::size_t(out.panels) * kTileRows * steps);
+        out.pairs = out.pairStorage.data();
+        out.data = nullptr;
+        pool.parallelFor(out.panels, [&](int p) {
+            std::uint32_t *panel = out.pairStorage.data() + std::size_t(p) * kTileRows * steps;
+            for (int r = 0; r < kTileRows; ++r) {
+                const int row = p * kTileRows + r;
+                const float *in = x + std::size_t(row) * std::size_t(k);
+                for (std::size_t i = 0; i < steps; ++i) {
+                    const std::size_t at = 2 * i;
+                    panel[i * kTileRows + std::size_t(r)] =
+                        row < m ? detail::bf16Pair(in[at], at + 1 < std::size_t(k) ? in[at + 1] : 0.0f) : 0u;
+                }
+            }
+        });
+        return;
+    }
+    out.pairs = nullptr;
     const std::size_t n = std::size_t(out.panels) * kTileRows * std::size_t(k);
     if (out.storage.size() < n + 8)
         out.storage.assign(n + 8, 0.0f);
@@ -189,30 +229,44 @@ void linearPacked(const PackedRows &x, const Product *products, int count, Threa
             return;
         const int c0 = (block - firstBlock[std::size_t(which)]) * kTaskCols, cols = std::min(kTaskCols, n - c0);
         const int tiles = (cols + kTileCols - 1) / kTileCols;
-        static thread_local AlignedFloats weightStore;
-        float *b = weightStore.reserve(std::size_t(tiles) * kDepth * kTileCols);
+        const detail::PairForms *forms = x.forms;
+        static thread_local AlignedStore<float> weightStore;
+        static thread_local AlignedStore<std::uint32_t> pairStore;
+        float *b = forms ? nullptr : weightStore.reserve(std::size_t(tiles) * kDepth * kTileCols);
+        std::uint32_t *bp = forms ? pairStore.reserve(std::size_t(tiles) * kDepth / 2 * kTileCols) : nullptr;
+        const std::size_t steps = (std::size_t(k) + 1) / 2; // of a panel of pairs
         float edge[kTileRows * kTileCols];
         // Depth in slices of kDepth: a slice of 16 outputs' weights (16 KB)
         // stays in the first-level cache while the group's panels of rows
         // (at most kGroupPanels, kept in the second level) pass over it.
         for (int d0 = 0; d0 < k; d0 += kDepth) {
             const int depth = std::min(kDepth, k - d0);
-            for (int t = 0; t < tiles; ++t)
-                weightPanel(w, c0 + t * kTileCols, std::min(kTileCols, cols - t * kTileCols), d0, depth,
-                            b + std::size_t(t) * kDepth * kTileCols);
             for (int t = 0; t < tiles; ++t) {
-                const float *slice = b + std::size_t(t) * kDepth * kTileCols;
+                const int r0 = c0 + t * kTileCols, rows = std::min(kTileCols, cols - t * kTileCols);
+                if (forms)
+                    weightPairs(w, *forms, r0, rows, d0, depth, bp + std::size_t(t) * kDepth / 2 * kTileCols);
+                else
+                    weightPanel(w, r0, rows, d0, depth, b + std::size_t(t) * kDepth * kTileCols);
+            }
+            for (int t = 0; t < tiles; ++t) {
                 const int col = c0 + t * kTileCols, width = std::min(kTileCols, n - col);
                 for (int p = p0; p < p1; ++p) {
-                    const float *a = x.data + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows;
                     const int rows = std::min(kTileRows, m - p * kTileRows);
                     float *out = product.y + std::size_t(p * kTileRows) * std::size_t(n) + std::size_t(col);
                     const bool add = d0 > 0 || product.accumulate;
+                    const auto tile = [&](float *c, int ldc, bool into) {
+                        if (forms)
+                            forms->tile((depth + 1) / 2, x.pairs + std::size_t(p) * kTileRows * steps + std::size_t(d0 / 2) * kTileRows,
+                                        bp + std::size_t(t) * kDepth / 2 * kTileCols, c, ldc, into);
+                        else
+                            detail::tile6x16(depth, x.data + std::size_t(p) * kTileRows * std::size_t(k) + std::size_t(d0) * kTileRows,
+                                             b + std::size_t(t) * kDepth * kTileCols, kTileCols, c, ldc, into);
+                    };
                     if (rows == kTileRows && width == kTileCols) {
-                        detail::tile6x16(depth, a, slice, kTileCols, out, n, add);
+                        tile(out, n, add);
                         continue;
                     }
-                    detail::tile6x16(depth, a, slice, kTileCols, edge, kTileCols, false);
+                    tile(edge, kTileCols, false);
                     for (int r = 0; r < rows; ++r)
                         for (int j = 0; j < width; ++j) {
                             float &o = out[std::size_t(r) * std::size_t(n) + std::size_t(j)];
@@ -244,14 +298,14 @@ namespace {
 void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool);
 }
 
-void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool)
+void linearMany(const float *x, int m, const Product *products, int count, ThreadPool &pool, Inputs inputs)
 {
     if (m < 16) {
         linearRows(x, m, products, count, pool);
         return;
     }
     static thread_local PackedRows packed;
-    packRows(x, m, count > 0 ? products[0].w->cols : 0, packed, pool);
+    packRows(x, m, count > 0 ? products[0].w->cols : 0, packed, pool, inputs);
     linearPacked(packed, products, count, pool);
 }
 

@@ -183,15 +183,16 @@ std::vector<float> WhisperModel::encode(const float *mel) const
     for (const Layer &l : m_encoder) {
         layerNorm(x.data(), t, l.attnNorm, h.data());
         const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, k.data()}, {&l.v.w, &l.v.b, v.data()}};
-        linearMany(h.data(), t, qkv, 3, pool());
+        linearMany(h.data(), t, qkv, 3, pool(), Inputs::Bf16);
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
         const Product o{&l.o.w, &l.o.b, x.data(), true}; // the residual added in the product
-        linearMany(att.data(), t, &o, 1, pool());
+        linearMany(att.data(), t, &o, 1, pool(), Inputs::Bf16);
         layerNorm(x.data(), t, l.ffnNorm, h.data());
-        linear(h.data(), t, l.fc1.w, l.fc1.b, ffn.data(), pool());
+        const Product fc1{&l.fc1.w, &l.fc1.b, ffn.data()};
+        linearMany(h.data(), t, &fc1, 1, pool(), Inputs::Bf16);
         gelu(ffn.data(), ffn.size());
         const Product fc2{&l.fc2.w, &l.fc2.b, x.data(), true};
-        linearMany(ffn.data(), t, &fc2, 1, pool());
+        linearMany(ffn.data(), t, &fc2, 1, pool(), Inputs::Bf16);
     }
     layerNorm(x.data(), t, m_encoderNorm, h.data());
     return h;

@@ -1,0 +1,157 @@
+// The AVX-512 BF16 forms of the product over bf16 pairs (PairTile.h): a 6 × 16
+// register tile of vdpbf16ps, and fp16 weight panels rounded to pairs with
+// AVX2 and F16C. This file alone is compiled with the AVX-512 BF16 flags, and
+// none of it runs unless the processor says it has them (bf16Forms()).
+#include "platform/nn/Avx512.h"
+#include "platform/nn/SafeTensors.h"
+#include "platform/nn/whisper/PairTile.h"
+
+#include <cstring>
+
+namespace dunmar::nn::detail {
+
+namespace {
+
+// Eight floats rounded to bf16 as floatToBf16 does: to nearest, ties to
+// even, a NaN kept a quiet NaN.
+__m128i bf16x8(__m256 v)
+{
+    const __m256i bits = _mm256_castps_si256(v);
+    const __m256i high = _mm256_srli_epi32(bits, 16);
+    const __m256i odd = _mm256_and_si256(high, _mm256_set1_epi32(1));
+    __m256i r = _mm256_srli_epi32(_mm256_add_epi32(bits, _mm256_add_epi32(odd, _mm256_set1_epi32(0x7fff))), 16);
+    const __m256i nan = _mm256_castps_si256(_mm256_cmp_ps(v, v, _CMP_UNORD_Q));
+    r = _mm256_blendv_epi8(r, _mm256_or_si256(high, _mm256_set1_epi32(0x40)), nan);
+    // Packing works per 128-bit lane: r0-r3 land in quad 0, r4-r7 in quad 2.
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi32(r, r), 0x08));
+}
+
+// Sixteen fp16 values as eight bf16 pairs.
+__m256i pairs16(const std::uint16_t *p)
+{
+    const __m128i lo = bf16x8(_mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+    const __m128i hi = bf16x8(_mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8))));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+// The 8 × 8 words of rows r0 … r7 turned so that row i holds column i.
+void transpose8(__m256i *r)
+{
+    __m256 v[8];
+    for (int i = 0; i < 8; ++i)
+        v[i] = _mm256_castsi256_ps(r[i]);
+    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
+    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
+    const __m256 t4 = _mm256_unpacklo_ps(v[4], v[5]), t5 = _mm256_unpackhi_ps(v[4], v[5]);
+    const __m256 t6 = _mm256_unpacklo_ps(v[6], v[7]), t7 = _mm256_unpackhi_ps(v[6], v[7]);
+    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_castps_si256(_mm256_permute2f128_ps(u0, u4, 0x20));
+    r[1] = _mm256_castps_si256(_mm256_permute2f128_ps(u1, u5, 0x20));
+    r[2] = _mm256_castps_si256(_mm256_permute2f128_ps(u2, u6, 0x20));
+    r[3] = _mm256_castps_si256(_mm256_permute2f128_ps(u3, u7, 0x20));
+    r[4] = _mm256_castps_si256(_mm256_permute2f128_ps(u0, u4, 0x31));
+    r[5] = _mm256_castps_si256(_mm256_permute2f128_ps(u1, u5, 0x31));
+    r[6] = _mm256_castps_si256(_mm256_permute2f128_ps(u2, u6, 0x31));
+    r[7] = _mm256_castps_si256(_mm256_permute2f128_ps(u3, u7, 0x31));
+}
+
+void panelHalf(const std::uint16_t *w, std::size_t ldw, int rows, int depth, std::uint32_t *panel)
+{
+    int i = 0;
+    for (; i + 16 <= depth; i += 16)
+        for (int g = 0; g < 2; ++g) {
+            __m256i r[8];
+            for (int j = 0; j < 8; ++j) {
+                const int row = g * 8 + j;
+                r[j] = row < rows ? pairs16(w + std::size_t(row) * ldw + std::size_t(i)) : _mm256_setzero_si256();
+            }
+            transpose8(r);
+            for (int q = 0; q < 8; ++q)
+                _mm256_storeu_si256(reinterpret_cast<__m256i *>(panel + std::size_t(i / 2 + q) * 16 + std::size_t(g) * 8), r[q]);
+        }
+    for (int q = i / 2; q < (depth + 1) / 2; ++q)
+        for (int j = 0; j < 16; ++j) {
+            const std::uint16_t *row = w + std::size_t(j) * ldw;
+            const int at = 2 * q;
+            panel[std::size_t(q) * 16 + std::size_t(j)] =
+                j < rows ? bf16Pair(_cvtsh_ss(row[at]), at + 1 < depth ? _cvtsh_ss(row[at + 1]) : 0.0f) : 0u;
+        }
+}
+
+inline __m512bh asPairs(__m512i v)
+{
+    __m512bh p;
+    std::memcpy(&p, &v, sizeof p);
+    return p;
+}
+
+inline __m512bh broadcastPair(const std::uint32_t *a)
+{
+    return asPairs(_mm512_set1_epi32(int(*a)));
+}
+
+// Two sets of six sums, over even and odd steps, so that twelve products are
+// in flight at once; they are added at the end.
+void tile(int pairs, const std::uint32_t *a, const std::uint32_t *b, float *c, int ldc, bool add)
+{
+    __m512 e0 = _mm512_setzero_ps(), e1 = e0, e2 = e0, e3 = e0, e4 = e0, e5 = e0;
+    __m512 o0 = e0, o1 = e0, o2 = e0, o3 = e0, o4 = e0, o5 = e0;
+    int i = 0;
+    for (; i + 2 <= pairs; i += 2, a += 12, b += 32) {
+        const __m512bh b0 = asPairs(_mm512_loadu_si512(b)), b1 = asPairs(_mm512_loadu_si512(b + 16));
+        e0 = _mm512_dpbf16_ps(e0, broadcastPair(a), b0);
+        e1 = _mm512_dpbf16_ps(e1, broadcastPair(a + 1), b0);
+        e2 = _mm512_dpbf16_ps(e2, broadcastPair(a + 2), b0);
+        e3 = _mm512_dpbf16_ps(e3, broadcastPair(a + 3), b0);
+        e4 = _mm512_dpbf16_ps(e4, broadcastPair(a + 4), b0);
+        e5 = _mm512_dpbf16_ps(e5, broadcastPair(a + 5), b0);
+        o0 = _mm512_dpbf16_ps(o0, broadcastPair(a + 6), b1);
+        o1 = _mm512_dpbf16_ps(o1, broadcastPair(a + 7), b1);
+        o2 = _mm512_dpbf16_ps(o2, broadcastPair(a + 8), b1);
+        o3 = _mm512_dpbf16_ps(o3, broadcastPair(a + 9), b1);
+        o4 = _mm512_dpbf16_ps(o4, broadcastPair(a + 10), b1);
+        o5 = _mm512_dpbf16_ps(o5, broadcastPair(a + 11), b1);
+    }
+    if (i < pairs) {
+        const __m512bh b0 = asPairs(_mm512_loadu_si512(b));
+        e0 = _mm512_dpbf16_ps(e0, broadcastPair(a), b0);
+        e1 = _mm512_dpbf16_ps(e1, broadcastPair(a + 1), b0);
+        e2 = _mm512_dpbf16_ps(e2, broadcastPair(a + 2), b0);
+        e3 = _mm512_dpbf16_ps(e3, broadcastPair(a + 3), b0);
+        e4 = _mm512_dpbf16_ps(e4, broadcastPair(a + 4), b0);
+        e5 = _mm512_dpbf16_ps(e5, broadcastPair(a + 5), b0);
+    }
+    const auto put = [&](float *row, __m512 even, __m512 odd) {
+        __m512 sum = _mm512_add_ps(even, odd);
+        if (add)
+            sum = _mm512_add_ps(sum, _mm512_loadu_ps(row));
+        _mm512_storeu_ps(row, sum);
+    };
+    const std::size_t stride = std::size_t(ldc);
+    put(c, e0, o0);
+    put(c + stride, e1, o1);
+    put(c + 2 * stride, e2, o2);
+    put(c + 3 * stride, e3, o3);
+    put(c + 4 * stride, e4, o4);
+    put(c + 5 * stride, e5, o5);
+}
+
+} // namespace
+
+#ifdef DUNMAR_NN_EMULATE_AVX512
+// The same steps through SIMDe, for the tests on processors without the units.
+const PairForms &emulatedBf16Forms()
+{
+    static const PairForms forms{"avx512bf16-emulated", panelHalf, tile};
+    return forms;
+}
+#else
+// Constant data, so that nothing of this file runs before bf16Forms() has
+// asked the processor.
+const PairForms avx512Bf16Forms{"avx512bf16", panelHalf, tile};
+#endif
+
+} // namespace dunmar::nn::detail
