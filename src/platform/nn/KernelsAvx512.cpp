@@ -1,13 +1,12 @@
 // AVX-512 VNNI kernels: the 4-bit products with vpdpbusd, 64 values of a block
 // in one instruction. This file alone is compiled with the AVX-512 flags and
 // only runs when the processor says it has F, BW, VL and VNNI; everything else
-// of the set is the AVX2 one.
+// of the set is the AVX2 one. Built with DUNMAR_NN_EMULATE_AVX512 for AVX2
+// alone, the same steps run on SIMDe's forms of the intrinsics, as another set
+// that only the tests use.
 #include "platform/nn/Q4Chunks.h"
 
-// GCC 12's AVX-512 headers start extracts from _mm256_undefined_*(), which
-// its own -Wmaybe-uninitialized then reports at every use.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
+#include "platform/nn/Avx512.h"
 
 #include <algorithm>
 
@@ -26,7 +25,7 @@ inline __m512i unpack(const std::uint8_t *p)
     const __m256i m4 = _mm256_set1_epi8(0x0F);
     const __m256i lo = _mm256_and_si256(bytes, m4);
     const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), m4);
-    return _mm512_inserti64x4(_mm512_zextsi256_si512(lo), hi, 1);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
 }
 
 // The block's dot in eight int32 lanes (their total is the block's total).
@@ -132,22 +131,36 @@ void q4RowsBatch(const Q4View &w, int rowBegin, int rowEnd, int tokens, const st
     }
 }
 
+Kernels withProducts(const char *name)
+{
+    Kernels k = *avx2Kernels();
+    k.name = name;
+    k.q4Rows = q4Rows;
+    k.q4RowsBatch = q4RowsBatch;
+    return k;
+}
+
 } // namespace
 
+#ifdef DUNMAR_NN_EMULATE_AVX512
+// Declared in the tests: the runtime never picks this set.
+const Kernels *emulatedAvx512Kernels()
+{
+    if (!avx2Kernels())
+        return nullptr;
+    static const Kernels set = withProducts("avx512vnni-emulated");
+    return &set;
+}
+#else
 const Kernels *avx512Kernels()
 {
     static const bool supported = avx2Kernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
                                   && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
     if (!supported)
         return nullptr;
-    static const Kernels set = [] {
-        Kernels k = *avx2Kernels();
-        k.name = "avx512vnni";
-        k.q4Rows = q4Rows;
-        k.q4RowsBatch = q4RowsBatch;
-        return k;
-    }();
+    static const Kernels set = withProducts("avx512vnni");
     return &set;
 }
+#endif
 
 } // namespace dunmar::nn

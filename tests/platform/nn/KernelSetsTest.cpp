@@ -1,6 +1,9 @@
 // The kernel sets against each other: the dispatch table, every fast set
 // against the portable one on random weights and on the tiny models, and the
-// half floats of the key-value cache.
+// half floats of the key-value cache. The AVX-512 VNNI set's products also run
+// on SIMDe's forms of the intrinsics, so that a processor without AVX-512
+// checks them too.
+#include "EmulatedAvx512.h"
 #include "Reference.h"
 #include "TinyModel.h"
 
@@ -27,6 +30,7 @@ struct SetCase
     const char *name;
     const char *missing; // the skip line when the processor lacks the set
     const Kernels *(*get)();
+    bool dispatched = true; // whether the runtime lists it and DUNMAR_NN_KERNELS picks it
 };
 
 const Kernels *portableSet()
@@ -38,6 +42,7 @@ const SetCase kSets[] = {
     {"portable", "", portableSet},
     {"avx2", "no AVX2, FMA and F16C on this processor", avx2Kernels},
     {"avx512vnni", "no AVX-512 VNNI on this processor", avx512Kernels},
+    {"avx512vnni_emulated", "no AVX2, FMA and F16C on this processor", emulatedAvx512Kernels, false},
 };
 
 std::string setName(const ::testing::TestParamInfo<SetCase> &info)
@@ -94,8 +99,20 @@ TEST(KernelDispatch, TheTableListsTheProcessorsSetsAndTheOverridePicksOnlyThose)
             expected.push_back(k);
     expected.push_back(&portableKernels());
     EXPECT_EQ(sets, expected);
-    for (const SetCase &c : kSets)
-        EXPECT_EQ(kernelsNamed(c.name), c.get()) << c.name;
+    for (const SetCase &c : kSets) {
+        if (c.dispatched) {
+            EXPECT_EQ(kernelsNamed(c.name), c.get()) << c.name;
+            continue;
+        }
+        // A set only the tests use, there whenever AVX2 is (the list above
+        // leaves it out): named neither by its own name nor by the table's.
+        EXPECT_EQ(c.get() != nullptr, avx2Kernels() != nullptr) << c.name;
+        if (!c.get())
+            continue;
+        EXPECT_EQ(kernelsNamed(c.get()->name), nullptr) << c.get()->name;
+        EXPECT_EQ(kernelsNamed(c.name), nullptr) << c.name;
+        EXPECT_NE(&kernelsFor(c.get()->name), c.get()) << c.get()->name;
+    }
     EXPECT_EQ(kernelsNamed("sse2"), nullptr);
 
     struct Request { const char *value; const Kernels *picks; };
