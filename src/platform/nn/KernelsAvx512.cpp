@@ -152,7 +152,9 @@ const Kernels *emulatedAvx512Kernels()
     return &set;
 }
 #else
-const Kernels *avx512Kernels()
+// Built without AVX-512, as it asks the processor before anything of the
+// set runs: the file's flags would let the compiler use those units here too.
+__attribute__((target("no-avx512f"))) const Kernels *avx512Kernels()
 {
     static const bool supported = avx2Kernels() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
                                   && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vnni");
