@@ -5,6 +5,7 @@
 //
 //   nn_bench                      the compact (1.7B) shape
 //   NN_BENCH_SHAPES=all nn_bench  every variant's shape (needs ~9 GB of disk and memory)
+//   NN_BENCH_SHAPES=compact,mac30 nn_bench  the shapes of those names
 //   NN_BENCH_DIR=…                where the generated models go (default: the temp folder)
 #include "Peaks.h"
 #include "ShapeModel.h"
@@ -367,11 +368,11 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("Int8Peak/threads:" + std::to_string(t)).c_str(), int8Bench, t)
             ->Iterations(2)->Unit(benchmark::kMillisecond);
     const char *which = std::getenv("NN_BENCH_SHAPES");
-    const bool all = which && std::string(which) == "all";
+    const std::string named = "," + std::string(which ? which : "compact") + ",";
     for (const Shape &s : allShapes()) {
-        if (!all && s.name.rfind("compact", 0) != 0)
-            continue;
         const std::string tag = s.name.substr(0, s.name.find(' '));
+        if (named != ",all," && named.find("," + tag + ",") == std::string::npos)
+            continue;
         const bool big = s.hidden >= 4096;
         for (int t : kThreads)
             benchmark::RegisterBenchmark(("Decode/" + tag + "/threads:" + std::to_string(t)).c_str(), decodeBench, s, t)

@@ -47,7 +47,7 @@ struct Bench
     fs::path dir;
     std::unique_ptr<WhisperModel> model;
     std::vector<float> samples, mel, encoded;
-    std::map<int, double> encoderSeconds, decoderSeconds, peakFlops;
+    std::map<int, double> encoderSeconds, decoderSeconds, peakFlops, bf16Flops;
     double melSeconds = 0;
 
     static Bench &get()
@@ -112,6 +112,29 @@ void BM_FloatPeak(benchmark::State &state)
         Bench::get().peakFlops[threads] = double(rounds) * dunmar::speech::bench::kFlopsPerFmaRound * threads / s;
     }
     state.counters["Gflop/s"] = Bench::get().peakFlops[threads] / 1e9;
+}
+
+void BM_Bf16Peak(benchmark::State &state)
+{
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bf16")) {
+        state.SkipWithError("no AVX-512 BF16 on this processor");
+        return;
+    }
+    const int threads = int(state.range(0));
+    constexpr std::int64_t rounds = 25'000'000;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::thread> pool;
+        std::vector<float> keep(static_cast<std::size_t>(threads));
+        for (int t = 0; t < threads; ++t)
+            pool.emplace_back([&, t] { keep[std::size_t(t)] = dunmar::speech::bench::bf16Loop(rounds); });
+        for (auto &t : pool)
+            t.join();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        benchmark::DoNotOptimize(keep.data());
+        Bench::get().bf16Flops[threads] = double(rounds) * dunmar::speech::bench::kFlopsPerBf16Round * threads / s;
+    }
+    state.counters["Gflop/s"] = Bench::get().bf16Flops[threads] / 1e9;
 }
 
 void BM_Encoder(benchmark::State &state)
@@ -193,6 +216,7 @@ BENCHMARK(BM_Product)->ArgNames({"tiled", "fc", "threads"})
     ->ArgsProduct({{0, 1}, {1, 2}, {1, 2, 4, 8, 16}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Mel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloatPeak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Bf16Peak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Encoder)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Decoder224)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -209,9 +233,13 @@ int main(int argc, char **argv)
         const double peak = b.peakFlops.count(threads) ? b.peakFlops[threads] : 0;
         const double dec = b.decoderSeconds.count(threads) ? b.decoderSeconds[threads] : 0;
         const double total = 20 * (b.melSeconds + enc + dec);
-        std::printf("%d threads: encoder %.2f s (%.0f Gflop/s, %.0f%% of the float peak %.0f Gflop/s), 224 decoder steps %.2f s, "
-                    "10 min of audio %.0f s (real-time factor %.3f)\n",
-                    threads, enc, flops / enc / 1e9, peak > 0 ? 100 * flops / enc / peak : 0.0, peak / 1e9, dec, total, total / 600);
+        std::printf("%d threads: encoder %.2f s (%.0f Gflop/s, %.0f%% of the float peak %.0f Gflop/s", threads, enc, flops / enc / 1e9,
+                    peak > 0 ? 100 * flops / enc / peak : 0.0, peak / 1e9);
+        if (b.bf16Flops.count(threads))
+            std::printf(", %.0f%% of the bf16 peak %.0f Gflop/s", 100 * flops / enc / b.bf16Flops[threads], b.bf16Flops[threads] / 1e9);
+        else
+            std::printf(", no bf16 peak: the processor has no AVX-512 BF16");
+        std::printf("), 224 decoder steps %.2f s, 10 min of audio %.0f s (real-time factor %.3f)\n", dec, total, total / 600);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
