@@ -10,6 +10,8 @@
 #else
 // GCC 12's AVX-512 headers start extracts from _mm256_undefined_*(), which
 // its own -Wmaybe-uninitialized then reports at every use.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
