@@ -338,7 +338,9 @@ void linearBlas(const float *x, int m, const WeightMatrix &w, const std::vector<
 namespace {
 
 // A few rows against several products in one pass over the pool: blocks of
-// 32 weight rows, each dotted with every row of x as it is read.
+// 32 weight rows, each dotted with every row of x as it is read, handed out as
+// one contiguous stretch of blocks per thread so that each streams its own
+// part of the weights (a decoding step reads them all and little else).
 void linearRows(const float *x, int m, const Product *products, int count, ThreadPool &pool)
 {
     constexpr int kBlockRows = 32;
@@ -346,7 +348,7 @@ void linearRows(const float *x, int m, const Product *products, int count, Threa
     for (int i = 0; i < count; ++i)
         firstBlock[std::size_t(i) + 1] = firstBlock[std::size_t(i)] + (products[i].w->rows + kBlockRows - 1) / kBlockRows;
     const Kernels &kern = kernels();
-    pool.parallelFor(firstBlock.back(), [&](int block) {
+    pool.parallelStretches(firstBlock.back(), [&](int block) {
         const auto which = std::upper_bound(firstBlock.begin(), firstBlock.end(), block) - firstBlock.begin() - 1;
         const Product &product = products[which];
         const WeightMatrix &w = *product.w;
