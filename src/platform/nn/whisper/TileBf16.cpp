@@ -97,46 +97,32 @@ inline __m512bh broadcastPair(const std::uint32_t *a)
 // in flight at once; they are added at the end.
 void tile(int pairs, const std::uint32_t *a, const std::uint32_t *b, float *c, int ldc, bool add)
 {
-    __m512 e0 = _mm512_setzero_ps(), e1 = e0, e2 = e0, e3 = e0, e4 = e0, e5 = e0;
-    __m512 o0 = e0, o1 = e0, o2 = e0, o3 = e0, o4 = e0, o5 = e0;
+    __m512 even[6], odd[6];
+    for (int r = 0; r < 6; ++r)
+        even[r] = odd[r] = _mm512_setzero_ps();
     int i = 0;
     for (; i + 2 <= pairs; i += 2, a += 12, b += 32) {
         const __m512bh b0 = asPairs(_mm512_loadu_si512(b)), b1 = asPairs(_mm512_loadu_si512(b + 16));
-        e0 = _mm512_dpbf16_ps(e0, broadcastPair(a), b0);
-        e1 = _mm512_dpbf16_ps(e1, broadcastPair(a + 1), b0);
-        e2 = _mm512_dpbf16_ps(e2, broadcastPair(a + 2), b0);
-        e3 = _mm512_dpbf16_ps(e3, broadcastPair(a + 3), b0);
-        e4 = _mm512_dpbf16_ps(e4, broadcastPair(a + 4), b0);
-        e5 = _mm512_dpbf16_ps(e5, broadcastPair(a + 5), b0);
-        o0 = _mm512_dpbf16_ps(o0, broadcastPair(a + 6), b1);
-        o1 = _mm512_dpbf16_ps(o1, broadcastPair(a + 7), b1);
-        o2 = _mm512_dpbf16_ps(o2, broadcastPair(a + 8), b1);
-        o3 = _mm512_dpbf16_ps(o3, broadcastPair(a + 9), b1);
-        o4 = _mm512_dpbf16_ps(o4, broadcastPair(a + 10), b1);
-        o5 = _mm512_dpbf16_ps(o5, broadcastPair(a + 11), b1);
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r) {
+            even[r] = _mm512_dpbf16_ps(even[r], broadcastPair(a + r), b0);
+            odd[r] = _mm512_dpbf16_ps(odd[r], broadcastPair(a + 6 + r), b1);
+        }
     }
     if (i < pairs) {
         const __m512bh b0 = asPairs(_mm512_loadu_si512(b));
-        e0 = _mm512_dpbf16_ps(e0, broadcastPair(a), b0);
-        e1 = _mm512_dpbf16_ps(e1, broadcastPair(a + 1), b0);
-        e2 = _mm512_dpbf16_ps(e2, broadcastPair(a + 2), b0);
-        e3 = _mm512_dpbf16_ps(e3, broadcastPair(a + 3), b0);
-        e4 = _mm512_dpbf16_ps(e4, broadcastPair(a + 4), b0);
-        e5 = _mm512_dpbf16_ps(e5, broadcastPair(a + 5), b0);
+#pragma GCC unroll 6
+        for (int r = 0; r < 6; ++r)
+            even[r] = _mm512_dpbf16_ps(even[r], broadcastPair(a + r), b0);
     }
-    const auto put = [&](float *row, __m512 even, __m512 odd) {
-        __m512 sum = _mm512_add_ps(even, odd);
+#pragma GCC unroll 6
+    for (int r = 0; r < 6; ++r) {
+        float *row = c + std::size_t(r) * std::size_t(ldc);
+        __m512 sum = _mm512_add_ps(even[r], odd[r]);
         if (add)
             sum = _mm512_add_ps(sum, _mm512_loadu_ps(row));
         _mm512_storeu_ps(row, sum);
-    };
-    const std::size_t stride = std::size_t(ldc);
-    put(c, e0, o0);
-    put(c + stride, e1, o1);
-    put(c + 2 * stride, e2, o2);
-    put(c + 3 * stride, e3, o3);
-    put(c + 4 * stride, e4, o4);
-    put(c + 5 * stride, e5, o5);
+    }
 }
 
 } // namespace
