@@ -33,6 +33,8 @@ DIGEST = json.dumps({"summary": SUMMARY, "tasks": [
 ]}, ensure_ascii=False)
 # A note the model finds no tasks in.
 NO_TASKS = json.dumps({"summary": "Мысли вслух о договоре.", "tasks": []}, ensure_ascii=False)
+# The footer's statistics: the length, and what was cleaned out of the words.
+STATISTICS = r"\d+:\d\d( · убрано \d+ .+)?"
 EMPTY_TEXT = "Дел в записи не нашлось — резюме сохранится в заметках."
 
 
@@ -87,21 +89,28 @@ def journey(s):
         dj.check(len(asked) == 1, "the note was sent %d times" % len(asked))
         dj.check("смету" in asked[0]["messages"][-1]["content"], "the model was asked %r" % asked[0]["messages"])
         dj.check(asked[0].get("model") == "scripted", "model %r" % asked[0].get("model"))
-        summary = s.find(SUMMARY, timeout=5, via="atspi")
+        s.find(SUMMARY, timeout=5, via="atspi")
         for title in TITLES:
             s.find(title, timeout=5, via="atspi")
+        # The sheet's parts come in one after another and the card springs to its new
+        # height: what is compared for place is read in one look, once it stands still.
+        def parts():
+            seen = s.elements()
+            lines = [e for e in s.find_all(role="label", among=seen) if re.fullmatch(STATISTICS, e.name)]
+            ends = s.find_all(SUMMARY, among=seen)[:1] + s.find_all(add.name, role="push button", among=seen)[:1]
+            header = s.find_all("Голосовая заметка", role="heading", among=seen)[:1]
+            closes = s.find_all("Отмена", role="push button", among=seen)
+            return header + ends[:1] + lines + ends[1:] + closes if header and lines and len(ends) == 2 else []
+        shown = s.at_rest("the result's parts", parts, 10)
+        header, summary = shown[0], shown[1]
+        stats = [e for e in shown if re.fullmatch(STATISTICS, e.name)]
+        add = next(e for e in shown if e.name == add.name)
+        closes = [e for e in shown if e.name == "Отмена" and e.rect.y < summary.rect.y]
         # The header above everything, the statistics and the two ways out at the foot.
-        header = s.find("Голосовая заметка", role="heading", timeout=5, via="atspi")
         dj.check(header.rect.y < summary.rect.y, "the header is not above the summary: %r, %r" % (header.rect, summary.rect))
-        closes = [e for e in s.find_all("Отмена", role="push button", via="atspi") if e.rect.y < summary.rect.y]
         dj.check(len(closes) == 1, "the header's close button: %r" % closes)
-        # The sheet's parts come in one after another: the line may show last.
-        def statistics():
-            return [e for e in s.find_all(role="label", via="atspi")
-                    if re.fullmatch(r"\d+:\d\d( · убрано \d+ .+)?", e.name)]
-        stats = dj.wait_until("the statistics line", statistics, 10)
         dj.check(len(stats) == 1 and summary.rect.y < stats[0].rect.y < add.rect.y,
-                 "the statistics line is not above the buttons: %r" % stats)
+                 "the statistics line is not between the summary and the buttons: %r" % shown)
         # Each row's badge and meta line: "Срочно" said in the note makes the first urgent,
         # the model's priorities leave the second important and the third for later; the
         # note and the repeat label stand under their titles.
