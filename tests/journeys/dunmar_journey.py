@@ -846,9 +846,10 @@ class Session:
             if name in os.environ:
                 self.env[name] = os.environ[name]
         # The speech library lists its voices with one strstr per voice over the whole
-        # reply; with the sanitizer's checking strstr that takes minutes.
+        # reply; with the sanitizer's checking strstr that takes minutes. An abort (a
+        # library's fatal check) leaves its stack in the program's log.
         if "ASAN_OPTIONS" in self.env:
-            self.env["ASAN_OPTIONS"] += ":intercept_strstr=0"
+            self.env["ASAN_OPTIONS"] += ":intercept_strstr=0:handle_abort=1"
         self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
                               "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
         os.close(w)
