@@ -1,6 +1,8 @@
 // The AVX2/FMA forms of the product tile and the vector exponential; each
 // answers false where the processor lacks the instructions, and the caller
 // then takes the portable form.
+#include "platform/nn/whisper/Transpose8x8.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -64,31 +66,6 @@ bool tile6x16Avx2(int k, const float *a, const float *b, int ldb, float *c, int 
     return true;
 }
 
-namespace {
-
-// The 8 × 8 floats of rows r0 … r7 turned so that row i holds column i.
-void transpose8(__m256 &r0, __m256 &r1, __m256 &r2, __m256 &r3, __m256 &r4, __m256 &r5, __m256 &r6, __m256 &r7)
-{
-    const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
-    const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
-    const __m256 t4 = _mm256_unpacklo_ps(r4, r5), t5 = _mm256_unpackhi_ps(r4, r5);
-    const __m256 t6 = _mm256_unpacklo_ps(r6, r7), t7 = _mm256_unpackhi_ps(r6, r7);
-    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-    r0 = _mm256_permute2f128_ps(u0, u4, 0x20);
-    r1 = _mm256_permute2f128_ps(u1, u5, 0x20);
-    r2 = _mm256_permute2f128_ps(u2, u6, 0x20);
-    r3 = _mm256_permute2f128_ps(u3, u7, 0x20);
-    r4 = _mm256_permute2f128_ps(u0, u4, 0x31);
-    r5 = _mm256_permute2f128_ps(u1, u5, 0x31);
-    r6 = _mm256_permute2f128_ps(u2, u6, 0x31);
-    r7 = _mm256_permute2f128_ps(u3, u7, 0x31);
-}
-
-} // namespace
-
 // panel (depth steps of 16 values) = the fp16 rows w + j·ldw, j < rows (≤ 16;
 // the rest zero), columns [0, depth), turned so each step holds one column.
 bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth, float *panel)
@@ -104,7 +81,7 @@ bool panelHalfAvx2(const std::uint16_t *w, std::size_t ldw, int rows, int depth,
                 r[j] = row < rows ? _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(w + std::size_t(row) * ldw + std::size_t(i))))
                                   : _mm256_setzero_ps();
             }
-            transpose8(r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]);
+            transpose8x8(r);
             for (int j = 0; j < 8; ++j)
                 _mm256_storeu_ps(panel + std::size_t(i + j) * 16 + std::size_t(g) * 8, r[j]);
         }

@@ -5,6 +5,7 @@
 #include "platform/nn/Avx512.h"
 #include "platform/nn/SafeTensors.h"
 #include "platform/nn/whisper/PairTile.h"
+#include "platform/nn/whisper/Transpose8x8.h"
 
 #include <cstring>
 
@@ -34,43 +35,20 @@ __m256i pairs16(const std::uint16_t *p)
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-// The 8 × 8 words of rows r0 … r7 turned so that row i holds column i.
-void transpose8(__m256i *r)
-{
-    __m256 v[8];
-    for (int i = 0; i < 8; ++i)
-        v[i] = _mm256_castsi256_ps(r[i]);
-    const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]), t1 = _mm256_unpackhi_ps(v[0], v[1]);
-    const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]), t3 = _mm256_unpackhi_ps(v[2], v[3]);
-    const __m256 t4 = _mm256_unpacklo_ps(v[4], v[5]), t5 = _mm256_unpackhi_ps(v[4], v[5]);
-    const __m256 t6 = _mm256_unpacklo_ps(v[6], v[7]), t7 = _mm256_unpackhi_ps(v[6], v[7]);
-    const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
-    const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
-    const __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
-    const __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
-    r[0] = _mm256_castps_si256(_mm256_permute2f128_ps(u0, u4, 0x20));
-    r[1] = _mm256_castps_si256(_mm256_permute2f128_ps(u1, u5, 0x20));
-    r[2] = _mm256_castps_si256(_mm256_permute2f128_ps(u2, u6, 0x20));
-    r[3] = _mm256_castps_si256(_mm256_permute2f128_ps(u3, u7, 0x20));
-    r[4] = _mm256_castps_si256(_mm256_permute2f128_ps(u0, u4, 0x31));
-    r[5] = _mm256_castps_si256(_mm256_permute2f128_ps(u1, u5, 0x31));
-    r[6] = _mm256_castps_si256(_mm256_permute2f128_ps(u2, u6, 0x31));
-    r[7] = _mm256_castps_si256(_mm256_permute2f128_ps(u3, u7, 0x31));
-}
-
 void panelHalf(const std::uint16_t *w, std::size_t ldw, int rows, int depth, std::uint32_t *panel)
 {
     int i = 0;
     for (; i + 16 <= depth; i += 16)
         for (int g = 0; g < 2; ++g) {
-            __m256i r[8];
+            // Each pair is one 32-bit lane: the float transpose moves them whole.
+            __m256 r[8];
             for (int j = 0; j < 8; ++j) {
                 const int row = g * 8 + j;
-                r[j] = row < rows ? pairs16(w + std::size_t(row) * ldw + std::size_t(i)) : _mm256_setzero_si256();
+                r[j] = row < rows ? _mm256_castsi256_ps(pairs16(w + std::size_t(row) * ldw + std::size_t(i))) : _mm256_setzero_ps();
             }
-            transpose8(r);
+            transpose8x8(r);
             for (int q = 0; q < 8; ++q)
-                _mm256_storeu_si256(reinterpret_cast<__m256i *>(panel + std::size_t(i / 2 + q) * 16 + std::size_t(g) * 8), r[q]);
+                _mm256_storeu_ps(reinterpret_cast<float *>(panel + std::size_t(i / 2 + q) * 16 + std::size_t(g) * 8), r[q]);
         }
     for (int q = i / 2; q < (depth + 1) / 2; ++q)
         for (int j = 0; j < 16; ++j) {
