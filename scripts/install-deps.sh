@@ -2,7 +2,7 @@
 # Installs the Debian packages listed in packages.txt that are missing.
 # Idempotent and quiet when everything is present. Runs as root or via sudo.
 # A line "<package> <command>" wants the package only where the command is
-# not on PATH already (npm, which another Node.js build may bring).
+# not on PATH already (one that another build of it may bring).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 mapfile -t wanted < <(grep -v '^\s*#' "$here/packages.txt" | sed '/^\s*$/d')

@@ -113,6 +113,39 @@ QByteArray sha256(QByteArrayView data)
     return out;
 }
 
+struct Digest::Impl {
+    MdCtx ctx;
+    bool ok = false;
+};
+
+Digest::Digest(Kind kind) : m_impl(std::make_unique<Impl>())
+{
+    m_impl->ctx.reset(EVP_MD_CTX_new());
+    m_impl->ok = m_impl->ctx
+        && EVP_DigestInit_ex(m_impl->ctx.get(), kind == Kind::sha1 ? EVP_sha1() : EVP_sha256(), nullptr) == 1;
+}
+
+Digest::~Digest() = default;
+
+void Digest::update(QByteArrayView data)
+{
+    if (m_impl->ok && !data.isEmpty())
+        m_impl->ok = EVP_DigestUpdate(m_impl->ctx.get(), bytes(data), size_t(data.size())) == 1;
+}
+
+QByteArray Digest::finish()
+{
+    if (!m_impl->ok)
+        return {};
+    m_impl->ok = false;
+    QByteArray out(EVP_MAX_MD_SIZE, '\0');
+    unsigned int len = 0;
+    if (EVP_DigestFinal_ex(m_impl->ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &len) != 1)
+        return {};
+    out.truncate(int(len));
+    return out;
+}
+
 QByteArray hkdfSha256(QByteArrayView key, QByteArrayView salt, QByteArrayView info, int length)
 {
     PkeyCtx ctx(EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr));

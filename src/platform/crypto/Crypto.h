@@ -19,6 +19,24 @@ std::optional<quint32> tryRandomBelow(quint32 bound);
 
 QByteArray sha256(QByteArrayView data);
 
+// A digest over data given a block at a time, for files too large to hold.
+class Digest
+{
+public:
+    enum class Kind { sha1, sha256 };
+    explicit Digest(Kind kind);
+    ~Digest();
+    Digest(const Digest &) = delete;
+    Digest &operator=(const Digest &) = delete;
+
+    void update(QByteArrayView data);
+    QByteArray finish(); // the raw digest; empty on a failure or a second call
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
 // HKDF over SHA-256 (RFC 5869); an empty salt counts as none.
 QByteArray hkdfSha256(QByteArrayView key, QByteArrayView salt, QByteArrayView info, int length);
 

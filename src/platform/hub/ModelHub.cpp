@@ -4,6 +4,7 @@
 #include "platform/JsonNumber.h"
 #include "platform/Log.h"
 #include "platform/Timer.h"
+#include "platform/crypto/Crypto.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,12 +15,16 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 
 #include <qcorosignal.h>
 
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <memory>
 
 namespace dunmar {
 
@@ -40,6 +45,18 @@ qint64 addBytes(qint64 total, qint64 bytes)
 {
     bytes = std::max<qint64>(bytes, 0);
     return bytes > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max() : total + bytes;
+}
+
+// A listed digest: exactly `length` lowercase hex digits, else none.
+QByteArray listedHex(const QJsonValue &value, int length)
+{
+    const QByteArray hex = value.toString().toLatin1();
+    if (hex.size() != length)
+        return {};
+    for (const char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return {};
+    return hex;
 }
 
 bool isLoopback(const QUrl &url)
@@ -104,10 +121,39 @@ HubListing parseListing(const QByteArray &body)
         }
         const QJsonValue size = entry.value(QLatin1String("size"));
         const auto bytes = size.isDouble() ? json::toInteger(size.toDouble(), 0, maxFileBytes) : std::nullopt;
-        result.files.append({path, bytes.value_or(0)});
+        HubEntry file{path, bytes.value_or(0), {}, {}};
+        const QJsonObject lfs = entry.value(QLatin1String("lfs")).toObject();
+        if (!lfs.isEmpty())
+            file.sha256 = listedHex(lfs.value(QLatin1String("oid")), 64);
+        else
+            file.blobId = listedHex(entry.value(QLatin1String("oid")), 40);
+        result.files.append(file);
     }
     result.outcome = HubListing::Outcome::Listed;
     return result;
+}
+
+bool matchesListing(const QString &path, const HubEntry &entry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != entry.size)
+        return false;
+    if (entry.sha256.isEmpty() && entry.blobId.isEmpty())
+        return true;
+    const bool blob = entry.sha256.isEmpty();
+    crypto::Digest digest(blob ? crypto::Digest::Kind::sha1 : crypto::Digest::Kind::sha256);
+    if (blob)
+        digest.update("blob " + QByteArray::number(entry.size) + '\0');
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    qint64 read = 0;
+    while (read < entry.size) {
+        const qint64 n = file.read(block.data(), block.size());
+        if (n <= 0)
+            return false;
+        digest.update(QByteArrayView(block.constData(), n));
+        read += n;
+    }
+    return digest.finish().toHex() == (blob ? entry.blobId : entry.sha256);
 }
 
 QUrl fileUrl(const QUrl &base, const QString &repository, const QString &path)
@@ -223,8 +269,13 @@ QCoro::Task<HubListing> ModelHub::listFiles(QUrl base, QString repository, qint6
     HubListing result;
     if (reply) {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (reply->error() == QNetworkReply::NoError && status == 200)
+        if (reply->error() == QNetworkReply::NoError && status == 200) {
             result = hub::parseListing(reply->readAll());
+        } else if (status > 0) {
+            result.error = QStringLiteral("HTTP %1 %2").arg(status).arg(QString::fromUtf8(reply->readAll().left(300)).simplified());
+        } else {
+            result.error = reply->errorString();
+        }
         reply->deleteLater();
     }
     co_return result;
@@ -266,7 +317,7 @@ double HubDownload::fraction() const
 
 void HubDownload::start()
 {
-    if (m_reply)
+    if (m_reply || m_checking)
         return;
     if (!m_started) {
         m_started = true;
@@ -452,6 +503,30 @@ void HubDownload::onFinished()
         return;
     }
     m_part.close();
+    // The digest of a large file takes seconds to read.
+    m_checking = true;
+    const auto promise = std::make_shared<QPromise<bool>>();
+    auto *watcher = new QFutureWatcher<bool>(this); // gone with this download, and with it the answer
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, entry] {
+        watcher->deleteLater();
+        place(entry, watcher->future().resultCount() > 0 && watcher->result());
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, path = m_part.fileName(), entry] {
+        promise->start();
+        promise->addResult(hub::matchesListing(path, entry));
+        promise->finish();
+    });
+}
+
+void HubDownload::place(const HubEntry &entry, bool matches)
+{
+    m_checking = false;
+    if (!matches) {
+        m_part.remove();
+        Q_EMIT failed(QStringLiteral("Файл модели скачался с ошибкой, его нужно скачать заново: %1").arg(entry.path));
+        return;
+    }
     const QString target = hub::destinationPath(m_folder, entry.path);
     if (target.isEmpty()) {
         Q_EMIT failed(QStringLiteral("Недопустимый путь файла модели: %1").arg(entry.path));

@@ -24,6 +24,11 @@ class Timer;
 struct HubEntry {
     QString path;     // relative to the repository, "/"-separated
     qint64 size = 0;  // what the list says; 0 when it gives none
+    // What the list says of the content, lowercase hex, empty when it says
+    // nothing usable: the SHA-256 of a large (LFS) file, the git blob id
+    // (SHA-1 of "blob <size>\0" and the bytes) of any other.
+    QByteArray sha256;
+    QByteArray blobId;
     friend bool operator==(const HubEntry &, const HubEntry &) = default;
 };
 
@@ -32,7 +37,7 @@ struct HubListing {
     enum class Outcome { Listed, Unanswered, Refused };
     Outcome outcome = Outcome::Unanswered;
     QList<HubEntry> files;
-    QString error; // for Refused: which entry and why
+    QString error; // for Refused: which entry and why; for Unanswered: the hub's answer, where it gave one
 };
 
 namespace hub {
@@ -51,6 +56,11 @@ inline constexpr qint64 maxFileBytes = qint64(1) << 40;
 // Unanswered when the body is not a JSON array of objects; Refused when a
 // kept entry, or any link, has a path that could leave the folder.
 HubListing parseListing(const QByteArray &body);
+
+// Whether the file at `path` has the entry's listed size and digest (the
+// SHA-256 where listed, else the blob id; the size alone when neither is).
+// Reads the whole file: call it off the main thread.
+bool matchesListing(const QString &path, const HubEntry &entry);
 
 // The address of one file: <base>/<repository>/resolve/main/<path>, each part
 // percent-encoded.
@@ -94,8 +104,9 @@ private:
 
 // The download of a repository's listed files into one folder, one file at a
 // time. Each file grows in "<path>.part", resumed with a Range request, and
-// replaces "<path>" only once it has exactly the listed size; files already
-// there with their listed size are kept. Progress is reported at most every
+// replaces "<path>" only once it has exactly the listed size and digest
+// (checked on a worker thread; a part that does not match is removed); files
+// already there with their listed size are kept. Progress is reported at most every
 // 330 ms while bytes arrive, and after each file.
 class HubDownload : public QObject
 {
@@ -110,7 +121,7 @@ public:
 
     void start();   // also resumes after pause() or a failure
     void pause();   // stops the transfer, keeps the ".part" file
-    bool isRunning() const { return m_reply != nullptr; }
+    bool isRunning() const { return m_reply != nullptr || m_checking; }
 
     qint64 total() const { return m_total; } // the listed sizes; it stops at the largest qint64
     qint64 done() const; // complete files plus the bytes of the current part
@@ -129,6 +140,7 @@ private:
     void onFinished();
     void fail(const QString &reason);
     void stopReply();
+    void place(const HubEntry &entry, bool matches);
     void emitProgress(bool throttled);
 
     QPointer<ModelHub> m_hub;
@@ -148,6 +160,7 @@ private:
     Timer *m_stall; // child
     qint64 m_lastEmit = -1;
     bool m_started = false;
+    bool m_checking = false; // a complete part's digest is being read
 };
 
 } // namespace dunmar

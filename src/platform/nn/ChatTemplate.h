@@ -27,10 +27,13 @@ public:
                        bool enableThinking = false) const;
     Format format() const { return m_format; }
     bool knowsThinking() const { return m_thinking; }
+    // The system turn the template puts first when the chat has none.
+    const std::string &defaultSystem() const { return m_defaultSystem; }
 
 private:
     Format m_format = Format::ChatML;
     bool m_thinking = false;
+    std::string m_defaultSystem;
 };
 
 } // namespace dunmar::nn

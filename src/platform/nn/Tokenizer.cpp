@@ -278,13 +278,36 @@ std::vector<std::string> Tokenizer::splitQwen(const std::string &text)
     return out;
 }
 
+std::vector<std::string> Tokenizer::splitDigits(const std::string &text, bool individually)
+{
+    const std::u32string u = toUtf32(text);
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        if (!isNumber(u[i]))
+            continue;
+        std::size_t end = i + 1;
+        if (!individually)
+            while (end < u.size() && isNumber(u[end]))
+                ++end;
+        if (i > start)
+            out.push_back(toUtf8(u, start, i));
+        out.push_back(toUtf8(u, i, end));
+        start = end;
+        i = end - 1;
+    }
+    if (start < u.size())
+        out.push_back(toUtf8(u, start, u.size()));
+    return out;
+}
+
 // ---- pipeline -----------------------------------------------------------------
 
 struct Tokenizer::Impl
 {
     enum class Norm { NFC, NFKC, Prepend, Replace, Lowercase };
     struct NormStep { Norm kind; std::string a, b; };
-    enum class Pre { QwenSplit, Gpt2Split, ByteLevel, Metaspace, WhitespaceSplit };
+    enum class Pre { QwenSplit, Gpt2Split, ByteLevel, Metaspace, WhitespaceSplit, Digits, DigitRuns };
     struct PreStep { Pre kind; std::string replacement; bool prependFirst = false; bool prependAlways = false; bool split = true; };
     enum class Dec { ByteLevel, Replace, ByteFallback, Fuse, Strip, Metaspace };
     struct DecStep { Dec kind; std::string a, b; int start = 0, stop = 0; };
@@ -455,6 +478,8 @@ std::unique_ptr<Tokenizer> Tokenizer::fromJson(const std::string &json, const st
                 im.pres.push_back({Impl::Pre::Gpt2Split, {}});
             im.pres.push_back({Impl::Pre::ByteLevel, {}});
             im.byteLevel = true;
+        } else if (type == QLatin1String("Digits")) {
+            im.pres.push_back({o.value(QLatin1String("individual_digits")).toBool() ? Impl::Pre::Digits : Impl::Pre::DigitRuns, {}});
         } else if (type == QLatin1String("Metaspace")) {
             Impl::PreStep p{Impl::Pre::Metaspace, o.value(QLatin1String("replacement")).toString().toStdString()};
             const QString scheme = o.value(QLatin1String("prepend_scheme")).toString(
@@ -683,6 +708,11 @@ Tokenizer::Encoding::Stop Tokenizer::encodeChunk(const std::string &input, std::
             }
             case Impl::Pre::WhitespaceSplit:
                 next.push_back(w);
+                break;
+            case Impl::Pre::Digits:
+            case Impl::Pre::DigitRuns:
+                for (auto &piece : splitDigits(w, p.kind == Impl::Pre::Digits))
+                    next.push_back(std::move(piece));
                 break;
             }
         }

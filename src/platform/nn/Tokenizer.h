@@ -11,7 +11,7 @@
 namespace dunmar::nn {
 
 // A BPE tokeniser read from tokenizer.json: the normaliser, the
-// pre-tokeniser (the Qwen split pattern, byte-level, metaspace), merges,
+// pre-tokeniser (the Qwen split pattern, byte-level, digits, metaspace), merges,
 // added and special tokens, and byte fallback where the file asks for it.
 class Tokenizer
 {
@@ -43,6 +43,8 @@ public:
     // The pre-tokeniser pattern's pieces of `text` (for tests).
     static std::vector<std::string> splitQwen(const std::string &text);
     static std::vector<std::string> splitGpt2(const std::string &text);
+    // Digits apart from the rest: each on its own, or each run of them.
+    static std::vector<std::string> splitDigits(const std::string &text, bool individually);
 
 private:
     Tokenizer() = default;

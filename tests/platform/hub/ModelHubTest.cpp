@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -35,6 +36,18 @@ QByteArray pattern(int size, int seed)
         bytes[i] = char(x >> 24);
     }
     return bytes;
+}
+
+QByteArray sha256Hex(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// Git's id of a file's content.
+QByteArray blobId(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash("blob " + QByteArray::number(bytes.size()) + '\0' + bytes, QCryptographicHash::Sha1)
+        .toHex();
 }
 
 struct Outcome {
@@ -91,7 +104,10 @@ TEST_F(ModelHubTest, ListsKeptFilesInOrderWithSizes)
 {
     const HubListing listing = list();
     ASSERT_EQ(listing.outcome, HubListing::Outcome::Listed);
-    const QList<HubEntry> expected{{"config.json", 22}, {"model.safetensors", 300000}, {"sub/tokenizer.json", 5000}};
+    // The weights carry their SHA-256, the other files their git blob ids.
+    const QList<HubEntry> expected{{"config.json", 22, {}, blobId(hub.file(kRepo, "config.json"))},
+                                   {"model.safetensors", 300000, sha256Hex(pattern(300000, 1)), {}},
+                                   {"sub/tokenizer.json", 5000, {}, blobId(pattern(5000, 2))}};
     EXPECT_EQ(listing.files, expected); // README.md and the folder entry are not kept
     EXPECT_EQ(hub.log.back().path, "/api/models/" + kRepo + "/tree/main");
 }
@@ -179,6 +195,58 @@ TEST_F(ModelHubTest, AFileLongerThanListedIsCutOffAndFails)
     EXPECT_EQ(onDisk("model.safetensors"), "good");
     EXPECT_FALSE(QFile::exists(folder + "/model.safetensors.part"));
     EXPECT_FALSE(QFile::exists(folder + "/sub/tokenizer.json")); // stops at the bad file
+}
+
+TEST_F(ModelHubTest, AFileWithAnotherDigestIsRemovedAndFetchedWholeNextTime)
+{
+    for (const QString &path : {QStringLiteral("model.safetensors"), QStringLiteral("sub/tokenizer.json")}) {
+        SCOPED_TRACE(path.toStdString());
+        QDir(folder).removeRecursively();
+        const QByteArray served = hub.file(kRepo, path);
+        QByteArray other = served;
+        other[other.size() / 2] = char(other[other.size() / 2] ^ 1); // one bit of difference
+        hub.listedDigestOf[kRepo + "/" + path] = other;
+        const Outcome damaged = download(list().files);
+        EXPECT_FALSE(damaged.finished);
+        EXPECT_TRUE(damaged.failure.contains(path)) << damaged.failure.toStdString();
+        EXPECT_FALSE(QFile::exists(folder + "/" + path));
+        EXPECT_FALSE(QFile::exists(folder + "/" + path + ".part"));
+
+        hub.listedDigestOf.clear();
+        const int before = hub.count("/resolve/main/" + path);
+        const Outcome again = download(list().files);
+        ASSERT_TRUE(again.finished) << again.failure.toStdString();
+        EXPECT_EQ(onDisk(path), served);
+        EXPECT_EQ(hub.count("/resolve/main/" + path), before + 1);
+        EXPECT_EQ(hub.last("/resolve/main/" + path)->range, QString()); // from the start
+    }
+}
+
+TEST(ModelHubDigests, ListedDigestsAreTakenOnlyInTheirOwnForm)
+{
+    const QByteArray sha = QByteArray(64, 'a');
+    const QByteArray sha1 = QByteArray(40, '0');
+    const struct {
+        const char *entry;
+        QByteArray sha256, blobId;
+    } cases[] = {
+        {R"({"type":"file","path":"m.safetensors","size":1,"oid":"x","lfs":{"oid":"%1","size":1}})", sha, {}},
+        {R"({"type":"file","path":"c.json","size":1,"oid":"%2"})", {}, sha1},
+        {R"({"type":"file","path":"c.json","size":1,"oid":"%2X"})", {}, {}},              // too long
+        {R"({"type":"file","path":"c.json","size":1,"oid":"0000000000000000000000000000000000000ABC"})", {}, {}}, // upper case
+        {R"({"type":"file","path":"c.json","size":1,"oid":7})", {}, {}},
+        {R"({"type":"file","path":"m.safetensors","size":1,"lfs":{"oid":"%2"}})", {}, {}}, // a SHA-1 where a SHA-256 belongs
+        {R"({"type":"file","path":"m.safetensors","size":1,"lfs":{"oid":"%1 "}})", {}, {}},
+    };
+    for (const auto &c : cases) {
+        const QByteArray body = "[" + QByteArray(c.entry).replace("%1", sha).replace("%2", sha1) + "]";
+        SCOPED_TRACE(body.toStdString());
+        const HubListing listing = hub::parseListing(body);
+        ASSERT_EQ(listing.outcome, HubListing::Outcome::Listed);
+        ASSERT_EQ(listing.files.size(), 1);
+        EXPECT_EQ(listing.files[0].sha256, c.sha256);
+        EXPECT_EQ(listing.files[0].blobId, c.blobId);
+    }
 }
 
 TEST_F(ModelHubTest, AShorterFileThanListedNeverCompletes)

@@ -1,5 +1,7 @@
 #include "hub/TestHub.h"
 
+#include <QCryptographicHash>
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
@@ -96,9 +98,19 @@ void TestHub::route(const QHttpServerRequest &request, QHttpServerResponder &&re
                 folders.insert(it.key().left(slash));
                 list.append(QJsonObject{{"type", "directory"}, {"path", it.key().left(slash)}, {"size", 0}});
             }
-            list.append(QJsonObject{{"type", "file"},
-                                    {"path", it.key()},
-                                    {"size", double(listedSize.value(key, it.value().size()))}});
+            // As the public hub lists them: the weights as LFS files with their
+            // SHA-256, every other file with its git blob id.
+            const QByteArray content = listedDigestOf.value(key, it.value());
+            QJsonObject entry{{"type", "file"}, {"path", it.key()}, {"size", double(listedSize.value(key, it.value().size()))}};
+            if (it.key().endsWith(QLatin1String(".safetensors"))) {
+                entry.insert("oid", QString::fromLatin1(QCryptographicHash::hash("x", QCryptographicHash::Sha1).toHex()));
+                entry.insert("lfs", QJsonObject{{"oid", QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex())},
+                                                {"size", double(content.size())}});
+            } else {
+                const QByteArray blob = "blob " + QByteArray::number(content.size()) + '\0' + content;
+                entry.insert("oid", QString::fromLatin1(QCryptographicHash::hash(blob, QCryptographicHash::Sha1).toHex()));
+            }
+            list.append(entry);
         }
         responder.write(QJsonDocument(list).toJson(QJsonDocument::Compact), "application/json");
         return;

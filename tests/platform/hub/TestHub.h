@@ -46,6 +46,7 @@ public:
     QMap<QString, qint64> cutAt;          // drop the connection at this byte, once
     QSet<QString> stall;                  // answer nothing
     QMap<QString, qint64> listedSize;     // the list names this size instead
+    QMap<QString, QByteArray> listedDigestOf; // the list gives the digest of these bytes instead
     QMap<QString, QByteArray> extra;      // bytes served after the file
     QMap<QString, QString> redirectTo;    // a 302 to this address
     QMap<QString, QByteArray> rawListing; // by repository: this listing body instead

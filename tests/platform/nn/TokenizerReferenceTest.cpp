@@ -1,7 +1,7 @@
-// Our tokeniser and chat template against outside implementations on the
-// published Qwen3 vocabulary: ids from the JavaScript tokeniser of an npm
-// package, chat text from the published template rendered by Jinja2.
-// scripts/nn-tokenizer-reference.sh prepares them; without them the test skips.
+// Our tokeniser and chat template against outside implementations on a
+// published model's files: ids from Hugging Face's tokenizers, chat text from
+// the model's template rendered by Jinja2. scripts/nn-reference.sh prepares
+// them (ctest's nn_reference_setup); without them the test fails.
 #include "platform/nn/ChatTemplate.h"
 #include "platform/nn/Tokenizer.h"
 
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 
 using namespace dunmar::nn;
 
@@ -35,13 +36,14 @@ std::vector<int> ids(const QJsonValue &v)
 
 } // namespace
 
-TEST(TokenizerReference, QwenVocabularyAgreesWithTheOutsideTokeniser)
+TEST(TokenizerReference, PublishedVocabularyAgreesWithTheOutsideTokeniser)
 {
     const std::string folder = referenceFolder();
     QFile file(QString::fromStdString(folder + "/expected.json"));
     if (!file.open(QIODevice::ReadOnly))
-        FAIL() << "no reference in " << folder << ": run scripts/nn-tokenizer-reference.sh (needs npm and python3-jinja2)";
+        FAIL() << "no reference in " << folder << ": run scripts/nn-reference.sh <build folder>";
     const QJsonObject expected = QJsonDocument::fromJson(file.readAll()).object();
+    std::cout << "reference model: " << expected.value("model").toString().toStdString() << "\n";
     auto tokenizer = Tokenizer::fromFile(folder + "/tokenizer.json");
     const QJsonArray lines = expected.value("lines").toArray();
     ASSERT_GE(lines.size(), 300);
@@ -58,9 +60,9 @@ TEST(TokenizerReference, QwenVocabularyAgreesWithTheOutsideTokeniser)
     EXPECT_EQ(mismatched, 0);
 
     const ChatTemplate chat = ChatTemplate::fromConfigFile(folder + "/tokenizer_config.json");
-    EXPECT_TRUE(chat.knowsThinking());
+    EXPECT_EQ(chat.knowsThinking(), expected.value("thinking").toBool());
     const QJsonArray chats = expected.value("chats").toArray();
-    ASSERT_GE(chats.size(), 20);
+    ASSERT_GE(chats.size(), 42);
     for (const QJsonValue &v : chats) {
         const QJsonObject c = v.toObject();
         std::vector<ChatMessage> messages;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Prepares the outside references of the engines' tests in a build folder:
+# the published models, fetched by name through the program's own hub client
+# (dunmar_hub_fetch) into the build's one cache folder, and what Hugging
+# Face's tokenizers and transformers make of them, in the references' own
+# virtual environment (scripts/reference-env.sh). Run by ctest as the setup
+# of the tests that need it; a refused model or a missing reference fails
+# here with the reason.
+#   scripts/nn-reference.sh <build folder>
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$(cd "${1:?build folder}" && pwd)"
+fetch="$build/tests/platform/hub/dunmar_hub_fetch"
+cache="$build/models"
+tools="$root/tests/platform/nn/reference"
+[ -x "$fetch" ] || { echo "nn-reference: $fetch is not built" >&2; exit 1; }
+python=$("$root/scripts/reference-env.sh" "$build")
+
+# The tokeniser: a published Qwen3 vocabulary, the catalogue's family; where
+# the hub serves none, the stand-in chat model's.
+out="$build/nn-tokenizer-reference"
+mkdir -p "$out"
+tokenizer=""
+refusals=""
+for repository in Qwen/Qwen3-0.6B Qwen/Qwen3-1.7B HuggingFaceTB/SmolLM2-135M-Instruct; do
+    if folder=$("$fetch" "$cache" "$repository" tokenizer.json tokenizer_config.json 2> "$out/fetch.log"); then
+        tokenizer="$repository"
+        break
+    fi
+    refusals+="$(cat "$out/fetch.log"); "
+done
+if [ -z "$tokenizer" ]; then
+    echo "nn-reference: no tokeniser model could be fetched: $refusals" >&2
+    exit 1
+fi
+[ -n "$refusals" ] && echo "nn-reference: $tokenizer stands in for the Qwen3 vocabulary ($refusals)"
+"$python" "$tools/tokenizer_reference.py" "$folder" "$tokenizer" "$out"
