@@ -87,7 +87,6 @@ run() {
     local folder="$1"; shift
     local spec="$folder/ctest-resources.json"
     printf '{"version":{"major":1,"minor":0},"local":[{"journey":[{"id":"0","slots":%d}]}]}\n' "$journeys" > "$spec"
-    DUNMAR_BUILD_DIR="$folder" "$root/scripts/nn-tokenizer-reference.sh"
     local status=0 temporary="$folder/Testing/Temporary"
     (cd "$folder" && QT_QPA_PLATFORM=offscreen \
         ctest --output-on-failure --parallel "$tests_at_once" --resource-spec-file "$spec" -LE realtime "$@") || status=$?
@@ -114,6 +113,11 @@ else
     folder="${DUNMAR_BUILD_DIR:-$root/build}"
     sanitize=0
 fi
+# The outside references' virtual environment (some gigabytes from PyPI) is
+# made while the tree builds; the tests that need it wait for it
+# (scripts/nn-reference.sh, ctest's nn_reference_setup).
+mkdir -p "$folder"
+"$root/scripts/reference-env.sh" "$folder" > "$folder/reference-env.log" 2>&1 &
 build "$folder" "$sanitize"
 built=$(date +%s)
 cpu_seconds

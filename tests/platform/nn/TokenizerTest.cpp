@@ -219,15 +219,34 @@ TEST(Tokenizer, MetaspaceWithByteFallback)
     EXPECT_EQ(t->encode("a</s>"), (std::vector<int>{260, 262}));
 }
 
+TEST(Tokenizer, DigitsComeApartFromTheRest)
+{
+    using Pieces = std::vector<std::string>;
+    const struct {
+        const char *text;
+        Pieces each, runs;
+    } cases[] = {
+        {"abc", {"abc"}, {"abc"}},
+        {"a12b", {"a", "1", "2", "b"}, {"a", "12", "b"}},
+        {"2025 год", {"2", "0", "2", "5", " год"}, {"2025", " год"}},
+        {"x٣٤", {"x", "٣", "٤"}, {"x", "٣٤"}}, // Arabic-Indic digits are digits too
+        {"", {}, {}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Tokenizer::splitDigits(c.text, true), c.each) << c.text;
+        EXPECT_EQ(Tokenizer::splitDigits(c.text, false), c.runs) << c.text;
+    }
+}
+
 TEST(Tokenizer, UnsupportedPiecesAreNamed)
 {
     QJsonObject root = QJsonDocument::fromJson(QByteArray::fromStdString(tinyTokenizerJson())).object();
-    root["pre_tokenizer"] = QJsonObject{{"type", "Digits"}};
+    root["pre_tokenizer"] = QJsonObject{{"type", "BertPreTokenizer"}};
     try {
         Tokenizer::fromJson(QJsonDocument(root).toJson().toStdString(), "x/tokenizer.json");
         FAIL();
     } catch (const Error &e) {
-        EXPECT_STREQ(e.what(), "x/tokenizer.json: pre-tokenizer \"Digits\" is not supported");
+        EXPECT_STREQ(e.what(), "x/tokenizer.json: pre-tokenizer \"BertPreTokenizer\" is not supported");
     }
     try {
         Tokenizer::fromFile("/nonexistent/tokenizer.json");
