@@ -35,3 +35,12 @@ if [ -z "$tokenizer" ]; then
 fi
 [ -n "$refusals" ] && echo "nn-reference: $tokenizer stands in for the Qwen3 vocabulary ($refusals)"
 "$python" "$tools/tokenizer_reference.py" "$folder" "$tokenizer" "$out"
+
+# Speech: the smallest published Whisper model and the clips it hears.
+whisper=openai/whisper-tiny
+out="$build/nn-whisper-reference"
+mkdir -p "$out"
+folder=$("$fetch" "$cache" "$whisper" config.json generation_config.json tokenizer.json tokenizer_config.json \
+    preprocessor_config.json special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json \
+    model.safetensors)
+"$python" "$tools/whisper_reference.py" "$folder" "$whisper" "$out" > "$out/reference.log"

@@ -1,0 +1,171 @@
+// The Whisper engine on a published model fetched from the hub, against
+// Hugging Face's transformers on the same weights and clips
+// (scripts/nn-reference.sh, ctest's nn_reference_setup): the encoder's
+// output, and the greedy tokens with their time stamps.
+#include "platform/nn/Spectrum.h"
+#include "platform/nn/whisper/WhisperEngine.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+using namespace dunmar::nn;
+
+namespace {
+
+std::string referenceFolder()
+{
+    if (const char *env = std::getenv("DUNMAR_NN_WHISPER_REFERENCE"))
+        return env;
+    return DUNMAR_NN_WHISPER_REFERENCE_DIR;
+}
+
+QJsonObject expected()
+{
+    QFile file(QString::fromStdString(referenceFolder() + "/expected.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// The samples of a 16-bit mono WAV file as the reference wrote it.
+std::vector<float> readWav(const std::string &path)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    std::vector<float> out;
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        quint32 size = 0;
+        std::memcpy(&size, bytes.constData() + at + 4, 4);
+        if (bytes.mid(at, 4) == "data") {
+            const qsizetype n = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
+            out.resize(std::size_t(n));
+            for (qsizetype i = 0; i < n; ++i) {
+                qint16 v = 0;
+                std::memcpy(&v, bytes.constData() + at + 8 + 2 * i, 2);
+                out[std::size_t(i)] = float(v) / 32768.0f;
+            }
+            return out;
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return out;
+}
+
+std::vector<int> ids(const QJsonValue &v)
+{
+    std::vector<int> out;
+    for (const QJsonValue &x : v.toArray())
+        out.push_back(x.toInt());
+    return out;
+}
+
+// Greedy decoding as the reference runs it: no fallbacks, no thresholds,
+// time stamps on, the first blank held back.
+WhisperOptions greedy(const std::string &language)
+{
+    WhisperOptions o;
+    o.language = language;
+    o.temperatureFallbacks = 0;
+    o.compressionRatioThreshold.reset();
+    o.logProbThreshold.reset();
+    o.firstTokenLogProbThreshold.reset();
+    o.noSpeechThreshold.reset();
+    o.wordTimestamps = false;
+    o.suppressBlank = true;
+    o.sampleLength = 200;
+    o.chunkByVoiceActivity = false;
+    return o;
+}
+
+class WhisperPublished : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        reference = expected();
+        if (reference.isEmpty())
+            FAIL() << "no reference in " << referenceFolder() << ": run scripts/nn-reference.sh <build folder>";
+        engine = WhisperEngine::openFolder(reference.value("folder").toString().toStdString());
+        std::cout << "model: " << reference.value("model").toString().toStdString() << "\n";
+    }
+
+    QJsonObject reference;
+    std::unique_ptr<WhisperEngine> engine;
+};
+
+} // namespace
+
+TEST_F(WhisperPublished, TheEncoderAgreesWithTheReference)
+{
+    int compared = 0;
+    for (const QJsonValue &v : reference.value("clips").toArray()) {
+        const QJsonObject clip = v.toObject();
+        if (!clip.contains("encoded"))
+            continue;
+        const std::string id = clip.value("id").toString().toStdString();
+        const std::vector<float> samples = readWav(referenceFolder() + "/clips/" + id + ".wav");
+        ASSERT_FALSE(samples.empty()) << id;
+        QFile file(QString::fromStdString(referenceFolder() + "/encoded-" + id + ".f32"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
+        const QByteArray raw = file.readAll();
+        std::vector<float> theirs(std::size_t(raw.size()) / sizeof(float));
+        std::memcpy(theirs.data(), raw.constData(), theirs.size() * sizeof(float));
+
+        const WhisperConfig &c = engine->model().config();
+        const std::size_t count = std::min(samples.size(), engine->windowSamples());
+        const std::vector<float> mel = logMelFeatures(samples.data(), count, c.melBins, c.melFrames());
+        const std::vector<float> ours = engine->model().encode(mel.data());
+        ASSERT_EQ(ours.size(), theirs.size()) << id;
+        float largest = 0, worst = 0;
+        for (std::size_t i = 0; i < ours.size(); ++i) {
+            largest = std::max(largest, std::abs(theirs[i]));
+            worst = std::max(worst, std::abs(ours[i] - theirs[i]));
+        }
+        std::cout << id << ": largest " << largest << ", worst difference " << worst << "\n";
+        EXPECT_LE(worst, 1e-3f * largest) << id;
+        ++compared;
+    }
+    EXPECT_GE(compared, 4);
+}
+
+TEST_F(WhisperPublished, GreedyTokensAndTimesAgreeWithTheReference)
+{
+    const QJsonArray clips = reference.value("clips").toArray();
+    ASSERT_EQ(clips.size(), 40);
+    int same = 0;
+    for (const QJsonValue &v : clips) {
+        const QJsonObject clip = v.toObject();
+        const std::string id = clip.value("id").toString().toStdString();
+        const std::vector<float> samples = readWav(referenceFolder() + "/clips/" + id + ".wav");
+        ASSERT_FALSE(samples.empty()) << id;
+        const WhisperResult result
+            = engine->decodeWindow(samples.data(), samples.size(), greedy(clip.value("language").toString().toStdString()));
+        std::vector<int> ours;
+        for (const WhisperSegment &s : result.segments)
+            ours.insert(ours.end(), s.tokens.begin(), s.tokens.end());
+        // The reference's sequence opens with the prompt (start, language, task).
+        std::vector<int> theirs = ids(clip.value("tokens"));
+        theirs.erase(theirs.begin(), theirs.begin() + std::min<std::ptrdiff_t>(3, std::ptrdiff_t(theirs.size())));
+        if (!theirs.empty() && theirs.back() == engine->tokens().endOfText)
+            theirs.pop_back();
+        if (ours == theirs)
+            ++same;
+        else
+            std::cout << id << " differs:\n  ours   " << result.text << "\n  theirs "
+                      << clip.value("heard").toString().toStdString() << "\n";
+    }
+    std::cout << same << " of " << clips.size() << " clips decode to the reference's tokens\n";
+    EXPECT_GE(same, 38);
+}
