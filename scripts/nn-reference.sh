@@ -44,3 +44,24 @@ folder=$("$fetch" "$cache" "$whisper" config.json generation_config.json tokeniz
     preprocessor_config.json special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json \
     model.safetensors)
 "$python" "$tools/whisper_reference.py" "$folder" "$whisper" "$out" > "$out/reference.log"
+
+# The language model: the catalogue's Qwen3 family where the hub serves it,
+# else the stand-in chat model (a Llama-shaped one).
+out="$build/nn-llm-reference"
+mkdir -p "$out"
+chat=""
+refusals=""
+for repository in Qwen/Qwen3-0.6B Qwen/Qwen3-1.7B HuggingFaceTB/SmolLM2-135M-Instruct; do
+    if folder=$("$fetch" "$cache" "$repository" config.json generation_config.json tokenizer.json \
+            tokenizer_config.json special_tokens_map.json model.safetensors 2> "$out/fetch.log"); then
+        chat="$repository"
+        break
+    fi
+    refusals+="$(cat "$out/fetch.log"); "
+done
+if [ -z "$chat" ]; then
+    echo "nn-reference: no language model could be fetched: $refusals" >&2
+    exit 1
+fi
+[ -n "$refusals" ] && echo "nn-reference: $chat stands in for the Qwen3 models ($refusals)"
+"$python" "$tools/llm_reference.py" "$folder" "$chat" "$out" > "$out/reference.log"
