@@ -30,6 +30,29 @@ void expectOrdered(const QList<SpeakerSegment> &segments, double seconds)
     }
 }
 
+// The error rate by its rule, overlapping reference speech included: the
+// second voice of an overlap that the spans do not name is missed speech.
+TEST(DiarisationError, CountsMissedFalseConfusedAndOverlappedSpeech)
+{
+    using Turns = std::vector<test::Turn>;
+    using Spans = std::vector<SpeakerSegment>;
+    const struct {
+        const char *what;
+        Turns reference;
+        Spans hypothesis;
+        double error;
+    } cases[] = {
+        {"exact", {{0, 1, 0}, {1, 2, 1}}, {{0, 1, 0}, {1, 2, 1}}, 0.0},
+        {"names swapped", {{0, 1, 0}, {1, 2, 1}}, {{0, 1, 1}, {1, 2, 0}}, 0.0},
+        {"one speaker for two", {{0, 1, 0}, {1, 2, 1}}, {{0, 2, 0}}, 0.5},
+        {"nothing found", {{0, 1, 0}, {1, 2, 1}}, {}, 1.0},
+        {"speech where none is", {{0, 1, 0}}, {{0, 2, 0}}, 1.0},
+        {"an overlap's second voice missed", {{0, 1, 0}, {0.5, 1.5, 1}}, {{0, 1, 0}, {1, 1.5, 1}}, 0.25},
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(test::diarisationError(c.reference, c.hypothesis, 2.0), c.error, 1e-9) << c.what;
+}
+
 struct Voices {
     const char *first;
     const char *second;

@@ -2,46 +2,55 @@
 
 #include <algorithm>
 #include <cmath>
+#include <bit>
+#include <cstdint>
 #include <map>
 #include <numeric>
 
 namespace dunmar::test {
 
+// The diarisation error rate on a 10 ms grid: per step, the larger of the
+// reference's and the hypothesis's speaker counts less the speakers both
+// name, summed and divided by the reference's speaker time, under the
+// mapping of hypothesis to reference speakers that fits best. Reference
+// turns may overlap (two speakers at once); hypothesis spans count one
+// speaker a step, the later span where two cover it.
 template<typename Span>
 double diarisationError(const std::vector<Turn> &reference, const std::vector<Span> &hypothesis, double seconds)
 {
     const int steps = int(std::ceil(seconds * 100));
-    std::vector<int> ref(steps, -1), hyp(steps, -1);
-    const auto paint = [steps](std::vector<int> &line, double start, double end, int speaker) {
-        for (int i = std::max(0, int(std::lround(start * 100))); i < std::min(steps, int(std::lround(end * 100))); ++i)
-            line[i] = speaker;
-    };
+    const auto first = [](double t) { return std::max(0, int(std::lround(t * 100))); };
+    std::vector<std::uint32_t> ref(std::size_t(std::max(steps, 0)), 0);
+    std::vector<int> hyp(std::size_t(std::max(steps, 0)), -1);
     int refSpeakers = 0, hypSpeakers = 0;
     for (const Turn &t : reference) {
-        paint(ref, t.start, t.end, t.speaker);
+        for (int i = first(t.start); i < std::min(steps, int(std::lround(t.end * 100))); ++i)
+            ref[std::size_t(i)] |= 1u << t.speaker;
         refSpeakers = std::max(refSpeakers, t.speaker + 1);
     }
     for (const Span &s : hypothesis) {
-        paint(hyp, double(s.start), double(s.end), s.speaker);
+        for (int i = first(double(s.start)); i < std::min(steps, int(std::lround(double(s.end) * 100))); ++i)
+            hyp[std::size_t(i)] = s.speaker;
         hypSpeakers = std::max(hypSpeakers, s.speaker + 1);
     }
-    // Overlap counts, then the mapping that fits best (every assignment of
-    // hypothesis speakers to distinct reference speakers; few speakers here).
+    // Steps where a hypothesis speaker and a reference speaker both speak,
+    // then the mapping that fits best (every assignment of hypothesis
+    // speakers to distinct reference speakers; few speakers here).
     std::map<std::pair<int, int>, int> together;
-    int speech = 0, missed = 0, falseAlarm = 0;
+    long speech = 0, scored = 0;
     for (int i = 0; i < steps; ++i) {
-        if (ref[i] >= 0)
-            ++speech;
-        if (ref[i] >= 0 && hyp[i] < 0)
-            ++missed;
-        if (ref[i] < 0 && hyp[i] >= 0)
-            ++falseAlarm;
-        if (ref[i] >= 0 && hyp[i] >= 0)
-            ++together[{hyp[i], ref[i]}];
+        const int nRef = std::popcount(ref[std::size_t(i)]);
+        const int nHyp = hyp[std::size_t(i)] >= 0 ? 1 : 0;
+        speech += nRef;
+        scored += std::max(nRef, nHyp);
+        if (nHyp)
+            for (int r = 0; r < refSpeakers; ++r)
+                if (ref[std::size_t(i)] & (1u << r))
+                    ++together[{hyp[std::size_t(i)], r}];
     }
-    std::vector<int> order(std::max(refSpeakers, hypSpeakers));
+    std::vector<int> order(std::size_t(std::max(refSpeakers, hypSpeakers)));
     std::iota(order.begin(), order.end(), 0);
-    int bestMatched = 0;
+    long bestMatched = 0;
     if (order.size() > 8) { // too many to try them all: greedy, largest overlaps first
         std::vector<std::pair<int, std::pair<int, int>>> pairs;
         for (const auto &[key, n] : together)
@@ -56,19 +65,15 @@ double diarisationError(const std::vector<Turn> &reference, const std::vector<Sp
         order.clear();
     }
     if (!order.empty()) do {
-        int matched = 0;
+        long matched = 0;
         for (int h = 0; h < hypSpeakers; ++h) {
-            const auto it = together.find({h, order[h]});
+            const auto it = together.find({h, order[std::size_t(h)]});
             if (it != together.end())
                 matched += it->second;
         }
         bestMatched = std::max(bestMatched, matched);
     } while (std::next_permutation(order.begin(), order.end()));
-    int both = 0;
-    for (const auto &[key, n] : together)
-        both += n;
-    const int confused = both - bestMatched;
-    return speech == 0 ? 0.0 : double(missed + falseAlarm + confused) / speech;
+    return speech == 0 ? 0.0 : double(scored - bestMatched) / double(speech);
 }
 
 } // namespace dunmar::test
