@@ -6,15 +6,35 @@
 # virtual environment (scripts/reference-env.sh). Run by ctest as the setup
 # of the tests that need it; a refused model or a missing reference fails
 # here with the reason.
-#   scripts/nn-reference.sh <build folder>
+#   scripts/nn-reference.sh <build folder>                 what the tests compare with
+#   scripts/nn-reference.sh <build folder> speech-models   the Whisper models of the
+#       benchmark (whisper_models_bench), tiny to large-v3-turbo, each in
+#       <build>/nn-whisper-models/<name>/
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
+mode="${2:-tests}"
 fetch="$build/tests/platform/hub/dunmar_hub_fetch"
+[ -x "$fetch" ] || fetch="$build/bench/speech/dunmar_hub_fetch"
 cache="$build/models"
 tools="$root/tests/platform/nn/reference"
-[ -x "$fetch" ] || { echo "nn-reference: $fetch is not built" >&2; exit 1; }
+[ -x "$fetch" ] || { echo "nn-reference: dunmar_hub_fetch is not built in $build" >&2; exit 1; }
 python=$("$root/scripts/reference-env.sh" "$build")
+whisper_files=(config.json generation_config.json tokenizer.json tokenizer_config.json preprocessor_config.json
+    special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json model.safetensors)
+
+if [ "$mode" = speech-models ]; then
+    for repository in openai/whisper-tiny openai/whisper-base openai/whisper-small openai/whisper-large-v3-turbo; do
+        out="$build/nn-whisper-models/${repository#*/}"
+        mkdir -p "$out"
+        if ! folder=$("$fetch" "$cache" "$repository" "${whisper_files[@]}"); then
+            echo "nn-reference: $repository left out" >&2
+            continue
+        fi
+        [ -f "$out/expected.json" ] || "$python" "$tools/whisper_reference.py" "$folder" "$repository" "$out" > "$out/reference.log"
+    done
+    exit 0
+fi
 
 # The tokeniser: a published Qwen3 vocabulary, the catalogue's family; where
 # the hub serves none, the stand-in chat model's.
@@ -40,9 +60,7 @@ fi
 whisper=openai/whisper-tiny
 out="$build/nn-whisper-reference"
 mkdir -p "$out"
-folder=$("$fetch" "$cache" "$whisper" config.json generation_config.json tokenizer.json tokenizer_config.json \
-    preprocessor_config.json special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json \
-    model.safetensors)
+folder=$("$fetch" "$cache" "$whisper" "${whisper_files[@]}")
 "$python" "$tools/whisper_reference.py" "$folder" "$whisper" "$out" > "$out/reference.log"
 
 # The language model: the catalogue's Qwen3 family where the hub serves it,

@@ -1,0 +1,226 @@
+// The Whisper engine on the published models beside Hugging Face's
+// transformers on the same weights: word error rates on the 40 spoken clips
+// of the engines' tests, per language, ours and the reference's; how many
+// clips decode to the reference's very tokens; on how many the live text
+// that streaming recognition confirms by the end reads as the one-shot
+// transcript of the same file; the time to transcribe a minute of audio at 4
+// and 8 threads; the memory the model takes.
+//
+// The clips and the reference's answers come from
+//   scripts/nn-reference.sh <build folder> speech-models
+// which fetches each model by name and writes <build>/nn-whisper-models/<name>/.
+#include "platform/nn/ThreadPool.h"
+#include "platform/nn/whisper/WhisperEngine.h"
+#include "speech/WhisperLive.h"
+#include "speech/WhisperTranscription.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace dunmar::nn;
+
+namespace {
+
+QString referenceRoot()
+{
+    const QString given = qEnvironmentVariable("DUNMAR_WHISPER_MODELS_REFERENCE");
+    return given.isEmpty() ? QStringLiteral(DUNMAR_WHISPER_MODELS_REFERENCE_DIR) : given;
+}
+
+std::vector<float> readWav(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    for (qsizetype at = 12; at + 8 <= bytes.size();) {
+        quint32 size = 0;
+        std::memcpy(&size, bytes.constData() + at + 4, 4);
+        if (bytes.mid(at, 4) == "data") {
+            const qsizetype n = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
+            std::vector<float> out(static_cast<std::size_t>(n));
+            for (qsizetype i = 0; i < n; ++i) {
+                qint16 v = 0;
+                std::memcpy(&v, bytes.constData() + at + 8 + 2 * i, 2);
+                out[std::size_t(i)] = float(v) / 32768.0f;
+            }
+            return out;
+        }
+        at += 8 + qsizetype(size) + (size & 1);
+    }
+    return {};
+}
+
+// Words for scoring: lower case, «ё» as «е», letters and digits only.
+QStringList words(QString text)
+{
+    text = text.toLower().replace(QChar(0x451), QChar(0x435));
+    text.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral(" "));
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+// Word-level edit distance.
+int edits(const QStringList &reference, const QStringList &heard)
+{
+    std::vector<int> row(std::size_t(heard.size()) + 1);
+    for (std::size_t j = 0; j < row.size(); ++j)
+        row[j] = int(j);
+    for (qsizetype i = 1; i <= reference.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = int(i);
+        for (qsizetype j = 1; j <= heard.size(); ++j) {
+            const int up = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({up + 1, row[std::size_t(j) - 1] + 1,
+                                            diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return row.back();
+}
+
+double residentMegabytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+QString joined(const QList<dunmar::speech::Word> &words)
+{
+    QString text;
+    for (const dunmar::speech::Word &w : words)
+        text += w.text;
+    return text.simplified();
+}
+
+// The file as a recording feeds live recognition (blocks of 100 ms, a pass
+// after every second of them, as the program's clock runs them), against
+// the program's transcription of the same file.
+bool liveReadsAsOneShot(const std::shared_ptr<WhisperEngine> &engine, const QString &wav, bool english)
+{
+    using namespace dunmar::speech;
+    const SampleReader read = wavSampleReader();
+    const QVector<float> samples = read(wav, 60, 0);
+    const QString oneShot = joined(transcribeRecording(*engine, {wav, double(samples.size()) / 16000, {}, english}, read));
+    WhisperLive live(engine, whisperOptions(*engine, {}, english));
+    live.start();
+    constexpr qsizetype block = 1600;
+    for (qsizetype at = 0; at < samples.size(); at += block) {
+        live.feed(samples.constData() + at, std::min(block, samples.size() - at));
+        if ((at / block) % 10 == 9)
+            live.passNow();
+    }
+    live.finish();
+    return joined(live.confirmed()) == oneShot;
+}
+
+void BM_Clips(benchmark::State &state, const QString &folder)
+{
+    QFile file(folder + QStringLiteral("/expected.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no reference: run scripts/nn-reference.sh <build folder> speech-models");
+        return;
+    }
+    const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
+    const int threads = int(state.range(0));
+    ThreadPool::shared().setThreads(threads);
+    const double before = residentMegabytes();
+    const auto l0 = std::chrono::steady_clock::now();
+    std::shared_ptr<WhisperEngine> engine;
+    try {
+        engine = WhisperEngine::openFolder(reference.value(QStringLiteral("folder")).toString().toStdString());
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
+
+    std::map<QString, int> ourEdits, theirEdits, spoken;
+    int sameTokens = 0, clips = 0, liveSame = 0;
+    double audio = 0, busy = 0;
+    for (auto _ : state) {
+        ourEdits.clear();
+        theirEdits.clear();
+        spoken.clear();
+        sameTokens = clips = liveSame = 0;
+        audio = busy = 0;
+        for (const QJsonValue &v : reference.value(QStringLiteral("clips")).toArray()) {
+            const QJsonObject clip = v.toObject();
+            const QString language = clip.value(QStringLiteral("language")).toString();
+            const std::vector<float> samples = readWav(folder + QStringLiteral("/clips/") + clip.value(QStringLiteral("id")).toString() + QStringLiteral(".wav"));
+            WhisperOptions o;
+            o.language = language.toStdString();
+            o.temperatureFallbacks = 0;
+            o.compressionRatioThreshold.reset();
+            o.logProbThreshold.reset();
+            o.firstTokenLogProbThreshold.reset();
+            o.noSpeechThreshold.reset();
+            o.wordTimestamps = false;
+            o.suppressBlank = true;
+            o.sampleLength = 200;
+            const auto t0 = std::chrono::steady_clock::now();
+            const WhisperResult result = engine->decodeWindow(samples.data(), samples.size(), o);
+            busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            audio += double(samples.size()) / 16000.0;
+            std::vector<int> ours, theirs;
+            for (const WhisperSegment &s : result.segments)
+                ours.insert(ours.end(), s.tokens.begin(), s.tokens.end());
+            for (const QJsonValue &t : clip.value(QStringLiteral("tokens")).toArray())
+                theirs.push_back(t.toInt());
+            theirs.erase(theirs.begin(), theirs.begin() + std::min<std::ptrdiff_t>(3, std::ptrdiff_t(theirs.size())));
+            if (!theirs.empty() && theirs.back() == engine->tokens().endOfText)
+                theirs.pop_back();
+            sameTokens += ours == theirs ? 1 : 0;
+            const QStringList truth = words(clip.value(QStringLiteral("text")).toString());
+            spoken[language] += int(truth.size());
+            ourEdits[language] += edits(truth, words(QString::fromStdString(result.text)));
+            theirEdits[language] += edits(truth, words(clip.value(QStringLiteral("heard")).toString()));
+            liveSame += liveReadsAsOneShot(engine, folder + QStringLiteral("/clips/") + clip.value(QStringLiteral("id")).toString() + QStringLiteral(".wav"), language == QLatin1String("en")) ? 1 : 0;
+            ++clips;
+        }
+    }
+    double gap = -100;
+    for (const auto &[language, n] : spoken) {
+        const double ours = 100.0 * ourEdits[language] / std::max(1, n);
+        const double theirs = 100.0 * theirEdits[language] / std::max(1, n);
+        state.counters["wer_" + language.toStdString()] = ours;
+        state.counters["ref_wer_" + language.toStdString()] = theirs;
+        gap = std::max(gap, ours - theirs);
+    }
+    state.counters["wer_gap_pts"] = gap;
+    state.counters["same_tokens"] = sameTokens;
+    state.counters["live_as_one_shot"] = liveSame;
+    state.counters["clips"] = clips;
+    state.counters["s_per_audio_min"] = audio > 0 ? busy / audio * 60 : 0;
+    state.counters["load_s"] = loadSeconds;
+    state.counters["model_MB"] = residentMegabytes() - before;
+}
+
+const bool registered = [] {
+    for (const char *name : {"whisper-tiny", "whisper-base", "whisper-small", "whisper-large-v3-turbo"}) {
+        const QString folder = referenceRoot() + QLatin1Char('/') + QLatin1String(name);
+        benchmark::RegisterBenchmark((std::string("BM_Clips/") + name).c_str(), BM_Clips, folder)
+            ->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+    }
+    return true;
+}();
+
+} // namespace
