@@ -24,6 +24,7 @@ whisper_files=(config.json generation_config.json tokenizer.json tokenizer_confi
     special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json model.safetensors)
 
 if [ "$mode" = speech-models ]; then
+    export DUNMAR_REFERENCE_THREADS="${DUNMAR_REFERENCE_THREADS:-8}"
     for repository in openai/whisper-tiny openai/whisper-base openai/whisper-small openai/whisper-large-v3-turbo; do
         out="$build/nn-whisper-models/${repository#*/}"
         mkdir -p "$out"

@@ -7,6 +7,7 @@ after each prompt, and 64 greedy tokens.
 
 Writes <out>/logits-<n>.f32 and <out>/expected.json."""
 import json
+import os
 import sys
 
 import torch
@@ -39,7 +40,8 @@ REQUESTS = [
 def main():
     folder, repository, out = sys.argv[1:4]
     torch.manual_seed(0)
-    torch.set_num_threads(max(1, min(4, torch.get_num_threads())))
+    # One thread beside the tests, which use the other cores; more for the benchmark.
+    torch.set_num_threads(int(os.environ.get("DUNMAR_REFERENCE_THREADS", "1")))
     tokenizer = AutoTokenizer.from_pretrained(folder)
     model = AutoModelForCausalLM.from_pretrained(folder, torch_dtype=torch.float32).eval()
     expected = {"model": repository, "folder": folder, "prompts": []}

@@ -9,6 +9,7 @@ output.
 Writes <out>/clips/<id>.wav (16 kHz mono, 16 bits), <out>/encoded-<id>.f32 and
 <out>/expected.json."""
 import json
+import os
 import subprocess
 import sys
 import wave
@@ -87,10 +88,11 @@ def clips():
 def main():
     folder, repository, out = sys.argv[1:4]
     torch.manual_seed(0)
-    torch.set_num_threads(max(1, min(4, torch.get_num_threads())))
+    # One thread beside the tests, which use the other cores; more for the benchmark.
+    torch.set_num_threads(int(os.environ.get("DUNMAR_REFERENCE_THREADS", "1")))
     processor = WhisperProcessor.from_pretrained(folder)
     model = WhisperForConditionalGeneration.from_pretrained(folder, torch_dtype=torch.float32).eval()
-    import os
+
     os.makedirs(f"{out}/clips", exist_ok=True)
     expected = {"model": repository, "folder": folder, "clips": []}
     for n, clip in enumerate(clips()):
