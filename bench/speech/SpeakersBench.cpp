@@ -10,31 +10,9 @@ using namespace dunmar;
 
 namespace {
 
-void BM_SeparateTenMinutes(benchmark::State &state)
+// The separation of one conversation, with how far it is from the turns.
+void separate(benchmark::State &state, const test::Conversation &c)
 {
-    const test::Conversation &c = speech::bench::tenMinutesOfTwoVoices();
-    if (c.samples.empty()) {
-        state.SkipWithError("espeak-ng did not speak");
-        return;
-    }
-    QList<SpeakerSegment> segments;
-    for (auto _ : state) {
-        segments = SpeakerSeparator::separate(c.samples.data(), c.samples.size());
-        benchmark::DoNotOptimize(segments.data());
-    }
-    int speakers = 0;
-    for (const SpeakerSegment &s : segments)
-        speakers = std::max(speakers, s.speaker + 1);
-    state.counters["audio_s"] = c.seconds();
-    state.counters["speakers"] = speakers;
-    state.counters["error_pct"] = 100 * test::diarisationError(c.turns, std::vector<SpeakerSegment>(segments.begin(), segments.end()), c.seconds());
-}
-BENCHMARK(BM_SeparateTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// The dialogue with turns of 2 to 20 s and overlaps of up to 0.5 s.
-void BM_SeparateTenMinutesOfDialogue(benchmark::State &state)
-{
-    const test::Conversation &c = speech::bench::tenMinutesOfDialogue();
     if (c.samples.empty()) {
         state.SkipWithError("espeak-ng did not speak");
         return;
@@ -55,6 +33,18 @@ void BM_SeparateTenMinutesOfDialogue(benchmark::State &state)
     state.counters["overlap_s"] = overlapped;
     state.counters["speakers"] = speakers;
     state.counters["error_pct"] = 100 * test::diarisationError(c.turns, std::vector<SpeakerSegment>(segments.begin(), segments.end()), c.seconds());
+}
+
+void BM_SeparateTenMinutes(benchmark::State &state)
+{
+    separate(state, speech::bench::tenMinutesOfTwoVoices());
+}
+BENCHMARK(BM_SeparateTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The dialogue with turns of 2 to 20 s and overlaps of up to 0.5 s.
+void BM_SeparateTenMinutesOfDialogue(benchmark::State &state)
+{
+    separate(state, speech::bench::tenMinutesOfDialogue());
 }
 BENCHMARK(BM_SeparateTenMinutesOfDialogue)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,28 +1,39 @@
 #include "TenMinutes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace dunmar::speech::bench {
+
+namespace {
+
+// The office sentences in each of the two voices, spoken once.
+std::array<std::vector<std::vector<float>>, 2> spokenSentences()
+{
+    std::array<std::vector<std::vector<float>>, 2> clips;
+    const QString voices[2] = {test::kMaleVoice[0], test::kFemaleVoice[0]};
+    for (int v = 0; v < 2; ++v)
+        for (const QString &s : test::officeSentences())
+            if (auto clip = test::speak(voices[v], s))
+                clips[std::size_t(v)].push_back(std::move(*clip));
+    return clips;
+}
+
+} // namespace
 
 const test::Conversation &tenMinutesOfTwoVoices()
 {
     static const test::Conversation c = [] {
         test::Conversation out;
-        const QStringList sentences = test::officeSentences();
-        std::vector<std::vector<float>> clips[2];
-        const QString voices[2] = {test::kMaleVoice[0], test::kFemaleVoice[0]};
-        for (int v = 0; v < 2; ++v)
-            for (const QString &s : sentences)
-                if (auto clip = test::speak(voices[v], s))
-                    clips[v].push_back(std::move(*clip));
+        const auto clips = spokenSentences();
         if (clips[0].empty() || clips[1].empty())
             return out;
         constexpr std::size_t total = 600 * 16000;
         out.samples.reserve(total + 16000 * 10);
         for (int turn = 0; out.samples.size() < total; ++turn) {
             const int speaker = turn % 2;
-            const auto &clip = clips[speaker][std::size_t(turn / 2 + turn * 3) % clips[speaker].size()];
+            const auto &clip = clips[std::size_t(speaker)][std::size_t(turn / 2 + turn * 3) % clips[speaker].size()];
             out.samples.insert(out.samples.end(), std::size_t(1600 + (turn * 977) % 6400), 0.f);
             const double start = double(out.samples.size()) / 16000;
             out.samples.insert(out.samples.end(), clip.begin(), clip.end());
@@ -37,13 +48,7 @@ const test::Conversation &tenMinutesOfDialogue()
 {
     static const test::Conversation c = [] {
         test::Conversation out;
-        const QStringList sentences = test::officeSentences();
-        std::vector<std::vector<float>> clips[2];
-        const QString voices[2] = {test::kMaleVoice[0], test::kFemaleVoice[0]};
-        for (int v = 0; v < 2; ++v)
-            for (const QString &s : sentences)
-                if (auto clip = test::speak(voices[v], s))
-                    clips[v].push_back(std::move(*clip));
+        const auto clips = spokenSentences();
         if (clips[0].empty() || clips[1].empty())
             return out;
         std::uint32_t seed = 20261231;
@@ -62,7 +67,7 @@ const test::Conversation &tenMinutesOfDialogue()
             while (speech.size() < length) {
                 if (!speech.empty())
                     speech.insert(speech.end(), rate / 5, 0.f);
-                const auto &clip = clips[speaker][next[speaker]++ % clips[speaker].size()];
+                const auto &clip = clips[std::size_t(speaker)][next[speaker]++ % clips[speaker].size()];
                 speech.insert(speech.end(), clip.begin(), clip.begin() + std::ptrdiff_t(std::min(clip.size(), length - std::min(length, speech.size()))));
             }
             const bool overlap = turn > 0 && uniform(0, 1) < 0.5;

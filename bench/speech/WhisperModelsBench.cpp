@@ -9,6 +9,7 @@
 // The clips and the reference's answers come from
 //   scripts/nn-reference.sh <build folder> speech-models
 // which fetches each model by name and writes <build>/nn-whisper-models/<name>/.
+#include "ReferenceClips.h"
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 #include "speech/WhisperLive.h"
@@ -33,6 +34,7 @@
 #include <string>
 
 using namespace dunmar::nn;
+using namespace dunmar::nn::test;
 
 namespace {
 
@@ -40,30 +42,6 @@ QString referenceRoot()
 {
     const QString given = qEnvironmentVariable("DUNMAR_WHISPER_MODELS_REFERENCE");
     return given.isEmpty() ? QStringLiteral(DUNMAR_WHISPER_MODELS_REFERENCE_DIR) : given;
-}
-
-std::vector<float> readWav(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        quint32 size = 0;
-        std::memcpy(&size, bytes.constData() + at + 4, 4);
-        if (bytes.mid(at, 4) == "data") {
-            const qsizetype n = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
-            std::vector<float> out(static_cast<std::size_t>(n));
-            for (qsizetype i = 0; i < n; ++i) {
-                qint16 v = 0;
-                std::memcpy(&v, bytes.constData() + at + 8 + 2 * i, 2);
-                out[std::size_t(i)] = float(v) / 32768.0f;
-            }
-            return out;
-        }
-        at += 8 + qsizetype(size) + (size & 1);
-    }
-    return {};
 }
 
 // Words for scoring: lower case, «ё» as «е», letters and digits only.
@@ -165,17 +143,9 @@ void BM_Clips(benchmark::State &state, const QString &folder)
         for (const QJsonValue &v : reference.value(QStringLiteral("clips")).toArray()) {
             const QJsonObject clip = v.toObject();
             const QString language = clip.value(QStringLiteral("language")).toString();
-            const std::vector<float> samples = readWav(folder + QStringLiteral("/clips/") + clip.value(QStringLiteral("id")).toString() + QStringLiteral(".wav"));
-            WhisperOptions o;
-            o.language = language.toStdString();
-            o.temperatureFallbacks = 0;
-            o.compressionRatioThreshold.reset();
-            o.logProbThreshold.reset();
-            o.firstTokenLogProbThreshold.reset();
-            o.noSpeechThreshold.reset();
-            o.wordTimestamps = false;
-            o.suppressBlank = true;
-            o.sampleLength = 200;
+            const QString wav = folder + QStringLiteral("/clips/") + clip.value(QStringLiteral("id")).toString() + QStringLiteral(".wav");
+            const std::vector<float> samples = readReferenceWav(wav.toStdString());
+            const WhisperOptions o = referenceGreedy(language.toStdString());
             const auto t0 = std::chrono::steady_clock::now();
             const WhisperResult result = engine->decodeWindow(samples.data(), samples.size(), o);
             busy += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -185,15 +155,12 @@ void BM_Clips(benchmark::State &state, const QString &folder)
                 ours.insert(ours.end(), s.tokens.begin(), s.tokens.end());
             for (const QJsonValue &t : clip.value(QStringLiteral("tokens")).toArray())
                 theirs.push_back(t.toInt());
-            theirs.erase(theirs.begin(), theirs.begin() + std::min<std::ptrdiff_t>(3, std::ptrdiff_t(theirs.size())));
-            if (!theirs.empty() && theirs.back() == engine->tokens().endOfText)
-                theirs.pop_back();
-            sameTokens += ours == theirs ? 1 : 0;
+            sameTokens += ours == withoutPromptAndEnd(theirs, engine->tokens().endOfText) ? 1 : 0;
             const QStringList truth = words(clip.value(QStringLiteral("text")).toString());
             spoken[language] += int(truth.size());
             ourEdits[language] += edits(truth, words(QString::fromStdString(result.text)));
             theirEdits[language] += edits(truth, words(clip.value(QStringLiteral("heard")).toString()));
-            liveSame += liveReadsAsOneShot(engine, folder + QStringLiteral("/clips/") + clip.value(QStringLiteral("id")).toString() + QStringLiteral(".wav"), language == QLatin1String("en")) ? 1 : 0;
+            liveSame += liveReadsAsOneShot(engine, wav, language == QLatin1String("en")) ? 1 : 0;
             ++clips;
         }
     }

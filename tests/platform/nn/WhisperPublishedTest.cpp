@@ -2,6 +2,7 @@
 // Hugging Face's transformers on the same weights and clips
 // (scripts/nn-reference.sh, ctest's nn_reference_setup): the encoder's
 // output, and the greedy tokens with their time stamps.
+#include "ReferenceClips.h"
 #include "platform/nn/Spectrum.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
@@ -19,6 +20,7 @@
 #include <iostream>
 
 using namespace dunmar::nn;
+using namespace dunmar::nn::test;
 
 namespace {
 
@@ -37,56 +39,12 @@ QJsonObject expected()
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-// The samples of a 16-bit mono WAV file as the reference wrote it.
-std::vector<float> readWav(const std::string &path)
-{
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    std::vector<float> out;
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        quint32 size = 0;
-        std::memcpy(&size, bytes.constData() + at + 4, 4);
-        if (bytes.mid(at, 4) == "data") {
-            const qsizetype n = std::min<qsizetype>(size, bytes.size() - at - 8) / 2;
-            out.resize(std::size_t(n));
-            for (qsizetype i = 0; i < n; ++i) {
-                qint16 v = 0;
-                std::memcpy(&v, bytes.constData() + at + 8 + 2 * i, 2);
-                out[std::size_t(i)] = float(v) / 32768.0f;
-            }
-            return out;
-        }
-        at += 8 + qsizetype(size) + (size & 1);
-    }
-    return out;
-}
-
 std::vector<int> ids(const QJsonValue &v)
 {
     std::vector<int> out;
     for (const QJsonValue &x : v.toArray())
         out.push_back(x.toInt());
     return out;
-}
-
-// Greedy decoding as the reference runs it: no fallbacks, no thresholds,
-// time stamps on, the first blank held back.
-WhisperOptions greedy(const std::string &language)
-{
-    WhisperOptions o;
-    o.language = language;
-    o.temperatureFallbacks = 0;
-    o.compressionRatioThreshold.reset();
-    o.logProbThreshold.reset();
-    o.firstTokenLogProbThreshold.reset();
-    o.noSpeechThreshold.reset();
-    o.wordTimestamps = false;
-    o.suppressBlank = true;
-    o.sampleLength = 200;
-    o.chunkByVoiceActivity = false;
-    return o;
 }
 
 class WhisperPublished : public ::testing::Test
@@ -115,7 +73,7 @@ TEST_F(WhisperPublished, TheEncoderAgreesWithTheReference)
         if (!clip.contains("encoded"))
             continue;
         const std::string id = clip.value("id").toString().toStdString();
-        const std::vector<float> samples = readWav(referenceFolder() + "/clips/" + id + ".wav");
+        const std::vector<float> samples = readReferenceWav(referenceFolder() + "/clips/" + id + ".wav");
         ASSERT_FALSE(samples.empty()) << id;
         QFile file(QString::fromStdString(referenceFolder() + "/encoded-" + id + ".f32"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << id;
@@ -148,18 +106,14 @@ TEST_F(WhisperPublished, GreedyTokensAndTimesAgreeWithTheReference)
     for (const QJsonValue &v : clips) {
         const QJsonObject clip = v.toObject();
         const std::string id = clip.value("id").toString().toStdString();
-        const std::vector<float> samples = readWav(referenceFolder() + "/clips/" + id + ".wav");
+        const std::vector<float> samples = readReferenceWav(referenceFolder() + "/clips/" + id + ".wav");
         ASSERT_FALSE(samples.empty()) << id;
         const WhisperResult result
-            = engine->decodeWindow(samples.data(), samples.size(), greedy(clip.value("language").toString().toStdString()));
+            = engine->decodeWindow(samples.data(), samples.size(), referenceGreedy(clip.value("language").toString().toStdString()));
         std::vector<int> ours;
         for (const WhisperSegment &s : result.segments)
             ours.insert(ours.end(), s.tokens.begin(), s.tokens.end());
-        // The reference's sequence opens with the prompt (start, language, task).
-        std::vector<int> theirs = ids(clip.value("tokens"));
-        theirs.erase(theirs.begin(), theirs.begin() + std::min<std::ptrdiff_t>(3, std::ptrdiff_t(theirs.size())));
-        if (!theirs.empty() && theirs.back() == engine->tokens().endOfText)
-            theirs.pop_back();
+        const std::vector<int> theirs = withoutPromptAndEnd(ids(clip.value("tokens")), engine->tokens().endOfText);
         if (ours == theirs)
             ++same;
         else
