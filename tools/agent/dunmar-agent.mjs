@@ -719,6 +719,7 @@ export async function main(argv, env = process.env) {
     process.stderr.write(`Дунмар: ${e.message}\n`);
     return 2;
   }
+  say(`задачи выполнит: ${[program.command, ...program.args].join(' ')}`);
   if (!keys.secret)
     say('в файле ключа нет секрета — задачи не придут, пока команда подключения не запущена заново');
   const agent = new Agent({
