@@ -13,7 +13,8 @@ The scratch home's ~/.curlrc steers curl to the test site (connect-to) and trust
 test authority, so the command runs as the user copies it. The agent finds the back end
 by DUNMAR_CLOUD and trusts its authority by NODE_EXTRA_CA_CERTS. The stand-in `claude`
 reads what to do from a file that `answer_with` writes: "answer" (print a text), "long"
-(a text of n characters), "fail" (error lines, exit 3) or "hold" (run until ended); each
+(a text of n characters), "fail" (error lines, exit 3) or "hold" (run until ended or
+`release` is called); each
 run writes "claude-<n>.txt" with the task into its folder and records its arguments,
 folder, input and process id."""
 
@@ -91,8 +92,10 @@ elif mode["mode"] == "fail":
     sys.exit(3)
 else:
     print("начал", flush=True)
-    while True:
-        time.sleep(1)
+    release = os.path.join(root, "release")
+    while not os.path.exists(release):
+        time.sleep(0.1)
+    os.remove(release)
 '''
 
 
@@ -133,6 +136,11 @@ class ScratchComputer:
         with open(temporary, "w") as f:
             json.dump({"mode": mode, "text": text, "length": length}, f)
         os.replace(temporary, os.path.join(self.root, "claude-mode.json"))
+
+    def release(self):
+        """Lets a held task end, answering what it printed."""
+        with open(os.path.join(self.root, "release"), "w"):
+            pass
 
     def env(self):
         path = self.bin + (":" + self.session.env["PATH"] if self.shasum else "")
