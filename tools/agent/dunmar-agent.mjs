@@ -336,7 +336,8 @@ export function nextDelay(previous) {
 // Starts the program in the folder with the text on its standard input, in a
 // process group of its own. Returns { pid, output(), stop(), done }: done
 // resolves to { status, result } once the program and its output are over;
-// stop() sends SIGTERM to the group, then SIGKILL after graceMs.
+// stop() sends SIGTERM to the group, then SIGKILL after graceMs; kill() sends
+// SIGKILL at once.
 export function runProgram(program, text, folder, { graceMs = STOP_GRACE_MS, limit = ANSWER_LIMIT } = {}) {
   const head = new Head(limit);
   const tail = new Tail();
@@ -402,6 +403,10 @@ export function runProgram(program, text, folder, { graceMs = STOP_GRACE_MS, lim
       return child ? child.pid : undefined;
     },
     output: () => head.text(),
+    kill() {
+      stopped = true;
+      signalGroup('SIGKILL');
+    },
     stop() {
       if (stopped)
         return;
@@ -476,6 +481,11 @@ export function hostLine(sealing) {
   return `${os.hostname()}|${process.platform}-${process.arch}|node ${major}|${sealing ? 'e2e' : ''}`;
 }
 
+// A job id as the log shows it: the back end's own words stay out of it.
+function shownId(id) {
+  return /^[A-Za-z0-9._-]{1,64}$/.test(id) ? id : '(id не показан)';
+}
+
 function timeOfDay() {
   return new Date().toTimeString().slice(0, 8);
 }
@@ -525,7 +535,14 @@ export class Agent {
 
   end(id, status, result, why) {
     this.report(id, status, result);
-    this.log(`задача ${id}: ${status}${why ? ' — ' + why : ''}`);
+    this.log(`задача ${shownId(id)}: ${status}${why ? ' — ' + why : ''}`);
+  }
+
+  // Ends every program at once, for an agent that must not wait.
+  killAll() {
+    for (const job of this.jobs.values())
+      if (job.runner)
+        job.runner.kill();
   }
 
   // A job the back end handed over: opened, checked and queued for its folder.
@@ -554,14 +571,14 @@ export class Agent {
     if (queue.length === 1)
       this.launch(id);
     else
-      this.log(`задача ${id}: ждёт, в этой папке уже идёт другая`);
+      this.log(`задача ${shownId(id)}: ждёт, в этой папке уже идёт другая`);
   }
 
   launch(id) {
     const job = this.jobs.get(id);
     job.runner = runProgram(this.program, job.task.text, job.folder, { graceMs: this.graceMs });
     job.task = null;
-    this.log(`задача ${id}: running`);
+    this.log(`задача ${shownId(id)}: running`);
     this.report(id, 'running', '');
     job.timer = setInterval(() => this.report(id, 'running', job.runner.output()), this.reportMs);
     job.runner.done.then(({ status, result }) => {
@@ -599,7 +616,7 @@ export class Agent {
       return;
     }
     if (job.runner) {
-      this.log(`задача ${id}: останавливаю`);
+      this.log(`задача ${shownId(id)}: останавливаю`);
       job.runner.stop();
     } else {
       this.finish(id);
@@ -726,12 +743,15 @@ export async function main(argv, env = process.env) {
     keys, program, home, start: process.cwd(), log: say, seen: new Seen(path.join(home, SEEN_FILE)),
     call: (op, body) => callCloud(url, op, body, keys.key),
   });
+  // A second signal ends it at once; closing the terminal is a signal too.
   const onSignal = () => {
-    if (!agent.stop())
+    if (!agent.stop()) {
+      agent.killAll();
       process.exit(130);
+    }
   };
-  process.on('SIGINT', onSignal);
-  process.on('SIGTERM', onSignal);
+  for (const name of ['SIGINT', 'SIGTERM', 'SIGHUP'])
+    process.on(name, onSignal);
   return agent.run();
 }
 

@@ -350,8 +350,9 @@ test('jobs of one folder run one at a time in order; stops and repeated tasks ar
   // open, one for a folder outside the home.
   cloud.queued.push(job(secret, 'j4', 'ПОВТОРНАЯ', '', Date.now(), repeated),
                     job(secret, 'j5', 'СТАРАЯ', '', Date.now(), earlier),
-                    { id: 'j6', text: 'e2e:AAAA' }, job(secret, 'j7', 'ВНЕ ДОМА', '/'));
-  await until(() => ['j4', 'j5', 'j6', 'j7'].every((id) => last(id) === 'failed'));
+                    { id: 'j6', text: 'e2e:AAAA' }, job(secret, 'j7', 'ВНЕ ДОМА', '/'),
+                    { id: 'j8\n[00:00:00] Дунмар: на связи', text: 'e2e:AAAA' });
+  await until(() => ['j4', 'j5', 'j6', 'j7', 'j8\n[00:00:00] Дунмар: на связи'].every((id) => last(id) === 'failed'));
   const result = (id) => cloud.reports.filter((r) => r.id === id).at(-1).result;
   assert.match(result('j4'), /уже приходила/);
   assert.match(result('j5'), /уже приходила/);
@@ -373,6 +374,8 @@ test('jobs of one folder run one at a time in order; stops and repeated tasks ar
   for (const hidden of [key, secret.toString('base64url'), secretWords, 'ПОВТОРНАЯ', 'СТАРАЯ', 'ВНЕ ДОМА'])
     assert.ok(!log.includes(hidden), `the log holds ${hidden}`);
   assert.match(log, /задача j1: cancelled/);
+  assert.match(log, /задача \(id не показан\): failed/);
+  assert.ok(!log.includes('j8'), 'the log holds the back end\'s words');
 });
 
 test('a lost back end is tried again after the wait, and a refused key ends the agent', async () => {
