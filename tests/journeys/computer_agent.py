@@ -190,7 +190,8 @@ class ScratchComputer:
                              lambda: len(self.runs()) >= count and self.runs(), timeout)
 
 
-JOB_LINE = re.compile(r"Дунмар: задача (\S+): (running|done|failed|cancelled)\b")
+JOB_LINE = re.compile(r"Дунмар: задача (\S+): (выполняется|готово|ошибка|остановлено)(?: —|$)")
+STATUSES = {"выполняется": "running", "готово": "done", "ошибка": "failed", "остановлено": "cancelled"}
 
 
 class Agent:
@@ -231,7 +232,7 @@ class Agent:
             if m:
                 if m.group(1) not in last:
                     order.append(m.group(1))
-                last[m.group(1)] = m.group(2)
+                last[m.group(1)] = STATUSES[m.group(2)]
         return [(job, last[job]) for job in order]
 
     def wait_job(self, count=1, status=None, timeout=15):

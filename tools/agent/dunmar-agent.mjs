@@ -481,6 +481,9 @@ export function hostLine(sealing) {
   return `${os.hostname()}|${process.platform}-${process.arch}|node ${major}|${sealing ? 'e2e' : ''}`;
 }
 
+// The job's status as the program words it.
+const STATUS_WORDS = { running: 'выполняется', done: 'готово', failed: 'ошибка', cancelled: 'остановлено' };
+
 // A job id as the log shows it: the back end's own words stay out of it.
 function shownId(id) {
   return /^[A-Za-z0-9._-]{1,64}$/.test(id) ? id : '(id не показан)';
@@ -535,7 +538,7 @@ export class Agent {
 
   end(id, status, result, why) {
     this.report(id, status, result);
-    this.log(`задача ${shownId(id)}: ${status}${why ? ' — ' + why : ''}`);
+    this.log(`задача ${shownId(id)}: ${STATUS_WORDS[status]}${why ? ' — ' + why : ''}`);
   }
 
   // Ends every program at once, for an agent that must not wait.
@@ -578,7 +581,7 @@ export class Agent {
     const job = this.jobs.get(id);
     job.runner = runProgram(this.program, job.task.text, job.folder, { graceMs: this.graceMs });
     job.task = null;
-    this.log(`задача ${shownId(id)}: running`);
+    this.log(`задача ${shownId(id)}: ${STATUS_WORDS.running}`);
     this.report(id, 'running', '');
     job.timer = setInterval(() => this.report(id, 'running', job.runner.output()), this.reportMs);
     job.runner.done.then(({ status, result }) => {

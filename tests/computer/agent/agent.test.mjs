@@ -373,8 +373,8 @@ test('jobs of one folder run one at a time in order; stops and repeated tasks ar
   const log = lines.join('\n');
   for (const hidden of [key, secret.toString('base64url'), secretWords, 'ПОВТОРНАЯ', 'СТАРАЯ', 'ВНЕ ДОМА'])
     assert.ok(!log.includes(hidden), `the log holds ${hidden}`);
-  assert.match(log, /задача j1: cancelled/);
-  assert.match(log, /задача \(id не показан\): failed/);
+  assert.match(log, /задача j1: остановлено\n/);
+  assert.match(log, /задача \(id не показан\): ошибка — не открылась/);
   assert.ok(!log.includes('j8'), 'the log holds the back end\'s words');
 });
 
