@@ -1,5 +1,7 @@
 #include "computer/ConnectCommand.h"
 
+#include <QCryptographicHash>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,22 @@ TEST(ConnectCommandTest, TheScriptDigestIsSixtyFourLowerHexCharacters)
 {
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(agentScriptDigest()).hasMatch());
     EXPECT_EQ(agentScriptUrl(), QStringLiteral("https://dunmar.app/agent.mjs"));
+}
+
+// The build fixes the digest of the tree's agent script, so the command's
+// check passes for the script of the same release; a digest given to the
+// build names a script published elsewhere.
+TEST(ConnectCommandTest, TheDigestIsThatOfTheTreesScriptUnlessOneIsGiven)
+{
+    const QString given = QStringLiteral(DUNMAR_AGENT_SHA256_GIVEN);
+    if (!given.isEmpty() && !QRegularExpression(QStringLiteral("^0+$")).match(given).hasMatch()) {
+        EXPECT_EQ(agentScriptDigest(), given);
+        return;
+    }
+    QFile script(QStringLiteral(DUNMAR_AGENT_SCRIPT));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QByteArray digest = QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha256).toHex();
+    EXPECT_EQ(agentScriptDigest(), QString::fromLatin1(digest));
 }
 
 TEST(ConnectCommandTest, TheProgramPartFollowsTheAgentAndTheEditsFlag)

@@ -1,35 +1,40 @@
-"""The user's own computer for the journeys: journey_computer_agent (tools/ComputerAgent.cpp)
-as the agent program, and a scratch home where the connect command runs for real.
+"""The user's own computer for the journeys: a scratch home where the connect command
+runs for real in bash, with the real curl, sha256sum (or shasum) and node, against the
+test site on loopback, which serves the tree's agent script (tools/agent/dunmar-agent.mjs)
+as "https://dunmar.app/agent.mjs". A stand-in `claude` first on PATH carries out the tasks.
 
-    computer = ScratchComputer(s)
-    done = computer.run(command)            # the command as the program shows it
-    agent = start_agent(s, backend, computer.key_file, folders=["~/Projects/site"])
+    computer = ScratchComputer(s, backend)
+    agent = computer.connect(command)       # the command as the program shows it
     agent.wait_online()
-    job, status = agent.wait_job()
+    job, status = agent.wait_job(1, "done")
+    computer.runs()                         # what the stand-in claude was given
 
-In the scratch home "curl" and "node" are stand-ins first on PATH: curl records the
-address it was asked for and writes a fixture script to its -o file; node records that
-it ran (folder and arguments) and starts nothing."""
+The scratch home's ~/.curlrc steers curl to the test site (connect-to) and trusts the
+test authority, so the command runs as the user copies it. The agent finds the back end
+by DUNMAR_CLOUD and trusts its authority by NODE_EXTRA_CA_CERTS. The stand-in `claude`
+reads what to do from a file that `answer_with` writes: "answer" (print a text), "long"
+(a text of n characters), "fail" (error lines, exit 3) or "hold" (run until ended or
+`release` is called); each
+run writes "claude-<n>.txt" with the task into its folder and records its arguments,
+folder, input and process id."""
 
-import hashlib
 import json
 import os
+import re
 import shlex
 import shutil
+import signal
+import socket
 import subprocess
+import sys
 import threading
+from urllib.parse import urlsplit
 
 import dunmar_journey as dj
 
-# The fixture the stand-in curl serves, and a second one whose digest differs.
-SCRIPTS = {
-    "match": "// The agent script as the journeys serve it.\nconsole.log('dunmar agent');\n",
-    "other": "// The agent script as the journeys serve it.\nconsole.log('dunmar agent, changed');\n",
-}
-
 
 def tool():
-    return os.environ["DUNMAR_COMPUTER_AGENT"]
+    return os.environ["DUNMAR_CONNECT_COMMAND"]
 
 
 def build_values():
@@ -56,71 +61,114 @@ def connect_command(key, secret=None, agent="claude", own=None, edits=False):
     return out.stdout.rstrip("\n")
 
 
-def script_digest(which="match"):
-    return hashlib.sha256(SCRIPTS[which].encode()).hexdigest()
+def host_name():
+    """The computer's name as the sheet shows it: the host name without ".local"."""
+    return socket.gethostname().replace(".local", "")
+
+
+STAND_IN = r'''#!%(python)s
+# The coding agent, stood in.
+import json, os, sys, time
+root = %(root)r
+text = sys.stdin.read()
+with open(os.path.join(root, "claude-mode.json")) as f:
+    mode = json.load(f)
+runs = os.path.join(root, "claude-runs.jsonl")
+count = sum(1 for _ in open(runs)) + 1 if os.path.exists(runs) else 1
+with open(os.path.join(os.getcwd(), "claude-%%d.txt" %% count), "w") as f:
+    f.write(text)
+with open(runs, "a") as f:
+    f.write(json.dumps({"args": sys.argv[1:], "cwd": os.getcwd(), "input": text, "pid": os.getpid()}) + "\n")
+if mode["mode"] == "answer":
+    sys.stdout.write(mode["text"])
+elif mode["mode"] == "long":
+    words, i = "", 1
+    while len(words) < mode["length"]:
+        words += "слово%%d " %% i
+        i += 1
+    sys.stdout.write(words[:mode["length"]])
+elif mode["mode"] == "fail":
+    sys.stderr.write("сборка упала\n" + mode["text"] + "\n")
+    sys.exit(3)
+else:
+    print("начал", flush=True)
+    release = os.path.join(root, "release")
+    while not os.path.exists(release):
+        time.sleep(0.1)
+    os.remove(release)
+'''
 
 
 class ScratchComputer:
-    """A home of its own under the session's folder, with the stand-ins on PATH."""
+    """A home of its own under the session's folder, with the stand-in claude on PATH."""
 
-    def __init__(self, s, name="computer", shasum=True):
+    def __init__(self, s, backend, name="computer", shasum=True):
         """shasum=False: a computer without Perl's shasum, as a small Debian install is;
-        its PATH holds only the stand-ins and the coreutils the command needs."""
+        its PATH holds only the stand-in and the tools the command needs."""
         self.session = s
+        self.backend = backend
         self.shasum = shasum
         self.root = os.path.join(s.root, name)
         self.home = os.path.join(self.root, "home")
         self.bin = os.path.join(self.root, "bin")
-        for d in (self.home, self.bin):
+        self.work = os.path.join(self.home, "Projects", "site")
+        for d in (self.home, self.bin, self.work):
             os.makedirs(d, mode=0o700)
         self.key_file = os.path.join(self.home, ".dunmar-agent")
-        self.script_file = os.path.join(self.home, "dunmar-agent.mjs")
-        self._curl_log = os.path.join(self.root, "curl.log")
-        self._node_log = os.path.join(self.root, "node.log")
-        for which, text in SCRIPTS.items():
-            with open(os.path.join(self.root, which + ".mjs"), "w") as f:
-                f.write(text)
+        self.script_file = os.path.join(self.work, "dunmar-agent.mjs")
+        self._runs = os.path.join(self.root, "claude-runs.jsonl")
+        self._agents = 0
         if not shasum:
-            for tool in ("cp", "sha256sum"):
-                os.symlink(shutil.which(tool, path=s.env["PATH"]), os.path.join(self.bin, tool))
-        self._stand_in("node", 'log=%s\n{ printf "%%s" "$PWD"; for a in "$@"; do printf "\\t%%s" "$a"; done; '
-                               'printf "\\n"; } >> "$log"\n' % shlex.quote(self._node_log))
-
-    def _stand_in(self, name, body):
-        path = os.path.join(self.bin, name)
+            for name_ in ("curl", "sha256sum", "node"):
+                os.symlink(shutil.which(name_, path=s.env["PATH"]), os.path.join(self.bin, name_))
+        site = urlsplit(backend.site)
+        with open(os.path.join(self.home, ".curlrc"), "w") as f:
+            f.write('connect-to = "dunmar.app:443:%s:%d"\ncacert = "%s"\n' % (site.hostname, site.port, backend.ca))
+        path = os.path.join(self.bin, "claude")
         with open(path, "w") as f:
-            f.write("#!/bin/sh\n" + body)
+            f.write(STAND_IN % {"python": sys.executable, "root": self.root})
         os.chmod(path, 0o755)
+        self.answer_with("answer", "Готово")
 
-    def run(self, command, served="match", timeout=30):
-        """Runs the command with bash in the scratch home, under umask 000 so that only
-        the command's own umask guards the key file; curl serves the `served` fixture.
-        The build's digest belongs to the real agent script, which the test tree does
-        not hold: the "match" fixture's digest stands in for it (the command must name
-        the build's digest exactly once). Returns the CompletedProcess."""
-        url, digest = build_values()
-        dj.check(command.count(digest) == 1, "the command does not name the build's digest once: %r" % command)
-        command = command.replace(digest, script_digest("match"))
-        fixture = os.path.join(self.root, served + ".mjs")
-        self._stand_in("curl", """url= out=
-while [ $# -gt 0 ]; do
-  case "$1" in -o) out=$2; shift 2 ;; -*) shift ;; *) url=$1; shift ;; esac
-done
-printf '%%s\\n' "$url" >> %s
-[ "$url" = %s ] && [ -n "$out" ] || exit 22
-cp %s "$out"
-""" % (shlex.quote(self._curl_log), shlex.quote(url), shlex.quote(fixture)))
-        return self._shell(command, timeout)
+    def answer_with(self, mode, text="", length=0):
+        """How the stand-in claude ends its next tasks: "answer", "long", "fail" or "hold"."""
+        temporary = os.path.join(self.root, "claude-mode.json.new")
+        with open(temporary, "w") as f:
+            json.dump({"mode": mode, "text": text, "length": length}, f)
+        os.replace(temporary, os.path.join(self.root, "claude-mode.json"))
 
-    def finds(self, tool):
-        """Whether the command's shell finds `tool` on this computer's PATH."""
-        return self._shell("command -v %s" % shlex.quote(tool), 10).returncode == 0
+    def release(self):
+        """Lets a held task end, answering what it printed."""
+        with open(os.path.join(self.root, "release"), "w"):
+            pass
 
-    def _shell(self, command, timeout):
+    def env(self):
         path = self.bin + (":" + self.session.env["PATH"] if self.shasum else "")
-        env = {"PATH": path, "HOME": self.home, "LANG": "C.UTF-8"}
-        return subprocess.run([shutil.which("bash"), "-c", command], cwd=self.home, env=env, capture_output=True,
-                              text=True, timeout=dj.deadline(timeout), preexec_fn=lambda: os.umask(0))
+        return {"PATH": path, "HOME": self.home, "LANG": "C.UTF-8", "DUNMAR_CLOUD": self.backend.url,
+                "NODE_EXTRA_CA_CERTS": self.backend.ca}
+
+    def connect(self, command, cwd=None):
+        """Starts the command with bash in ~/Projects/site (or cwd), under umask 000 so that
+        only the command's own umask guards the key file; the agent it starts keeps running
+        and is stopped with the session. Returns the Agent."""
+        self._agents += 1
+        log = os.path.join(self.root, "agent-%d.log" % self._agents)
+        p = subprocess.Popen([shutil.which("bash"), "-c", command], cwd=cwd or self.work, env=self.env(),
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True,
+                             preexec_fn=lambda: os.umask(0))
+        self.session._helpers.append(("agent-%d" % self._agents, p))
+        return Agent(self.session, p, log)
+
+    def run(self, command, cwd=None, timeout=30):
+        """Runs a command that ends by itself (a refused script, a refused key);
+        returns the CompletedProcess, its output and errors in stdout."""
+        return subprocess.run([shutil.which("bash"), "-c", command], cwd=cwd or self.work, env=self.env(),
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                              timeout=dj.deadline(timeout), preexec_fn=lambda: os.umask(0))
+
+    def finds(self, name):
+        """Whether the command's shell finds `name` on this computer's PATH."""
+        return self.run("command -v %s" % shlex.quote(name), timeout=10).returncode == 0
 
     def key_mode(self):
         return os.stat(self.key_file).st_mode & 0o777
@@ -129,73 +177,82 @@ cp %s "$out"
         with open(self.key_file) as f:
             return f.read().split("\n")
 
-    def fetched(self):
-        """The addresses curl was asked for, in order."""
-        return self._lines(self._curl_log)
-
-    def node_runs(self):
-        """Each run of node: (its folder, [its arguments])."""
-        runs = []
-        for line in self._lines(self._node_log):
-            parts = line.split("\t")
-            runs.append((parts[0], parts[1:]))
-        return runs
-
-    @staticmethod
-    def _lines(path):
+    def runs(self):
+        """Each run of the stand-in claude: {"args", "cwd", "input", "pid"}."""
         try:
-            with open(path) as f:
-                return [line for line in f.read().split("\n") if line]
+            with open(self._runs) as f:
+                return [json.loads(line) for line in f if line.strip()]
         except FileNotFoundError:
             return []
 
+    def wait_runs(self, count, timeout=10):
+        return dj.wait_until("%d run(s) of the stand-in claude" % count,
+                             lambda: len(self.runs()) >= count and self.runs(), timeout)
+
+
+JOB_LINE = re.compile(r"Дунмар: задача (\S+): (выполняется|готово|ошибка|остановлено)(?: —|$)")
+STATUSES = {"выполняется": "running", "готово": "done", "ошибка": "failed", "остановлено": "cancelled"}
+
 
 class Agent:
-    """A running journey_computer_agent; its stdout lines are kept as they come."""
+    """The agent script the connect command started; its log lines are kept as they come
+    (and written to agent-<n>.log beside the scratch home)."""
 
-    def __init__(self, s, process, name):
+    def __init__(self, s, process, log_path):
         self.session = s
         self.process = process
-        self.name = name
         self.lines = []
         self._lock = threading.Lock()
+        self._log = open(log_path, "w", encoding="utf-8")
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
         for raw in self.process.stdout:
+            line = raw.decode("utf-8", "replace").rstrip("\n")
             with self._lock:
-                self.lines.append(raw.decode().rstrip("\n"))
+                self.lines.append(line)
+                self._log.write(line + "\n")
+                self._log.flush()
 
     def said(self):
         with self._lock:
             return list(self.lines)
 
-    def wait_online(self, timeout=10):
+    def wait_online(self, timeout=15):
         """Once the back end took its hello."""
-        dj.wait_until("the agent %s online" % self.name,
-                      lambda: self._alive() and "online " + self.name in self.said(), timeout)
+        dj.wait_until("the agent online", lambda: self._alive() and any("Дунмар: на связи: " in l for l in self.said()),
+                      timeout)
 
     def jobs(self):
-        """[(job id, status)] of every job it took so far: "done", "failed" or "running"."""
-        return [tuple(line.split(" ")[1:3]) for line in self.said() if line.startswith("job ")]
+        """[(job id, its last status)] in the order it took them: "running", "done",
+        "failed" or "cancelled"."""
+        order, last = [], {}
+        for line in self.said():
+            m = JOB_LINE.search(line)
+            if m:
+                if m.group(1) not in last:
+                    order.append(m.group(1))
+                last[m.group(1)] = STATUSES[m.group(2)]
+        return [(job, last[job]) for job in order]
 
-    def tasks(self):
-        """The envelopes it opened, in order: {"text", "dir", "n", "at"}."""
-        return [json.loads(line.split(" ", 2)[2]) for line in self.said() if line.startswith("task ")]
-
-    def wait_job(self, count=1, timeout=10):
-        """The count-th job it took (from 1), once it took it."""
-        return dj.wait_until("job %d taken by the agent %s" % (count, self.name),
-                             lambda: self._alive() and len(self.jobs()) >= count and self.jobs()[count - 1],
-                             timeout)
+    def wait_job(self, count=1, status=None, timeout=15):
+        """The count-th job it took (from 1), once it took it (and it reached status)."""
+        def found():
+            self._alive()
+            jobs = self.jobs()
+            if len(jobs) < count or (status and jobs[count - 1][1] != status):
+                return None
+            return jobs[count - 1]
+        return dj.wait_until("job %d of the agent%s" % (count, " " + status if status else ""), found, timeout)
 
     def _alive(self):
-        dj.check(self.process.poll() is None, "the agent %s ended (exit %r)" % (self.name, self.process.poll()))
+        dj.check(self.process.poll() is None, "the agent ended (exit %r): %s" % (self.process.poll(), self.said()[-5:]))
         return True
 
     def stop(self):
-        """Says it is offline and ends."""
-        self.session._stop(self.process)
+        """SIGTERM, as Ctrl+C would: it says it is offline and ends."""
+        self.session._stop(self.process, timeout=15)
+        dj.wait_until("the agent offline", lambda: any("Дунмар: не на связи" in l for l in self.said()), 15)
 
 
 def sent_card(s, task, timeout=10):
@@ -213,32 +270,14 @@ def shown_command(s):
     return next((e.text for e in s.find_all(contains="umask 077", via="atspi")), None)
 
 
-def connect_from_settings(s):
+def connect_from_settings(s, backend):
     """Asks "Мой компьютер" in settings for a key and runs the command it shows on a
-    scratch computer; returns that computer."""
+    scratch computer; returns (that computer, its agent, the command) once it is online."""
     s.find("Настройки", role="push button", timeout=10).click()
     s.scroll_until_shown("Мой компьютер", role="push button", at=(200, 450)).click()
     s.scroll_until_shown("Получить ключ компьютера", role="push button", at=(900, 500)).click()
     shown = dj.wait_until("the connect command", lambda: shown_command(s), 10)
-    computer = ScratchComputer(s)
-    dj.check(computer.run(shown).returncode == 0, "the connect command failed")
-    return computer
-
-
-def start_agent(s, backend, key_file, host="site-box", folders=("~/Projects/site",), mode="answer", text=None,
-                length=None):
-    """Starts the agent with that key file against the back end; stopped with the session.
-    mode: "answer" (each job done with `text`), "long" (done with a text of `length`
-    characters), "fail" (each job failed) or "hold" (running until stopped by the program)."""
-    args = [tool(), "run", "--url", backend.url, "--key-file", key_file, "--host", host, "--mode", mode]
-    for folder in folders:
-        args += ["--folder", folder]
-    if text is not None:
-        args += ["--text", text]
-    if length is not None:
-        args += ["--length", str(length)]
-    log = open(os.path.join(s.root, "agent-%s-%d.log" % (host, len(s._helpers))), "wb")
-    p = subprocess.Popen(args, stdout=subprocess.PIPE, stderr=log, env=dict(s.env, **backend.program_env()),
-                         start_new_session=True)
-    s._helpers.append(("agent-" + host, p))
-    return Agent(s, p, host)
+    computer = ScratchComputer(s, backend)
+    agent = computer.connect(shown)
+    agent.wait_online()
+    return computer, agent, shown

@@ -1,9 +1,10 @@
 """The computer sheet with the agent running on the same machine: the connect command
-shown by the sheet runs in a scratch home, the stand-in agent reads its key file and
+shown by the sheet runs in a scratch home, the agent script reads its key file and
 comes online, and at the next poll the sheet says so, the setup card goes and the
 mascot wakes. The examples fill the field and send nothing. A typed task waits for the
-computer, then runs; a second one comes back answered, and its card opens to the answer
-with its two actions; a third fails and says so. The back end only ever saw sealed texts."""
+computer, then runs (the stand-in claude holds it); a second one, for the same folder,
+waits for the first to end, then comes back answered, and its card opens to the
+answer with its two actions; a third fails and shows the exit status. The back end only ever saw sealed texts."""
 
 import computer_agent as ca
 import dunmar_journey as dj
@@ -46,15 +47,14 @@ def journey(s):
     s.scroll_until_shown("Получить ключ компьютера", role="push button", at=(900, 500)).click()
     shown = dj.wait_until("the connect command", lambda: command(s), 10)
 
-    computer = ca.ScratchComputer(s)
-    done = computer.run(shown)
-    dj.check(done.returncode == 0, "the connect command failed: %r" % done.stderr)
+    computer = ca.ScratchComputer(s, backend)
+    computer.answer_with("hold")
+    agent = computer.connect(shown)
+    agent.wait_online()
     dj.check(computer.key_mode() == 0o600, "the key file is %o" % computer.key_mode())
-    held = ca.start_agent(s, backend, computer.key_file, mode="hold")
-    held.wait_online()
 
     # The next poll, at most 3 s on, brings the news.
-    s.find("На связи · site-box", timeout=dj.deadline(4))
+    s.find("На связи · " + ca.host_name(), timeout=dj.deadline(8))
     dj.check(s.gone("Как подключить компьютер", via="atspi"), "the setup card stayed with the computer online")
     dj.check(s.gone("Не на связи — запустите программу", via="atspi"), "the offline line stayed")
     dj.check(s.gone("Дунмар спит", via="atspi"), "the mascot still sleeps with the computer online")
@@ -72,32 +72,38 @@ def journey(s):
     ca.sent_card(s, TASK)
     dj.check(s.gone("Например", via="atspi"), "the examples stayed once a task was sent")
     dj.wait_until("the field emptied: the microphone again", lambda: s.find_all("Диктовать", role="push button", via="atspi"), 5)
-    held.wait_job()
+    agent.wait_job(1, "running")
+    computer.wait_runs(1)
     s.find(contains="выполняется", timeout=dj.deadline(5))
     s.screenshot("computer-running")
 
-    # The same computer, now answering.
-    held.stop()
-    answering = ca.start_agent(s, backend, computer.key_file, mode="answer", text=ANSWER)
-    answering.wait_online()
+    # A second task for the same folder waits for the first; once that one is let
+    # go it ends "done", and the second runs and answers.
+    computer.answer_with("answer", ANSWER)
     send(s, "Сколько TODO осталось?")
-    answering.wait_job()
-    s.find(contains="готово", timeout=dj.deadline(5))
-    s.find("Сколько TODO осталось?", role="push button").click()
-    s.find(ANSWER, timeout=5)
+    dj.wait_until("the second task waiting with the agent",
+                  lambda: any("в этой папке уже идёт другая" in l for l in agent.said()), dj.deadline(8))
+    dj.check(len(computer.runs()) == 1, "the second task ran beside the first")
+    computer.release()
+    agent.wait_job(1, "done", timeout=dj.deadline(10))
+    agent.wait_job(2, "done", timeout=dj.deadline(10))
+    dj.check([r["input"] for r in computer.runs()] == [TASK, "Сколько TODO осталось?"],
+             "claude was given %r" % computer.runs())
+    s.find("Сколько TODO осталось?", role="push button", timeout=dj.deadline(5)).click()
+    s.find(ANSWER, timeout=dj.deadline(5))
     s.find("Скопировать", role="push button", timeout=5)
     s.find("Прочитать вслух", role="push button", timeout=5)
     s.screenshot("computer-answer")
     s.find("Скопировать", role="push button").click()
     s.find("Ответ скопирован", timeout=5)
 
-    # A computer whose program fails: the card says so.
-    answering.stop()
-    failing = ca.start_agent(s, backend, computer.key_file, mode="fail")
-    failing.wait_online()
+    # The program fails: the card says so, and opens to the exit status and its errors.
+    computer.answer_with("fail", "нет файла Makefile")
     send(s, "Собери проект")
-    failing.wait_job()
+    agent.wait_job(3, "failed")
     s.find(contains="ошибка", timeout=dj.deadline(5))
+    s.find("Собери проект", role="push button").click()
+    s.find(contains="Программа завершилась с кодом 3", timeout=dj.deadline(5))
 
     sent = backend.requests("agentSend")
     dj.check(len(sent) == 3, "%d tasks sent" % len(sent))

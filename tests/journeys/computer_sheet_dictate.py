@@ -2,8 +2,8 @@
 model (it writes "Обнови зависимости в проекте" whatever it hears) and espeak-ng saying
 that sentence into the journey's own sound server. The microphone button listens (a
 capture on the sound server, "Остановить диктовку"), the words land in the field unsent
-and the microphone closes; "Отправить" sends them sealed and the stand-in agent opens
-exactly those words. Once by mouse, once from the keyboard (Tab to the microphone,
+and the microphone closes; "Отправить" sends them sealed and the agent script hands
+exactly those words to the stand-in claude. Once by mouse, once from the keyboard (Tab to the microphone,
 Space; Tab on to "Отправить", Space)."""
 
 import os
@@ -54,17 +54,16 @@ def journey(s):
         idle = captures(sound)
         s.start(env=dict(backend.program_env(), **sound), timeout=15)
         dj.focus_window(s)
-        computer = ca.connect_from_settings(s)
-        agent = ca.start_agent(s, backend, computer.key_file, mode="answer", text=ANSWER)
-        agent.wait_online()
-        s.find(contains="На связи", timeout=4)
+        computer, agent, _ = ca.connect_from_settings(s, backend)
+        computer.answer_with("answer", ANSWER)
+        s.find(contains="На связи", timeout=dj.deadline(8))
 
         # 1. By mouse.
         dictate(s, sound, wav, idle, lambda: s.find("Диктовать", role="push button", timeout=5).click())
         s.screenshot("dictated")
         dj.check(not backend.requests("agentSend"), "the dictated task was sent before «Отправить»")
         s.find("Отправить", role="push button", timeout=5).click()
-        agent.wait_job(1, timeout=20)
+        agent.wait_job(1, "done", timeout=20)
         s.find(contains="готово", timeout=5)
         dj.wait_until("the field emptied: the microphone again", lambda: buttons(s, "Диктовать"), 5)
 
@@ -74,11 +73,11 @@ def journey(s):
         dj.check(len(backend.requests("agentSend")) == 1, "the second dictation was sent before «Отправить»")
         s.tab_to("Отправить", role="push button")
         s.key("space")
-        agent.wait_job(2, timeout=20)
+        agent.wait_job(2, "done", timeout=20)
         s.screenshot("sent")
 
-        opened = agent.tasks()
-        dj.check([t.get("text") for t in opened] == [TASK, TASK], "the agent opened %r" % opened)
+        opened = [run["input"] for run in computer.runs()]
+        dj.check(opened == [TASK, TASK], "claude was given %r" % opened)
         sent = backend.requests("agentSend")
         dj.check(len(sent) == 2, "%d tasks sent" % len(sent))
         dj.check(all(str(r["body"].get("text", "")).startswith("e2e:") for r in sent), "a task went unsealed")

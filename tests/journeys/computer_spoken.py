@@ -1,10 +1,10 @@
 """A spoken command for the user's computer through the assistant: with the computer
-connected from the sheet and the stand-in agent online, the voice command sheet hears
+connected from the sheet and its agent script online, the voice command sheet hears
 "Попроси компьютер обновить зависимости" (the fixture speech model writes that whatever
 it hears; espeak-ng says it into the journey's own sound server), offers to send
 "Обновить зависимости" (its one choice, ticked) to the computer, and «Отправить» sends it sealed through the
-assistant's own link; the agent opens exactly that task and the computer page lists
-it. Once by mouse, once from the keyboard."""
+assistant's own link; the agent hands exactly that task to the stand-in claude and the
+computer page lists it. Once by mouse, once from the keyboard."""
 
 import os
 import subprocess
@@ -15,7 +15,7 @@ from sound_server import captures, sound_server
 
 SPOKEN = "Попроси компьютер обновить зависимости"
 TASK = "Обновить зависимости"
-DONE = "Отправляю на «site-box» — ответ в Настройках → Мой компьютер"
+DONE = "Отправляю на «%s» — ответ в Настройках → Мой компьютер" % ca.host_name()
 
 
 def sidebar_voice(s):
@@ -57,10 +57,9 @@ def journey(s):
         idle = captures(sound)
         s.start(env=dict(backend.program_env(), **sound), timeout=15)
         dj.focus_window(s)
-        computer = ca.connect_from_settings(s)
-        agent = ca.start_agent(s, backend, computer.key_file, mode="answer", text="Обновил")
-        agent.wait_online()
-        s.find(contains="На связи", timeout=4)
+        computer, agent, _ = ca.connect_from_settings(s, backend)
+        computer.answer_with("answer", "Обновил")
+        s.find(contains="На связи", timeout=dj.deadline(8))
         s.key("Escape")
         dj.check(s.gone("Задачи ИИ на вашем компьютере", timeout=10, via="atspi"), "Escape did not leave the settings")
 
@@ -70,7 +69,7 @@ def journey(s):
         dj.check(not backend.requests("agentSend"), "the task went before «Отправить»")
         s.screenshot("offer")
         send.click()
-        agent.wait_job(1, timeout=20)
+        agent.wait_job(1, "done", timeout=20)
         s.find(DONE, timeout=10, via="atspi")
         s.key("Escape")
         dj.check(s.gone(DONE, timeout=10, via="atspi"), "the sheet stayed after Escape")
@@ -86,12 +85,12 @@ def journey(s):
         s.tab_to(pick=lambda seen: [e for e in seen if e.role == "push button" and e.name == "Отправить"
                                     and e.rect.y == send.rect.y])
         s.key("space")
-        agent.wait_job(2, timeout=20)
+        agent.wait_job(2, "done", timeout=20)
         s.find(DONE, timeout=10, via="atspi")
         s.key("Escape")
 
-        opened = agent.tasks()
-        dj.check([t.get("text") for t in opened] == [TASK, TASK], "the agent opened %r" % opened)
+        opened = [run["input"] for run in computer.runs()]
+        dj.check(opened == [TASK, TASK], "claude was given %r" % opened)
         sent = backend.requests("agentSend")
         dj.check(len(sent) == 2, "%d tasks sent" % len(sent))
         dj.check(all(str(r["body"].get("text", "")).startswith("e2e:") for r in sent), "a task went unsealed")

@@ -1,7 +1,8 @@
-"""The developer console with the stand-in agent on the same machine, connected from the
+"""The developer console with the agent script on the same machine, connected from the
 computer sheet: the agent's folder is offered as a chip; "Найди TODO в проекте" typed and
 sent into "~/Projects/site" waits for the computer, runs, and is stopped from its card
-("останавливается", then "остановлено"); the agent opened that task for that folder. Then
+("останавливается", then "остановлено"): the stand-in claude the agent ran with that
+task in that folder is ended. Then
 a task dictated into the console's field (the fixture speech model writes "Обнови
 зависимости в проекте"; espeak-ng says it into the journey's sound server) stands there
 unsent, goes with Return and comes back answered; its card opens to the answer with
@@ -41,10 +42,9 @@ def journey(s):
         idle = captures(sound)
         s.start(env=dict(backend.program_env(), **sound), timeout=15)
         dj.focus_window(s)
-        computer = ca.connect_from_settings(s)
-        held = ca.start_agent(s, backend, computer.key_file, folders=[FOLDER], mode="hold")
-        held.wait_online()
-        s.find(contains="На связи", timeout=4)
+        computer, agent, _ = ca.connect_from_settings(s, backend)
+        computer.answer_with("hold")
+        s.find(contains="На связи", timeout=dj.deadline(8))
         s.key("Escape")
         dj.check(s.gone("Задачи ИИ на вашем компьютере", timeout=10, via="atspi"), "Escape did not leave the settings")
 
@@ -57,19 +57,19 @@ def journey(s):
         dj.wait_until("the send button", lambda: buttons(s, "Отправить"), 5)
         s.key("Return")
         ca.sent_card(s, TYPED)
-        held.wait_job(1, timeout=20)
+        agent.wait_job(1, "running", timeout=20)
         s.find(contains="выполняется", timeout=6)
-        opened = held.tasks()
-        dj.check([(t.get("text"), t.get("dir")) for t in opened] == [(TYPED, FOLDER)], "the agent opened %r" % opened)
+        run = computer.wait_runs(1)[0]
+        dj.check((run["input"], run["cwd"]) == (TYPED, os.path.realpath(computer.work)), "claude ran as %r" % run)
         s.screenshot("running")
         s.find("Остановить", role="push button", timeout=5).click()
-        s.find(contains="остановлено", timeout=10)
+        s.find(contains="остановлено", timeout=dj.deadline(10))
         dj.check(backend.requests("agentCancel"), "the stop reached no back end")
+        agent.wait_job(1, "cancelled")
+        dj.wait_until("the stopped program ended", lambda: not os.path.exists("/proc/%d" % run["pid"]), 10)
 
         # A dictated task to a computer that answers.
-        held.stop()
-        answering = ca.start_agent(s, backend, computer.key_file, folders=[FOLDER], mode="answer", text=ANSWER)
-        answering.wait_online()
+        computer.answer_with("answer", ANSWER)
         s.find("Диктовать", role="push button", timeout=10).click()
         dj.wait_until("the console's capture on the sound server", lambda: captures(sound) > idle or None, 15)
         subprocess.run(["paplay", "--device=virt", wav], env=dict(os.environ, **sound), timeout=60, check=True)
@@ -80,14 +80,14 @@ def journey(s):
         field(s).click()
         s.key("End")
         s.key("Return")
-        answering.wait_job(1, timeout=20)
+        agent.wait_job(2, "done", timeout=20)
         s.find(contains="готово", timeout=6)
         s.find(contains=SPOKEN, role="push button", timeout=5, via="atspi").click()
         s.find(ANSWER, timeout=10)
         s.find("Копировать", role="push button", timeout=5)
         s.find("Прочитать вслух", role="push button", timeout=5)
         s.screenshot("answered")
-        dj.check([t.get("text") for t in answering.tasks()] == [SPOKEN], "the agent opened %r" % answering.tasks())
+        dj.check([r["input"] for r in computer.runs()] == [TYPED, SPOKEN], "claude was given %r" % computer.runs())
 
         sent = backend.requests("agentSend")
         dj.check(len(sent) == 2, "%d tasks sent" % len(sent))

@@ -54,7 +54,7 @@ def check_control(deb, version):
     check(re.search(r"libopenblas0\b", info), "Depends lacks OpenBLAS, which the speech engine loads: " + info)
 
 
-def check_files(root):
+def check_files(root, agent_script):
     usr = os.path.join(root, "usr")
     binary = os.path.join(usr, "bin", "dunmar")
     check(os.access(binary, os.X_OK), "usr/bin/dunmar missing or not executable")
@@ -75,6 +75,12 @@ def check_files(root):
         png = os.path.join(icons, "%dx%d/apps" % (size, size), ID + ".png")
         check(os.path.isfile(png) and png_size(png) == (size, size),
               "icon %dx%d: %s" % (size, size, png_size(png) if os.path.isfile(png) else "missing"))
+
+    # The agent script the connect command fetches, as the tree holds it.
+    script = os.path.join(usr, "share/dunmar/agent/dunmar-agent.mjs")
+    check(os.path.isfile(script) and not os.access(script, os.X_OK)
+          and open(script, "rb").read() == open(agent_script, "rb").read(),
+          "share/dunmar/agent/dunmar-agent.mjs missing, executable or not the tree's script")
 
     service = os.path.join(usr, "share/dbus-1/services", ID + ".service")
     text = open(service).read() if os.path.isfile(service) else ""
@@ -123,6 +129,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--agent-script", required=True)
     args = parser.parse_args()
     with tempfile.TemporaryDirectory(prefix="dunmar-package-") as scratch:
         deb = build_package(args.build, os.path.join(scratch, "out"))
@@ -130,7 +137,7 @@ def main():
         check_control(deb, args.version)
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg", "-x", deb, root], check=True)
-        binary = check_files(root)
+        binary = check_files(root, args.agent_script)
         if not failures:
             start_installed(binary, scratch)
     if failures:

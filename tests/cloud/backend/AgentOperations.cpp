@@ -1,7 +1,9 @@
 // The computer agent on the test back end. The program lists computers and
 // jobs, asks for keys, sends sealed tasks, renames, removes and stops; the
-// agent on a computer says hello with its key, takes its queued jobs and
-// reports each one's end. The back end never looks inside a task.
+// agent on a computer says hello with its key, takes its queued jobs with the
+// ids of its running ones that the program asked to stop, and reports each
+// job's status and output so far ("running") and its end. The back end never
+// looks inside a task.
 #include "backend/TestBackend.h"
 
 #include "cloud/CloudRecords.h"
@@ -236,18 +238,24 @@ void installAgentOperations(TestBackend &backend)
         Agents &agents = backend.agents[owner->first];
         const QString id = agents.computers.at(owner->second).value(QLatin1String("id")).toString();
         QJsonArray taken;
+        QJsonArray stop;
         for (QJsonObject &j : agents.jobs) {
             if (j.value(QLatin1String("computer")).toString() != id)
                 continue;
             const QString status = j.value(QLatin1String("status")).toString();
+            const QString job = j.value(QLatin1String("id")).toString();
             if (status == QLatin1String("queued")) {
                 j.insert(QStringLiteral("status"), QStringLiteral("running"));
+                agents.taken.insert(job);
                 taken << j;
+            } else if (status == QLatin1String("cancel") && agents.taken.contains(job)) {
+                // The agent stops the job and reports it "cancelled" itself.
+                stop << job;
             } else if (status == QLatin1String("cancel")) {
                 j.insert(QStringLiteral("status"), QStringLiteral("cancelled"));
             }
         }
-        return BackendReply::ok(QJsonObject{{QStringLiteral("jobs"), taken}});
+        return BackendReply::ok(QJsonObject{{QStringLiteral("jobs"), taken}, {QStringLiteral("cancel"), stop}});
     });
 
     backend.handle(QStringLiteral("agentDone"), A::Open, [&backend](const BackendCall &c) {
@@ -258,8 +266,15 @@ void installAgentOperations(TestBackend &backend)
         const qsizetype at = indexOf(agents.jobs, text(c, "id"));
         if (at < 0)
             return BackendReply::error(404, QStringLiteral("no_job"), QStringLiteral("Нет такой задачи"));
-        agents.jobs[at].insert(QStringLiteral("status"), text(c, "status"));
-        agents.jobs[at].insert(QStringLiteral("result"), text(c, "result"));
+        const QString status = text(c, "status");
+        QJsonObject &job = agents.jobs[at];
+        // Output so far keeps a stop that was asked for.
+        const bool stopAsked = job.value(QLatin1String("status")).toString() == QLatin1String("cancel");
+        if (status != QLatin1String("running") || !stopAsked)
+            job.insert(QStringLiteral("status"), status);
+        if (status != QLatin1String("running"))
+            agents.taken.remove(text(c, "id"));
+        job.insert(QStringLiteral("result"), text(c, "result"));
         return BackendReply::ok(QJsonObject{{QStringLiteral("ok"), true}});
     });
 }

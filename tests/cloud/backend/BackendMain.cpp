@@ -10,8 +10,8 @@
 // --info receives {"url": …, "ca": …, "site": …} once the server listens (written to a
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it, "site" the root of the maker's web site
-// (TestSite, with the same authority). --log gets one JSON line per envelope
-// request: {"op", "status", "body"}. --one-account puts every device that
+// (TestSite, with the same authority; it serves the tree's agent script at
+// "/agent.mjs"). --log gets one JSON line per envelope request: {"op", "status", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
 // user's devices. --slot-lifetime is how long an unused sync upload slot
 // holds the collection (120 s). --signed-in makes every new account a signed-in one rather
@@ -31,7 +31,8 @@
 // {"agentSeed": {"computers": [...], "jobs": [...]}} (every account's computers and
 // jobs, put anew each time the file changes), {"agentConflict": [operations]} (the
 // next call of each answers 409);
-// {"site": "hostile"} (TestSite::hostile);
+// {"site": "hostile"} (TestSite::hostile); {"agentScript": "damaged"} (one byte of
+// the script that --agent-script names changed as the site serves it);
 // {} mends.
 // --send-age stores the n-th chat message sent (from 1) that many seconds
 // in the past. --support-owner names the account that answers support
@@ -75,6 +76,7 @@ void readFaults(const QString &path, dunmar::test::TestBackend &backend, dunmar:
     const QJsonObject faults =
         file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
     site.hostile = faults.value(QLatin1String("site")).toString() == QLatin1String("hostile");
+    site.agentScriptDamaged = faults.value(QLatin1String("agentScript")).toString() == QLatin1String("damaged");
     const QJsonValue react = faults.value(QLatin1String("chatReact"));
     backend.chatReactFault = react.isDouble() ? std::optional(react.toInt()) : std::nullopt;
     backend.failingOps.clear();
@@ -234,6 +236,7 @@ int main(int argc, char *argv[])
     backend.signInAccounts = parser.isSet(signedIn);
     backend.supportOwner = parser.value(supportOwner);
     dunmar::test::TestSite site(backend.certificates());
+    site.agentScript = QStringLiteral(DUNMAR_AGENT_SCRIPT);
     if (!backend.start() || !site.start()) {
         std::fputs("dunmar-test-backend: cannot listen on 127.0.0.1\n", stderr);
         return 1;

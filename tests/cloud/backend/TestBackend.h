@@ -189,6 +189,7 @@ public:
     struct Agents {
         QList<QJsonObject> computers;
         QList<QJsonObject> jobs;
+        QSet<QString> taken; // jobs an agent took and has not ended
         bool single = false;
     };
     QMap<QString, Agents> agents;

@@ -50,7 +50,7 @@ Cert makeCert(EVP_PKEY *key, const char *commonName, long serial, X509 *issuer, 
         addExtension(cert.get(), signer, NID_basic_constraints, "critical,CA:FALSE");
         addExtension(cert.get(), signer, NID_key_usage, "critical,digitalSignature");
         addExtension(cert.get(), signer, NID_ext_key_usage, "serverAuth");
-        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+        addExtension(cert.get(), signer, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost,DNS:dunmar.app");
     }
     X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256());
     return cert;

@@ -1,5 +1,6 @@
 #include "backend/TestSite.h"
 
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpSocket>
@@ -113,6 +114,15 @@ void TestSite::route(const QHttpServerRequest &request, QHttpServerResponder &&r
     if (path == QLatin1String("/hold")) {
         m_held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
         return;
+    }
+    if (path == QLatin1String("/agent.mjs") && !agentScript.isEmpty()) {
+        QFile file(agentScript);
+        if (!file.open(QIODevice::ReadOnly))
+            return responder.write(Status::NotFound);
+        QByteArray script = file.readAll();
+        if (agentScriptDamaged && !script.isEmpty())
+            script[script.size() / 2] = char(script.at(script.size() / 2) ^ 0x01);
+        return responder.write(script, "text/javascript; charset=utf-8");
     }
     if (path == QLatin1String("/plain"))
         return responder.write("Политика", "text/plain");

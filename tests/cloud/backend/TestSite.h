@@ -26,6 +26,9 @@ namespace dunmar::test {
 // itself) and "/hold" (never answered while the site runs). The documents may
 // be cached for 600 s.
 // While hostile, "/privacy" is over 1 MiB and "/terms" redirects to "localhost".
+// With agentScript set, "/agent.mjs" serves that file; one byte of it changed
+// while agentScriptDamaged. The server's certificate also names "dunmar.app",
+// so a client steered to it (curl's --connect-to) checks it as the maker's host.
 class TestSite : public QObject
 {
     Q_OBJECT
@@ -38,6 +41,8 @@ public:
     QUrl elsewhere(const QString &path) const; // the same server as "localhost"
 
     bool hostile = false;
+    QString agentScript;
+    bool agentScriptDamaged = false;
     // "<host> <path>[?query]" of every request, in order.
     QStringList requests;
     static constexpr qint64 bigBytes = (1 << 20) + 1;
