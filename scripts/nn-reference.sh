@@ -10,6 +10,7 @@
 #   scripts/nn-reference.sh <build folder> speech-models   the Whisper models of the
 #       benchmark (whisper_models_bench), tiny to large-v3-turbo, each in
 #       <build>/nn-whisper-models/<name>/
+#   scripts/nn-reference.sh <build folder> chat-models     the chat model of nn_perplexity_bench
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$(cd "${1:?build folder}" && pwd)"
@@ -23,6 +24,13 @@ python=$("$root/scripts/reference-env.sh" "$build")
 whisper_files=(config.json generation_config.json tokenizer.json tokenizer_config.json preprocessor_config.json
     special_tokens_map.json added_tokens.json vocab.json merges.txt normalizer.json model.safetensors)
 
+if [ "$mode" = chat-models ]; then
+    for repository in Qwen/Qwen3-0.6B HuggingFaceTB/SmolLM2-135M-Instruct; do
+        "$fetch" "$cache" "$repository" config.json generation_config.json tokenizer.json tokenizer_config.json \
+            special_tokens_map.json model.safetensors && break
+    done
+    exit 0
+fi
 if [ "$mode" = speech-models ]; then
     export DUNMAR_REFERENCE_THREADS="${DUNMAR_REFERENCE_THREADS:-8}"
     for repository in openai/whisper-tiny openai/whisper-base openai/whisper-small openai/whisper-large-v3-turbo; do

@@ -160,7 +160,9 @@ void BM_Clips(benchmark::State &state, const QString &folder)
             spoken[language] += int(truth.size());
             ourEdits[language] += edits(truth, words(QString::fromStdString(result.text)));
             theirEdits[language] += edits(truth, words(clip.value(QStringLiteral("heard")).toString()));
-            liveSame += liveReadsAsOneShot(engine, wav, language == QLatin1String("en")) ? 1 : 0;
+            // Live text on one row a model: its passes re-read the window many times over.
+            if (threads == 8)
+                liveSame += liveReadsAsOneShot(engine, wav, language == QLatin1String("en")) ? 1 : 0;
             ++clips;
         }
     }
@@ -174,7 +176,8 @@ void BM_Clips(benchmark::State &state, const QString &folder)
     }
     state.counters["wer_gap_pts"] = gap;
     state.counters["same_tokens"] = sameTokens;
-    state.counters["live_as_one_shot"] = liveSame;
+    if (threads == 8)
+        state.counters["live_as_one_shot"] = liveSame;
     state.counters["clips"] = clips;
     state.counters["s_per_audio_min"] = audio > 0 ? busy / audio * 60 : 0;
     state.counters["load_s"] = loadSeconds;

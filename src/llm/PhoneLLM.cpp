@@ -170,7 +170,8 @@ QCoro::Task<bool> PhoneLLM::load()
     m_worker->start([loaded, folder] {
         LoadResult result;
         try {
-            result.model = nn::LanguageModel::load(folder);
+            // A model published in bf16 takes the catalogue's 4-bit form; 4-bit files stay as they are.
+            result.model = nn::LanguageModel::load(folder, nn::ThreadPool::shared(), nn::LoadedWeights::FourBit);
         } catch (const std::exception &e) {
             result.error = QString::fromUtf8(e.what());
         }

@@ -94,12 +94,12 @@ int sampleToken(std::vector<float> &logits, float temperature, float topP, std::
     return order[keep - 1];
 }
 
-std::unique_ptr<LanguageModel> LanguageModel::load(const std::string &folder, ThreadPool &pool)
+std::unique_ptr<LanguageModel> LanguageModel::load(const std::string &folder, ThreadPool &pool, LoadedWeights weights)
 {
     auto lm = std::make_unique<LanguageModel>();
     lm->m_tokenizer = Tokenizer::fromFile(folder + "/tokenizer.json");
     lm->m_template = ChatTemplate::fromConfigFile(folder + "/tokenizer_config.json");
-    lm->m_model = Model::load(folder, pool);
+    lm->m_model = Model::load(folder, pool, nn::kernels(), weights);
     std::vector<int> ends = lm->m_model->config().eosTokenIds;
     addIds(readObject(folder + "/generation_config.json", false).value(QLatin1String("eos_token_id")), ends);
     const QJsonValue eos = readObject(folder + "/tokenizer_config.json", true).value(QLatin1String("eos_token"));

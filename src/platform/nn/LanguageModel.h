@@ -40,7 +40,8 @@ int sampleToken(std::vector<float> &logits, float temperature, float topP, std::
 class LanguageModel
 {
 public:
-    static std::unique_ptr<LanguageModel> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared());
+    static std::unique_ptr<LanguageModel> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared(),
+                                               LoadedWeights weights = LoadedWeights::AsPublished);
 
     Model &model() { return *m_model; }
     const Tokenizer &tokenizer() const { return *m_tokenizer; }

@@ -139,6 +139,53 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     return l;
 }
 
+Linear Linear::fourBit(Linear dense, int groupSize)
+{
+    if (dense.packed || dense.dense.empty() || groupSize <= 0 || groupSize % kBlock != 0 || dense.cols % groupSize != 0)
+        return dense;
+    struct Packed {
+        std::vector<std::uint8_t> weights;
+        std::vector<std::uint16_t> scales, biases;
+    };
+    auto packed = std::make_shared<Packed>();
+    const std::size_t rows = std::size_t(dense.rows), cols = std::size_t(dense.cols);
+    const std::size_t groups = cols / std::size_t(groupSize);
+    packed->weights.assign(rows * cols / 2, 0);
+    packed->scales.resize(rows * groups);
+    packed->biases.resize(rows * groups);
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t g = 0; g < groups; ++g) {
+            const float *w = dense.dense.data() + r * cols + g * std::size_t(groupSize);
+            const auto [low, high] = std::minmax_element(w, w + groupSize);
+            // value = scale × q + bias, q in 0…15; the codes are chosen for the
+            // scale and bias as bf16 holds them.
+            const std::uint16_t scale = floatToBf16((*high - *low) / 15.0f);
+            const std::uint16_t bias = floatToBf16(*low);
+            packed->scales[r * groups + g] = scale;
+            packed->biases[r * groups + g] = bias;
+            const float s = bf16ToFloat(scale), b = bf16ToFloat(bias);
+            for (int j = 0; j < groupSize; ++j) {
+                const int q = s > 0 ? std::clamp(int(std::lround((w[j] - b) / s)), 0, 15) : 0;
+                const std::size_t column = g * std::size_t(groupSize) + std::size_t(j);
+                packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(q << ((column & 1) * 4));
+            }
+        }
+    Linear l;
+    l.rows = dense.rows;
+    l.cols = dense.cols;
+    l.packed = true;
+    l.bias = std::move(dense.bias);
+    l.q4.rows = dense.rows;
+    l.q4.cols = dense.cols;
+    l.q4.groupSize = groupSize;
+    l.q4.weights = packed->weights.data();
+    l.q4.scales = packed->scales.data();
+    l.q4.biases = packed->biases.data();
+    l.bytesRead = packed->weights.size() + 2 * (packed->scales.size() + packed->biases.size());
+    l.owned = std::move(packed);
+    return l;
+}
+
 void Linear::rowToFloat(int r, float *out) const
 {
     if (!packed) {
@@ -218,20 +265,21 @@ Model::Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool 
 
 Model::~Model() = default;
 
-std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, const Kernels &kernels)
+std::unique_ptr<Model> Model::load(const std::string &folder, ThreadPool &pool, const Kernels &kernels,
+                                   LoadedWeights weights)
 {
     ModelConfig config = ModelConfig::fromFolder(folder);
     auto store = TensorStore::openFolder(folder);
     std::unique_ptr<Model> model(new Model(std::move(config), std::move(store), pool, kernels));
     try {
-        model->loadWeights(folder);
+        model->loadWeights(weights);
     } catch (const Error &e) {
         throw Error(folder + ": " + e.what());
     }
     return model;
 }
 
-void Model::loadWeights(const std::string &)
+void Model::loadWeights(LoadedWeights weights)
 {
     const ModelConfig &c = m_config;
     const TensorStore &s = *m_store;
@@ -271,6 +319,13 @@ void Model::loadWeights(const std::string &)
             l.gate = Linear::load(s, c, p + "mlp.gate_proj", c.intermediateSize, H);
             l.up = Linear::load(s, c, p + "mlp.up_proj", c.intermediateSize, H);
             l.down = Linear::load(s, c, p + "mlp.down_proj", H, c.intermediateSize);
+        }
+        if (weights == LoadedWeights::FourBit) {
+            for (Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.gate, &l.up, &l.down})
+                *w = Linear::fourBit(std::move(*w));
+            for (Expert &x : l.experts)
+                for (Linear *w : {&x.gate, &x.up, &x.down})
+                    *w = Linear::fourBit(std::move(*w));
         }
     }
     // Rotary frequencies, with the configured scaling.

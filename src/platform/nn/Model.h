@@ -23,6 +23,7 @@ struct Linear
     std::vector<float> dense;
     std::vector<float> bias;
     std::size_t bytesRead = 0;  // bytes one full product reads
+    std::shared_ptr<const void> owned; // what q4 points into when the weights were packed at load
 
     // prefix.weight (+ .scales, .biases when quantised); `index` picks one
     // matrix of a stacked [n, rows, …] tensor (the experts).
@@ -30,7 +31,17 @@ struct Linear
                        int rows, int cols, int index = -1);
     // The dense float row r (for embeddings and checks).
     void rowToFloat(int r, float *out) const;
+
+    // The same matrix in the 4-bit group-wise form of the quantised model
+    // files (per group of `groupSize` columns a bf16 scale and bias, values
+    // 0 to 15), where its columns divide into groups; else unchanged.
+    static Linear fourBit(Linear dense, int groupSize = 64);
 };
+
+// How a model's float weights (bf16, f16, f32) are held: as published, or
+// turned into the 4-bit form at load (the attention and MLP products; the
+// embeddings and the head stay as they are).
+enum class LoadedWeights { AsPublished, FourBit };
 
 // int8 activations of n rows, in the kernels' block layout.
 struct QuantizedActs
@@ -69,7 +80,8 @@ public:
     // Reads config.json and the safetensors of `folder`; throws Error naming
     // the file and the reason. `kernels` is the set the products run on.
     static std::unique_ptr<Model> load(const std::string &folder, ThreadPool &pool = ThreadPool::shared(),
-                                       const Kernels &kernels = nn::kernels());
+                                       const Kernels &kernels = nn::kernels(),
+                                       LoadedWeights weights = LoadedWeights::AsPublished);
     ~Model();
 
     const ModelConfig &config() const { return m_config; }
@@ -103,7 +115,7 @@ private:
     };
 
     Model(ModelConfig config, std::unique_ptr<TensorStore> store, ThreadPool &pool, const Kernels &kernels);
-    void loadWeights(const std::string &folder);
+    void loadWeights(LoadedWeights weights);
     void matmul(const Linear &w, const QuantizedActs &x, float *out);
     void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
     void attention(int layer, int n, int start, KvCache &cache);

@@ -493,3 +493,50 @@ TEST(Sampling, TopPThatTheMassMeetsExactlyKeepsNoMore)
         EXPECT_EQ(seen.size(), c.kept) << "top-p " << c.topP;
     }
 }
+
+// The 4-bit form made at load: each group of 64 columns holds its values as
+// scale × q + bias with q in 0…15, within half a step of the float ones (and
+// the bf16 rounding of the two); a flat group is its one value; columns that
+// do not divide into groups stay as they were.
+TEST(Model, FourBitFormAtLoadKeepsEveryValueWithinHalfAStep)
+{
+    Linear dense;
+    dense.rows = 3;
+    dense.cols = 128;
+    dense.dense.resize(3 * 128);
+    std::uint32_t x = 7;
+    for (float &v : dense.dense) {
+        x = x * 1664525u + 1013904223u;
+        v = float(int(x >> 8) % 2001 - 1000) / 250.0f;
+    }
+    std::fill(dense.dense.begin() + 128, dense.dense.begin() + 192, 0.75f); // row 1, group 0: flat
+    dense.bias = {1, 2, 3};
+    const Linear packed = Linear::fourBit(dense);
+    ASSERT_TRUE(packed.packed);
+    EXPECT_EQ(packed.bias, dense.bias);
+    EXPECT_EQ(packed.bytesRead, 3u * 64 + (6 + 6) * sizeof(std::uint16_t)); // the codes, the scales and biases
+    std::vector<float> row(128);
+    int checked = 0;
+    for (int r = 0; r < 3; ++r) {
+        packed.rowToFloat(r, row.data());
+        for (int g = 0; g < 2; ++g) {
+            const float *w = dense.dense.data() + r * 128 + g * 64;
+            const auto [low, high] = std::minmax_element(w, w + 64);
+            const float step = (*high - *low) / 15.0f;
+            for (int j = 0; j < 64; ++j, ++checked)
+                EXPECT_NEAR(row[std::size_t(g * 64 + j)], w[j], step * 0.5f * 1.02f + std::abs(*low) / 128.0f + 1e-6f)
+                    << r << "," << g * 64 + j;
+        }
+    }
+    EXPECT_EQ(checked, 3 * 128);
+    EXPECT_EQ(row.size(), 128u);
+    packed.rowToFloat(1, row.data());
+    for (int j = 0; j < 64; ++j)
+        EXPECT_EQ(row[std::size_t(j)], 0.75f); // exact in bf16
+
+    Linear odd;
+    odd.rows = 1;
+    odd.cols = 96;
+    odd.dense.assign(96, 1.0f);
+    EXPECT_FALSE(Linear::fourBit(odd).packed);
+}
