@@ -35,44 +35,49 @@ std::string modelFolder()
     return {};
 }
 
-// Meeting notes of the program's own kind, in a seeded order, until the
-// tokeniser gives `tokens` of them.
+// Meeting notes of the program's own kind: sentences put together from who,
+// what, what for, when and why, in a seeded order, until the tokeniser gives
+// `tokens` of them.
 std::vector<int> notes(const Tokenizer &tokenizer, bool russian, std::size_t tokens)
 {
-    const QStringList people = russian
-        ? QStringList{QStringLiteral("Иван Петров"), QStringLiteral("Марина Соколова"), QStringLiteral("Алексей Орлов"), QStringLiteral("Ольга Смирнова")}
-        : QStringList{QStringLiteral("John Smith"), QStringLiteral("Maria Lopez"), QStringLiteral("Alex Brown"), QStringLiteral("Olga Green")};
-    const QStringList days = russian
-        ? QStringList{QStringLiteral("в понедельник"), QStringLiteral("во вторник"), QStringLiteral("в среду"), QStringLiteral("в четверг"), QStringLiteral("в пятницу")}
-        : QStringList{QStringLiteral("on Monday"), QStringLiteral("on Tuesday"), QStringLiteral("on Wednesday"), QStringLiteral("on Thursday"), QStringLiteral("on Friday")};
-    const QStringList lines = russian
-        ? QStringList{QStringLiteral("%1 подготовит отчёт по продажам %2."),
-                      QStringLiteral("На встрече решили перенести запуск проекта, потому что %1 ещё не получил данные."),
-                      QStringLiteral("Созвон с клиентом назначен %2 в десять утра, ведёт %1."),
-                      QStringLiteral("Бюджет на следующий квартал нужно согласовать с финансовым отделом до конца месяца."),
-                      QStringLiteral("%1 напомнил, что дедлайн по договору истекает %2, и попросил не затягивать."),
-                      QStringLiteral("Команда обсудила, какие задачи можно отложить, а какие надо закончить на этой неделе."),
-                      QStringLiteral("Решение: %1 отвечает за презентацию, а дизайн макета берёт на себя второй отдел."),
-                      QStringLiteral("После обеда %1 проверит письма от поставщиков и ответит на срочные вопросы."),
-                      QStringLiteral("Следующая встреча %2, на ней посмотрим, что получилось с тестами.")}
-        : QStringList{QStringLiteral("%1 will prepare the sales report %2."),
-                      QStringLiteral("At the meeting we agreed to move the launch, because %1 has not received the data yet."),
-                      QStringLiteral("The call with the client is set for ten in the morning %2, led by %1."),
-                      QStringLiteral("The budget for the next quarter has to be agreed with finance before the end of the month."),
-                      QStringLiteral("%1 reminded us that the contract deadline runs out %2 and asked us not to wait."),
-                      QStringLiteral("The team discussed which tasks can wait and which must be finished this week."),
-                      QStringLiteral("Decision: %1 owns the slides, and the second team takes on the layout."),
-                      QStringLiteral("After lunch %1 will go through the suppliers' mail and answer the urgent questions."),
-                      QStringLiteral("The next meeting is %2, where we will see how the tests went.")};
+    const std::vector<QStringList> parts = russian
+        ? std::vector<QStringList>{
+              {QStringLiteral("Иван Петров"), QStringLiteral("Марина из отдела продаж"), QStringLiteral("Алексей"), QStringLiteral("Наша команда"),
+               QStringLiteral("Ольга Смирнова"), QStringLiteral("Руководитель проекта"), QStringLiteral("Бухгалтерия"), QStringLiteral("Новый дизайнер")},
+              {QStringLiteral("подготовит"), QStringLiteral("проверит"), QStringLiteral("отправит клиенту"), QStringLiteral("обсудит с юристами"),
+               QStringLiteral("перенесёт"), QStringLiteral("согласует"), QStringLiteral("доделает"), QStringLiteral("разберёт")},
+              {QStringLiteral("квартальный отчёт"), QStringLiteral("договор с поставщиком"), QStringLiteral("презентацию для инвесторов"),
+               QStringLiteral("план запуска"), QStringLiteral("бюджет на рекламу"), QStringLiteral("макет сайта"), QStringLiteral("список задач"),
+               QStringLiteral("счета за прошлый месяц")},
+              {QStringLiteral("до пятницы"), QStringLiteral("завтра утром"), QStringLiteral("к пятнадцатому марта"), QStringLiteral("на следующей неделе"),
+               QStringLiteral("сегодня после обеда"), QStringLiteral("до конца квартала"), QStringLiteral("в среду в десять"), QStringLiteral("как можно скорее")},
+              {QStringLiteral("потому что клиент ждёт ответа"), QStringLiteral("так как сроки сдвинулись"), QStringLiteral("чтобы успеть к релизу"),
+               QStringLiteral("иначе мы потеряем скидку"), QStringLiteral("по просьбе директора"), QStringLiteral("после вчерашнего созвона"),
+               QStringLiteral("если данные придут вовремя"), QStringLiteral("и сообщит о результатах в общем чате")}}
+        : std::vector<QStringList>{
+              {QStringLiteral("John Smith"), QStringLiteral("Maria from sales"), QStringLiteral("Alex"), QStringLiteral("Our team"),
+               QStringLiteral("Olga Green"), QStringLiteral("The project lead"), QStringLiteral("Accounting"), QStringLiteral("The new designer")},
+              {QStringLiteral("will prepare"), QStringLiteral("will check"), QStringLiteral("will send the client"), QStringLiteral("will discuss with legal"),
+               QStringLiteral("will move"), QStringLiteral("will agree on"), QStringLiteral("will finish"), QStringLiteral("will sort out")},
+              {QStringLiteral("the quarterly report"), QStringLiteral("the supplier contract"), QStringLiteral("the investor slides"),
+               QStringLiteral("the launch plan"), QStringLiteral("the advertising budget"), QStringLiteral("the site mock-up"), QStringLiteral("the task list"),
+               QStringLiteral("last month's invoices")},
+              {QStringLiteral("by Friday"), QStringLiteral("tomorrow morning"), QStringLiteral("by the fifteenth of March"), QStringLiteral("next week"),
+               QStringLiteral("this afternoon"), QStringLiteral("before the end of the quarter"), QStringLiteral("on Wednesday at ten"), QStringLiteral("as soon as possible")},
+              {QStringLiteral("because the client is waiting for an answer"), QStringLiteral("since the dates have moved"), QStringLiteral("to be ready for the release"),
+               QStringLiteral("or we lose the discount"), QStringLiteral("as the director asked"), QStringLiteral("after yesterday's call"),
+               QStringLiteral("if the data arrives in time"), QStringLiteral("and will report back in the team chat")}};
     std::uint32_t seed = russian ? 17 : 29;
-    const auto next = [&seed](qsizetype n) {
+    const auto pick = [&seed](const QStringList &list) {
         seed = seed * 1664525u + 1013904223u;
-        return qsizetype((seed >> 8) % std::uint32_t(n));
+        return list[qsizetype((seed >> 8) % std::uint32_t(list.size()))];
     };
     std::string text;
     std::vector<int> ids;
     while (ids.size() < tokens) {
-        text += lines[next(lines.size())].arg(people[next(people.size())], days[next(days.size())]).toStdString() + " ";
+        for (int sentence = 0; sentence < 10; ++sentence)
+            text += (pick(parts[0]) + QLatin1Char(' ') + pick(parts[1]) + QLatin1Char(' ') + pick(parts[2]) + QLatin1Char(' ')
+                     + pick(parts[3]) + QStringLiteral(", ") + pick(parts[4]) + QStringLiteral(". ")).toStdString();
         ids = tokenizer.encode(text);
     }
     ids.resize(tokens);
