@@ -304,18 +304,23 @@ QCoro::Task<> AppModel::acceptChatInvite(QString code)
 {
     QPointer<AppModel> self(this);
     QPointer<DunmarCloud> cloud = m_cloud;
-    std::optional<QString> title;
+    std::optional<DunmarCloud::ChatAccepted> accepted;
     if (cloud)
-        title = co_await cloud->chatAccept(code);
+        accepted = co_await cloud->chatAcceptRoom(code);
     if (!self)
         co_return;
-    if (!title) {
+    if (!accepted) {
         const QString error = cloud ? cloud->lastErrorText() : QString();
         showNotice(QStringLiteral("exclamationmark.triangle"), error.isEmpty() ? uiText("Приглашение не открылось") : error);
         co_return;
     }
     Haptics::shared()->mediumImpact();
-    setChatWith(*title);
+    // The room by its id where the back end names it; the list then names it
+    // as it names every room. Otherwise by its title.
+    if (accepted->room && !accepted->room->isEmpty())
+        chatRoomToOpen() = *accepted->room;
+    else
+        setChatWith(accepted->title);
     setScreen(AppScreen::of(AppScreen::Kind::App));
     setChatOpen(true);
 }

@@ -140,12 +140,13 @@ TEST_F(AppModelAccount, AnAcceptedInvitationOpensItsChat)
     model->setScreen(AppScreen::of(AppScreen::Kind::Settings));
     QCoro::waitFor(model->acceptChatInvite(QStringLiteral("ABCDEF234567")));
     EXPECT_TRUE(model->chatOpen());
-    EXPECT_EQ(model->chatWith(), "acc-inviter");
+    EXPECT_EQ(model->chatRoomToOpen(), backend.rooms.lastKey()) << "the room the back end made";
+    ASSERT_TRUE(backend.rooms.lastKey().contains("acc-inviter"));
     EXPECT_EQ(model->screen(), AppScreen::of(AppScreen::Kind::App));
 
     // Used once: the second time the back end's word shows and nothing opens.
     model->setChatOpen(false);
-    model->setChatWith({});
+    model->chatRoomToOpen().clear();
     QCoro::waitFor(model->acceptChatInvite(QStringLiteral("ABCDEF234567")));
     EXPECT_FALSE(model->chatOpen());
     EXPECT_EQ(model->notice().text, "Приглашение уже принято");
