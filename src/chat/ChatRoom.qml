@@ -70,7 +70,7 @@ FocusScope {
         id: messageList
         objectName: "chatMessageList"
         anchors.top: top.bottom
-        anchors.bottom: replyBar.top
+        anchors.bottom: waitingBar.top
         width: parent.width
         room: room
     }
@@ -119,6 +119,23 @@ FocusScope {
         text: room.replyText
         quote: room.replyIsQuote
         onClose: { room.closeReplyBar(); composer.takeFocus() }
+    }
+    // Texts waiting for a reader's key, above the reply bar.
+    ChatWaitingBar {
+        id: waitingBar
+        objectName: "waitingBar"
+        anchors.bottom: replyBar.top
+        width: parent.width
+        readonly property bool shown: room.waitingCount > 0
+        height: shown ? implicitHeight : 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        clip: true
+        Behavior on height { enabled: !ViewEnvironment.reduceMotion; MotionAnimation {} }
+        Behavior on opacity { MotionAnimation {} }
+        count: room.waitingCount
+        text: room.waitingText
+        onTakeBack: room.cancelWaiting()
     }
     Connections {
         target: room

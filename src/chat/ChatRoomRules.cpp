@@ -166,13 +166,24 @@ bool hasSubtitle(const ChatRoom &room)
     return room.kind != QLatin1String("group") || (room.members && !room.members->isEmpty());
 }
 
-QString plainSendWarning(const QString &kind)
+QString plainSendTitle(const QString &kind)
 {
-    if (kind == QLatin1String("direct"))
-        return uiText("У собеседника старая версия Дунмара — зашифровать для него нельзя. Сообщение сможет прочитать "
-                      "и сервер. До перезапуска приложения в этой переписке больше не спросим.");
-    return uiText("У кого-то из участников старая версия Дунмара — зашифровать для всех нельзя. Сообщение сможет "
-                  "прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.");
+    return kind == QLatin1String("direct") ? uiText("У собеседника ещё нет ключа шифрования")
+                                           : uiText("Не у всех участников есть ключ шифрования");
+}
+
+QString plainSendWarning(const QString &kind, bool canWait)
+{
+    const bool direct = kind == QLatin1String("direct");
+    QString why = direct ? uiText("Собеседник ещё не запускал Дунмар с шифрованием переписки или пользуется версией "
+                                  "без него.")
+                         : uiText("Кто-то из участников ещё не запускал Дунмар с шифрованием переписки или пользуется "
+                                  "версией без него.");
+    if (canWait)
+        why += QLatin1Char(' ') + uiText("Сообщение может подождать ключа и уйти зашифрованным.");
+    return why + QLatin1Char(' ')
+           + uiText("Без шифрования его сможет прочитать и сервер, и до перезапуска приложения в этой переписке больше "
+                    "не спросим.");
 }
 
 QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const QMap<QString, QString> &names)

@@ -55,7 +55,10 @@ QString roomSubtitle(const ChatRoom &room, const QMap<QString, QString> &names, 
 // A group without members has no subtitle line.
 bool hasSubtitle(const ChatRoom &room);
 
-QString plainSendWarning(const QString &kind);
+// The question before a send to a reader without a chat key: its title and
+// its text (canWait: it offers to send sealed once the key is there).
+QString plainSendTitle(const QString &kind);
+QString plainSendWarning(const QString &kind, bool canWait);
 QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const QMap<QString, QString> &names);
 
 // The composer after a send failed while the user typed on: the failed

@@ -171,9 +171,17 @@ TEST(ChatRoomRules, TitleAndSubtitleByKind)
 
 TEST(ChatRoomRules, WarningsNameThePeerOrTheMembers)
 {
-    EXPECT_TRUE(plainSendWarning("direct").startsWith(QStringLiteral("У собеседника старая версия")));
-    EXPECT_TRUE(plainSendWarning("group").startsWith(QStringLiteral("У кого-то из участников")));
-    EXPECT_TRUE(plainSendWarning("team").startsWith(QStringLiteral("У кого-то из участников")));
+    EXPECT_EQ(plainSendTitle("direct"), QStringLiteral("У собеседника ещё нет ключа шифрования"));
+    EXPECT_EQ(plainSendTitle("group"), QStringLiteral("Не у всех участников есть ключ шифрования"));
+    EXPECT_EQ(plainSendTitle("team"), QStringLiteral("Не у всех участников есть ключ шифрования"));
+    EXPECT_TRUE(plainSendWarning("direct", true).startsWith(QStringLiteral("Собеседник ещё не запускал")));
+    EXPECT_TRUE(plainSendWarning("group", true).startsWith(QStringLiteral("Кто-то из участников ещё не запускал")));
+    EXPECT_TRUE(plainSendWarning("team", false).startsWith(QStringLiteral("Кто-то из участников")));
+    // The wait is spoken of only where it is offered; the plain road always says who reads.
+    EXPECT_TRUE(plainSendWarning("direct", true).contains(QStringLiteral("подождать ключа")));
+    EXPECT_FALSE(plainSendWarning("direct", false).contains(QStringLiteral("подождать ключа")));
+    for (const bool wait : {true, false})
+        EXPECT_TRUE(plainSendWarning("direct", wait).contains(QStringLiteral("сможет прочитать и сервер")));
     EXPECT_TRUE(keyChangeMessage("direct", {"bob"}, {}).startsWith(QStringLiteral("Ключ шифрования собеседника изменился.")));
     EXPECT_EQ(keyChangeMessage("group", {"ann", "zed"}, {{"ann", "Аня"}}),
               QStringLiteral("Ключ шифрования изменился у: Аня, Участник. Пока вы не сверите код, сообщения в эту "
