@@ -41,7 +41,10 @@ Item {
                 color: Theme.primaryText
             }
             Text {
+                objectName: "plainQuestionText"
                 width: parent.width
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: question.room.plainWarning
                 wrapMode: Text.Wrap
                 font: Theme.font(13)
