@@ -169,6 +169,7 @@ FocusScope {
                 name: row.name || ""
                 plain: !!row.plain
                 unverified: !!row.unverified
+                deleted: !!row.deleted
                 reply: row.reply || ({})
                 forwarded: row.forwarded || ""
                 reactions: [] // the chips stay under the bubble in the list

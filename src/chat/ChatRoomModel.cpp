@@ -37,7 +37,7 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     , m_services(ChatRoomServices::standard())
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
-                                 QStringLiteral("unverified"),
+                                 QStringLiteral("unverified"), QStringLiteral("deleted"),
                                  QStringLiteral("reactions"),
                                  // the reply header and the forward mark
                                  QStringLiteral("reply"), QStringLiteral("forwarded"),
@@ -255,6 +255,7 @@ bool sameText(const QString &a, const QString &b)
 bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
 {
     return showName == name && sealed == m.sealed && unverified == m.unverified && at == m.at
+        && deleted == (m.ref == deletedRef)
         && sameText(sender, m.sender) && sameText(text, m.text)
         && reactions == m.reactions
         && attach == m.attach;
@@ -315,6 +316,7 @@ void ChatRoomModel::rebuildRows()
             row.sealed = m.sealed;
             row.unverified = m.unverified;
             row.showName = showName;
+            row.deleted = m.ref == deletedRef;
             row.map = {
                 {QStringLiteral("id"), m.id},
                 {QStringLiteral("mine"), m.sender == m_me},
@@ -323,6 +325,8 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("showName"), showName},
                 {QStringLiteral("name"), showName ? rules::senderName(m_room, m_names, m_me, m.sender) : QString()},
                 {QStringLiteral("plain"), !m.sealed},
+                // deleted for everyone: the mark in its place, nothing of what it carried
+                {QStringLiteral("deleted"), row.deleted},
                 {QStringLiteral("unverified"), m.unverified},
                 {QStringLiteral("reply"), replyHeaderOf(m)},
                 {QStringLiteral("forwarded"), m.forwarded.value_or(QString())},

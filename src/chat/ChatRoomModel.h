@@ -503,7 +503,7 @@ private:
     struct Row {
         QString id, sender, text;
         QDateTime at;
-        bool sealed = false, unverified = false, showName = false;
+        bool sealed = false, unverified = false, showName = false, deleted = false;
         quint64 stamp = 0; // the rebuild that last listed it
         qsizetype place = -1; // its place in that rebuild
         QVariantMap map;

@@ -85,8 +85,11 @@ TEST_F(ChatRoomModelTest, TheCachedFileFillsAnEmptyListAndTheHistoryWins)
     backend.roomMessages[roomId] = QJsonArray{message("b", 2, "bob", "раз"), message("deleted-1", 3, "bob", "", "deleted")};
     auto model = makeModel(room);
     settle(model->openRoom());
-    // "late" is newer than the fetch's last message (a send under way): it stays.
-    EXPECT_EQ(rowIds(*model), (QStringList{"b", "late"}));
+    // "late" is newer than the fetch's last message (a send under way): it
+    // stays; the deleted one shows as its mark.
+    EXPECT_EQ(rowIds(*model), (QStringList{"b", "deleted-1", "late"}));
+    EXPECT_TRUE(model->rows()->rows()[1].value("deleted").toBool());
+    EXPECT_FALSE(model->rows()->rows()[0].value("deleted").toBool());
     EXPECT_TRUE(model->gone().contains("deleted-1"));
 }
 
@@ -127,15 +130,24 @@ TEST_F(ChatRoomModelTest, DeleteAndReactFramesChangeTheListedMessage)
     model->handleRealtimeEvent(frame("chatReact", roomId, {{"id", "a"}, {"reactions", QJsonObject{}}}));
     EXPECT_TRUE(model->messages()[0].reactions.isEmpty());
 
+    // Deleted by its sender: the mark stays in its place at once, nothing of its text or reactions.
+    model->handleRealtimeEvent(frame("chatReact", roomId, {{"id", "a"}, {"reactions", QJsonObject{{"bob", "👍"}}}}));
     model->handleRealtimeEvent(frame("chatDelete", roomId, {{"id", "a"}}));
-    EXPECT_EQ(rowIds(*model), QStringList{"b"});
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b"}));
+    const auto marked = model->rows()->rows()[0];
+    EXPECT_TRUE(marked.value("deleted").toBool());
+    EXPECT_EQ(marked.value("text").toString(), QString());
+    EXPECT_TRUE(marked.value("reactions").toList().isEmpty());
     EXPECT_TRUE(model->gone().contains("a"));
-    // A later reload that still returns it does not bring it back.
+    // A later reload that still returns it as it was shows the mark, not its text.
     model->handleRealtimeEvent(frame("chatDelete", roomId, {{"id", "b"}}));
     backend.roomMessages[roomId].append(message("c", 3, "bob", "три"));
-    EXPECT_TRUE(rowIds(*model).isEmpty());
     settle(model->loadHistory());
-    EXPECT_EQ(rowIds(*model), QStringList{"c"});
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b", "c"}));
+    const auto rows = model->rows()->rows();
+    EXPECT_TRUE(rows[0].value("deleted").toBool() && rows[1].value("deleted").toBool());
+    EXPECT_EQ(rows[1].value("text").toString(), QString());
+    EXPECT_FALSE(rows[2].value("deleted").toBool());
 }
 
 TEST_F(ChatRoomModelTest, TheSentMessageIsListedOnceWhateverComesFirst)

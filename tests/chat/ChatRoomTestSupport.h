@@ -159,6 +159,16 @@ protected:
         return out;
     }
 
+    // The rows that show a deletion's mark.
+    QStringList markedIds(const ChatRoomModel &model) const
+    {
+        QStringList out;
+        for (const auto &row : model.rows()->rows())
+            if (row.value("deleted").toBool())
+                out.append(row.value("id").toString());
+        return out;
+    }
+
     // Runs events and virtual time until pred holds (or a minute of real time passed).
     bool until(const std::function<bool()> &pred)
     {
