@@ -88,8 +88,9 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->refreshAccount();
     else
         co_await m_cloud->registerDevice();
-    // The chat key goes up with the account, not when the messenger opens.
-    co_await publishChatKey();
+    // The chat key goes up with the account, not when the messenger opens;
+    // nothing else waits for it.
+    QCoro::connect(publishChatKey(), this, [] {});
     // The stores are kept equal with the user's other devices from now on.
     m_sync->setup();
     co_await fetchStartRooms();
