@@ -45,7 +45,9 @@ class BlockList;
 // Opening fills the list from the memory cache at once, then from the sealed
 // cache and the back end's history; realtime "chat" frames and a poll keep
 // it current. Sends are sealed for the room's readers, refused while a key
-// waits for trust, and sent plain only after the user agreed.
+// waits for trust, and sent plain only after the user agreed; a text the user
+// lets wait for a reader's key goes sealed once the room finds the key. A
+// message deleted for everyone stays listed as its mark.
 class ChatRoomModel : public QObject
 {
     Q_OBJECT
