@@ -98,6 +98,11 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     // A due reminder goes to the panel when it can take it; the window's
     // alert card then stays away.
     model->helperTakesReminder = [target](const AppAlert &alert) { return target && target->showReminder(alert); };
+    model->helperLive = [target] { return target && target->live(); };
+    model->helperListen = [target] {
+        if (target && target->live())
+            target->listen(true);
+    };
     // The mascot's demo plays the helper's states and lessons.
     LifeHelperSteps steps;
     steps.absent = [target] { return !target || !target->live(); };

@@ -6,7 +6,8 @@ import Dunmar.Messenger.Media
 // One message on its side of the list: own ones at the right edge, others'
 // at the left, at least 50 points free on the other side. The bubble holds
 // the sender's name (team rooms), the text and the time line, whose open
-// lock marks a message that travelled unencrypted.
+// lock marks a message that travelled unencrypted. A message deleted for
+// everyone leaves only its mark, "Сообщение удалено", on a plain outline.
 Item {
     id: row
     required property string key
@@ -17,6 +18,8 @@ Item {
     required property string name
     required property bool plain
     required property bool unverified
+    // Deleted for everyone: the mark in its place.
+    required property bool deleted
     property bool highlighted: false
     // The room's crumbling bubbles: this one's dust shows in place of the bubble.
     property ChatDustBoard dust: null
@@ -93,9 +96,13 @@ Item {
         width: Math.min(widest, Math.max(content.implicitWidth, 60) + 2 * row.sidePad)
         height: content.implicitHeight + 16
         radius: 18
-        color: row.circle ? "transparent" : row.mine ? Theme.accent : Theme.controlSurface
+        color: row.deleted || row.circle ? "transparent" : row.mine ? Theme.accent : Theme.controlSurface
+        border.width: row.deleted ? 1 : 0
+        border.color: Theme.border
+        // The text leaves the tree as the bubble starts to crumble.
         Accessible.role: Accessible.StaticText
-        Accessible.name: (row.showName ? row.name + ": " : "") + row.text
+        Accessible.name: row.deleted || row.crumbling ? qsTranslate("Dunmar", "Сообщение удалено")
+                                                      : (row.showName ? row.name + ": " : "") + row.text
         // The menu: a held press, a right click, the Menu key or Shift+F10, or the
         // screen reader's "Действия" (Qt Quick names no custom actions: a button of
         // its own in the bubble's corner, which the pointer never meets).
@@ -103,6 +110,7 @@ Item {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             width: 1; height: 1
+            visible: !row.deleted
             Accessible.role: Accessible.Button
             Accessible.name: qsTranslate("Dunmar", "Действия")
             Accessible.onPressAction: row.openMenu()
@@ -111,6 +119,7 @@ Item {
         Item {
             objectName: "bubbleArea"
             anchors.fill: parent
+            enabled: !row.deleted
             TapHandler {
                 acceptedButtons: Qt.LeftButton
                 longPressThreshold: 0.5
@@ -186,9 +195,17 @@ Item {
                 }
             }
             Text {
+                objectName: "deletedMark"
+                visible: row.deleted
+                text: qsTranslate("Dunmar", "Сообщение удалено")
+                textFormat: Text.PlainText
+                font: Theme.font(14)
+                color: Theme.mutedText
+            }
+            Text {
                 id: body
                 objectName: "messageText"
-                visible: row.text !== ""
+                visible: row.text !== "" && !row.deleted
                 text: row.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -218,8 +235,8 @@ Item {
                     objectName: "messageTime"
                     text: Format.time(row.at)
                     font: Theme.font(10.5)
-                    color: row.onAccent ? Theme.onAccent : Theme.mutedText
-                    opacity: row.onAccent ? 0.6 : 1
+                    color: row.onAccent && !row.deleted ? Theme.onAccent : Theme.mutedText
+                    opacity: row.onAccent && !row.deleted ? 0.6 : 1
                 }
             }
         }

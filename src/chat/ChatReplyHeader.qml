@@ -2,8 +2,10 @@ import QtQuick
 import Dunmar.Kit
 
 // The head of a bubble that answers another message: a stripe, the author
-// and up to two lines of the answered text. A click anywhere on it (or
-// Return while it has the keyboard) calls `tapped`.
+// and up to two lines of the answered text. It asks for the width its name
+// and text want unwrapped, so the bubble gives it up to its own width; the
+// text then wraps at word boundaries. A click anywhere on it (or Return while
+// it has the keyboard) calls `tapped`.
 Item {
     id: header
     property string name
@@ -12,7 +14,8 @@ Item {
     property bool mine: false
     signal tapped()
 
-    implicitWidth: lines.implicitWidth + 8 + 3 + 7 + 8
+    // From the texts' own widths, never from the column's (which follows the header's).
+    implicitWidth: Math.ceil(Math.max(nameLine.implicitWidth, textLines.implicitWidth)) + 8 + 3 + 7 + 8
     implicitHeight: lines.implicitHeight + 10
     activeFocusOnTab: false
     Accessible.role: Accessible.Button
@@ -39,6 +42,7 @@ Item {
         width: header.width - x - 8
         spacing: 1
         Text {
+            id: nameLine
             objectName: "replyName"
             width: parent.width
             text: header.name
@@ -48,6 +52,7 @@ Item {
             color: header.mine ? Theme.onAccent : Theme.accentText
         }
         Text {
+            id: textLines
             objectName: "replyText"
             width: parent.width
             text: header.text

@@ -70,7 +70,7 @@ FocusScope {
         id: messageList
         objectName: "chatMessageList"
         anchors.top: top.bottom
-        anchors.bottom: replyBar.top
+        anchors.bottom: waitingBar.top
         width: parent.width
         room: room
     }
@@ -120,6 +120,23 @@ FocusScope {
         quote: room.replyIsQuote
         onClose: { room.closeReplyBar(); composer.takeFocus() }
     }
+    // Texts waiting for a reader's key, above the reply bar.
+    ChatWaitingBar {
+        id: waitingBar
+        objectName: "waitingBar"
+        anchors.bottom: replyBar.top
+        width: parent.width
+        readonly property bool shown: room.waitingCount > 0
+        height: shown ? implicitHeight : 0
+        opacity: shown ? 1 : 0
+        visible: opacity > 0
+        clip: true
+        Behavior on height { enabled: !ViewEnvironment.reduceMotion; MotionAnimation {} }
+        Behavior on opacity { MotionAnimation {} }
+        count: room.waitingCount
+        text: room.waitingText
+        onTakeBack: room.cancelWaiting()
+    }
     Connections {
         target: room
         function onComposerFocusWanted() { composer.takeFocus() }
@@ -152,6 +169,7 @@ FocusScope {
                 name: row.name || ""
                 plain: !!row.plain
                 unverified: !!row.unverified
+                deleted: !!row.deleted
                 reply: row.reply || ({})
                 forwarded: row.forwarded || ""
                 reactions: [] // the chips stay under the bubble in the list

@@ -28,7 +28,7 @@ chatmedia::ChatAttachmentServices ChatRoomServices::attachmentServices() const
 }
 
 QCoro::Task<bool> ChatRoomModel::askPlainFirst(QString room, QStringList readers, QPointer<DunmarCloud> cloud,
-                                               std::function<void()> again)
+                                               std::function<void()> again, std::function<void()> later)
 {
     QPointer<ChatRoomModel> self(this);
     const bool sealedRoom = m_services.roomSealed && m_services.roomSealed(room);
@@ -38,6 +38,7 @@ QCoro::Task<bool> ChatRoomModel::askPlainFirst(QString room, QStringList readers
     if (!self || first.kind != ChatRoomKeys::Kind::Missing)
         co_return false;
     m_plainRetry = std::move(again);
+    m_plainLater = std::move(later);
     setPlainAsk(true);
     co_return true;
 }

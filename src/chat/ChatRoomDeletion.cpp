@@ -1,6 +1,7 @@
 #include "chat/ChatRoomModel.h"
 
 #include "chat/ChatDustBoard.h"
+#include "chat/ChatRoomRules.h"
 #include "chatmedia/ChatMediaFiles.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/Haptics.h"
@@ -170,8 +171,11 @@ void ChatRoomModel::deleteMessage(const QString &id, double delay)
     vanishMessage(id, delay, [self, id] {
         if (!self)
             return;
+        // The bubble leaves its mark in its place.
         QList<ChatMessage> list = self->m_messages;
-        list.removeIf([&](const ChatMessage &m) { return m.id == id; });
+        for (ChatMessage &m : list)
+            if (m.id == id)
+                m = chatroom::deletionMarker(m);
         self->setMessages(std::move(list));
     });
 }
@@ -182,7 +186,8 @@ void ChatRoomModel::vanishMessage(const QString &id, double delay, std::function
         return;
     const auto found = std::find_if(m_messages.begin(), m_messages.end(),
                                     [&](const ChatMessage &m) { return m.id == id; });
-    if (found == m_messages.end()) {
+    // Not listed, or already the mark of a deletion: nothing to crumble.
+    if (found == m_messages.end() || found->ref == deletedRef) {
         completion();
         return;
     }

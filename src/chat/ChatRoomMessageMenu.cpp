@@ -57,7 +57,8 @@ void ChatRoomModel::openMessageMenu(const QString &id, bool showName)
         return;
     const ChatMessage *message = listedMessage(id);
     const auto frame = m_frames.constFind(id);
-    if (!message || frame == m_frames.constEnd())
+    // A deletion's mark has nothing to act on.
+    if (!message || frame == m_frames.constEnd() || message->ref == QLatin1String("deleted"))
         return;
     const int row = m_rows->indexOf(id);
     // A copy: later changes of the listed message leave the open menu as it is.

@@ -37,7 +37,7 @@ ChatRoomModel::ChatRoomModel(QObject *parent)
     , m_services(ChatRoomServices::standard())
     , m_rows(new KeyedListModel({QStringLiteral("mine"), QStringLiteral("text"), QStringLiteral("at"),
                                  QStringLiteral("showName"), QStringLiteral("name"), QStringLiteral("plain"),
-                                 QStringLiteral("unverified"),
+                                 QStringLiteral("unverified"), QStringLiteral("deleted"),
                                  QStringLiteral("reactions"),
                                  // the reply header and the forward mark
                                  QStringLiteral("reply"), QStringLiteral("forwarded"),
@@ -255,6 +255,7 @@ bool sameText(const QString &a, const QString &b)
 bool ChatRoomModel::Row::shows(const ChatMessage &m, bool name) const
 {
     return showName == name && sealed == m.sealed && unverified == m.unverified && at == m.at
+        && deleted == (m.ref == deletedRef)
         && sameText(sender, m.sender) && sameText(text, m.text)
         && reactions == m.reactions
         && attach == m.attach;
@@ -315,6 +316,7 @@ void ChatRoomModel::rebuildRows()
             row.sealed = m.sealed;
             row.unverified = m.unverified;
             row.showName = showName;
+            row.deleted = m.ref == deletedRef;
             row.map = {
                 {QStringLiteral("id"), m.id},
                 {QStringLiteral("mine"), m.sender == m_me},
@@ -323,6 +325,8 @@ void ChatRoomModel::rebuildRows()
                 {QStringLiteral("showName"), showName},
                 {QStringLiteral("name"), showName ? rules::senderName(m_room, m_names, m_me, m.sender) : QString()},
                 {QStringLiteral("plain"), !m.sealed},
+                // deleted for everyone: the mark in its place, nothing of what it carried
+                {QStringLiteral("deleted"), row.deleted},
                 {QStringLiteral("unverified"), m.unverified},
                 {QStringLiteral("reply"), replyHeaderOf(m)},
                 {QStringLiteral("forwarded"), m.forwarded.value_or(QString())},
@@ -425,10 +429,18 @@ void ChatRoomModel::open()
             setLoaded(true);
         }
     }
+    // Texts left waiting for a key go as soon as the room finds it, on
+    // opening and with every poll.
+    if (m_services.loadWaiting) {
+        m_waiting = m_services.loadWaiting(m_room.id);
+        Q_EMIT waitingChanged();
+    }
     QPointer<ChatRoomModel> self(this);
     QCoro::connect(openRoom(), this, [self] {
-        if (self && self->m_open)
-            self->schedulePoll();
+        if (!self || !self->m_open)
+            return;
+        self->schedulePoll();
+        QCoro::connect(self->sendWaiting(), self.data(), [] {});
     });
 }
 
@@ -460,8 +472,10 @@ void ChatRoomModel::schedulePoll()
         connect(m_poll.get(), &Timer::timeout, this, [this] {
             QPointer<ChatRoomModel> self(this);
             QCoro::connect(loadHistory(), this, [self] {
-                if (self)
-                    self->schedulePoll();
+                if (!self)
+                    return;
+                self->schedulePoll();
+                QCoro::connect(self->sendWaiting(), self.data(), [] {});
             });
         });
     }
@@ -721,7 +735,12 @@ void ChatRoomModel::setPlainAsk(bool v)
 
 QString ChatRoomModel::plainWarning() const
 {
-    return rules::plainSendWarning(m_room.kind);
+    return rules::plainSendWarning(m_room.kind, plainCanWait());
+}
+
+QString ChatRoomModel::plainTitle() const
+{
+    return rules::plainSendTitle(m_room.kind);
 }
 
 bool ChatRoomModel::returnPressed(int modifiers)
@@ -757,12 +776,50 @@ void ChatRoomModel::sendDraft()
         return;
     }
     setSending(true);
-    replaceDraft(QString());
+    QCoro::connect(sendComposed(m_draft, text), this, [] {});
+}
+
+// The question, when one comes, stands over the composer as it was: its
+// text, its cursor and the reply bar stay, so nothing typed is lost.
+QCoro::Task<> ChatRoomModel::sendComposed(QString typed, QString text)
+{
+    QPointer<ChatRoomModel> self(this);
+    std::function<void()> again = [self] {
+        if (self)
+            self->sendDraft();
+    };
+    std::function<void()> later = [self] {
+        if (!self)
+            return;
+        const QString waiting = rules::trimmedText(self->m_draft);
+        if (waiting.isEmpty())
+            return;
+        QList<ChatWaitingText> list = self->m_waiting;
+        list.append({waiting, self->m_replyTo, self->m_replyIsQuote});
+        self->setWaiting(std::move(list));
+        self->takeFromDraft(self->m_draft);
+        self->setReply(std::nullopt, false);
+    };
+    const bool asked = co_await askPlainFirst(m_room.id, readers(), m_cloud, std::move(again), std::move(later));
+    if (!self)
+        co_return;
+    if (asked) {
+        setSending(false);
+        co_return;
+    }
+    takeFromDraft(typed);
     // No system dictation here: nothing writes the sent text back later.
     const auto reply = m_replyTo;
     const bool isQuote = m_replyIsQuote;
     setReply(std::nullopt, false);
-    QCoro::connect(sendText(text, reply, isQuote), this, [] {});
+    co_await sendText(text, reply, isQuote);
+}
+
+void ChatRoomModel::takeFromDraft(const QString &typed)
+{
+    // Typed on after the send began: only that stays.
+    if (m_draft.startsWith(typed))
+        replaceDraft(m_draft.mid(typed.size()));
 }
 
 void ChatRoomModel::putBack(const QString &text)
@@ -782,19 +839,6 @@ QCoro::Task<> ChatRoomModel::sendText(QString text, std::optional<cloud::ChatRep
         setReply(reply, isQuote);
         setSending(false);
     };
-
-    // Asks first in a room that never carried a sealed message.
-    std::function<void()> again = [self] {
-        if (self)
-            self->sendDraft();
-    };
-    const bool asked = co_await askPlainFirst(room, readers, cloud, std::move(again));
-    if (!self)
-        co_return;
-    if (asked) {
-        failed();
-        co_return;
-    }
 
     const ChatSealDecision decision = co_await m_services.sealDecision(room, readers, cloud.data(), false);
     if (!self)
@@ -852,6 +896,7 @@ void ChatRoomModel::plainSendConfirm()
         m_services.allowPlain(m_room.id);
     auto retry = std::move(m_plainRetry);
     m_plainRetry = nullptr;
+    m_plainLater = nullptr;
     setPlainAsk(false);
     if (retry)
         retry();
@@ -860,7 +905,79 @@ void ChatRoomModel::plainSendConfirm()
 void ChatRoomModel::plainSendCancel()
 {
     m_plainRetry = nullptr;
+    m_plainLater = nullptr;
     setPlainAsk(false);
+}
+
+void ChatRoomModel::plainSendLater()
+{
+    auto later = std::move(m_plainLater);
+    m_plainRetry = nullptr;
+    m_plainLater = nullptr;
+    setPlainAsk(false);
+    if (later)
+        later();
+}
+
+void ChatRoomModel::setWaiting(QList<ChatWaitingText> waiting)
+{
+    if (waiting == m_waiting)
+        return;
+    m_waiting = std::move(waiting);
+    if (m_services.saveWaiting && !m_room.id.isEmpty())
+        m_services.saveWaiting(m_room.id, m_waiting);
+    Q_EMIT waitingChanged();
+}
+
+void ChatRoomModel::cancelWaiting()
+{
+    if (m_waiting.isEmpty())
+        return;
+    QStringList texts;
+    for (const ChatWaitingText &w : std::as_const(m_waiting))
+        texts << w.text;
+    const auto reply = m_waiting.last().reply;
+    const bool quote = m_waiting.last().quote;
+    setWaiting({});
+    putBack(texts.join(QLatin1Char('\n')));
+    if (reply && !m_replyTo)
+        setReply(reply, quote);
+    Q_EMIT composerFocusWanted();
+}
+
+QCoro::Task<> ChatRoomModel::sendWaiting()
+{
+    if (m_waiting.isEmpty() || m_sendingWaiting || !m_services.roomKeys)
+        co_return;
+    QPointer<ChatRoomModel> self(this);
+    m_sendingWaiting = true;
+    const QString room = m_room.id;
+    const QString me = m_me;
+    const QStringList readers = this->readers();
+    QPointer<DunmarCloud> cloud = m_cloud;
+    const ChatRoomKeys keys = co_await m_services.roomKeys(room, readers, cloud.data());
+    if (!self)
+        co_return;
+    // Only with every reader's key: anything else keeps them waiting.
+    while (keys.kind == ChatRoomKeys::Kind::Keys && !m_waiting.isEmpty() && m_room.id == room && cloud) {
+        const ChatWaitingText next = m_waiting.first();
+        const auto extras = ChatCrypto::chatMessageExtras(next.reply, std::nullopt);
+        const auto envelope = m_services.seal ? m_services.seal(next.text, extras, room, me, keys.keys) : std::nullopt;
+        if (!envelope)
+            break;
+        const auto sent = co_await cloud->chatSend(room, *envelope, std::nullopt);
+        if (!self)
+            co_return;
+        if (!sent)
+            break;
+        if (m_services.markEncrypted)
+            m_services.markEncrypted(room, Clock::instance().now());
+        QList<ChatWaitingText> rest = m_waiting;
+        rest.removeFirst();
+        setWaiting(std::move(rest));
+        appendSentMessage(m_services.decryptMessage ? m_services.decryptMessage(*sent, room, me, false) : *sent);
+    }
+    m_sendingWaiting = false;
 }
 
 } // namespace dunmar

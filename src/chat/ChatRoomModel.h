@@ -45,7 +45,9 @@ class BlockList;
 // Opening fills the list from the memory cache at once, then from the sealed
 // cache and the back end's history; realtime "chat" frames and a poll keep
 // it current. Sends are sealed for the room's readers, refused while a key
-// waits for trust, and sent plain only after the user agreed.
+// waits for trust, and sent plain only after the user agreed; a text the user
+// lets wait for a reader's key goes sealed once the room finds the key. A
+// message deleted for everyone stays listed as its mark.
 class ChatRoomModel : public QObject
 {
     Q_OBJECT
@@ -79,6 +81,12 @@ class ChatRoomModel : public QObject
     Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
     Q_PROPERTY(bool plainAsk READ plainAsk NOTIFY plainAskChanged)
     Q_PROPERTY(QString plainWarning READ plainWarning NOTIFY roomChanged)
+    Q_PROPERTY(QString plainTitle READ plainTitle NOTIFY roomChanged)
+    // The question offers to send the text sealed once the key is there (texts only).
+    Q_PROPERTY(bool plainCanWait READ plainCanWait NOTIFY plainAskChanged)
+    // Texts waiting for a reader's key, and the last of them.
+    Q_PROPERTY(int waitingCount READ waitingCount NOTIFY waitingChanged)
+    Q_PROPERTY(QString waitingText READ waitingText NOTIFY waitingChanged)
 
     Q_PROPERTY(QStringList keyAlert READ keyAlert NOTIFY keyAlertChanged)
     Q_PROPERTY(bool keyCodesShown READ keyCodesShown NOTIFY keyCodesShownChanged)
@@ -179,6 +187,10 @@ public:
     bool sending() const { return m_sending; }
     bool plainAsk() const { return m_plainAsk; }
     QString plainWarning() const;
+    QString plainTitle() const;
+    bool plainCanWait() const { return m_plainLater != nullptr; }
+    int waitingCount() const { return int(m_waiting.size()); }
+    QString waitingText() const { return m_waiting.isEmpty() ? QString() : m_waiting.last().text; }
 
     QStringList keyAlert() const { return m_keyAlert; }
     bool keyCodesShown() const { return m_keyCodesShown; }
@@ -199,6 +211,12 @@ public:
     Q_INVOKABLE void sendDraft();
     Q_INVOKABLE void plainSendConfirm();
     Q_INVOKABLE void plainSendCancel();
+    // "Отправить, когда появится ключ": the composer's text waits, sealed later.
+    Q_INVOKABLE void plainSendLater();
+    // The waiting texts back into the composer, nothing sent.
+    Q_INVOKABLE void cancelWaiting();
+    // The waiting texts go now where every reader has a key; never plain.
+    QCoro::Task<> sendWaiting();
     Q_INVOKABLE void toggleKeyCodes();
     Q_INVOKABLE void trustNewKeys();
     Q_INVOKABLE void checkPeerKeys();
@@ -410,6 +428,7 @@ Q_SIGNALS:
     void hasTextChanged();
     void sendingChanged();
     void plainAskChanged();
+    void waitingChanged();
     void keyAlertChanged();
     void keyCodesShownChanged();
     void messagesChanged();
@@ -486,7 +505,7 @@ private:
     struct Row {
         QString id, sender, text;
         QDateTime at;
-        bool sealed = false, unverified = false, showName = false;
+        bool sealed = false, unverified = false, showName = false, deleted = false;
         quint64 stamp = 0; // the rebuild that last listed it
         qsizetype place = -1; // its place in that rebuild
         QVariantMap map;
@@ -509,9 +528,18 @@ private:
     bool m_replyIsQuote = false;
     bool m_plainAsk = false;
     std::function<void()> m_plainRetry;
+    std::function<void()> m_plainLater;
+    QList<ChatWaitingText> m_waiting;
+    bool m_sendingWaiting = false;
+    void setWaiting(QList<ChatWaitingText> waiting);
+    // The composer's send once no question stands in its way: the sent text
+    // leaves the field, what was typed after it stays.
+    QCoro::Task<> sendComposed(QString typed, QString text);
+    void takeFromDraft(const QString &typed);
     // The plain question, when the room asks it before a send: true when it came up.
+    // later: what "Отправить, когда появится ключ" runs; none for attachments.
     QCoro::Task<bool> askPlainFirst(QString room, QStringList readers, QPointer<DunmarCloud> cloud,
-                                    std::function<void()> again);
+                                    std::function<void()> again, std::function<void()> later = {});
 
     QStringList m_keyAlert;
     bool m_keyCodesShown = false;

@@ -30,7 +30,18 @@ QStringList peerAccounts(const ChatRoom &room, const QMap<QString, QString> &nam
 
 bool isVisible(const ChatMessage &message, const QSet<QString> &hidden)
 {
-    return message.ref != deletedRef && !hidden.contains(message.id);
+    return !hidden.contains(message.id);
+}
+
+ChatMessage deletionMarker(const ChatMessage &message)
+{
+    ChatMessage marker;
+    marker.id = message.id;
+    marker.at = message.at;
+    marker.sender = message.sender;
+    marker.ref = deletedRef;
+    marker.sealed = true; // carries nothing that travelled unencrypted
+    return marker;
 }
 
 QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetchedAll,
@@ -39,39 +50,32 @@ QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<C
     if (fetchedAll.isEmpty())
         return current;
     const QDateTime since = fetchedAll.last().at;
-    QList<ChatMessage> fetched = fetchedAll;
-    if (!gone.isEmpty())
-        fetched.removeIf([&](const ChatMessage &m) { return gone.contains(m.id); });
-    // Every id the fetch names: its place in the fetch's live messages, -1
-    // for a marker. A reply naming one id twice keeps its last form once.
+    // Every id the fetch names and its place; a reply naming one id twice
+    // keeps its last form once.
     QHash<QStringView, qsizetype> ids;
-    ids.reserve(fetched.size());
-    bool asFetched = true; // no marker, no id twice: the fetch stands as it is
-    qsizetype live = 0;
-    for (const ChatMessage &m : fetched) {
-        const bool marker = m.ref == deletedRef;
+    ids.reserve(fetchedAll.size());
+    bool asFetched = gone.isEmpty(); // no id twice, no mark: the fetch stands as it is
+    for (const ChatMessage &m : fetchedAll) {
+        if (m.ref == deletedRef)
+            asFetched = false;
         const qsizetype before = ids.size();
         qsizetype &place = ids[QStringView(m.id)];
-        const bool added = ids.size() != before;
-        if (marker || !added)
+        if (ids.size() == before)
             asFetched = false;
-        if (marker && added)
-            place = -1;
-        else if (!marker && (added || place < 0))
-            place = live++;
+        else
+            place = ids.size() - 1;
     }
     QList<ChatMessage> result;
     if (asFetched) {
-        result = fetched; // shares the fetch's messages
+        result = fetchedAll; // shares the fetch's messages
     } else {
-        result.resize(live);
-        for (const ChatMessage &m : fetched)
-            if (m.ref != deletedRef)
-                result[ids.value(m.id)] = m;
+        result.resize(ids.size());
+        for (const ChatMessage &m : fetchedAll)
+            result[ids.value(QStringView(m.id))] = m.ref == deletedRef || gone.contains(m.id) ? deletionMarker(m) : m;
     }
     // Messages sent or received while the fetch ran: newer than its last one.
     for (const ChatMessage &m : current)
-        if (m.at > since && !ids.contains(m.id))
+        if (m.at > since && !ids.contains(QStringView(m.id)))
             result.append(m);
     return result;
 }
@@ -85,10 +89,10 @@ QList<ChatMessage> newFromReload(const QList<ChatMessage> &current, const QList<
         known.insert(m.id);
     QList<ChatMessage> out;
     for (const ChatMessage &m : fetched) {
-        if (known.contains(m.id) || m.ref == deletedRef || gone.contains(m.id))
+        if (known.contains(m.id))
             continue;
         known.insert(m.id); // a reply that names one id twice adds it once
-        out.append(m);
+        out.append(m.ref == deletedRef || gone.contains(m.id) ? deletionMarker(m) : m);
     }
     return out;
 }
@@ -166,13 +170,24 @@ bool hasSubtitle(const ChatRoom &room)
     return room.kind != QLatin1String("group") || (room.members && !room.members->isEmpty());
 }
 
-QString plainSendWarning(const QString &kind)
+QString plainSendTitle(const QString &kind)
 {
-    if (kind == QLatin1String("direct"))
-        return uiText("У собеседника старая версия Дунмара — зашифровать для него нельзя. Сообщение сможет прочитать "
-                      "и сервер. До перезапуска приложения в этой переписке больше не спросим.");
-    return uiText("У кого-то из участников старая версия Дунмара — зашифровать для всех нельзя. Сообщение сможет "
-                  "прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.");
+    return kind == QLatin1String("direct") ? uiText("У собеседника ещё нет ключа шифрования")
+                                           : uiText("Не у всех участников есть ключ шифрования");
+}
+
+QString plainSendWarning(const QString &kind, bool canWait)
+{
+    const bool direct = kind == QLatin1String("direct");
+    QString why = direct ? uiText("Собеседник ещё не запускал Дунмар с шифрованием переписки или пользуется версией "
+                                  "без него.")
+                         : uiText("Кто-то из участников ещё не запускал Дунмар с шифрованием переписки или пользуется "
+                                  "версией без него.");
+    if (canWait)
+        why += QLatin1Char(' ') + uiText("Сообщение может подождать ключа и уйти зашифрованным.");
+    return why + QLatin1Char(' ')
+           + uiText("Без шифрования его сможет прочитать и сервер, и до перезапуска приложения в этой переписке больше "
+                    "не спросим.");
 }
 
 QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const QMap<QString, QString> &names)

@@ -23,16 +23,21 @@ using cloud::ChatRoom;
 // Direct rooms their account; groups their members but me; else the names but me.
 QStringList peerAccounts(const ChatRoom &room, const QMap<QString, QString> &names, const QString &me);
 
-// Not hidden and not a deletion marker.
+// Not hidden on this device. A deletion marker shows, as the mark a message
+// deleted for everyone leaves in its place.
 bool isVisible(const ChatMessage &message, const QSet<QString> &hidden);
 
-// The opening's merge: the fetched messages without markers, then the
-// listed ones the fetch did not name that are newer than its last. A message
-// deleted while the fetch ran (in `gone`) stays away.
+// What a message deleted for everyone leaves: its id, sender and time, the
+// ref "deleted", nothing of what it carried.
+ChatMessage deletionMarker(const ChatMessage &message);
+
+// The opening's merge: the fetched messages (markers in their places), then
+// the listed ones the fetch did not name that are newer than its last. A
+// message deleted while the fetch ran (in `gone`) comes as its marker.
 QList<ChatMessage> mergeHistory(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched,
                                 const QSet<QString> &gone = {});
 
-// The reload's part: fetched messages neither listed, nor markers, nor gone.
+// The reload's part: fetched messages not listed yet (the gone ones as markers).
 QList<ChatMessage> newFromReload(const QList<ChatMessage> &current, const QList<ChatMessage> &fetched,
                                  const QSet<QString> &gone);
 
@@ -55,7 +60,10 @@ QString roomSubtitle(const ChatRoom &room, const QMap<QString, QString> &names, 
 // A group without members has no subtitle line.
 bool hasSubtitle(const ChatRoom &room);
 
-QString plainSendWarning(const QString &kind);
+// The question before a send to a reader without a chat key: its title and
+// its text (canWait: it offers to send sealed once the key is there).
+QString plainSendTitle(const QString &kind);
+QString plainSendWarning(const QString &kind, bool canWait);
 QString keyChangeMessage(const QString &kind, const QStringList &keyAlert, const QMap<QString, QString> &names);
 
 // The composer after a send failed while the user typed on: the failed

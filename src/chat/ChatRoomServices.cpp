@@ -8,6 +8,9 @@
 #include "platform/SettingsSuite.h"
 #include "platform/crypto/Crypto.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 namespace dunmar {
 
 namespace {
@@ -40,6 +43,39 @@ QCoro::Task<ChatSealDecision> ChatRoomServices::sealDecision(QString room, QStri
     co_return chatSealDecision(keys, sealed && sealed(room), plain && plain(room), mustSeal);
 }
 
+namespace {
+QString waitingKey(const QString &room)
+{
+    return QStringLiteral("chatWaiting.") + room;
+}
+} // namespace
+
+QJsonObject ChatWaitingText::toJson() const
+{
+    QJsonObject o{{QStringLiteral("text"), text}, {QStringLiteral("quote"), quote}};
+    if (reply)
+        o.insert(QStringLiteral("reply"), QJsonObject{{QStringLiteral("id"), reply->id},
+                                                      {QStringLiteral("text"), reply->text},
+                                                      {QStringLiteral("sender"), reply->sender}});
+    return o;
+}
+
+std::optional<ChatWaitingText> ChatWaitingText::fromJson(const QJsonObject &o)
+{
+    const QJsonValue text = o.value(QLatin1String("text"));
+    if (!text.isString() || text.toString().isEmpty())
+        return std::nullopt;
+    ChatWaitingText out;
+    out.text = text.toString();
+    out.quote = o.value(QLatin1String("quote")).toBool();
+    const QJsonObject reply = o.value(QLatin1String("reply")).toObject();
+    if (reply.value(QLatin1String("id")).isString())
+        out.reply = cloud::ChatReply{reply.value(QLatin1String("id")).toString(),
+                                     reply.value(QLatin1String("text")).toString(),
+                                     reply.value(QLatin1String("sender")).toString()};
+    return out;
+}
+
 ChatRoomServices ChatRoomServices::core()
 {
     ChatRoomServices s;
@@ -66,6 +102,32 @@ ChatRoomServices ChatRoomServices::core()
     };
     s.plainAllowed = [](const QString &room) { return ChatKeyDirectory::shared()->plainAllowed(room); };
     s.allowPlain = [](const QString &room) { ChatKeyDirectory::shared()->allowPlain(room); };
+    s.loadWaiting = [](const QString &room) {
+        QList<ChatWaitingText> out;
+        const QString sealed = SettingsSuite::standard()->stringValue(waitingKey(room)).value_or(QString());
+        if (!sealed.startsWith(DataVault::textPrefix))
+            return out;
+        const QString text = DataVault::shared()->openText(sealed);
+        if (text == sealed)
+            return out;
+        for (const QJsonValue &v : QJsonDocument::fromJson(text.toUtf8()).array())
+            if (const auto waiting = ChatWaitingText::fromJson(v.toObject()))
+                out.append(*waiting);
+        return out;
+    };
+    s.saveWaiting = [](const QString &room, const QList<ChatWaitingText> &texts) {
+        SettingsSuite *settings = SettingsSuite::standard();
+        QJsonArray list;
+        for (const ChatWaitingText &t : texts)
+            list.append(t.toJson());
+        const QString plain = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        const QString sealed = DataVault::shared()->sealText(plain);
+        // Never in the clear: without the account key they live for this run only.
+        if (texts.isEmpty() || !sealed.startsWith(DataVault::textPrefix))
+            settings->remove(waitingKey(room));
+        else
+            settings->setValue(waitingKey(room), sealed);
+    };
 
     s.peekCached = [](const QString &room) { return ChatCache::shared()->peekCachedMessages(room); };
     s.loadCached = [](QString room) { return ChatCache::shared()->loadCachedMessages(std::move(room)); };

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -20,6 +21,16 @@
 namespace dunmar {
 
 class DunmarCloud;
+
+// A text the user chose to send sealed once every reader has a key.
+struct ChatWaitingText {
+    QString text;
+    std::optional<cloud::ChatReply> reply;
+    bool quote = false;
+    bool operator==(const ChatWaitingText &) const = default;
+    QJsonObject toJson() const;
+    static std::optional<ChatWaitingText> fromJson(const QJsonObject &o);
+};
 
 // What a room screen asks of the chat core, one call each. core() is the
 // program's wiring; tests replace single calls.
@@ -36,6 +47,10 @@ struct ChatRoomServices {
     std::function<void(const QString &room, const QDateTime &at)> markEncrypted;
     std::function<bool(const QString &room)> roomSealed;
     std::function<bool(const QString &room)> plainAllowed;
+    // Texts that wait for a reader's key, to go sealed once it is published:
+    // kept across restarts, sealed with the account key; none without one.
+    std::function<QList<ChatWaitingText>(const QString &room)> loadWaiting;
+    std::function<void(const QString &room, const QList<ChatWaitingText> &texts)> saveWaiting;
     std::function<void(const QString &room)> allowPlain;
 
     std::function<std::optional<Messages>(const QString &room)> peekCached;

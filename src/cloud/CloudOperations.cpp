@@ -270,13 +270,27 @@ QCoro::Task<std::optional<DunmarCloud::RoomList>> DunmarCloud::chatRooms()
     co_return list;
 }
 
-QCoro::Task<std::optional<QString>> DunmarCloud::chatAccept(QString code)
+QCoro::Task<std::optional<DunmarCloud::ChatAccepted>> DunmarCloud::chatAcceptRoom(QString code)
 {
     if (!m_account)
         co_await registerDevice();
     const auto body = op("chatAccept", {{QStringLiteral("code"), code}});
     const auto reply = co_await accountRequest(body);
-    co_return reply ? textOf(*reply, "title") : std::nullopt;
+    if (!reply)
+        co_return std::nullopt;
+    const auto title = textOf(*reply, "title");
+    if (!title)
+        co_return std::nullopt;
+    ChatAccepted out;
+    out.title = *title;
+    out.room = textOf(*reply, "room");
+    co_return out;
+}
+
+QCoro::Task<std::optional<QString>> DunmarCloud::chatAccept(QString code)
+{
+    const auto accepted = co_await chatAcceptRoom(std::move(code));
+    co_return accepted ? std::optional<QString>(accepted->title) : std::nullopt;
 }
 
 QCoro::Task<std::optional<DunmarCloud::ChatMessage>> DunmarCloud::chatSend(QString room, QString text,

@@ -200,6 +200,12 @@ public:
     // --- Chat, invitations, blocking, nicknames ---
     using RoomList = cloud::ChatRoomList;
     QCoro::Task<std::optional<RoomList>> chatRooms();
+    // The accepted invitation's room title, and its room id where the back end names it.
+    struct ChatAccepted {
+        QString title;
+        std::optional<QString> room;
+    };
+    QCoro::Task<std::optional<ChatAccepted>> chatAcceptRoom(QString code);
     QCoro::Task<std::optional<QString>> chatAccept(QString code);
     QCoro::Task<std::optional<ChatMessage>> chatSend(QString room, QString text, std::optional<QString> ref = {},
                                                      std::optional<Attach> attach = {});

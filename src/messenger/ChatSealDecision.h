@@ -27,7 +27,7 @@ inline constexpr const char *chatKeyChangedRefusal =
     "Ключ шифрования собеседника изменился — сверьте код, сообщение не ушло";
 inline constexpr const char *chatSealFailedRefusal = "Не получилось зашифровать — сообщение не ушло. Повторите";
 inline constexpr const char *chatOldClientRefusal =
-    "У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования";
+    "У собеседника ещё нет ключа шифрования — откройте переписку, чтобы решить, как отправить";
 
 // The decision once the keys are known. roomEncrypted: the room has carried
 // sealed messages; plainAllowed: the user agreed to send plain in it.

@@ -195,6 +195,8 @@ public:
     TeamMembers *members() const { return m_members; }        // the user's team on the back end
     // Joins the team of an invitation code, with its notices; on success the team tab shows.
     QCoro::Task<> joinTeam(QString code);
+    // Accepts a chat invitation and opens its room, or says why not.
+    QCoro::Task<> acceptChatInvite(QString code);
     // The invitation link of the user's team ("https://dunmar.app/j/<code>"), none without one.
     std::optional<QUrl> teamInviteURL() const;
     // The names of the people the app knows, for dictation and anonymising.
@@ -377,6 +379,10 @@ public:
     QSet<QString> shownAlerts; // alerted occurrences of this run
     // The desktop helper's panel, offered each new alert first; true when it took it.
     std::function<bool(const AppAlert &)> helperTakesReminder;
+    // Whether the desktop helper runs, and its listening with a greeting
+    // (the helper's wiring fills both).
+    std::function<bool()> helperLive;
+    std::function<void()> helperListen;
 
     // The mascot's nudges (AppModelNudges.cpp): the current one, the check
     // nudgeCheckDelayMs after each activation, its presentation and its action.
@@ -631,6 +637,12 @@ private:
     void wire();
     void wireChat();
     QCoro::Task<> fetchStartRooms();
+    // Publishes the chat key of the account once the vault holds its key, so
+    // others can seal for the user before the messenger was ever opened. At
+    // each start and activation until the back end took it; the vault's
+    // first key publishes too.
+    QCoro::Task<> publishChatKey();
+    bool m_chatKeyWatch = false;
     // Forwards every property change of an owned object to changed().
     void forwardChanges(QObject *owned);
     // Rebuilds the widget snapshot 1 s after the last change of the object.

@@ -1,9 +1,11 @@
 #include "model/AppModel.h"
 
 #include "chat/ChatListRules.h"
+#include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "kit/UiText.h"
 #include "messenger/ChatCache.h"
+#include "messenger/ChatKeyDirectory.h"
 #include "messenger/ChatRoomsSnapshot.h"
 #include "messenger/Realtime.h"
 #include "people/ProfileCache.h"
@@ -48,6 +50,23 @@ QCoro::Task<> AppModel::fetchStartRooms()
         co_return;
     list->rooms = sortedRooms(std::move(list->rooms));
     ChatRoomsSnapshot::shared()->set(std::move(*list));
+}
+
+QCoro::Task<> AppModel::publishChatKey()
+{
+    QPointer<AppModel> self(this);
+    DataVault *vault = DataVault::shared();
+    if (!m_chatKeyWatch) {
+        m_chatKeyWatch = true;
+        connect(vault, &DataVault::keyChanged, this, [this] { QCoro::connect(publishChatKey(), this, [] {}); });
+    }
+    const auto account = m_cloud->account();
+    if (!account)
+        co_return;
+    co_await vault->loadKey(*account);
+    if (!self || !vault->hasKey())
+        co_return;
+    co_await ChatKeyDirectory::shared()->publishOwnKey(m_cloud);
 }
 
 void AppModel::refreshTeamChat()

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QUrlQuery>
 
+#include "kit/Haptics.h"
 #include "kit/ShellPages.h"
 #include "kit/UiText.h"
 #include "kit/ViewRegistry.h"
@@ -96,18 +97,28 @@ void AppModel::announceVoiceResult(VoiceKind kind, const QString &body, const QU
         setSheet(AppSheet::of(AppSheet::Kind::Voice));
 }
 
+// No push service feeds this on the desktop; the operation stands ready for one.
 QCoro::Task<> AppModel::registerPushToken(QString token)
 {
+    QPointer<AppModel> self(this);
     SettingsSuite *suite = standardSuite();
-    // The back-end client's account joins here; until then there is none.
-    const std::optional<QString> account;
-    if (suite->stringValue(kPushToken) == token && suite->stringValue(kPushAccount) == account)
+    if (suite->stringValue(kPushToken) == token && suite->stringValue(kPushAccount) == m_cloud->account())
         co_return;
-    // Sending "pushToken" ({"token": token, "sandbox": false}) through the
-    // back-end client joins here. The token and account are stored only after
-    // a reply, so with no client nothing is stored and the next hand-over
-    // tries again. No push service feeds this on the desktop.
-    co_return;
+    QPointer<DunmarCloud> cloud = m_cloud;
+    if (!cloud->isConfigured())
+        co_return;
+    QJsonObject body;
+    body.insert(QStringLiteral("token"), token);
+    body.insert(QStringLiteral("sandbox"), false);
+    const auto result = co_await cloud->call(QStringLiteral("pushToken"), body);
+    // Stored only after a reply, so the next hand-over tries again.
+    if (!self || !cloud || !result.reply)
+        co_return;
+    suite->setValue(kPushToken, token);
+    if (const auto account = cloud->account())
+        suite->setValue(kPushAccount, *account);
+    else
+        suite->remove(kPushAccount);
 }
 
 bool AppModel::offers(const QString &view)
@@ -120,10 +131,19 @@ void AppModel::handleURL(const QUrl &url)
     // Links are told apart by their kind only: their codes never reach the log.
     const auto ignore = [](const QString &what) { platform::log(QStringLiteral("ссылка: не открыта — ") + what); };
 
-    // Links that carry a code need the messenger, the people and the team,
-    // none of which this version has; a shared board asks first.
-    if (DunmarCloud::parseChatLink(url))
-        return ignore(QStringLiteral("приглашение в переписку, переписки нет"));
+    // A chat invitation asks first; the back end then makes the room.
+    if (const auto code = DunmarCloud::parseChatLink(url)) {
+        if (!offers(QStringLiteral("desk.messages")))
+            return ignore(QStringLiteral("приглашение в переписку, нет вида desk.messages"));
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Начать переписку?"),
+                        uiText("Тот, кто прислал ссылку, сможет писать вам и звонить в Дунмаре."), uiText("Начать"),
+                        [self, code = *code] {
+                            if (self)
+                                QCoro::connect(self->acceptChatInvite(code), self.data(), [] {});
+                        });
+        return;
+    }
     if (const auto nick = DunmarCloud::parseNickLink(url)) {
         if (!offers(QStringLiteral("cover.nickFind")))
             return ignore(QStringLiteral("ссылка на человека, поиска по нику нет"));
@@ -258,12 +278,51 @@ void AppModel::handleURL(const QUrl &url)
             setPlanTab(PlanTab::Value::Plan);
             openMeetingPlan(id);
         }
-    } else if (host == QLatin1String("helper") || host == QLatin1String("call")) {
-        // The desktop helper and the calls engine are not in this version.
-        ignore(host + QStringLiteral(": нет в этой версии"));
+    } else if (host == QLatin1String("call")) {
+        // A call minimised to the background comes back; with none, nothing happens.
+        auto *calls = calls::CallManager::shared();
+        if (!calls || calls->phase().kind == calls::CallPhase::Kind::Idle)
+            return ignore(QStringLiteral("call: звонка нет"));
+        calls->setMinimized(false);
+    } else if (host == QLatin1String("helper")) {
+        // Another program asked: the helper listens only on the user's yes.
+        if (!(helperLive && helperLive()))
+            return ignore(QStringLiteral("helper: помощник не запущен"));
+        QPointer<AppModel> self(this);
+        askConfirmation(uiText("Начать запись?"),
+                        uiText("Помощник Дунмара начнёт слушать микрофон по ссылке из другого приложения."),
+                        uiText("Начать"), [self] {
+                            if (self && self->helperListen)
+                                self->helperListen();
+                        });
     } else {
         ignore(QStringLiteral("неизвестная ссылка"));
     }
+}
+
+QCoro::Task<> AppModel::acceptChatInvite(QString code)
+{
+    QPointer<AppModel> self(this);
+    QPointer<DunmarCloud> cloud = m_cloud;
+    std::optional<DunmarCloud::ChatAccepted> accepted;
+    if (cloud)
+        accepted = co_await cloud->chatAcceptRoom(code);
+    if (!self)
+        co_return;
+    if (!accepted) {
+        const QString error = cloud ? cloud->lastErrorText() : QString();
+        showNotice(QStringLiteral("exclamationmark.triangle"), error.isEmpty() ? uiText("Приглашение не открылось") : error);
+        co_return;
+    }
+    Haptics::shared()->mediumImpact();
+    // The room by its id where the back end names it; the list then names it
+    // as it names every room. Otherwise by its title.
+    if (accepted->room && !accepted->room->isEmpty())
+        chatRoomToOpen() = *accepted->room;
+    else
+        setChatWith(accepted->title);
+    setScreen(AppScreen::of(AppScreen::Kind::App));
+    setChatOpen(true);
 }
 
 } // namespace dunmar

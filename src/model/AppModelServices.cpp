@@ -24,6 +24,7 @@
 #include "reminders/RemindersStore.h"
 #include "sync/SyncEngine.h"
 #include "tasks/DeadlineNudges.h"
+#include "tasks/WorkSchedule.h"
 #include "team/DelegationFlow.h"
 #include "team/TeamMembers.h"
 #include "team/IncomingTasks.h"
@@ -72,8 +73,8 @@ void AppModel::startServices()
     // The account: only with a back end (and only then the device key).
     if (m_cloud->isConfigured())
         QCoro::connect(startAccount(), this, [] {});
-    // A recording cut off by the last exit becomes a stored meeting. The
-    // hand-over inbox joins here with its owner.
+    // A recording cut off by the last exit becomes a stored meeting; then
+    // the first file handed over through the inbox folder.
     recoverRecording();
     importInbox();
     startAlertTimer();
@@ -87,6 +88,9 @@ QCoro::Task<> AppModel::startAccount()
         co_await m_cloud->refreshAccount();
     else
         co_await m_cloud->registerDevice();
+    // The chat key goes up with the account, not when the messenger opens;
+    // nothing else waits for it.
+    QCoro::connect(publishChatKey(), this, [] {});
     // The stores are kept equal with the user's other devices from now on.
     m_sync->setup();
     co_await fetchStartRooms();
@@ -137,8 +141,9 @@ void AppModel::sceneBecameActive(bool fromBackground)
     if (due)
         lastActiveRefresh = now;
 
-    // On every activation. Publishing the work hours joins here once the
-    // schedule store has its back-end hooks; until then it would do nothing.
+    // On every activation: the work hours go to the profile card when they
+    // changed since the back end last took them.
+    WorkScheduleStore::shared()->pushIfChanged();
     SettingsSuite *suite = standardSuite();
     const qint64 entries = suite->intValue(kEntries).value_or(0) + 1;
     suite->setValue(kEntries, entries);
@@ -150,8 +155,7 @@ void AppModel::sceneBecameActive(bool fromBackground)
     scheduleNudgeCheck();
     mascotOnActivation();
     // From the third entry, until answered, the training question comes up
-    // 2.5 s later over a bare app screen. The hand-over inbox (it needs the
-    // voice flow) joins here.
+    // 2.5 s later over a bare app screen.
     if (entries > 2 && !suite->boolValue(QLatin1String(training::kAskedKey)).value_or(false) && !m_training->enabled()) {
         QPointer<AppModel> self(this);
         Timer::singleShot(trainAskDelayMs, this, [self] {
@@ -185,7 +189,7 @@ void AppModel::refreshOnActivation()
             });
     });
     if (m_cloud->isConfigured())
-        QCoro::connect(refreshCloudAccount(), this, [] {});
+        QCoro::connect(refreshCloudAccount(), this, [this] { QCoro::connect(publishChatKey(), this, [] {}); });
     // Invitations accepted meanwhile link their dossiers.
     if (m_cloud->isConfigured())
         QCoro::connect(PersonInvites::linkAccepted(standardSuite(), m_cloud, m_people, m_nav), this, [] {});

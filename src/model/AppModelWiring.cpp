@@ -119,17 +119,16 @@ SettingsSuite *AppModel::groupSuite() const
 
 void AppModel::wire()
 {
-    // The owned stores and services are created before this, in this order,
-    // each as its area lands: settings, tasks, reminders, meetings, team,
+    // The owned stores and services are created before this, in this order:
+    // settings, tasks, reminders, meetings, team,
     // calendar, people, projects, the on-device model, the own model, the
     // back-end client, the training queue, the speech models, the activity
     // centre and, last, the voice flow. Their callback fields (the voice
     // flow's own model, vocabulary hints, notices through
     // showNoticeWithDetail and finished analyses through announceVoiceResult;
     // the client's answers to the training queue; the project store's board
-    // pushes) are set here, in that order, each holding the model weakly,
-    // as their areas land. The client's consent test is set beside its
-    // creation.
+    // pushes) are set in that order, each holding the model weakly. The
+    // client's consent test is set beside its creation.
 
     // The meeting notices follow the calendar's coming events (and the
     // setting) 1 s after their last change.
@@ -142,19 +141,23 @@ void AppModel::wire()
 
     // Change forwarding, in this order: tasks, reminders, meetings, team,
     // calendar, people, projects, the on-device model, the back-end client,
-    // the speech models, the preferences, the voice flow. Each joins here.
-    // The own model is not forwarded.
+    // the speech models, the preferences, the voice flow. The own model is
+    // not forwarded.
     forwardChanges(m_tasks);
     forwardChanges(m_reminders);
     forwardChanges(m_meetings);
+    forwardChanges(m_team);
     forwardChanges(m_calendar);
     forwardChanges(m_people);
     forwardChanges(m_projects);
     // A projects file that cannot be written is shown once per run.
     connect(m_projects, &ProjectStore::saveFailed, this,
             [this] { showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Не удалось сохранить проекты")); });
+    forwardChanges(m_phone);
     forwardChanges(m_cloud);
+    forwardChanges(m_speechModels);
     forwardChanges(m_settings);
+    forwardChanges(m_voice);
     wireBoards();
 
     // The widget follows the task, reminders, meeting and team stores.

@@ -17,7 +17,10 @@ struct OnboardingStep {
     QString pageFile;
 };
 
-// The steps, in order. A step joins here when the view it offers exists.
+// The steps, in order: the work schedule, the mascot, the helper's keys and
+// the cloud choice. A desktop asks no permissions up front (nothing prompts),
+// the on-device model has its own settings page, and the training question
+// comes up from the third start.
 const QList<OnboardingStep> &onboardingSteps();
 
 // The first-run flow: the step on screen, moving between steps, and the end,

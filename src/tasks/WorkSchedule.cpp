@@ -212,6 +212,11 @@ WorkScheduleStore::WorkScheduleStore(SettingsSuite *settings, QObject *parent)
     connect(m_pushSoon, &Timer::timeout, this, &WorkScheduleStore::pushIfChanged);
 }
 
+SettingsSuite *WorkScheduleStore::settings() const
+{
+    return m_settings ? m_settings.data() : SettingsSuite::standard();
+}
+
 WorkScheduleStore *WorkScheduleStore::shared()
 {
     static WorkScheduleStore *store = new WorkScheduleStore(SettingsSuite::standard());
@@ -233,9 +238,9 @@ void WorkScheduleStore::apply(const QSet<int> &days, int start, int end)
     next.start = start;
     next.end = end;
     next.timeZone = QString::fromUtf8(Clock::instance().timeZone().id());
-    if (next == m_schedule && m_settings->contains(scheduleKey))
+    if (next == m_schedule && settings()->contains(scheduleKey))
         return;
-    m_settings->setValue(scheduleKey, next.hoursJson().toVariantMap());
+    settings()->setValue(scheduleKey, next.hoursJson().toVariantMap());
     m_schedule = next;
     Q_EMIT scheduleChanged();
     if (scheduleMorningBrief)
@@ -245,7 +250,7 @@ void WorkScheduleStore::apply(const QSet<int> &days, int start, int end)
 
 void WorkScheduleStore::reload()
 {
-    const WorkSchedule loaded = WorkSchedule::load(m_settings);
+    const WorkSchedule loaded = WorkSchedule::load(settings());
     if (loaded == m_schedule)
         return;
     m_schedule = loaded;
@@ -262,18 +267,18 @@ QString WorkScheduleStore::pushKey() const
 
 void WorkScheduleStore::pushIfChanged()
 {
-    if (!m_settings->contains(scheduleKey))
+    if (!settings()->contains(scheduleKey))
         return;
     if (!account || account().isEmpty() || !pushHours)
         return;
     const QString key = pushKey();
-    if (m_settings->stringValue(pushedKey) == key)
+    if (settings()->stringValue(pushedKey) == key)
         return;
     QPointer<WorkScheduleStore> self(this);
     pushHours(m_schedule.hoursJson(), [self, key](std::optional<QJsonObject> card) {
         if (!self || !card)
             return;
-        self->m_settings->setValue(pushedKey, key);
+        self->settings()->setValue(pushedKey, key);
         if (self->cardConfirmed)
             self->cardConfirmed(*card);
     });

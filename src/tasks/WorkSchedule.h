@@ -4,6 +4,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -86,7 +87,10 @@ Q_SIGNALS:
 private:
     QString pushKey() const;
 
-    SettingsSuite *m_settings;
+    // The suite it was made with; once that one is gone (the shared store
+    // outlives a test's home), the standard suite of the moment.
+    SettingsSuite *settings() const;
+    QPointer<SettingsSuite> m_settings;
     WorkSchedule m_schedule;
     Timer *m_pushSoon;
 };

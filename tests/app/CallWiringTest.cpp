@@ -247,5 +247,26 @@ TEST_F(CallWiringTest, TheKitsCountFollowsTheUnseenMissedCalls)
     EXPECT_EQ(UnseenMissedCalls::shared()->count(), 0);
 }
 
+// dunmar://call brings a minimised call back; with no call it changes nothing.
+TEST_F(CallWiringTest, TheCallLinkBringsAMinimisedCallBack)
+{
+    model.setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    model.handleURL(QUrl("dunmar://call"));
+    EXPECT_FALSE(e.m->minimized());
+    EXPECT_EQ(model.screen().kind, AppScreen::Kind::Settings);
+
+    for (const K phase : {K::Outgoing, K::Incoming, K::Connecting, K::Active, K::Ended}) {
+        e.m->setPhase({phase, phase == K::Ended ? QStringLiteral("Звонок завершён") : QString()});
+        e.m->setMinimized(true);
+        model.handleURL(QUrl("dunmar://call"));
+        EXPECT_FALSE(e.m->minimized()) << int(phase);
+        EXPECT_TRUE(model.prompt().isEmpty());
+    }
+    e.m->setPhase({K::Idle, {}});
+    e.m->setMinimized(true);
+    model.handleURL(QUrl("dunmar://call"));
+    EXPECT_TRUE(e.m->minimized()) << "idle: nothing happens";
+}
+
 } // namespace
 } // namespace dunmar

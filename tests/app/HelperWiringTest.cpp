@@ -50,5 +50,36 @@ TEST(HelperWiring, TheAppModelOffersDueRemindersToThePanel)
     platform::setLogSink(nullptr);
 }
 
+// dunmar://helper asks first; only a yes opens the helper's ear, and with no
+// helper running the link asks nothing.
+TEST(HelperWiring, TheHelperLinkAsksThenListens)
+{
+    platform::setLogSink([](const QString &) {});
+    test::ScopedHome home;
+    SettingsSuite standard {"s", QDir(home.path()).filePath("s.json")};
+    SettingsSuite group {"g", QDir(home.path()).filePath("g.json")};
+    AppModel model {&standard, &group};
+    MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+    test::FakeBridge bridge;
+    wireHelper(helper, &model, [] { return true; });
+
+    model.handleURL(QUrl("dunmar://helper"));
+    EXPECT_TRUE(model.prompt().isEmpty()) << "no helper runs";
+
+    ASSERT_TRUE(helper.startWith(&standard, &bridge));
+    for (const bool yes : {false, true}) {
+        model.handleURL(QUrl("dunmar://helper"));
+        EXPECT_EQ(model.prompt().value("title").toString(), "Начать запись?");
+        EXPECT_EQ(model.prompt().value("message").toString(),
+                  "Помощник Дунмара начнёт слушать микрофон по ссылке из другого приложения.");
+        EXPECT_EQ(model.prompt().value("confirm").toString(), "Начать");
+        EXPECT_NE(bridge.mood(), "listening");
+        model.answerPrompt(yes);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(bridge.mood() == "listening", yes);
+    }
+    platform::setLogSink(nullptr);
+}
+
 } // namespace
 } // namespace dunmar

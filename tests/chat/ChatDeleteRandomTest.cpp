@@ -1,5 +1,6 @@
 #include "ChatRoomTestSupport.h"
 
+#include "chat/ChatRoomRules.h"
 #include "support/RandomInput.h"
 
 using namespace dunmar;
@@ -9,9 +10,10 @@ class ChatDeleteRandomTest : public ChatRoomFixture
 {};
 
 // Delete frames, well formed or damaged, for this room and others, naming
-// listed, unlisted and odd ids: a frame of this room with a text id takes
-// exactly that message out and marks it gone; anything else changes nothing.
-TEST_F(ChatDeleteRandomTest, DeleteFramesTakeOutExactlyTheNamedMessage)
+// listed, unlisted and odd ids: a frame of this room with a text id turns
+// exactly that message into its mark and marks it gone; anything else
+// changes nothing.
+TEST_F(ChatDeleteRandomTest, DeleteFramesMarkExactlyTheNamedMessage)
 {
     const auto room = makeRoom();
     QJsonArray history;
@@ -47,7 +49,12 @@ TEST_F(ChatDeleteRandomTest, DeleteFramesTakeOutExactlyTheNamedMessage)
         }
         const QString named = f.value("id").toString();
         QList<cloud::ChatMessage> expected = before;
-        const bool listed = expected.removeIf([&](const auto &m) { return m.id == named; }) > 0;
+        bool listed = false;
+        for (auto &m : expected)
+            if (m.id == named) {
+                m = chatroom::deletionMarker(m);
+                listed = true;
+            }
         listed ? ++reachedListed : ++reachedUnlisted;
         EXPECT_EQ(model->messages(), expected) << named.toStdString();
         EXPECT_TRUE(model->gone().contains(named));
@@ -57,5 +64,6 @@ TEST_F(ChatDeleteRandomTest, DeleteFramesTakeOutExactlyTheNamedMessage)
     EXPECT_GE(reachedListed, 40);
     EXPECT_GE(reachedUnlisted, 150);
     EXPECT_GE(ignored, 60);
-    EXPECT_LT(model->messages().size(), 5);
+    EXPECT_EQ(model->messages().size(), 40);
+    EXPECT_GT(markedIds(*model).size(), 35);
 }

@@ -5,6 +5,7 @@
 
 #include "support/QuickItems.h"
 
+#include <QAccessible>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,6 +27,15 @@ protected:
             QJsonObject{{"id", "m2"}, {"at", at}, {"sender", me}, {"text", "Да, пришлю вечером"}}};
     }
 
+    static QStringList markedIds(ChatRoomModel &room)
+    {
+        QStringList out;
+        for (const auto &row : room.rows()->rows())
+            if (row.value("deleted").toBool())
+                out.append(row.value("id").toString());
+        return out;
+    }
+
     QStringList shownIds() const
     {
         QStringList out;
@@ -37,7 +47,26 @@ protected:
 
 } // namespace
 
-TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenClosesTheRow)
+namespace {
+
+// What a screen reader reads of the bubble of the row with that key.
+QString spokenBubble(QQuickItem *content, const QString &key)
+{
+    QList<QQuickItem *> rows;
+    collectItems(content, QString(), rows);
+    for (QQuickItem *item : rows) {
+        if (item->property("key").toString() != key || !item->property("bubbleItem").isValid())
+            continue;
+        auto *bubble = item->property("bubbleItem").value<QQuickItem *>();
+        if (QAccessibleInterface *a = bubble ? QAccessible::queryAccessibleInterface(bubble) : nullptr)
+            return a->text(QAccessible::Name);
+    }
+    return QString();
+}
+
+} // namespace
+
+TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleAndLeavesItsMark)
 {
     QQuickWindow *window = show();
     ASSERT_TRUE(window);
@@ -68,6 +97,8 @@ TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenCloses
         << nav.notice().text.toStdString() << " busy " << room->dust()->busy("m2") << " deletes "
         << backend.count("chatDelete");
     ASSERT_TRUE(room->dust()->crumbling("m2")) << "the bubble went without its dust";
+    // The text leaves the accessibility tree with the bubble, at once.
+    EXPECT_EQ(spokenBubble(content, "m2"), QStringLiteral("Сообщение удалено"));
     const qint64 crumbledAt = clock->monotonicMs();
     const ChatDustSnap *snap = room->dust()->snap("m2");
     ASSERT_NE(snap, nullptr);
@@ -89,11 +120,24 @@ TEST_F(ChatDeleteViewTest, DeletingForEveryoneByMouseCrumblesTheBubbleThenCloses
         driven = driven || (child->inherits("QQuickFrameAnimation") && child->property("running").toBool());
     EXPECT_TRUE(driven);
 
-    ASSERT_TRUE(until([&] { return !shownIds().contains("m2"); }));
-    // 0.15 s still, then 1.1 s of dust.
+    ASSERT_TRUE(until([&] { return markedIds(*room) == QStringList{"m2"}; }));
+    // 0.15 s still, then 1.1 s of dust; then its mark in its place.
     EXPECT_GE(clock->monotonicMs() - crumbledAt, 1250 - 100);
     EXPECT_FALSE(room->dust()->crumbling("m2"));
-    EXPECT_EQ(room->leaveMotion(), Motion::spring(0.55, 0.825)); // after dust its place closes on a spring
+    EXPECT_EQ(shownIds(), (QStringList{"m1", "m2"}));
+    EXPECT_EQ(room->leaveMotion(), Motion::spring(0.55, 0.825)); // after dust the row changes on a spring
+    ASSERT_TRUE(waitFor([&] {
+        QList<QQuickItem *> marks;
+        collectItems(content, QStringLiteral("deletedMark"), marks);
+        return std::any_of(marks.begin(), marks.end(), [](QQuickItem *m) { return m->isVisible(); });
+    }));
+    EXPECT_EQ(spokenBubble(content, "m2"), QStringLiteral("Сообщение удалено"));
+    for (const QString &text : {QStringLiteral("Да, пришлю вечером")}) {
+        QList<QQuickItem *> texts;
+        collectItems(content, QStringLiteral("messageText"), texts);
+        for (QQuickItem *t : texts)
+            EXPECT_FALSE(t->isVisible() && t->property("text").toString() == text) << "the deleted text still shows";
+    }
     EXPECT_TRUE(room->gone().contains("m2"));
     EXPECT_EQ(backend.roomMessages["r1"][1].toObject().value("ref").toString(), QStringLiteral("deleted"));
 }
@@ -141,35 +185,25 @@ QQuickItem *shownRow(QQuickItem *list, int index)
 
 } // namespace
 
-TEST_F(ChatDeleteViewTest, WithReducedMotionTheBubbleLeavesWithoutDustAndItsPlaceCloses)
+TEST_F(ChatDeleteViewTest, WithReducedMotionTheMarkTakesTheBubblesPlaceAtOnce)
 {
     ViewEnvironment::shared()->setReduceMotion(true);
     QQuickWindow *window = show();
     ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
     ChatRoomModel *room = model();
     ASSERT_TRUE(until([&] { return shownIds() == QStringList{"m1", "m2"}; }));
-    QQuickItem *list = findItem(window->contentItem(), "chatMessageList");
+    QQuickItem *list = findItem(content, "chatMessageList");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return shownRow(list, 0) && shownRow(list, 1); }));
-    ASSERT_EQ(shownRow(list, 0)->property("key").toString(), QStringLiteral("m1"));
-    const qreal firstY = shownRow(list, 0)->y();
-    ASSERT_GT(shownRow(list, 1)->y(), firstY);
+    ASSERT_EQ(spokenBubble(content, "m1"), QStringLiteral("Смета готова?"));
 
-    // The next row moves up into its place: the transition starts, however
-    // short a loaded machine makes it, and ends with the row where m1 was.
-    QObject *close = list->property("removeDisplaced").value<QObject *>();
-    ASSERT_NE(close, nullptr);
-    QSignalSpy closing(close, SIGNAL(runningChanged()));
-    ASSERT_TRUE(closing.isValid());
-    // The back end has let it go too, so the room's next reload agrees.
-    backend.roomMessages["r1"].removeAt(0);
+    // Deleted by its sender: the mark at once, no dust, the rows where they were.
     room->handleRealtimeEvent(QJsonObject{{"type", "chatDelete"}, {"room", "r1"}, {"id", "m1"}});
-    EXPECT_EQ(shownIds(), QStringList{"m2"});
+    EXPECT_EQ(shownIds(), (QStringList{"m1", "m2"}));
+    EXPECT_EQ(markedIds(*room), QStringList{"m1"});
     EXPECT_FALSE(room->dust()->busy("m1"));
-    EXPECT_TRUE(waitFor([&] { return closing.count() >= 2; })) << closing.count();
-    QQuickItem *next = shownRow(list, 0);
-    ASSERT_NE(next, nullptr);
-    EXPECT_EQ(next->property("key").toString(), QStringLiteral("m2"));
-    EXPECT_EQ(next->y(), firstY);
+    ASSERT_TRUE(waitFor([&] { return spokenBubble(content, "m1") == QStringLiteral("Сообщение удалено"); }));
+    EXPECT_EQ(shownRow(list, 0)->property("key").toString(), QStringLiteral("m1"));
     ViewEnvironment::shared()->setReduceMotion(false);
 }

@@ -52,6 +52,6 @@ TEST_F(ChatDeletionFiles, DeletingReleasesTheCopiesOfThatMessageOnly)
     model->chooseDelete("me");
     EXPECT_FALSE(copiesOf(mine));
     EXPECT_TRUE(copiesOf(kept));
-    ASSERT_TRUE(until([&] { return rowIds(*model) == QStringList{"c"}; }));
+    ASSERT_TRUE(until([&] { return rowIds(*model) == (QStringList{"a", "c"}); })); // the peer's mark, and "c"
     EXPECT_TRUE(copiesOf(kept));
 }

@@ -140,15 +140,23 @@ TEST_F(ChatDeletionTest, DeletingForEveryoneWaitsForTheBackEndThenLeavesAMarkerT
     EXPECT_EQ(rowIds(*model), (QStringList{"a", "b", "c"}));
     EXPECT_FALSE(model->gone().contains("b"));
     backend.releaseHeld();
-    ASSERT_TRUE(until([&] { return rowIds(*model) == QStringList{"a", "c"}; }));
+    // The bubble crumbles and leaves its mark in its place.
+    ASSERT_TRUE(until([&] { return markedIds(*model) == QStringList{"b"}; }));
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(model->rows()->rows()[1].value("text").toString(), QString());
     EXPECT_TRUE(model->gone().contains("b"));
 
     // Answered by the back end: the marker is stored there and the members hear of it.
     model->startDeleting("c");
     model->chooseDelete("everyone");
-    ASSERT_TRUE(until([&] { return rowIds(*model) == QStringList{"a"}; }));
+    ASSERT_TRUE(until([&] { return markedIds(*model) == (QStringList{"b", "c"}); }));
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b", "c"}));
     EXPECT_TRUE(model->gone().contains("c"));
-    EXPECT_EQ(model->messages().size(), 1);
+    // A mark has nothing to act on: no menu opens over it.
+    model->storeBubbleFrame("c", QRectF(0, 0, 120, 40));
+    model->openMessageMenu("c", false);
+    EXPECT_TRUE(model->menu().isEmpty());
+    EXPECT_EQ(model->messages().size(), 3);
     EXPECT_EQ(backend.roomMessages[roomId][2].toObject().value("ref").toString(), QStringLiteral("deleted"));
     EXPECT_EQ(backend.roomMessages[roomId][2].toObject().value("text").toString(), QString());
     ASSERT_EQ(relayed.size(), 1);
@@ -225,7 +233,8 @@ TEST_F(ChatDeletionTest, WithReducedMotionTheMessageGoesAtOnce)
     auto model = makeModel(room);
     settle(model->openRoom());
     model->handleRealtimeEvent(QJsonObject{{"type", "chatDelete"}, {"room", roomId}, {"id", "a"}});
-    EXPECT_EQ(rowIds(*model), QStringList{"b"});
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b"}));
+    EXPECT_EQ(markedIds(*model), QStringList{"a"});
     EXPECT_FALSE(model->dust()->busy("a"));
     ViewEnvironment::shared()->setReduceMotion(false);
 }

@@ -3,6 +3,8 @@
 #include "messenger/Realtime.h"
 #include "platform/SettingsSuite.h"
 
+#include <QSignalSpy>
+
 using namespace dunmar;
 using namespace dunmar::test;
 
@@ -83,8 +85,11 @@ TEST_F(ChatRoomModelTest, TheCachedFileFillsAnEmptyListAndTheHistoryWins)
     backend.roomMessages[roomId] = QJsonArray{message("b", 2, "bob", "раз"), message("deleted-1", 3, "bob", "", "deleted")};
     auto model = makeModel(room);
     settle(model->openRoom());
-    // "late" is newer than the fetch's last message (a send under way): it stays.
-    EXPECT_EQ(rowIds(*model), (QStringList{"b", "late"}));
+    // "late" is newer than the fetch's last message (a send under way): it
+    // stays; the deleted one shows as its mark.
+    EXPECT_EQ(rowIds(*model), (QStringList{"b", "deleted-1", "late"}));
+    EXPECT_TRUE(model->rows()->rows()[1].value("deleted").toBool());
+    EXPECT_FALSE(model->rows()->rows()[0].value("deleted").toBool());
     EXPECT_TRUE(model->gone().contains("deleted-1"));
 }
 
@@ -125,15 +130,24 @@ TEST_F(ChatRoomModelTest, DeleteAndReactFramesChangeTheListedMessage)
     model->handleRealtimeEvent(frame("chatReact", roomId, {{"id", "a"}, {"reactions", QJsonObject{}}}));
     EXPECT_TRUE(model->messages()[0].reactions.isEmpty());
 
+    // Deleted by its sender: the mark stays in its place at once, nothing of its text or reactions.
+    model->handleRealtimeEvent(frame("chatReact", roomId, {{"id", "a"}, {"reactions", QJsonObject{{"bob", "👍"}}}}));
     model->handleRealtimeEvent(frame("chatDelete", roomId, {{"id", "a"}}));
-    EXPECT_EQ(rowIds(*model), QStringList{"b"});
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b"}));
+    const auto marked = model->rows()->rows()[0];
+    EXPECT_TRUE(marked.value("deleted").toBool());
+    EXPECT_EQ(marked.value("text").toString(), QString());
+    EXPECT_TRUE(marked.value("reactions").toList().isEmpty());
     EXPECT_TRUE(model->gone().contains("a"));
-    // A later reload that still returns it does not bring it back.
+    // A later reload that still returns it as it was shows the mark, not its text.
     model->handleRealtimeEvent(frame("chatDelete", roomId, {{"id", "b"}}));
     backend.roomMessages[roomId].append(message("c", 3, "bob", "три"));
-    EXPECT_TRUE(rowIds(*model).isEmpty());
     settle(model->loadHistory());
-    EXPECT_EQ(rowIds(*model), QStringList{"c"});
+    EXPECT_EQ(rowIds(*model), (QStringList{"a", "b", "c"}));
+    const auto rows = model->rows()->rows();
+    EXPECT_TRUE(rows[0].value("deleted").toBool() && rows[1].value("deleted").toBool());
+    EXPECT_EQ(rows[1].value("text").toString(), QString());
+    EXPECT_FALSE(rows[2].value("deleted").toBool());
 }
 
 TEST_F(ChatRoomModelTest, TheSentMessageIsListedOnceWhateverComesFirst)
@@ -203,7 +217,8 @@ TEST_F(ChatRoomModelTest, APeerWithoutAKeyIsAskedAboutOnceThenTheTextGoesPlainWi
     EXPECT_EQ(model->draftText(), QStringLiteral("Привет"));
     EXPECT_FALSE(model->sending());
     EXPECT_EQ(backend.count("chatSend"), 0);
-    EXPECT_TRUE(model->plainWarning().startsWith(QStringLiteral("У собеседника")));
+    EXPECT_EQ(model->plainTitle(), QStringLiteral("У собеседника ещё нет ключа шифрования"));
+    EXPECT_TRUE(model->plainWarning().startsWith(QStringLiteral("Собеседник ещё не запускал Дунмар с шифрованием")));
 
     model->plainSendCancel();
     EXPECT_FALSE(model->plainAsk());
@@ -224,6 +239,96 @@ TEST_F(ChatRoomModelTest, APeerWithoutAKeyIsAskedAboutOnceThenTheTextGoesPlainWi
     model->sendDraft();
     ASSERT_TRUE(until([&] { return backend.count("chatSend") == 2 && !model->sending(); }));
     EXPECT_FALSE(model->plainAsk());
+}
+
+// The question stands over the composer as it was: the text is never taken
+// out and put back, so the field keeps its cursor, and the reply stays.
+TEST_F(ChatRoomModelTest, TheQuestionLeavesTheComposerAsItWas)
+{
+    const auto room = makeRoom();
+    core.keys.kind = ChatRoomKeys::Kind::Missing;
+    auto model = makeModel(room);
+    backend.roomMessages[roomId].append(message("m1", 60, "bob", "Созвонимся?"));
+    settle(model->openRoom());
+    model->setReplyTarget("m1");
+    ASSERT_TRUE(model->replying());
+    model->setDraftText("Привет");
+    QSignalSpy replaced(model.get(), &ChatRoomModel::draftReplaced);
+    model->sendDraft();
+    ASSERT_TRUE(until([&] { return model->plainAsk(); }));
+    EXPECT_TRUE(model->plainCanWait());
+    EXPECT_EQ(model->draftText(), QStringLiteral("Привет"));
+    EXPECT_TRUE(model->replying());
+    // Typed on under the question: it stays where it was typed, nothing joins it.
+    model->setDraftText("Привет, Борис");
+    model->plainSendCancel();
+    EXPECT_EQ(model->draftText(), QStringLiteral("Привет, Борис"));
+    EXPECT_TRUE(model->replying());
+    EXPECT_EQ(replaced.count(), 0) << "the field was rewritten, its cursor moved";
+    EXPECT_EQ(backend.count("chatSend"), 0);
+}
+
+// "Отправить, когда появится ключ": the text leaves the field and waits; it
+// goes sealed once the key is there, never plain, and survives the screen.
+TEST_F(ChatRoomModelTest, ATextSentLaterGoesSealedOnceTheKeyArrives)
+{
+    const auto room = makeRoom();
+    core.keys.kind = ChatRoomKeys::Kind::Missing;
+    auto model = makeModel(room);
+    backend.roomMessages[roomId].append(message("m1", 60, "bob", "Созвонимся?"));
+    settle(model->openRoom());
+    model->setReplyTarget("m1");
+    ASSERT_TRUE(model->replying());
+    model->setDraftText("Привет");
+    model->sendDraft();
+    ASSERT_TRUE(until([&] { return model->plainAsk(); }));
+    model->plainSendLater();
+    EXPECT_FALSE(model->plainAsk());
+    EXPECT_EQ(model->draftText(), QString());
+    EXPECT_FALSE(model->replying());
+    EXPECT_EQ(model->waitingCount(), 1);
+    EXPECT_EQ(model->waitingText(), QStringLiteral("Привет"));
+    EXPECT_FALSE(core.plainRooms.contains(roomId));
+
+    // Still no key: nothing goes.
+    settle(model->sendWaiting());
+    EXPECT_EQ(backend.count("chatSend"), 0);
+
+    // The room opened again later, the key published meanwhile: it goes sealed, with its reply.
+    model.reset();
+    core.keys.kind = ChatRoomKeys::Kind::Keys;
+    model = makeModel(room);
+    EXPECT_EQ(model->waitingCount(), 0);
+    model->open();
+    EXPECT_EQ(model->waitingCount(), 1) << "kept while the room was closed";
+    ASSERT_TRUE(until([&] { return backend.count("chatSend") == 1 && model->waitingCount() == 0; }));
+    EXPECT_EQ(backend.roomMessages[roomId].last().toObject().value("text").toString(), QStringLiteral("e2c1:Привет|extras"));
+    EXPECT_TRUE(core.sealedRooms.contains(roomId));
+    EXPECT_TRUE(core.waiting.value(roomId).isEmpty());
+    EXPECT_TRUE(model->rows()->rows().last().value("text").toString().startsWith(QStringLiteral("Привет")));
+    model->close();
+}
+
+TEST_F(ChatRoomModelTest, AWaitingTextTakenBackReturnsToTheComposer)
+{
+    const auto room = makeRoom();
+    core.keys.kind = ChatRoomKeys::Kind::Missing;
+    auto model = makeModel(room);
+    settle(model->openRoom());
+    for (const char *text : {"Первое", "Второе"}) {
+        model->setDraftText(text);
+        model->sendDraft();
+        ASSERT_TRUE(until([&] { return model->plainAsk(); }));
+        model->plainSendLater();
+    }
+    EXPECT_EQ(model->waitingCount(), 2);
+    model->setDraftText("Третье");
+    model->cancelWaiting();
+    EXPECT_EQ(model->waitingCount(), 0);
+    EXPECT_EQ(model->draftText(), QStringLiteral("Первое\nВторое\nТретье"));
+    core.keys.kind = ChatRoomKeys::Kind::Keys;
+    settle(model->sendWaiting());
+    EXPECT_EQ(backend.count("chatSend"), 0);
 }
 
 TEST_F(ChatRoomModelTest, ARoomThatOnceCarriedSealsRefusesAPeerWithoutAKey)

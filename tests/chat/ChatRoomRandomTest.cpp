@@ -7,12 +7,14 @@ using namespace dunmar::test;
 
 namespace {
 
-// The list keeps one row per message, no deletion markers, nothing twice.
+// The list keeps one row per message, nothing twice; a deletion marker
+// carries nothing of what was deleted.
 void expectSound(const ChatRoomModel &model)
 {
     QSet<QString> ids;
     for (const auto &m : model.messages()) {
-        EXPECT_NE(m.ref, QStringLiteral("deleted"));
+        if (m.ref == QStringLiteral("deleted"))
+            EXPECT_TRUE(m.text.isEmpty() && m.reactions.isEmpty() && !m.attach);
         EXPECT_FALSE(ids.contains(m.id)) << m.id.toStdString();
         ids.insert(m.id);
     }

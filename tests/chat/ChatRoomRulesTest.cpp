@@ -63,10 +63,12 @@ TEST(ChatRoomRules, PeerAccountsFollowAccountThenMembersThenNames)
 TEST(ChatRoomRules, OpeningMergeKeepsTheFetchAndNewerListedOnes)
 {
     const QList<ChatMessage> current{msg("a", 1), msg("b", 2), msg("s", 9, "me")};
-    // The fetch no longer names "a", marks "b" deleted, ends at minute 5;
-    // "s" is newer than its last message and stays.
+    // The fetch no longer names "a", marks "b" deleted (its mark stays in its
+    // place), ends at minute 5; "s" is newer than its last message and stays.
     const QList<ChatMessage> fetched{msg("b", 2, "bob", "deleted"), msg("c", 3), msg("d", 5)};
-    EXPECT_EQ(ids(mergeHistory(current, fetched)), (QStringList{"c", "d", "s"}));
+    const auto withMark = mergeHistory(current, fetched);
+    EXPECT_EQ(ids(withMark), (QStringList{"b", "c", "d", "s"}));
+    EXPECT_EQ(withMark[0].ref, QStringLiteral("deleted"));
     EXPECT_EQ(ids(mergeHistory(current, {})), ids(current));
     // A listed message as old as the fetch's last one goes.
     EXPECT_EQ(ids(mergeHistory({msg("x", 5)}, {msg("d", 5)})), QStringList{"d"});
@@ -80,25 +82,50 @@ TEST(ChatRoomRules, OpeningMergeKeepsTheFetchAndNewerListedOnes)
     EXPECT_EQ(ids(mergeHistory({}, {msg("b", 2, "bob", "deleted"), msg("b", 3), msg("c", 4)})), (QStringList{"b", "c"}));
 }
 
-TEST(ChatRoomRules, OpeningMergeLeavesOutWhatWasDeletedWhileItRan)
+TEST(ChatRoomRules, OpeningMergeMarksWhatWasDeletedWhileItRan)
 {
     // The cache showed "a" and "b"; "a" was deleted before the fetch, which
-    // still names it, came back.
+    // still names it as it was, came back: its mark, nothing of its text.
     const QList<ChatMessage> current{msg("a", 1), msg("b", 2)};
     const QSet<QString> gone{QStringLiteral("a")};
-    EXPECT_EQ(ids(mergeHistory(current, {msg("a", 1), msg("b", 2)}, gone)), QStringList{"b"});
+    const auto merged = mergeHistory(current, {msg("a", 1), msg("b", 2)}, gone);
+    EXPECT_EQ(ids(merged), (QStringList{"a", "b"}));
+    EXPECT_EQ(merged[0].ref, QStringLiteral("deleted"));
+    EXPECT_TRUE(merged[0].text.isEmpty());
+    EXPECT_EQ(merged[1].ref, QString());
     // A fetch naming only deleted ones still ends at its last message: "n",
     // newer, stays.
-    EXPECT_EQ(ids(mergeHistory({msg("n", 4)}, {msg("a", 1)}, gone)), QStringList{"n"});
+    EXPECT_EQ(ids(mergeHistory({msg("n", 4)}, {msg("a", 1)}, gone)), (QStringList{"a", "n"}));
 }
 
-TEST(ChatRoomRules, ReloadAddsOnlyUnknownLiveMessages)
+TEST(ChatRoomRules, ADeletionMarkerKeepsOnlyWhoAndWhen)
+{
+    ChatMessage full = msg("a", 1, "bob");
+    full.text = QStringLiteral("секрет");
+    full.reactions.insert("me", "👍");
+    full.reply = cloud::ChatReply{"x", "что-то", "me"};
+    full.attach = cloud::Attach{};
+    full.forwarded = QStringLiteral("Анна");
+    const ChatMessage marker = deletionMarker(full);
+    EXPECT_EQ(marker.id, full.id);
+    EXPECT_EQ(marker.at, full.at);
+    EXPECT_EQ(marker.sender, full.sender);
+    EXPECT_EQ(marker.ref, QStringLiteral("deleted"));
+    EXPECT_TRUE(marker.text.isEmpty() && marker.reactions.isEmpty());
+    EXPECT_FALSE(marker.reply || marker.attach || marker.forwarded);
+}
+
+TEST(ChatRoomRules, ReloadAddsUnknownMessagesAndMarks)
 {
     const QList<ChatMessage> current{msg("a", 1), msg("b", 2)};
     const QSet<QString> gone{"g"};
     const QList<ChatMessage> fetched{msg("b", 2), msg("c", 3), msg("t", 4, "bob", "deleted"), msg("g", 5),
                                      msg("c", 3), msg("d", 6)};
-    EXPECT_EQ(ids(newFromReload(current, fetched, gone)), (QStringList{"c", "d"}));
+    const auto added = newFromReload(current, fetched, gone);
+    EXPECT_EQ(ids(added), (QStringList{"c", "t", "g", "d"}));
+    EXPECT_EQ(added[1].ref, QStringLiteral("deleted"));
+    EXPECT_EQ(added[2].ref, QStringLiteral("deleted")) << "gone here: its mark, not its text";
+    EXPECT_TRUE(added[2].text.isEmpty());
 }
 
 TEST(ChatRoomRules, PutByIdReplacesAListedMessageAndAppendsANewOne)
@@ -171,9 +198,17 @@ TEST(ChatRoomRules, TitleAndSubtitleByKind)
 
 TEST(ChatRoomRules, WarningsNameThePeerOrTheMembers)
 {
-    EXPECT_TRUE(plainSendWarning("direct").startsWith(QStringLiteral("У собеседника старая версия")));
-    EXPECT_TRUE(plainSendWarning("group").startsWith(QStringLiteral("У кого-то из участников")));
-    EXPECT_TRUE(plainSendWarning("team").startsWith(QStringLiteral("У кого-то из участников")));
+    EXPECT_EQ(plainSendTitle("direct"), QStringLiteral("У собеседника ещё нет ключа шифрования"));
+    EXPECT_EQ(plainSendTitle("group"), QStringLiteral("Не у всех участников есть ключ шифрования"));
+    EXPECT_EQ(plainSendTitle("team"), QStringLiteral("Не у всех участников есть ключ шифрования"));
+    EXPECT_TRUE(plainSendWarning("direct", true).startsWith(QStringLiteral("Собеседник ещё не запускал")));
+    EXPECT_TRUE(plainSendWarning("group", true).startsWith(QStringLiteral("Кто-то из участников ещё не запускал")));
+    EXPECT_TRUE(plainSendWarning("team", false).startsWith(QStringLiteral("Кто-то из участников")));
+    // The wait is spoken of only where it is offered; the plain road always says who reads.
+    EXPECT_TRUE(plainSendWarning("direct", true).contains(QStringLiteral("подождать ключа")));
+    EXPECT_FALSE(plainSendWarning("direct", false).contains(QStringLiteral("подождать ключа")));
+    for (const bool wait : {true, false})
+        EXPECT_TRUE(plainSendWarning("direct", wait).contains(QStringLiteral("сможет прочитать и сервер")));
     EXPECT_TRUE(keyChangeMessage("direct", {"bob"}, {}).startsWith(QStringLiteral("Ключ шифрования собеседника изменился.")));
     EXPECT_EQ(keyChangeMessage("group", {"ann", "zed"}, {{"ann", "Аня"}}),
               QStringLiteral("Ключ шифрования изменился у: Аня, Участник. Пока вы не сверите код, сообщения в эту "

@@ -21,6 +21,7 @@ struct FakeChatCore {
     int keyCalls = 0;
     bool sealFails = false;
     QSet<QString> sealedRooms, plainRooms;
+    QMap<QString, QList<ChatWaitingText>> waiting; // texts waiting for a key, by room
     QMap<QString, QList<cloud::ChatMessage>> memory, disk;
     QMap<QString, QList<cloud::ChatMessage>> saved;
     QMap<QString, Realtime::Listener> listeners;
@@ -64,6 +65,8 @@ struct FakeChatCore {
         s.roomSealed = [this](const QString &room) { return sealedRooms.contains(room); };
         s.plainAllowed = [this](const QString &room) { return plainRooms.contains(room); };
         s.allowPlain = [this](const QString &room) { plainRooms.insert(room); };
+        s.loadWaiting = [this](const QString &room) { return waiting.value(room); };
+        s.saveWaiting = [this](const QString &room, const QList<ChatWaitingText> &texts) { waiting[room] = texts; };
         s.peekCached = [this](const QString &room) -> std::optional<QList<cloud::ChatMessage>> {
             if (!memory.contains(room))
                 return std::nullopt;
@@ -153,6 +156,16 @@ protected:
         QStringList out;
         for (const auto &row : model.rows()->rows())
             out.append(row.value("id").toString());
+        return out;
+    }
+
+    // The rows that show a deletion's mark.
+    QStringList markedIds(const ChatRoomModel &model) const
+    {
+        QStringList out;
+        for (const auto &row : model.rows()->rows())
+            if (row.value("deleted").toBool())
+                out.append(row.value("id").toString());
         return out;
     }
 

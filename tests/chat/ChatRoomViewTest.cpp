@@ -3,6 +3,7 @@
 #include "support/QuickItems.h"
 
 #include <QAccessible>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QTest>
 
@@ -296,4 +297,47 @@ TEST_F(ChatRoomViewTest, APressHeldHalfASecondOpensTheMenu)
     EXPECT_TRUE(waitFor([&] { return !room->menu().isEmpty(); }, 10'000));
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centreOf(bubble));
     EXPECT_EQ(room->menu().value("id").toString(), QStringLiteral("m1"));
+}
+
+// A reply's quote takes the width the bubble offers: its name whole, its text
+// wrapped at word boundaries, however short the answer under it.
+TEST_F(ChatRoomViewTest, TheReplyQuoteWrapsAtWordsInTheBubblesWidth)
+{
+    const QString at = cloud::formatTime(Clock::instance().now().addSecs(-30));
+    const QString asked = QStringLiteral("Созвонимся завтра в десять утра и обсудим смету по складу");
+    backend.roomMessages["r1"] = QJsonArray{
+        QJsonObject{{"id", "m1"}, {"at", at}, {"sender", "bob"}, {"text", asked}},
+        QJsonObject{{"id", "m2"}, {"at", at}, {"sender", me}, {"text", "Да"}, {"ref", "re:m1"}}};
+    QQuickWindow *window = show();
+    ASSERT_TRUE(window);
+    QQuickItem *content = window->contentItem();
+    // The header of the answer, the one with a text (every bubble has one, hidden without a reply).
+    const auto shown = [&](const char *objectName) -> QQuickItem * {
+        QList<QQuickItem *> found;
+        collectItems(content, QString::fromLatin1(objectName), found);
+        for (QQuickItem *item : found)
+            if (!item->property("text").toString().isEmpty() && item->isVisible())
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(until([&] { return shown("replyText") && shown("replyName"); }));
+    QQuickItem *text = shown("replyText");
+    QQuickItem *name = shown("replyName");
+    ASSERT_TRUE(waitFor([&] { return text->width() > 0 && text->property("lineCount").toInt() > 0; }));
+    EXPECT_EQ(text->property("text").toString(), asked);
+    EXPECT_FALSE(name->property("truncated").toBool()) << "the name was cut";
+    // Wider than the 120 points a quote once locked at, as wide as the room lets a bubble be.
+    const qreal widest = window->width() - 28 - 50 - 26;
+    EXPECT_GT(text->width(), 200);
+    EXPECT_LE(text->mapToScene(QPointF(text->width(), 0)).x(), window->width());
+    EXPECT_GE(text->width() + 8 + 3 + 7 + 8, std::min(widest, text->implicitWidth() + 26) - 30);
+    // Every word fits on a line: nothing breaks inside one.
+    const QFontMetricsF metrics(text->property("font").value<QFont>());
+    int words = 0;
+    for (const QString &word : asked.split(u' ')) {
+        EXPECT_LE(metrics.horizontalAdvance(word), text->width()) << word.toStdString();
+        ++words;
+    }
+    EXPECT_EQ(words, 10);
+    EXPECT_LE(text->property("lineCount").toInt(), 2);
 }

@@ -8,7 +8,7 @@ namespace {
 
 const QString sealFailed = QStringLiteral("Не получилось зашифровать — сообщение не ушло. Повторите");
 const QString oldClient =
-    QStringLiteral("У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования");
+    QStringLiteral("У собеседника ещё нет ключа шифрования — откройте переписку, чтобы решить, как отправить");
 const QString lockIcon = QStringLiteral("lock.trianglebadge.exclamationmark");
 const QString warnIcon = QStringLiteral("exclamationmark.triangle");
 

@@ -1,7 +1,7 @@
 """Whether Анна's photos leave sealed, plain or not at all. Борис has not published a chat
 key: a photo picked from the paperclip in their room, which never carried a sealed
-message, asks "Отправить без шифрования?" and nothing leaves; "Отправить" sends it as it
-is. Борис then publishes and writes sealed, so the room is end to end. His sealed photo,
+message, asks "У собеседника ещё нет ключа шифрования" and nothing leaves; "Отправить без
+шифрования" sends it as it is (a photo cannot wait for the key, so that is not offered). Борис then publishes and writes sealed, so the room is end to end. His sealed photo,
 forwarded by Анна into "Продажи", is fetched and sealed anew: "Переслано в «Продажи»",
 stored as "e2e.bin" under a storage key of its own, and Борис opens the same picture
 from it. At last the back end claims Борис has no key (after a restart, so nothing is
@@ -16,7 +16,7 @@ from PIL import Image
 import chat_people as cp
 import dunmar_journey as dj
 
-QUESTION = "Отправить без шифрования?"
+QUESTION = "У собеседника ещё нет ключа шифрования"
 REFUSED = "Не получилось зашифровать — сообщение не ушло. Повторите"
 SEALED_HELLO = "Теперь с ключом"
 PLAIN_PHOTO = "Двор.jpg"
@@ -84,7 +84,9 @@ def journey(s):
     s.find(QUESTION, timeout=30, via="atspi")
     s.screenshot("question")
     dj.check(not uploads(backend), "a file went up before the answer")
-    question_button(s, "Отправить").click()
+    dj.check(not s.find_all("Отправить, когда появится ключ", role="push button", via="atspi"),
+             "a photo was offered to wait for the key")
+    question_button(s, "Отправить без шифрования").click()
     dj.wait_until("the question gone", lambda: not s.find_all(QUESTION, via="atspi"), 10)
     dj.wait_until("the plain photo sent", lambda: sends(backend) or None, 60)
     up = uploads(backend)

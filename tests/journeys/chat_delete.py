@@ -1,7 +1,8 @@
 """Анна deletes messages in her room with Борис, starting each time from the message
 menu's "Удалить" (a secondary click on the bubble). Her message of 47 h 59 min offers
 "Удалить у всех" and "Удалить у меня" and says a marker stays; deleting it for everyone
-crumbles the bubble and leaves the marker with Борис. Her message of 48 h and Борис's
+crumbles the bubble, its text leaves the accessibility tree with it, and the mark
+"Сообщение удалено" stands in its place, here and with Борис (and after a restart). Her message of 48 h and Борис's
 fresh one offer only "Удалить у меня" and say it goes on this device only; deleted so,
 by keyboard and by mouse, they are gone here, stay with Борис, and stay gone after a
 restart ("chatHidden.<room>" in the settings)."""
@@ -92,6 +93,8 @@ def journey(s):
     dj.check(crumbles(s, bubble, whole, 10), "the bubble did not crumble")
     s.screenshot("crumbling")
     s.gone(ALMOST, timeout=15, via="atspi")
+    mark = s.find("Сообщение удалено", timeout=10, via="atspi")
+    dj.check(mark.rect.y < cp.wait_bubble(s, OLD).rect.y, "the mark is not where the message was")
     dj.wait_until("the marker with Борис", lambda: [
         m for m in boris.messages(room) if m["id"] == ids[ALMOST] and m["ref"] == "deleted"], 15)
     deletes = [r for r in backend.requests("chatDelete") if r["status"] == 200]
@@ -131,6 +134,7 @@ def journey(s):
     cp.wait_bubble(s, LAST)
     for text in (ALMOST, OLD, PEER):
         dj.check(not cp.bubbles(s, text), "%r is back after the restart" % text)
+    s.find("Сообщение удалено", timeout=10, via="atspi")
     s.screenshot("restarted")
 
 

@@ -117,15 +117,21 @@ def sidebar_badge(s):
     return next((e.name for e in inside(entry, seen) if e.name.isdigit()), "")
 
 
+def account(s):
+    """The program's account on the back end, once it has one."""
+    value = settings(s).get("dunmarCloudAccount")
+    return value.get("text") if isinstance(value, dict) else value
+
+
 def first_look(s, backend):
-    """Opens the room with Борис before anyone wrote in it, and closes it again: a room's
-    first opening publishes Анна's chat key, so Борис can seal for her."""
-    published = len([r for r in backend.requests("chatKeySet") if r["status"] == 200])
+    """Opens the room with Борис before anyone wrote in it, and closes it again, once
+    Анна's chat key is on the back end: the program publishes it with the account, so
+    Борис can seal for her before she ever opens the messenger."""
+    dj.wait_until("Анна's key published", lambda: account(s) and [
+        r for r in backend.requests("chatKeySet") if r["status"] == 200 and r.get("account") == account(s)], 30)
     open_list(s)
     row(s, "Борис").click()
     s.find("Личная переписка", timeout=20, via="atspi")
-    dj.wait_until("Анна's key published", lambda: [
-        r for r in backend.requests("chatKeySet") if r["status"] == 200][published:], 20)
     s.key("Escape")
     dj.wait_until("the room closed", lambda: not s.find_all("Личная переписка", via="atspi"), 10)
 

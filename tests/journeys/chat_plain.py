@@ -1,13 +1,19 @@
 """Борис has never published a chat key and writes plain. Анна sees his message with
-the open lock ("Не зашифровано"); her answer asks "Отправить без шифрования?": "Отмена"
-(by keyboard) keeps the text, "Отправить" (by mouse) sends it as it is, marked with the
-lock; after a restart of the program the room asks again, and its buttons work by the
-other input too."""
+the open lock ("Не зашифровано"); her answer asks "У собеседника ещё нет ключа
+шифрования", says why as it is, and stands over the composer as it was: "Отмена" (by
+keyboard) leaves the text in the field with the cursor where it was (more typed goes in
+there, nothing joins it), "Отправить без шифрования" (by mouse) sends it as it is,
+marked with the lock; after a restart of the program the room asks again, and its
+buttons work by the other input too. "Отправить, когда появится ключ" empties the field
+and shows the text waiting; it leaves nothing until Борис publishes his key, then goes
+sealed."""
 
 import chat_people as cp
 import dunmar_journey as dj
 
-QUESTION = "Отправить без шифрования?"
+QUESTION = "У собеседника ещё нет ключа шифрования"
+WHY = "Собеседник ещё не запускал Дунмар с шифрованием переписки"
+LATER = "Подожду ключа"
 HIS = "У меня нет ключа, пишу так"
 MINE = "Хорошо, отвечаю без шифра"
 AGAIN = "Ещё раз после перезапуска"
@@ -38,21 +44,25 @@ def journey(s):
     # The question; "Отмена" by keyboard keeps the text and sends nothing.
     sends = len(cp.stored_texts(backend))
     answer_asks(s, MINE)
+    s.find(contains=WHY, timeout=5, via="atspi")
+    dj.check(cp.composer_text(s) == MINE, "under the question the field holds %r" % cp.composer_text(s))
     s.screenshot("question")
     dj.check(len(cp.stored_texts(backend)) == sends, "a text went out before the answer")
     s.tab_to("Отмена", role="push button")
     s.key("space")
     dj.wait_until("the question gone", lambda: not s.find_all(QUESTION, via="atspi"), 10)
     dj.check(cp.composer_text(s) == MINE, "the field holds %r after «Отмена»" % cp.composer_text(s))
+    # The field has the keyboard again with its cursor where it was, at the end: typing goes on there.
+    s.type_text("!")
+    dj.wait_until("the field typed on", lambda: cp.composer_text(s) == MINE + "!", 5)
+    s.key("BackSpace")
+    dj.wait_until("the field as it was", lambda: cp.composer_text(s) == MINE, 5)
 
     # Return asks again; "Отправить" by mouse sends it plain, with the lock.
     cp.composer(s).click()
     s.key("Return")
     s.find(QUESTION, timeout=15, via="atspi")
-    buttons = [e for e in s.find_all("Отправить", role="push button", via="atspi") if e.rect.w and e.rect.h]
-    question = s.find(QUESTION, timeout=5, via="atspi")
-    # The question's own button sits below its title; the composer's is at the window's foot.
-    min((b for b in buttons if b.rect.y > question.rect.y), key=lambda b: b.rect.y - question.rect.y).click()
+    s.find("Отправить без шифрования", role="push button", timeout=5, via="atspi").click()
     mine = cp.wait_bubble(s, MINE)
     dj.check(lock_marks(s, mine), "the plain answer has no lock mark")
     sent = dj.wait_until("the answer on the back end", lambda: cp.stored_texts(backend)[sends:], 15)
@@ -79,13 +89,35 @@ def journey(s):
     dj.check(cp.composer_text(s) == AGAIN, "the field holds %r after «Отмена»" % cp.composer_text(s))
     cp.composer(s).click()
     s.key("Return")
-    question = s.find(QUESTION, timeout=15, via="atspi")
-    s.tab_to(pick=lambda seen: [e for e in seen if e.name == "Отправить" and e.role == "push button"
-                                and e.rect.y > question.rect.y and e.rect.y < cp.composer(s).rect.y - 20])
+    s.find(QUESTION, timeout=15, via="atspi")
+    s.tab_to("Отправить без шифрования", role="push button")
     s.key("space")
     cp.wait_bubble(s, AGAIN)
     dj.wait_until("the second answer on the back end", lambda: cp.stored_texts(backend)[sends:] == [AGAIN], 15)
     dj.check(not boris.read_last(room)["sealed"], "the second answer went sealed")
+    dj.check(s.stop() == 0, "the program did not end cleanly")
+
+    # After another restart: "Отправить, когда появится ключ" keeps the text waiting
+    # until Борис has a key, then it goes sealed.
+    s.start(env=backend.program_env(), timeout=15)
+    dj.focus_window(s)
+    cp.open_list(s)
+    cp.row(s, "Борис").click()
+    cp.wait_bubble(s, AGAIN)
+    sends = len(cp.stored_texts(backend))
+    answer_asks(s, LATER)
+    s.find("Отправить, когда появится ключ", role="push button", timeout=5, via="atspi").click()
+    dj.wait_until("the question gone", lambda: not s.find_all(QUESTION, via="atspi"), 10)
+    s.find(contains="Ждёт ключа шифрования: " + LATER, timeout=10, via="atspi")
+    dj.check(cp.composer_text(s) == "", "the field holds %r after the text went waiting" % cp.composer_text(s))
+    s.screenshot("waiting")
+    dj.check(len(cp.stored_texts(backend)) == sends, "a waiting text went out without a key")
+    boris.publish_key()
+    dj.wait_until("the waiting text on the back end", lambda: cp.stored_texts(backend)[sends:], 90)
+    dj.check(boris.read_last(room) == {**boris.read_last(room), "text": LATER, "sealed": True},
+             "Борис read %r" % boris.read_last(room))
+    dj.wait_until("the waiting bar gone", lambda: not s.find_all(contains="Ждёт ключа шифрования", via="atspi"), 10)
+    cp.wait_bubble(s, LATER)
     dj.check(s.stop() == 0, "the program did not end cleanly")
 
 dj.main(journey)

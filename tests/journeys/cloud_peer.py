@@ -57,6 +57,11 @@ class ChatPeer:
         """The id of the direct room with the account of that nickname."""
         return self.command("openRoom", nick=nick)["room"]
 
+    def invite(self):
+        """A new chat invitation of the peer: {"code", "url"}."""
+        answer = self.command("invite")
+        return {"code": answer["code"], "url": answer["url"]}
+
     def publish_key(self):
         self.command("publish")
 

@@ -1,10 +1,12 @@
-"""Links handed over by second starts, in two orders, while the program runs: links to
-parts this version does not have leave the window on a tab (never an empty page) and a
-line in diag.log; after each sequence, dunmar://tasks, dunmar://today and dunmar://reminders
-bring their tab back. dunmar://note and dunmar://meeting ask "Начать запись?" first:
-Escape and "Отмена" leave the microphone closed (no recording stream on the journey's
-sound server), Return on "Начать" starts the note. (Many more orders go through the
-model in AppModelRoutesTest.)"""
+"""Links handed over by second starts, in two orders, while the program runs: a link that
+opens nothing (dunmar://call with no call going on, an unknown host) leaves the window on
+a tab (never an empty page) and a line in diag.log; after each sequence, dunmar://tasks,
+dunmar://today and dunmar://reminders bring their tab back. dunmar://note and
+dunmar://meeting ask "Начать запись?" first, dunmar://helper asks it with the helper's
+words, a chat invitation asks "Начать переписку?": Escape and "Отмена" leave the
+microphone closed (no recording stream on the journey's sound server),
+Return on "Начать" starts the note. (Many more orders go through the model in
+AppModelRoutesTest.)"""
 
 import os
 import random
@@ -48,11 +50,20 @@ def recordings_started(s):
     return len([t for _, t in s.diag_lines() if t.startswith("запись началась")])
 
 
+# What each asking link asks: its title and its message.
+ASKS = {
+    "dunmar://note": ("Начать запись?", "Дунмар начнёт запись заметки по ссылке из другого приложения."),
+    "dunmar://meeting": ("Начать запись?", "Дунмар начнёт запись совещания по ссылке из другого приложения."),
+    "dunmar://helper": ("Начать запись?", "Помощник Дунмара начнёт слушать микрофон по ссылке из другого приложения."),
+    "dunmar://chat?c=ABCDEF234567": ("Начать переписку?", "Тот, кто прислал ссылку, сможет писать вам и звонить в Дунмаре."),
+}
+
+
 def asked_to_record(s, link):
     hand_over(s, link)
-    s.find("Начать запись?", timeout=5)
-    kind = "заметки" if link.endswith("note") else "совещания"
-    s.find("Дунмар начнёт запись %s по ссылке из другого приложения." % kind, timeout=5)
+    title, message = ASKS[link]
+    s.find(title, timeout=5)
+    s.find(message, timeout=5)
 
 
 def check_microphone_closed(s, env, after):
@@ -72,6 +83,7 @@ def journey(s):
 def links_and_recording(s, env):
     s.start(timeout=8, env=env)
     s.wait_diag(r"^запуск")
+    s.wait_diag(r"^помощник Mac: готов", timeout=20)
     dj.finish_first_run(s)
     s.find("Задачи", timeout=10)  # the first page is the first offered tab
     shuffled = list(LINKS)
@@ -80,11 +92,11 @@ def links_and_recording(s, env):
     ignored_before = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")])
     for n, order in enumerate(orders):
         for link in order:
-            if link in ("dunmar://note", "dunmar://meeting"):
+            if link in ASKS:
                 # Asked first; Escape answers no.
                 asked_to_record(s, link)
                 s.key("Escape")
-                s.gone("Начать запись?", timeout=5)
+                s.gone(ASKS[link][0], timeout=5)
                 check_microphone_closed(s, env, link)
             else:
                 hand_over(s, link)
@@ -95,12 +107,12 @@ def links_and_recording(s, env):
             s.find(title, timeout=5)
     s.screenshot("after-links")
     ignored = len([t for _, t in s.diag_lines() if t.startswith("ссылка: не открыта")]) - ignored_before
-    # dunmar://note and dunmar://meeting go to the voice flow, plans and team to their
-    # tabs, messages to the chat list, brief to the day briefing, week to the week
-    # report, developer to the console; the four others (call, helper, the chat
-    # invitation without a chat, the unknown one) lead to parts this version does not offer.
-    dj.check(ignored >= 4 * len(orders), "only %d links were logged as not opened" % ignored)
-    for opened in ("messages", "developer"):
+    # dunmar://note, dunmar://meeting, dunmar://helper and the chat invitation asked,
+    # plans and team went to their tabs, messages to the chat list, brief to the day
+    # briefing, week to the week report, developer to the console; the call link with no
+    # call and the unknown one opened nothing.
+    dj.check(ignored == 2 * len(orders), "%d links were logged as not opened" % ignored)
+    for opened in ("messages", "developer", "helper", "chat"):
         dj.check(not any(t.startswith("ссылка: не открыта — " + opened) for _, t in s.diag_lines()),
                  "dunmar://%s was not opened" % opened)
     dj.check(not any("ABCDEF234567" in t for _, t in s.diag_lines()), "a link's code reached diag.log")

@@ -716,7 +716,8 @@ class Backend:
         self.clock = dict(clock or {})
 
     def requests(self, op=None):
-        """The envelope requests so far, as {"op", "status", "body"}, oldest first."""
+        """The envelope requests so far, as {"op", "status", "account", "body"}, oldest first
+        ("account" is empty for a request without one)."""
         try:
             with open(self.log_path, encoding="utf-8") as f:
                 lines = [json.loads(line) for line in f if line.strip()]

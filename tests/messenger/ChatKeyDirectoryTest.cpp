@@ -237,7 +237,7 @@ TEST_F(ChatKeyDirectoryTest, TheSealDecision)
         return settle(reportChatSealFailure(id, who, a->cloud.get(), mustSeal, notice));
     };
     using D = ChatSealDecision::Kind;
-    const QString oldVersion = "У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования";
+    const QString oldVersion = "У собеседника ещё нет ключа шифрования — откройте переписку, чтобы решить, как отправить";
     const QString failed = "Не получилось зашифровать — сообщение не ушло. Повторите";
 
     EXPECT_EQ(decide("r", readers, false).kind, D::SealWith);

@@ -288,6 +288,33 @@ TEST_F(RoutesTest, ABoardLinkAsksBeforeJoining)
     }
 }
 
+// A chat invitation asks first; a refused acceptance says why and opens nothing.
+TEST_F(RoutesTest, AChatInvitationAsksBeforeAccepting)
+{
+    const OfferedViews views(everyView);
+    for (const char *link : {"dunmar://chat?c=abcdef234567", "https://dunmar.app/m/ABCDEF234567"}) {
+        SetUp();
+        const LogLines log;
+        m->handleURL(QUrl(link));
+        EXPECT_EQ(m->prompt().value("title").toString(), "Начать переписку?") << link;
+        EXPECT_EQ(m->prompt().value("message").toString(),
+                  "Тот, кто прислал ссылку, сможет писать вам и звонить в Дунмаре.");
+        EXPECT_EQ(m->prompt().value("confirm").toString(), "Начать");
+        m->answerPrompt(false);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(m->chatOpen() || m->notice().shown()) << link;
+
+        m->handleURL(QUrl(link));
+        m->answerPrompt(true);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m->notice().text, "Приглашение не открылось") << link;
+        EXPECT_FALSE(m->chatOpen()) << link;
+        EXPECT_EQ(m->screen(), AppScreen::of(AppScreen::Kind::Settings)) << link;
+        for (const QString &line : log.lines)
+            EXPECT_FALSE(line.contains("ABCDEF234567")) << link;
+    }
+}
+
 TEST_F(RoutesTest, AfterAnySequenceOfLinksATabLinkBringsItsTab)
 {
     const OfferedViews views({"tab.tasks", "tab.reminders", "desk.developer", "desk.assistant", "screen.plan"});

@@ -5857,18 +5857,6 @@ Open questions:</translation>
         <translation>Show anyway</translation>
     </message>
     <message>
-        <source>Отправить без шифрования?</source>
-        <translation>Send without encryption?</translation>
-    </message>
-    <message>
-        <source>У собеседника старая версия Дунмара — зашифровать для него нельзя. Сообщение сможет прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.</source>
-        <translation>The other person has an old version of Dunmar — it cannot be encrypted for them. The server will be able to read the message too. We will not ask again in this conversation until the app restarts.</translation>
-    </message>
-    <message>
-        <source>У кого-то из участников старая версия Дунмара — зашифровать для всех нельзя. Сообщение сможет прочитать и сервер. До перезапуска приложения в этой переписке больше не спросим.</source>
-        <translation>Someone in this conversation has an old version of Dunmar — it cannot be encrypted for everyone. The server will be able to read the message too. We will not ask again in this conversation until the app restarts.</translation>
-    </message>
-    <message>
         <source>Ключ шифрования собеседника изменился. Возможно, он переустановил Дунмар — или кто-то пытается подменить ключ. Пока вы не сверите код, сообщения не уходят.</source>
         <translation>The other person's encryption key has changed. Perhaps they reinstalled Dunmar — or someone is trying to swap the key. Until you compare the code, messages are not sent.</translation>
     </message>
@@ -5895,10 +5883,6 @@ Open questions:</translation>
     <message>
         <source>Не получилось зашифровать — сообщение не ушло. Повторите</source>
         <translation>Could not encrypt — the message was not sent. Try again</translation>
-    </message>
-    <message>
-        <source>У собеседника старая версия Дунмара — откройте переписку, чтобы отправить без шифрования</source>
-        <translation>The other person has an old version of Dunmar — open the conversation to send without encryption</translation>
     </message>
     <message>
         <source>Ответить</source>
@@ -6040,6 +6024,74 @@ Open questions:</translation>
     <message>
         <source>Напишите — ответим здесь же</source>
         <translation>Write to us — we answer right here</translation>
+    </message>
+    <message>
+        <source>Начать переписку?</source>
+        <translation>Start a conversation?</translation>
+    </message>
+    <message>
+        <source>Тот, кто прислал ссылку, сможет писать вам и звонить в Дунмаре.</source>
+        <translation>Whoever sent the link will be able to message and call you in Dunmar.</translation>
+    </message>
+    <message>
+        <source>Приглашение не открылось</source>
+        <translation>The invitation did not open</translation>
+    </message>
+    <message>
+        <source>Помощник Дунмара начнёт слушать микрофон по ссылке из другого приложения.</source>
+        <translation>Dunmar's helper will start listening to the microphone because of a link from another app.</translation>
+    </message>
+    <message>
+        <source>У собеседника ещё нет ключа шифрования</source>
+        <translation>The other person has no encryption key yet</translation>
+    </message>
+    <message>
+        <source>Не у всех участников есть ключ шифрования</source>
+        <translation>Not every member has an encryption key</translation>
+    </message>
+    <message>
+        <source>Собеседник ещё не запускал Дунмар с шифрованием переписки или пользуется версией без него.</source>
+        <translation>The other person has not yet started a Dunmar with encrypted chats, or uses a version without it.</translation>
+    </message>
+    <message>
+        <source>Кто-то из участников ещё не запускал Дунмар с шифрованием переписки или пользуется версией без него.</source>
+        <translation>Someone in the conversation has not yet started a Dunmar with encrypted chats, or uses a version without it.</translation>
+    </message>
+    <message>
+        <source>Сообщение может подождать ключа и уйти зашифрованным.</source>
+        <translation>The message can wait for the key and go encrypted.</translation>
+    </message>
+    <message>
+        <source>Без шифрования его сможет прочитать и сервер, и до перезапуска приложения в этой переписке больше не спросим.</source>
+        <translation>Without encryption the server can read it too, and we will not ask again in this conversation until the app restarts.</translation>
+    </message>
+    <message>
+        <source>Отправить, когда появится ключ</source>
+        <translation>Send when the key arrives</translation>
+    </message>
+    <message>
+        <source>Отправить без шифрования</source>
+        <translation>Send without encryption</translation>
+    </message>
+    <message>
+        <source>Ждёт ключа шифрования</source>
+        <translation>Waiting for the encryption key</translation>
+    </message>
+    <message>
+        <source>Ждут ключа шифрования: %1</source>
+        <translation>Waiting for the encryption key: %1</translation>
+    </message>
+    <message>
+        <source>Вернуть в поле</source>
+        <translation>Back to the field</translation>
+    </message>
+    <message>
+        <source>У собеседника ещё нет ключа шифрования — откройте переписку, чтобы решить, как отправить</source>
+        <translation>The other person has no encryption key yet — open the conversation to choose how to send</translation>
+    </message>
+    <message>
+        <source>Сообщение удалено</source>
+        <translation>Message deleted</translation>
     </message>
 </context>
 </TS>

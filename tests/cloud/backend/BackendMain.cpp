@@ -11,7 +11,8 @@
 // temporary name and renamed, so a reader never sees half of it); "ca" names
 // the authority's PEM beside it, "site" the root of the maker's web site
 // (TestSite, with the same authority; it serves the tree's agent script at
-// "/agent.mjs"). --log gets one JSON line per envelope request: {"op", "status", "body"}. --one-account puts every device that
+// "/agent.mjs"). --log gets one JSON line per envelope request: {"op", "status",
+// "account", "body"}. --one-account puts every device that
 // registers on the first account, so several program instances sync as one
 // user's devices. --slot-lifetime is how long an unused sync upload slot
 // holds the collection (120 s). --signed-in makes every new account a signed-in one rather
@@ -251,6 +252,7 @@ int main(int argc, char *argv[])
         backend.onReceived = [&logFile](const dunmar::test::ReceivedRequest &seen) {
             const QJsonObject line{{QStringLiteral("op"), seen.op},
                                    {QStringLiteral("status"), seen.status},
+                                   {QStringLiteral("account"), QString::fromUtf8(seen.headers.value("x-dunmar-account"))},
                                    {QStringLiteral("body"), QJsonDocument::fromJson(seen.body).object()}};
             logFile.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
         };

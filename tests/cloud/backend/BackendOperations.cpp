@@ -106,6 +106,10 @@ void TestBackend::installAccountOperations()
         reply.insert(QStringLiteral("account"), id);
         return BackendReply::ok(reply);
     });
+    handle(QStringLiteral("pushToken"), A::Account, [this](const BackendCall &c) {
+        pushTokens.insert(c.account, text(c, "token"));
+        return BackendReply::ok();
+    });
     handle(QStringLiteral("balance"), A::Account, [this](const BackendCall &c) { return BackendReply::ok(accountState(c.account)); });
     handle(QStringLiteral("deleteAccount"), A::Account, [this](const BackendCall &c) {
         accounts.erase(c.account);

@@ -136,6 +136,7 @@ public:
     QMap<QString, QJsonArray> roomMessages;  // room -> messages
     QMap<QString, QJsonObject> rooms;        // room -> room object with "members"
     QMap<QString, QString> inviteCodes;      // code -> inviting account
+    QMap<QString, QString> pushTokens;       // account -> its push token ("pushToken")
     QMap<QString, QString> acceptedInvites;  // code -> accepting account
     // The realtime server ("rtPass") and what the chat operations tell it.
     RealtimeRelay *realtime = nullptr;

@@ -85,6 +85,12 @@ QCoro::Task<QJsonObject> PeerChat::run(QJsonObject command)
         co_await ChatKeyDirectory::shared()->publishOwnKey(&m_cloud);
         co_return done();
     }
+    if (cmd == QLatin1String("invite")) {
+        const auto invite = co_await m_cloud.createInvite();
+        if (!invite)
+            co_return failed(m_cloud.lastErrorText());
+        co_return done({{QStringLiteral("code"), invite->code}, {QStringLiteral("url"), invite->url}});
+    }
     if (cmd == QLatin1String("openRoom")) {
         const auto opened = co_await m_cloud.nickChat(command.value(QLatin1String("nick")).toString());
         if (!opened.first)

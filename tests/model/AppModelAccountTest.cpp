@@ -1,0 +1,153 @@
+// What the app model does with the account on the test back end, on
+// loopback: the chat key goes up with the account, the push token and the
+// work hours reach the back end, and a chat invitation opens its room.
+#include "model/AppModel.h"
+
+#include "backend/TestBackend.h"
+#include "cloud/DataVault.h"
+#include "cloud/DunmarCloud.h"
+#include "messenger/ChatKeyDirectory.h"
+#include "platform/Clock.h"
+#include "platform/crypto/Crypto.h"
+#include "platform/SettingsSuite.h"
+#include "support/TestSupport.h"
+#include "tasks/WorkSchedule.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace dunmar;
+using namespace dunmar::test;
+
+namespace {
+
+class AppModelAccount : public ::testing::Test
+{
+protected:
+    // One home for the file: the shared vault and schedule store keep the
+    // settings of the home they were first used in.
+    static void SetUpTestSuite() { home = new ScopedHome; }
+    static void TearDownTestSuite() { delete home; home = nullptr; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(backend.start());
+        ChatKeyDirectory::shared()->reset();
+        standard.setValue("onboarded", true);
+        standard.setValue(DunmarCloud::rootUrlKey, backend.url().toString());
+        model = std::make_unique<AppModel>(&standard, &group);
+        model->cloud()->setSslConfiguration(backend.clientConfiguration());
+    }
+    void TearDown() override { ChatKeyDirectory::shared()->reset(); }
+
+    // Waits, virtual time moving on whenever the loop is idle.
+    bool until(const std::function<bool()> &pred)
+    {
+        return waitFor([&] {
+            if (pred())
+                return true;
+            clock->advance(100);
+            return false;
+        }, 20'000);
+    }
+    QString account() const { return model->cloud()->accountText(); }
+
+    static QString file(const char *kind)
+    {
+        return QDir(home->path()).filePath(QString::fromLatin1(kind) + QLatin1Char('-')
+                                           + QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())
+                                           + QStringLiteral(".json"));
+    }
+
+    static inline ScopedHome *home = nullptr;
+    ScopedVirtualClock clock;
+    TestBackend backend;
+    SettingsSuite standard{"s", file("s")};
+    SettingsSuite group{"g", file("g")};
+    std::unique_ptr<AppModel> model;
+};
+
+} // namespace
+
+// Hours changed before there was an account go up at the next activation.
+TEST_F(AppModelAccount, AnActivationPublishesTheWorkHoursNotYetTaken)
+{
+    WorkScheduleStore::shared()->apply({1, 2, 3, 4, 5}, 8 * 60, 17 * 60);
+    clock->advance(WorkScheduleStore::pushDelayMs + 100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.count(QStringLiteral("profileSet")), 0) << "no account yet";
+    QCoro::waitFor(model->cloud()->registerDevice());
+    ASSERT_FALSE(account().isEmpty());
+
+    model->sceneBecameActive(false);
+    ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("profileSet")) == 1; }));
+    model->sceneBecameActive(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.count(QStringLiteral("profileSet")), 1) << "taken once, not sent again";
+}
+
+// A fresh account's key reaches the directory without the messenger ever
+// opening; a second start of the same account publishes it again.
+TEST_F(AppModelAccount, TheChatKeyIsPublishedWithTheAccount)
+{
+    model->startServices();
+    ASSERT_TRUE(until([&] { return !account().isEmpty() && backend.chatKeys.contains(account()); }));
+    const auto identity = DataVault::shared()->chatIdentity();
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(backend.chatKeys.value(account()).toLatin1(), crypto::x25519::publicKey(*identity)->toBase64());
+    const int first = backend.count(QStringLiteral("chatKeySet"));
+    EXPECT_EQ(first, 1);
+
+    // Activations within the run ask nothing more.
+    model->sceneBecameActive(false);
+    clock->advance(61'000);
+    model->sceneBecameActive(false);
+    ASSERT_TRUE(until([&] { return backend.count(QStringLiteral("balance")) > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.count(QStringLiteral("chatKeySet")), first);
+
+    // The next start: the key goes again, whatever the back end kept.
+    backend.chatKeys.clear();
+    ChatKeyDirectory::shared()->reset();
+    model = std::make_unique<AppModel>(&standard, &group);
+    model->cloud()->setSslConfiguration(backend.clientConfiguration());
+    model->startServices();
+    ASSERT_TRUE(until([&] { return backend.chatKeys.contains(account()); }));
+}
+
+TEST_F(AppModelAccount, ThePushTokenIsStoredOnlyOnceTheBackEndTookIt)
+{
+    QCoro::waitFor(model->registerPushToken("00ff"));
+    ASSERT_FALSE(account().isEmpty()) << "the call registers first";
+    EXPECT_EQ(backend.pushTokens.value(account()), "00ff");
+    EXPECT_EQ(standard.stringValue("pushToken"), "00ff");
+    EXPECT_EQ(standard.stringValue("pushAccount"), account());
+
+    // The same token for the same account is not sent again; a new one is.
+    QCoro::waitFor(model->registerPushToken("00ff"));
+    EXPECT_EQ(backend.count(QStringLiteral("pushToken")), 1);
+    backend.failNext(400);
+    QCoro::waitFor(model->registerPushToken("11aa"));
+    EXPECT_EQ(standard.stringValue("pushToken"), "00ff") << "no reply: nothing stored";
+    QCoro::waitFor(model->registerPushToken("11aa"));
+    EXPECT_EQ(standard.stringValue("pushToken"), "11aa");
+    EXPECT_EQ(backend.pushTokens.value(account()), "11aa");
+}
+
+TEST_F(AppModelAccount, AnAcceptedInvitationOpensItsChat)
+{
+    backend.inviteCodes.insert(QStringLiteral("ABCDEF234567"), QStringLiteral("acc-inviter"));
+    model->setScreen(AppScreen::of(AppScreen::Kind::Settings));
+    QCoro::waitFor(model->acceptChatInvite(QStringLiteral("ABCDEF234567")));
+    EXPECT_TRUE(model->chatOpen());
+    EXPECT_EQ(model->chatRoomToOpen(), backend.rooms.lastKey()) << "the room the back end made";
+    ASSERT_TRUE(backend.rooms.lastKey().contains("acc-inviter"));
+    EXPECT_EQ(model->screen(), AppScreen::of(AppScreen::Kind::App));
+
+    // Used once: the second time the back end's word shows and nothing opens.
+    model->setChatOpen(false);
+    model->chatRoomToOpen().clear();
+    QCoro::waitFor(model->acceptChatInvite(QStringLiteral("ABCDEF234567")));
+    EXPECT_FALSE(model->chatOpen());
+    EXPECT_EQ(model->notice().text, "Приглашение уже принято");
+}
