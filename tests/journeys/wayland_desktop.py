@@ -25,6 +25,9 @@ default_border none
 default_floating_border none
 titlebar_border_thickness 0
 focus_follows_mouse no
+# A cursor that draws nothing: sway paints it into the output's pictures, where it
+# would hide what a journey reads there.
+seat * xcursor_theme journey 24
 focus_on_window_activation focus
 # Every window floats where and as big as it asks, as on a desktop without tiling;
 # the program's window at the screen's corner, so that the program's own idea of its
@@ -51,8 +54,33 @@ FIRST_CHARS = ("".join(chr(c) for c in range(0x21, 0x7F))
                + "ЁАБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяё")
 
 
+# The names programs ask a cursor theme for.
+CURSOR_NAMES = (
+    "default left_ptr arrow top_left_arrow pointer hand hand1 hand2 pointing_hand text xterm ibeam "
+    "vertical-text wait watch progress left_ptr_watch half-busy crosshair cross not-allowed forbidden "
+    "circle no-drop dnd-none dnd-move dnd-copy dnd-link copy alias move fleur all-scroll grab openhand "
+    "grabbing closedhand dnd-no-drop help question_arrow whats_this context-menu cell plus col-resize "
+    "split_h row-resize split_v n-resize s-resize e-resize w-resize ne-resize nw-resize se-resize "
+    "sw-resize ns-resize ew-resize nesw-resize nwse-resize size_ver size_hor size_bdiag size_fdiag "
+    "sb_v_double_arrow sb_h_double_arrow top_side bottom_side left_side right_side top_left_corner "
+    "top_right_corner bottom_left_corner bottom_right_corner zoom-in zoom-out").split()
+
+
 class WaylandError(RuntimeError):
     pass
+
+
+def write_cursor_theme(folder):
+    """A cursor theme "journey" under folder whose every cursor is one clear pixel."""
+    cursors = os.path.join(folder, "journey", "cursors")
+    os.makedirs(cursors, exist_ok=True)
+    with open(os.path.join(folder, "journey", "index.theme"), "w") as f:
+        f.write("[Icon Theme]\nName=journey\n")
+    image = struct.pack("<9I", 36, 0xFFFD0002, 24, 1, 1, 1, 0, 0, 0) + struct.pack("<I", 0)
+    data = b"Xcur" + struct.pack("<III", 16, 0x10000, 1) + struct.pack("<III", 0xFFFD0002, 24, 16 + 12) + image
+    for name in CURSOR_NAMES:
+        with open(os.path.join(cursors, name), "wb") as f:
+            f.write(data)
 
 
 def _nobody():
@@ -74,14 +102,17 @@ class Compositor:
         config = os.path.join(self.runtime, "config")
         with open(config, "w") as f:
             f.write(SWAY_CONFIG.format(width=size[0], height=size[1]))
+        self.icons = os.path.join(self.runtime, "icons")
+        write_cursor_theme(self.icons)
         if user:
-            os.chown(self.runtime, user.pw_uid, user.pw_gid)
-            os.chown(config, user.pw_uid, user.pw_gid)
+            for folder, dirs, files in os.walk(self.runtime):
+                for name in [folder] + [os.path.join(folder, n) for n in dirs + files]:
+                    os.chown(name, user.pw_uid, user.pw_gid)
         os.chmod(self.runtime, 0o700)
         cenv = {
             "PATH": env["PATH"], "HOME": self.runtime, "XDG_RUNTIME_DIR": self.runtime,
             "WLR_BACKENDS": "headless", "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman",
-            "LANG": "C.UTF-8",
+            "LANG": "C.UTF-8", "XCURSOR_PATH": self.icons,
         }
         args = ["sway", "-c", config]
         if user:
@@ -111,7 +142,8 @@ class Compositor:
     def env(self):
         """What a program on this desktop gets in its environment."""
         return {"WAYLAND_DISPLAY": self.wayland, "SWAYSOCK": self.ipc_path, "XDG_SESSION_TYPE": "wayland",
-                "XDG_CURRENT_DESKTOP": "sway"}
+                "XDG_CURRENT_DESKTOP": "sway", "XCURSOR_THEME": "journey", "XCURSOR_SIZE": "24",
+                "XCURSOR_PATH": self.icons}
 
     def close(self):
         try:
