@@ -758,7 +758,7 @@ class Session:
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
                  backend_program=None, peer_of=None, animations=False, cache=None, renderer="software",
-                 desktop="x11"):
+                 desktop="x11", screen_cast=False):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
@@ -806,6 +806,11 @@ class Session:
             raise ValueError("desktop must be one of %s" % (DESKTOPS,))
         self.desktop = desktop
         self.compositor = None
+        # A Wayland desktop's screen sharing: PipeWire, WirePlumber and the desktop
+        # portal with its wlroots back end.
+        if screen_cast and desktop != "wayland":
+            raise ValueError("the screen cast portal needs the wayland desktop")
+        self.screen_cast = screen_cast
 
     # ---- set-up
     def __enter__(self):
@@ -816,6 +821,8 @@ class Session:
                 self._start_x()
             self._start_bus()
             self._start_keyring()
+            if self.screen_cast:
+                self._start_screen_cast()
         except BaseException:
             self.close()
             raise
@@ -943,6 +950,30 @@ class Session:
                               "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=15)
         found = re.search(r'string "([^"]+)"', out.stdout)
         self.a11y_address = found.group(1) if found else None
+
+    def _start_screen_cast(self):
+        """The ScreenCast portal as a wlroots desktop has it: PipeWire and WirePlumber on
+        this session's runtime folder and bus, xdg-desktop-portal-wlr with its chooser
+        taking the first output (no dialog), then xdg-desktop-portal."""
+        self._helper("pipewire", ["pipewire"])
+        wait_until("PipeWire's socket", lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 15)
+        self._helper("wireplumber", ["wireplumber"])
+        config = os.path.join(self.root, "xdpw.conf")
+        with open(config, "w") as f:
+            f.write("[screencast]\nchooser_type=none\n")
+        # Without a GPU sway offers its frames in shared memory only, and the back end
+        # casts only where a frame also names a DMA-BUF format: it reaches sway through
+        # a relay that names one (see wayland_relay.py).
+        relay = os.path.join(self.root, "wayland-relay")
+        self._helper("wayland-relay", [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                       "wayland_relay.py"), relay, self.env["WAYLAND_DISPLAY"]])
+        wait_until("the Wayland relay's socket", lambda: os.path.exists(relay), 15)
+        self._helper("portal-wlr", ["/usr/libexec/xdg-desktop-portal-wlr", "-c", config, "-l", "DEBUG"],
+                     env=dict(self.env, WAYLAND_DISPLAY=relay))
+        wait_until("the portal's wlroots back end on the bus",
+                   lambda: self.bus_has("org.freedesktop.impl.portal.desktop.wlr"), 15)
+        self._helper("portal", ["/usr/libexec/xdg-desktop-portal", "--verbose"])
+        wait_until("the desktop portal on the bus", lambda: self.bus_has("org.freedesktop.portal.Desktop"), 15)
 
     def peer(self, name):
         """A second program instance's world: its own display, session bus and home (and
