@@ -4,7 +4,7 @@ desktop has the ScreenCast portal (xdg-desktop-portal with its wlroots back end,
 chooser takes the first output) over PipeWire and WirePlumber. Анна clicks "Экран": no
 sheet of the program's own, the portal's chooser picks; Борис's screen says "Анна
 показывает экран" and shows her screen fitted into his window: the desktop's grey right
-of her window, which turns to her window's colours when her window moves right. Her
+of her window, which turns to her window's violet when her window moves right. Her
 "Остановить показ" ends it on both sides."""
 
 import call_people as calls
@@ -25,6 +25,8 @@ GREY_SLACK = 14
 # window covers once it moves right by MOVE.
 STRIP = dj.Rect(1260, 200, 140, 300)
 MOVE = 240
+# Her window's colours are violet: blue at least this far above red.
+WINDOW_BLUE = 15
 
 
 def mean_colour(s, rect):
@@ -42,6 +44,11 @@ def mean_colour(s, rect):
 
 def grey(colour):
     return colour is not None and all(abs(c - DESKTOP_GREY) <= GREY_SLACK for c in colour)
+
+
+def window_colours(colour):
+    """Her window's dark violet: no longer the grey, blue well above red."""
+    return colour is not None and not grey(colour) and colour[2] - colour[0] >= WINDOW_BLUE
 
 
 def on_his_screen(shared, rect):
@@ -87,9 +94,8 @@ def journey(a):
 
         # Her window moves right over the strip: his picture follows.
         a.display.ipc.command("[con_id=%d] move position %d 0" % (a.window["window"], MOVE))
-        dj.wait_until("her window over the strip on her screen", lambda: not grey(mean_colour(a, STRIP)), 10)
-        dj.wait_until("her window over the strip in his picture", lambda: (
-            lambda c: c is not None and max(c) < DESKTOP_GREY - 2 * GREY_SLACK)(mean_colour(b, strip)), 20)
+        dj.wait_until("her window over the strip on her screen", lambda: window_colours(mean_colour(a, STRIP)), 10)
+        dj.wait_until("her window over the strip in his picture", lambda: window_colours(mean_colour(b, strip)), 20)
         a.screenshot("moved-a")
         b.screenshot("shared-after")
         a.display.ipc.command("[con_id=%d] move position 0 0" % a.window["window"])

@@ -45,6 +45,8 @@ SCREEN = (1440, 900)
 # (a first login: the first write asks for a new keyring's password).
 KEYRING_MODES = ("absent", "unlocked", "locked", "empty")
 KEYRING_PASSWORD = "journey"
+# The portal's frames a second: the program's screen share takes at most 15.
+SHARE_FPS = 15
 # The sessions a journey's program can run in.
 DESKTOPS = ("x11", "wayland")
 # Where the program looks for its speech model, under its data folder.
@@ -960,7 +962,7 @@ class Session:
         self._helper("wireplumber", ["wireplumber"])
         config = os.path.join(self.root, "xdpw.conf")
         with open(config, "w") as f:
-            f.write("[screencast]\nchooser_type=none\n")
+            f.write("[screencast]\nchooser_type=none\nmax_fps=%d\n" % SHARE_FPS)
         # Without a GPU sway offers its frames in shared memory only, and the back end
         # casts only where a frame also names a DMA-BUF format: it reaches sway through
         # a relay that names one (see wayland_relay.py).
