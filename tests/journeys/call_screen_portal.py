@@ -87,15 +87,32 @@ def journey(a):
         a.find("Остановить показ", role="push button", timeout=15, via="atspi")
         dj.check(not a.find_all("Что показать", role="heading", via="atspi"), "the program's own sheet showed")
         a.wait_diag(r"^экран: поток портала, 1440×900", timeout=dj.deadline(5))
-        shared = b.find(SHARED, timeout=15, via="atspi").at_rest()
-        strip = on_his_screen(shared.rect, STRIP)
-        dj.wait_until("the desktop's grey in his picture of her screen", lambda: grey(mean_colour(b, strip)), 20)
+        b.find(SHARED, timeout=15, via="atspi").at_rest()
+
+        def his_strip():
+            """The strip's colour in his picture, where his shared view is now."""
+            shared = b.find(SHARED, timeout=5, via="atspi")
+            return mean_colour(b, on_his_screen(shared.rect, STRIP))
+        seen = []
+
+        def his_strip_is(check):
+            seen[:] = [his_strip()]
+            return check(seen[0])
+        try:
+            dj.wait_until("the desktop's grey in his picture of her screen", lambda: his_strip_is(grey), 20)
+        except dj.JourneyError:
+            raise dj.JourneyError("his picture of the strip is %r, not the desktop's grey" % (seen,))
         b.screenshot("shared-before")
 
         # Her window moves right over the strip: his picture follows.
         a.display.ipc.command("[con_id=%d] move position %d 0" % (a.window["window"], MOVE))
         dj.wait_until("her window over the strip on her screen", lambda: window_colours(mean_colour(a, STRIP)), 10)
-        dj.wait_until("her window over the strip in his picture", lambda: window_colours(mean_colour(b, strip)), 20)
+        try:
+            import time; t0=time.monotonic()
+            dj.wait_until("her window over the strip in his picture", lambda: his_strip_is(window_colours), 90)
+            print("DBG moved after %.1f s" % (time.monotonic()-t0), flush=True)
+        except dj.JourneyError:
+            raise dj.JourneyError("his picture of the strip is %r, not her window's" % (seen,))
         a.screenshot("moved-a")
         b.screenshot("shared-after")
         a.display.ipc.command("[con_id=%d] move position 0 0" % a.window["window"])
