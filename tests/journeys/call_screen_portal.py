@@ -108,9 +108,7 @@ def journey(a):
         a.display.ipc.command("[con_id=%d] move position %d 0" % (a.window["window"], MOVE))
         dj.wait_until("her window over the strip on her screen", lambda: window_colours(mean_colour(a, STRIP)), 10)
         try:
-            import time; t0=time.monotonic()
-            dj.wait_until("her window over the strip in his picture", lambda: his_strip_is(window_colours), 90)
-            print("DBG moved after %.1f s" % (time.monotonic()-t0), flush=True)
+            dj.wait_until("her window over the strip in his picture", lambda: his_strip_is(window_colours), 20)
         except dj.JourneyError:
             raise dj.JourneyError("his picture of the strip is %r, not her window's" % (seen,))
         a.screenshot("moved-a")
