@@ -17,7 +17,10 @@ Each journey runs in a process of its own with its own Xvfb display
 (1440x900x24), its own D-Bus session (with the accessibility bus), its own
 program home (DUNMAR_HOME) and, if asked (--keyring), its own Secret Service.
 Input goes through XTest; what the window shows is read from its
-accessibility tree (AT-SPI), with OCR of a screenshot as the fallback. When a
+accessibility tree (AT-SPI), with OCR of a screenshot as the fallback.
+With --desktop wayland the same journey runs the program as a Wayland client
+on sway in its headless mode instead (wayland_desktop.py): input through the
+harness's own virtual pointer and keyboard, pictures through grim. When a
 journey fails, its screenshots and the program's output are kept under
 --artifacts and their paths printed.
 """
