@@ -481,7 +481,6 @@ class Desktop:
         self.ipc.command("[con_id=%d] focus" % window)
 
     def geometry(self, window):
-        from dunmar_journey import Rect
         for w in self.top_levels():
             if w["window"] == window:
                 return w["rect"]
