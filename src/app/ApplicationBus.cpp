@@ -40,7 +40,7 @@ LaunchRequest LaunchRequest::parse(const QStringList &arguments, const QString &
     for (const QString &arg : arguments.mid(1)) {
         if (arg.startsWith(QLatin1String("--"))) {
             const QString action = arg.mid(2);
-            if (!(AppIntents::isKnown(action) || action == ApplicationBus::summonAction) || !request.action.isEmpty()) {
+            if (!(AppIntents::isKnown(action) || ApplicationBus::isHelperAction(action)) || !request.action.isEmpty()) {
                 request.error = arg;
                 return request;
             }
@@ -113,11 +113,25 @@ bool ApplicationBus::forward(const QDBusConnection &bus, const LaunchRequest &re
 void ApplicationBus::handle(const LaunchRequest &request)
 {
     open(request.urls);
-    if (request.action == summonAction) {
-        if (summonHelper)
-            summonHelper();
+    if (isHelperAction(request.action)) {
+        runHelperAction(request.action);
     } else if (!request.action.isEmpty()) {
         runAction(request.action);
+    }
+}
+
+bool ApplicationBus::isHelperAction(const QString &name)
+{
+    return name == summonAction || name == talkStartAction || name == talkStopAction;
+}
+
+void ApplicationBus::runHelperAction(const QString &name)
+{
+    if (name == summonAction) {
+        if (summonHelper)
+            summonHelper();
+    } else if (talk) {
+        talk(name == talkStartAction);
     }
 }
 
@@ -146,9 +160,8 @@ void ApplicationBus::Open(const QStringList &uris, const QVariantMap &)
 
 void ApplicationBus::ActivateAction(const QString &name, const QVariantList &, const QVariantMap &)
 {
-    if (name == summonAction) {
-        if (summonHelper)
-            summonHelper();
+    if (isHelperAction(name)) {
+        runHelperAction(name);
         return;
     }
     if (!AppIntents::isKnown(name)) {

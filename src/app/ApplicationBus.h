@@ -26,7 +26,8 @@ struct LaunchRequest {
     QStringList optionKeys() const;
 
     // Options: --start-meeting, --start-note, --stop-recording,
-    // --pause-recording, --mark, --summon-helper; every other argument is a
+    // --pause-recording, --mark, --summon-helper, --start-talking,
+    // --stop-talking; every other argument is a
     // link or a file.
     static LaunchRequest parse(const QStringList &arguments, const QString &workingDir);
 };
@@ -46,6 +47,11 @@ public:
     // global keys cannot be had, a shortcut of the desktop runs
     // "dunmar --summon-helper".
     static inline const QString summonAction = QStringLiteral("summon-helper");
+    // The talk key's press and release, as a desktop's shortcuts bind them.
+    static inline const QString talkStartAction = QStringLiteral("start-talking");
+    static inline const QString talkStopAction = QStringLiteral("stop-talking");
+    // The helper's own actions (above), which are no intents.
+    static bool isHelperAction(const QString &name);
 
     explicit ApplicationBus(AppIntents *intents, QObject *parent = nullptr);
     ~ApplicationBus() override;
@@ -67,6 +73,7 @@ public:
     std::function<void(const QUrl &)> openUrl; // the app model's link entry
     std::function<void()> activate;            // brings the window forward
     std::function<void()> summonHelper;        // action "summon-helper": the helper panel without global keys
+    std::function<void(bool)> talk;            // "start-talking" (true), "stop-talking" (false)
 
 public Q_SLOTS:
     void Activate(const QVariantMap &platformData);
@@ -76,6 +83,7 @@ public Q_SLOTS:
 private:
     void open(const QList<QUrl> &urls);
     void runAction(const QString &name);
+    void runHelperAction(const QString &name);
 
     AppIntents *m_intents; // not owned
     QDBusConnection m_bus{QString()};

@@ -181,6 +181,7 @@ int main(int argc, char *argv[])
     // Right after the helper: the hourly look for a newer release.
     MacUpdates::shared()->start();
     appBus.summonHelper = [&helper] { helper.summon(); };
+    appBus.talk = [&helper](bool pressed) { helper.talk(pressed); };
 
     // The program's own request runs once the loop turns.
     QTimer::singleShot(0, &appBus, [&appBus, request] { appBus.handle(request); });

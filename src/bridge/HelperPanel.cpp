@@ -22,6 +22,11 @@ std::optional<QPoint> HelperPanel::parseOrigin(const QString &text)
     return QPoint(qRound(m.captured(1).toDouble()), qRound(m.captured(2).toDouble()));
 }
 
+bool HelperPanel::onWayland()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 QString HelperPanel::originText(QPoint p)
 {
     return QStringLiteral("{%1, %2}").arg(p.x()).arg(p.y());
@@ -41,7 +46,15 @@ HelperPanel::HelperPanel(BridgeSettings *settings, QObject *parent) : QObject(pa
         Q_EMIT m_model.action(QStringLiteral("totasks:") + path);
     });
     m_view = new QQuickView;
-    m_view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    if (onWayland()) {
+        // A Wayland desktop places its windows itself and keeps none above
+        // the others: the panel is a normal window in the desktop's frame,
+        // found and closed like any other and brought forward when summoned.
+        m_view->setFlags(Qt::Window);
+        m_view->setTitle(QCoreApplication::translate("Dunmar", "Помощник Дунмара"));
+    } else {
+        m_view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    }
     m_view->setColor(Qt::transparent);
     m_view->setResizeMode(QQuickView::SizeRootObjectToView);
     m_view->resize(kWidth, kHeight);
@@ -58,7 +71,8 @@ HelperPanel::HelperPanel(BridgeSettings *settings, QObject *parent) : QObject(pa
     connect(m_view, &QWindow::yChanged, this, store);
     // Typing needs the focus: the window takes it only while the text box is open.
     connect(&m_model, &PanelModel::changed, this, [this] {
-        m_view->setFlag(Qt::WindowDoesNotAcceptFocus, !m_model.writing());
+        if (!onWayland())
+            m_view->setFlag(Qt::WindowDoesNotAcceptFocus, !m_model.writing());
         if (m_model.writing())
             m_view->requestActivate();
     });
@@ -97,6 +111,8 @@ void HelperPanel::show()
     if (!m_view->isVisible())
         m_view->setOpacity(0);
     m_view->show();
+    if (onWayland())
+        m_view->requestActivate();
     m_fade->setDuration(200);
     m_fade->setStartValue(m_view->opacity());
     m_fade->setEndValue(1.0);

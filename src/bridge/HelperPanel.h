@@ -42,6 +42,8 @@ public:
     static QString originText(QPoint p);
 
 private:
+    // The program is a Wayland client: no window is kept above the others.
+    static bool onWayland();
     void placeDefault();
 
     BridgeSettings *m_settings;

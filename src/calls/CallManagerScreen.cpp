@@ -79,6 +79,11 @@ void CallManager::toggleScreenShare()
     setScreenStarting(true);
     m_screenShare->rearm();
     RtcScreenCapture *capture = m_screenShare.get();
+    if (sources.size() == 1 && sources.front().portal) {
+        // The desktop asks the user itself.
+        capture->select(sources.front());
+        return;
+    }
     m_screenPicker->onChosen = [capture](const RtcScreenSource &chosen) { capture->select(chosen); };
     m_screenPicker->onCancelled = [capture] { capture->cancelled(); };
     m_screenPicker->show(std::move(sources));

@@ -73,8 +73,35 @@ void CallPeer::setMedia(bool videoOn, bool muted, bool screen)
 
 void CallPeer::setVideoOutput(QVideoSink *sink)
 {
-    m_videoOutput = sink;
-    remoteVideo->setSink(sink);
+    if (!sink) {
+        m_asking.clear();
+        applyVideoOutput();
+        return;
+    }
+    m_asking.removeAll(sink);
+    m_asking.append(sink);
+    // A view may go without giving its sink up (its sink is gone before its
+    // own last word): the one that asked before it takes the picture back.
+    connect(sink, &QObject::destroyed, this, &CallPeer::applyVideoOutput, Qt::QueuedConnection);
+    applyVideoOutput();
+}
+
+void CallPeer::releaseVideoOutput(QVideoSink *sink)
+{
+    if (!sink)
+        return;
+    m_asking.removeAll(sink);
+    applyVideoOutput();
+}
+
+void CallPeer::applyVideoOutput()
+{
+    m_asking.removeIf([](const QPointer<QVideoSink> &s) { return s.isNull(); });
+    QVideoSink *now = m_asking.isEmpty() ? nullptr : m_asking.constLast().data();
+    if (now == m_videoOutput && remoteVideo->sink() == now)
+        return;
+    m_videoOutput = now;
+    remoteVideo->setSink(now);
 }
 
 } // namespace dunmar::calls

@@ -55,8 +55,12 @@ public:
     void setCode(const std::optional<QString> &code);
     // The flags of the peer's last "media" signal.
     void setMedia(bool videoOn, bool muted, bool screen);
-    // Where the peer's picture is shown (none: nowhere); main thread.
+    // Where the peer's picture is shown (none: nowhere); main thread. Of the
+    // views that asked and have neither given it up nor gone, the last one
+    // to ask shows it.
     Q_INVOKABLE void setVideoOutput(QVideoSink *sink);
+    // The view of `sink` gives the picture up.
+    void releaseVideoOutput(QVideoSink *sink);
     QVideoSink *videoOutput() const { return m_videoOutput; }
     // The peer's remote frames, from the library's thread, into the video output.
     std::shared_ptr<VideoFrameRelay> remoteVideo = std::make_shared<VideoFrameRelay>();
@@ -91,6 +95,9 @@ private:
     bool m_muted = false;
     bool m_screen = false;
     QPointer<QVideoSink> m_videoOutput;
+    QList<QPointer<QVideoSink>> m_asking; // oldest first
+
+    void applyVideoOutput();
 };
 
 } // namespace dunmar::calls

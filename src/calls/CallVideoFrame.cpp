@@ -136,11 +136,17 @@ VideoFrameRelay::~VideoFrameRelay()
 
 void VideoFrameRelay::setSink(QVideoSink *sink)
 {
-    QMutexLocker lock(&m_lock);
-    m_sink = sink;
-    m_queued = false; // a frame queued to a sink that went is dropped with it
-    if (sink && m_last.isValid())
-        sink->setVideoFrame(m_last);
+    QVideoFrame last;
+    {
+        QMutexLocker lock(&m_lock);
+        m_sink = sink;
+        m_queued = false; // a frame queued to a sink that went is dropped with it
+        last = m_last;
+    }
+    // Outside the lock: the sink's own handlers (its picture's new size) may
+    // hand this relay another sink at once.
+    if (sink && last.isValid())
+        sink->setVideoFrame(last);
 }
 
 QVideoSink *VideoFrameRelay::sink() const
@@ -167,10 +173,16 @@ void VideoFrameRelay::show(const QVideoFrame &frame)
 
 void VideoFrameRelay::deliverPending()
 {
-    QMutexLocker lock(&m_lock);
-    m_queued = false;
-    if (m_sink && m_last.isValid())
-        m_sink->setVideoFrame(m_last);
+    QPointer<QVideoSink> sink;
+    QVideoFrame last;
+    {
+        QMutexLocker lock(&m_lock);
+        m_queued = false;
+        sink = m_sink;
+        last = m_last;
+    }
+    if (sink && last.isValid())
+        sink->setVideoFrame(last);
 }
 
 } // namespace dunmar::calls

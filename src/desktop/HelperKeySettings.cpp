@@ -6,6 +6,7 @@
 #include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 namespace dunmar {
@@ -68,6 +69,39 @@ QString HelperKeySettings::trustNote() const
                      : uiText("Назначьте сочетание клавиш в настройках рабочего стола на команду dunmar --summon-helper");
 }
 
+QVariantList HelperKeySettings::desktopCommands() const
+{
+    if (m_trusted)
+        return {};
+    static const std::pair<const char *, const char *> rows[] = {
+        {"Вызов помощника", "dunmar --summon-helper"},
+        {"«Говорить» — нажатие", "dunmar --start-talking"},
+        {"«Говорить» — отпускание", "dunmar --stop-talking"},
+    };
+    QVariantList out;
+    for (const auto &[label, command] : rows) {
+        const QString line = QString::fromLatin1(command);
+        out << QVariantMap {{QStringLiteral("label"), uiText(label)},
+                            {QStringLiteral("command"), line},
+                            {QStringLiteral("copyLabel"), line == m_copied ? uiText("Скопировано") : uiText("Скопировать")}};
+    }
+    return out;
+}
+
+void HelperKeySettings::copyCommand(const QString &command)
+{
+    const auto rows = desktopCommands();
+    const bool known = std::any_of(rows.begin(), rows.end(), [&command](const QVariant &row) {
+        return row.toMap().value(QStringLiteral("command")).toString() == command;
+    });
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!known || !app)
+        return;
+    QGuiApplication::clipboard()->setText(command);
+    m_copied = command;
+    Q_EMIT commandsChanged();
+}
+
 QString HelperKeySettings::introduction() const
 {
     return uiText("Дважды нажмите клавишу вызова — помощник появится поверх окон. Держите клавишу «говорить» — он "
@@ -120,6 +154,7 @@ void HelperKeySettings::refreshTrust()
         return;
     m_trusted = now;
     Q_EMIT trustedChanged();
+    Q_EMIT commandsChanged();
 }
 
 void HelperKeySettings::showHints()

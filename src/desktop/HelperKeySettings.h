@@ -28,6 +28,10 @@ class HelperKeySettings : public QObject
     // The trust card's status line, and its second line (none when trusted).
     Q_PROPERTY(QString trustLine READ trustLine NOTIFY trustedChanged)
     Q_PROPERTY(QString trustNote READ trustNote NOTIFY trustedChanged)
+    // Where the keys do not reach the helper from every program: the commands
+    // for the desktop's own keyboard settings, each label, command and
+    // copyLabel; none when they do.
+    Q_PROPERTY(QVariantList desktopCommands READ desktopCommands NOTIFY commandsChanged)
     Q_PROPERTY(QString introduction READ introduction CONSTANT)
     // The how-to card's rows: icon, text.
     Q_PROPERTY(QVariantList howTo READ howTo CONSTANT)
@@ -43,6 +47,7 @@ public:
     QVariantList talkChips() const;
     virtual QString trustLine() const;
     virtual QString trustNote() const;
+    QVariantList desktopCommands() const;
     QString introduction() const;
     QVariantList howTo() const;
 
@@ -52,10 +57,13 @@ public:
     // The helper's hints from their start, and the helper listening at once.
     Q_INVOKABLE void showHints();
     Q_INVOKABLE void summonNow();
+    // Puts one of the desktop commands on the clipboard; its button then says so.
+    Q_INVOKABLE void copyCommand(const QString &command);
 
 Q_SIGNALS:
     void keysChanged();
     void trustedChanged();
+    void commandsChanged();
 
 protected:
     MacHelper *helper() const;
@@ -67,6 +75,7 @@ private:
     int m_key = 0;
     int m_talkKey = 0;
     bool m_trusted = false;
+    QString m_copied; // the desktop command last put on the clipboard
 };
 
 } // namespace dunmar

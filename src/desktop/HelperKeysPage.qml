@@ -115,6 +115,73 @@ Column {
         note: keys.trustNote
     }
 
+    // The commands to bind in the desktop's keyboard settings, where the keys
+    // do not reach the helper from other programs.
+    Column {
+        objectName: "desktopCommands"
+        visible: keys.desktopCommands.length > 0
+        width: parent.width
+        spacing: 6
+        Repeater {
+            model: keys.desktopCommands
+            delegate: Row {
+                id: commandRow
+                required property var modelData
+                width: parent.width
+                spacing: 10
+                Text {
+                    width: 190
+                    text: commandRow.modelData.label
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    color: Theme.secondaryText
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                Text {
+                    width: parent.width - 190 - copy.width - 2 * commandRow.spacing
+                    text: commandRow.modelData.command
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.monoFamily
+                    font.pixelSize: 13
+                    color: Theme.primaryText
+                    anchors.verticalCenter: parent.verticalCenter
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                PressButton {
+                    id: copy
+                    focusPolicy: Qt.StrongFocus
+                    text: commandRow.modelData.copyLabel
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text + " " + commandRow.modelData.command
+                    Keys.onReturnPressed: clicked()
+                    Keys.onSpacePressed: clicked()
+                    anchors.verticalCenter: parent.verticalCenter
+                    contentItem: Row {
+                        spacing: 4
+                        Symbol { name: "doc.on.doc"; size: 13; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: copy.text
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 13
+                            font.weight: Font.Medium
+                            font.underline: copy.activeFocus
+                            color: Theme.accent
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    onClicked: keys.copyCommand(commandRow.modelData.command)
+                }
+            }
+        }
+    }
+
     PressButton {
         id: summon
         objectName: "helperSummon"

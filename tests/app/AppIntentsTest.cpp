@@ -119,6 +119,10 @@ TEST(LaunchRequest, CommandLines)
         {{"dunmar", "--summon-helper"}, "summon-helper", {}, "", {"shortcut"}},
         {{"dunmar", "--summon-helper", "--mark"}, "summon-helper", {}, "--mark", {"shortcut"}},
         {{"dunmar", "--summon"}, "", {}, "--summon", {}},
+        {{"dunmar", "--start-talking"}, "start-talking", {}, "", {"shortcut"}},
+        {{"dunmar", "--stop-talking"}, "stop-talking", {}, "", {"shortcut"}},
+        {{"dunmar", "--start-talking", "--stop-talking"}, "start-talking", {}, "--stop-talking", {"shortcut"}},
+        {{"dunmar", "--talk"}, "", {}, "--talk", {}},
     };
     for (const Case &c : cases) {
         const LaunchRequest r = LaunchRequest::parse(c.args, "/home/u");

@@ -141,6 +141,23 @@ TEST_F(ApplicationBusTest, TheHelperIsSummonedFromTheBusAndFromTheCommandLine)
     EXPECT_EQ(activations, 0);
 }
 
+TEST_F(ApplicationBusTest, TheTalkKeysPressAndReleaseComeFromTheBusAndFromTheCommandLine)
+{
+    QList<bool> talks;
+    int summons = 0;
+    appBus->talk = [&](bool pressed) { talks << pressed; };
+    appBus->summonHelper = [&] { ++summons; };
+    for (const char *action : {"start-talking", "stop-talking"}) {
+        const QDBusMessage reply = callFromOutside("ActivateAction", {action, QVariant::fromValue(QVariantList()), QVariantMap()});
+        ASSERT_NE(reply.type(), QDBusMessage::ErrorMessage) << action << reply.errorMessage().toStdString();
+    }
+    appBus->handle(LaunchRequest::parse({"dunmar", "--start-talking"}, "/home/u"));
+    appBus->handle(LaunchRequest::parse({"dunmar", "--stop-talking"}, "/home/u"));
+    EXPECT_EQ(talks, (QList<bool> {true, false, true, false}));
+    EXPECT_EQ(summons, 0);
+    EXPECT_EQ(activations, 0);
+}
+
 TEST_F(ApplicationBusTest, AnUnknownActionIsRefused)
 {
     const QDBusMessage reply = callFromOutside("ActivateAction", {"rm-rf", QVariant::fromValue(QVariantList()), QVariantMap()});

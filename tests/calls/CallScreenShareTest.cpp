@@ -216,6 +216,22 @@ TEST(CallScreenShare, TheControlWhileThePickerShowsCancelsWithoutANotice)
     EXPECT_EQ(t.made, 1); // the capture serves the call's every share
 }
 
+// A Wayland desktop's portal chooses itself: its one source is taken at once,
+// without the program's sheet, and the share runs once the capture says so.
+TEST(CallScreenShare, ThePortalsSourceIsChosenWithoutTheSheet)
+{
+    SharingCall t;
+    t.offered = {{0, false, {}, true}};
+    t.a.m->toggleScreenShare();
+    EXPECT_FALSE(t.a.m->screenPicker()->shown());
+    EXPECT_TRUE(t.a.m->screenStarting());
+    ASSERT_EQ(t.capture->selected, (std::vector<qint64> {0}));
+    EXPECT_EQ(t.capture->rearms, 1);
+    reportFromAnotherThread(t.capture->state, true);
+    ASSERT_TRUE(waitFor([&] { return t.a.m->sharingScreen(); }));
+    EXPECT_FALSE(t.a.m->screenStarting());
+}
+
 TEST(CallScreenShare, ACaptureEndingWithAMessageShowsItAndEndsTheShare)
 {
     SharingCall t;

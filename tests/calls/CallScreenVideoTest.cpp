@@ -262,5 +262,23 @@ TEST(CallScreenVideo, SinksGoToThePeerAndAreReleasedOnlyByTheirView)
     EXPECT_EQ(v.bob->videoOutput(), nullptr);
 }
 
+// A view replaced at once (a voice call's picture turning into a shared
+// screen) may go without letting go of its sink: the view that asked before
+// it, still on screen, takes the picture back.
+TEST(CallScreenVideo, ASinkThatGoesWithoutLettingGoHandsThePictureBack)
+{
+    VideoCall v;
+    QVideoSink stays;
+    auto goes = std::make_unique<QVideoSink>();
+    v.model.showPeerVideo(v.bob, &stays);
+    v.model.showPeerVideo(v.bob, goes.get());
+    v.model.showPeerVideo(v.bob, &stays);
+    v.model.showPeerVideo(v.bob, goes.get());
+    EXPECT_EQ(v.bob->videoOutput(), goes.get());
+    goes.reset();
+    EXPECT_TRUE(dunmar::test::waitFor([&] { return v.bob->videoOutput() == &stays; }));
+    EXPECT_EQ(v.bob->remoteVideo->sink(), &stays);
+}
+
 } // namespace
 } // namespace dunmar::calls

@@ -7,6 +7,8 @@
 
 #include "calls/rtc/RtcScreenCapture.h"
 
+#include <glib.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -217,6 +219,45 @@ TEST(DesktopScreenCapture, ACancelWhileIdleReportsAndAStoppedCaptureStartsOnlyWh
     std::lock_guard guard(catcher->lock);
     EXPECT_TRUE(catcher->reports[1].first);
     EXPECT_EQ(catcher->reports.size(), 2u);
+}
+
+// In a Wayland session the desktop portal is the one source, chosen by the
+// portal itself; where no portal answers, the share says it did not begin.
+// (The portal's answers come through GLib's main loop, which the program's
+// event loop runs and this test turns by hand.)
+TEST(DesktopScreenCapture, InAWaylandSessionThePortalIsTheSourceAndWithoutOneTheShareDoesNotBegin)
+{
+    const QByteArray names[] = {"XDG_SESSION_TYPE", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"};
+    QList<QByteArray> old;
+    for (const auto &name : names)
+        old << qgetenv(name.constData());
+    qputenv("XDG_SESSION_TYPE", "wayland");
+    qputenv("WAYLAND_DISPLAY", "wayland-test-none");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    auto catcher = std::make_shared<FrameCatcher>();
+    auto capture = makeDesktopScreenCapture(catcher, catcher->state());
+    const auto sources = capture->sources();
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_TRUE(sources[0].portal);
+    capture->select(sources[0]);
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        g_main_context_iteration(nullptr, FALSE);
+        std::unique_lock guard(catcher->lock);
+        if (!catcher->reports.empty() || std::chrono::steady_clock::now() > end)
+            break;
+        catcher->changed.wait_for(guard, 10ms);
+    }
+    capture->stop();
+    {
+        std::lock_guard guard(catcher->lock);
+        ASSERT_EQ(catcher->reports.size(), 1u);
+        EXPECT_FALSE(catcher->reports[0].first);
+        EXPECT_EQ(catcher->reports[0].second, QStringLiteral("Показ экрана не начался"));
+        EXPECT_TRUE(catcher->frames.empty());
+    }
+    for (int i = 0; i < 3; ++i)
+        qputenv(names[i].constData(), old[i]);
 }
 
 TEST(DesktopScreenCapture, WithoutAnXDisplayNothingIsOffered)

@@ -9,8 +9,10 @@
 #include "platform/SettingsSuite.h"
 #include "support/ScriptedRecogniser.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -176,6 +178,10 @@ TEST_F(Pages, TheTrustCardChangesOnlyWhenTheProgramBecomesActive)
     EXPECT_FALSE(page.trusted());
     EXPECT_EQ(page.trustLine(), "Сейчас клавиша работает только в окне Дунмара");
     EXPECT_EQ(page.trustNote(), "Назначьте сочетание клавиш в настройках рабочего стола на команду dunmar --summon-helper");
+    QStringList commands;
+    for (const auto &row : page.desktopCommands())
+        commands << row.toMap().value("command").toString();
+    EXPECT_EQ(commands, (QStringList {"dunmar --summon-helper", "dunmar --start-talking", "dunmar --stop-talking"}));
 
     bridge.trusted = true;
     EXPECT_FALSE(page.trusted());
@@ -185,6 +191,7 @@ TEST_F(Pages, TheTrustCardChangesOnlyWhenTheProgramBecomesActive)
     EXPECT_TRUE(page.trusted());
     EXPECT_EQ(page.trustLine(), "Нажатия видны во всех приложениях");
     EXPECT_EQ(page.trustNote(), "");
+    EXPECT_TRUE(page.desktopCommands().isEmpty());
     // Asked for once at start, never by the page.
     EXPECT_EQ(bridge.trustRequests, 1);
     EXPECT_EQ(settings.value(QStringLiteral("helperTrustAsked")), QVariant(true));
@@ -201,6 +208,30 @@ TEST_F(Pages, HintsAndTheSummonReachTheHelper)
     EXPECT_EQ(bridge.mood(), "listening");
     EXPECT_EQ(page.howTo().size(), 7);
     EXPECT_EQ(page.howTo().first().toMap().value("icon"), "command");
+}
+
+TEST_F(Pages, ADesktopCommandIsCopiedAndItsButtonSaysSo)
+{
+    bridge.trusted = false;
+    start();
+    HelperKeySettings page(helper.get(), &settings);
+    QGuiApplication::clipboard()->setText("before");
+    const auto labels = [&page] {
+        QStringList out;
+        for (const auto &row : page.desktopCommands())
+            out << row.toMap().value("copyLabel").toString();
+        return out;
+    };
+    EXPECT_EQ(labels(), (QStringList {"Скопировать", "Скопировать", "Скопировать"}));
+    QSignalSpy changed(&page, &HelperKeySettings::commandsChanged);
+    page.copyCommand("dunmar --stop-talking");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "dunmar --stop-talking");
+    EXPECT_EQ(labels(), (QStringList {"Скопировать", "Скопировать", "Скопировано"}));
+    EXPECT_EQ(changed.size(), 1);
+    // Only the page's own commands reach the clipboard.
+    page.copyCommand("rm -rf ~");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "dunmar --stop-talking");
+    EXPECT_EQ(changed.size(), 1);
 }
 
 TEST_F(Pages, WithoutABridgeTheKeysAreStillStored)

@@ -17,7 +17,10 @@ Each journey runs in a process of its own with its own Xvfb display
 (1440x900x24), its own D-Bus session (with the accessibility bus), its own
 program home (DUNMAR_HOME) and, if asked (--keyring), its own Secret Service.
 Input goes through XTest; what the window shows is read from its
-accessibility tree (AT-SPI), with OCR of a screenshot as the fallback. When a
+accessibility tree (AT-SPI), with OCR of a screenshot as the fallback.
+With --desktop wayland the same journey runs the program as a Wayland client
+on sway in its headless mode instead (wayland_desktop.py): input through the
+harness's own virtual pointer and keyboard, pictures through grim. When a
 journey fails, its screenshots and the program's output are kept under
 --artifacts and their paths printed.
 """
@@ -45,6 +48,10 @@ SCREEN = (1440, 900)
 # (a first login: the first write asks for a new keyring's password).
 KEYRING_MODES = ("absent", "unlocked", "locked", "empty")
 KEYRING_PASSWORD = "journey"
+# The portal's frames a second: the program's screen share takes at most 15.
+SHARE_FPS = 15
+# The sessions a journey's program can run in.
+DESKTOPS = ("x11", "wayland")
 # Where the program looks for its speech model, under its data folder.
 SPEECH_MODEL_FOLDER = ("whisper", "models", "openai", "whisper-large-v3-turbo",
                        "openai_whisper-large-v3-v20240930_turbo_632MB")
@@ -227,6 +234,8 @@ class Display:
         if not self.d.has_extension("XTEST"):
             raise JourneyError("the X server has no XTEST")
         self.root = self.d.screen().root
+        # A pixel in pixels() is four bytes (BGRX).
+        self.pixel_bytes = 4
         # A loaded machine may hold a key down past the repeat delay between XTest's
         # press and release: no key repeats here, so a typed letter comes once.
         self.d.change_keyboard_control(auto_repeat_mode=X.AutoRepeatModeOff)
@@ -271,6 +280,10 @@ class Display:
         window.set_input_focus(self.X.RevertToParent, self.X.CurrentTime)
         window.raise_window()
         self.d.sync()
+
+    def geometry(self, window):
+        geo = window.get_geometry()
+        return Rect(geo.x, geo.y, geo.width, geo.height)
 
     def resize(self, window, width, height):
         """Gives the window a new size, as a window manager would on the user's drag."""
@@ -750,7 +763,8 @@ class Session:
     """One journey's world: display, bus, keyring, home and the program."""
 
     def __init__(self, program, artifacts, keyring="absent", language="ru", name="journey",
-                 backend_program=None, peer_of=None, animations=False, cache=None, renderer="software"):
+                 backend_program=None, peer_of=None, animations=False, cache=None, renderer="software",
+                 desktop="x11", screen_cast=False):
         if keyring not in KEYRING_MODES:
             raise ValueError("keyring must be one of %s" % (KEYRING_MODES,))
         self.program_path = os.path.abspath(program)
@@ -793,13 +807,28 @@ class Session:
         if renderer not in ("software", "opengl"):
             raise ValueError("renderer must be software or opengl")
         self.renderer = renderer
+        # x11: an Xvfb display without a window manager; wayland: sway, headless.
+        if desktop not in DESKTOPS:
+            raise ValueError("desktop must be one of %s" % (DESKTOPS,))
+        self.desktop = desktop
+        self.compositor = None
+        # A Wayland desktop's screen sharing: PipeWire, WirePlumber and the desktop
+        # portal with its wlroots back end.
+        if screen_cast and desktop != "wayland":
+            raise ValueError("the screen cast portal needs the wayland desktop")
+        self.screen_cast = screen_cast
 
     # ---- set-up
     def __enter__(self):
         try:
-            self._start_x()
+            if self.desktop == "wayland":
+                self._start_wayland()
+            else:
+                self._start_x()
             self._start_bus()
             self._start_keyring()
+            if self.screen_cast:
+                self._start_screen_cast()
         except BaseException:
             self.close()
             raise
@@ -823,8 +852,7 @@ class Session:
         self._helpers.append((name, p))
         return p
 
-    def _start_x(self):
-        r, w = os.pipe()
+    def _base_env(self):
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.user_home,
@@ -851,6 +879,17 @@ class Session:
         # library's fatal check) leaves its stack in the program's log.
         if "ASAN_OPTIONS" in self.env:
             self.env["ASAN_OPTIONS"] += ":intercept_strstr=0:handle_abort=1"
+
+    def _start_wayland(self):
+        import wayland_desktop
+        self._base_env()
+        self.compositor = wayland_desktop.Compositor(SCREEN, os.path.join(self.root, "sway.log"), self.env)
+        self.env.update(self.compositor.env())
+        self.display = wayland_desktop.Desktop(self.compositor)
+
+    def _start_x(self):
+        self._base_env()
+        r, w = os.pipe()
         self._helper("xvfb", ["Xvfb", "-displayfd", str(w), "-screen", "0", "%dx%dx24" % SCREEN,
                               "-nolisten", "tcp", "-noreset", "+extension", "XTEST"], pass_fds=(w,))
         os.close(w)
@@ -909,12 +948,38 @@ class Session:
             return
         # The harness itself reads the accessibility tree on this bus.
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+            if name in self.env:
+                os.environ[name] = self.env[name]
         # Start the accessibility bus before the program, so that it registers at once.
         out = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
                               "org.a11y.Bus.GetAddress"], env=self.env, capture_output=True, text=True, timeout=15)
         found = re.search(r'string "([^"]+)"', out.stdout)
         self.a11y_address = found.group(1) if found else None
+
+    def _start_screen_cast(self):
+        """The ScreenCast portal as a wlroots desktop has it: PipeWire and WirePlumber on
+        this session's runtime folder and bus, xdg-desktop-portal-wlr with its chooser
+        taking the first output (no dialog), then xdg-desktop-portal."""
+        self._helper("pipewire", ["pipewire"])
+        wait_until("PipeWire's socket", lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), 15)
+        self._helper("wireplumber", ["wireplumber"])
+        config = os.path.join(self.root, "xdpw.conf")
+        with open(config, "w") as f:
+            f.write("[screencast]\nchooser_type=none\nmax_fps=%d\n" % SHARE_FPS)
+        # Without a GPU sway offers its frames in shared memory only, and the back end
+        # casts only where a frame also names a DMA-BUF format: it reaches sway through
+        # a relay that names one (see wayland_relay.py).
+        relay = os.path.join(self.root, "wayland-relay")
+        self._helper("wayland-relay", [sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                       "wayland_relay.py"), relay, self.env["WAYLAND_DISPLAY"]])
+        wait_until("the Wayland relay's socket", lambda: os.path.exists(relay), 15)
+        self._helper("portal-wlr", ["/usr/libexec/xdg-desktop-portal-wlr", "-c", config, "-l", "DEBUG"],
+                     env=dict(self.env, WAYLAND_DISPLAY=relay))
+        wait_until("the portal's wlroots back end on the bus",
+                   lambda: self.bus_has("org.freedesktop.impl.portal.desktop.wlr"), 15)
+        self._helper("portal", ["/usr/libexec/xdg-desktop-portal", "--verbose"])
+        wait_until("the desktop portal on the bus", lambda: self.bus_has("org.freedesktop.portal.Desktop"), 15)
 
     def peer(self, name):
         """A second program instance's world: its own display, session bus and home (and
@@ -923,7 +988,7 @@ class Session:
         check(self.a11y_address, "the accessibility bus gave no address")
         p = Session(self.program_path, os.path.join(self.artifacts, name), language=self.language, name=name,
                     backend_program=self.backend_program, peer_of=self, animations=self.animations, cache=self.cache,
-                    renderer=self.renderer)
+                    renderer=self.renderer, desktop=self.desktop)
         p.a11y = self.accessibility()
         p.__enter__()
         self.peers.append(p)
@@ -1005,6 +1070,8 @@ class Session:
                 pass
         for _, p in reversed(self._helpers):
             self._stop(p)
+        if self.compositor:
+            self.compositor.close()
         shutil.rmtree(self.root, ignore_errors=True)
 
     # ---- the program
@@ -1012,7 +1079,7 @@ class Session:
         env = dict(self.env)
         env.update({
             "DUNMAR_HOME": self.home,
-            "QT_QPA_PLATFORM": "xcb",
+            "QT_QPA_PLATFORM": "wayland" if self.desktop == "wayland" else "xcb",
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "QT_ACCESSIBILITY": "1",
             # The speech model's hub: a closed loopback port unless the journey runs its own.
@@ -1082,10 +1149,11 @@ class Session:
         r = self.window["rect"]
         box = Rect(r.x + r.w // 2 - 8, r.y + r.h // 2 - 8, 16, 16)
 
+        step = self.display.pixel_bytes
+
         def painted():
-            raw = self.display.root.get_image(box.x, box.y, box.w, box.h, self.display.X.ZPixmap, 0xFFFFFFFF)
-            data = bytes(raw.data)
-            return any(data[i] or data[i + 1] or data[i + 2] for i in range(0, len(data), 4))
+            data = self.display.pixels(box)
+            return any(data[i] or data[i + 1] or data[i + 2] for i in range(0, len(data), step))
 
         wait_until("a painted frame", painted, timeout, step=0.005)
         return time.monotonic() - self.program.started
@@ -1171,10 +1239,9 @@ class Session:
         self.display.resize(window, width, height)
 
         def sized():
-            geo = window.get_geometry()
-            return (geo.width, geo.height) == (width, height) and geo
-        geo = wait_until("the window at %dx%d" % (width, height), sized, timeout)
-        self.window["rect"] = Rect(geo.x, geo.y, geo.width, geo.height)
+            geo = self.display.geometry(window)
+            return geo and (geo.w, geo.h) == (width, height) and geo
+        self.window["rect"] = wait_until("the window at %dx%d" % (width, height), sized, timeout)
         return self.window["rect"]
 
     def minimise(self):
@@ -1547,7 +1614,7 @@ class Session:
             with open(p, "w") as f:
                 f.write(log)
             paths.append(p)
-        for name, _ in self._helpers:
+        for name in [n for n, _ in self._helpers] + (["sway"] if self.compositor else []):
             src = os.path.join(self.root, name + ".log")
             if os.path.exists(src) and os.path.getsize(src):
                 dst = os.path.join(self.artifacts, name + ".log")
@@ -1658,17 +1725,18 @@ def main(journey, **session_args):
     parser.add_argument("--language", default="ru", choices=("ru", "en"))
     parser.add_argument("--backend", default=None, help="the dunmar-test-backend binary")
     parser.add_argument("--cache", default=None, help="a cache folder the journeys share")
+    parser.add_argument("--desktop", default="x11", choices=DESKTOPS, help="the session the program runs in")
     args = parser.parse_args()
     name = os.path.splitext(os.path.basename(sys.argv[0]))[0]
     artifacts = args.artifacts or os.path.join(tempfile.gettempdir(), "dunmar-journeys", name)
     if os.path.isdir(artifacts):
         shutil.rmtree(artifacts, ignore_errors=True)
     with Session(args.program, artifacts, keyring=args.keyring, language=args.language, name=name,
-                 backend_program=args.backend, cache=args.cache, **session_args) as s:
+                 backend_program=args.backend, cache=args.cache, desktop=args.desktop, **session_args) as s:
         try:
             journey(s)
         except Exception:
             traceback.print_exc()
             s.report_failure()
             sys.exit(1)
-    print("journey %s (keyring %s): passed" % (name, args.keyring))
+    print("journey %s (keyring %s%s): passed" % (name, args.keyring, ", wayland" if args.desktop == "wayland" else ""))

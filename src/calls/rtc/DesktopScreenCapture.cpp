@@ -1,6 +1,7 @@
 // Screen sharing of this desktop: the library's X11 screen and window
-// capturers on a thread of their own, each picture scaled and turned into
-// I420 for the call's screen source.
+// capturers, or in a Wayland session its capturer of the desktop portal's
+// PipeWire stream, on a thread of their own, each picture scaled and turned
+// into I420 for the call's screen source.
 #include "calls/rtc/RtcScreenCapture.h"
 
 #include "platform/Log.h"
@@ -53,14 +54,16 @@ bool waylandSession()
     return qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
 }
 
-// The library's options with a connection to the default X display; none
-// where there is no display or the session is Wayland's.
+// The library's options: in a Wayland session the portal's stream, elsewhere
+// a connection to the default X display; none where there is neither.
 std::optional<webrtc::DesktopCaptureOptions> desktopOptions()
 {
-    if (waylandSession())
-        return std::nullopt;
     installXErrorHandlerOnce();
     auto options = webrtc::DesktopCaptureOptions::CreateDefault();
+    if (waylandSession()) {
+        options.set_allow_pipewire(true);
+        return options;
+    }
     if (!options.x_display())
         return std::nullopt;
     return options;
@@ -137,6 +140,11 @@ public:
     std::vector<RtcScreenSource> sources() override
     {
         std::vector<RtcScreenSource> out;
+        if (waylandSession()) {
+            // The portal's chooser offers the screens.
+            out.push_back({0, false, {}, true});
+            return out;
+        }
         auto options = desktopOptions();
         if (!options)
             return out;
@@ -235,20 +243,37 @@ private:
         if (options)
             capturer = source.window ? webrtc::DesktopCapturer::CreateWindowCapturer(*options)
                                      : webrtc::DesktopCapturer::CreateScreenCapturer(*options);
-        if (!capturer || !capturer->SelectSource(webrtc::DesktopCapturer::SourceId(source.id))) {
-            fail(QStringLiteral("экран: поток не собрался — ") + (capturer ? QStringLiteral("источника нет")
-                                                                             : QStringLiteral("нет экрана X11")),
+        // The portal's capturer chooses through the portal, not by an id.
+        if (!capturer || (!source.portal && !capturer->SelectSource(webrtc::DesktopCapturer::SourceId(source.id)))) {
+            fail(QStringLiteral("экран: поток не собрался — ")
+                     + (capturer ? QStringLiteral("источника нет")
+                                 : source.portal ? QStringLiteral("нет портала") : QStringLiteral("нет экрана X11")),
                  QStringLiteral("Показ экрана не начался"));
             return;
         }
+        const auto period = std::chrono::microseconds(1000000 / shareMaxFps);
         FrameTaker taker;
         capturer->Start(&taker);
         auto capturedAt = Clock::now();
         capturer->CaptureFrame();
+        // The portal's first frame comes once the user chose in its chooser
+        // and the stream runs; until then the library says "not yet".
+        while (source.portal && taker.result == webrtc::DesktopCapturer::Result::ERROR_TEMPORARY) {
+            if (sleepUntil(capturedAt + period))
+                return;
+            capturedAt = Clock::now();
+            capturer->CaptureFrame();
+        }
         if (taker.result != webrtc::DesktopCapturer::Result::SUCCESS || !taker.frame) {
-            fail(QStringLiteral("экран: поток не пошёл — кадр не снялся"), QStringLiteral("Показ экрана не начался"));
+            fail(source.portal ? QStringLiteral("экран: портал не дал поток")
+                               : QStringLiteral("экран: поток не пошёл — кадр не снялся"),
+                 QStringLiteral("Показ экрана не начался"));
             return;
         }
+        platform::log(source.portal ? QStringLiteral("экран: поток портала, %1×%2")
+                                          .arg(taker.frame->size().width())
+                                          .arg(taker.frame->size().height())
+                                    : QStringLiteral("экран: поток X11"));
         {
             std::lock_guard lock(m_lock);
             if (m_quit)
@@ -264,7 +289,6 @@ private:
         std::vector<uint8_t> scaled;
         RtcVideoFrame last;
         Clock::time_point lastAt;
-        const auto period = std::chrono::microseconds(1000000 / shareMaxFps);
         const auto repeat = std::chrono::milliseconds(shareRepeatMs);
         for (;;) {
             if (taker.frame) {

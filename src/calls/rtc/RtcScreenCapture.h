@@ -17,6 +17,9 @@ struct RtcScreenSource {
     qint64 id = 0;
     bool window = false;
     QString title; // a window's own title; empty for a screen
+    // The desktop's own chooser picks what is shared (a Wayland desktop's
+    // portal): the only source offered, chosen without the program's picker.
+    bool portal = false;
 };
 
 // Shares one screen or window of the desktop into a picture source. Made
@@ -59,9 +62,10 @@ constexpr int shareRepeatMs = 1000;
 // least 2; a picture under 2 pixels either way counts as 1920 × 1080.
 std::pair<int, int> shareFrameSize(int width, int height);
 
-// The desktop's capture through the library's X11 capturers. Nothing can be
-// captured without an X display, nor in a Wayland session, whose screens X11
-// does not see.
+// The desktop's capture through the library's capturers: X11's screens and
+// windows; in a Wayland session, the desktop portal's ScreenCast, whose own
+// chooser picks a screen and whose PipeWire stream the library reads.
+// Nothing can be captured without an X display outside a Wayland session.
 std::unique_ptr<RtcScreenCapture> makeDesktopScreenCapture(std::shared_ptr<RtcVideoSource> sink,
                                                            RtcScreenCapture::State state);
 

@@ -450,9 +450,8 @@ void CallScreenModel::showPeerVideo(QObject *peer, QObject *sink)
 
 void CallScreenModel::releasePeerVideo(QObject *peer, QObject *sink)
 {
-    auto *p = qobject_cast<CallPeer *>(peer);
-    if (p && sink && p->videoOutput() == sink)
-        p->setVideoOutput(nullptr);
+    if (auto *p = qobject_cast<CallPeer *>(peer))
+        p->releaseVideoOutput(qobject_cast<QVideoSink *>(sink));
 }
 
 void CallScreenModel::showLocalVideo(QObject *sink)

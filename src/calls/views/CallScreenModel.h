@@ -159,7 +159,8 @@ public:
     // The view's initial state, for a screen shown anew.
     Q_INVOKABLE void resetView();
 
-    // The sinks of the views' VideoOutputs; release only lets go of the sink still given.
+    // The sinks of the views' VideoOutputs: the last view to ask that has not
+    // let go (nor gone) shows the peer.
     Q_INVOKABLE void showPeerVideo(QObject *peer, QObject *sink);
     Q_INVOKABLE void releasePeerVideo(QObject *peer, QObject *sink);
     Q_INVOKABLE void showLocalVideo(QObject *sink);
