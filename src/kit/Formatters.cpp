@@ -129,11 +129,9 @@ QString pluralForm(qint64 n, const char *one, const char *few, const char *many)
 
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many, bool english)
 {
-    // The size as unsigned, so that the most negative count has one too.
-    const quint64 size = n < 0 ? quint64(0) - quint64(n) : quint64(n);
     if (english)
-        return size == 1 ? uiText(one) : uiText(many);
-    const quint64 h = size % 100, t = size % 10;
+        return n == 1 ? uiText(one) : uiText(many);
+    const qint64 h = n % 100, t = n % 10;
     if (h >= 11 && h <= 14)
         return uiText(many);
     if (t == 1)

@@ -26,7 +26,7 @@ bool appLanguageIsEnglish();
 bool languageIsEnglish(bool hasEnglishTranslation, const QStringList &uiLanguages);
 // The word for n: Russian's one, few and many forms, or in English the first
 // for one and the last otherwise; each through the translation table. The one
-// rule for every number beside a noun; a negative n takes the form of its size.
+// rule for every number beside a noun; a negative n takes the third form.
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many);
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many, bool english);
 // The one case rule for a moment inside a sentence, after a verb such as

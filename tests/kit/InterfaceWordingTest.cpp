@@ -182,13 +182,13 @@ TEST(InterfaceWording, NumbersAndDatesInEveryText)
 }
 
 // The plural rule by the grammar: 1, 21, 101 take the first form; 2–4, 22–24
-// the second; 0, 5–20, 111–114 and the rest the third. English: one or many.
+// the second; 0, 5–20, 111–114, negatives and the rest the third.
 TEST(PluralForm, RussianAndEnglishForms)
 {
     const std::pair<qint64, const char *> cases[] = {
         {0, "дней"},  {1, "день"},  {2, "дня"},   {4, "дня"},    {5, "дней"},   {11, "дней"},  {12, "дней"},
         {14, "дней"}, {21, "день"}, {22, "дня"},  {25, "дней"},  {101, "день"}, {111, "дней"}, {112, "дней"},
-        {-1, "день"}, {-3, "дня"},  {1'000'001, "день"},
+        {-1, "дней"}, {-3, "дней"}, {1'000'001, "день"},
     };
     for (const auto &[n, form] : cases)
         EXPECT_EQ(pluralForm(n, "день", "дня", "дней", false), QString::fromUtf8(form)) << n;
