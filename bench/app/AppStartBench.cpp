@@ -3,6 +3,8 @@
 // first frame of the main screen ("first_frame_ms", the median of the
 // starts), and from a click on a sidebar entry (or the key back from the
 // settings) to the first frame of the new page ("switch_ms", the worst).
+// And the very first start: an empty home and a user whose caches are empty
+// (no shader caches yet), to the first frame of the first run's screen.
 #include "StartHome.h"
 #include "StartWorld.h"
 
@@ -63,6 +65,27 @@ void startUp(benchmark::State &state)
         const double ms = startOnce(world);
         if (ms < 0) {
             state.SkipWithError("no frame of the main screen");
+            return;
+        }
+        times.push_back(ms);
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["first_frame_ms"] = median(times);
+    state.counters["worst_ms"] = *std::max_element(times.begin(), times.end());
+}
+
+// Each start on a world of its own: an empty home, and a user folder with
+// nothing in its caches, as after an installation.
+void firstStart(benchmark::State &state)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        QTemporaryDir empty;
+        StartWorld world({empty.path(), false});
+        const double ms = startOnce(world);
+        if (ms < 0) {
+            std::fprintf(stderr, "%s\n", world.logTail().constData());
+            state.SkipWithError("no first frame on an empty home");
             return;
         }
         times.push_back(ms);
@@ -162,4 +185,5 @@ void pageSwitches(benchmark::State &state)
 } // namespace
 
 BENCHMARK(startUp)->Name("Start/home10k")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(firstStart)->Name("Start/emptyHome")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(pageSwitches)->Name("Switch/home10k")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

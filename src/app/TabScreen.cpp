@@ -104,17 +104,7 @@ QString TabScreen::titleFor(AppTab::Value tab, bool showReminders, bool showProj
 
 QString TabScreen::boardWord(int count, bool english)
 {
-    if (english)
-        return count == 1 ? uiText("доска") : uiText("досок");
-    const int r100 = std::abs(count) % 100;
-    const int r10 = std::abs(count) % 10;
-    if (r100 >= 11 && r100 <= 14)
-        return uiText("досок");
-    if (r10 == 1)
-        return uiText("доска");
-    if (r10 >= 2 && r10 <= 4)
-        return uiText("доски");
-    return uiText("досок");
+    return pluralForm(count, "доска", "доски", "досок", english);
 }
 
 std::optional<QString> TabScreen::subtitleFor(AppTab::Value tab, bool showReminders, bool showProjects,
@@ -124,7 +114,9 @@ std::optional<QString> TabScreen::subtitleFor(AppTab::Value tab, bool showRemind
         if (!c.remindersAccess)
             return std::nullopt;
         if (*c.remindersAccess && c.openReminders)
-            return uiText("%1 активных · в файлах календаря").arg(*c.openReminders);
+            return uiText("%1 %2 · в файлах календаря")
+                .arg(*c.openReminders)
+                .arg(pluralForm(*c.openReminders, "активное", "активных", "активных", english));
         return uiText("Напоминания в файлах календаря");
     };
     switch (tab) {
@@ -138,7 +130,11 @@ std::optional<QString> TabScreen::subtitleFor(AppTab::Value tab, bool showRemind
         }
         if (!c.openTasks || !c.urgentTasks)
             return std::nullopt;
-        return uiText("%1 открытых · %2 срочных").arg(*c.openTasks).arg(*c.urgentTasks);
+        return uiText("%1 %2 · %3 %4")
+            .arg(*c.openTasks)
+            .arg(pluralForm(*c.openTasks, "открытая", "открытых", "открытых", english))
+            .arg(*c.urgentTasks)
+            .arg(pluralForm(*c.urgentTasks, "срочная", "срочных", "срочных", english));
     case AppTab::Value::Reminders:
         return reminders();
     case AppTab::Value::Plans:

@@ -113,11 +113,11 @@ QCoro::Task<std::optional<QString>> completeWithin(TextModel *model, QString sys
     co_return text;
 }
 
-QCoro::Task<QList<VoiceCommand>> Engine::modelCommands(QString request, QList<Exchange> earlier)
+QCoro::Task<QList<VoiceCommand>> Engine::modelCommands(QString request, QList<Exchange> earlier, bool needed)
 {
     if (!m_services.chooseModel)
         co_return QList<VoiceCommand>{};
-    const ModelPick pick = co_await m_services.chooseModel();
+    const ModelPick pick = co_await m_services.chooseModel(needed);
     if (!pick.model)
         co_return QList<VoiceCommand>{};
     const bool english = appLanguageIsEnglish();
@@ -293,7 +293,7 @@ QCoro::Task<AssistantReply> Engine::runCommand(QString text, QList<Exchange> ear
         }
     }
     if (!decided) {
-        const QList<VoiceCommand> model = co_await modelCommands(request, earlier);
+        const QList<VoiceCommand> model = co_await modelCommands(request, earlier, !usable);
         if (!self)
             co_return AssistantReply::failed(uiText("Не получилось"));
         const bool acts = std::any_of(model.cbegin(), model.cend(), [](const VoiceCommand &c) {
@@ -301,7 +301,7 @@ QCoro::Task<AssistantReply> Engine::runCommand(QString text, QList<Exchange> ear
         });
         bool onDevice = false;
         if (!acts && usable && online && !model.isEmpty() && m_services.chooseModel) {
-            onDevice = (co_await m_services.chooseModel()).onDevice;
+            onDevice = (co_await m_services.chooseModel(false)).onDevice;
             if (!self)
                 co_return AssistantReply::failed(uiText("Не получилось"));
         }

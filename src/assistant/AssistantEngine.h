@@ -32,7 +32,8 @@ struct EngineServices {
     std::function<QStringList()> knownNames;
     std::function<bool()> online;
     // The model to ask (its consent asked), or none.
-    std::function<QCoro::Task<ModelPick>()> chooseModel;
+    // `needed` false: the rules have an answer of their own.
+    std::function<QCoro::Task<ModelPick>(bool needed)> chooseModel;
     std::function<AssistantPrompt::SummaryData()> summary;
     std::function<void(const QString &)> diagnostics;
     // An answer over the user's own data, when the program has one.
@@ -72,7 +73,7 @@ public:
     ~Engine() override;
 
     QCoro::Task<AssistantReply> runCommand(QString text, QList<Exchange> earlier);
-    QCoro::Task<QList<VoiceCommand>> modelCommands(QString request, QList<Exchange> earlier);
+    QCoro::Task<QList<VoiceCommand>> modelCommands(QString request, QList<Exchange> earlier, bool needed);
     QCoro::Task<AssistantReply> performCommand(VoiceCommand command);
 
     // Whether the request or the last two exchanges speak of a meeting.

@@ -102,7 +102,7 @@ AssistantReply StoreReminders::addReminder(const QString &phrase, const QDateTim
         return AssistantReply::failed(uiText("Напоминание не сохранилось"));
     QString detail = uiText("Без срока · в Напоминаниях");
     if (parsed.due)
-        detail = uiText("Напомню %1").arg(formatted(parsed.hasTime ? "EEEE, d MMMM, H:mm" : "EE, d MMM, H:mm", *parsed.due));
+        detail = uiText("Напомню %1").arg(momentInSentence(*parsed.due, parsed.hasTime));
     auto r = reply(AssistantReply::Kind::Done, "bell.badge", parsed.title, detail);
     QPointer<RemindersStore> store = m_store;
     const QString id = *created;

@@ -24,7 +24,7 @@ QString tr(const char *text)
 // The ring's issue time: the ticket expires three hours after it.
 QDateTime issuedAt(const CallTicket &ticket)
 {
-    return QDateTime::fromMSecsSinceEpoch(qint64(ticket.expiryMs) - 10800LL * 1000, QTimeZone::utc());
+    return QDateTime::fromMSecsSinceEpoch(ticket.expiryMs - 10800LL * 1000, QTimeZone::utc());
 }
 
 void restart(Timer *timer, qint64 ms, QObject *context, std::function<void()> fn)

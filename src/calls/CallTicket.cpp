@@ -2,6 +2,7 @@
 
 #include "calls/CallJson.h"
 #include "platform/JsonCoding.h"
+#include "platform/JsonNumber.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -35,7 +36,12 @@ std::optional<CallTicket> parseCallTicket(const QString &ticket)
     out.callID = call.toString();
     out.room = json::optString(object, QLatin1String("r"));
     out.members = textList(object.value(QLatin1String("m"))).value_or(QStringList{});
-    out.expiryMs = json::number(object, QLatin1String("e"));
+    if (const QJsonValue expiry = object.value(QLatin1String("e")); expiry.isDouble()) {
+        const auto ms = json::toInteger(expiry.toDouble(), 0, json::maxExactInteger);
+        if (!ms)
+            return std::nullopt;
+        out.expiryMs = *ms;
+    }
     return out;
 }
 

@@ -5,7 +5,8 @@ import Dunmar.Messenger.Media
 
 // The program's own preview of an attachment over the whole window: a
 // picture (zoomed with Ctrl and the wheel, a pinch, "+" and "−"), a PDF with
-// all its pages, or a text. "Сохранить как…" brings the share sheet over it;
+// all its pages, or a text. "Сохранить как…" brings the share sheet over it
+// and asks the desktop where to save;
 // Escape or "Закрыть" closes. Files from others never go to the system here.
 ModalLayer {
     id: layer
@@ -255,10 +256,12 @@ ModalLayer {
         up: layer.model !== null && layer.model.sharing
         visible: up
         onCancelled: layer.model.shareFinished()
+        // From the preview's "Сохранить как…" the desktop is asked for the place at once.
         function show() {
-            sheet.naming = layer.kind !== ""
             sheet.model.saveName = layer.model.saveName
             sheet.forceActiveFocus()
+            if (layer.kind !== "")
+                Qt.callLater(sheet.model.chooseSave)
         }
         Component.onCompleted: if (up) show()
         onUpChanged: if (up) show()

@@ -1,22 +1,13 @@
 #include "HelperTexts.h"
 
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 
 namespace dunmar::helperTexts {
 
 QString addedNoun(int count, bool english)
 {
-    if (english)
-        return count == 1 ? uiText("задачу") : uiText("задач");
-    const int last2 = count % 100;
-    const int last = count % 10;
-    if (last2 >= 11 && last2 <= 14)
-        return uiText("задач");
-    if (last == 1)
-        return uiText("задачу");
-    if (last >= 2 && last <= 4)
-        return uiText("задачи");
-    return uiText("задач");
+    return pluralForm(count, "задачу", "задачи", "задач", english);
 }
 
 QString added(int count, bool english)
@@ -67,7 +58,7 @@ RecordingLine recordingLine(VoiceKind kind, const QString &callKeyName)
 
 QString greeting(const QString &talkKeyName)
 {
-    return uiText("Я тут. Держи %1 и говори — или напиши мне ✎").arg(talkKeyName);
+    return uiText("Я тут. Держите %1 и говорите — или напишите мне ✎").arg(talkKeyName);
 }
 
 } // namespace dunmar::helperTexts

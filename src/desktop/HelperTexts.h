@@ -29,7 +29,7 @@ struct RecordingLine
 };
 RecordingLine recordingLine(VoiceKind kind, const QString &callKeyName);
 
-// "Я тут. Держи <talk key> и говори — или напиши мне ✎".
+// "Я тут. Держите <talk key> и говорите — или напишите мне ✎".
 QString greeting(const QString &talkKeyName);
 
 } // namespace dunmar::helperTexts

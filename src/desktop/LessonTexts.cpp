@@ -34,31 +34,31 @@ QString stepReply(HelperLesson lesson, const Keys &keys)
 {
     switch (lesson) {
     case HelperLesson::Intro:
-        return uiText("Стоп-стоп! Сначала я тебя обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. "
+        return uiText("Стоп-стоп! Сначала я вас обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. "
                       "Пропустить — дважды %1")
             .arg(keys.call);
     case HelperLesson::Talk:
         return step(1, keys)
-            + uiText("Зажми %1 и скажи что-нибудь, например «напомни завтра в 10 позвонить маме». Отпусти — когда договоришь")
+            + uiText("Зажмите %1 и скажите что-нибудь, например «напомни завтра в 10 позвонить маме». Отпустите — когда договорите")
                   .arg(keys.talk);
     case HelperLesson::SpeakTalk:
-        return uiText("Держи и говори…");
+        return uiText("Держите и говорите…");
     case HelperLesson::Tap:
-        return step(2, keys) + uiText("Можно и мышкой: нажми на меня один раз — я слушаю. Договоришь — нажми ещё раз");
+        return step(2, keys) + uiText("Можно и мышкой: нажмите на меня один раз — я слушаю. Договорите — нажмите ещё раз");
     case HelperLesson::SpeakTap:
-        return uiText("Говори! Договоришь — нажми на меня ещё раз");
+        return uiText("Говорите! Договорите — нажмите на меня ещё раз");
     case HelperLesson::Write:
-        return step(3, keys) + uiText("А можно писать — что угодно, как в чат. Нажми ✎ внизу, напиши и нажми Enter");
+        return step(3, keys) + uiText("А можно писать — что угодно, как в чат. Нажмите ✎ внизу, напишите и нажмите Enter");
     case HelperLesson::Shot:
         return step(4, keys)
-            + uiText("Скриншоты сразу попадают ко мне на полку — кнопка с картинкой внизу. Сделай скриншот клавишей PrtSc — "
-                     "увидишь. Их можно тащить в любое приложение, ✕ — убрать с полки. Не хочется — нажми на меня, "
+            + uiText("Скриншоты сразу попадают ко мне на полку — кнопка с картинкой внизу. Сделайте скриншот клавишей PrtSc — "
+                     "увидите. Их можно тащить в любое приложение, ✕ — убрать с полки. Не хочется — нажмите на меня, "
                      "пойдём дальше");
     case HelperLesson::Record:
         return recordFrame(keys, 0);
     case HelperLesson::Drag:
         return step(6, keys)
-            + uiText("Последнее: перетащи меня куда тебе удобно — схвати и тяни. Дважды %1 — показать или спрятать, "
+            + uiText("Последнее: перетащите меня, куда вам удобно, — схватите и тяните. Дважды %1 — показать или спрятать, "
                      "«?» — обучение снова")
                   .arg(keys.call);
     }
@@ -68,7 +68,7 @@ QString stepReply(HelperLesson lesson, const Keys &keys)
 QString recordFrame(const Keys &keys, int second)
 {
     return step(5, keys)
-        + uiText("Скажешь «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажми на меня или "
+        + uiText("Скажете «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажмите на меня или "
                  "дважды %1; ✕ — не сохранять")
               .arg(keys.call)
         + QStringLiteral("\n0:0%1").arg(second);
@@ -97,13 +97,13 @@ QStringList praiseLines(HelperLesson lesson, const QString &text)
     const QString q = quoted(text);
     if (lesson == HelperLesson::SpeakTalk)
         return {uiText("Ого, чётко! «%1» — понял с первого раза").arg(q),
-                uiText("«%1» — есть! Голос у тебя прямо для радио").arg(q),
+                uiText("«%1» — есть! Голос у вас прямо для радио").arg(q),
                 uiText("Слышу отлично: «%1». Вот так и будем работать").arg(q)};
     if (lesson == HelperLesson::SpeakTap)
-        return {uiText("И мышкой получилось: «%1». Ты быстро учишься!").arg(q),
-                uiText("«%1» — принято. Скоро будешь управлять мной не глядя").arg(q),
+        return {uiText("И мышкой получилось: «%1». Вы быстро учитесь!").arg(q),
+                uiText("«%1» — принято. Скоро будете управлять мной не глядя").arg(q),
                 uiText("Готово: «%1». Кажется, мы сработаемся").arg(q)};
-    return {uiText("Пишешь быстрее, чем я думаю: «%1»").arg(q),
+    return {uiText("Пишете быстрее, чем я думаю: «%1»").arg(q),
             uiText("«%1» — прочитал. Удобно, когда рядом все спят или идёт созвон").arg(q),
             uiText("Ага, «%1». Буквы я тоже люблю").arg(q)};
 }
@@ -114,15 +114,15 @@ QStringList draggedLines()
             uiText("Переехал! Новоселье отметим кофе")};
 }
 
-QString nothingHeard() { return uiText("Ничего не расслышал — давай ещё раз"); }
+QString nothingHeard() { return uiText("Ничего не расслышал — давайте ещё раз"); }
 
-QString shotTaken() { return uiText("Вот он, уже на полке! Тащи его в чат, письмо или документ — куда угодно"); }
+QString shotTaken() { return uiText("Вот он, уже на полке! Тащите его в чат, письмо или документ — куда угодно"); }
 
-QString shotSkipped() { return uiText("Ладно, скриншоты потом. Но полка тебя ждёт"); }
+QString shotSkipped() { return uiText("Ладно, скриншоты потом. Но полка вас ждёт"); }
 
 QString finished(const Keys &keys)
 {
-    return uiText("Всё, ты готов! Держи %1 и говори — я рядом").arg(keys.talk);
+    return uiText("Всё, вы готовы! Держите %1 и говорите — я рядом").arg(keys.talk);
 }
 
 } // namespace dunmar::lessonTexts

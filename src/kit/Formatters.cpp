@@ -2,6 +2,7 @@
 
 #include "kit/DateFormat.h"
 #include "kit/UiText.h"
+#include "platform/Clock.h"
 
 #include <QFile>
 #include <QLocale>
@@ -53,6 +54,44 @@ bool appLanguageIsEnglish()
     return english;
 }
 
+QString momentInSentence(const QDateTime &moment, bool withTime)
+{
+    return momentInSentence(moment, withTime, appLanguageIsEnglish());
+}
+
+QString momentInSentence(const QDateTime &moment, bool withTime, bool english)
+{
+    const QTimeZone zone = Clock::instance().timeZone();
+    const QDateTime local = moment.toTimeZone(zone);
+    const QDate today = Clock::instance().now().toTimeZone(zone).date();
+    const qint64 days = today.daysTo(local.date());
+    const QString time = ruDateFormatter(QStringLiteral("H:mm"), english).format(moment);
+    QString day;
+    if (days == 0) {
+        day = english ? QStringLiteral("today") : QStringLiteral("сегодня");
+    } else if (days == 1) {
+        day = english ? QStringLiteral("tomorrow") : QStringLiteral("завтра");
+    } else if (english) {
+        const QLocale en(QStringLiteral("en_US"));
+        day = QStringLiteral("on ") + en.dayName(local.date().dayOfWeek(), QLocale::LongFormat) + QStringLiteral(", ")
+              + en.monthName(local.date().month(), QLocale::LongFormat) + u' ' + QString::number(local.date().day());
+        if (local.date().year() != today.year())
+            day += QStringLiteral(", ") + QString::number(local.date().year());
+        return withTime ? day + QStringLiteral(", at ") + time : day;
+    } else {
+        // The weekday after "в" stands in the accusative.
+        static const char *const weekdays[] = {"в понедельник", "во вторник", "в среду",  "в четверг",
+                                               "в пятницу",     "в субботу",  "в воскресенье"};
+        const QLocale ru(QStringLiteral("ru_RU"));
+        day = QString::fromUtf8(weekdays[local.date().dayOfWeek() - 1]) + QStringLiteral(", ")
+              + QString::number(local.date().day()) + u' ' + ru.monthName(local.date().month(), QLocale::LongFormat);
+        if (local.date().year() != today.year())
+            day += u' ' + QString::number(local.date().year());
+        return withTime ? day + QStringLiteral(", в ") + time : day;
+    }
+    return withTime ? day + (english ? QStringLiteral(" at ") : QStringLiteral(" в ")) + time : day;
+}
+
 QString byteCountText(qint64 bytes)
 {
     const qint64 n = std::max<qint64>(bytes, 0);
@@ -85,7 +124,12 @@ QString byteCountText(qint64 bytes)
 
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many)
 {
-    if (appLanguageIsEnglish())
+    return pluralForm(n, one, few, many, appLanguageIsEnglish());
+}
+
+QString pluralForm(qint64 n, const char *one, const char *few, const char *many, bool english)
+{
+    if (english)
         return n == 1 ? uiText(one) : uiText(many);
     const qint64 h = n % 100, t = n % 10;
     if (h >= 11 && h <= 14)

@@ -25,8 +25,17 @@ QString byteCountText(qint64 bytes);
 bool appLanguageIsEnglish();
 bool languageIsEnglish(bool hasEnglishTranslation, const QStringList &uiLanguages);
 // The word for n: Russian's one, few and many forms, or in English the first
-// for one and the last otherwise; each through the translation table.
+// for one and the last otherwise; each through the translation table. The one
+// rule for every number beside a noun; a negative n takes the third form.
 QString pluralForm(qint64 n, const char *one, const char *few, const char *many);
+QString pluralForm(qint64 n, const char *one, const char *few, const char *many, bool english);
+// The one case rule for a moment inside a sentence, after a verb such as
+// "Напомню": "сегодня в 10:00", "завтра", "в пятницу, 1 января, в 10:00",
+// "во вторник, 5 января 2027" (the year when it is not this one); in English
+// "today at 10:00", "on Friday, January 1, at 10:00". The day counts in the
+// clock's zone.
+QString momentInSentence(const QDateTime &moment, bool withTime);
+QString momentInSentence(const QDateTime &moment, bool withTime, bool english);
 // Where the English translation is kept.
 QString englishTranslationPath();
 

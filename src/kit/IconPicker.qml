@@ -29,7 +29,7 @@ Rectangle {
             }
             Text {
                 width: parent.width
-                text: qsTranslate("Dunmar", "Выберите, как Дунмар выглядит на экране «Домой».")
+                text: qsTranslate("Dunmar", "Выберите, как Дунмар выглядит на рабочем столе.")
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily

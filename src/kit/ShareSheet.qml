@@ -1,8 +1,9 @@
 import QtQuick
+import QtQuick.Dialogs
 import Dunmar.Kit
 
-// The program's share sheet: copy, e-mail, save as (with its own file-name
-// row) and open with. `finished(action, completed)` once it closes; completed
+// The program's share sheet: copy, e-mail, save as (the desktop's file
+// dialog: the portal's, or Qt's where the session has none) and open with. `finished(action, completed)` once it closes; completed
 // only when an action really ran. It claims no focus of its own: a sheet kept
 // hidden in a view would hold that view's focus and take its Escape; whoever
 // shows it gives it the focus.
@@ -11,7 +12,6 @@ Rectangle {
     property alias items: share.items
     property alias subject: share.subject
     property alias model: share
-    property bool naming: false
     property string problem: ""
     signal finished(string action, bool completed)
 
@@ -27,6 +27,17 @@ Rectangle {
         id: share
         onCompleted: (action) => sheet.finished(action, true)
         onFailed: (action, message) => sheet.problem = message
+        onDialogWanted: saveDialog.open()
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "share.saveDialog"
+        title: qsTranslate("Dunmar", "Сохранить как…")
+        fileMode: FileDialog.SaveFile
+        currentFolder: share.saveFolderUrl
+        selectedFile: share.saveFolderUrl + "/" + encodeURIComponent(share.saveName)
+        onAccepted: share.saveTo(selectedFile)
     }
 
     Column {
@@ -49,7 +60,7 @@ Rectangle {
                     sheet.problem = ""
                     if (modelData.action === "copy") share.copy()
                     else if (modelData.action === "email") share.email()
-                    else if (modelData.action === "save") sheet.naming = true
+                    else if (modelData.action === "save") share.chooseSave()
                     else if (modelData.action === "open") share.openWith()
                 }
                 Keys.onReturnPressed: clicked()
@@ -71,71 +82,6 @@ Rectangle {
                         }
                     }
                 }
-            }
-        }
-
-        // Save as: the folder and the file name.
-        Column {
-            visible: sheet.naming
-            width: column.width
-            spacing: 6
-            Text {
-                width: parent.width
-                text: share.saveFolder
-                textFormat: Text.PlainText
-                elide: Text.ElideMiddle
-                font: Theme.font(12)
-                color: Theme.mutedText
-            }
-            Rectangle {
-                width: parent.width
-                height: 36
-                radius: 8
-                color: Theme.controlSurface
-                border.width: 1
-                border.color: name.activeFocus ? Theme.accent : Theme.border
-                TextInput {
-                    id: name
-                    objectName: "share.name"
-                    Accessible.role: Accessible.EditableText
-                    Accessible.name: qsTranslate("Dunmar", "Имя файла")
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    verticalAlignment: TextInput.AlignVCenter
-                    text: share.saveName
-                    font: Theme.font(14)
-                    color: Theme.primaryText
-                    selectionColor: Theme.accent
-                    selectedTextColor: Theme.onAccent
-                    clip: true
-                    onTextEdited: share.saveName = text
-                    onAccepted: share.save()
-                }
-            }
-            FlatButton {
-                objectName: "share.saveNow"
-                enabled: share.saveProblem === ""
-                focusPolicy: Qt.StrongFocus
-                Accessible.role: Accessible.Button
-                Accessible.name: qsTranslate("Dunmar", "Сохранить")
-                Keys.onReturnPressed: share.save()
-                onClicked: share.save()
-                contentItem: Text {
-                    text: qsTranslate("Dunmar", "Сохранить")
-                    textFormat: Text.PlainText
-                    font: Theme.font(14, Font.DemiBold)
-                    color: parent.enabled ? Theme.accentText : Theme.mutedText
-                    padding: 6
-                }
-            }
-            Text {
-                visible: share.saveProblem !== ""
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: share.saveProblem
-                textFormat: Text.PlainText
-                font: Theme.font(12)
-                color: Theme.warningText
             }
         }
 

@@ -3,16 +3,18 @@
 #include "kit/ProcessRunner.h"
 #include "kit/UiText.h"
 #include "platform/Paths.h"
+#include "platform/PortalFileChooser.h"
 #include "platform/ReplaceFile.h"
 
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QStandardPaths>
+#include <QSaveFile>
 #include <QUrl>
 
 namespace dunmar {
@@ -34,12 +36,7 @@ QString localFileOf(const QVariant &item)
 
 } // namespace
 
-ShareSheetModel::ShareSheetModel(QObject *parent)
-    : QObject(parent), m_saveFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-{
-    if (m_saveFolder.isEmpty())
-        m_saveFolder = QDir::homePath();
-}
+ShareSheetModel::ShareSheetModel(QObject *parent) : QObject(parent), m_saveFolder(saveStartFolder()) {}
 
 void ShareSheetModel::setItems(const QVariantList &items)
 {
@@ -165,20 +162,6 @@ QString ShareSheetModel::defaultName() const
     return base.left(80) + QStringLiteral(".txt");
 }
 
-QString ShareSheetModel::saveProblem() const
-{
-    const QString name = m_saveName.trimmed();
-    if (name.isEmpty())
-        return uiText("Введите имя файла");
-    if (Paths::safeChild(m_saveFolder, name).isEmpty() || name.contains(QChar(0)))
-        return uiText("В имени файла не может быть «/»");
-    if (!QFileInfo(m_saveFolder).isDir())
-        return uiText("Такой папки нет");
-    if (QFileInfo::exists(QDir(m_saveFolder).filePath(name)))
-        return uiText("Файл с таким именем уже есть");
-    return {};
-}
-
 ProcessRunner *ShareSheetModel::runner() const
 {
     return m_runner ? m_runner : ProcessRunner::shared();
@@ -188,12 +171,21 @@ bool ShareSheetModel::writeTo(const QString &path) const
 {
     const QStringList f = files();
     if (f.size() == 1 && text().isEmpty()) {
-        if (!QFile::copy(f.first(), path))
+        // Streamed into a new file that takes the old one's place only once
+        // whole; never executable, whatever the source was.
+        QFile source(f.first());
+        QSaveFile target(path);
+        if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
             return false;
-        // The copy keeps the source's permissions, less any executable bit.
+        QByteArray chunk;
+        while (!(chunk = source.read(1 << 20)).isEmpty())
+            if (target.write(chunk) != chunk.size()) {
+                target.cancelWriting();
+                break;
+            }
         const auto noRun = ~(QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
-        QFile copy(path);
-        return copy.setPermissions(copy.permissions() & noRun);
+        target.setPermissions(source.permissions() & noRun);
+        return source.atEnd() && target.commit();
     }
     return replaceFile(path, text().toUtf8() + '\n');
 }
@@ -230,15 +222,47 @@ void ShareSheetModel::email()
     });
 }
 
-void ShareSheetModel::save()
+void ShareSheetModel::chooseSave()
 {
-    if (const QString problem = saveProblem(); !problem.isEmpty()) {
-        Q_EMIT failed(QStringLiteral("save"), problem);
+    if (m_busy)
+        return;
+    if (!m_chooser) {
+        if (!m_ownChooser)
+            m_ownChooser = new PortalFileChooser(QDBusConnection::sessionBus(),
+                                                 QStringLiteral("org.freedesktop.portal.Desktop"), this);
+        m_chooser = m_ownChooser;
+    }
+    if (!m_chooser->available()) {
+        Q_EMIT dialogWanted();
         return;
     }
-    const QString path = QDir(m_saveFolder).filePath(m_saveName.trimmed());
+    QPointer<ShareSheetModel> self(this);
+    const bool asked = m_chooser->askSave(uiText("Сохранить как…"), m_saveName, m_saveFolder,
+                                          [self](PortalFileChooser::Answer answer) {
+                                              if (!self)
+                                                  return;
+                                              self->setBusy(false);
+                                              using K = PortalFileChooser::Answer::Kind;
+                                              if (answer.kind == K::Chosen)
+                                                  self->saveTo(answer.path);
+                                              else if (answer.kind == K::Failed)
+                                                  Q_EMIT self->dialogWanted();
+                                          });
+    if (asked)
+        setBusy(true);
+}
+
+void ShareSheetModel::saveTo(const QVariant &place)
+{
+    const QUrl url = place.typeId() == QMetaType::QUrl ? place.toUrl() : QUrl::fromUserInput(place.toString());
+    const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+    if (path.isEmpty() || QFileInfo(path).isDir()) {
+        Q_EMIT failed(QStringLiteral("save"), uiText("Сохранить можно только в файл на этом компьютере"));
+        return;
+    }
     if (writeTo(path)) {
-        Q_EMIT saveChanged(); // the name is taken now
+        m_saveFolder = QFileInfo(path).absolutePath(); // the next save starts here
+        Q_EMIT saveChanged();
         Q_EMIT completed(QStringLiteral("save"));
     } else {
         Q_EMIT failed(QStringLiteral("save"), uiText("Файл не записался"));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/PortalFileChooser.h"
+
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +16,10 @@ class ProcessRunner;
 // The program's own share sheet: copy, e-mail, save as and open with, for
 // texts, links and local files. `completed` comes only when an action really
 // ran (the clipboard holds the text, the mail program or the opener exited
-// with 0, the file was written); otherwise `failed` says why.
+// with 0, the file was written); otherwise `failed` says why. Save as asks
+// for the place through the desktop: its portal's file chooser where the
+// session has one, else `dialogWanted` for the sheet's file dialog; both
+// start in the user's documents folder (the XDG user dirs), or the home.
 class ShareSheetModel : public QObject
 {
     Q_OBJECT
@@ -22,9 +29,10 @@ class ShareSheetModel : public QObject
     Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY itemsChanged)
     // Each {"action", "title", "symbol"}, in the sheet's order.
     Q_PROPERTY(QVariantList actions READ actions NOTIFY itemsChanged)
+    // Where save as starts, and the name it offers.
     Q_PROPERTY(QString saveFolder READ saveFolder WRITE setSaveFolder NOTIFY saveChanged)
+    Q_PROPERTY(QUrl saveFolderUrl READ saveFolderUrl NOTIFY saveChanged)
     Q_PROPERTY(QString saveName READ saveName WRITE setSaveName NOTIFY saveChanged)
-    Q_PROPERTY(QString saveProblem READ saveProblem NOTIFY saveChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     // Whether "open with" is offered; files that could run as programs set it off.
     Q_PROPERTY(bool opensWith READ opensWith WRITE setOpensWith NOTIFY itemsChanged)
@@ -38,10 +46,9 @@ public:
     QVariantList actions() const;
     QString saveFolder() const { return m_saveFolder; }
     void setSaveFolder(const QString &folder);
+    QUrl saveFolderUrl() const { return QUrl::fromLocalFile(m_saveFolder); }
     QString saveName() const { return m_saveName; }
     void setSaveName(const QString &name);
-    // Why the chosen name cannot be saved; empty when it can.
-    QString saveProblem() const;
     bool busy() const { return m_busy; }
     bool opensWith() const { return m_opensWith; }
     void setOpensWith(bool opens);
@@ -53,16 +60,23 @@ public:
     QStringList emailArguments() const;
 
     void setRunner(ProcessRunner *runner) { m_runner = runner; }
+    // Tests hand in a chooser over a stand-in portal; none: the session's.
+    void setChooser(PortalFileChooser *chooser) { m_chooser = chooser; }
 
     Q_INVOKABLE void copy();
     Q_INVOKABLE void email();
-    Q_INVOKABLE void save();
+    // "Сохранить как…": asks where (above).
+    Q_INVOKABLE void chooseSave();
+    // Writes to the place the dialog gave (a file URL or a path); a file
+    // there is replaced, as the dialog has asked.
+    Q_INVOKABLE void saveTo(const QVariant &place);
     Q_INVOKABLE void openWith();
 
 Q_SIGNALS:
     void itemsChanged();
     void saveChanged();
     void busyChanged();
+    void dialogWanted();
     void completed(const QString &action);
     void failed(const QString &action, const QString &message);
 
@@ -81,6 +95,8 @@ private:
     bool m_busy = false;
     bool m_opensWith = true;
     ProcessRunner *m_runner = nullptr; // not owned; none: the shared one
+    QPointer<PortalFileChooser> m_chooser; // not owned when handed in
+    PortalFileChooser *m_ownChooser = nullptr;
 };
 
 } // namespace dunmar

@@ -40,7 +40,7 @@ QCoro::Task<TextModel *> chooseTextModel(ModelBackEnds backEnds)
         if (allowed)
             co_return backEnds.cloud->model;
     }
-    if (consent)
+    if (consent && backEnds.needed)
         consent->explainDeviceOnly();
     co_return nullptr;
 }

@@ -34,6 +34,9 @@ struct ModelBackEnds {
     std::optional<CloudBackEnd> cloud;
     std::optional<DeviceBackEnd> device;
     CloudConsent *consent = nullptr;
+    // False when the caller has its own answer without a model (the rules):
+    // a device-only user is then not told that none is there.
+    bool needed = true;
 };
 
 // The own model when it is configured and preferred; otherwise none.

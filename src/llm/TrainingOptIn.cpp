@@ -14,17 +14,7 @@ namespace training {
 
 QString examplesWord(qint64 n, bool english)
 {
-    if (english)
-        return n == 1 ? uiText("пример") : uiText("примеров");
-    const qint64 hundred = n % 100;
-    const qint64 ten = n % 10;
-    if (hundred >= 11 && hundred <= 14)
-        return uiText("примеров");
-    if (ten == 1)
-        return uiText("пример");
-    if (ten >= 2 && ten <= 4)
-        return uiText("примера");
-    return uiText("примеров");
+    return pluralForm(n, "пример", "примера", "примеров", english);
 }
 
 QString thanksLine(bool enabled, qint64 sent, bool english)

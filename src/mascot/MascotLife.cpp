@@ -640,17 +640,7 @@ void MascotLife::showRemark(const std::pair<std::optional<QString>, MascotMood> 
 
 QString MascotLife::tasksWord(int count)
 {
-    if (appLanguageIsEnglish())
-        return uiText("задач");
-    const int tens = count % 100;
-    const int ones = count % 10;
-    if (tens >= 11 && tens <= 14)
-        return uiText("задач");
-    if (ones == 1)
-        return uiText("задача");
-    if (ones >= 2 && ones <= 4)
-        return uiText("задачи");
-    return uiText("задач");
+    return pluralForm(count, "задача", "задачи", "задач");
 }
 
 bool MascotLife::dayPhase(int hour, int minute, const QDateTime &today)

@@ -52,8 +52,8 @@ QString PetPreviewModel::subtitle() const
 
 QString PetPreviewModel::hint() const
 {
-    return hasOwnLook(parsed(m_style)) ? uiText("Коснитесь — подмигнёт, заиграет или похвалит")
-                                       : uiText("Коснитесь — обрадуется");
+    return hasOwnLook(parsed(m_style)) ? uiText("Щёлкните — подмигнёт, заиграет или похвалит")
+                                       : uiText("Щёлкните — обрадуется");
 }
 
 QVariantList PetPreviewModel::reactionMoods() const

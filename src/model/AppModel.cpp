@@ -200,9 +200,10 @@ OwnModel *AppModel::ownModelInUse() const
     return dunmar::ownModelInUse(m_own, standardSuite()->boolValue(QStringLiteral("ownPreferred")).value_or(false));
 }
 
-QCoro::Task<TextModel *> AppModel::textModel()
+QCoro::Task<TextModel *> AppModel::textModel(bool needed)
 {
     ModelBackEnds backEnds;
+    backEnds.needed = needed;
     backEnds.own = m_own;
     backEnds.ownPreferred = standardSuite()->boolValue(QStringLiteral("ownPreferred")).value_or(false);
     backEnds.cloud = m_cloudBackEnd;

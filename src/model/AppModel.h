@@ -463,7 +463,9 @@ public:
     // The own model when it is configured and "ownPreferred" is on.
     OwnModel *ownModelInUse() const;
     // The back end that serves a request now, or none.
-    QCoro::Task<TextModel *> textModel();
+    // `needed` false: the caller answers without a model too, so no alert
+    // says that none is there.
+    QCoro::Task<TextModel *> textModel(bool needed = true);
     // The chosen model's answer, or the caller's rules when none answers.
     QCoro::Task<ModelAnswer> complete(QString system, QString user, qint64 maxTokens, float temperature,
                                       std::function<QString()> rules);

@@ -33,8 +33,8 @@ assistant::Engine *AppModel::assistantEngine()
     assistant::EngineServices services;
     services.knownNames = [this] { return knownNames(); };
     services.online = [] { return NetStatus::shared()->reachable; };
-    services.chooseModel = [this]() -> QCoro::Task<assistant::ModelPick> {
-        TextModel *model = co_await textModel();
+    services.chooseModel = [this](bool needed) -> QCoro::Task<assistant::ModelPick> {
+        TextModel *model = co_await textModel(needed);
         co_return assistant::ModelPick{model, model && model == static_cast<TextModel *>(m_phone)};
     };
     services.summary = [this] {

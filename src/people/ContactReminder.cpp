@@ -1,12 +1,12 @@
 #include "people/ContactReminder.h"
 
+#include "kit/Formatters.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
 #include "people/PeopleStore.h"
 #include "people/PersonCardRules.h"
 #include "platform/Clock.h"
 #include "reminders/RemindersStore.h"
-#include "tasks/DueLabels.h"
 
 namespace dunmar {
 
@@ -37,7 +37,7 @@ void scheduleContactReminder(PeopleStore *people, RemindersStore *reminders, Nav
                                                     notes.isEmpty() ? std::nullopt : std::optional<QString>(notes));
     }
     if (nav)
-        nav->showNotice(QStringLiteral("bell.fill"), uiText("Напомню связаться ") + dueLabel(day).toLower());
+        nav->showNotice(QStringLiteral("bell.fill"), uiText("Напомню связаться %1").arg(momentInSentence(day, false)));
     people->update(*person);
 }
 

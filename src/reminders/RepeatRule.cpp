@@ -1,5 +1,6 @@
 #include "reminders/RepeatRule.h"
 
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "platform/JsonCoding.h"
 #include "reminders/PhraseRegex.h"
@@ -253,15 +254,14 @@ QString RepeatRule::label() const
     if (unit == Unit::Month && interval == 6)
         return uiText("раз в полгода");
 
-    const qint64 n = interval < 0 ? -interval : interval;
-    const int form = (n % 100 >= 11 && n % 100 <= 14) ? 2 : (n % 10 == 1) ? 0 : (n % 10 >= 2 && n % 10 <= 4) ? 1 : 2;
     static const std::array<std::array<const char *, 3>, 4> words = {{
         {"день", "дня", "дней"},
         {"неделю", "недели", "недель"},
         {"месяц", "месяца", "месяцев"},
         {"год", "года", "лет"},
     }};
-    const QString word = uiText(words[size_t(unit)][size_t(form)]);
+    const auto &forms = words[size_t(unit)];
+    const QString word = pluralForm(interval, forms[0], forms[1], forms[2]);
     return uiText("раз в %1 %2").arg(interval).arg(word);
 }
 

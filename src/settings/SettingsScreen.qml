@@ -14,7 +14,7 @@ Item {
 
     SettingsScreenModel {
         id: decide; navigation: app.nav; own: app.own; lite: app.lite; speech: app.speechModels; vocabulary: app.settings.vocabulary
-        inTeam: app.cloud.inTeam; teamName: app.cloud.teamName
+        inTeam: app.cloud.inTeam; teamName: app.cloud.teamName; owner: app.cloud.unlimited
         supportUnread: app.unreadSupportCount
     }
 

@@ -145,6 +145,14 @@ void SettingsScreenModel::setInTeam(bool in)
     Q_EMIT changed();
 }
 
+void SettingsScreenModel::setOwner(bool owner)
+{
+    if (owner == m_owner)
+        return;
+    m_owner = owner;
+    Q_EMIT changed();
+}
+
 void SettingsScreenModel::setTeamName(const QString &name)
 {
     if (name == m_teamName)
@@ -170,6 +178,8 @@ QVariantList SettingsScreenModel::sections() const
                 continue;
             const bool teamRow = row.page == SettingsPage::Value::Team;
             if (teamRow && !m_inTeam)
+                continue;
+            if (row.page == SettingsPage::Value::Showcase && !m_owner)
                 continue;
             const QString title = teamRow ? uiText("Команда «%1»").arg(m_teamName) : uiText(row.title.toUtf8().constData());
             const auto page = SettingsPage::forTitle(title);
@@ -277,6 +287,8 @@ void SettingsScreenModel::choose(const QString &title)
             return;
         }
         if (!row.page || row.page == m_page)
+            return;
+        if (row.page == SettingsPage::Value::Showcase && !m_owner)
             return;
         setPage(*row.page, row.animated);
         return;

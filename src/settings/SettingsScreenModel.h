@@ -37,6 +37,9 @@ class SettingsScreenModel : public QObject
     // The account's team: its row shows only while there is one.
     Q_PROPERTY(bool inTeam READ inTeam WRITE setInTeam NOTIFY changed)
     Q_PROPERTY(QString teamName READ teamName WRITE setTeamName NOTIFY changed)
+    // The support owner's account (the back end marks it): only then the
+    // section "Для владельца" and its showcase.
+    Q_PROPERTY(bool owner READ owner WRITE setOwner NOTIFY changed)
     // The answers of support not yet seen: the support row's counter.
     Q_PROPERTY(int supportUnread READ supportUnread WRITE setSupportUnread NOTIFY changed)
     // Each section: title, rows and blocks; each row: title, subtitle, icon,
@@ -87,6 +90,8 @@ public:
     }
     bool inTeam() const { return m_inTeam; }
     void setInTeam(bool in);
+    bool owner() const { return m_owner; }
+    void setOwner(bool owner);
     QString teamName() const { return m_teamName; }
     void setTeamName(const QString &name);
     int supportUnread() const { return m_supportUnread; }
@@ -159,6 +164,7 @@ private:
     void clearOpenLite();
     QStringList m_vocabulary;
     bool m_inTeam = false;
+    bool m_owner = false;
     QString m_teamName;
     int m_supportUnread = 0;
     std::optional<SettingsPage::Value> m_page;

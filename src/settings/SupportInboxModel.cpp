@@ -1,6 +1,7 @@
 #include "settings/SupportInboxModel.h"
 
 #include "chat/ChatListRules.h"
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 
 namespace dunmar {
@@ -96,7 +97,8 @@ QVariantList SupportInboxModel::rows() const
 
 QString SupportInboxModel::subtitle() const
 {
-    return QString::number(m_waiting) + uiText(" ждут ответа · всего ") + QString::number(m_threads.size());
+    return QString::number(m_waiting) + u' ' + pluralForm(m_waiting, "ждёт ответа", "ждут ответа", "ждут ответа")
+           + uiText(" · всего ") + QString::number(m_threads.size());
 }
 
 QString SupportInboxModel::emptyTitle() const

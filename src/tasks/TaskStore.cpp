@@ -61,6 +61,17 @@ QDateTime atHour(const QDate &d, int hour)
     return wallTime(d, QTime(hour, 0), zone());
 }
 
+// The reminder hour of a task's due day, when it is still ahead: a moment
+// already past is never made into a reminder (a task due today, added after
+// that hour, keeps its day and no alarm).
+std::optional<QDateTime> reminderMoment(const QDate &d, int hour)
+{
+    const QDateTime at = atHour(d, hour);
+    if (!at.isValid() || at <= Clock::instance().now())
+        return std::nullopt;
+    return at;
+}
+
 // The id of the reminder made from a task: the same task always gives the same one.
 QString reminderIdFor(const QUuid &task)
 {
@@ -264,7 +275,7 @@ void TaskStore::prepareForAdd(TaskItem &task) const
     if (task.remindAt || !m_reminderHour)
         return;
     if (const auto due = task.resolvedDueDate())
-        task.remindAt = atHour(localDate(*due), *m_reminderHour);
+        task.remindAt = reminderMoment(localDate(*due), *m_reminderHour);
 }
 
 void TaskStore::add(const QList<TaskItem> &batch)
@@ -658,9 +669,8 @@ TaskStore::NewReminder TaskStore::newReminder(const TaskItem &task, const QStrin
     if (const auto due = task.resolvedDueDate()) {
         const QDate day = localDate(*due);
         if (m_reminderHour) {
-            const QDateTime a = atHour(day, *m_reminderHour);
-            if (a.isValid())
-                made.alarm = a.toUTC();
+            if (const auto a = reminderMoment(day, *m_reminderHour))
+                made.alarm = a->toUTC();
         }
         if (made.alarm) {
             const QDateTime local = made.alarm->toTimeZone(zone());

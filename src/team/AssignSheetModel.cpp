@@ -177,16 +177,7 @@ bool AssignSheetModel::assigned() const
 
 QString AssignSheetModel::batchWord(qint64 n, bool english)
 {
-    if (english)
-        return n == 1 ? uiText("ЗАДАЧУ") : uiText("ЗАДАЧ");
-    const qint64 tens = n % 100, ones = n % 10;
-    if (tens >= 11 && tens <= 14)
-        return uiText("ЗАДАЧ");
-    if (ones == 1)
-        return uiText("ЗАДАЧУ");
-    if (ones >= 2 && ones <= 4)
-        return uiText("ЗАДАЧИ");
-    return uiText("ЗАДАЧ");
+    return pluralForm(n, "ЗАДАЧУ", "ЗАДАЧИ", "ЗАДАЧ", english);
 }
 
 QString AssignSheetModel::label() const

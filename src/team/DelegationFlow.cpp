@@ -248,16 +248,7 @@ QCoro::Task<> DelegationFlow::share(Delegation d)
 
 QString DelegationFlow::assignmentWord(qint64 n, bool english)
 {
-    if (english)
-        return n == 1 ? uiText("поручение") : uiText("поручений");
-    const qint64 tens = n % 100, ones = n % 10;
-    if (tens >= 11 && tens <= 14)
-        return uiText("поручений");
-    if (ones == 1)
-        return uiText("поручение");
-    if (ones >= 2 && ones <= 4)
-        return uiText("поручения");
-    return uiText("поручений");
+    return pluralForm(n, "поручение", "поручения", "поручений", english);
 }
 
 QString DelegationFlow::meetingMessage(const QList<Delegation> &batch, const QString &person,

@@ -1,5 +1,6 @@
 #include "team/TeamSheetModel.h"
 
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
 #include "platform/Clock.h"
@@ -78,7 +79,8 @@ QString TeamSheetModel::seatLine() const
     if (!inTeam())
         return {};
     const int n = m_members ? m_members->count() : 0;
-    return uiText("%1 из %2 мест").arg(n).arg(m_cloud->team()->seats);
+    const int seats = m_cloud->team()->seats;
+    return uiText("%1 из %2 %3").arg(n).arg(seats).arg(pluralForm(seats, "места", "мест", "мест"));
 }
 
 bool TeamSheetModel::canRename() const

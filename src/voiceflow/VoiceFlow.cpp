@@ -678,7 +678,13 @@ std::optional<QString> VoiceFlow::recoverInterrupted()
     if (*kind == VoiceKind::Note) {
         const QString target = m_meetings->audioURL(*id);
         makeFolder(target, false);
-        moveFile(file, target);
+        if (!moveFile(file, target)) {
+            // The record would name audio that is not there: the note stays
+            // where it was recorded and the marker, put back, still leads to it.
+            m_settings->setValue(QLatin1String(kMarkerKey), *marker);
+            platform::log(QStringLiteral("восстановление: заметку не перенести в записи, оставлена на месте"));
+            return std::nullopt;
+        }
     }
     Meeting meeting;
     meeting.id = *id;

@@ -54,17 +54,7 @@ QString withVoices(qint64 n)
 
 QString VoiceFlow::wordForm(int count, bool english)
 {
-    if (english)
-        return count == 1 ? uiText("слово") : uiText("слов");
-    const int mod100 = count % 100;
-    const int mod10 = count % 10;
-    if (mod100 >= 11 && mod100 <= 14)
-        return uiText("слов");
-    if (mod10 == 1)
-        return uiText("слово");
-    if (mod10 >= 2 && mod10 <= 4)
-        return uiText("слова");
-    return uiText("слов");
+    return pluralForm(count, "слово", "слова", "слов", english);
 }
 
 QString VoiceFlow::voicesText(int n)
@@ -171,9 +161,8 @@ QString VoiceFlow::meetingFinishedText(const Meeting &meeting, bool isCall)
     const qint64 m = meeting.stages.size();
     if (isCall)
         return uiText("Сводка звонка · ") + QString::number(n) + u' ' + pluralTasks(n);
-    const bool one = m % 10 == 1 && m % 100 != 11;
     return uiText("План готов · ") + QString::number(n) + u' ' + pluralTasks(n) + uiText(" в ") + QString::number(m)
-           + u' ' + (one ? uiText("этапе") : uiText("этапах"));
+           + u' ' + pluralForm(m, "этапе", "этапах", "этапах");
 }
 
 // ---- the run frame ---------------------------------------------------------

@@ -21,17 +21,7 @@ namespace {
 
 QString countForm(int n, const char *one, const char *few, const char *many, bool english)
 {
-    if (english)
-        return n == 1 ? uiText(one) : uiText(many);
-    const int mod100 = n % 100;
-    const int mod10 = n % 10;
-    if (mod100 >= 11 && mod100 <= 14)
-        return uiText(many);
-    if (mod10 == 1)
-        return uiText(one);
-    if (mod10 >= 2 && mod10 <= 4)
-        return uiText(few);
-    return uiText(many);
+    return pluralForm(n, one, few, many, english);
 }
 
 } // namespace

@@ -169,6 +169,12 @@ TEST(TabScreen, TitlesAndCounterLines)
     EXPECT_EQ(TabScreen::subtitleFor(T::Tasks, false, true, c, false), QString::fromUtf8("3 доски · 7 открыто"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Reminders, false, false, c, false),
               QString::fromUtf8("5 активных · в файлах календаря"));
+    c.openReminders = 21;
+    EXPECT_EQ(TabScreen::subtitleFor(T::Reminders, false, false, c, false),
+              QString::fromUtf8("21 активное · в файлах календаря"));
+    c.openTasks = 1;
+    c.urgentTasks = 3;
+    EXPECT_EQ(TabScreen::subtitleFor(T::Tasks, false, false, c, false), QString::fromUtf8("1 открытая · 3 срочных"));
     EXPECT_EQ(TabScreen::subtitleFor(T::Team, false, false, c, false),
               QString::fromUtf8("4 в работе · кому и что поручено"));
     c.overdueAssignments = 2;

@@ -41,7 +41,7 @@ TEST(StoreCounts, TasksHeaderCountsOpenAndUrgentTasks)
     TaskItem finished = task(TaskItem::Priority::Urgent);
     model.tasks()->add({task(TaskItem::Priority::Urgent), task(TaskItem::Priority::Later), finished});
     model.tasks()->toggle(finished.id);
-    EXPECT_EQ(line(), QString::fromUtf8("2 открытых · 1 срочных"));
+    EXPECT_EQ(line(), QString::fromUtf8("2 открытых · 1 срочная"));
 
     const TabCounts counts = storeCounts(model);
     EXPECT_EQ(counts.remindersAccess, false) << "before access is asked for";

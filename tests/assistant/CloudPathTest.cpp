@@ -121,7 +121,7 @@ protected:
         services.online = [] { return true; };
         services.knownNames = [] { return QStringList{}; };
         services.diagnostics = [](const QString &) {};
-        services.chooseModel = [model]() -> QCoro::Task<ModelPick> { co_return ModelPick{model, false}; };
+        services.chooseModel = [model](bool) -> QCoro::Task<ModelPick> { co_return ModelPick{model, false}; };
         Executors executors;
         executors.reminders = std::make_unique<StoreReminders>(reminders.get());
         executors.tasks = std::make_unique<StoreTasks>(tasks.get());

@@ -88,7 +88,10 @@ protected:
         services.online = [this] { return online; };
         services.knownNames = [] { return QStringList{u("Олег Петров")}; };
         services.diagnostics = [this](const QString &line) { diag.append(line); };
-        services.chooseModel = [this]() -> QCoro::Task<ModelPick> { co_return ModelPick{hasModel ? chosen : nullptr, onDevice}; };
+        services.chooseModel = [this](bool needed) -> QCoro::Task<ModelPick> {
+            asks << needed;
+            co_return ModelPick{hasModel ? chosen : nullptr, onDevice};
+        };
         services.summary = [this] {
             return summaryData({reminders.get(), tasks.get(), team.get(), projects.get(), meetings.get(), false, teamName});
         };
@@ -142,6 +145,7 @@ protected:
     bool online = false;
     bool hasModel = false;
     bool onDevice = false;
+    QList<bool> asks; // each model choice: whether the rules had no answer
     ScriptedModel model;
     TextModel *chosen = &model;
     QStringList diag;
@@ -227,6 +231,27 @@ TEST_F(EngineTest, TasksAndAChoice)
     EXPECT_TRUE(r.undo());
     ASSERT_EQ(tasks->tasks().size(), 1);
     EXPECT_EQ(tasks->tasks().first().title, u("Купить молоко и хлеб"));
+}
+
+// A typed task for today at 15:00, online with no model to answer: the rules
+// add it, ask for a model without need (so no "cloud is off" alert), and no
+// reminder moment already past is made for it.
+TEST_F(EngineTest, ATaskForTodayByTheRulesNeedsNoModel)
+{
+    online = true;
+    auto r = run("добавь задачу купить хлеб сегодня");
+    ASSERT_EQ(r.kind, K::Done);
+    ASSERT_EQ(tasks->openTasks().size(), 1);
+    EXPECT_EQ(tasks->openTasks().first().title, u("Купить хлеб"));
+    const auto remindAt = tasks->openTasks().first().remindAt;
+    EXPECT_TRUE(!remindAt || *remindAt > clock->now()) << remindAt->toString().toStdString();
+    EXPECT_EQ(asks, QList<bool>{false});
+
+    // Nothing the rules read: the model was needed.
+    asks.clear();
+    run("сочини стихотворение про осень");
+    ASSERT_FALSE(asks.isEmpty());
+    EXPECT_TRUE(asks.first());
 }
 
 Delegation assignment(const char *person, const char *title, std::optional<QDateTime> due = std::nullopt,

@@ -312,6 +312,27 @@ TEST(CallPlace, NotificationsRingWhileFresh)
     }
 }
 
+TEST(CallPlace, TicketWithAnExpiryOutOfRangeIsRefused)
+{
+    // Once read as a far-off or invalid date, such a ring looked fresh and
+    // entered the history with a bogus time.
+    for (const double e : {1e300, 9007199254740992.0, -1.0, 0.5}) {
+        ScopedVirtualClock clock;
+        LogLines log;
+        Engine e2;
+        const QJsonObject head{{"c", "c7"}, {"m", QJsonArray{"bob", "alice"}}, {"r", "room-1"}, {"e", e}};
+        const QString ticket =
+            QString::fromLatin1(QJsonDocument(head).toJson(QJsonDocument::Compact)
+                                    .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals))
+            + QStringLiteral(".sig");
+        e2.m->ringFromNotification("c7", ticket, false);
+        EXPECT_EQ(e2.kind(), K::Idle) << e;
+        e2.m->noteMissedCall("c7", ticket, false);
+        EXPECT_EQ(e2.kind(), K::Idle) << e;
+        EXPECT_EQ(log.count("звонок: Пропущенный звонок"), 0) << e;
+    }
+}
+
 TEST(CallPlace, TappedNotificationOfTheCurrentCallBringsItBack)
 {
     ScopedVirtualClock clock;

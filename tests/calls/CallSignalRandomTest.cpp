@@ -92,7 +92,10 @@ TEST(CallSignalRandom, Tickets)
         const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromBase64(first.toLatin1())).object();
         EXPECT_EQ(read->callID, object.value("c").toString());
         EXPECT_EQ(read->room.has_value(), object.value("r").isString());
-        EXPECT_EQ(read->expiryMs, object.value("e").toDouble());
+        // A number in "e" was read only when it is a whole count of ms in [0, 2^53).
+        const double e = object.value("e").toDouble();
+        EXPECT_EQ(double(read->expiryMs), e);
+        EXPECT_TRUE(e >= 0 && e < 9007199254740992.0 && std::trunc(e) == e) << e;
         if (!read->members.isEmpty())
             EXPECT_EQ(QJsonArray::fromStringList(read->members), object.value("m").toArray());
     }

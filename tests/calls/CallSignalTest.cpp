@@ -225,7 +225,13 @@ TEST(CallTicket, ReadsTheFirstPartOfUnpaddedBase64Url)
         {"eyJjIjoiaz4-PyJ9", CallTicket{"k>>?", std::nullopt, {}, 0}},       // "-" of base64url
         {"eyJjIjoiPz8_In0", CallTicket{"???", std::nullopt, {}, 0}},         // "_" of base64url
         {"eyJjIjoiYzciLCJyIjoiZG0tb25lIiwibSI6WyJhIiwiYiJdLCJlIjoxNzY2MzAwMDAwMDAwfQ.x",
-         CallTicket{"c7", QStringLiteral("dm-one"), members({"a", "b"}), 1766300000000.0}},
+         CallTicket{"c7", QStringLiteral("dm-one"), members({"a", "b"}), 1766300000000}},
+        {"eyJjIjoiazEiLCJlIjo5MDA3MTk5MjU0NzQwOTkxfQ", CallTicket{"k1", std::nullopt, {}, 9007199254740991}}, // 2^53 - 1
+        {"eyJjIjoiazEiLCJlIjowfQ", CallTicket{"k1", std::nullopt, {}, 0}}, // "e":0
+        {"eyJjIjoiazEiLCJlIjo5MDA3MTk5MjU0NzQwOTkyfQ", std::nullopt}, // "e":2^53
+        {"eyJjIjoiazEiLCJlIjoxZTMwMH0", std::nullopt},                 // "e":1e300
+        {"eyJjIjoiazEiLCJlIjotMX0", std::nullopt},                     // "e":-1
+        {"eyJjIjoiazEiLCJlIjoyLjV9", std::nullopt},                    // "e":2.5
         {"eyJjIjoiYzciLCJtIjpbImEiLDNdLCJlIjoic29vbiIsInIiOjV9", CallTicket{"c7", std::nullopt, {}, 0}}, // wrong types
         {"", std::nullopt},
         {"...", std::nullopt},

@@ -266,6 +266,18 @@ TEST_F(CallsHistoryTest, TodayCardWithoutMissedCallsOrWithoutARoom)
     EXPECT_TRUE(model->todayCard().value("callBackVisible").toBool());
 }
 
+// The count tile's word agrees with its number.
+TEST_F(CallsHistoryTest, WeekCardCountsCallsInTheirForm)
+{
+    const auto countTile = [&] { return model->weekCard().value("tiles").toList().value(0).toMap().value("label").toString(); };
+    EXPECT_EQ(countTile(), "звонков");
+    log->add(historyEntry("Вера", {"acc-vera"}, moscowAt(3, 18, 8), Outcome::Answered, false, 30));
+    EXPECT_EQ(countTile(), "звонок");
+    log->add(historyEntry("Глеб", {"acc-gleb"}, moscowAt(3, 18, 9), Outcome::Answered, false, 30));
+    log->add(historyEntry("Борис", {"acc-boris"}, moscowAt(3, 18, 10), Outcome::Missed));
+    EXPECT_EQ(countTile(), "звонка");
+}
+
 TEST_F(CallsHistoryTest, WeekCardOfTheDayFixture)
 {
     addDayFixture();

@@ -133,7 +133,7 @@ TEST_F(Live, EveryUpdateCarriesTheSixKeysAndTheBridgeReadsIt)
 TEST_F(Live, SummonGreetsSettlesAndASecondTapHides)
 {
     helper->summon();
-    EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держи правый Alt и говори — или напиши мне ✎"));
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держите правый Alt и говорите — или напишите мне ✎"));
     EXPECT_EQ(bridge.mood(), QStringLiteral("idle"));
     EXPECT_EQ(lines.last(), QStringLiteral("помощник Mac: двойное нажатие (слушает: false, виден: false)"));
     advance(5.9);
@@ -526,7 +526,7 @@ TEST_F(Live, TheVoiceFlowsPhasesInThePanel)
     // A double tap while it thinks greets in place of hiding.
     helper->summon();
     EXPECT_TRUE(bridge.visible);
-    EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держи правый Alt и говори — или напиши мне ✎"));
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держите правый Alt и говорите — или напишите мне ✎"));
 
     voice.phase = HelperVoice::Phase::Result;
     voice.meetingId = QStringLiteral("m1");

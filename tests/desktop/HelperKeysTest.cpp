@@ -59,7 +59,7 @@ TEST(HelperKeys, NamesInTheHelpersSentences)
     };
     for (const auto &[code, name] : table)
         EXPECT_EQ(keys::keyName(code), QString::fromUtf8(name)) << code;
-    EXPECT_EQ(texts::greeting(keys::keyName(60)), QStringLiteral("Я тут. Держи правый Shift и говори — или напиши мне ✎"));
+    EXPECT_EQ(texts::greeting(keys::keyName(60)), QStringLiteral("Я тут. Держите правый Shift и говорите — или напишите мне ✎"));
 }
 
 TEST(HelperTexts, TheNounAfterAdded)

@@ -21,47 +21,47 @@ using dunmar::test::FakeBridge;
 namespace {
 
 const QString kIntro = QStringLiteral(
-    "Стоп-стоп! Сначала я тебя обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. "
+    "Стоп-стоп! Сначала я вас обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. "
     "Пропустить — дважды правый Super");
 const QString kTalk = QStringLiteral(
-    "Шаг 1 из 6 · Зажми правый Alt и скажи что-нибудь, например «напомни завтра в 10 позвонить маме». "
-    "Отпусти — когда договоришь");
+    "Шаг 1 из 6 · Зажмите правый Alt и скажите что-нибудь, например «напомни завтра в 10 позвонить маме». "
+    "Отпустите — когда договорите");
 const QString kTap = QStringLiteral(
-    "Шаг 2 из 6 · Можно и мышкой: нажми на меня один раз — я слушаю. Договоришь — нажми ещё раз");
+    "Шаг 2 из 6 · Можно и мышкой: нажмите на меня один раз — я слушаю. Договорите — нажмите ещё раз");
 const QString kWrite = QStringLiteral(
-    "Шаг 3 из 6 · А можно писать — что угодно, как в чат. Нажми ✎ внизу, напиши и нажми Enter");
+    "Шаг 3 из 6 · А можно писать — что угодно, как в чат. Нажмите ✎ внизу, напишите и нажмите Enter");
 const QString kShot = QStringLiteral(
-    "Шаг 4 из 6 · Скриншоты сразу попадают ко мне на полку — кнопка с картинкой внизу. Сделай скриншот "
-    "клавишей PrtSc — увидишь. Их можно тащить в любое приложение, ✕ — убрать с полки. Не хочется — нажми "
+    "Шаг 4 из 6 · Скриншоты сразу попадают ко мне на полку — кнопка с картинкой внизу. Сделайте скриншот "
+    "клавишей PrtSc — увидите. Их можно тащить в любое приложение, ✕ — убрать с полки. Не хочется — нажмите "
     "на меня, пойдём дальше");
 const QString kRecord = QStringLiteral(
-    "Шаг 5 из 6 · Скажешь «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажми на "
+    "Шаг 5 из 6 · Скажете «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажмите на "
     "меня или дважды правый Super; ✕ — не сохранять\n0:0");
 const QString kThinking = QStringLiteral("Шаг 5 из 6 · Потом разбираю — по контуру бежит огонёк. Это я думаю, честно");
 const QString kDone = QStringLiteral(
     "Шаг 5 из 6 · И готово — галочка, а под ответом кнопки: добавить задачи или проверить в Дунмаре");
 const QString kDrag = QStringLiteral(
-    "Шаг 6 из 6 · Последнее: перетащи меня куда тебе удобно — схвати и тяни. Дважды правый Super — "
+    "Шаг 6 из 6 · Последнее: перетащите меня, куда вам удобно, — схватите и тяните. Дважды правый Super — "
     "показать или спрятать, «?» — обучение снова");
-const QString kFinished = QStringLiteral("Всё, ты готов! Держи правый Alt и говори — я рядом");
-const QString kGreeting = QStringLiteral("Я тут. Держи правый Alt и говори — или напиши мне ✎");
-const QString kNothing = QStringLiteral("Ничего не расслышал — давай ещё раз");
+const QString kFinished = QStringLiteral("Всё, вы готовы! Держите правый Alt и говорите — я рядом");
+const QString kGreeting = QStringLiteral("Я тут. Держите правый Alt и говорите — или напишите мне ✎");
+const QString kNothing = QStringLiteral("Ничего не расслышал — давайте ещё раз");
 
 QStringList talkPraise(const QString &t)
 {
     return {QStringLiteral("Ого, чётко! «%1» — понял с первого раза").arg(t),
-            QStringLiteral("«%1» — есть! Голос у тебя прямо для радио").arg(t),
+            QStringLiteral("«%1» — есть! Голос у вас прямо для радио").arg(t),
             QStringLiteral("Слышу отлично: «%1». Вот так и будем работать").arg(t)};
 }
 QStringList tapPraise(const QString &t)
 {
-    return {QStringLiteral("И мышкой получилось: «%1». Ты быстро учишься!").arg(t),
-            QStringLiteral("«%1» — принято. Скоро будешь управлять мной не глядя").arg(t),
+    return {QStringLiteral("И мышкой получилось: «%1». Вы быстро учитесь!").arg(t),
+            QStringLiteral("«%1» — принято. Скоро будете управлять мной не глядя").arg(t),
             QStringLiteral("Готово: «%1». Кажется, мы сработаемся").arg(t)};
 }
 QStringList writePraise(const QString &t)
 {
-    return {QStringLiteral("Пишешь быстрее, чем я думаю: «%1»").arg(t),
+    return {QStringLiteral("Пишете быстрее, чем я думаю: «%1»").arg(t),
             QStringLiteral("«%1» — прочитал. Удобно, когда рядом все спят или идёт созвон").arg(t),
             QStringLiteral("Ага, «%1». Буквы я тоже люблю").arg(t)};
 }
@@ -192,13 +192,13 @@ TEST_F(Tour, TheFirstSummonWalksTheSixStepsAndMarksTheTourSeen)
         {Row::Wait, {}, 6.9, "surprised", kIntro},
         {Row::Wait, {}, 0.1, "idle", kTalk},
         // Step 1: the talk key held, words, let go.
-        {Row::TalkDown, {}, 0, "listening", QStringLiteral("Держи и говори…")},
+        {Row::TalkDown, {}, 0, "listening", QStringLiteral("Держите и говорите…")},
         {Row::Say, spoken, 0, "listening", QString()},
         {Row::TalkUp, {}, 0, {}, {}, talkPraise(spoken), praised},
         {Row::Wait, {}, 5.9, {}, {}, talkPraise(spoken), praised},
         {Row::Wait, {}, 0.1, "idle", kTap},
         // Step 2: the mascot clicked, words, clicked again.
-        {Row::Action, "mic", 0, "listening", QStringLiteral("Говори! Договоришь — нажми на меня ещё раз")},
+        {Row::Action, "mic", 0, "listening", QStringLiteral("Говорите! Договорите — нажмите на меня ещё раз")},
         {Row::Say, tapped, 0, "listening", QString()},
         {Row::Action, "mic", 0, {}, {}, tapPraise(tapped), praised},
         {Row::Wait, {}, 6, "wink", kWrite},
@@ -207,9 +207,9 @@ TEST_F(Tour, TheFirstSummonWalksTheSixStepsAndMarksTheTourSeen)
         {Row::Wait, {}, 6, "happy", kShot},
         // Step 4: a new picture on the shelf.
         {Row::Action, "newshot", 0, "love",
-         QStringLiteral("Вот он, уже на полке! Тащи его в чат, письмо или документ — куда угодно")},
+         QStringLiteral("Вот он, уже на полке! Тащите его в чат, письмо или документ — куда угодно")},
         {Row::Wait, {}, 5.9, "love",
-         QStringLiteral("Вот он, уже на полке! Тащи его в чат, письмо или документ — куда угодно")},
+         QStringLiteral("Вот он, уже на полке! Тащите его в чат, письмо или документ — куда угодно")},
         // Step 5: seven frames a second apart, thinking, done.
         {Row::Wait, {}, 0.1, "recording", kRecord + u'0'},
         {Row::Wait, {}, 1, "recording", kRecord + u'1'},
@@ -276,25 +276,25 @@ TEST_F(Tour, TheStepTextsNameTheChosenKeys)
         const char *reply;
     } table[] = {
         {HelperLesson::Intro, "surprised",
-         "Стоп-стоп! Сначала я тебя обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. Пропустить — "
+         "Стоп-стоп! Сначала я вас обучу — пара минут. Всё понарошку: ничего не запишу и не поставлю. Пропустить — "
          "дважды левый Super"},
         {HelperLesson::Talk, "idle",
-         "Шаг 1 из 6 · Зажми правый Ctrl и скажи что-нибудь, например «напомни завтра в 10 позвонить маме». Отпусти — "
-         "когда договоришь"},
-        {HelperLesson::SpeakTalk, "listening", "Держи и говори…"},
-        {HelperLesson::SpeakTap, "listening", "Говори! Договоришь — нажми на меня ещё раз"},
+         "Шаг 1 из 6 · Зажмите правый Ctrl и скажите что-нибудь, например «напомни завтра в 10 позвонить маме». Отпустите — "
+         "когда договорите"},
+        {HelperLesson::SpeakTalk, "listening", "Держите и говорите…"},
+        {HelperLesson::SpeakTap, "listening", "Говорите! Договорите — нажмите на меня ещё раз"},
         {HelperLesson::Record, "recording",
-         "Шаг 5 из 6 · Скажешь «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажми на меня или "
+         "Шаг 5 из 6 · Скажете «сделай заметку» — пойдёт запись: красный огонёк и время. Закончить — нажмите на меня или "
          "дважды левый Super; ✕ — не сохранять\n0:00"},
         {HelperLesson::Drag, "wink",
-         "Шаг 6 из 6 · Последнее: перетащи меня куда тебе удобно — схвати и тяни. Дважды левый Super — показать или "
+         "Шаг 6 из 6 · Последнее: перетащите меня, куда вам удобно, — схватите и тяните. Дважды левый Super — показать или "
          "спрятать, «?» — обучение снова"},
     };
     for (const auto &row : table) {
         EXPECT_EQ(lessonTexts::stepMood(row.lesson), QString::fromLatin1(row.mood)) << int(row.lesson);
         EXPECT_EQ(lessonTexts::stepReply(row.lesson, keys), QString::fromUtf8(row.reply)) << int(row.lesson);
     }
-    EXPECT_EQ(lessonTexts::finished(keys), QStringLiteral("Всё, ты готов! Держи правый Ctrl и говори — я рядом"));
+    EXPECT_EQ(lessonTexts::finished(keys), QStringLiteral("Всё, вы готовы! Держите правый Ctrl и говорите — я рядом"));
 
     // The stored keys reach the controller's texts.
     settings.setValue(QStringLiteral("helperKey"), 55);
@@ -423,7 +423,7 @@ TEST_F(Tour, ClickingTheMascotInStepFourSkipsTheShot)
 {
     walkTo(HelperLesson::Shot);
     act(QStringLiteral("mic"));
-    EXPECT_EQ(bridge.reply(), QStringLiteral("Ладно, скриншоты потом. Но полка тебя ждёт"));
+    EXPECT_EQ(bridge.reply(), QStringLiteral("Ладно, скриншоты потом. Но полка вас ждёт"));
     EXPECT_EQ(bridge.mood(), QStringLiteral("wink"));
     advance(3.4);
     EXPECT_EQ(helper->lesson(), HelperLesson::Shot);

@@ -66,7 +66,7 @@ TEST_F(Helper, LoadsTheBridgeAndAnswersWhatItReports)
     EXPECT_EQ(summons, 0);   // never inside the bridge's call
     ASSERT_TRUE(dunmar::test::waitFor([&] { return helper.visible(); }));
     EXPECT_EQ(summons, 1);
-    EXPECT_EQ(helper.panel().reply, QStringLiteral("Я тут. Держи правый Shift и говори — или напиши мне ✎"));
+    EXPECT_EQ(helper.panel().reply, QStringLiteral("Я тут. Держите правый Shift и говорите — или напишите мне ✎"));
     // The panel's ✕ hides it.
     QMetaObject::invokeMethod(helper.bridge(), "action", Q_ARG(QString, QStringLiteral("close")));
     ASSERT_TRUE(dunmar::test::waitFor([&] { return !helper.visible(); }));

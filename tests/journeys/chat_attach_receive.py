@@ -1,7 +1,8 @@
 """Борис sends Анна files, sealed by the peer tool with the program's own code. "Смета.pdf"
 shows as the row "Смета.pdf · 48 КБ" in two messages of the same stored file; a click on
 the first downloads it (one "fileGet"), opens the program's PDF preview "Просмотр", and
-the second opens without another download; "Сохранить как…" writes the same bytes. A
+the second opens without another download; "Сохранить как…" asks the desktop's file
+chooser (a stand-in portal) and writes the same bytes where it says. A
 shell script opens as text, is never offered "Открыть в программе" and is saved without
 the executable bit. A square photo shows square. After a restart the photo and the PDF
 come from "dunmar-files" with no storage request."""
@@ -13,6 +14,7 @@ import zlib
 
 import chat_people as cp
 import dunmar_journey as dj
+import portal_server
 
 PDF_NAME = "Смета.pdf"
 PDF_SIZE = 48213          # "48 КБ": 48.213 thousand bytes, whole
@@ -90,12 +92,17 @@ def close_preview(s):
     dj.wait_until("the preview closed", lambda: not s.find_all("Просмотр", via="atspi"), 10)
 
 
-def save_from_preview(s, name):
-    """"Сохранить как…" of the open preview with the offered name; returns the saved path."""
+def save_from_preview(s, portal, name):
+    """"Сохранить как…" of the open preview: the desktop's file chooser (the stand-in
+    portal) is asked with the offered name in the documents folder and keeps both;
+    returns the saved path."""
+    asked = len(portal.asked())
     s.find("Сохранить как…", role="push button", timeout=10).click()
     dj.check(not s.find_all("Открыть в программе", via="atspi") or name != SCRIPT_NAME,
              "the share sheet offers to run %s" % name)
-    s.find("Сохранить", role="push button", timeout=10).click()
+    question = dj.wait_until("the file chooser asked", lambda: portal.asked()[asked:] or None, 10)[0]
+    dj.check(question["name"] == name and question["folder"] == os.path.join(s.user_home, "Documents"),
+             "the chooser was asked %r" % question)
     path = os.path.join(s.user_home, "Documents", name)
     dj.wait_until("the saved " + name, lambda: os.path.exists(path) and os.path.getsize(path) > 0, 10)
     return path
@@ -113,6 +120,7 @@ def square_photo(s):
 
 def journey(s):
     backend, boris = cp.start(s)
+    portal = portal_server.FileChooser(s)
     room = boris.open_room(cp.NICK)
     cp.first_look(s, backend)
     os.makedirs(os.path.join(s.user_home, "Documents"), exist_ok=True)
@@ -146,7 +154,7 @@ def journey(s):
     s.find("Страниц: 1", timeout=30, via="atspi")
     dj.check(len(gets(backend, pdf_key)) == before + 1, "fileGet ran %d times" % (len(gets(backend, pdf_key)) - before))
     s.screenshot("pdf-preview")
-    saved = save_from_preview(s, PDF_NAME)
+    saved = save_from_preview(s, portal, PDF_NAME)
     with open(saved, "rb") as f:
         dj.check(f.read() == pdf, "the saved PDF differs")
     close_preview(s)
@@ -171,7 +179,7 @@ def journey(s):
     open_preview(s, script_row)
     s.find("Текст файла", timeout=10, via="atspi")
     dj.check(not s.find_all("Открыть в программе", via="atspi"), "the preview offers to run the script")
-    saved = save_from_preview(s, SCRIPT_NAME)
+    saved = save_from_preview(s, portal, SCRIPT_NAME)
     dj.check(not s.find_all("Открыть в программе", via="atspi"), "the share sheet offers to run the script")
     with open(saved, "rb") as f:
         dj.check(f.read() == SCRIPT, "the saved script differs")

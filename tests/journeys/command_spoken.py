@@ -21,7 +21,8 @@ TITLE = "Позвонить в банк"
 VARIANT = dj.SPEECH_MODEL_FOLDER
 SHEET = (240, 80, 720, 380)  # the sheet's mark, title and words in the window
 PARTS = ("config.json", "tokenizer.json", "model.safetensors")
-WEEKDAYS = ("понедельник", "вторник", "среда", "четверг", "пятница", "суббота", "воскресенье")
+WEEKDAYS_ACCUSATIVE = ("в понедельник", "во вторник", "в среду", "в четверг", "в пятницу", "в субботу",
+                       "в воскресенье")
 MONTHS = ("января", "февраля", "марта", "апреля", "мая", "июня", "июля", "августа", "сентября",
           "октября", "ноября", "декабря")
 
@@ -31,8 +32,10 @@ def tomorrow():
 
 
 def detail_of(day):
-    """The sheet's line under the title: the reminder's moment, spelt out."""
-    return "Напомню %s, %d %s, 10:00" % (WEEKDAYS[day.weekday()], day.day, MONTHS[day.month - 1])
+    """The sheet's line under the title: the reminder's moment in the sentence's case."""
+    if day == tomorrow():
+        return "Напомню завтра в 10:00"
+    return "Напомню %s, %d %s, в 10:00" % (WEEKDAYS_ACCUSATIVE[day.weekday()], day.day, MONTHS[day.month - 1])
 
 
 def reminders(s):

@@ -13,7 +13,7 @@ import moving_clock
 
 START = datetime.datetime(2027, 3, 16, 14, 0, 0, tzinfo=datetime.timezone.utc)  # a Tuesday afternoon
 NIGHT = datetime.datetime(2027, 3, 16, 23, 30, 0, tzinfo=datetime.timezone.utc)
-GREETING = "Я тут. Держи правый Alt и говори — или напиши мне ✎"
+GREETING = "Я тут. Держите правый Alt и говорите — или напишите мне ✎"
 
 
 class Face:

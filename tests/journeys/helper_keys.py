@@ -30,7 +30,7 @@ def journey(s):
     hp.double_tap(s, "Super_L")
     s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
     hp.panel_shown(s, True)
-    s.find(contains="Я тут. Держи правый Alt", timeout=dj.deadline(5), via="atspi")
+    s.find(contains="Я тут. Держите правый Alt", timeout=dj.deadline(5), via="atspi")
     # The right key's taps came first and summoned nothing.
     dj.check(hp.summons(s) == 1, "right Super summoned the helper")
     hp.double_tap(s, "Super_L")

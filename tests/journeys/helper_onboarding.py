@@ -38,7 +38,7 @@ def journey(s):
     s.find(contains="Помощник справа внизу", timeout=dj.deadline(5), via="atspi")
     hp.panel_shown(s, True)
     # The flag cleared, the summon starts the hints from their start.
-    s.find(contains="Стоп-стоп! Сначала я тебя обучу", timeout=dj.deadline(5), via="atspi")
+    s.find(contains="Стоп-стоп! Сначала я вас обучу", timeout=dj.deadline(5), via="atspi")
     dj.check(hp.preference(s, "helperTutorialSeen") is not True, "the summon marked the hints seen")
     s.screenshot("done")
 

@@ -8,7 +8,7 @@ import os
 
 import dunmar_journey as dj
 
-GREETING = "Я тут. Держи правый Alt и говори — или напиши мне ✎"
+GREETING = "Я тут. Держите правый Alt и говорите — или напишите мне ✎"
 REQUEST = "Поставь задачу позвонить Борису завтра"
 
 

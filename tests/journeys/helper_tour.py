@@ -17,18 +17,18 @@ from sound_server import sound_server
 
 SPOKEN = "Напомни завтра в десять позвонить маме"
 TYPED = "Купить хлеб"
-INTRO = ("Стоп-стоп! Сначала я тебя обучу — пара минут. Всё понарошку: ничего не запишу и не "
+INTRO = ("Стоп-стоп! Сначала я вас обучу — пара минут. Всё понарошку: ничего не запишу и не "
          "поставлю. Пропустить — дважды правый Super")
-GREETING = "Я тут. Держи правый Alt и говори — или напиши мне ✎"
-FINISHED = "Всё, ты готов! Держи правый Alt и говори — я рядом"
-TALK_PRAISE = ("Ого, чётко! «%s» — понял с первого раза", "«%s» — есть! Голос у тебя прямо для радио",
+GREETING = "Я тут. Держите правый Alt и говорите — или напишите мне ✎"
+FINISHED = "Всё, вы готовы! Держите правый Alt и говорите — я рядом"
+TALK_PRAISE = ("Ого, чётко! «%s» — понял с первого раза", "«%s» — есть! Голос у вас прямо для радио",
                "Слышу отлично: «%s». Вот так и будем работать")
-TAP_PRAISE = ("И мышкой получилось: «%s». Ты быстро учишься!", "«%s» — принято. Скоро будешь управлять мной не глядя",
+TAP_PRAISE = ("И мышкой получилось: «%s». Вы быстро учитесь!", "«%s» — принято. Скоро будете управлять мной не глядя",
               "Готово: «%s». Кажется, мы сработаемся")
-WRITE_PRAISE = ("Пишешь быстрее, чем я думаю: «%s»", "«%s» — прочитал. Удобно, когда рядом все спят или идёт созвон",
+WRITE_PRAISE = ("Пишете быстрее, чем я думаю: «%s»", "«%s» — прочитал. Удобно, когда рядом все спят или идёт созвон",
                 "Ага, «%s». Буквы я тоже люблю")
 DRAGGED = ("Отличное место! Я тут обживусь", "О, тут вид получше. Спасибо!", "Переехал! Новоселье отметим кофе")
-RECORD = "Шаг 5 из 6 · Скажешь «сделай заметку»"
+RECORD = "Шаг 5 из 6 · Скажете «сделай заметку»"
 NOTHING_HEARD = "Ничего не расслышал"
 # A one-pixel PNG.
 PICTURE = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000"
@@ -163,10 +163,10 @@ def reminders(s):
 
 
 def speak_holding_alt(s, env, wav, idle):
-    panel_says(s, "Шаг 1 из 6 · Зажми правый Alt и скажи что-нибудь", timeout=20)
+    panel_says(s, "Шаг 1 из 6 · Зажмите правый Alt и скажите что-нибудь", timeout=20)
     key_down(s, "Alt_R")
     try:
-        panel_says(s, ["Держи и говори…"], timeout=10)
+        panel_says(s, ["Держите и говорите…"], timeout=10)
         dj.wait_until("the helper's capture on the sound server", lambda: captures(env) > idle or None, 15)
         play(env, wav)
         # The listener hands the words over at the pause, or when the key goes up.
@@ -178,7 +178,7 @@ def speak_holding_alt(s, env, wav, idle):
 def speak_to_mascot(s, env, wav, idle):
     panel_says(s, "Шаг 2 из 6 · Можно и мышкой", timeout=20)
     quick_click(s, *mascot(s))
-    panel_says(s, ["Говори! Договоришь — нажми на меня ещё раз"], timeout=10)
+    panel_says(s, ["Говорите! Договорите — нажмите на меня ещё раз"], timeout=10)
     dj.wait_until("the helper's capture on the sound server", lambda: captures(env) > idle or None, 15)
     play(env, wav)
     # Once the words show (or the pause has handed them over already), a second click.
@@ -272,7 +272,7 @@ def journey(s):
 
         staged_recording(s)
 
-        panel_says(s, "Шаг 6 из 6 · Последнее: перетащи меня", timeout=20)
+        panel_says(s, "Шаг 6 из 6 · Последнее: перетащите меня", timeout=20)
         origin = settings(s).get("helperOrigin")
         x, y = mascot(s)
         drag(s, (x, y), (x - 300, y - 200))

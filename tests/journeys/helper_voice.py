@@ -57,7 +57,7 @@ def journey(s):
 
         # The microphone on and off again from the panel.
         hp.double_tap(s, "Super_R")
-        s.find("Я тут. Держи правый Alt и говори — или напиши мне ✎", timeout=10, via="atspi")
+        s.find("Я тут. Держите правый Alt и говорите — или напишите мне ✎", timeout=10, via="atspi")
         mic = in_panel(s, "Слушать", "push button")
         mic.click()
         dj.wait_until("the helper's capture on the sound server", lambda: captures(env) > idle or None,

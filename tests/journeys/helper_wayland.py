@@ -56,7 +56,7 @@ def journey(s):
     code, output = s.run("--summon-helper", env=WAYLAND, timeout=dj.deadline(15))
     dj.check(code == 0, "dunmar --summon-helper ended with %r: %s" % (code, output))
     hp.panel_shown(s, True)
-    s.find(contains="Я тут. Держи правый Alt", timeout=dj.deadline(5), via="atspi")
+    s.find(contains="Я тут. Держите правый Alt", timeout=dj.deadline(5), via="atspi")
     s.screenshot("summoned")
     code, output = s.run("--summon-helper", env=WAYLAND, timeout=dj.deadline(15))
     dj.check(code == 0, "dunmar --summon-helper ended with %r: %s" % (code, output))

@@ -25,7 +25,7 @@ NOTE = "Сейчас строгий режим — у него сценарие�
 
 
 def journey(s):
-    backend = s.start_backend(lifetime=600)
+    backend = s.start_backend(lifetime=600, support_owner="acc-1")
     backend.set_faults({"mascotLines": {"ru/solo": CLOUD}, "mascotFaults": {"mascotWrite": "fail"}})
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
                      "cloudRootURL": {"text": backend.url}})

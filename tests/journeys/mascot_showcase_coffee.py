@@ -45,7 +45,7 @@ def away_until(s):
 
 def journey(s):
     clock = moving_clock.MovingClock(s, START)
-    backend = s.start_backend(lifetime=900, signed_in=True, clock=clock.env())
+    backend = s.start_backend(lifetime=900, signed_in=True, clock=clock.env(), support_owner="acc-1")
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
                      "cloudRootURL": {"text": backend.url}})
     s.start(env=backend.program_env(), timeout=20)

@@ -5,9 +5,9 @@ and plays its states in order, "Слушаю…", the recording "Записыв�
 "0:06" with "Нажмите на меня или дважды правый Super — закончить", "Разбираю заметку…",
 "Заметка готова — она в «Задачах»" and "Ещё что-нибудь?"; the banner goes when they end.
 The row "Помощник по двойному нажатию — обучение" by Tab and Return: the panel starts the
-tour ("Стоп-стоп! Сначала я тебя обучу — пара минут…", then step 1), "helperTutorialSeen"
+tour ("Стоп-стоп! Сначала я вас обучу — пара минут…", then step 1), "helperTutorialSeen"
 still unset; the double tap of right Super that skips the tour, as its first line says,
-ends it with "Всё, ты готов! Держи правый Alt и говори — я рядом" and "helperTutorialSeen"
+ends it with "Всё, вы готовы! Держите правый Alt и говорите — я рядом" and "helperTutorialSeen"
 true, and the banner goes when the scenario's time is up."""
 
 import time
@@ -22,10 +22,10 @@ HINT = "Нажмите на меня или дважды правый Super — 
 # The panel's lines in the order the states play them.
 STATES = ["Слушаю…", "Записываю заметку · 0:0", "Разбираю заметку…", "Заметка готова — она в «Задачах»",
           "Ещё что-нибудь?"]
-INTRO = ("Стоп-стоп! Сначала я тебя обучу — пара минут. Всё понарошку: ничего не запишу и не "
+INTRO = ("Стоп-стоп! Сначала я вас обучу — пара минут. Всё понарошку: ничего не запишу и не "
          "поставлю. Пропустить — дважды правый Super")
-STEP_1 = "Шаг 1 из 6 · Зажми правый Alt и скажи что-нибудь"
-FINISHED = "Всё, ты готов! Держи правый Alt и говори — я рядом"
+STEP_1 = "Шаг 1 из 6 · Зажмите правый Alt и скажите что-нибудь"
+FINISHED = "Всё, вы готовы! Держите правый Alt и говорите — я рядом"
 
 
 def states_seen(s, timeout):
@@ -47,7 +47,7 @@ def states_seen(s, timeout):
 
 
 def journey(s):
-    hp.seed(s, trainAsked={"bool": True}, helperTutorialSeen={"bool": False})
+    hp.seed(s, trainAsked={"bool": True}, helperTutorialSeen={"bool": False}, **sp.OWNER_STATE)
     s.start(timeout=20)
     s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=20)
     dj.focus_window(s)

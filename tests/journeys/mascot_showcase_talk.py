@@ -27,7 +27,7 @@ LAST = "Ты слишком добрый для помощника"
 
 
 def journey(s):
-    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}})
+    s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True}, **sp.OWNER_STATE})
     s.start(env=moving_clock.MovingClock(s, sp.DAYTIME).env(), timeout=20)
     s.wait_diag(r"^запуск", timeout=20)
     dj.focus_window(s)

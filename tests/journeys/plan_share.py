@@ -1,5 +1,6 @@
 """The plan screen's share menu and copy button over a seeded meeting: the protocol PDF
-saved as a file (read back with pdftotext: title, plan and Cyrillic intact) and e-mailed
+saved as a file through the desktop's file chooser (a stand-in portal asked with the
+offered name in the documents folder; the file read back with pdftotext: title, plan and Cyrillic intact) and e-mailed
 (the stand-in xdg-email first on PATH gets an --attach of a readable PDF); the
 participants' summary saved as text with its groups; the letter without a language
 model only says so; the copy button puts the plan as
@@ -10,6 +11,7 @@ import subprocess
 
 import dunmar_journey as dj
 import plan_store as ps
+import portal_server
 
 
 def pdf_text(path):
@@ -22,11 +24,16 @@ def xclip(s):
     return p.stdout.decode("utf-8") if p.returncode == 0 else None
 
 
-def save_as(s, name):
-    """The share sheet's "save as" with the offered name; returns the saved path."""
+def save_as(s, portal, name):
+    """The share sheet's "save as": the desktop's file chooser (the stand-in portal) is
+    asked with the offered name in the documents folder and keeps both; returns the
+    saved path."""
+    asked = len(portal.asked())
     s.find("Сохранить как…", role="push button", timeout=5).click()
-    s.find("Сохранить", role="push button", timeout=5).click()
-    path = os.path.join(s.user_home, "Documents", name)
+    question = dj.wait_until("the file chooser asked", lambda: portal.asked()[asked:] or None, 10)[0]
+    documents = os.path.join(s.user_home, "Documents")
+    dj.check(question["name"] == name and question["folder"] == documents, "the chooser was asked %r" % question)
+    path = os.path.join(documents, name)
     dj.wait_until("the saved file " + name, lambda: os.path.exists(path), 5)
     return path
 
@@ -38,6 +45,7 @@ def journey(s):
     bin_dir = os.path.join(s.root, "stand-ins")
     mail_log = os.path.join(s.root, "xdg-email.log")
     ps.stand_in(bin_dir, "xdg-email", mail_log)
+    portal = portal_server.FileChooser(s)
     s.start(timeout=10, env={"PATH": bin_dir + ":" + os.environ.get("PATH", "/usr/bin:/bin")})
     dj.finish_first_run(s)
     ps.open_plan(s, dj, m)
@@ -46,7 +54,7 @@ def journey(s):
     # The protocol, saved as a file.
     ps.choose_share(s, "Протокол PDF")
     s.screenshot("share-sheet")
-    pdf = save_as(s, "Протокол — %s.pdf" % m["title"])
+    pdf = save_as(s, portal, "Протокол — %s.pdf" % m["title"])
     text = pdf_text(pdf)
     for expected in (m["title"], "Запуск в апреле", "Прислать смету", "Марина", "Кто проверит смету?"):
         dj.check(expected in text, "the saved protocol lacks %r:\n%s" % (expected, text))
@@ -65,7 +73,7 @@ def journey(s):
 
     # The participants' summary as text.
     ps.choose_share(s, "Итоги участникам")
-    summary_path = save_as(s, m["title"] + ".txt")
+    summary_path = save_as(s, portal, m["title"] + ".txt")
     with open(summary_path, encoding="utf-8") as f:
         summary = f.read()
     lines = summary.split("\n")

@@ -8,16 +8,21 @@ import mascot_nudges as mn
 import moving_clock
 
 TITLE = re.compile(r"^Демо · (.+) \((\d+)/(\d+)\)$")
+# The showcase is the support owner's: a program without a back end starts with the
+# account state its last run kept, marked so.
+OWNER_STATE = {"dunmarCloudState": {"map": {"unlimited": {"bool": True}}}}
+
 # The program's clock in the showcase journeys: late morning on a Tuesday, so that the
 # mascot's ordinary day (pokes, lines) is neither the night's nor a Friday's.
 DAYTIME = datetime.datetime(2027, 3, 16, 11, 0, tzinfo=datetime.timezone.utc)
 
 
 def start_signed_in(s):
-    """The program signed in to a test back end of its own, its device registered and
-    its window focused, both on a daytime clock; returns the back end."""
+    """The program signed in to a test back end of its own as the support owner (whose
+    settings hold the showcase), its device registered and its window focused, both on
+    a daytime clock; returns the back end."""
     clock = moving_clock.MovingClock(s, DAYTIME)
-    backend = s.start_backend(lifetime=600, clock=clock.env())
+    backend = s.start_backend(lifetime=600, clock=clock.env(), support_owner="acc-1")
     s.seed_settings({"onboarded": {"bool": True}, "trainAsked": {"bool": True},
                      "cloudRootURL": {"text": backend.url}})
     s.start(env=backend.program_env(), timeout=20)

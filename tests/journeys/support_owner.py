@@ -2,7 +2,7 @@
 world (the back end's support owner) opens "Сообщения", the chip "Поддержка" and its row
 "Ответы пользователям": "Обращений пока нет". The user's world sends "Не приходит сводка"
 from the settings' support chat. The owner reopens the inbox from the keyboard: one waiting
-row, "1 ждут ответа · всего 1"; opens it, answers "Проверьте уведомления" and closes it,
+row, "1 ждёт ответа · всего 1"; opens it, answers "Проверьте уведомления" and closes it,
 which the back end takes. The user's program, active again, shows 1 on the settings row
 "Поддержка" until the chat is opened, and the chat shows "Дунмар" with the answer."""
 
@@ -64,7 +64,7 @@ def journey(owner):
     # The owner, by keyboard: the row focused and taken with Return.
     owner.tab_to("Ответы пользователям", role="push button")
     owner.key("Return")
-    owner.find("1 ждут ответа · всего 1", timeout=20)
+    owner.find("1 ждёт ответа · всего 1", timeout=20)
     dj.check(owner.gone("Обращений пока нет"), "the empty card stayed beside a thread")
     owner.screenshot("owner-waiting")
     owner.find("Без имени", role="push button", timeout=10).click()

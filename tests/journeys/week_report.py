@@ -101,7 +101,7 @@ def journey(s):
     s.find(name="Неделя", timeout=15)
     s.find(contains="18 декабря", timeout=5)
     # The figures are the device's own: two tasks done.
-    s.find(name="дел сделано", timeout=5)
+    s.find(name="дела сделано", timeout=5)
     s.find(name="Дела", timeout=5)
 
     # The model is down.
@@ -142,7 +142,7 @@ def journey(s):
     for path in exports(s):
         read = pdf_text(path)
         # Section titles are drawn in capitals.
-        for wanted in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1", "дел сделано"):
+        for wanted in ("ОТЧЁТ НЕДЕЛИ", "Фокус на следующую неделю", "Составлено в Дунмаре · стр. 1", "дела сделано"):
             dj.check(wanted.upper() in read.upper(), "%s lacks %r:\n%s" % (os.path.basename(path), wanted, read))
 
     # A scratch folder that takes nothing: the program makes its mode 0700 again before

@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QUrl>
@@ -118,59 +119,94 @@ TEST_F(ShareSheet, EmailRunsXdgEmailWithAnArgumentListAndReadsItsStatus)
     }
 }
 
-TEST_F(ShareSheet, SaveAsWritesUnderTheChosenFolderOnly)
+// The place comes from the desktop's dialog, which has asked about a file
+// already there: it is replaced whole. Only a local file is a place.
+TEST_F(ShareSheet, SaveToWritesThePlaceTheDialogGave)
 {
     model.setItems({QStringLiteral("строка один"), QStringLiteral("строка два")});
     model.setSubject(QStringLiteral("План/неделя"));
     EXPECT_EQ(model.saveName(), "План-неделя.txt");
-    model.setSaveFolder(home.path());
 
-    struct Case {
-        const char *name;
-        bool saves;
-    };
-    test::writeFile(QDir(home.path()).filePath("есть.txt"), "old");
-    for (const Case c : {Case{"../вне.txt", false}, Case{"", false}, Case{"..", false}, Case{"есть.txt", false},
-                         Case{"план.txt", true}}) {
+    const QString there = fileWith("есть.txt", "old");
+    model.saveTo(QUrl::fromLocalFile(there));
+    EXPECT_EQ(test::readFile(there), QByteArray("строка один\nстрока два\n"));
+    ASSERT_EQ(completed.size(), 1);
+    const QString other = QDir(home.path()).filePath("папка/план.txt");
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    model.saveTo(other); // a path as well as a URL
+    EXPECT_EQ(test::readFile(other), QByteArray("строка один\nстрока два\n"));
+    EXPECT_EQ(model.saveFolder(), QFileInfo(other).absolutePath()) << "the next save starts there";
+
+    for (const QVariant &place : {QVariant(QUrl("https://example.org/план.txt")), QVariant(home.path()), QVariant(QString())}) {
         completed.clear();
         failed.clear();
-        model.setSaveName(QString::fromUtf8(c.name));
-        EXPECT_EQ(model.saveProblem().isEmpty(), c.saves) << c.name;
-        model.save();
-        EXPECT_EQ(completed.size(), c.saves ? 1 : 0) << c.name;
-        EXPECT_EQ(failed.size(), c.saves ? 0 : 1) << c.name;
+        model.saveTo(place);
+        EXPECT_TRUE(completed.isEmpty()) << place.toString().toStdString();
+        EXPECT_EQ(failed.size(), 1) << place.toString().toStdString();
     }
-    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("план.txt")), QByteArray("строка один\nстрока два\n"));
-    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("есть.txt")), QByteArray("old")); // never overwritten
-    EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath("../вне.txt")));
 
-    // One file is copied as it is.
+    // One file is copied as it is, over what was there.
     const QString pdf = fileWith("src.pdf", "%PDF-1.4 bytes");
     model.setItems({pdf});
-    model.setSaveName(QStringLiteral("копия.pdf"));
-    model.save();
-    EXPECT_EQ(test::readFile(QDir(home.path()).filePath("копия.pdf")), QByteArray("%PDF-1.4 bytes"));
+    model.saveTo(QUrl::fromLocalFile(there));
+    EXPECT_EQ(test::readFile(there), QByteArray("%PDF-1.4 bytes"));
 }
 
 TEST_F(ShareSheet, ASaveThatDoesNotFitLeavesNoFileAndSaysSo)
 {
-    model.setSaveFolder(home.path());
-    // Texts of 6 000 and 64 000 bytes, within Qt's 16 KiB write buffer and past it.
-    for (const qsizetype letters : {3000, 32000}) {
+    // Texts of 6 000 and 64 000 bytes, within Qt's 16 KiB write buffer and past it;
+    // and one file of 64 000 bytes copied.
+    const QString big = fileWith("big.bin", QByteArray(64000, 'x'));
+    for (const qsizetype letters : {3000, 32000, 0}) {
         completed.clear();
         failed.clear();
-        model.setItems({QString(letters, u'я')});
-        model.setSaveName(QStringLiteral("план-%1.txt").arg(letters));
+        if (letters)
+            model.setItems({QString(letters, u'я')});
+        else
+            model.setItems({big});
+        const QString path = QDir(home.path()).filePath(QStringLiteral("план-%1.txt").arg(letters));
         {
             test::FileSizeLimit full(1024);
-            model.save();
+            model.saveTo(path);
         }
         EXPECT_EQ(completed.size(), 0) << letters;
         ASSERT_EQ(failed.size(), 1) << letters;
         EXPECT_EQ(failed[0][0].toString(), "save");
         EXPECT_EQ(failed[0][1].toString(), "Файл не записался");
-        EXPECT_FALSE(QFile::exists(QDir(home.path()).filePath(model.saveName()))) << letters;
+        EXPECT_FALSE(QFile::exists(path)) << letters;
     }
+}
+
+// Save as starts in the documents folder the XDG user dirs name, or the home
+// when it is not there; without a portal on the session the sheet's own
+// file dialog is asked for.
+TEST(ShareSheetSaveAs, StartsInTheDocumentsFolderAndFallsBackToTheDialog)
+{
+    test::ScopedHome scoped;
+    const QByteArray home = qgetenv("HOME"), config = qgetenv("XDG_CONFIG_HOME");
+    const QString user = QDir(scoped.path()).filePath("user");
+    QDir().mkpath(user + "/.config");
+    qputenv("HOME", user.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (user + "/.config").toUtf8());
+    test::writeFile(user + "/.config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Документы\"\n");
+    {
+        ShareSheetModel without;
+        EXPECT_EQ(without.saveFolder(), user) << "no such folder: the home";
+    }
+    QDir().mkpath(user + "/Документы");
+    ShareSheetModel model;
+    EXPECT_EQ(model.saveFolder(), user + "/Документы");
+    EXPECT_EQ(model.saveFolderUrl(), QUrl::fromLocalFile(user + "/Документы"));
+    QSignalSpy wanted(&model, &ShareSheetModel::dialogWanted);
+    model.setItems({QStringLiteral("текст")});
+    model.chooseSave();
+    EXPECT_EQ(wanted.size(), 1);
+    EXPECT_FALSE(model.busy());
+    qputenv("HOME", home);
+    if (config.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", config);
 }
 
 TEST_F(ShareSheet, OpenWithOpensASavedCopyAndReadsTheExitStatus)
@@ -210,9 +246,7 @@ TEST_F(ShareSheet, ASavedFileNeverRunsAndOpenWithCanBeWithheld)
     model.openWith();
     EXPECT_TRUE(runner.runs.isEmpty());
 
-    model.setSaveFolder(home.path());
-    model.setSaveName(QStringLiteral("копия.sh"));
-    model.save();
+    model.saveTo(QUrl::fromLocalFile(QDir(home.path()).filePath("копия.sh")));
     ASSERT_EQ(completed.size(), 1);
     const QFileInfo saved(QDir(home.path()).filePath("копия.sh"));
     EXPECT_EQ(test::readFile(saved.filePath()), QByteArray("#!/bin/sh\necho hi\n"));

@@ -199,6 +199,18 @@ TEST_F(ModelChoiceTest, DeviceOnlyWithNothingReadyExplainsOnceAndFallsBackToRule
     EXPECT_TRUE(cloud.asked.isEmpty());
 }
 
+// A caller that answers by its rules anyway asks without need: no alert.
+TEST_F(ModelChoiceTest, DeviceOnlyWithNothingReadyAndNoNeedStaysQuiet)
+{
+    consent()->setChoice(CloudConsent::Choice::Device);
+    offerCloud();
+    EXPECT_EQ(QCoro::waitFor(model->textModel(false)), nullptr);
+    EXPECT_FALSE(consent()->deviceOnlyAlertShown());
+    EXPECT_EQ(choose(), nullptr);
+    EXPECT_TRUE(consent()->deviceOnlyAlertShown()) << "a caller in need is still told";
+    EXPECT_TRUE(cloud.asked.isEmpty());
+}
+
 TEST_F(ModelChoiceTest, UndecidedInTheBackgroundTakesTheDeviceModel)
 {
     active = false;

@@ -13,6 +13,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "LifeFixture.h"
@@ -329,3 +330,22 @@ TEST_F(LifeViews, ClicksGoThroughTheWalkerToTheScreenBelow)
 }
 
 } // namespace
+
+// The showcase's rows carry their Russian titles alone: no scenario key.
+TEST_F(LifeViews, TheShowcaseRowsAreTitledInRussian)
+{
+    show("MascotShowcase { width: 600; height: 2400; life: testLife }");
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(test::waitFor([&] { return (row = item(QStringLiteral("showcaseRow-morning"))) != nullptr; }));
+    QStringList texts;
+    std::function<void(QQuickItem *)> gather = [&](QQuickItem *in) {
+        const QVariant t = in->property("text");
+        if (t.isValid() && !t.toString().isEmpty())
+            texts << t.toString();
+        for (QQuickItem *child : in->childItems())
+            gather(child);
+    };
+    gather(row);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Утро"))) << texts.join(u'|').toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("morning"))) << texts.join(u'|').toStdString();
+}

@@ -144,7 +144,7 @@ TEST_F(MascotViews, PreviewChipsHintAndMainButton)
     PetPreviewModel preview;
     preview.setStyle("capsule");
     EXPECT_TRUE(preview.reactionMoods().isEmpty());
-    EXPECT_EQ(preview.hint(), "Коснитесь — обрадуется");
+    EXPECT_EQ(preview.hint(), "Щёлкните — обрадуется");
     EXPECT_EQ(preview.mainLabel(), "Выбран");
     EXPECT_FALSE(preview.customizable());
 
@@ -152,7 +152,7 @@ TEST_F(MascotViews, PreviewChipsHintAndMainButton)
         preview.setStyle(QString::fromUtf8(style));
         ASSERT_EQ(preview.reactionMoods().size(), 4);
         EXPECT_EQ(preview.reactionMoods().first().toMap().value("title"), "Подмигивает");
-        EXPECT_EQ(preview.hint(), "Коснитесь — подмигнёт, заиграет или похвалит");
+        EXPECT_EQ(preview.hint(), "Щёлкните — подмигнёт, заиграет или похвалит");
         EXPECT_EQ(preview.mainLabel(), "Выбрать");
     }
     EXPECT_TRUE(preview.customizable());

@@ -3,9 +3,11 @@
 
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
 #include <QSemaphore>
 #include <QThread>
 #include <QtEndian>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,6 +83,15 @@ TEST(WavRepair, Cases)
         EXPECT_EQ(u32At(after, 4), c.riff) << c.name;
         const int dataAt = after.indexOf("data");
         EXPECT_EQ(u32At(after, dataAt + 4), c.data) << c.name;
+    }
+}
+
+TEST(WavRepair, AMissingFileStaysMissing)
+{
+    test::ScopedHome home;
+    for (const QString &path : {home.path() + "/gone.wav", home.path() + "/no-folder/gone.wav"}) {
+        EXPECT_FALSE(repairWavHeader(path).has_value()) << path.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     }
 }
 

@@ -418,6 +418,11 @@ TEST(SettingsScreen, TheOwnersRowOpensTheShowcaseWhileItIsOffered)
     const QUrl page = viewFile(home, "MascotShowcase.qml");
     ASSERT_FALSE(page.isEmpty());
     ViewRegistry::shared()->add("page.showcase", page);
+    // Offered, but not the support owner's account: no section, no page.
+    EXPECT_TRUE(rowsOf(screen).filter("Показ помощников").isEmpty());
+    screen.choose("Показ помощников");
+    EXPECT_EQ(screen.page(), "");
+    screen.setOwner(true);
     // Its own section, after the three rows of access and before the help.
     EXPECT_EQ(rowsOf(screen)[9], "Для владельца/Показ помощников");
     EXPECT_EQ(rowsOf(screen)[10], "Помощь/Знакомство с Дунмаром");
@@ -429,6 +434,8 @@ TEST(SettingsScreen, TheOwnersRowOpensTheShowcaseWhileItIsOffered)
     EXPECT_TRUE(screen.pageIsColumn());
     EXPECT_EQ(screen.pageTitle(), "Показ помощников");
     EXPECT_EQ(rowsOf(screen)[9], "Для владельца/Показ помощников*");
+    screen.setOwner(false);
+    EXPECT_TRUE(rowsOf(screen).filter("Показ помощников").isEmpty());
     ViewRegistry::shared()->add("page.showcase", QUrl());
 }
 

@@ -191,6 +191,7 @@ TEST(SettingsScreenView, TheKeyboardsStopOnATallPageIsScrolledIntoView)
     ASSERT_TRUE(w.error.isEmpty()) << w.error.toStdString();
     QObject *screen = w.view->property("model").value<QObject *>();
     ASSERT_NE(screen, nullptr);
+    screen->setProperty("owner", true); // the support owner's page
     QMetaObject::invokeMethod(screen, "choose", Q_ARG(QString, QStringLiteral("Показ помощников")));
     w.settle();
     QQuickItem *page = w.find("settingsColumnPage");

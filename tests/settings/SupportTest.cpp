@@ -244,7 +244,7 @@ TEST_F(SupportExchange, UserWritesOwnerAnswersAndClosesUserSeesTheAnswer)
     inbox.setNavigation(&ownerNav);
     settle(inbox.loadNow());
     EXPECT_FALSE(inbox.loading());
-    EXPECT_EQ(inbox.subtitle(), QStringLiteral("1 ждут ответа · всего 1"));
+    EXPECT_EQ(inbox.subtitle(), QStringLiteral("1 ждёт ответа · всего 1"));
     EXPECT_EQ(ownerNav.supportWaiting(), 1);
     ASSERT_EQ(inbox.rows().size(), 1);
     const QVariantMap row = inbox.rows().first().toMap();

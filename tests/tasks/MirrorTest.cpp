@@ -117,6 +117,31 @@ TEST_F(MirrorTest, CreatedRemindersCarryTheTask)
     EXPECT_FALSE(store->tasks()[0].remindAt);
 }
 
+// A task due today, added after the reminder hour: its reminder keeps the day
+// and takes no alarm already past; before the hour it takes the alarm.
+TEST_F(MirrorTest, NoReminderTimeAlreadyPast)
+{
+    auto store = connected();
+    const struct {
+        int hour;
+        bool alarm;
+    } cases[] = {{15, false}, {10, false}, {9, true}};
+    for (const auto &c : cases) {
+        clock->setNow(local(2026, 12, 16, c.hour));
+        store->add({makeTask("Сегодня", P::Important, "Сегодня")});
+        const Reminder r = reminderOf(*store, 0);
+        ASSERT_TRUE(r.due) << c.hour;
+        EXPECT_EQ(r.due->date, QDate(2026, 12, 16)) << c.hour;
+        EXPECT_EQ(r.alarms.size(), c.alarm ? 1 : 0) << c.hour;
+        EXPECT_EQ(store->tasks()[0].remindAt.has_value(), c.alarm) << c.hour;
+        for (const Alarm &a : r.alarms)
+            EXPECT_GT(*a.absolute, clock->now()) << c.hour;
+    }
+    // Tomorrow's task still takes tomorrow's hour.
+    store->add({makeTask("Завтра", P::Important, "Завтра")});
+    EXPECT_EQ(store->tasks()[0].remindAt, local(2026, 12, 17, 10));
+}
+
 TEST_F(MirrorTest, ChangesInRemindersComeBack)
 {
     auto store = connected();

@@ -52,6 +52,27 @@ TEST_F(VoiceFlowTest, RecoveryOfANoteMovesItIntoTheMeetings)
     EXPECT_TRUE(QFileInfo::exists(meetings.audioURL(kId)));
 }
 
+TEST_F(VoiceFlowTest, RecoveryOfANoteThatCannotBeMovedKeepsItWhereItIs)
+{
+    writeSilence(VoiceFlow::recordingFileURL(kId), 5);
+    const QVariantMap marker{{QStringLiteral("id"), QStringLiteral("6F1C1B5E-2D3A-4C1B-9E8F-0A1B2C3D4E5F")},
+                             {QStringLiteral("kind"), QStringLiteral("note")},
+                             {QStringLiteral("start"), 1772438400.0}};
+    settings.setValue(QStringLiteral("activeRecording"), marker);
+    // A folder where the audio should go: no rename, copy or removal gets past it.
+    ASSERT_TRUE(QDir().mkpath(meetings.audioURL(kId) + "/x"));
+    EXPECT_EQ(flow.recoverInterrupted(), std::nullopt);
+    EXPECT_FALSE(meetings.find(kId)) << "no record of audio that is not at its place";
+    EXPECT_TRUE(QFileInfo(VoiceFlow::recordingFileURL(kId)).isFile());
+    EXPECT_EQ(settings.mapValue(QStringLiteral("activeRecording")), marker);
+    // Once the way is clear, the next start restores it.
+    ASSERT_TRUE(QDir(meetings.audioURL(kId)).removeRecursively());
+    EXPECT_EQ(flow.recoverInterrupted(), QStringLiteral("Запись оборвалась, сохранено 0:05 — можно разобрать"));
+    ASSERT_TRUE(meetings.find(kId));
+    EXPECT_TRUE(QFileInfo(meetings.audioURL(kId)).isFile());
+    EXPECT_FALSE(QFileInfo::exists(VoiceFlow::recordingFileURL(kId)));
+}
+
 TEST_F(VoiceFlowTest, RecoveryMarkersThatRestoreNothing)
 {
     struct Case { QVariantMap marker; double seconds; };

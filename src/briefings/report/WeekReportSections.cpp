@@ -1,5 +1,6 @@
 #include "briefings/report/WeekReportSections.h"
 
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 
 #include <numeric>
@@ -27,13 +28,14 @@ std::array<StatTile, 4> statTiles(const WeekData &data)
 {
     const int today = weekCharts::clampDay(data.today);
     return {{
-        {weekSum(data.tasks), uiText("дел сделано"), weekSum(data.tasks) - data.prevSpan.tasks, data.tasks,
+        {weekSum(data.tasks), pluralForm(weekSum(data.tasks), "дело сделано", "дела сделано", "дел сделано"), weekSum(data.tasks) - data.prevSpan.tasks, data.tasks,
          data.prevTasks, today, ReportColor::Green},
-        {weekSum(data.meetings), uiText("совещаний"), weekSum(data.meetings) - data.prevSpan.meetings, data.meetings,
+        {weekSum(data.meetings), pluralForm(weekSum(data.meetings), "совещание", "совещания", "совещаний"), weekSum(data.meetings) - data.prevSpan.meetings, data.meetings,
          data.prevMeetings, today, ReportColor::Accent},
-        {weekSum(data.assignments), uiText("поручений закрыто"), weekSum(data.assignments) - data.prevSpan.assignments,
+        {weekSum(data.assignments),
+         pluralForm(weekSum(data.assignments), "поручение закрыто", "поручения закрыто", "поручений закрыто"), weekSum(data.assignments) - data.prevSpan.assignments,
          data.assignments, data.prevAssignments, today, ReportColor::Lilac},
-        {data.streak, uiText("дней подряд"), data.activeDays() - data.prevSpan.active, flagDays(data.active),
+        {data.streak, pluralForm(data.streak, "день подряд", "дня подряд", "дней подряд"), data.activeDays() - data.prevSpan.active, flagDays(data.active),
          flagDays(data.prevActive), today, ReportColor::Amber},
     }};
 }

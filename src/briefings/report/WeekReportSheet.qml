@@ -157,6 +157,17 @@ FocusScope {
                                 font: Theme.font(13)
                                 color: sheet.tone("amber")
                             }
+                            Text {
+                                objectName: "weekReportNoModel"
+                                Accessible.role: Accessible.StaticText; Accessible.name: text
+                                visible: report.card === WeekReportSheetModel.NoModel
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: qsTranslate("Dunmar", "Итоги словами пишет языковая модель, а ей здесь не из чего ответить. Скачайте Дунмар Лайт (Настройки → Дунмар Лайт) или разрешите облачный ИИ (Настройки → Конфиденциальность). Цифры ниже посчитаны на устройстве и без неё.")
+                                textFormat: Text.PlainText
+                                font: Theme.font(13)
+                                color: sheet.tone("secondary")
+                            }
                             TextEdit {
                                 objectName: "weekReportSummary"
                                 Accessible.role: Accessible.StaticText; Accessible.name: text

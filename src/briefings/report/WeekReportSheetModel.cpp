@@ -82,13 +82,15 @@ QString WeekReportSheetModel::stamp() const
     return uiText("Собрано ") + shortDayTimeFormatter().format(m_ai->at);
 }
 
-WeekReportSheetModel::Card WeekReportSheetModel::cardFor(bool loading, bool hasSummary, bool failed)
+WeekReportSheetModel::Card WeekReportSheetModel::cardFor(bool loading, bool hasSummary, bool failed, bool noModel)
 {
     if (loading)
         return Card::Waiting;
     if (hasSummary)
         return Card::Shown;
-    return failed ? Card::Failed : Card::Empty;
+    if (!failed)
+        return Card::Empty;
+    return noModel ? Card::NoModel : Card::Failed;
 }
 
 void WeekReportSheetModel::open()
@@ -125,8 +127,16 @@ QCoro::Task<> WeekReportSheetModel::load(WeekData data, bool force)
     }
     m_loading = true;
     m_failed = false;
+    m_noModel = false;
     Q_EMIT summaryChanged();
-    WeekReport::TextModelSource models = m_host ? m_host->models : WeekReport::TextModelSource();
+    // Whether a model came at all: without one, asking again mends nothing.
+    const auto noModel = std::make_shared<bool>(false);
+    WeekReport::TextModelSource chosen = m_host ? m_host->models : WeekReport::TextModelSource();
+    WeekReport::TextModelSource models = [chosen, noModel]() -> QCoro::Task<TextModel *> {
+        TextModel *model = chosen ? co_await chosen() : nullptr;
+        *noModel = model == nullptr;
+        co_return model;
+    };
     QPointer<WeekReportSheetModel> self(this);
     QPointer<SettingsSuite> store(settings);
     // The summary is remembered here, not by summarize: a sheet closed while
@@ -137,10 +147,12 @@ QCoro::Task<> WeekReportSheetModel::load(WeekData data, bool force)
         co_return;
     if (made && store)
         WeekReport::saveSummary(*store, *made);
-    if (made)
+    if (made) {
         m_ai = std::move(made);
-    else
+    } else {
         m_failed = true;
+        m_noModel = *noModel;
+    }
     m_loading = false;
     Q_EMIT summaryChanged();
 }

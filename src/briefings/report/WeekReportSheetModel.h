@@ -47,8 +47,9 @@ class WeekReportSheetModel : public QObject
     Q_PROPERTY(QVariantList shareItems READ shareItems NOTIFY shareChanged)
     Q_PROPERTY(bool mascotShown READ mascotShown CONSTANT)
 public:
-    // What the summary card shows.
-    enum class Card { Empty, Waiting, Shown, Failed };
+    // What the summary card shows. NoModel: no model may answer here (none
+    // downloaded, the cloud not allowed); the card says why and what to do.
+    enum class Card { Empty, Waiting, Shown, Failed, NoModel };
     Q_ENUM(Card)
 
     explicit WeekReportSheetModel(QObject *parent = nullptr);
@@ -74,13 +75,13 @@ public:
     QString summaryText() const { return m_ai ? m_ai->summary : QString(); }
     QString stamp() const;
     QStringList focus() const { return m_ai ? m_ai->focus : QStringList(); }
-    Card card() const { return cardFor(m_loading, m_ai.has_value(), m_failed); }
+    Card card() const { return cardFor(m_loading, m_ai.has_value(), m_failed, m_noModel); }
     bool showsRebuild() const { return !m_loading && (m_ai || m_failed); }
     bool showsFocus() const { return !m_loading && m_ai && !m_ai->focus.isEmpty(); }
     QVariantList shareItems() const { return m_shareItems; }
     bool mascotShown() const;
 
-    static Card cardFor(bool loading, bool hasSummary, bool failed);
+    static Card cardFor(bool loading, bool hasSummary, bool failed, bool noModel = false);
 
     // The sheet came up: the week anew, then the remembered summary or the model.
     Q_INVOKABLE void open();
@@ -113,6 +114,7 @@ private:
     std::optional<WeekReport::Summary> m_ai;
     bool m_loading = false;
     bool m_failed = false;
+    bool m_noModel = false; // the failure was that no model came
     QVariantList m_shareItems;
 };
 

@@ -3,6 +3,7 @@
 #include "kit/DateFormat.h"
 #include "kit/PdfPages.h"
 #include "kit/Theme.h"
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "platform/Clock.h"
 #include "platform/ExportFiles.h"
@@ -129,13 +130,14 @@ void drawStats(PageCursor &c, const WeekData &data)
 {
     c.fit(102);
     const StatTile tiles[4] = {
-        {pdfDaySum(data.tasks), uiText("дел сделано"), pdfDaySum(data.tasks) - data.prevSpan.tasks, data.tasks,
+        {pdfDaySum(data.tasks), pluralForm(pdfDaySum(data.tasks), "дело сделано", "дела сделано", "дел сделано"), pdfDaySum(data.tasks) - data.prevSpan.tasks, data.tasks,
          data.prevTasks},
-        {pdfDaySum(data.meetings), uiText("совещаний"), pdfDaySum(data.meetings) - data.prevSpan.meetings,
+        {pdfDaySum(data.meetings), pluralForm(pdfDaySum(data.meetings), "совещание", "совещания", "совещаний"), pdfDaySum(data.meetings) - data.prevSpan.meetings,
          data.meetings, data.prevMeetings},
-        {pdfDaySum(data.assignments), uiText("поручений закрыто"),
+        {pdfDaySum(data.assignments),
+         pluralForm(pdfDaySum(data.assignments), "поручение закрыто", "поручения закрыто", "поручений закрыто"),
          pdfDaySum(data.assignments) - data.prevSpan.assignments, data.assignments, data.prevAssignments},
-        {data.streak, uiText("дней подряд"), data.activeDays() - data.prevSpan.active, asCounts(data.active),
+        {data.streak, pluralForm(data.streak, "день подряд", "дня подряд", "дней подряд"), data.activeDays() - data.prevSpan.active, asCounts(data.active),
          asCounts(data.prevActive)},
     };
     const double w = (pdf::pageWidth - 2 * pdf::margin - 30) / 4;

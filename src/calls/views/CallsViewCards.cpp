@@ -1,6 +1,7 @@
 #include "calls/views/CallsViewModel.h"
 
 #include "kit/DateFormat.h"
+#include "kit/Formatters.h"
 #include "kit/UiText.h"
 #include "meetings/Meeting.h"
 #include "platform/Clock.h"
@@ -118,7 +119,7 @@ void CallsViewModel::recomputeCards()
         {QStringLiteral("caption"), uiText("Сводка звонков")},
         {QStringLiteral("span"), uiText("7 дней")},
         {QStringLiteral("tiles"),
-         QVariantList{callsTile(QString::number(week.size()), uiText("звонков"), QStringLiteral("ink")),
+         QVariantList{callsTile(QString::number(week.size()), pluralForm(week.size(), "звонок", "звонка", "звонков"), QStringLiteral("ink")),
                       callsTile(CallLog::minutesText(talk), uiText("в разговоре"), QStringLiteral("ink")),
                       callsTile(QString::number(weekMissed), uiText("пропущено"),
                                 weekMissed ? QStringLiteral("alert") : QStringLiteral("ink")),

@@ -848,7 +848,7 @@
         <translation>Icon</translation>
     </message>
     <message>
-        <source>Выберите, как Дунмар выглядит на экране «Домой».</source>
+        <source>Выберите, как Дунмар выглядит на рабочем столе.</source>
         <translation>Choose how Dunmar looks on your desktop.</translation>
     </message>
     <message>
@@ -4031,8 +4031,8 @@ Open questions:</translation>
         <translation>Blocked</translation>
     </message>
     <message>
-        <source>Заблокированный не может писать вам, звонить и звать вас в переписку, а переписка с ним скрыта. Пожаловаться на сообщение — долгим нажатием на него; жалобы рассматриваем в течение 24 часов.</source>
-        <translation>A blocked person cannot message you, call you or add you to chats, and your conversation with them is hidden. To report a message, press and hold it; we review reports within 24 hours.</translation>
+        <source>Заблокированный не может писать вам, звонить и звать вас в переписку, а переписка с ним скрыта. Пожаловаться на сообщение — правой кнопкой по нему; жалобы рассматриваем в течение 24 часов.</source>
+        <translation>A blocked person cannot message you, call you or add you to chats, and your conversation with them is hidden. To report a message, right-click it; we review reports within 24 hours.</translation>
     </message>
     <message>
         <source>Код шифрования</source>

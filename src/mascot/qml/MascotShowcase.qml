@@ -197,21 +197,12 @@ Column {
                             }
                             Text {
                                 id: rowTitle
-                                anchors { left: playMark.right; leftMargin: 12; right: rowKey.left; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                                anchors { left: playMark.right; leftMargin: 12; right: parent.right; verticalCenter: parent.verticalCenter }
                                 text: row.modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: Theme.font(14)
                                 color: decide.primaryText
-                            }
-                            Text {
-                                id: rowKey
-                                anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                                text: row.modelData.key
-                                textFormat: Text.PlainText
-                                font.family: Theme.monoFamily
-                                font.pixelSize: 11
-                                color: decide.mutedText
                             }
                         }
                         background: Item {

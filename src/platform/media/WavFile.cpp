@@ -105,7 +105,8 @@ bool WavWriter::patchHeader()
 std::optional<double> repairWavHeader(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite))
+    // A missing file is no recording to mend: nothing is created for it.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return std::nullopt;
     const qint64 size = file.size();
     if (size < 45)

@@ -32,11 +32,29 @@ WeekData tuesdayWeek()
 TEST(WeekReportSections, FourTilesAgainstLastWeekAtThisHour)
 {
     const std::array<StatTile, 4> tiles = statTiles(tuesdayWeek());
-    EXPECT_EQ(tiles[0], (StatTile{3, "дел сделано", -2, {1, 2, 0, 0, 0, 0, 0}, {2, 3, 1, 0, 0, 0, 0}, 1, ReportColor::Green}));
-    EXPECT_EQ(tiles[1], (StatTile{2, "совещаний", 0, {0, 2, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 4, 0, 0}, 1, ReportColor::Accent}));
-    EXPECT_EQ(tiles[2], (StatTile{4, "поручений закрыто", 3, {4, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}, 1, ReportColor::Lilac}));
+    EXPECT_EQ(tiles[0], (StatTile{3, "дела сделано", -2, {1, 2, 0, 0, 0, 0, 0}, {2, 3, 1, 0, 0, 0, 0}, 1, ReportColor::Green}));
+    EXPECT_EQ(tiles[1], (StatTile{2, "совещания", 0, {0, 2, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 4, 0, 0}, 1, ReportColor::Accent}));
+    EXPECT_EQ(tiles[2], (StatTile{4, "поручения закрыто", 3, {4, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}, 1, ReportColor::Lilac}));
     // The streak tile shows the streak, but its change counts done days.
     EXPECT_EQ(tiles[3], (StatTile{9, "дней подряд", -1, {1, 1, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0, 0}, 1, ReportColor::Amber}));
+}
+
+// Each tile's words agree with its number: "1 дело сделано", "1 день подряд".
+TEST(WeekReportSections, TileWordsAgreeWithTheirNumbers)
+{
+    WeekData w;
+    w.today = 6;
+    w.tasks = {1, 0, 0, 0, 0, 0, 0};
+    w.meetings = {21, 0, 0, 0, 0, 0, 0};
+    w.assignments = {11, 0, 0, 0, 0, 0, 0};
+    w.streak = 1;
+    const std::array<StatTile, 4> tiles = statTiles(w);
+    EXPECT_EQ(tiles[0].label, QStringLiteral("дело сделано"));
+    EXPECT_EQ(tiles[1].label, QStringLiteral("совещание"));
+    EXPECT_EQ(tiles[2].label, QStringLiteral("поручений закрыто"));
+    EXPECT_EQ(tiles[3].label, QStringLiteral("день подряд"));
+    w.streak = 3;
+    EXPECT_EQ(statTiles(w)[3].label, QStringLiteral("дня подряд"));
 }
 
 TEST(WeekReportSections, AQuietWeekShowsZerosAndTheStreak)

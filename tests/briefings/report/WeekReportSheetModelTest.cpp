@@ -70,17 +70,20 @@ TEST(WeekReportSheetModel, TheCardFollowsItsState)
 {
     using Card = WeekReportSheetModel::Card;
     struct Case {
-        bool loading, summary, failed;
+        bool loading, summary, failed, noModel;
         Card card;
     };
     const Case cases[] = {
-        {false, false, false, Card::Empty},   {true, false, false, Card::Waiting}, {true, true, false, Card::Waiting},
-        {true, false, true, Card::Waiting},   {true, true, true, Card::Waiting},   {false, true, false, Card::Shown},
-        {false, true, true, Card::Shown},     {false, false, true, Card::Failed},
+        {false, false, false, false, Card::Empty},  {true, false, false, false, Card::Waiting},
+        {true, true, false, false, Card::Waiting},  {true, false, true, false, Card::Waiting},
+        {true, true, true, false, Card::Waiting},   {false, true, false, false, Card::Shown},
+        {false, true, true, false, Card::Shown},    {false, false, true, false, Card::Failed},
+        {false, false, true, true, Card::NoModel},  {true, false, true, true, Card::Waiting},
+        {false, false, false, true, Card::Empty},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(WeekReportSheetModel::cardFor(c.loading, c.summary, c.failed), c.card)
-            << c.loading << c.summary << c.failed;
+        EXPECT_EQ(WeekReportSheetModel::cardFor(c.loading, c.summary, c.failed, c.noModel), c.card)
+            << c.loading << c.summary << c.failed << c.noModel;
 }
 
 TEST(WeekReportSheetModel, ARememberedSummaryShowsAtOnceWithoutAsking)
@@ -180,21 +183,34 @@ TEST(WeekReportSheetModel, ASummaryRememberedMeanwhileShowsWithoutANewRequest)
     EXPECT_EQ(kept[0].summary, QStringLiteral("Уже собрано."));
 }
 
-TEST(WeekReportSheetModel, ModelDownFailsAndRebuildAsksAgain)
+// No model at all: the card says so (not "try again"), the figures stand.
+TEST(WeekReportSheetModel, NoModelSaysWhyAndTheRestStands)
 {
     SheetFixture f;
     f.modelChosen = false;
+    f.sheet.open();
+    ASSERT_TRUE(waitFor([&] { return !f.sheet.loading(); }));
+    EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::NoModel);
+    EXPECT_FALSE(f.sheet.showsFocus());
+    EXPECT_EQ(f.sheet.tiles().size(), 4);
+    EXPECT_TRUE(f.model.users.isEmpty());
+}
+
+// A model that came and gave no text: that failure may mend on a retry.
+TEST(WeekReportSheetModel, ModelDownFailsAndRebuildAsksAgain)
+{
+    SheetFixture f;
+    f.model.replies = {std::nullopt};
     f.sheet.open();
     ASSERT_TRUE(waitFor([&] { return !f.sheet.loading(); }));
     EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Failed);
     EXPECT_TRUE(f.sheet.showsRebuild());
     EXPECT_FALSE(f.sheet.showsFocus());
 
-    f.modelChosen = true;
-    f.model.replies = {sheetReply};
+    f.model.replies = {std::nullopt, sheetReply};
     f.sheet.rebuild();
     ASSERT_TRUE(waitFor([&] { return !f.sheet.loading() && f.sheet.hasSummary(); }));
-    EXPECT_EQ(f.model.users.size(), 1);
+    EXPECT_EQ(f.model.users.size(), 2);
     EXPECT_EQ(f.sheet.card(), WeekReportSheetModel::Card::Shown);
 }
 

@@ -150,21 +150,35 @@ TEST(WeekReportSheetView, AQuietWeekSaysSo)
     ASSERT_TRUE(waitFor([&] { return w.all("tileValue").size() == 4; }));
 }
 
-TEST(WeekReportSheetView, ModelDownShowsTheFailureLineAndRebuildAsksAgain)
+// No model may answer: the card says why and what to do, never "try again",
+// and the figures stand.
+TEST(WeekReportSheetView, NoModelSaysWhatToDo)
 {
     SheetWindow w;
     w.modelChosen = false;
+    ASSERT_TRUE(w.open()) << w.error.toStdString();
+    ASSERT_TRUE(waitFor([&] { return w.shows("weekReportNoModel"); }));
+    const QString text = w.find("weekReportNoModel")->property("text").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Скачайте Дунмар Лайт"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("разрешите облачный ИИ"))) << text.toStdString();
+    EXPECT_FALSE(w.shows("weekReportFailed"));
+    EXPECT_FALSE(w.shows("weekReportSummary"));
+    ASSERT_TRUE(waitFor([&] { return w.all("tileValue").size() == 4; }));
+}
+
+TEST(WeekReportSheetView, ModelDownShowsTheFailureLineAndRebuildAsksAgain)
+{
+    SheetWindow w;
+    w.model.replies = {std::nullopt, QStringLiteral("Итоги: всё по плану.")};
     ASSERT_TRUE(w.open()) << w.error.toStdString();
     ASSERT_TRUE(waitFor([&] { return w.shows("weekReportFailed"); }));
     EXPECT_EQ(w.find("weekReportFailed")->property("text").toString(),
               QStringLiteral("Модель не ответила — цифры посчитаны на устройстве. Попробуйте пересобрать."));
     ASSERT_TRUE(w.shows("weekReportRebuild"));
 
-    w.modelChosen = true;
-    w.model.replies = {QStringLiteral("Итоги: всё по плану.")};
     w.click(w.find("weekReportRebuild"));
     ASSERT_TRUE(waitFor([&] { return w.shows("weekReportSummary"); }));
-    EXPECT_EQ(w.model.users.size(), 1);
+    EXPECT_EQ(w.model.users.size(), 2);
     EXPECT_FALSE(w.shows("weekReportFailed"));
     EXPECT_FALSE(w.shows("weekReportFocus"));
 }
