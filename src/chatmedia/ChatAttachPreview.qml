@@ -259,8 +259,9 @@ ModalLayer {
         // From the preview's "Сохранить как…" the desktop is asked for the place at once.
         function show() {
             sheet.model.saveName = layer.model.saveName
+            sheet.saveOnly = layer.kind !== ""
             sheet.forceActiveFocus()
-            if (layer.kind !== "")
+            if (sheet.saveOnly)
                 Qt.callLater(sheet.model.chooseSave)
         }
         Component.onCompleted: if (up) show()

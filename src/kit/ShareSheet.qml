@@ -13,7 +13,14 @@ Rectangle {
     property alias subject: share.subject
     property alias model: share
     property string problem: ""
+    // Opened for saving alone (a preview's "Сохранить как…"): a chooser closed
+    // without a place closes the sheet too.
+    property bool saveOnly: false
     signal finished(string action, bool completed)
+    function saveDeclined() {
+        if (sheet.saveOnly)
+            sheet.finished("", false)
+    }
 
     implicitWidth: 340
     implicitHeight: column.implicitHeight + 28
@@ -28,6 +35,7 @@ Rectangle {
         onCompleted: (action) => sheet.finished(action, true)
         onFailed: (action, message) => sheet.problem = message
         onDialogWanted: saveDialog.open()
+        onSaveDeclined: sheet.saveDeclined()
     }
 
     FileDialog {
@@ -38,6 +46,7 @@ Rectangle {
         currentFolder: share.saveFolderUrl
         selectedFile: share.saveFolderUrl + "/" + encodeURIComponent(share.saveName)
         onAccepted: share.saveTo(selectedFile)
+        onRejected: sheet.saveDeclined()
     }
 
     Column {

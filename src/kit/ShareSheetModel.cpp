@@ -247,6 +247,8 @@ void ShareSheetModel::chooseSave()
                                                   self->saveTo(answer.path);
                                               else if (answer.kind == K::Failed)
                                                   Q_EMIT self->dialogWanted();
+                                              else
+                                                  Q_EMIT self->saveDeclined();
                                           });
     if (asked)
         setBusy(true);

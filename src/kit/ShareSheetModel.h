@@ -77,6 +77,7 @@ Q_SIGNALS:
     void saveChanged();
     void busyChanged();
     void dialogWanted();
+    void saveDeclined(); // the desktop's chooser was closed without a place
     void completed(const QString &action);
     void failed(const QString &action, const QString &message);
 
