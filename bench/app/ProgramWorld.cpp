@@ -193,7 +193,8 @@ bool ProgramWorld::start(const QStringList &args)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     env.insert(QStringLiteral("DUNMAR_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    if (!m_options.quickBackend.isEmpty())
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), m_options.quickBackend);
     // The release feed: a closed port on loopback, so that no run reaches a web host.
     env.insert(QStringLiteral("DUNMAR_UPDATE_FEED"), QStringLiteral("https://127.0.0.1:9/linux/latest.json"));
     if (!m_pulse.isEmpty()) {
@@ -246,17 +247,22 @@ bool ProgramWorld::start(const QStringList &args)
 
 bool ProgramWorld::waitDiag(const QString &prefix, int timeoutMs)
 {
-    const QString path = m_root.filePath(QStringLiteral("home/data/Dunmar/diag.log"));
-    return waitFor(timeoutMs, [&] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        // Each line: a time stamp, a space, the text.
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (QString::fromUtf8(line.mid(line.indexOf(' ') + 1)).startsWith(prefix))
-                return true;
-        return false;
-    });
+    return waitFor(timeoutMs, [&] { return diagLine(prefix).has_value(); });
+}
+
+std::optional<QString> ProgramWorld::diagLine(const QString &prefix) const
+{
+    QFile f(m_root.filePath(QStringLiteral("home/data/Dunmar/diag.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QString> found;
+    // Each line: a time stamp, a space, the text.
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        if (text.startsWith(prefix))
+            found = text.mid(prefix.size()).trimmed();
+    }
+    return found;
 }
 
 void ProgramWorld::focusProgram()
