@@ -16,7 +16,11 @@ using namespace dunmar::bench;
 
 namespace {
 
-constexpr int settleMs = 10'000; // the start's own work done
+// The start's own work done: 10 s at least, then until the program stays
+// under a quarter of a core for two seconds, two minutes at most.
+constexpr int settleMs = 10'000;
+constexpr double quietPercent = 25;
+constexpr int longestSettleMs = 120'000;
 constexpr int measureMs = 60'000;
 
 // The sidebar's head, where the mascot moves.
@@ -29,9 +33,10 @@ void labelRenderer(benchmark::State &state, const ProgramWorld &world)
         state.SetLabel(line->toStdString());
 }
 
-void measure(benchmark::State &state, ProgramWorld &world)
+void measure(benchmark::State &state, ProgramWorld &world, double settledSeconds)
 {
     labelRenderer(state, world);
+    state.counters["settle_s"] = settledSeconds;
     QElapsedTimer wall;
     const double before = world.cpuSeconds();
     wall.start();
@@ -58,10 +63,10 @@ void active(benchmark::State &state, const char *backend)
         ProgramWorld world({.quickBackend = QString::fromLatin1(backend)});
         if (!world.start())
             return state.SkipWithError(world.error().toUtf8().constData());
-        QThread::msleep(settleMs);
+        const double settled = world.settle(settleMs, quietPercent, longestSettleMs);
         if (!mascotMoves(world))
             return state.SkipWithError("the sidebar's mascot does not move");
-        measure(state, world);
+        measure(state, world, settled);
     }
 }
 
@@ -71,10 +76,10 @@ void inactive(benchmark::State &state, const char *backend)
         ProgramWorld world({.quickBackend = QString::fromLatin1(backend)});
         if (!world.start())
             return state.SkipWithError(world.error().toUtf8().constData());
-        QThread::msleep(settleMs);
+        const double settled = world.settle(settleMs, quietPercent, longestSettleMs);
         world.focusNothing();
         QThread::msleep(1000);
-        measure(state, world);
+        measure(state, world, settled);
     }
 }
 
@@ -86,8 +91,8 @@ void recording(benchmark::State &state, const char *backend)
             return state.SkipWithError(world.error().toUtf8().constData());
         if (!world.waitDiag(QStringLiteral("запись началась: note"), 30'000))
             return state.SkipWithError("no recording began");
-        QThread::msleep(settleMs);
-        measure(state, world);
+        const double settled = world.settle(settleMs, quietPercent, longestSettleMs);
+        measure(state, world, settled);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -290,6 +291,22 @@ bool ProgramWorld::changesWithin(int x, int y, int width, int height, int timeou
     };
     const QByteArray first = grab();
     return waitFor(timeoutMs, [&] { return grab() != first; });
+}
+
+double ProgramWorld::settle(int minMs, double quietPercent, int longestMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QThread::msleep(minMs);
+    while (waited.elapsed() < longestMs && running()) {
+        const double before = cpuSeconds();
+        QElapsedTimer stretch;
+        stretch.start();
+        QThread::msleep(2000);
+        if (100.0 * (cpuSeconds() - before) / (double(stretch.nsecsElapsed()) / 1e9) < quietPercent)
+            break;
+    }
+    return double(waited.elapsed()) / 1000;
 }
 
 double ProgramWorld::cpuSeconds() const

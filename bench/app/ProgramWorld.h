@@ -46,6 +46,11 @@ public:
     // Whether the screen's pixels in the rectangle change within timeoutMs.
     bool changesWithin(int x, int y, int width, int height, int timeoutMs);
 
+    // Waits out the start's own work (the speech model's warm-up among it):
+    // at least minMs, then until two seconds go by with the program under
+    // `quietPercent` of a core, longestMs in all at most. The seconds waited.
+    double settle(int minMs, double quietPercent, int longestMs);
+
     // The program's CPU time so far (user and system), in seconds.
     double cpuSeconds() const;
     bool running() const;
