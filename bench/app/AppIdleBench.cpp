@@ -17,10 +17,10 @@ using namespace dunmar::bench;
 namespace {
 
 // The start's own work done: 10 s at least, then until the program stays
-// under a quarter of a core for two seconds, two minutes at most.
+// under a quarter of a core for two seconds, a minute at most.
 constexpr int settleMs = 10'000;
 constexpr double quietPercent = 25;
-constexpr int longestSettleMs = 120'000;
+constexpr int longestSettleMs = 60'000;
 constexpr int measureMs = 60'000;
 
 // The sidebar's head, where the mascot moves.

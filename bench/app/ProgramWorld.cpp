@@ -1,5 +1,7 @@
 #include "ProgramWorld.h"
 
+#include "speech/SpeechModels.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,8 +181,12 @@ bool ProgramWorld::start(const QStringList &args)
         return false;
     const QString home = m_root.filePath(QStringLiteral("home"));
     const QString user = m_root.filePath(QStringLiteral("user"));
-    // Past the first run, as a user who has finished it.
-    writeFile(home + QStringLiteral("/data/Dunmar/Preferences/ru.talvek.dunmar.json"), QByteArray(R"({"onboarded": {"bool": true}})"));
+    // Past the first run, as a user who has finished it: the speech model's
+    // one warm-up of an installation (a minute of every core here) done too.
+    writeFile(home + QStringLiteral("/data/Dunmar/Preferences/ru.talvek.dunmar.json"),
+              QStringLiteral(R"({"onboarded": {"bool": true}, "%1": {"bool": true}})")
+                  .arg(QLatin1String(SpeechModels::kWarmKey))
+                  .toUtf8());
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
