@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QVideoFrame>
 #include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
 
@@ -28,9 +29,9 @@ public:
     bool crop() const { return m_crop; }
     void setCrop(bool crop);
 
-    // The picture of a frame, upright and mirrored as its format says; null
-    // for a frame that cannot be read.
-    static QImage pictureOf(const QVideoFrame &frame);
+    // The picture of a frame, mirrored as its format says, read no finer
+    // than a picture of `shown` pixels needs; null for a frame that cannot be read.
+    static QImage pictureOf(const QVideoFrame &frame, QSize shown = {});
     // Where a picture of `picture` lands in `box`: fitted whole or filling it.
     static QRectF placed(QSizeF picture, const QRectF &box, bool crop);
 
@@ -45,6 +46,8 @@ private:
 
     QPointer<QVideoSink> m_sink;
     QMetaObject::Connection m_link;
+    QVideoFrame m_frame; // the last frame, until painted
+    bool m_fresh = false;
     QImage m_picture;
     bool m_crop = true;
 };
