@@ -48,7 +48,8 @@ for name in "${names[@]}"; do
     [ -n "$program" ] || { echo "bench.sh: no program $name" >&2; exit 1; }
     echo "bench.sh: $name"
     rm -f "$results/$name.json" "$results/$name.txt"
-    # Benchmarks that draw use the software renderer, as the program does here.
+    # Benchmarks that draw in their own process use the software renderer;
+    # app_idle_bench starts the program afresh with each scene graph in turn.
     # A program that fails keeps its old section; the others are still written.
     if QT_QUICK_BACKEND=software "$program" --benchmark_out="$results/$name.json" --benchmark_out_format=json \
         "${extra[@]}" | tee "$results/$name.txt"; then

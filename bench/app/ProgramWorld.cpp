@@ -1,7 +1,10 @@
 #include "ProgramWorld.h"
 
+#include "speech/SpeechModels.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -178,8 +181,12 @@ bool ProgramWorld::start(const QStringList &args)
         return false;
     const QString home = m_root.filePath(QStringLiteral("home"));
     const QString user = m_root.filePath(QStringLiteral("user"));
-    // Past the first run, as a user who has finished it.
-    writeFile(home + QStringLiteral("/data/Dunmar/Preferences/ru.talvek.dunmar.json"), QByteArray(R"({"onboarded": {"bool": true}})"));
+    // Past the first run, as a user who has finished it: the speech model's
+    // one warm-up of an installation (a minute of every core here) done too.
+    writeFile(home + QStringLiteral("/data/Dunmar/Preferences/ru.talvek.dunmar.json"),
+              QStringLiteral(R"({"onboarded": {"bool": true}, "%1": {"bool": true}})")
+                  .arg(QLatin1String(SpeechModels::kWarmKey))
+                  .toUtf8());
 
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin")));
@@ -193,7 +200,8 @@ bool ProgramWorld::start(const QStringList &args)
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus);
     env.insert(QStringLiteral("DUNMAR_HOME"), home);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    if (!m_options.quickBackend.isEmpty())
+        env.insert(QStringLiteral("QT_QUICK_BACKEND"), m_options.quickBackend);
     // The release feed: a closed port on loopback, so that no run reaches a web host.
     env.insert(QStringLiteral("DUNMAR_UPDATE_FEED"), QStringLiteral("https://127.0.0.1:9/linux/latest.json"));
     if (!m_pulse.isEmpty()) {
@@ -246,17 +254,22 @@ bool ProgramWorld::start(const QStringList &args)
 
 bool ProgramWorld::waitDiag(const QString &prefix, int timeoutMs)
 {
-    const QString path = m_root.filePath(QStringLiteral("home/data/Dunmar/diag.log"));
-    return waitFor(timeoutMs, [&] {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        // Each line: a time stamp, a space, the text.
-        for (const QByteArray &line : f.readAll().split('\n'))
-            if (QString::fromUtf8(line.mid(line.indexOf(' ') + 1)).startsWith(prefix))
-                return true;
-        return false;
-    });
+    return waitFor(timeoutMs, [&] { return diagLine(prefix).has_value(); });
+}
+
+std::optional<QString> ProgramWorld::diagLine(const QString &prefix) const
+{
+    QFile f(m_root.filePath(QStringLiteral("home/data/Dunmar/diag.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QString> found;
+    // Each line: a time stamp, a space, the text.
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        const QString text = QString::fromUtf8(line.mid(line.indexOf(' ') + 1));
+        if (text.startsWith(prefix))
+            found = text.mid(prefix.size()).trimmed();
+    }
+    return found;
 }
 
 void ProgramWorld::focusProgram()
@@ -284,6 +297,22 @@ bool ProgramWorld::changesWithin(int x, int y, int width, int height, int timeou
     };
     const QByteArray first = grab();
     return waitFor(timeoutMs, [&] { return grab() != first; });
+}
+
+double ProgramWorld::settle(int minMs, double quietPercent, int longestMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QThread::msleep(minMs);
+    while (waited.elapsed() < longestMs && running()) {
+        const double before = cpuSeconds();
+        QElapsedTimer stretch;
+        stretch.start();
+        QThread::msleep(2000);
+        if (100.0 * (cpuSeconds() - before) / (double(stretch.nsecsElapsed()) / 1e9) < quietPercent)
+            break;
+    }
+    return double(waited.elapsed()) / 1000;
 }
 
 double ProgramWorld::cpuSeconds() const

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 typedef struct _XDisplay Display;
 
@@ -19,6 +20,9 @@ class ProgramWorld
 public:
     struct Options {
         bool sound = false; // a sound server, for recordings
+        // Qt Quick's scene graph ("software"); empty for the program's own
+        // choice, as a user runs it (OpenGL, here through Mesa's rasteriser).
+        QString quickBackend;
     };
     explicit ProgramWorld(Options options);
     ~ProgramWorld();
@@ -33,12 +37,19 @@ public:
     bool start(const QStringList &args = {});
     // Waits for a diag.log line that starts with `prefix`.
     bool waitDiag(const QString &prefix, int timeoutMs);
+    // The rest of the last diag.log line that starts with `prefix`, if any.
+    std::optional<QString> diagLine(const QString &prefix) const;
 
     // The keyboard to the program's window (it becomes active) or to nothing.
     void focusProgram();
     void focusNothing();
     // Whether the screen's pixels in the rectangle change within timeoutMs.
     bool changesWithin(int x, int y, int width, int height, int timeoutMs);
+
+    // Waits out the start's own work (the speech model's warm-up among it):
+    // at least minMs, then until two seconds go by with the program under
+    // `quietPercent` of a core, longestMs in all at most. The seconds waited.
+    double settle(int minMs, double quietPercent, int longestMs);
 
     // The program's CPU time so far (user and system), in seconds.
     double cpuSeconds() const;

@@ -9,6 +9,7 @@
 #include "app/FrameMarks.h"
 #include "app/HelperWiring.h"
 #include "app/ScenePhase.h"
+#include "app/SceneGraphChoice.h"
 #include "app/StartupTrace.h"
 #include "app/StoreCounts.h"
 #include "kit/AppIcons.h"
@@ -93,6 +94,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Before the first window, once this start is the program's own.
+    const QString sceneGraph = scenegraph::choose();
+
     QTranslator english;
     if (appLanguageIsEnglish() && english.load(englishTranslationPath()))
         QCoreApplication::installTranslator(&english);
@@ -109,6 +113,7 @@ int main(int argc, char *argv[])
 
     platform::setLogSink(&diagLog);
     forwardQmlMessagesToDiagLog();
+    diagLog(sceneGraph);
     if (bus.isConnected())
         NotificationCenter::setShared(
             std::make_unique<DesktopNotificationCenter>(bus, DesktopNotificationCenter::defaultStorePath()));

@@ -32,10 +32,16 @@ DeskMascotModel::DeskMascotModel(QObject *parent)
     , m_idle(new Timer(this))
     , m_ownBack(new Timer(this))
     , m_tick(new Timer(this))
+    , m_typingRest(new Timer(this))
 {
     m_idle->setSingleShot(true);
     m_ownBack->setSingleShot(true);
     m_tick->setSingleShot(true);
+    m_typingRest->setSingleShot(true);
+    connect(m_typingRest, &Timer::timeout, this, [this] {
+        m_typingBurst = false;
+        Q_EMIT changed();
+    });
     connect(m_idle, &Timer::timeout, this, &DeskMascotModel::idleStep);
     connect(m_ownBack, &Timer::timeout, this, [this] {
         m_own = MascotMood::Idle;
@@ -208,7 +214,21 @@ void DeskMascotModel::refresh()
     if (const auto &l = m_laptop->state().line)
         m_bubbleText = *l;
     updateTicking();
+    updateTyping();
     Q_EMIT changed();
+}
+
+void DeskMascotModel::updateTyping()
+{
+    const bool shownNow = m_running && m_role == desk::Role::Messages && typing();
+    if (shownNow && !m_typingShown) {
+        m_typingBurst = true;
+        m_typingRest->start(typingBurstMs);
+    } else if (!shownNow) {
+        m_typingBurst = false;
+        m_typingRest->stop();
+    }
+    m_typingShown = shownNow;
 }
 
 void DeskMascotModel::updateTicking()

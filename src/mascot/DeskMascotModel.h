@@ -50,6 +50,9 @@ class DeskMascotModel : public QObject
     // The messages desk.
     Q_PROPERTY(bool sleeping READ sleeping NOTIFY changed)
     Q_PROPERTY(bool typing READ typing NOTIFY changed)
+    // The typing dots move: for a burst after the bubble comes up, while
+    // motion is allowed; then the bubble stays, its dots at rest.
+    Q_PROPERTY(bool typingMoves READ typingMoves NOTIFY changed)
     Q_PROPERTY(bool deskLetters READ deskLetters NOTIFY changed)
     Q_PROPERTY(QPointF figureOffset READ figureOffset NOTIFY changed)
     Q_PROPERTY(double shakeX READ shakeX NOTIFY changed)
@@ -72,6 +75,7 @@ public:
     static constexpr qint64 ownMoodMs = 1400;
     static constexpr qint64 gazeTickMs = 83;   // the briefing mascot follows the pointer
     static constexpr qint64 deskTickMs = 50;   // the desk's shake
+    static constexpr qint64 typingBurstMs = 3000;
 
     explicit DeskMascotModel(QObject *parent = nullptr);
     ~DeskMascotModel() override;
@@ -106,6 +110,7 @@ public:
     qreal sleepLettersSize() const { return desk::sleepLettersSize(m_size); }
     bool sleeping() const { return desk::deskSleeping(inputs()); }
     bool typing() const { return desk::typingShown(inputs()); }
+    bool typingMoves() const { return m_typingBurst && !reduceMotion(); }
     bool deskLetters() const { return desk::deskLettersShown(inputs()); }
     QPointF figureOffset() const { return desk::deskFigureOffset(inputs(), m_size); }
     double shakeX() const;
@@ -149,6 +154,7 @@ private:
     void armIdle();
     void idleStep();
     void updateTicking();
+    void updateTyping();
     bool clockPaused() const;
     int coverDepth() const;
 
@@ -165,6 +171,9 @@ private:
     Timer *m_idle;             // owned as child
     Timer *m_ownBack;          // owned as child
     Timer *m_tick;             // owned as child; gaze and shake frames
+    Timer *m_typingRest;       // owned as child; the end of the typing burst
+    bool m_typingShown = false;
+    bool m_typingBurst = false;
     MascotMood m_own = MascotMood::Idle;
     QPointF m_wander;
     QString m_bubbleText;

@@ -3,6 +3,7 @@
 #include "kit/CoverLayer.h"
 #include "kit/FrameBeat.h"
 #include "kit/Theme.h"
+#include "kit/ViewEnvironment.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotLook.h"
 #include "mascot/PetMotion.h"
@@ -135,6 +136,7 @@ MovingProp::MovingProp(qint64 minimumIntervalMs, QQuickItem *parent)
         m_ticker->start(untilFrame(Clock::instance().monotonicMs(), m_interval));
     });
     connect(MascotClock::shared(), &MascotClock::changed, this, &MovingProp::updateTicking);
+    connect(ViewEnvironment::shared(), &ViewEnvironment::reduceMotionChanged, this, &MovingProp::updateTicking);
     // Made with a parent, the figure may be on screen already.
     updateTicking();
 }
@@ -146,7 +148,17 @@ double MovingProp::frameTime() const
 
 bool MovingProp::animating() const
 {
-    return isVisible() && window() && !MascotClock::shared()->isPaused(CoverLayer::depthOf(this));
+    return m_moving && isVisible() && window() && !ViewEnvironment::shared()->reduceMotion()
+           && !MascotClock::shared()->isPaused(CoverLayer::depthOf(this));
+}
+
+void MovingProp::setMoving(bool moving)
+{
+    if (moving == m_moving)
+        return;
+    m_moving = moving;
+    Q_EMIT movingChanged();
+    updateTicking();
 }
 
 QDateTime MovingProp::pausedDate(const std::optional<QDateTime> &frozenAt, const QDateTime &lastFrame)

@@ -81,12 +81,17 @@ class MovingProp : public PropItem
     // The frame's time: seconds since 2001-01-01 00:00 UTC.
     Q_PROPERTY(double frameTime READ frameTime NOTIFY frameTimeChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
+    // Whether its host wants it moving (true unless set); it also holds
+    // still under the desktop's animations off.
+    Q_PROPERTY(bool moving READ moving WRITE setMoving NOTIFY movingChanged)
 public:
     explicit MovingProp(qint64 minimumIntervalMs, QQuickItem *parent = nullptr);
 
     double frameTime() const;
     QDateTime frameDate() const { return m_date; }
     bool animating() const;
+    bool moving() const { return m_moving; }
+    void setMoving(bool moving);
     qint64 minimumIntervalMs() const { return m_interval; }
 
     // The instant a paused figure shows: the clock's frozen instant, else the
@@ -98,6 +103,7 @@ public:
 Q_SIGNALS:
     void frameTimeChanged();
     void animatingChanged();
+    void movingChanged();
 
 protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -110,6 +116,7 @@ private:
     QDateTime m_date;
     Timer *m_ticker; // owned as child; single shot, for the next frame
     bool m_ticking = false;
+    bool m_moving = true;
 };
 
 } // namespace dunmar

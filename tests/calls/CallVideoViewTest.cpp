@@ -3,6 +3,7 @@
 // to a corner, the zoomable shared screen, the answer without video, the
 // banners and controls, by mouse and by keyboard.
 #include "CallEngineFixture.h"
+#include "calls/CallVideoFrame.h"
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTest>
 #include <QVideoSink>
 
@@ -264,6 +266,31 @@ TEST(CallVideoView, AnswerWithoutVideoByMouseAndKeyboard)
                 announced = message.value("video").toBool();
         EXPECT_EQ(announced, std::optional<bool>(false));
     }
+}
+
+TEST(CallVideoView, UnderTheSoftwareSceneGraphThePeersPictureIsPainted)
+{
+    ScopedVirtualClock clock;
+    VideoScene s;
+    ASSERT_TRUE(s.window);
+    if (s.window->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        GTEST_SKIP() << "the software scene graph is what this checks";
+    s.activeCall();
+    s.bob->setMedia(true, false, false);
+    auto *video = s.shown("callRemoteVideo");
+    ASSERT_TRUE(video);
+    QVideoSink *sink = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sink = s.bob->videoOutput()) != nullptr; }));
+    // A red picture (studio-range BT.601: Y 82, U 90, V 240), as a camera's frame comes.
+    RtcVideoFrame red{64, 36, 0, QByteArray()};
+    red.i420 = QByteArray(64 * 36, char(82)) + QByteArray(32 * 18, char(90)) + QByteArray(32 * 18, char(240));
+    sink->setVideoFrame(toVideoFrame(red, false));
+    const QPoint middle = video->mapToScene(QPointF(video->width() / 2, video->height() / 2)).toPoint();
+    QColor seen;
+    EXPECT_TRUE(waitFor([&] {
+        seen = s.window->grabWindow().pixelColor(middle);
+        return seen.red() > 200 && seen.green() < 60 && seen.blue() < 60;
+    })) << "the middle of the peer's picture shows " << seen.name().toStdString();
 }
 
 } // namespace

@@ -801,9 +801,10 @@ class Session:
         # still views, unless the journey watches something move. The figures
         # then hold a pose and draw no frames while nothing happens.
         self.animations = animations
-        # Qt Quick's renderer: "software" paints only what changed, where OpenGL on a
-        # machine without a GPU rasterises every frame whole, at several times the
-        # CPU; "opengl" for a journey that watches video, which only it draws.
+        # Qt Quick's renderer: "software" names Qt's software renderer, which paints
+        # only what changed; "opengl" names none and leaves the choice to the program,
+        # as a user runs it. Where OpenGL is Mesa's rasteriser (here) the program takes
+        # the software scene graph itself and paints the call's pictures in it.
         if renderer not in ("software", "opengl"):
             raise ValueError("renderer must be software or opengl")
         self.renderer = renderer

@@ -5,6 +5,7 @@
 #include "kit/ViewEnvironment.h"
 #include "kit/Curves.h"
 #include "mascot/AssistantTitleModel.h"
+#include "mascot/DeskDrawings.h"
 #include "mascot/DeskMascotModel.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotLife.h"
@@ -340,5 +341,53 @@ TEST_F(DeskViews, TheLeaveLinesBubbleFadesOutOnceAndStaysHidden)
     EXPECT_TRUE(test::waitFor([&] { return fading.elapsed() > settle && speech->opacity() == 0; }, int(settle) + 5000));
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(shownAgain, 0);
+    DeskLaptop::setGoneUntil(std::nullopt);
+}
+
+TEST_F(DeskViews, TheTypingDotsMoveOnlyWhileSeenForABurstAndNeverUnderReducedMotion)
+{
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root = showMessagesPane(engine);
+    ASSERT_TRUE(root);
+    QQuickItem *desk = root->findChild<QQuickItem *>(QStringLiteral("messagesDesk"));
+    QQuickItem *bubble = root->findChild<QQuickItem *>(QStringLiteral("messagesDeskTyping"));
+    ASSERT_TRUE(desk && bubble);
+    auto *model = qobject_cast<DeskMascotModel *>(desk->property("model").value<QObject *>());
+    ASSERT_TRUE(model);
+    const QList<TypingDot *> dots = bubble->findChildren<TypingDot *>();
+    ASSERT_EQ(dots.size(), 3);
+    const auto moving = [&] {
+        int n = 0;
+        for (const TypingDot *d : dots)
+            n += d->animating() ? 1 : 0;
+        return n;
+    };
+
+    // The desk at work: the bubble comes up and its dots run a wave, for a burst.
+    ASSERT_TRUE(model->typing());
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(moving(), 3);
+    clock->advance(DeskMascotModel::typingBurstMs - 100);
+    EXPECT_EQ(moving(), 3);
+    clock->advance(200);
+    EXPECT_TRUE(bubble->isVisible()) << "the bubble stays";
+    EXPECT_EQ(moving(), 0) << "its dots rest once the burst is over";
+
+    // A closed lid hides the bubble, and its dots draw nothing.
+    model->laptop().poke();
+    ASSERT_FALSE(model->typing());
+    EXPECT_FALSE(bubble->isVisible());
+    EXPECT_EQ(moving(), 0);
+
+    // The lid open again: the desk types a new burst; with the desktop's
+    // animations off its dots hold still.
+    clock->advance(DeskLaptop::firstShutMs + DeskLaptop::longPeekMs + DeskLaptop::lineStayMs);
+    ASSERT_TRUE(model->typing());
+    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_EQ(moving(), 3);
+    ViewEnvironment::shared()->setReduceMotion(true);
+    EXPECT_EQ(moving(), 0) << "animations off";
+    ViewEnvironment::shared()->setReduceMotion(false);
+    EXPECT_EQ(moving(), 3) << "animations on again, within the burst";
     DeskLaptop::setGoneUntil(std::nullopt);
 }

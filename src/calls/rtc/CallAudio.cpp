@@ -1,5 +1,6 @@
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/CallAudioDevice.h"
+#include "calls/rtc/RtcTime.h"
 
 #include "platform/Log.h"
 
@@ -271,7 +272,7 @@ public:
     int32_t StereoRecording(bool *enabled) const override { return unavailable(enabled); }
     int32_t PlayoutDelay(uint16_t *delayMs) const override
     {
-        *delayMs = uint16_t(outputDelayMs.load());
+        *delayMs = uint16_t(audioDelayMs(outputDelayMs.load()));
         return 0;
     }
     bool BuiltInAECIsAvailable() const override { return false; }
@@ -508,7 +509,7 @@ void Pacer::deliver(webrtc::AudioTransport *transport, const qint16 *samples)
         return;
     uint32_t newLevel = 0;
     // Capture to render delay for the echo canceller: the output's queue and one frame of input.
-    const uint32_t delayMs = uint32_t(m_device.outputDelayMs + 10);
+    const uint32_t delayMs = uint32_t(audioDelayMs(qint64(m_device.outputDelayMs) + 10));
     transport->RecordedDataIsAvailable(samples, CallAudio::frameSamples, 2, 1, CallAudio::sampleRate, delayMs, 0, 0,
                                        false, newLevel);
     m_device.record(true, samples, CallAudio::frameSamples);
@@ -578,9 +579,8 @@ void Pump::write(size_t samples)
         if (written > 0)
             m_pending.remove(0, written & ~qint64(1));
     }
-    const qsizetype queued = m_output->bufferSize() - m_output->bytesFree() + m_pending.size() +
-                             qsizetype(m_pacer.played.size()) * 2;
-    m_device.outputDelayMs = int(queued / (frameBytes / 10));
+    m_device.outputDelayMs = outputHeldMs(m_output->bufferSize(), m_output->bytesFree(), m_pending.size(),
+                                          qint64(m_pacer.played.size()), CallAudio::sampleRate);
 }
 
 } // namespace
@@ -630,8 +630,9 @@ void CallAudio::playChime(const std::vector<float> &samples, float gain, double 
     std::lock_guard lock(dev.chimeMutex);
     dev.chime = std::move(scaled);
     dev.chimeIndex = 0;
+    // A window past a minute is no window: the chime would be long gone.
     dev.chimeDeadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(std::max(0.0, windowSeconds)));
+                                           std::chrono::duration<double>(boundedSeconds(windowSeconds, 60)));
 }
 
 void CallAudio::setRecorder(std::shared_ptr<RtcAudioRecorder> recorder)

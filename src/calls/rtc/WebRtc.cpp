@@ -4,6 +4,7 @@
 
 #include "calls/rtc/CallAudio.h"
 #include "calls/rtc/CallAudioDevice.h"
+#include "calls/rtc/RtcTime.h"
 
 #include "platform/Log.h"
 
@@ -168,7 +169,11 @@ public:
         // Every frame goes in on the library's own clock. A source on a clock
         // of its own (a camera's) would make the stream's times jump when the
         // sender switches source, and the other side's timing fails on that.
-        const int64_t now = rtc::TimeMicros();
+        // Frames come from any thread: the stamp and the hand-over are one
+        // step, so the library never meets a frame older than the one before
+        // (a thread held up between the two on a loaded machine would do that).
+        std::lock_guard lock(m_pushMutex);
+        const int64_t now = m_stamps.next(rtc::TimeMicros());
         int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
         if (!AdaptFrame(w, h, now, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
             return;
@@ -195,6 +200,8 @@ public:
 
 private:
     bool m_screencast;
+    std::mutex m_pushMutex;
+    MonotonicStamps m_stamps;
 };
 
 class WebRtcVideoSource final : public RtcVideoSource
@@ -374,7 +381,7 @@ public:
         std::optional<double> estimate;
         for (const auto *pair : report->GetStatsOfType<webrtc::RTCIceCandidatePairStats>()) {
             if (pair->nominated.is_defined() && *pair->nominated && pair->available_outgoing_bitrate.is_defined())
-                estimate = *pair->available_outgoing_bitrate;
+                estimate = estimateOrNone(*pair->available_outgoing_bitrate);
         }
         m_hop([f = m_done, estimate] { f(estimate); });
     }
@@ -599,12 +606,12 @@ public:
             return false;
         webrtc::RtpParameters p = senders[sender]->GetParameters();
         for (auto &encoding : p.encodings) {
-            encoding.max_bitrate_bps = parameters.maxBitrateBps ? absl::optional<int>(*parameters.maxBitrateBps)
-                                                                : absl::nullopt;
+            const std::optional<int> bitrate = rateOrNone(parameters.maxBitrateBps);
+            const std::optional<int> framerate = rateOrNone(parameters.maxFramerate);
+            encoding.max_bitrate_bps = bitrate ? absl::optional<int>(*bitrate) : absl::nullopt;
             encoding.active = parameters.active;
             if (senders[sender]->media_type() == cricket::MEDIA_TYPE_VIDEO)
-                encoding.max_framerate = parameters.maxFramerate ? absl::optional<double>(*parameters.maxFramerate)
-                                                                 : absl::nullopt;
+                encoding.max_framerate = framerate ? absl::optional<double>(*framerate) : absl::nullopt;
         }
         if (senders[sender]->media_type() == cricket::MEDIA_TYPE_VIDEO)
             p.degradation_preference = calls::degradation(parameters.degradation);
@@ -622,7 +629,10 @@ public:
     {
         if (!m_pc)
             return;
-        const auto option = [](std::optional<int> v) { return v ? absl::optional<int>(*v) : absl::nullopt; };
+        const auto option = [](std::optional<int> v) {
+            v = rateOrNone(v);
+            return v ? absl::optional<int>(*v) : absl::nullopt;
+        };
         webrtc::BitrateSettings settings;
         settings.min_bitrate_bps = option(minBps);
         settings.start_bitrate_bps = option(startBps);

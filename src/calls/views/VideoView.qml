@@ -21,6 +21,14 @@ Item {
                              : VideoOutput.PreserveAspectCrop
         onSourceRectChanged: if (sourceRect.width > 0 && sourceRect.height > 0)
                                  view.aspectReported(sourceRect.width / sourceRect.height)
+        // The software scene graph draws no VideoOutput: the frames painted instead.
+        SoftwareVideoView {
+            objectName: output.objectName + "Painted"
+            anchors.fill: parent
+            visible: output.GraphicsInfo.api === GraphicsInfo.Software
+            sink: visible ? output.videoSink : null
+            crop: output.fillMode === VideoOutput.PreserveAspectCrop
+        }
     }
 
     // The peer whose frames this sink takes; the same peer is never given it twice.

@@ -175,11 +175,12 @@ Item {
         }
     }
 
-    // The typing bubble over the desk's top-trailing corner.
+    // The typing bubble over the desk's top-trailing corner. Hidden, it takes
+    // its dots out of the frames; shown, they move only for the model's burst.
     Rectangle {
+        id: typingBubble
         objectName: root.objectName + "Typing"
-        visible: root.deskShown
-        opacity: decide.typing ? 1 : 0
+        visible: root.deskShown && decide.typing
         x: box.width - width + 10
         y: -6
         width: dots.implicitWidth + 14
@@ -192,9 +193,9 @@ Item {
             id: dots
             anchors.centerIn: parent
             spacing: 3
-            TypingDot { width: 4; height: 7; delay: 0 }
-            TypingDot { width: 4; height: 7; delay: 0.18 }
-            TypingDot { width: 4; height: 7; delay: 0.36 }
+            TypingDot { width: 4; height: 7; delay: 0; moving: decide.typingMoves }
+            TypingDot { width: 4; height: 7; delay: 0.18; moving: decide.typingMoves }
+            TypingDot { width: 4; height: 7; delay: 0.36; moving: decide.typingMoves }
         }
     }
 

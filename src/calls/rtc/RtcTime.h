@@ -1,0 +1,89 @@
+#pragma once
+
+// The times, durations and rates handed to the WebRTC library. Its checks
+// abort the program on a negative time stamp or rate, so each is made
+// non-negative here, and a stream's time stamps strictly increasing, however
+// late a loaded machine runs a thread and whatever a device reports.
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <optional>
+
+namespace dunmar::calls {
+
+// Time stamps for one stream of frames: each at least the clock's reading,
+// never negative, and later than every stamp handed out before it, from
+// whichever thread. The caller keeps taking a stamp and handing on its frame
+// in one step, so that the frames reach the library in their stamps' order.
+class MonotonicStamps
+{
+public:
+    qint64 next(qint64 nowUs)
+    {
+        qint64 last = m_last.load(std::memory_order_relaxed);
+        for (;;) {
+            const qint64 stamp = std::max({nowUs, last + 1, qint64(0)});
+            if (m_last.compare_exchange_weak(last, stamp, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return stamp;
+        }
+    }
+
+private:
+    std::atomic<qint64> m_last{-1};
+};
+
+// The longest delay the echo canceller takes: what the output holds at most.
+inline constexpr int longestAudioDelayMs = 500;
+
+// A delay in whole milliseconds for the library: 0 … longestAudioDelayMs.
+constexpr int audioDelayMs(qint64 ms)
+{
+    return int(std::clamp<qint64>(ms, 0, longestAudioDelayMs));
+}
+
+// How long the sound output holds what was handed to it, in milliseconds:
+// the sink's buffer less its free room, the bytes waiting for room and the
+// samples in the ring before them. A sound server that grew its buffer past
+// the size asked for reports more room than the buffer has; that counts as
+// an empty buffer, never as a negative delay.
+constexpr int outputHeldMs(qint64 bufferBytes, qint64 freeBytes, qint64 pendingBytes, qint64 ringSamples,
+                            int sampleRate)
+{
+    if (sampleRate <= 0)
+        return 0;
+    const qint64 queuedBytes =
+        std::max<qint64>(bufferBytes - freeBytes, 0) + std::max<qint64>(pendingBytes, 0) + std::max<qint64>(ringSamples, 0) * 2;
+    return audioDelayMs(queuedBytes / 2 * 1000 / sampleRate);
+}
+
+// A span in seconds as a duration of at most `longest` seconds: 0 for what
+// is not a number or below nothing.
+inline double boundedSeconds(double seconds, double longest)
+{
+    if (!(seconds > 0)) // also NaN
+        return 0;
+    return std::min(seconds, longest);
+}
+
+// A rate (bits or frames a second) for the library: none for one below
+// nothing, which the library would take as a fault.
+constexpr std::optional<int> rateOrNone(std::optional<int> rate)
+{
+    if (rate && *rate < 0)
+        return std::nullopt;
+    return rate;
+}
+
+// A bandwidth estimate read from the library's statistics, for our side:
+// none for one that is not a finite, non-negative number.
+inline std::optional<double> estimateOrNone(double bitsPerSecond)
+{
+    if (!std::isfinite(bitsPerSecond) || bitsPerSecond < 0)
+        return std::nullopt;
+    return bitsPerSecond;
+}
+
+} // namespace dunmar::calls
