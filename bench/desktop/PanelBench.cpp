@@ -7,7 +7,7 @@
 #include "desktop/HelperKeys.h"
 #include "desktop/HelperPanelState.h"
 #include "desktop/HelperTexts.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/Theme.h"
 #include "mascot/MascotLook.h"
 #include "platform/SettingsSuite.h"
@@ -33,7 +33,7 @@ namespace {
 struct Panel {
     QTemporaryDir home;
     std::unique_ptr<SettingsSuite> settings;
-    MacHelper helper;
+    DesktopHelper helper;
     int summons = 0;
 
     Panel()
@@ -51,7 +51,7 @@ struct Panel {
         port.mascotShown = [] { return mascot::isShown(); };
         port.look = [] { return mascot::panelLook().toJson(); };
         helper.setPort(std::move(port));
-        QObject::connect(&helper, &MacHelper::summoned, [this] { ++summons; });
+        QObject::connect(&helper, &DesktopHelper::summoned, [this] { ++summons; });
     }
     bool start(benchmark::State &state)
     {

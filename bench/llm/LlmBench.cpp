@@ -2,7 +2,7 @@
 // compact variant's shape (Qwen3 1.7B, random 4-bit weights from bench/nn's
 // generator) with the small test tokeniser: the first token of a 512-token
 // prompt and the decode speed, straight through nn::LanguageModel and through
-// PhoneLLM::complete (chat template, worker thread, streaming, hand-back to the
+// LocalModel::complete (chat template, worker thread, streaming, hand-back to the
 // main thread). Both figures and the layers' share are printed at the end;
 // the goal is under 5 % for each.
 //
@@ -10,7 +10,7 @@
 #include "ShapeModel.h"
 #include "TinyTokenizer.h"
 #include "llm/LiteCatalogue.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "platform/SettingsSuite.h"
 #include "platform/hub/ModelHub.h"
 #include "platform/nn/LanguageModel.h"
@@ -49,7 +49,7 @@ struct Fixture {
     QTemporaryDir home{qEnvironmentVariable("LLM_BENCH_DIR", QDir::tempPath()) + "/llm-bench-XXXXXX"};
     std::unique_ptr<SettingsSuite> settings;
     std::unique_ptr<ModelHub> hub;
-    std::unique_ptr<PhoneLLM> phone;
+    std::unique_ptr<LocalModel> localModel;
     std::unique_ptr<nn::LanguageModel> direct;
     QString user;
     int decodeTokens = 0; // what greedy decoding gives after the first token, at most kDecode
@@ -73,16 +73,16 @@ struct Fixture {
         settings->setValue(lite::filesKey(LiteVariant::Compact), files);
         settings->setValue(lite::completeKey(LiteVariant::Compact), true);
         hub = std::make_unique<ModelHub>();
-        PhoneLLM::Options options;
+        LocalModel::Options options;
         options.memoryGiB = [] { return 64.0; };
         options.resumePending = false;
-        phone = std::make_unique<PhoneLLM>(settings.get(), hub.get(), options);
-        phone->setVariant(LiteVariant::Compact);
+        localModel = std::make_unique<LocalModel>(settings.get(), hub.get(), options);
+        localModel->setVariant(LiteVariant::Compact);
         direct = nn::LanguageModel::load(folder.toStdString());
         // " the" is one token of the test tokeniser: grow the user text to a 512-token prompt.
         while (int(direct->prompt({{"system", kSystem}, {"user", user.toStdString()}}, false).size()) < kPrompt)
             user += QStringLiteral(" the");
-        QCoro::waitFor(phone->load());
+        QCoro::waitFor(localModel->load());
         nn::GenerateOptions o;
         o.maxTokens = 1 + kDecode;
         decodeTokens = int(direct->generate(prompt(), o, [](std::string_view) { return true; }).tokens.size()) - 1;
@@ -93,8 +93,8 @@ struct Fixture {
         std::printf("\nCompact shape (Qwen3 1.7B), a %d-token prompt, %d decoded tokens:\n", kPrompt, decodeTokens);
         std::printf("                 first token   decode\n");
         std::printf("  runtime        %8.1f ms   %6.2f tok/s\n", runtime.firstToken * 1e3, runtime.decode);
-        std::printf("  through PhoneLLM %6.1f ms   %6.2f tok/s\n", layers.firstToken * 1e3, layers.decode);
-        // A machine so slow that PhoneLLM's deadline (30 s + 0.15 s a token) cuts the
+        std::printf("  through LocalModel %6.1f ms   %6.2f tok/s\n", layers.firstToken * 1e3, layers.decode);
+        // A machine so slow that LocalModel's deadline (30 s + 0.15 s a token) cuts the
         // answers gives no figure worth comparing.
         if (runtime.decode <= 0 || layers.decode <= 0 || layers.firstToken > 30)
             std::printf("  no comparison: the answers were cut by the deadline or the machine is too busy\n");
@@ -148,11 +148,11 @@ void Runtime(benchmark::State &state)
     });
 }
 
-void ThroughPhoneLLM(benchmark::State &state)
+void ThroughLocalModel(benchmark::State &state)
 {
     Fixture &f = fixture();
     f.layers = measure(state, [&](int maxTokens) {
-        const auto answer = QCoro::waitFor(f.phone->complete(QString::fromStdString(kSystem), f.user, maxTokens, 0));
+        const auto answer = QCoro::waitFor(f.localModel->complete(QString::fromStdString(kSystem), f.user, maxTokens, 0));
         benchmark::DoNotOptimize(answer);
     });
 }
@@ -160,4 +160,4 @@ void ThroughPhoneLLM(benchmark::State &state)
 } // namespace
 
 BENCHMARK(Runtime)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(ThroughPhoneLLM)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ThroughLocalModel)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -5,7 +5,7 @@
 //
 //   nn_bench                      the compact (1.7B) shape
 //   NN_BENCH_SHAPES=all nn_bench  every variant's shape (needs ~9 GB of disk and memory)
-//   NN_BENCH_SHAPES=compact,mac30 nn_bench  the shapes of those names
+//   NN_BENCH_SHAPES=compact,qwen30 nn_bench  the shapes of those names
 //   NN_BENCH_DIR=…                where the generated models go (default: the temp folder)
 #include "Peaks.h"
 #include "ShapeModel.h"
@@ -43,8 +43,8 @@ std::vector<Shape> allShapes()
     std::vector<Shape> s;
     s.push_back({"compact (Qwen3 1.7B)", Family::Qwen3, 2048, 6144, 28, 16, 8, 128, 151936, true});
     s.push_back({"qwen8 (Qwen3 8B)", Family::Qwen3, 4096, 12288, 36, 32, 8, 128, 151936, false});
-    s.push_back({"mac14 (Qwen3 14B)", Family::Qwen3, 5120, 17408, 40, 40, 8, 128, 151936, false});
-    Shape moe{"mac30 (Qwen3 30B-A3B, 4 of 48 layers)", Family::Qwen3Moe, 2048, 6144, 4, 32, 4, 128, 151936, false, 128, 8, 768};
+    s.push_back({"qwen14 (Qwen3 14B)", Family::Qwen3, 5120, 17408, 40, 40, 8, 128, 151936, false});
+    Shape moe{"qwen30 (Qwen3 30B-A3B, 4 of 48 layers)", Family::Qwen3Moe, 2048, 6144, 4, 32, 4, 128, 151936, false, 128, 8, 768};
     moe.fullLayers = 48;
     s.push_back(moe);
     Shape yandex{"yandex (Llama 8B)", Family::Llama, 4096, 14336, 32, 32, 8, 128, 129024, false};

@@ -4,7 +4,7 @@
 
 #include "app/DiagLog.h"
 #include "model/AppModel.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/Notifications.h"
 #include "speech/SpeechModels.h"
 #include "voiceflow/VoiceFlow.h"

@@ -1,7 +1,7 @@
 #include "app/HelperWiring.h"
 
 #include "assistant/ScreenshotTasks.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/Formatters.h"
 #include "kit/Theme.h"
 #include "mascot/MascotJokeWriter.h"
@@ -44,7 +44,7 @@ HelperVoice voiceOf(const VoiceFlow &flow)
 }
 
 // A coroutine of its own, so that what it holds lives in its frame.
-QCoro::Task<> playHelperStates(QPointer<MacHelper> helper)
+QCoro::Task<> playHelperStates(QPointer<DesktopHelper> helper)
 {
     if (helper)
         co_await helper->playStates();
@@ -52,7 +52,7 @@ QCoro::Task<> playHelperStates(QPointer<MacHelper> helper)
 
 } // namespace
 
-void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward)
+void wireHelper(DesktopHelper &helper, AppModel *model, std::function<bool()> bringForward)
 {
     VoiceFlow *flow = model->voice();
     HelperPort port;
@@ -74,7 +74,7 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
         model->openMeetingPlan(QUuid::fromString(id));
     };
     port.bringAppToFront = [bringForward] { bringForward(); };
-    port.screenshotToTasks = [model](const QString &path) { model->screenshots()->startFromMac(path); };
+    port.screenshotToTasks = [model](const QString &path) { model->screenshots()->startFromHelper(path); };
     port.mascotShown = [] { return mascot::isShown(); };
     port.look = [] { return mascot::panelLook().toJson(); };
     port.strict = [] { return plainLook(); };
@@ -91,7 +91,7 @@ void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringF
     port.english = [] { return appLanguageIsEnglish(); };
     helper.setPort(std::move(port));
 
-    const QPointer<MacHelper> target(&helper);
+    const QPointer<DesktopHelper> target(&helper);
     QObject::connect(flow, &VoiceFlow::phaseChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(flow, &VoiceFlow::noteResultChanged, &helper, [target, flow] { target->mirrorPhase(voiceOf(*flow)); });
     QObject::connect(model, &AppModel::alertChanged, &helper, [target, model] { target->alertChanged(model->alert().id); });

@@ -5,10 +5,10 @@
 namespace dunmar {
 
 class AppModel;
-class MacHelper;
+class DesktopHelper;
 
 // Points the floating helper at the program: the assistant, the voice flow,
 // the reminder alert, navigation, the screenshot tasks and the mascot.
-void wireHelper(MacHelper &helper, AppModel *model, std::function<bool()> bringForward);
+void wireHelper(DesktopHelper &helper, AppModel *model, std::function<bool()> bringForward);
 
 } // namespace dunmar

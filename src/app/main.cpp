@@ -17,8 +17,8 @@
 #include "kit/QtTranslations.h"
 #include "kit/TextInputs.h"
 #include "kit/Theme.h"
-#include "desktop/MacHelper.h"
-#include "desktop/MacUpdates.h"
+#include "desktop/DesktopHelper.h"
+#include "desktop/ReleaseCheck.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotStage.h"
 #include "mascot/Pointer.h"
@@ -179,12 +179,12 @@ int main(int argc, char *argv[])
     appBus.activate = bringForward;
     appBus.openUrl = [&lifecycle](const QUrl &url) { lifecycle.openURL(url); };
     // The floating helper from the bridge plug-in, when it is there.
-    MacHelper helper;
-    MacHelper::setShared(&helper);
+    DesktopHelper helper;
+    DesktopHelper::setShared(&helper);
     wireHelper(helper, AppModel::shared(), bringForward);
     helper.start(SettingsSuite::standard());
     // Right after the helper: the hourly look for a newer release.
-    MacUpdates::shared()->start();
+    ReleaseCheck::shared()->start();
     appBus.summonHelper = [&helper] { helper.summon(); };
     appBus.talk = [&helper](bool pressed) { helper.talk(pressed); };
 

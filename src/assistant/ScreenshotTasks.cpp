@@ -299,7 +299,7 @@ void ScreenshotTasks::startFromFile(const QString &path)
     openPath(path);
 }
 
-void ScreenshotTasks::startFromMac(const QString &path)
+void ScreenshotTasks::startFromHelper(const QString &path)
 {
     const QString shelf = m_hooks.shelfFolder ? m_hooks.shelfFolder() : QString();
     if (m_hooks.bringForward)

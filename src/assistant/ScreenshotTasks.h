@@ -76,7 +76,7 @@ public:
     Q_INVOKABLE void startFromFile(const QString &path);
     Q_INVOKABLE void startFromUrl(const QUrl &url);
     // The desktop panel's "totasks:" action: only a picture in the shelf folder.
-    void startFromMac(const QString &path);
+    void startFromHelper(const QString &path);
     // A drop on the tasks tab: picture bytes when the drag carried them, else its first address.
     Q_INVOKABLE bool acceptDrop(const QByteArray &image, const QUrl &url);
     Q_INVOKABLE void chooseFile();

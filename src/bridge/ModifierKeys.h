@@ -6,7 +6,7 @@
 namespace dunmar::bridge {
 
 // The nine modifier keys the hot keys may use, by the program's key codes
-// (54 right Command … 63 Function), with the evdev key each stands for here
+// (54 right Super … 63 Fn), with the evdev key each stands for here
 // and the pair whose flag they share.
 struct ModifierKey
 {
@@ -16,13 +16,13 @@ struct ModifierKey
 };
 
 inline constexpr ModifierKey kModifierKeys[] = {
-    {54, 126, 0},   // right Command → KEY_RIGHTMETA
-    {55, 125, 0},   // left Command  → KEY_LEFTMETA
+    {54, 126, 0},   // right Super   → KEY_RIGHTMETA
+    {55, 125, 0},   // left Super    → KEY_LEFTMETA
     {56, 42, 1},    // left Shift    → KEY_LEFTSHIFT
-    {58, 56, 2},    // left Option   → KEY_LEFTALT
+    {58, 56, 2},    // left Alt      → KEY_LEFTALT
     {59, 29, 3},    // left Control  → KEY_LEFTCTRL
     {60, 54, 1},    // right Shift   → KEY_RIGHTSHIFT
-    {61, 100, 2},   // right Option  → KEY_RIGHTALT
+    {61, 100, 2},   // right Alt     → KEY_RIGHTALT
     {62, 97, 3},    // right Control → KEY_RIGHTCTRL
     {63, 464, 4},   // Function      → KEY_FN
 };

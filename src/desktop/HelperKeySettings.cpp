@@ -2,7 +2,7 @@
 
 #include "desktop/HelperKeyChoices.h"
 #include "desktop/HelperKeys.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
@@ -25,11 +25,11 @@ QVariantList chips(const QList<helperKeys::KeyChoice> &choices, int on)
 } // namespace
 
 HelperKeySettings::HelperKeySettings(QObject *parent)
-    : HelperKeySettings(MacHelper::shared(), SettingsSuite::standard(), parent)
+    : HelperKeySettings(DesktopHelper::shared(), SettingsSuite::standard(), parent)
 {
 }
 
-HelperKeySettings::HelperKeySettings(MacHelper *helper, SettingsSuite *settings, QObject *parent)
+HelperKeySettings::HelperKeySettings(DesktopHelper *helper, SettingsSuite *settings, QObject *parent)
     : QObject(parent), m_helper(helper), m_settings(settings)
 {
     m_key = helperKeys::callKey(m_settings);
@@ -43,7 +43,7 @@ HelperKeySettings::HelperKeySettings(MacHelper *helper, SettingsSuite *settings,
         });
 }
 
-MacHelper *HelperKeySettings::helper() const
+DesktopHelper *HelperKeySettings::helper() const
 {
     return m_helper;
 }

@@ -7,7 +7,7 @@
 
 namespace dunmar {
 
-class MacHelper;
+class DesktopHelper;
 class SettingsSuite;
 
 // What the helper's key page decides: the chosen call and talk keys (stored
@@ -38,7 +38,7 @@ class HelperKeySettings : public QObject
 public:
     // The program's helper and settings.
     explicit HelperKeySettings(QObject *parent = nullptr);
-    HelperKeySettings(MacHelper *helper, SettingsSuite *settings, QObject *parent = nullptr);
+    HelperKeySettings(DesktopHelper *helper, SettingsSuite *settings, QObject *parent = nullptr);
 
     int key() const { return m_key; }
     int talkKey() const { return m_talkKey; }
@@ -66,11 +66,11 @@ Q_SIGNALS:
     void commandsChanged();
 
 protected:
-    MacHelper *helper() const;
+    DesktopHelper *helper() const;
     SettingsSuite *settings() const { return m_settings; }
 
 private:
-    QPointer<MacHelper> m_helper;
+    QPointer<DesktopHelper> m_helper;
     SettingsSuite *m_settings = nullptr;
     int m_key = 0;
     int m_talkKey = 0;

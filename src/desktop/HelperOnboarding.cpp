@@ -1,7 +1,7 @@
 #include "HelperOnboarding.h"
 
 #include "desktop/HelperKeyChoices.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/UiText.h"
 #include "platform/SettingsSuite.h"
 
@@ -12,7 +12,7 @@ HelperOnboarding::HelperOnboarding(QObject *parent) : HelperKeySettings(parent)
     appear();
 }
 
-HelperOnboarding::HelperOnboarding(MacHelper *helper, SettingsSuite *settings, QObject *parent)
+HelperOnboarding::HelperOnboarding(DesktopHelper *helper, SettingsSuite *settings, QObject *parent)
     : HelperKeySettings(helper, settings, parent)
 {
     appear();
@@ -26,7 +26,7 @@ void HelperOnboarding::appear()
         settings()->setValue(QStringLiteral("helperTutorialSeen"), false);
     // Only the helper's double tap counts; a click on its panel does not.
     if (helper())
-        connect(helper(), &MacHelper::summoned, this, [this] {
+        connect(helper(), &DesktopHelper::summoned, this, [this] {
             if (m_summoned)
                 return;
             m_summoned = true;

@@ -18,7 +18,7 @@ class HelperOnboarding : public HelperKeySettings
     Q_PROPERTY(QString cap READ cap NOTIFY changed)
 public:
     explicit HelperOnboarding(QObject *parent = nullptr);
-    HelperOnboarding(MacHelper *helper, SettingsSuite *settings, QObject *parent = nullptr);
+    HelperOnboarding(DesktopHelper *helper, SettingsSuite *settings, QObject *parent = nullptr);
 
     bool summoned() const { return m_summoned; }
     QString header() const;

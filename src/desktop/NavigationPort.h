@@ -14,7 +14,7 @@ namespace dunmar {
 // Where the interface stands, as the desktop's rules read it, in raw names:
 // the screen ("plan", "app", "settings", "onboarding"), the desk page
 // ("project", "tab", "messages", "calls", "assistant", "briefing",
-// "developer") and the phone tab ("tasks", "plans", "team", "reminders",
+// "developer") and the tab of the "tab" page ("tasks", "plans", "team", "reminders",
 // "messages").
 struct NavState {
     QString screen = QStringLiteral("app");

@@ -26,9 +26,9 @@ const std::array<LiteVariantInfo, 5> kTable{{
      "1,7 млрд параметров, работает на любом компьютере", true, 5, 1150000000},
     {LiteVariant::Qwen8, "qwen8", "mlx-community/Qwen3-8B-4bit", "Qwen3 8B", "4,6 ГБ",
      "8 млрд параметров, лучше всего по-английски. Компьютер от 8 ГБ памяти", false, 11, 5313000000},
-    {LiteVariant::Mac14, "mac14", "mlx-community/Qwen3-14B-4bit", "Дунмар · 14B", "8,3 ГБ",
+    {LiteVariant::Qwen14, "mac14", "mlx-community/Qwen3-14B-4bit", "Дунмар · 14B", "8,3 ГБ",
      "14 млрд параметров — точнее разбирает совещания и понимает с полуслова. Компьютер от 16 ГБ памяти", true, 15, 9568000000},
-    {LiteVariant::Mac30, "mac30", "mlx-community/Qwen3-30B-A3B-4bit", "Дунмар · 30B", "17,2 ГБ",
+    {LiteVariant::Qwen30, "mac30", "mlx-community/Qwen3-30B-A3B-4bit", "Дунмар · 30B", "17,2 ГБ",
      "30 млрд параметров, самая сильная и при этом быстрая. Компьютер от 32 ГБ памяти", true, 31, 19768500000},
 }};
 // clang-format on
@@ -42,7 +42,7 @@ const LiteVariantInfo &info(LiteVariant variant)
 
 QList<LiteVariant> allVariants()
 {
-    return {LiteVariant::Yandex, LiteVariant::Compact, LiteVariant::Qwen8, LiteVariant::Mac14, LiteVariant::Mac30};
+    return {LiteVariant::Yandex, LiteVariant::Compact, LiteVariant::Qwen8, LiteVariant::Qwen14, LiteVariant::Qwen30};
 }
 
 QString rawValue(LiteVariant variant)
@@ -82,8 +82,8 @@ QString subtitle(LiteVariant variant)
 QList<LiteVariant> offered(bool english)
 {
     if (english)
-        return {LiteVariant::Mac14, LiteVariant::Mac30};
-    return {LiteVariant::Mac14, LiteVariant::Mac30, LiteVariant::Yandex};
+        return {LiteVariant::Qwen14, LiteVariant::Qwen30};
+    return {LiteVariant::Qwen14, LiteVariant::Qwen30, LiteVariant::Yandex};
 }
 
 QString root()
@@ -127,11 +127,11 @@ bool fits(LiteVariant variant, double memoryGiB)
 LiteVariant defaultVariant(bool english, double memoryGiB)
 {
     if (english)
-        return LiteVariant::Mac14;
+        return LiteVariant::Qwen14;
     if (memoryGiB >= 31)
-        return LiteVariant::Mac30;
+        return LiteVariant::Qwen30;
     if (memoryGiB >= 15)
-        return LiteVariant::Mac14;
+        return LiteVariant::Qwen14;
     return LiteVariant::Yandex;
 }
 

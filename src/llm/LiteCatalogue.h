@@ -10,7 +10,9 @@ namespace dunmar {
 class SettingsSuite;
 
 // The variants of the on-device model, in their fixed order.
-enum class LiteVariant { Yandex, Compact, Qwen8, Mac14, Mac30 };
+// Qwen14 and Qwen30 keep their first settings values "mac14" and "mac30" (also
+// in the keys of their downloads: "liteFiles-mac14", …).
+enum class LiteVariant { Yandex, Compact, Qwen8, Qwen14, Qwen30 };
 
 struct LiteVariantInfo {
     LiteVariant variant;

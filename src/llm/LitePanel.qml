@@ -7,7 +7,7 @@ import Dunmar.Llm
 Column {
     id: panel
     objectName: "litePanel"
-    property PhoneLLM lite
+    property LocalModel lite
     property bool compact: false
     property bool unmetered: true
     readonly property alias decide: decide

@@ -3,7 +3,7 @@
 #include "kit/Formatters.h"
 #include "kit/Navigation.h"
 #include "kit/UiText.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "platform/SettingsSuite.h"
 
 #include <cmath>
@@ -18,8 +18,8 @@ qint64 downloadBytes(LiteVariant variant)
     case LiteVariant::Yandex: return 4650000000;
     case LiteVariant::Compact: return 1000000000;
     case LiteVariant::Qwen8: return 4620000000;
-    case LiteVariant::Mac14: return 8320000000;
-    case LiteVariant::Mac30: return 17190000000;
+    case LiteVariant::Qwen14: return 8320000000;
+    case LiteVariant::Qwen30: return 17190000000;
     }
     return 0;
 }
@@ -29,7 +29,7 @@ int percent(double fraction)
     return int(std::floor(std::clamp(fraction, 0.0, 1.0) * 100.0));
 }
 
-QString statusText(const PhoneLLM &lite)
+QString statusText(const LocalModel &lite)
 {
     switch (lite.state().kind) {
     case LiteState::Kind::Downloading:
@@ -46,7 +46,7 @@ QString statusText(const PhoneLLM &lite)
 
 } // namespace lite
 
-LitePanelState::LitePanelState(PhoneLLM *lite, Inputs inputs, QObject *parent)
+LitePanelState::LitePanelState(LocalModel *lite, Inputs inputs, QObject *parent)
     : QObject(parent), m_inputs(std::move(inputs))
 {
     setLite(lite);
@@ -57,7 +57,7 @@ LitePanelState::LitePanelState(QObject *parent) : QObject(parent)
     m_inputs.english = appLanguageIsEnglish;
 }
 
-void LitePanelState::setLite(PhoneLLM *lite)
+void LitePanelState::setLite(LocalModel *lite)
 {
     if (lite == m_lite)
         return;
@@ -66,7 +66,7 @@ void LitePanelState::setLite(PhoneLLM *lite)
     m_liteWatch.clear();
     m_lite = lite;
     if (lite)
-        for (auto signal : {&PhoneLLM::stateChanged, &PhoneLLM::variantChanged, &PhoneLLM::changed})
+        for (auto signal : {&LocalModel::stateChanged, &LocalModel::variantChanged, &LocalModel::changed})
             m_liteWatch << connect(lite, signal, this, &LitePanelState::changed);
     Q_EMIT changed();
 }

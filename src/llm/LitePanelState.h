@@ -2,7 +2,7 @@
 
 #include "kit/Navigation.h"
 #include "llm/LiteCatalogue.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,7 +21,7 @@ qint64 downloadBytes(LiteVariant variant);
 int percent(double fraction);
 // The settings row's status: the download's percentage, a failure, or
 // whether the chosen variant is on this computer.
-QString statusText(const PhoneLLM &lite);
+QString statusText(const LocalModel &lite);
 } // namespace lite
 
 // What the on-device model panel and its progress pill show and do, from the
@@ -31,7 +31,7 @@ class LitePanelState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
+    Q_PROPERTY(dunmar::LocalModel *lite READ lite WRITE setLite NOTIFY changed)
     Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY changed)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY changed)
     Q_PROPERTY(bool unmetered READ unmetered WRITE setUnmetered NOTIFY changed)
@@ -59,12 +59,12 @@ public:
         std::function<bool()> english;
     };
 
-    LitePanelState(PhoneLLM *lite, Inputs inputs, QObject *parent = nullptr);
+    LitePanelState(LocalModel *lite, Inputs inputs, QObject *parent = nullptr);
     // For QML: the machine's memory and free space, the interface language.
     explicit LitePanelState(QObject *parent = nullptr);
 
-    PhoneLLM *lite() const { return m_lite; }
-    void setLite(PhoneLLM *lite);
+    LocalModel *lite() const { return m_lite; }
+    void setLite(LocalModel *lite);
     Navigation *navigation() const { return m_nav; }
     void setNavigation(Navigation *nav);
 
@@ -111,7 +111,7 @@ private:
     bool english() const { return m_inputs.english && m_inputs.english(); }
     double memory() const { return m_inputs.memoryGiB ? m_inputs.memoryGiB() : 0; }
 
-    QPointer<PhoneLLM> m_lite;
+    QPointer<LocalModel> m_lite;
     QPointer<Navigation> m_nav;
     QList<QMetaObject::Connection> m_liteWatch;
     Inputs m_inputs;

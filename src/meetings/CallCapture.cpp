@@ -79,7 +79,7 @@ CallCapture &CallCapture::shared()
 
 QString CallCapture::defaultPluginPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dunmar/plugins/DunmarMacBridge.so");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dunmar/plugins/DesktopBridge.so");
 }
 
 QString CallCapture::trackFolder() { return Paths::cacheDir() + QStringLiteral("/calls"); }

@@ -2,7 +2,7 @@
 
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "llm/Training.h"
 #include "cloud/TrainingQueue.h"
 #include "platform/hub/ModelHub.h"
@@ -12,7 +12,7 @@
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
 #include "messenger/BlockList.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "people/ProfileCache.h"
 #include "people/PeopleStore.h"
 #include "projects/ProjectStore.h"
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<Training::Stats>> trainingStats(QPointer<DunmarCloud> 
 } // namespace
 
 AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent)
-    : QObject(parent), m_settings(new PhoneSettings(standard, this)), m_nav(new Navigation(this)),
+    : QObject(parent), m_settings(new UserSettings(standard, this)), m_nav(new Navigation(this)),
       m_standard(standard), m_group(group)
 {
     // The owned objects in their fixed order: settings (above), tasks,
@@ -81,21 +81,21 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     m_people = new PeopleStore(this);
     m_projects = new ProjectStore(this);
     m_own = new OwnModel(standardSuite(), this);
-    m_phone = new PhoneLLM(standardSuite(), new ModelHub(this),
+    m_localModel = new LocalModel(standardSuite(), new ModelHub(this),
                            {.english = appLanguageIsEnglish,
                             .foreground = [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }},
                            this);
     // A model that failed to load is not offered again until its state changes.
-    setDeviceBackEnd(DeviceBackEnd{m_phone, [phone = m_phone] {
-                                       return phone->isAvailable() && phone->state().kind != LiteState::Kind::Failed;
+    setDeviceBackEnd(DeviceBackEnd{m_localModel, [localModel = m_localModel] {
+                                       return localModel->isAvailable() && localModel->state().kind != LiteState::Kind::Failed;
                                    }});
-    m_tasks->setReminderHour(PhoneSettings::remindHourValue(m_settings->remindHour()));
+    m_tasks->setReminderHour(UserSettings::remindHourValue(m_settings->remindHour()));
     m_settings->onRemindHour = [this](std::optional<int> hour) { m_tasks->setReminderHour(hour); };
 
     connect(this, &AppModel::activationRefresh, this, &AppModel::refreshOnActivation);
     // The end of onboarding starts the services (the launch starts them for
     // a user who is already onboarded).
-    connect(m_settings, &PhoneSettings::onboardedChanged, this, [this] {
+    connect(m_settings, &UserSettings::onboardedChanged, this, [this] {
         if (m_settings->onboarded())
             startServices();
     });
@@ -104,7 +104,7 @@ AppModel::AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *paren
     // The first page is the first tab an area offers.
     if (const auto tab = ShellPages::shownTab(m_nav->tab(), ShellPages::registry()))
         m_nav->setTab(*tab);
-    PhoneSettings::clearShortcutTriggers(group);
+    UserSettings::clearShortcutTriggers(group);
 
     // The navigation state's changes are the model's own.
     connect(m_nav, &Navigation::screenChanged, this, &AppModel::screenChanged);

@@ -6,7 +6,7 @@
 #include "kit/Navigation.h"
 #include "assistant/AssistantReply.h"
 #include "model/IntentHooks.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "nudges/MascotNudge.h"
 #include "meetings/MeetingStore.h"
 #include "projects/Project.h"
@@ -57,8 +57,8 @@ Q_MOC_INCLUDE("assistant/AssistantEngine.h")
 class RemindersStore;
 class SettingsSuite;
 class TextModel;
-class PhoneLLM;
-Q_MOC_INCLUDE("llm/PhoneLLM.h")
+class LocalModel;
+Q_MOC_INCLUDE("llm/LocalModel.h")
 class Training;
 class TrainingQueue;
 Q_MOC_INCLUDE("llm/Training.h")
@@ -95,7 +95,7 @@ class AppModel : public QObject
     Q_MOC_INCLUDE("projects/ProjectStore.h")
     Q_MOC_INCLUDE("team/TeamStore.h")
     Q_MOC_INCLUDE("sync/SyncEngine.h")
-    Q_PROPERTY(dunmar::PhoneSettings *settings READ settings CONSTANT)
+    Q_PROPERTY(dunmar::UserSettings *settings READ settings CONSTANT)
     Q_PROPERTY(dunmar::RemindersStore *reminders READ reminders CONSTANT)
     Q_PROPERTY(dunmar::CalendarStore *calendar READ calendar CONSTANT)
     Q_PROPERTY(dunmar::PeopleStore *people READ people CONSTANT)
@@ -149,7 +149,7 @@ class AppModel : public QObject
     Q_PROPERTY(dunmar::OwnModel *own READ own CONSTANT)
     Q_PROPERTY(dunmar::DunmarCloud *cloud READ cloud CONSTANT)
     Q_PROPERTY(dunmar::assistant::Engine *assistant READ assistantEngine CONSTANT)
-    Q_PROPERTY(dunmar::PhoneLLM *lite READ phone CONSTANT)
+    Q_PROPERTY(dunmar::LocalModel *lite READ localModel CONSTANT)
     Q_PROPERTY(dunmar::Training *training READ training CONSTANT)
     Q_PROPERTY(QObject *speechModels READ speechModelsObject CONSTANT)
     Q_PROPERTY(dunmar::WiFiGate *wifi READ wifi CONSTANT)
@@ -184,7 +184,7 @@ public:
     AppModel(SettingsSuite *standard, SettingsSuite *group, QObject *parent = nullptr);
     ~AppModel() override;
 
-    PhoneSettings *settings() const { return m_settings; }
+    UserSettings *settings() const { return m_settings; }
     RemindersStore *reminders() const { return m_reminders; } // the user's reminders
     CalendarStore *calendar() const { return m_calendar; }    // the user's calendar events
     ProjectStore *projects() const { return m_projects; }     // the project boards
@@ -451,7 +451,7 @@ public:
     // The user's own model endpoint.
     OwnModel *own() const { return m_own; }
     // The on-device model.
-    PhoneLLM *phone() const { return m_phone; }
+    LocalModel *localModel() const { return m_localModel; }
     // The consent to send examples for training.
     Training *training() const { return m_training; }
     // The anonymised exchanges waiting to be sent for training.
@@ -565,7 +565,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    PhoneSettings *m_settings; // child
+    UserSettings *m_settings; // child
     RemindersStore *m_reminders = nullptr; // child
     CalendarStore *m_calendar = nullptr;   // child
     PeopleStore *m_people = nullptr;       // child
@@ -660,7 +660,7 @@ private:
     SettingsSuite *m_group = nullptr;    // not owned; null: the shared suite
     Timer *m_widgetDebounce = nullptr;   // child
     OwnModel *m_own; // child
-    PhoneLLM *m_phone; // child
+    LocalModel *m_localModel; // child
     Training *m_training; // child
     TrainingQueue *m_trainingQueue; // child
     std::optional<CloudBackEnd> m_cloudBackEnd;

@@ -14,7 +14,7 @@
 #include "cloud/DataVault.h"
 #include "cloud/DunmarCloud.h"
 #include "cloud/NetStatus.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "people/PeopleStore.h"
 #include "people/ProfileCache.h"
 #include "platform/Clock.h"
@@ -35,11 +35,11 @@ assistant::Engine *AppModel::assistantEngine()
     services.online = [] { return NetStatus::shared()->reachable; };
     services.chooseModel = [this](bool needed) -> QCoro::Task<assistant::ModelPick> {
         TextModel *model = co_await textModel(needed);
-        co_return assistant::ModelPick{model, model && model == static_cast<TextModel *>(m_phone)};
+        co_return assistant::ModelPick{model, model && model == static_cast<TextModel *>(m_localModel)};
     };
     services.summary = [this] {
         assistant::SummaryStores stores{m_reminders, m_tasks, m_team, m_projects, m_meetings,
-                                        m_phone && m_phone->isDownloaded(), std::nullopt};
+                                        m_localModel && m_localModel->isDownloaded(), std::nullopt};
         if (const auto team = m_cloud->team())
             stores.teamName = team->name;
         return assistant::summaryData(stores);
@@ -88,7 +88,7 @@ ScreenshotTasks *AppModel::screenshots()
         TextModel *model = co_await textModel();
         co_return model;
     };
-    hooks.deviceModel = [this]() -> TextModel * { return m_phone; };
+    hooks.deviceModel = [this]() -> TextModel * { return m_localModel; };
     hooks.notice = [this](const QString &icon, const QString &text) { m_nav->showNotice(icon, text); };
     hooks.bringForward = [this] {
         m_nav->setScreen(AppScreen::of(AppScreen::Kind::App));

@@ -6,7 +6,7 @@
 #include "briefings/day/MorningBrief.h"
 #include "briefings/report/WeekReportNotice.h"
 #include "briefings/week/WeekReport.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "tasks/TaskStore.h"
@@ -30,9 +30,9 @@ void AppModel::makeBriefingHost()
 
     // A slot switched, a days option picked or the work schedule changed:
     // the briefs are laid out again.
-    connect(m_settings, &PhoneSettings::briefSlotsChanged, this, &AppModel::scheduleMorningBrief);
-    connect(m_settings, &PhoneSettings::briefDaysChanged, this, &AppModel::scheduleMorningBrief);
-    connect(m_settings, &PhoneSettings::morningBriefChanged, this, &AppModel::scheduleMorningBrief);
+    connect(m_settings, &UserSettings::briefSlotsChanged, this, &AppModel::scheduleMorningBrief);
+    connect(m_settings, &UserSettings::briefDaysChanged, this, &AppModel::scheduleMorningBrief);
+    connect(m_settings, &UserSettings::morningBriefChanged, this, &AppModel::scheduleMorningBrief);
     QPointer<AppModel> self(this);
     WorkScheduleStore::shared()->scheduleMorningBrief = [self] {
         if (self)

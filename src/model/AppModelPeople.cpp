@@ -4,7 +4,7 @@
 #include "cloud/DunmarCloud.h"
 #include "mascot/MascotJokeWriter.h"
 #include "mascot/MascotLife.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "people/ContactReminder.h"
 #include "people/PeopleStore.h"
 #include "people/ProfileCache.h"
@@ -105,7 +105,7 @@ void AppModel::refreshTeamMembers()
 void AppModel::scheduleContactReminder(const QUuid &personId, int days)
 {
     dunmar::scheduleContactReminder(m_people, m_reminders, m_nav, personId, days,
-                                    PhoneSettings::remindHourValue(m_settings->remindHour()).value_or(10));
+                                    UserSettings::remindHourValue(m_settings->remindHour()).value_or(10));
 }
 
 } // namespace dunmar

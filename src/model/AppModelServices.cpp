@@ -11,7 +11,7 @@
 #include "meetings/PlanMirror.h"
 #include "meetings/PlanTaskFollow.h"
 #include "messenger/Realtime.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "llm/TrainingOptIn.h"
 #include "cloud/TrainingQueue.h"
 #include "people/PersonInvites.h"

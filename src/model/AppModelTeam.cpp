@@ -2,7 +2,7 @@
 
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "team/DelegationFlow.h"
 #include "team/IncomingTasks.h"
 #include "team/TeamMembers.h"
@@ -36,7 +36,7 @@ void AppModel::wireTeam()
     hooks.myName = [settings = m_settings] { return settings->myName(); };
     // The check-back reminder at the user's remind hour, 10:00 when it is off.
     hooks.checkBackMinutes = [settings = m_settings]() -> qint64 {
-        return PhoneSettings::remindHourValue(settings->remindHour()).value_or(10) * 60;
+        return UserSettings::remindHourValue(settings->remindHour()).value_or(10) * 60;
     };
     hooks.copyText = [](const QString &text) {
         if (auto *clipboard = QGuiApplication::clipboard())

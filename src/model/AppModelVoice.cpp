@@ -10,11 +10,11 @@
 #include "llm/CloudConsent.h"
 #include "llm/LiteDownloader.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "mascot/MascotLife.h"
 #include "mascot/MascotLook.h"
 #include "mascot/MascotStage.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "briefings/progress/Award.h"
 #include "briefings/progress/DoneDays.h"
 #include "people/PeopleStore.h"
@@ -74,7 +74,7 @@ void AppModel::makePlanHost()
     m_planHost->hooks.remindMinutes = [self]() -> std::optional<qint64> {
         if (!self)
             return std::nullopt;
-        if (const auto hour = PhoneSettings::remindHourValue(self->m_settings->remindHour()))
+        if (const auto hour = UserSettings::remindHourValue(self->m_settings->remindHour()))
             return qint64(*hour) * 60;
         return std::nullopt;
     };
@@ -145,8 +145,8 @@ void AppModel::makeVoiceFlow()
     h.preferences = [self] {
         if (!self)
             return VoicePreferences{};
-        const PhoneSettings *s = self->m_settings;
-        return VoicePreferences{s->fillers(), s->removeFillers(), s->engine() == PhoneSettings::Engine::Server,
+        const UserSettings *s = self->m_settings;
+        return VoicePreferences{s->fillers(), s->removeFillers(), s->engine() == UserSettings::Engine::Server,
                                 s->serverURL(), s->vocabulary()};
     };
     h.toast = [self](const QString &symbol, const QString &title, const QString &detail) {
@@ -211,15 +211,15 @@ void AppModel::makeVoiceFlow()
         }
     };
     h.lite = [self]() -> TextModel * {
-        return self && self->m_phone->isAvailable() ? self->m_phone : nullptr;
+        return self && self->m_localModel->isAvailable() ? self->m_localModel : nullptr;
     };
     h.loadLite = [self]() -> QCoro::Task<> {
         if (self)
-            co_await self->m_phone->load();
+            co_await self->m_localModel->load();
     };
     h.setLiteWords = [self](std::function<void(int)> words) {
         if (self)
-            self->m_phone->onWords = std::move(words);
+            self->m_localModel->onWords = std::move(words);
     };
     voiceShowsResult = [self] { return self && self->m_voice->phase().kind == VoicePhase::Kind::Result; };
     voiceIsBusy = [self] { return self && self->m_voice->isBusy(); };

@@ -8,7 +8,7 @@
 #include "chatmedia/VoiceTranscribe.h"
 #include "kit/Formatters.h"
 #include "messenger/ChatCache.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "speech/SpeechModels.h"
 #include "tasks/TaskStore.h"
 
@@ -21,7 +21,7 @@ QCoro::Task<std::optional<QString>> transcribeForApp(QPointer<AppModel> app, QSt
 {
     if (!app)
         co_return std::nullopt;
-    const PhoneSettings *s = app->settings();
+    const UserSettings *s = app->settings();
     const chatmedia::VoiceTranscribeSettings settings{s->vocabulary(), s->fillers(), s->removeFillers(),
                                                       appLanguageIsEnglish()};
     co_return co_await chatmedia::transcribeVoiceMessage(path, app->speechModels(), settings);

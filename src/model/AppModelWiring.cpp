@@ -4,7 +4,7 @@
 #include "voiceflow/VoiceShortcut.h"
 
 #include "meetings/PlanMirror.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 
 #include "kit/UiText.h"
 #include "cloud/DunmarCloud.h"
@@ -137,7 +137,7 @@ void AppModel::wire()
     m_meetingNoticeDebounce->setInterval(meetingNoticeDelayMs);
     connect(m_meetingNoticeDebounce, &Timer::timeout, this, &AppModel::scheduleMeetingAlerts);
     connect(m_calendar, &CalendarStore::upcomingChanged, m_meetingNoticeDebounce, qOverload<>(&Timer::start));
-    connect(m_settings, &PhoneSettings::meetingAlertsChanged, m_meetingNoticeDebounce, qOverload<>(&Timer::start));
+    connect(m_settings, &UserSettings::meetingAlertsChanged, m_meetingNoticeDebounce, qOverload<>(&Timer::start));
 
     // Change forwarding, in this order: tasks, reminders, meetings, team,
     // calendar, people, projects, the on-device model, the back-end client,
@@ -153,7 +153,7 @@ void AppModel::wire()
     // A projects file that cannot be written is shown once per run.
     connect(m_projects, &ProjectStore::saveFailed, this,
             [this] { showNotice(QStringLiteral("exclamationmark.triangle"), uiText("Не удалось сохранить проекты")); });
-    forwardChanges(m_phone);
+    forwardChanges(m_localModel);
     forwardChanges(m_cloud);
     forwardChanges(m_speechModels);
     forwardChanges(m_settings);
@@ -170,7 +170,7 @@ void AppModel::wire()
     watchForWidget(m_meetings);
     watchForWidget(m_team);
     // The deadline reminders are laid out again with it when their switch turns.
-    connect(m_settings, &PhoneSettings::deadlineNudgesChanged, m_widgetDebounce, qOverload<>(&Timer::start));
+    connect(m_settings, &UserSettings::deadlineNudgesChanged, m_widgetDebounce, qOverload<>(&Timer::start));
 
     watchSaves();
 

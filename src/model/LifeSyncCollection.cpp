@@ -1,7 +1,7 @@
 #include "model/LifeSyncCollection.h"
 #include "briefings/progress/DoneDays.h"
 
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/JsonNumber.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
@@ -73,7 +73,7 @@ std::optional<QVariant> variantOf(const QJsonValue &v)
 // The hours the preference stores: 0 (off), 9, 10 and 12.
 bool isRemindHour(const QVariant &value)
 {
-    return PhoneSettings::remindHourFromRaw(value.toLongLong()).has_value();
+    return UserSettings::remindHourFromRaw(value.toLongLong()).has_value();
 }
 
 } // namespace

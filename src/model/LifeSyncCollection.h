@@ -7,7 +7,7 @@
 
 namespace dunmar {
 
-class PhoneSettings;
+class UserSettings;
 class SettingsSuite;
 class WorkScheduleStore;
 
@@ -28,7 +28,7 @@ public:
     static const QList<Preference> &preferences();
     static inline const QString doneDaysKey = QStringLiteral("doneDays");
 
-    LifeSyncCollection(SettingsSuite &suite, PhoneSettings &settings, WorkScheduleStore &schedule)
+    LifeSyncCollection(SettingsSuite &suite, UserSettings &settings, WorkScheduleStore &schedule)
         : m_suite(suite), m_settings(settings), m_schedule(schedule)
     {
     }
@@ -43,7 +43,7 @@ public:
 
 private:
     SettingsSuite &m_suite;
-    PhoneSettings &m_settings;
+    UserSettings &m_settings;
     WorkScheduleStore &m_schedule;
 };
 

@@ -5,7 +5,7 @@
 #include "kit/UiText.h"
 #include "llm/LitePanelState.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "mascot/MascotLook.h"
 #include "tasks/WorkSchedule.h"
 

@@ -11,7 +11,7 @@
 namespace dunmar {
 
 class OwnModel;
-class PhoneLLM;
+class LocalModel;
 struct SpeechModelState;
 struct WorkSchedule;
 
@@ -41,7 +41,7 @@ public:
 struct SettingsContext {
     const WorkSchedule *schedule = nullptr;
     const OwnModel *own = nullptr;
-    const PhoneLLM *lite = nullptr;
+    const LocalModel *lite = nullptr;
     QString mascotStyle; // the setting "mascotStyle"; empty when absent
     qsizetype vocabularyCount = 0;
     const SpeechModelState *speech = nullptr; // the Whisper model's state

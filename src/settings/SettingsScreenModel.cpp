@@ -74,7 +74,7 @@ void SettingsScreenModel::setPage(SettingsPage::Value page, bool animated)
     Q_EMIT pageChanged();
 }
 
-void SettingsScreenModel::setLite(PhoneLLM *lite)
+void SettingsScreenModel::setLite(LocalModel *lite)
 {
     if (lite == m_lite)
         return;
@@ -86,7 +86,7 @@ void SettingsScreenModel::setLite(PhoneLLM *lite)
     // The rows are drawn anew only when the row's status reads differently
     // (a download reports far more often than its percentage changes).
     if (lite)
-        for (auto signal : {&PhoneLLM::stateChanged, &PhoneLLM::variantChanged, &PhoneLLM::changed})
+        for (auto signal : {&LocalModel::stateChanged, &LocalModel::variantChanged, &LocalModel::changed})
             m_liteWatch << connect(lite, signal, this, [this] {
                 const QString status = m_lite ? lite::statusText(*m_lite) : QString();
                 if (status != m_liteStatus) {

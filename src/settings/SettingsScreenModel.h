@@ -2,7 +2,7 @@
 
 #include "desktop/NavigationPort.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "settings/SettingsPages.h"
 
 #include <QObject>
@@ -29,7 +29,7 @@ class SettingsScreenModel : public QObject
     QML_ELEMENT
     Q_PROPERTY(dunmar::Navigation *navigation READ navigation WRITE setNavigation NOTIFY navigationChanged)
     Q_PROPERTY(dunmar::OwnModel *own READ own WRITE setOwn NOTIFY changed)
-    Q_PROPERTY(dunmar::PhoneLLM *lite READ lite WRITE setLite NOTIFY changed)
+    Q_PROPERTY(dunmar::LocalModel *lite READ lite WRITE setLite NOTIFY changed)
     // The speech models, for the recognition row's line.
     Q_PROPERTY(QObject *speech READ speech WRITE setSpeech NOTIFY changed)
     // The user's vocabulary, for its row's count.
@@ -75,8 +75,8 @@ public:
     void setNavigation(Navigation *nav);
     OwnModel *own() const { return m_own; }
     void setOwn(OwnModel *own);
-    PhoneLLM *lite() const { return m_lite; }
-    void setLite(PhoneLLM *lite);
+    LocalModel *lite() const { return m_lite; }
+    void setLite(LocalModel *lite);
     QObject *speech() const;
     void setSpeech(QObject *speech);
 
@@ -151,7 +151,7 @@ private:
     NavigationOf m_nav;
     QPointer<OwnModel> m_own;
     QList<QMetaObject::Connection> m_ownWatch;
-    QPointer<PhoneLLM> m_lite;
+    QPointer<LocalModel> m_lite;
     QList<QMetaObject::Connection> m_liteWatch;
     QString m_liteStatus;
     QPointer<SpeechModels> m_speech;

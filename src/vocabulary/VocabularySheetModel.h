@@ -100,7 +100,7 @@ public:
     ~VocabularySheetModel() override;
 
     // The preferences object: its "vocabulary", "vocabularyChanged",
-    // "addVocabularyWord" and "removeVocabularyWord" (the program's PhoneSettings).
+    // "addVocabularyWord" and "removeVocabularyWord" (the program's UserSettings).
     QObject *settingsObject() const { return m_settings; }
     void setSettingsObject(QObject *settings);
     Navigation *nav() const { return m_nav; }

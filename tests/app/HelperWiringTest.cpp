@@ -1,7 +1,7 @@
 // The program's side of the helper: a due reminder the app model offers goes
 // to the panel, and its "Готово" clears the alert the panel took.
 #include "app/HelperWiring.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "model/AppModel.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
@@ -26,7 +26,7 @@ TEST(HelperWiring, TheAppModelOffersDueRemindersToThePanel)
     SettingsSuite group {"g", QDir(home.path()).filePath("g.json")};
     AppModel model {&standard, &group};
     {
-        MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+        DesktopHelper helper(std::make_shared<test::ScriptedRecogniser>());
         test::FakeBridge bridge;
         wireHelper(helper, &model, [] { return true; });
         ASSERT_TRUE(model.helperTakesReminder);
@@ -59,7 +59,7 @@ TEST(HelperWiring, TheHelperLinkAsksThenListens)
     SettingsSuite standard {"s", QDir(home.path()).filePath("s.json")};
     SettingsSuite group {"g", QDir(home.path()).filePath("g.json")};
     AppModel model {&standard, &group};
-    MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+    DesktopHelper helper(std::make_shared<test::ScriptedRecogniser>());
     test::FakeBridge bridge;
     wireHelper(helper, &model, [] { return true; });
 

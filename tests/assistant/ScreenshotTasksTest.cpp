@@ -315,11 +315,11 @@ TEST_F(FlowFixture, PictureFilesAreReadOnlyWhenTheyAreWhatTheySeem)
     }
 
     // The panel's entry refuses a picture outside the shelf with the notice, and opens one inside.
-    flow->startFromMac(shelf + "/link.png");
+    flow->startFromHelper(shelf + "/link.png");
     EXPECT_EQ(notices.size(), 1);
     EXPECT_FALSE(flow->isOpen());
     readLines = {{"Купить хлеб"}};
-    flow->startFromMac(good);
+    flow->startFromHelper(good);
     EXPECT_TRUE(QTest::qWaitFor([&] { return flow->isOpen(); }, 20000));
 
     // A file that is not a picture: the notice, no run.

@@ -1,4 +1,4 @@
-#include "DunmarMacBridge.h"
+#include "DesktopBridge.h"
 #include "HelperPanel.h"
 #include "PanelMascot.h"
 
@@ -46,7 +46,7 @@ struct Panel : ::testing::Test
 {
     QTemporaryDir dir;
     dunmar::SettingsSuite suite {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
-    DunmarMacBridge bridge;
+    DesktopBridge bridge;
     QStringList actions;
     QStringList diagnostics;
     QQuickView *view() { return static_cast<QQuickView *>(bridge.panelWindow()); }
@@ -56,8 +56,8 @@ struct Panel : ::testing::Test
         suite.setValue(QStringLiteral("screenshotsFolder"), dir.filePath(QStringLiteral("shots")));
         bridge.setSettings(&suite);
         bridge.setShelfFolder(dir.filePath(QStringLiteral("shelf")));
-        QObject::connect(&bridge, &DunmarMacBridge::action, [this](const QString &a) { actions << a; });
-        QObject::connect(&bridge, &DunmarMacBridge::diagnostics, [this](const QString &d) { diagnostics << d; });
+        QObject::connect(&bridge, &DesktopBridge::action, [this](const QString &a) { actions << a; });
+        QObject::connect(&bridge, &DesktopBridge::diagnostics, [this](const QString &d) { diagnostics << d; });
     }
 };
 
@@ -92,7 +92,7 @@ TEST(PanelPlace, KeptInTheSettingsAcrossRuns)
     suite.setValue(QStringLiteral("helperOrigin"), QStringLiteral("{40, 50}"));
     suite.setValue(QStringLiteral("screenshotsFolder"), dir.filePath(QStringLiteral("shots")));
     {
-        DunmarMacBridge bridge;
+        DesktopBridge bridge;
         QMetaObject::invokeMethod(&bridge, "setSettings", Q_ARG(QObject *, &suite));
         bridge.setShelfFolder(dir.filePath(QStringLiteral("shelf")));
         bridge.show(QStringLiteral("{}"));

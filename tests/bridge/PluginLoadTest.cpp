@@ -18,7 +18,7 @@ TEST(BridgePlugin, LoadsAndMakesItsTwoObjectsByName)
     QPluginLoader loader(QStringLiteral(DUNMAR_BRIDGE_PLUGIN));
     QObject *root = loader.instance();
     ASSERT_NE(root, nullptr) << loader.errorString().toStdString();
-    EXPECT_STREQ(root->metaObject()->className(), "DunmarMacBridge");
+    EXPECT_STREQ(root->metaObject()->className(), "DesktopBridge");
     const auto classes = loader.metaData().value(QStringLiteral("MetaData")).toObject()
                              .value(QStringLiteral("classes")).toArray();
     EXPECT_EQ(classes.size(), 2);

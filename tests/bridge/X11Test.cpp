@@ -1,7 +1,7 @@
 // Under a virtual X display (xvfb-run): key events sent through XTest reach
 // the hot-key logic through XInput2, and the panel is a real X window that
 // answers pointer clicks.
-#include "DunmarMacBridge.h"
+#include "DesktopBridge.h"
 
 #include "support/TestSupport.h"
 
@@ -26,7 +26,7 @@ constexpr unsigned kLetterA = 30 + 8;
 struct X11 : ::testing::Test
 {
     Display *display = nullptr;
-    DunmarMacBridge bridge;
+    DesktopBridge bridge;
     QTemporaryDir dir;
 
     void SetUp() override
@@ -58,7 +58,7 @@ struct X11 : ::testing::Test
 TEST_F(X11, DoubleTapSummonsWithinTheInterval)
 {
     EXPECT_TRUE(bridge.property("trusted").toBool());
-    QSignalSpy summons(&bridge, &DunmarMacBridge::hotkey);
+    QSignalSpy summons(&bridge, &DesktopBridge::hotkey);
     bridge.setHotkey(54);
     XSync(display, False);
     tap(kRightMeta, 0);
@@ -78,7 +78,7 @@ TEST_F(X11, DoubleTapSummonsWithinTheInterval)
 
 TEST_F(X11, HoldToTalk)
 {
-    QSignalSpy talk(&bridge, &DunmarMacBridge::talk);
+    QSignalSpy talk(&bridge, &DesktopBridge::talk);
     bridge.setTalkKey(61);
     bridge.setHotkey(54);
     XSync(display, False);
@@ -98,10 +98,10 @@ TEST_F(X11, HoldToTalk)
 TEST_F(X11, WithoutGlobalKeysTheProgramsWindowHearsTheKeys)
 {
     qputenv("XDG_SESSION_TYPE", "wayland");
-    DunmarMacBridge local;
+    DesktopBridge local;
     EXPECT_FALSE(local.property("trusted").toBool());
-    QSignalSpy summons(&local, &DunmarMacBridge::hotkey);
-    QSignalSpy talk(&local, &DunmarMacBridge::talk);
+    QSignalSpy summons(&local, &DesktopBridge::hotkey);
+    QSignalSpy talk(&local, &DesktopBridge::talk);
     local.setTalkKey(61);
     local.setHotkey(54);
 
@@ -134,7 +134,7 @@ TEST_F(X11, WithoutGlobalKeysTheProgramsWindowHearsTheKeys)
 TEST_F(X11, PanelIsShownPlacedAndAnswersClicks)
 {
     QStringList actions;
-    QObject::connect(&bridge, &DunmarMacBridge::action, [&](const QString &a) { actions << a; });
+    QObject::connect(&bridge, &DesktopBridge::action, [&](const QString &a) { actions << a; });
     bridge.setShelfFolder(dir.filePath(QStringLiteral("shelf")));
     bridge.show(QStringLiteral(R"({"reply":"Привет","choices":[{"id":"ok","title":"Хорошо"}]})"));
     auto *view = static_cast<QQuickView *>(bridge.panelWindow());

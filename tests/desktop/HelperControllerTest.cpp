@@ -2,7 +2,7 @@
 
 #include "bridge/PanelUpdate.h"
 #include "desktop/HelperAction.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/CommandListener.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -31,7 +31,7 @@ struct Live : ::testing::Test
     SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
     std::shared_ptr<test::ScriptedRecogniser> ear = std::make_shared<test::ScriptedRecogniser>();
     FakeBridge bridge;
-    std::unique_ptr<MacHelper> helper;
+    std::unique_ptr<DesktopHelper> helper;
     QStringList lines;
 
     HelperVoice voice;
@@ -48,7 +48,7 @@ struct Live : ::testing::Test
     {
         platform::setLogSink([this](const QString &l) { lines << l; });
         settings.setValue(QStringLiteral("helperTutorialSeen"), true);
-        helper = std::make_unique<MacHelper>(ear);
+        helper = std::make_unique<DesktopHelper>(ear);
         HelperPort port;
         port.runCommand = [this](QString text, HelperPort::History earlier) -> QCoro::Task<AssistantReply> {
             commands.append({text, earlier});
@@ -135,7 +135,7 @@ TEST_F(Live, SummonGreetsSettlesAndASecondTapHides)
     helper->summon();
     EXPECT_EQ(bridge.reply(), QStringLiteral("Я тут. Держите правый Alt и говорите — или напишите мне ✎"));
     EXPECT_EQ(bridge.mood(), QStringLiteral("idle"));
-    EXPECT_EQ(lines.last(), QStringLiteral("помощник Mac: двойное нажатие (слушает: false, виден: false)"));
+    EXPECT_EQ(lines.last(), QStringLiteral("настольный помощник: двойное нажатие (слушает: false, виден: false)"));
     advance(5.9);
     EXPECT_FALSE(bridge.reply().isEmpty());
     advance(0.2);
@@ -458,9 +458,9 @@ TEST(HelperStart, TrustIsAskedOnceAndOnlyWhenMissing)
         int requests;
         const char *line;
     } table[] = {
-        {true, false, 0, "помощник Mac: готов, клавиша 54, доступ есть"},
-        {false, false, 1, "помощник Mac: готов, клавиша 54, доступ нет"},
-        {false, true, 0, "помощник Mac: готов, клавиша 54, доступ нет"},
+        {true, false, 0, "настольный помощник: готов, клавиша 54, доступ есть"},
+        {false, false, 1, "настольный помощник: готов, клавиша 54, доступ нет"},
+        {false, true, 0, "настольный помощник: готов, клавиша 54, доступ нет"},
     };
     for (const auto &row : table) {
         settings.remove(QStringLiteral("helperTrustAsked"));
@@ -470,7 +470,7 @@ TEST(HelperStart, TrustIsAskedOnceAndOnlyWhenMissing)
         platform::setLogSink([&lines](const QString &l) { lines << l; });
         test::FakeBridge bridge;
         bridge.trusted = row.trusted;
-        MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+        DesktopHelper helper(std::make_shared<test::ScriptedRecogniser>());
         ASSERT_TRUE(helper.startWith(&settings, &bridge));
         ASSERT_TRUE(helper.startWith(&settings, &bridge));   // live: nothing more
         platform::setLogSink(nullptr);

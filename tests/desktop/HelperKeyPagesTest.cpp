@@ -3,7 +3,7 @@
 #include "desktop/HelperKeyChoices.h"
 #include "desktop/HelperKeySettings.h"
 #include "desktop/HelperOnboarding.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SettingsSuite.h"
@@ -49,12 +49,12 @@ struct Pages : ::testing::Test
     QTemporaryDir dir;
     SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
     FakeBridge bridge;
-    std::unique_ptr<MacHelper> helper;
+    std::unique_ptr<DesktopHelper> helper;
 
     void SetUp() override
     {
         platform::setLogSink([](const QString &) {});
-        helper = std::make_unique<MacHelper>(std::make_shared<test::ScriptedRecogniser>());
+        helper = std::make_unique<DesktopHelper>(std::make_shared<test::ScriptedRecogniser>());
     }
     void start() { ASSERT_TRUE(helper->startWith(&settings, &bridge)); }
     void TearDown() override
@@ -304,20 +304,20 @@ TEST_F(Pages, TheOnboardingTrustCardWithoutGlobalKeys)
     EXPECT_EQ(step.trustNote(), "Без него помощник откликается, только пока открыт Дунмар");
 }
 
-TEST(MacHelperPlugin, AnEmptyFileNameStartsNoHelper)
+TEST(DesktopHelperPlugin, AnEmptyFileNameStartsNoHelper)
 {
     QStringList lines;
     platform::setLogSink([&](const QString &l) { lines << l; });
     QTemporaryDir dir;
     SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
     qputenv("DUNMAR_HELPER_PLUGIN", "");
-    EXPECT_EQ(MacHelper::pluginPath(), QString());
-    MacHelper helper(std::make_shared<test::ScriptedRecogniser>());
+    EXPECT_EQ(DesktopHelper::pluginPath(), QString());
+    DesktopHelper helper(std::make_shared<test::ScriptedRecogniser>());
     EXPECT_FALSE(helper.start(&settings));
     EXPECT_FALSE(helper.live());
-    EXPECT_EQ(lines, QStringList {"помощник Mac: моста нет в приложении"});
+    EXPECT_EQ(lines, QStringList {"настольный помощник: моста нет в приложении"});
     qunsetenv("DUNMAR_HELPER_PLUGIN");
-    EXPECT_TRUE(MacHelper::pluginPath().endsWith("/../lib/dunmar/plugins/DunmarMacBridge.so"));
+    EXPECT_TRUE(DesktopHelper::pluginPath().endsWith("/../lib/dunmar/plugins/DesktopBridge.so"));
     platform::setLogSink(nullptr);
 }
 

@@ -1,7 +1,7 @@
 #include "FakeBridge.h"
 
 #include "desktop/LessonTexts.h"
-#include "desktop/MacHelper.h"
+#include "desktop/DesktopHelper.h"
 #include "kit/CommandListener.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -77,7 +77,7 @@ struct Tour : ::testing::Test
     SettingsSuite settings {QStringLiteral("test"), dir.filePath(QStringLiteral("s.json"))};
     std::shared_ptr<test::ScriptedRecogniser> ear = std::make_shared<test::ScriptedRecogniser>();
     FakeBridge bridge;
-    std::unique_ptr<MacHelper> helper;
+    std::unique_ptr<DesktopHelper> helper;
     int commands = 0;
     QStringList calls;
     HelperVoice voice;
@@ -85,7 +85,7 @@ struct Tour : ::testing::Test
     void SetUp() override
     {
         platform::setLogSink([](const QString &) {});
-        helper = std::make_unique<MacHelper>(ear);
+        helper = std::make_unique<DesktopHelper>(ear);
         HelperPort port;
         port.runCommand = [this](QString, HelperPort::History) -> QCoro::Task<AssistantReply> {
             ++commands;

@@ -70,7 +70,7 @@ TEST(SidebarRules, HighlightTable)
         {state("app", "project", "tasks"), {"projects"}},
         {state("app", "messages", "tasks"), {"messages"}},
         {state("app", "developer", "team"), {"developer"}},
-        {state("app", "tab", "messages"), {}},                        // the phone tab has no entry
+        {state("app", "tab", "messages"), {}},                        // the messages tab has no entry
         {state("plan", "tab", "plans"), {}},                          // a meeting plan: nothing lit
         {state("onboarding", "tab", "plans"), {}},
         {state("settings", "calls", "plans"), {"settings"}},

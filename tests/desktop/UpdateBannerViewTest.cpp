@@ -1,6 +1,6 @@
 #include "ReleaseFeed.h"
 
-#include "desktop/MacUpdates.h"
+#include "desktop/ReleaseCheck.h"
 #include "kit/ViewRegistry.h"
 #include "platform/Log.h"
 #include "support/QuickItems.h"
@@ -82,7 +82,7 @@ protected:
     // Waits for the checker's next reply to be taken in.
     bool checked(const std::function<bool()> &until)
     {
-        MacUpdates::shared()->check();
+        ReleaseCheck::shared()->check();
         return waitFor(until, 10000);
     }
 
@@ -98,7 +98,7 @@ protected:
 
 TEST_F(UpdateBannerView, ShowsTheReleaseAndAnswersBothButtons)
 {
-    MacUpdates *updates = MacUpdates::shared();
+    ReleaseCheck *updates = ReleaseCheck::shared();
     feed->notes = QStringLiteral("один\nдва\nтри\nчетыре\nпять\nшесть");
     feed->serve(QStringLiteral("1.4.2"), 57);
     show();

@@ -1,4 +1,4 @@
-#include "desktop/MacUpdates.h"
+#include "desktop/ReleaseCheck.h"
 
 #include "ReleaseFeed.h"
 #include "kit/ProcessRunner.h"
@@ -69,7 +69,7 @@ TEST(UpdateRecord, BuildAsIntegerOrDecimalText)
     };
     for (const BuildCase &c : cases) {
         QString error;
-        const auto release = MacRelease::fromJson(record(c.build), &error);
+        const auto release = ReleaseRecord::fromJson(record(c.build), &error);
         const QByteArray shown = QJsonDocument(QJsonObject{{"b", c.build}}).toJson(QJsonDocument::Compact);
         ASSERT_EQ(release.has_value(), c.read.has_value()) << shown.constData();
         if (release) {
@@ -100,7 +100,7 @@ TEST(UpdateRecord, DownloadOnlyFromTheMakersHostsOverHttps)
     };
     for (const UrlCase &c : cases) {
         QString error;
-        const auto release = MacRelease::fromJson(record(57, QString::fromUtf8(c.url)), &error);
+        const auto release = ReleaseRecord::fromJson(record(57, QString::fromUtf8(c.url)), &error);
         EXPECT_EQ(release.has_value(), c.taken) << c.url;
         if (!release) {
             EXPECT_EQ(error, QStringLiteral("url")) << c.url;
@@ -110,20 +110,20 @@ TEST(UpdateRecord, DownloadOnlyFromTheMakersHostsOverHttps)
 
 TEST(UpdateRecord, NotesInTheInterfacesLanguageThenTheOther)
 {
-    MacRelease both;
+    ReleaseRecord both;
     both.notesRu = QStringLiteral("  Исправления\n");
     both.notesEn = QStringLiteral("Fixes");
     EXPECT_EQ(both.notes(false), QStringLiteral("Исправления"));
     EXPECT_EQ(both.notes(true), QStringLiteral("Fixes"));
 
-    MacRelease russianOnly;
+    ReleaseRecord russianOnly;
     russianOnly.notesRu = QStringLiteral("Исправления");
     EXPECT_EQ(russianOnly.notes(true), QStringLiteral("Исправления"));
 
-    MacRelease blank;
+    ReleaseRecord blank;
     blank.notesRu = QStringLiteral(" \n\t ");
     EXPECT_EQ(blank.notes(false), std::nullopt);
-    EXPECT_EQ(MacRelease{}.notes(false), std::nullopt);
+    EXPECT_EQ(ReleaseRecord{}.notes(false), std::nullopt);
 }
 
 TEST(UpdateRecord, OtherKeysIgnoredAndOptionalTextsTyped)
@@ -132,15 +132,15 @@ TEST(UpdateRecord, OtherKeysIgnoredAndOptionalTextsTyped)
     object.insert("sha256", QJsonValue::Null);
     object.insert("channel", "beta");
     object.insert("notes_ru", "Новое");
-    const auto release = MacRelease::fromJson(object);
+    const auto release = ReleaseRecord::fromJson(object);
     ASSERT_TRUE(release);
     EXPECT_EQ(release->sha256, std::nullopt);
     EXPECT_EQ(release->notesRu, QStringLiteral("Новое"));
 
     object.insert("notes_en", 5);
-    EXPECT_FALSE(MacRelease::fromJson(object));
-    EXPECT_FALSE(MacRelease::fromBody("[]"));
-    EXPECT_FALSE(MacRelease::fromBody("{\"version\": \"1.4.2\""));
+    EXPECT_FALSE(ReleaseRecord::fromJson(object));
+    EXPECT_FALSE(ReleaseRecord::fromBody("[]"));
+    EXPECT_FALSE(ReleaseRecord::fromBody("{\"version\": \"1.4.2\""));
 }
 
 // Records damaged at random: each one that decodes keeps every rule.
@@ -155,7 +155,7 @@ TEST(UpdateRecord, RandomRecordsKeepTheRules)
     for (int round = 0; round < 3000; ++round) {
         const QJsonValue input = mutator.mutate(valid, 1 + mutator.below(3));
         const QByteArray body = QJsonDocument(input.toObject()).toJson();
-        const auto release = input.isObject() ? MacRelease::fromJson(input.toObject()) : MacRelease::fromBody(body);
+        const auto release = input.isObject() ? ReleaseRecord::fromJson(input.toObject()) : ReleaseRecord::fromBody(body);
         reach.count(release.has_value());
         if (!release) {
             ++rejected;
@@ -202,16 +202,16 @@ protected:
         platform::setLogSink(nullptr);
     }
 
-    std::unique_ptr<MacUpdates> checker(const QString &version = QStringLiteral("1.4.2"), qint64 build = 56,
+    std::unique_ptr<ReleaseCheck> checker(const QString &version = QStringLiteral("1.4.2"), qint64 build = 56,
                                         bool packaged = false, bool checks = true)
     {
-        auto made = std::make_unique<MacUpdates>(&settings, MacUpdates::Build{feed.url(), version, build, packaged, checks});
+        auto made = std::make_unique<ReleaseCheck>(&settings, ReleaseCheck::Build{feed.url(), version, build, packaged, checks});
         made->setSslConfiguration(feed.trust());
-        QObject::connect(made.get(), &MacUpdates::cycleEnded, made.get(), [this] { ++cycles; });
+        QObject::connect(made.get(), &ReleaseCheck::cycleEnded, made.get(), [this] { ++cycles; });
         return made;
     }
     // Starts the cycle and waits for its first check to end.
-    void startAndWait(MacUpdates &updates)
+    void startAndWait(ReleaseCheck &updates)
     {
         const int before = cycles;
         updates.start();
@@ -221,10 +221,10 @@ protected:
     void nextHour()
     {
         const int before = cycles;
-        clock->advance(MacUpdates::cycleMs);
+        clock->advance(ReleaseCheck::cycleMs);
         ASSERT_TRUE(waitFor([&] { return cycles > before; }, 10000));
     }
-    int offeredLines() const { return int(lines.filter(QStringLiteral("обновление Mac: доступна")).size()); }
+    int offeredLines() const { return int(lines.filter(QStringLiteral("проверка выпуска: доступна")).size()); }
 
     ScopedVirtualClock clock;
     QTemporaryDir dir;
@@ -244,19 +244,19 @@ TEST_F(UpdateCheck, NewerBuildIsOfferedOnceAndSaidOnce)
     EXPECT_EQ(updates->available()->build, 57);
     EXPECT_TRUE(updates->animated());
     EXPECT_EQ(feed.accept, QByteArray("application/json"));
-    EXPECT_EQ(lines.filter(QStringLiteral("обновление Mac:")), QStringList{QStringLiteral("обновление Mac: доступна 1.4.2 (57)")});
+    EXPECT_EQ(lines.filter(QStringLiteral("проверка выпуска:")), QStringList{QStringLiteral("проверка выпуска: доступна 1.4.2 (57)")});
     EXPECT_EQ(updates->versionLine(), QStringLiteral("Версия 1.4.2"));
     EXPECT_EQ(updates->notesText(), QStringLiteral("Быстрее и тише"));
     EXPECT_EQ(updates->packageLine(), QString());
-    const QString firstCheck = settings.stringValue(MacUpdates::checkedKey).value_or(QString());
+    const QString firstCheck = settings.stringValue(ReleaseCheck::checkedKey).value_or(QString());
     EXPECT_EQ(firstCheck, QStringLiteral("2026-12-16T09:00:00.000Z"));
 
     // A day on, the same record: the check is made and stored, nothing said again.
-    clock->advance(MacUpdates::dayMs - MacUpdates::cycleMs);
+    clock->advance(ReleaseCheck::dayMs - ReleaseCheck::cycleMs);
     nextHour();
     EXPECT_EQ(feed.requests, 2);
     EXPECT_EQ(offeredLines(), 1);
-    EXPECT_EQ(settings.stringValue(MacUpdates::checkedKey), QStringLiteral("2026-12-17T09:00:00.000Z"));
+    EXPECT_EQ(settings.stringValue(ReleaseCheck::checkedKey), QStringLiteral("2026-12-17T09:00:00.000Z"));
 }
 
 TEST_F(UpdateCheck, WhileOnOfferTheFeedIsReadAtMostDaily)
@@ -303,7 +303,7 @@ TEST_F(UpdateCheck, CaughtUpRemovesTheOfferWithoutMotion)
     startAndWait(*updates);
     ASSERT_TRUE(updates->offered());
     feed.serve(QStringLiteral("1.4.2"), 56);
-    clock->advance(MacUpdates::dayMs - MacUpdates::cycleMs);
+    clock->advance(ReleaseCheck::dayMs - ReleaseCheck::cycleMs);
     nextHour();
     EXPECT_FALSE(updates->offered());
     EXPECT_FALSE(updates->animated());
@@ -319,12 +319,12 @@ TEST_F(UpdateCheck, LaterHoldsThatBuildForADayButNotTheNext)
     updates->postpone();
     EXPECT_FALSE(updates->offered());
     EXPECT_TRUE(updates->animated());
-    const auto later = settings.mapValue(MacUpdates::laterKey);
+    const auto later = settings.mapValue(ReleaseCheck::laterKey);
     ASSERT_TRUE(later);
     EXPECT_EQ(later->value("build").toLongLong(), 57);
     EXPECT_EQ(later->value("at").toString(), QStringLiteral("2026-12-16T09:00:00.000Z"));
     updates->postpone(); // nothing on offer: nothing happens
-    EXPECT_EQ(settings.mapValue(MacUpdates::laterKey), later);
+    EXPECT_EQ(settings.mapValue(ReleaseCheck::laterKey), later);
 
     // Checks within the day find 57 and leave it off.
     nextHour();
@@ -340,8 +340,8 @@ TEST_F(UpdateCheck, LaterHoldsThatBuildForADayButNotTheNext)
     // 57 again, put off at T: the first hourly check past T + 24 h offers it.
     updates->postpone();
     feed.serve(QStringLiteral("1.4.2"), 57);
-    settings.setValue(MacUpdates::laterKey, QVariantMap{{"build", qint64(57)}, {"at", momentText(postponedAt)}});
-    while (postponedAt.msecsTo(clock->now()) + MacUpdates::cycleMs < MacUpdates::dayMs) {
+    settings.setValue(ReleaseCheck::laterKey, QVariantMap{{"build", qint64(57)}, {"at", momentText(postponedAt)}});
+    while (postponedAt.msecsTo(clock->now()) + ReleaseCheck::cycleMs < ReleaseCheck::dayMs) {
         nextHour();
         EXPECT_FALSE(updates->offered()) << qPrintable(clock->now().toString(Qt::ISODate));
     }
@@ -360,7 +360,7 @@ TEST_F(UpdateCheck, MalformedPostponementHoldsNothingBack)
         QVariantMap{{"build", qint64(56)}, {"at", momentText(QDateTime(QDate(2026, 12, 16), QTime(8, 0), QTimeZone::utc()))}},
     };
     for (const QVariant &stored : cases) {
-        settings.setValue(MacUpdates::laterKey, stored);
+        settings.setValue(ReleaseCheck::laterKey, stored);
         auto updates = checker();
         startAndWait(*updates);
         EXPECT_TRUE(updates->offered()) << qPrintable(QJsonDocument::fromVariant(stored).toJson(QJsonDocument::Compact));
@@ -390,17 +390,17 @@ TEST_F(UpdateCheck, FailedRepliesChangeNothing)
         first = false;
         EXPECT_EQ(feed.requests, before + 1);
         EXPECT_FALSE(updates->offered());
-        EXPECT_FALSE(settings.contains(MacUpdates::checkedKey));
+        EXPECT_FALSE(settings.contains(ReleaseCheck::checkedKey));
     }
     EXPECT_EQ(offeredLines(), 0);
     // Each failed check says why in the log: two answers that were not 200, four records turned away.
-    EXPECT_EQ(lines.filter(QStringLiteral("обновление Mac:")),
-              (QStringList{QStringLiteral("обновление Mac: лента не ответила — HTTP 304"),
-                           QStringLiteral("обновление Mac: лента не ответила — HTTP 404"),
-                           QStringLiteral("обновление Mac: запись ленты отклонена"),
-                           QStringLiteral("обновление Mac: запись ленты отклонена"),
-                           QStringLiteral("обновление Mac: запись ленты отклонена"),
-                           QStringLiteral("обновление Mac: лента не ответила — HTTP 302")}));
+    EXPECT_EQ(lines.filter(QStringLiteral("проверка выпуска:")),
+              (QStringList{QStringLiteral("проверка выпуска: лента не ответила — HTTP 304"),
+                           QStringLiteral("проверка выпуска: лента не ответила — HTTP 404"),
+                           QStringLiteral("проверка выпуска: запись ленты отклонена"),
+                           QStringLiteral("проверка выпуска: запись ленты отклонена"),
+                           QStringLiteral("проверка выпуска: запись ленты отклонена"),
+                           QStringLiteral("проверка выпуска: лента не ответила — HTTP 302")}));
 }
 
 TEST_F(UpdateCheck, DownloadOpensTheAddressAsOneArgument)
@@ -426,7 +426,7 @@ TEST_F(UpdateCheck, PackagedBuildsSayThePackageManagerBringsIt)
     auto off = checker(QStringLiteral("1.4.2"), 56, true, false);
     off->start();
     EXPECT_FALSE(off->started());
-    clock->advance(MacUpdates::cycleMs);
+    clock->advance(ReleaseCheck::cycleMs);
     pause(100);
     EXPECT_EQ(feed.requests, 0);
 }
@@ -434,15 +434,15 @@ TEST_F(UpdateCheck, PackagedBuildsSayThePackageManagerBringsIt)
 TEST(UpdateBuild, ThisBuildReadsTheFeedOfTheMakersHost)
 {
     qunsetenv("DUNMAR_UPDATE_FEED");
-    EXPECT_EQ(MacUpdates::thisBuild().feed, QUrl(QStringLiteral("https://dunmar.app/linux/latest.json")));
-    EXPECT_EQ(MacUpdates::thisBuild().version, QStringLiteral("0.1.0"));
+    EXPECT_EQ(ReleaseCheck::thisBuild().feed, QUrl(QStringLiteral("https://dunmar.app/linux/latest.json")));
+    EXPECT_EQ(ReleaseCheck::thisBuild().version, QStringLiteral("0.1.0"));
     // Only an https feed on this machine may stand in for it.
     qputenv("DUNMAR_UPDATE_FEED", "https://example.org/linux/latest.json");
-    EXPECT_EQ(MacUpdates::thisBuild().feed.host(), QStringLiteral("dunmar.app"));
+    EXPECT_EQ(ReleaseCheck::thisBuild().feed.host(), QStringLiteral("dunmar.app"));
     qputenv("DUNMAR_UPDATE_FEED", "http://127.0.0.1:8080/linux/latest.json");
-    EXPECT_EQ(MacUpdates::thisBuild().feed.host(), QStringLiteral("dunmar.app"));
+    EXPECT_EQ(ReleaseCheck::thisBuild().feed.host(), QStringLiteral("dunmar.app"));
     qputenv("DUNMAR_UPDATE_FEED", "https://127.0.0.1:8443/linux/latest.json");
-    EXPECT_EQ(MacUpdates::thisBuild().feed, QUrl(QStringLiteral("https://127.0.0.1:8443/linux/latest.json")));
+    EXPECT_EQ(ReleaseCheck::thisBuild().feed, QUrl(QStringLiteral("https://127.0.0.1:8443/linux/latest.json")));
     qunsetenv("DUNMAR_UPDATE_FEED");
 }
 

@@ -83,7 +83,7 @@ def journey(s):
 def links_and_recording(s, env):
     s.start(timeout=8, env=env)
     s.wait_diag(r"^запуск")
-    s.wait_diag(r"^помощник Mac: готов", timeout=20)
+    s.wait_diag(r"^настольный помощник: готов", timeout=20)
     dj.finish_first_run(s)
     s.find("Задачи", timeout=10)  # the first page is the first offered tab
     shuffled = list(LINKS)

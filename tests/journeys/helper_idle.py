@@ -161,7 +161,7 @@ def journey(s):
     hp.seed(s)
     env = wall.env(real_monotonic=False)
     s.start(env=env, timeout=20)
-    s.wait_diag(r"^помощник Mac: готов", timeout=20)
+    s.wait_diag(r"^настольный помощник: готов", timeout=20)
     hp.double_tap(s, "Super_R")
     s.find(GREETING, timeout=10, via="atspi")
     face = Face(s)

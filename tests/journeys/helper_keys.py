@@ -13,7 +13,7 @@ import helper_panel as hp
 def journey(s):
     hp.seed(s)
     s.start(timeout=10)
-    s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=dj.deadline(10))
+    s.wait_diag(r"^настольный помощник: готов, клавиша 54, доступ есть", timeout=dj.deadline(10))
     dj.focus_window(s)
     hp.open_key_page(s)
     hp.marked(s, "Правый Super")
@@ -28,13 +28,13 @@ def journey(s):
     dj.wait_until("the call key stored", lambda: hp.preference(s, "helperKey") == 55, dj.deadline(5))
     hp.double_tap(s, "Super_R")
     hp.double_tap(s, "Super_L")
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
     hp.panel_shown(s, True)
     s.find(contains="Я тут. Держите правый Alt", timeout=dj.deadline(5), via="atspi")
     # The right key's taps came first and summoned nothing.
     dj.check(hp.summons(s) == 1, "right Super summoned the helper")
     hp.double_tap(s, "Super_L")
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: true\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: true\)", timeout=dj.deadline(5))
     hp.panel_shown(s, False)
 
     # Right Alt as call key, from the keyboard: the talk row leaves it out and marks
@@ -50,7 +50,7 @@ def journey(s):
     s.screenshot("talk-moved")
     # Right Shift held: the helper listens (and, with no speech model here, says it
     # cannot hear).
-    hp.hold(s, "Shift_R", lambda: s.wait_diag(r"^помощник Mac: не слушает", timeout=dj.deadline(5)))
+    hp.hold(s, "Shift_R", lambda: s.wait_diag(r"^настольный помощник: не слушает", timeout=dj.deadline(5)))
     hp.panel_shown(s, True)
 
     # Right Super by Return: right Alt is the talk key again. (The window kept the
@@ -65,7 +65,7 @@ def journey(s):
     # "Позвать помощника сейчас" from the keyboard: the helper listens at once.
     s.tab_to("Позвать помощника сейчас", role="push button")
     s.key("Return")
-    s.wait_diag(r"^помощник Mac: не слушает", timeout=dj.deadline(5), count=2)
+    s.wait_diag(r"^настольный помощник: не слушает", timeout=dj.deadline(5), count=2)
     hp.panel_shown(s, True)
     dj.check(s.stop() == 0, "the program did not end cleanly on SIGTERM")
 

@@ -33,7 +33,7 @@ def journey(s):
 
     dj.focus_window(s)
     hp.double_tap(s, "Super_L")
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
     s.find("Получилось!", timeout=dj.deadline(5), via="atspi")
     s.find(contains="Помощник справа внизу", timeout=dj.deadline(5), via="atspi")
     hp.panel_shown(s, True)

@@ -43,7 +43,7 @@ def panel_shown(s, shown, timeout=5):
 
 
 def summons(s):
-    return s.diag_log().count("помощник Mac: двойное нажатие")
+    return s.diag_log().count("настольный помощник: двойное нажатие")
 
 
 def preference(s, key):

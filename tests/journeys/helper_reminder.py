@@ -60,14 +60,14 @@ def journey(s):
     hp.seed(s, remindersAccessGranted={"bool": True})
     seed_reminders(s, [CALL, REPORT])
     s.start(env=clock.env(), timeout=20)
-    s.wait_diag(r"^помощник Mac: готов", timeout=dj.deadline(20))
+    s.wait_diag(r"^настольный помощник: готов", timeout=dj.deadline(20))
     hp.panel_shown(s, False, timeout=1)
 
     # The reminders are checked every 20 s.
     s.find(contains="Напоминание · 15:00", timeout=dj.deadline(40), via="atspi")
     s.find(contains=CALL[1], timeout=dj.deadline(5), via="atspi")
     hp.panel_shown(s, True)
-    s.wait_diag(r"^помощник Mac: напоминание$", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: напоминание$", timeout=dj.deadline(5))
     no_alert_card(s, CALL[1])
     s.screenshot("reminder")
 

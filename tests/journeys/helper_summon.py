@@ -37,7 +37,7 @@ def windows(s):
 def journey(s):
     seed(s)
     s.start(timeout=10)
-    s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=dj.deadline(10))
+    s.wait_diag(r"^настольный помощник: готов, клавиша 54, доступ есть", timeout=dj.deadline(10))
     dj.check(not s.sees(GREETING, timeout=0.5, via="atspi"), "the panel showed before any summon")
 
     # Typing in the window is no summon, and what was typed reaches no log line.
@@ -48,7 +48,7 @@ def journey(s):
     s.key("Escape")
 
     double_tap(s)
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
     # The keys typed before reached the bridge first, in order: none of them summoned,
     # and none is in the log.
     dj.check(s.diag_log().count("двойное нажатие") == 1, "typing summoned the helper")
@@ -68,7 +68,7 @@ def journey(s):
     dj.check(len(windows(s)) == 2, "the panel is not a window of its own: %r" % windows(s))
 
     double_tap(s)
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: true\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: true\)", timeout=dj.deadline(5))
     dj.wait_until("the panel hidden", lambda: len(windows(s)) == 1, dj.deadline(5))
 
 

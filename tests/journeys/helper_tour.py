@@ -225,11 +225,11 @@ def journey(s):
         idle = captures(env)
 
         s.start(env=env, timeout=15)
-        s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=10)
+        s.wait_diag(r"^настольный помощник: готов, клавиша 54, доступ есть", timeout=10)
 
         # The first summon: the tour.
         double_tap(s)
-        s.wait_diag(r"^помощник Mac: двойное нажатие", timeout=5)
+        s.wait_diag(r"^настольный помощник: двойное нажатие", timeout=5)
         s.find(INTRO, timeout=10, via="atspi")
         s.screenshot("intro")
         dj.check(not seen_flag(s), "the tour was marked seen before it ended")
@@ -241,7 +241,7 @@ def journey(s):
 
         # The next summon greets.
         double_tap(s)
-        s.wait_diag(r"^помощник Mac: двойное нажатие", timeout=5, count=2)
+        s.wait_diag(r"^настольный помощник: двойное нажатие", timeout=5, count=2)
         s.find(GREETING, timeout=10, via="atspi")
 
         # "?" starts it again, and it is walked to the end.

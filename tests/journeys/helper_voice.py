@@ -53,7 +53,7 @@ def journey(s):
         s.install_speech_model("Привет")
         idle = captures(env)
         s.start(env=dict(env, **wall.env()), timeout=20)
-        s.wait_diag(r"^помощник Mac: готов", timeout=20)
+        s.wait_diag(r"^настольный помощник: готов", timeout=20)
 
         # The microphone on and off again from the panel.
         hp.double_tap(s, "Super_R")

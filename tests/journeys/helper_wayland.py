@@ -17,7 +17,7 @@ COMMANDS = ("dunmar --summon-helper", "dunmar --start-talking", "dunmar --stop-t
 def journey(s):
     hp.seed(s)
     s.start(env=WAYLAND, timeout=10)
-    s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ нет", timeout=dj.deadline(10))
+    s.wait_diag(r"^настольный помощник: готов, клавиша 54, доступ нет", timeout=dj.deadline(10))
     dj.wait_until("the trust asked once", lambda: hp.preference(s, "helperTrustAsked") is True, dj.deadline(5))
     dj.focus_window(s)
     hp.open_key_page(s)
@@ -47,7 +47,7 @@ def journey(s):
     # In the program's own window the keys still count.
     dj.focus_window(s)
     hp.double_tap(s, "Super_R")
-    s.wait_diag(r"^помощник Mac: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: двойное нажатие \(слушает: false, виден: false\)", timeout=dj.deadline(5))
     hp.panel_shown(s, True)
     hp.double_tap(s, "Super_R")
     hp.panel_shown(s, False)
@@ -67,7 +67,7 @@ def journey(s):
     # model here, says it cannot hear); the release ends it.
     code, output = s.run("--start-talking", env=WAYLAND, timeout=dj.deadline(15))
     dj.check(code == 0, "dunmar --start-talking ended with %r: %s" % (code, output))
-    s.wait_diag(r"^помощник Mac: не слушает", timeout=dj.deadline(5))
+    s.wait_diag(r"^настольный помощник: не слушает", timeout=dj.deadline(5))
     hp.panel_shown(s, True)
     code, output = s.run("--stop-talking", env=WAYLAND, timeout=dj.deadline(15))
     dj.check(code == 0, "dunmar --stop-talking ended with %r: %s" % (code, output))

@@ -32,7 +32,7 @@ def journey(s):
 
         # Started with the link: asked first, the ear opens on "Начать".
         s.start("dunmar://helper", env=env, timeout=20)
-        s.wait_diag(r"^помощник Mac: готов", timeout=20)
+        s.wait_diag(r"^настольный помощник: готов", timeout=20)
         asked(s)
         dj.check(captures(env) == idle, "the microphone opened before the answer")
         hp.panel_shown(s, False)
@@ -46,7 +46,7 @@ def journey(s):
 
         # Handed to the running program: Escape says no, Return yes.
         s.start(env=env, timeout=20)
-        s.wait_diag(r"^помощник Mac: готов", timeout=20)
+        s.wait_diag(r"^настольный помощник: готов", timeout=20)
         hand_over(s, "dunmar://helper")
         asked(s)
         s.key("Escape")

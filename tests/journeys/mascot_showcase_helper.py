@@ -49,7 +49,7 @@ def states_seen(s, timeout):
 def journey(s):
     hp.seed(s, trainAsked={"bool": True}, helperTutorialSeen={"bool": False}, **sp.OWNER_STATE)
     s.start(timeout=20)
-    s.wait_diag(r"^помощник Mac: готов, клавиша 54, доступ есть", timeout=20)
+    s.wait_diag(r"^настольный помощник: готов, клавиша 54, доступ есть", timeout=20)
     dj.focus_window(s)
     dj.check(len(hp.windows(s)) == 1, "the panel shows before any scenario")
 

@@ -168,7 +168,7 @@ def journey(s):
         return feed.count() > before
     dj.wait_until("the hourly check of the feed", checked, 30, step=0.5)
     s.find(TITLE, timeout=15, via="atspi")
-    s.wait_diag(r"обновление Mac: доступна 1\.4\.2 \(58\)", timeout=10)
+    s.wait_diag(r"проверка выпуска: доступна 1\.4\.2 \(58\)", timeout=10)
     s.screenshot("build-58")
     s.stop()
 

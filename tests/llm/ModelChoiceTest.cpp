@@ -3,7 +3,7 @@
 #include "llm/CloudConsent.h"
 #include "llm/FakeService.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "model/AppModel.h"
 #include "platform/Keychain.h"
 #include "platform/SettingsSuite.h"
@@ -267,12 +267,12 @@ TEST_F(ModelChoiceTest, NoCloudClientAndNoDeviceModelGiveNothing)
 TEST_F(ModelChoiceTest, TheOnDeviceModelIsOfferedOnlyWhileItCanAnswer)
 {
     consent()->setChoice(CloudConsent::Choice::Device);
-    PhoneLLM *phone = model->phone();
-    ASSERT_NE(phone, nullptr);
+    LocalModel *localModel = model->localModel();
+    ASSERT_NE(localModel, nullptr);
     EXPECT_EQ(choose(), nullptr); // nothing downloaded
 
     // Complete on disk, but not a model the runtime runs.
-    const LiteVariant variant = phone->variant();
+    const LiteVariant variant = localModel->variant();
     const QString folder = lite::folder(variant);
     test::writeFile(folder + "/config.json", R"({"model_type":"gpt2"})");
     settings()->setValue(lite::filesKey(variant), QVariantMap{{"config.json", 21}});
@@ -280,9 +280,9 @@ TEST_F(ModelChoiceTest, TheOnDeviceModelIsOfferedOnlyWhileItCanAnswer)
     ASSERT_TRUE(lite::fits(variant, lite::physicalMemoryGiB())) << "this machine has too little memory for the default variant";
 
     TextModel *chosen = choose();
-    ASSERT_EQ(chosen, phone);
+    ASSERT_EQ(chosen, localModel);
     EXPECT_FALSE(QCoro::waitFor(chosen->complete("система", "вопрос", 16)).has_value());
-    EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
-    EXPECT_FALSE(phone->state().text.isEmpty()); // the runtime's reason
+    EXPECT_EQ(localModel->state().kind, LiteState::Kind::Failed);
+    EXPECT_FALSE(localModel->state().text.isEmpty()); // the runtime's reason
     EXPECT_EQ(choose(), nullptr); // the next request does not pick it again
 }

@@ -2,7 +2,7 @@
 #include "kit/Theme.h"
 #include "llm/CloudConsent.h"
 #include "llm/OwnModel.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "llm/Training.h"
 #include "platform/SettingsSuite.h"
 #include "platform/hub/ModelHub.h"
@@ -277,19 +277,19 @@ TEST_F(ViewTest, TheModelPanelShowsOneStateAreaAtATime)
     test::ScopedHome home;
     SettingsSuite settings{"t", home.path() + "/t.json"};
     ModelHub hub;
-    PhoneLLM::Options options;
+    LocalModel::Options options;
     options.memoryGiB = [] { return 16.0; };
     options.freeSpace = [] { return qint64(50) * 1000 * 1000 * 1000; };
     options.resumePending = false;
-    PhoneLLM phone(&settings, &hub, options);
+    LocalModel localModel(&settings, &hub, options);
     Training training(&settings);
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Dunmar.Llm\nColumn { property alias panel: panel; property var phone; property var training\n"
-                      "LitePanel { id: panel; width: parent.width; lite: parent.phone }\n"
+    component.setData("import QtQuick\nimport Dunmar.Llm\nColumn { property alias panel: panel; property var localModel; property var training\n"
+                      "LitePanel { id: panel; width: parent.width; lite: parent.localModel }\n"
                       "TrainingConsent { width: parent.width; training: parent.training } }",
                       QUrl("qrc:/test/Panel.qml"));
     auto *root = qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-        {{"phone", QVariant::fromValue(&phone)}, {"training", QVariant::fromValue(&training)}}));
+        {{"localModel", QVariant::fromValue(&localModel)}, {"training", QVariant::fromValue(&training)}}));
     ASSERT_NE(root, nullptr) << component.errorString().toStdString();
     root->setParentItem(window.contentItem());
     root->setWidth(600);
@@ -310,13 +310,13 @@ TEST_F(ViewTest, TheModelPanelShowsOneStateAreaAtATime)
         EXPECT_NE(test::findItem(root, QStringLiteral("liteVariant-") + variant), nullptr) << variant;
     EXPECT_EQ(test::findItem(root, "liteVariant-compact"), nullptr);
     EXPECT_TRUE(onlyShown("liteOffer"));
-    phone.applyProgress(0.5);
+    localModel.applyProgress(0.5);
     EXPECT_TRUE(onlyShown("liteDownload"));
     EXPECT_EQ(root->findChild<QQuickItem *>("litePercent")->property("text").toString(), "50%");
     grab(root).save(QDir(qEnvironmentVariable("DUNMAR_SHOTS", QDir::currentPath())).filePath("lite-panel-download.png"));
     QMetaObject::invokeMethod(root->findChild<QQuickItem *>("liteStop"), "clicked");
     EXPECT_TRUE(onlyShown("liteOffer"));
-    EXPECT_EQ(phone.state(), LiteState::absent());
+    EXPECT_EQ(localModel.state(), LiteState::absent());
     EXPECT_TRUE(shown("trainingConsent"));
     EXPECT_FALSE(shown("trainingStats"));
     delete root;

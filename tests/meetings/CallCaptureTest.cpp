@@ -152,7 +152,7 @@ TEST_F(CallCaptureTest, RecordsTheCallIntoTheMicrophoneFile)
 // Without the plug-in: the microphone alone, one line, nothing shown.
 TEST_F(CallCaptureTest, WithoutThePluginTheMicrophoneAlone)
 {
-    CallCapture *c = make(true, home.path() + "/nowhere/DunmarMacBridge.so");
+    CallCapture *c = make(true, home.path() + "/nowhere/DesktopBridge.so");
     EXPECT_EQ(c->bridge(), nullptr);
     EXPECT_FALSE(c->permitted());
     const QString mic = micFile(std::vector<float>(1600, 0.25f));

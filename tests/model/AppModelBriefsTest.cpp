@@ -1,7 +1,7 @@
 #include "model/AppModel.h"
 
 #include "briefings/week/WeekFigures.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/Clock.h"
 #include "platform/Notifications.h"
 #include "platform/SettingsSuite.h"

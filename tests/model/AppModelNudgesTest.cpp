@@ -77,9 +77,9 @@ TEST_F(AppModelNudges, TheSwitchKeepsThemAway)
 {
     // On unless the key holds false.
     settings->setValue(QStringLiteral("nudges"), QStringLiteral("нет"));
-    EXPECT_TRUE(PhoneSettings(settings.get()).nudges());
+    EXPECT_TRUE(UserSettings(settings.get()).nudges());
     settings->setValue(QStringLiteral("nudges"), false);
-    EXPECT_FALSE(PhoneSettings(settings.get()).nudges());
+    EXPECT_FALSE(UserSettings(settings.get()).nudges());
 
     model->settings()->setNudges(false);
     model->sceneBecameActive(false);

@@ -4,7 +4,7 @@
 
 #include "meetings/MeetingStore.h"
 #include "tasks/TaskStore.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "briefings/progress/DoneDays.h"
 #include "messenger/Realtime.h"
 #include "platform/Keychain.h"

@@ -2,7 +2,7 @@
 // what they show from the preferences, what they store, and what the app
 // model lays out again after each change.
 #include "model/AppModel.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 
 #include "cloud/DunmarCloud.h"
 #include "hub/TestHub.h"

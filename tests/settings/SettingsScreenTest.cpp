@@ -1,6 +1,6 @@
 #include "kit/ViewRegistry.h"
 #include "llm/KeychainItems.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "platform/hub/ModelHub.h"
 #include "llm/OwnModel.h"
 #include "platform/Keychain.h"
@@ -282,23 +282,23 @@ TEST(SettingsScreen, TheOnDeviceModelRowAndItsRequest)
     test::ScopedHome home;
     SettingsSuite settings{"t", home.path() + "/t.json"};
     ModelHub hub;
-    PhoneLLM::Options options;
+    LocalModel::Options options;
     options.memoryGiB = [] { return 16.0; };
     options.resumePending = false;
-    PhoneLLM phone(&settings, &hub, options);
+    LocalModel localModel(&settings, &hub, options);
 
     SettingsScreenModel screen;
     EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), ""); // no model given
-    screen.setLite(&phone);
+    screen.setLite(&localModel);
     EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), "Модель на компьютере · бесплатно");
     int changes = 0;
     QObject::connect(&screen, &SettingsScreenModel::changed, [&] { ++changes; });
-    phone.applyProgress(0.37);
+    localModel.applyProgress(0.37);
     EXPECT_EQ(changes, 1); // the row follows the model
     EXPECT_EQ(subtitleOf(screen, "Дунмар Лайт"), "Скачивается · 37%");
-    phone.applyProgress(0.375); // the same percentage: the rows stay
+    localModel.applyProgress(0.375); // the same percentage: the rows stay
     EXPECT_EQ(changes, 1);
-    phone.applyProgress(0.38);
+    localModel.applyProgress(0.38);
     EXPECT_EQ(changes, 2);
 
     screen.choose("Дунмар Лайт");

@@ -5,7 +5,7 @@
 #include "meetings/MeetingSyncCollection.h"
 #include "briefings/progress/DoneDays.h"
 #include "model/LifeSyncCollection.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "people/PeopleStore.h"
 #include "people/PeopleSyncCollection.h"
 #include "projects/ProjectStore.h"
@@ -263,7 +263,7 @@ TEST_F(Collections, ProjectsRoundTrip)
 TEST_F(Collections, LifeExportAndApply)
 {
     SettingsSuite suite(QStringLiteral("life"), home.path() + QStringLiteral("/life.json"));
-    PhoneSettings settings(&suite);
+    UserSettings settings(&suite);
     WorkScheduleStore schedule(&suite);
     LifeSyncCollection life(suite, settings, schedule);
     suite.setValue(QStringLiteral("doneDays"), QVariantList{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-02")});
@@ -315,7 +315,7 @@ TEST_F(Collections, LifeExportAndApply)
 TEST_F(Collections, LifePreferencesOutsideTheirRangeStayOut)
 {
     SettingsSuite suite(QStringLiteral("life"), home.path() + QStringLiteral("/life.json"));
-    PhoneSettings settings(&suite);
+    UserSettings settings(&suite);
     WorkScheduleStore schedule(&suite);
     LifeSyncCollection life(suite, settings, schedule);
     QStringList lines;
@@ -350,7 +350,7 @@ TEST_F(Collections, LifePreferencesOutsideTheirRangeStayOut)
             EXPECT_TRUE(about.isEmpty()) << c.item.toStdString();
         }
     }
-    EXPECT_EQ(settings.remindHour(), PhoneSettings::RemindHour::Ten);
+    EXPECT_EQ(settings.remindHour(), UserSettings::RemindHour::Ten);
     platform::setLogSink({});
 }
 
@@ -489,7 +489,7 @@ TEST_F(Collections, TheRemindersMirrorFollowsWhatChangedElsewhere)
 TEST_F(Collections, LifeTakesEveryWriteOfTheDoneDaysAsAChange)
 {
     SettingsSuite suite(QStringLiteral("life"), home.path() + QStringLiteral("/life.json"));
-    PhoneSettings settings(&suite);
+    UserSettings settings(&suite);
     WorkScheduleStore schedule(&suite);
     LifeSyncCollection life(suite, settings, schedule);
     QObject context;

@@ -3,7 +3,7 @@
 // through the streaming recogniser.
 #include "FixtureWhisper.h"
 
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/SettingsSuite.h"
 #include "speech/SpeechModels.h"
 #include "support/TestSupport.h"
@@ -59,7 +59,7 @@ TEST(VocabularyEarOnTheSpeechModel, TheSpokenSentenceBecomesHeardTerms)
     SettingsSuite suite(QStringLiteral("ear-model-test"), home.path() + QStringLiteral("/ear-model-test.json"));
     SpeechModels models(&suite, nullptr, nullptr);
     ASSERT_EQ(models.whisper().kind, SpeechModelState::Kind::Ready);
-    PhoneSettings settings(SettingsSuite::standard());
+    UserSettings settings(SettingsSuite::standard());
     settings.setVocabulary({u("Ламинат")});
 
     VocabularySheetModel sheet;

@@ -4,7 +4,7 @@
 
 #include "kit/Navigation.h"
 #include "llm/Pending.h"
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
 #include "tasks/TaskStore.h"
@@ -66,7 +66,7 @@ class VocabularySheet : public ::testing::Test
 protected:
     void SetUp() override
     {
-        settings = std::make_unique<PhoneSettings>(SettingsSuite::standard());
+        settings = std::make_unique<UserSettings>(SettingsSuite::standard());
         settings->setVocabulary({});
         sheet.setSettingsObject(settings.get());
         sheet.setNav(&nav);
@@ -101,7 +101,7 @@ protected:
 
     test::ScopedHome home;
     Navigation nav;
-    std::unique_ptr<PhoneSettings> settings;
+    std::unique_ptr<UserSettings> settings;
     VocabularySheetModel sheet;
     bool busy = false;
     bool modelReady = true;

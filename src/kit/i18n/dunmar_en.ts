@@ -564,7 +564,7 @@
         <translation>Zoom, Meet, Telemost, Telegram — your voice and the others’ voices</translation>
     </message>
     <message>
-        <source>Чтобы слышать собеседников, macOS просит разрешение «Запись экрана и системного звука». Дунмар берёт из него только звук — экран не записывается. Включите Дунмар в списке и перезапустите его. Пока разрешения нет, пишется только ваш микрофон.</source>
+        <source>Чтобы слышать собеседников, система просит разрешение «Запись экрана и системного звука». Дунмар берёт из него только звук — экран не записывается. Включите Дунмар в списке и перезапустите его. Пока разрешения нет, пишется только ваш микрофон.</source>
         <translation>To hear the other side, the system asks for the “Screen and system audio recording” permission. Dunmar takes only the sound from it — the screen is not recorded. Turn Dunmar on in the list and restart it. Until then only your microphone is recorded.</translation>
     </message>
     <message>

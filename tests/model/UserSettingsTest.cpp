@@ -1,4 +1,4 @@
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 
 #include "platform/SettingsSuite.h"
 #include "support/TestSupport.h"
@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 using namespace dunmar;
-using RemindHour = PhoneSettings::RemindHour;
+using RemindHour = UserSettings::RemindHour;
 
 namespace {
 
-class PhoneSettingsTest : public ::testing::Test
+class UserSettingsTest : public ::testing::Test
 {
 protected:
     std::unique_ptr<SettingsSuite> suite(const QVariantMap &values = {})
@@ -28,11 +28,11 @@ protected:
 
 } // namespace
 
-TEST_F(PhoneSettingsTest, FreshInstallDefaultsWriteNothing)
+TEST_F(UserSettingsTest, FreshInstallDefaultsWriteNothing)
 {
     auto store = suite();
-    PhoneSettings s(store.get());
-    EXPECT_EQ(s.engine(), PhoneSettings::Engine::Local);
+    UserSettings s(store.get());
+    EXPECT_EQ(s.engine(), UserSettings::Engine::Local);
     EXPECT_TRUE(s.serverURL().isEmpty());
     EXPECT_TRUE(s.punctuation() && s.removeFillers() && s.callAuto() && s.morningBrief() && s.nudges()
                 && s.meetingAlerts() && s.deadlineNudges());
@@ -46,44 +46,44 @@ TEST_F(PhoneSettingsTest, FreshInstallDefaultsWriteNothing)
     EXPECT_TRUE(store->keys().isEmpty());
 }
 
-TEST_F(PhoneSettingsTest, StoredValuesAndTheirTypeRules)
+TEST_F(UserSettingsTest, StoredValuesAndTheirTypeRules)
 {
     struct Case {
         QVariantMap stored;
-        std::function<void(const PhoneSettings &)> check;
+        std::function<void(const UserSettings &)> check;
         const char *what;
     } cases[] = {
-        {{{"onboarded", true}}, [](auto &s) { EXPECT_EQ(s.vocabulary(), PhoneSettings::defaultVocabulary()); }, "default words"},
+        {{{"onboarded", true}}, [](auto &s) { EXPECT_EQ(s.vocabulary(), UserSettings::defaultVocabulary()); }, "default words"},
         {{{"onboarded", true}, {"vocabulary", QVariantList{}}}, [](auto &s) { EXPECT_TRUE(s.vocabulary().isEmpty()); }, "empty list kept"},
         {{{"morningBrief", false}}, [](auto &s) { EXPECT_TRUE(s.briefSlots().isEmpty()); }, "no brief slots"},
         {{{"remindHour", qint64(11)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Nine); }, "11"},
         {{{"remindHour", QStringLiteral("10")}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Nine); }, "text"},
         {{{"remindHour", qint64(0)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Off); }, "0"},
         {{{"remindHour", qint64(12)}}, [](auto &s) { EXPECT_EQ(s.remindHour(), RemindHour::Noon); }, "12"},
-        {{{"engine", QStringLiteral("server")}}, [](auto &s) { EXPECT_EQ(s.engine(), PhoneSettings::Engine::Server); }, "server"},
-        {{{"engine", QStringLiteral("Server")}}, [](auto &s) { EXPECT_EQ(s.engine(), PhoneSettings::Engine::Local); }, "Server"},
+        {{{"engine", QStringLiteral("server")}}, [](auto &s) { EXPECT_EQ(s.engine(), UserSettings::Engine::Server); }, "server"},
+        {{{"engine", QStringLiteral("Server")}}, [](auto &s) { EXPECT_EQ(s.engine(), UserSettings::Engine::Local); }, "Server"},
         {{{"punctuation", qint64(0)}}, [](auto &s) { EXPECT_TRUE(s.punctuation()); }, "mistyped bool"},
         {{{"briefSlots", QVariantList{"day", "evening"}}}, [](auto &s) { EXPECT_EQ(s.briefSlots(), (QSet<QString>{"day", "evening"})); }, "slots"},
     };
     for (const auto &c : cases) {
         auto store = suite(c.stored);
-        PhoneSettings s(store.get());
+        UserSettings s(store.get());
         SCOPED_TRACE(c.what);
         c.check(s);
     }
-    EXPECT_EQ(PhoneSettings::remindHourValue(RemindHour::Off), std::nullopt);
+    EXPECT_EQ(UserSettings::remindHourValue(RemindHour::Off), std::nullopt);
 }
 
-TEST_F(PhoneSettingsTest, ChangesAreStoredWithTheirTypesAndSurvive)
+TEST_F(UserSettingsTest, ChangesAreStoredWithTheirTypesAndSurvive)
 {
     auto store = suite();
     {
-        PhoneSettings s(store.get());
+        UserSettings s(store.get());
         std::vector<std::optional<int>> hours;
         s.onRemindHour = [&](std::optional<int> h) { hours.push_back(h); };
         s.setRemindHour(RemindHour::Ten);
         s.setRemindHour(RemindHour::Off);
-        s.setEngine(PhoneSettings::Engine::Server);
+        s.setEngine(UserSettings::Engine::Server);
         s.setBriefSlots({"day"});
         s.setMyName("Аня");
         EXPECT_EQ(hours, (std::vector<std::optional<int>>{10, std::nullopt}));
@@ -91,16 +91,16 @@ TEST_F(PhoneSettingsTest, ChangesAreStoredWithTheirTypesAndSurvive)
     EXPECT_EQ(store->intValue("remindHour"), 0);
     EXPECT_EQ(store->stringValue("engine"), "server");
     SettingsSuite reread("test", store->filePath());
-    PhoneSettings again(&reread);
+    UserSettings again(&reread);
     EXPECT_EQ(again.remindHour(), RemindHour::Off);
     EXPECT_EQ(again.briefSlots(), QSet<QString>{"day"});
     EXPECT_EQ(again.myName(), "Аня");
 }
 
-TEST_F(PhoneSettingsTest, VocabularyWords)
+TEST_F(UserSettingsTest, VocabularyWords)
 {
     auto store = suite({{"vocabulary", QVariantList{"озон"}}});
-    PhoneSettings s(store.get());
+    UserSettings s(store.get());
     s.addVocabularyWord("  Озон  ");
     s.addVocabularyWord("   ");
     EXPECT_EQ(s.vocabulary(), QStringList{"озон"});
@@ -111,13 +111,13 @@ TEST_F(PhoneSettingsTest, VocabularyWords)
     EXPECT_EQ(store->stringListValue("vocabulary"), QStringList({"озон", "ПЭК"}));
 }
 
-TEST_F(PhoneSettingsTest, ReloadAssignsOnlyWhatDiffers)
+TEST_F(UserSettingsTest, ReloadAssignsOnlyWhatDiffers)
 {
     auto store = suite();
-    PhoneSettings s(store.get());
+    UserSettings s(store.get());
     int calls = 0;
     s.onRemindHour = [&](std::optional<int>) { ++calls; };
-    QSignalSpy names(&s, &PhoneSettings::myNameChanged);
+    QSignalSpy names(&s, &UserSettings::myNameChanged);
     s.reload();
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(names.count(), 0);
@@ -129,17 +129,17 @@ TEST_F(PhoneSettingsTest, ReloadAssignsOnlyWhatDiffers)
     EXPECT_TRUE(s.vocabulary().isEmpty());
 }
 
-TEST_F(PhoneSettingsTest, TitlesAndTriggerKeys)
+TEST_F(UserSettingsTest, TitlesAndTriggerKeys)
 {
-    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Ten, false), "10:00");
-    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Nine, true), QString("9") + QChar(0xA0) + "AM");
-    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Noon, true), QString("12") + QChar(0xA0) + "PM");
-    EXPECT_EQ(PhoneSettings::remindHourTitle(RemindHour::Off, true), "Нет");
-    EXPECT_EQ(PhoneSettings::engineTitle(PhoneSettings::Engine::Server), "Свой сервер");
+    EXPECT_EQ(UserSettings::remindHourTitle(RemindHour::Ten, false), "10:00");
+    EXPECT_EQ(UserSettings::remindHourTitle(RemindHour::Nine, true), QString("9") + QChar(0xA0) + "AM");
+    EXPECT_EQ(UserSettings::remindHourTitle(RemindHour::Noon, true), QString("12") + QChar(0xA0) + "PM");
+    EXPECT_EQ(UserSettings::remindHourTitle(RemindHour::Off, true), "Нет");
+    EXPECT_EQ(UserSettings::engineTitle(UserSettings::Engine::Server), "Свой сервер");
 
     SettingsSuite group("group", QDir(home.path()).filePath("g.json"));
     for (const char *k : {"trigger.action", "trigger.backTap", "trigger.control", "trigger.lock", "widgetSnapshot"})
         group.setValue(k, true);
-    PhoneSettings::clearShortcutTriggers(&group);
+    UserSettings::clearShortcutTriggers(&group);
     EXPECT_EQ(group.keys(), QStringList{"widgetSnapshot"});
 }

@@ -1,4 +1,4 @@
-#include "MacHelper.h"
+#include "DesktopHelper.h"
 
 #include "desktop/HelperKeys.h"
 #include "desktop/HelperTexts.h"
@@ -48,9 +48,9 @@ const char *const idleMoods[] = {"wink", "happy", "surprised", "love", "love", "
 
 } // namespace
 
-MacHelper::MacHelper(QObject *parent) : MacHelper(nullptr, parent) {}
+DesktopHelper::DesktopHelper(QObject *parent) : DesktopHelper(nullptr, parent) {}
 
-MacHelper::MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent)
+DesktopHelper::DesktopHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent)
     : QObject(parent), m_ear(new CommandListener(std::move(recogniser), this))
 {
     m_hideTask.setSingleShot(true);
@@ -82,51 +82,51 @@ MacHelper::MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *par
 // The bridge's root object goes with the helper, while the application (and
 // its windows) still exist; the plug-in's code stays mapped, since objects it
 // made for others may outlive it.
-MacHelper::~MacHelper()
+DesktopHelper::~DesktopHelper()
 {
     if (m_bridge && m_loader.isLoaded())
         m_loader.unload();
 }
 
 namespace {
-QPointer<MacHelper> sharedHelper;
+QPointer<DesktopHelper> sharedHelper;
 }
 
-MacHelper *MacHelper::shared() { return sharedHelper; }
-void MacHelper::setShared(MacHelper *helper) { sharedHelper = helper; }
+DesktopHelper *DesktopHelper::shared() { return sharedHelper; }
+void DesktopHelper::setShared(DesktopHelper *helper) { sharedHelper = helper; }
 
-QString MacHelper::pluginPath()
+QString DesktopHelper::pluginPath()
 {
     // A start without the helper names another file, or none (empty).
     if (qEnvironmentVariableIsSet("DUNMAR_HELPER_PLUGIN"))
         return qEnvironmentVariable("DUNMAR_HELPER_PLUGIN");
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dunmar/plugins/DunmarMacBridge.so");
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/dunmar/plugins/DesktopBridge.so");
 }
 
-bool MacHelper::start(SettingsSuite *settings, const QString &path)
+bool DesktopHelper::start(SettingsSuite *settings, const QString &path)
 {
     if (m_bridge)
         return true;
     if (!QFileInfo(path).isFile()) {
-        platform::log(QStringLiteral("помощник Mac: моста нет в приложении"));
+        platform::log(QStringLiteral("настольный помощник: моста нет в приложении"));
         return false;
     }
     m_loader.setFileName(path);
     m_loader.setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_loader.load()) {
-        platform::log(QStringLiteral("помощник Mac: мост не загрузился — ") + m_loader.errorString());
+        platform::log(QStringLiteral("настольный помощник: мост не загрузился — ") + m_loader.errorString());
         return false;
     }
     QObject *root = m_loader.instance();
-    if (!root || qstrcmp(root->metaObject()->className(), "DunmarMacBridge") != 0) {
-        platform::log(QStringLiteral("помощник Mac: в мосте нет класса"));
+    if (!root || qstrcmp(root->metaObject()->className(), "DesktopBridge") != 0) {
+        platform::log(QStringLiteral("настольный помощник: в мосте нет класса"));
         return false;
     }
     QMetaObject::invokeMethod(root, "setShelfFolder", Q_ARG(QString, Paths::supportDir() + QStringLiteral("/PanelShelf")));
     return startWith(settings, root);
 }
 
-bool MacHelper::startWith(SettingsSuite *settings, QObject *bridge)
+bool DesktopHelper::startWith(SettingsSuite *settings, QObject *bridge)
 {
     if (m_bridge)
         return true;
@@ -153,7 +153,7 @@ bool MacHelper::startWith(SettingsSuite *settings, QObject *bridge)
         alertChanged(m_port.alert().id);
 
     const bool trust = trusted();
-    platform::log(QStringLiteral("помощник Mac: готов, клавиша %1, доступ %2")
+    platform::log(QStringLiteral("настольный помощник: готов, клавиша %1, доступ %2")
                       .arg(callKey())
                       .arg(trust ? QStringLiteral("есть") : QStringLiteral("нет")));
     if (!trust && m_settings && !m_settings->value(QStringLiteral("helperTrustAsked")).toBool()) {
@@ -163,10 +163,10 @@ bool MacHelper::startWith(SettingsSuite *settings, QObject *bridge)
     return true;
 }
 
-int MacHelper::callKey() const { return helperKeys::callKey(m_settings); }
-int MacHelper::talkKey() const { return helperKeys::talkKey(m_settings); }
+int DesktopHelper::callKey() const { return helperKeys::callKey(m_settings); }
+int DesktopHelper::talkKey() const { return helperKeys::talkKey(m_settings); }
 
-void MacHelper::applyKeys()
+void DesktopHelper::applyKeys()
 {
     if (!m_bridge)
         return;
@@ -174,7 +174,7 @@ void MacHelper::applyKeys()
     QMetaObject::invokeMethod(m_bridge, "setTalkKey", Q_ARG(int, talkKey()));
 }
 
-bool MacHelper::readFlag(const char *name) const
+bool DesktopHelper::readFlag(const char *name) const
 {
     if (!m_bridge)
         return false;
@@ -182,10 +182,10 @@ bool MacHelper::readFlag(const char *name) const
     return v.typeId() == QMetaType::Bool && v.toBool();
 }
 
-bool MacHelper::trusted() const { return readFlag("trusted"); }
-bool MacHelper::visible() const { return readFlag("visible"); }
+bool DesktopHelper::trusted() const { return readFlag("trusted"); }
+bool DesktopHelper::visible() const { return readFlag("visible"); }
 
-void MacHelper::show()
+void DesktopHelper::show()
 {
     if (!m_bridge)
         return;
@@ -196,7 +196,7 @@ void MacHelper::show()
     QMetaObject::invokeMethod(m_bridge, "show", Q_ARG(QString, QString::fromUtf8(json)));
 }
 
-void MacHelper::hide()
+void DesktopHelper::hide()
 {
     cancelListening();
     m_hideTask.stop();
@@ -216,21 +216,21 @@ void MacHelper::hide()
 
 // --- small helpers ---------------------------------------------------------
 
-bool MacHelper::listening() const { return m_ear->listening(); }
+bool DesktopHelper::listening() const { return m_ear->listening(); }
 
-void MacHelper::cancelListening()
+void DesktopHelper::cancelListening()
 {
     m_ear->bumpGeneration();
     if (m_ear->listening())
         m_ear->stop(true);
 }
 
-bool MacHelper::recording() const
+bool DesktopHelper::recording() const
 {
     return m_port.voice && m_port.voice().phase == HelperVoice::Phase::Recording;
 }
 
-bool MacHelper::voiceBusy() const
+bool DesktopHelper::voiceBusy() const
 {
     if (!m_port.voice)
         return false;
@@ -238,16 +238,16 @@ bool MacHelper::voiceBusy() const
     return phase == HelperVoice::Phase::Recording || phase == HelperVoice::Phase::Processing;
 }
 
-bool MacHelper::english() const { return m_port.english && m_port.english(); }
+bool DesktopHelper::english() const { return m_port.english && m_port.english(); }
 
-void MacHelper::setChoices(QList<HelperChoice> choices)
+void DesktopHelper::setChoices(QList<HelperChoice> choices)
 {
     m_panel.choices = std::move(choices);
     if (m_panel.choices.isEmpty())
         m_pendingConfirm = nullptr;
 }
 
-void MacHelper::reset()
+void DesktopHelper::reset()
 {
     m_panel.mood = QStringLiteral("idle");
     m_panel.heard.clear();
@@ -258,7 +258,7 @@ void MacHelper::reset()
 
 // --- delayed settle and hide -------------------------------------------------
 
-void MacHelper::settleLater(double seconds)
+void DesktopHelper::settleLater(double seconds)
 {
     m_hideWork = [this] {
         if (!listening() && !m_panel.busy())
@@ -267,7 +267,7 @@ void MacHelper::settleLater(double seconds)
     m_hideTask.start(ms(seconds));
 }
 
-void MacHelper::hideLater(double seconds)
+void DesktopHelper::hideLater(double seconds)
 {
     const bool hideAfter = std::exchange(m_hideAfterReminder, false);
     m_hideWork = [this, hideAfter] {
@@ -283,7 +283,7 @@ void MacHelper::hideLater(double seconds)
 
 // --- the idle life -------------------------------------------------------------
 
-void MacHelper::startCompanion()
+void DesktopHelper::startCompanion()
 {
     if (m_companionOn || !(m_port.mascotShown && m_port.mascotShown()))
         return;
@@ -292,7 +292,7 @@ void MacHelper::startCompanion()
     scheduleCompanion();
 }
 
-void MacHelper::scheduleCompanion()
+void DesktopHelper::scheduleCompanion()
 {
     if (!m_companionOn)
         return;
@@ -300,7 +300,7 @@ void MacHelper::scheduleCompanion()
     m_companion.start(draw(8000, 15000));
 }
 
-void MacHelper::companionTurn()
+void DesktopHelper::companionTurn()
 {
     const QVariant shown = m_bridge ? m_bridge->property("visible") : QVariant();
     const bool up = shown.typeId() == QMetaType::Bool && shown.toBool();
@@ -331,14 +331,14 @@ void MacHelper::companionTurn()
     scheduleCompanion();
 }
 
-qint64 MacHelper::recordedSeconds() const
+qint64 DesktopHelper::recordedSeconds() const
 {
     if (m_port.recordingSeconds)
         return qint64(m_port.recordingSeconds());
     return (Clock::instance().monotonicMs() - m_recordStart) / 1000;
 }
 
-void MacHelper::startRecordClock(const QString &first, const QString &second)
+void DesktopHelper::startRecordClock(const QString &first, const QString &second)
 {
     m_recordStart = Clock::instance().monotonicMs();
     m_recordFirst = first;
@@ -346,9 +346,9 @@ void MacHelper::startRecordClock(const QString &first, const QString &second)
     m_recordClock.start();
 }
 
-QCoro::Task<> MacHelper::playStates()
+QCoro::Task<> DesktopHelper::playStates()
 {
-    QPointer<MacHelper> self(this);
+    QPointer<DesktopHelper> self(this);
     m_hideTask.stop();
     m_hideWork = nullptr;
     const quint64 run = ++m_statesRun;
@@ -373,27 +373,27 @@ QCoro::Task<> MacHelper::playStates()
 // --- the bridge's reports ------------------------------------------------------
 
 // Each callback runs on a later turn, never inside a bridge call.
-void MacHelper::onHotkey()
+void DesktopHelper::onHotkey()
 {
     QTimer::singleShot(0, this, [this] { summon(); });
 }
 
-void MacHelper::onTalk(int on)
+void DesktopHelper::onTalk(int on)
 {
     QTimer::singleShot(0, this, [this, on] { talk(on != 0); });
 }
 
-void MacHelper::onAction(const QString &text)
+void DesktopHelper::onAction(const QString &text)
 {
     QTimer::singleShot(0, this, [this, text] { handleAction(text); });
 }
 
-void MacHelper::onDiagnostics(const QString &line)
+void DesktopHelper::onDiagnostics(const QString &line)
 {
     platform::log(line);
 }
 
-void MacHelper::handleAction(const QString &text)
+void DesktopHelper::handleAction(const QString &text)
 {
     using K = HelperAction::Kind;
     if (lessonAction(text))
@@ -479,9 +479,9 @@ void MacHelper::handleAction(const QString &text)
     }
 }
 
-void MacHelper::summon()
+void DesktopHelper::summon()
 {
-    platform::log(QStringLiteral("помощник Mac: двойное нажатие (слушает: %1, виден: %2)")
+    platform::log(QStringLiteral("настольный помощник: двойное нажатие (слушает: %1, виден: %2)")
                       .arg(listening() ? QStringLiteral("true") : QStringLiteral("false"),
                            visible() ? QStringLiteral("true") : QStringLiteral("false")));
     Q_EMIT summoned();
@@ -516,7 +516,7 @@ void MacHelper::summon()
     settleLater(6);
 }
 
-void MacHelper::talk(bool pressed)
+void DesktopHelper::talk(bool pressed)
 {
     if (m_lesson) {
         lessonAction(pressed ? QStringLiteral("talkStart") : QStringLiteral("talkEnd"));
@@ -530,7 +530,7 @@ void MacHelper::talk(bool pressed)
         m_ear->finish();
 }
 
-void MacHelper::listen(bool greet)
+void DesktopHelper::listen(bool greet)
 {
     m_hideTask.stop();
     dropReminder();
@@ -559,14 +559,14 @@ void MacHelper::listen(bool greet)
     QTimer::singleShot(0, this, [this, hints] { QCoro::connect(startListening(hints), this, [] {}); });
 }
 
-QCoro::Task<> MacHelper::startListening(QStringList hints)
+QCoro::Task<> DesktopHelper::startListening(QStringList hints)
 {
-    QPointer<MacHelper> self(this);
+    QPointer<DesktopHelper> self(this);
     co_await m_ear->start(hints);
     if (!self || m_ear->error().isEmpty())
         co_return;
     const QString error = m_ear->error();
-    platform::log(QStringLiteral("помощник Mac: не слушает — ") + error);
+    platform::log(QStringLiteral("настольный помощник: не слушает — ") + error);
     if (m_lesson) {
         lessonListenFailed(error);
         co_return;
@@ -579,7 +579,7 @@ QCoro::Task<> MacHelper::startListening(QStringList hints)
     settleLater(8);
 }
 
-void MacHelper::liveHeard(const QString &text)
+void DesktopHelper::liveHeard(const QString &text)
 {
     if (m_panel.mood != QLatin1String("listening"))
         return;
@@ -589,7 +589,7 @@ void MacHelper::liveHeard(const QString &text)
     show();
 }
 
-void MacHelper::heardFinished(const QString &text)
+void DesktopHelper::heardFinished(const QString &text)
 {
     // Nothing said during the tour goes to the assistant.
     if (m_lesson) {
@@ -600,7 +600,7 @@ void MacHelper::heardFinished(const QString &text)
     handleRequest(text);
 }
 
-void MacHelper::handleRequest(const QString &text)
+void DesktopHelper::handleRequest(const QString &text)
 {
     dropReminder();
     const QString request = text.trimmed();
@@ -621,9 +621,9 @@ void MacHelper::handleRequest(const QString &text)
     QTimer::singleShot(0, this, [this, request] { QCoro::connect(runRequest(request), this, [] {}); });
 }
 
-QCoro::Task<> MacHelper::runRequest(QString text)
+QCoro::Task<> DesktopHelper::runRequest(QString text)
 {
-    QPointer<MacHelper> self(this);
+    QPointer<DesktopHelper> self(this);
     const HelperPort::History earlier = m_history.mid(qMax<qsizetype>(0, m_history.size() - historyPairs));
     AssistantReply reply = AssistantReply::failed(uiText("Ассистент недоступен"));
     if (m_port.runCommand)
@@ -676,7 +676,7 @@ QCoro::Task<> MacHelper::runRequest(QString text)
     settleLater(reply.kind == K::Answer ? 25 : 8);
 }
 
-void MacHelper::choose(const QString &id)
+void DesktopHelper::choose(const QString &id)
 {
     auto action = std::exchange(m_pendingConfirm, nullptr);
     setChoices({});
@@ -734,9 +734,9 @@ void MacHelper::choose(const QString &id)
     }
 }
 
-QCoro::Task<> MacHelper::runConfirmed(std::function<QCoro::Task<AssistantReply>()> action)
+QCoro::Task<> DesktopHelper::runConfirmed(std::function<QCoro::Task<AssistantReply>()> action)
 {
-    QPointer<MacHelper> self(this);
+    QPointer<DesktopHelper> self(this);
     const AssistantReply reply = co_await action();
     if (!self)
         co_return;
@@ -746,7 +746,7 @@ QCoro::Task<> MacHelper::runConfirmed(std::function<QCoro::Task<AssistantReply>(
     settleLater(8);
 }
 
-void MacHelper::finishRecording()
+void DesktopHelper::finishRecording()
 {
     m_recordClock.stop();
     m_panel.mood = QStringLiteral("thinking");
@@ -758,7 +758,7 @@ void MacHelper::finishRecording()
     });
 }
 
-void MacHelper::discardRecording()
+void DesktopHelper::discardRecording()
 {
     m_recordClock.stop();
     const HelperVoice voice = m_port.voice ? m_port.voice() : HelperVoice();
@@ -781,7 +781,7 @@ void MacHelper::discardRecording()
 
 // --- the voice flow and reminders --------------------------------------------
 
-void MacHelper::mirrorPhase(const HelperVoice &voice)
+void DesktopHelper::mirrorPhase(const HelperVoice &voice)
 {
     if (!m_bridge)
         return;
@@ -838,7 +838,7 @@ void MacHelper::mirrorPhase(const HelperVoice &voice)
     }
 }
 
-bool MacHelper::showReminder(const AppAlert &alert)
+bool DesktopHelper::showReminder(const AppAlert &alert)
 {
     if (!m_bridge || m_lesson || listening() || recording() || m_panel.busy())
         return false;
@@ -852,11 +852,11 @@ bool MacHelper::showReminder(const AppAlert &alert)
     m_panel.reply = uiText("Напоминание · %1\n%2").arg(alert.time, alert.title);
     m_panel.mood = QStringLiteral("surprised");
     show();
-    platform::log(QStringLiteral("помощник Mac: напоминание"));
+    platform::log(QStringLiteral("настольный помощник: напоминание"));
     return true;
 }
 
-void MacHelper::alertChanged(const QString &id)
+void DesktopHelper::alertChanged(const QString &id)
 {
     if (!m_bridge)
         return;
@@ -874,7 +874,7 @@ void MacHelper::alertChanged(const QString &id)
     hideLater(0.3);
 }
 
-void MacHelper::dismissReminder()
+void DesktopHelper::dismissReminder()
 {
     if (m_reminding.isEmpty())
         return;
@@ -884,7 +884,7 @@ void MacHelper::dismissReminder()
         m_port.setAlert({});
 }
 
-void MacHelper::dropReminder()
+void DesktopHelper::dropReminder()
 {
     if (m_reminding.isEmpty())
         return;

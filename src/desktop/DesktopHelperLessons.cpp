@@ -2,7 +2,7 @@
 // What the user says or types is only quoted back; nothing reaches the
 // assistant, the voice flow or the stores.
 
-#include "MacHelper.h"
+#include "DesktopHelper.h"
 
 #include "desktop/HelperAction.h"
 #include "desktop/HelperKeys.h"
@@ -12,17 +12,17 @@
 
 namespace dunmar {
 
-lessonTexts::Keys MacHelper::lessonKeys() const
+lessonTexts::Keys DesktopHelper::lessonKeys() const
 {
     return {lessonSteps, helperKeys::keyName(callKey()), helperKeys::keyName(talkKey())};
 }
 
-bool MacHelper::lessonSpeaking() const
+bool DesktopHelper::lessonSpeaking() const
 {
     return m_lesson == HelperLesson::SpeakTalk || m_lesson == HelperLesson::SpeakTap;
 }
 
-void MacHelper::showLesson(const QString &mood, const QString &reply)
+void DesktopHelper::showLesson(const QString &mood, const QString &reply)
 {
     m_panel.mood = mood;
     m_panel.heard.clear();
@@ -30,20 +30,20 @@ void MacHelper::showLesson(const QString &mood, const QString &reply)
     show();
 }
 
-void MacHelper::beginLesson(HelperLesson lesson)
+void DesktopHelper::beginLesson(HelperLesson lesson)
 {
     m_lesson = lesson;
     showLesson(lessonTexts::stepMood(lesson), lessonTexts::stepReply(lesson, lessonKeys()));
 }
 
-void MacHelper::nextLesson(void (MacHelper::*step)(), double seconds)
+void DesktopHelper::nextLesson(void (DesktopHelper::*step)(), double seconds)
 {
     m_tutorialTask.stop();
     m_tutorialStep = [this, step] { (this->*step)(); };
     m_tutorialTask.start(qint64(seconds * 1000.0 + 0.5));
 }
 
-void MacHelper::startLessons()
+void DesktopHelper::startLessons()
 {
     m_hideTask.stop();
     m_hideWork = nullptr;
@@ -54,10 +54,10 @@ void MacHelper::startLessons()
     cancelListening();
     startCompanion();
     beginLesson(HelperLesson::Intro);
-    nextLesson(&MacHelper::lessonTalk, 7);
+    nextLesson(&DesktopHelper::lessonTalk, 7);
 }
 
-void MacHelper::finishLessons()
+void DesktopHelper::finishLessons()
 {
     m_tutorialTask.stop();
     m_tutorialStep = nullptr;
@@ -69,21 +69,21 @@ void MacHelper::finishLessons()
     settleLater(6);
 }
 
-void MacHelper::lessonTalk() { beginLesson(HelperLesson::Talk); }
-void MacHelper::lessonTap() { beginLesson(HelperLesson::Tap); }
-void MacHelper::lessonWrite() { beginLesson(HelperLesson::Write); }
-void MacHelper::lessonShot() { beginLesson(HelperLesson::Shot); }
-void MacHelper::lessonDrag() { beginLesson(HelperLesson::Drag); }
+void DesktopHelper::lessonTalk() { beginLesson(HelperLesson::Talk); }
+void DesktopHelper::lessonTap() { beginLesson(HelperLesson::Tap); }
+void DesktopHelper::lessonWrite() { beginLesson(HelperLesson::Write); }
+void DesktopHelper::lessonShot() { beginLesson(HelperLesson::Shot); }
+void DesktopHelper::lessonDrag() { beginLesson(HelperLesson::Drag); }
 
 // Seven frames of the clock, 0:00 to 0:06, then thinking and done: staged,
 // with no capture and no voice flow.
-void MacHelper::lessonRecord()
+void DesktopHelper::lessonRecord()
 {
     m_lesson = HelperLesson::Record;
     lessonRecordFrame(0);
 }
 
-void MacHelper::lessonRecordFrame(int second)
+void DesktopHelper::lessonRecordFrame(int second)
 {
     const lessonTexts::Keys keys = lessonKeys();
     if (second <= 6) {
@@ -96,11 +96,11 @@ void MacHelper::lessonRecordFrame(int second)
         m_tutorialTask.start(4500);
     } else if (second == 8) {
         showLesson(QStringLiteral("done"), lessonTexts::recordDone(keys));
-        nextLesson(&MacHelper::lessonDrag, 6);
+        nextLesson(&DesktopHelper::lessonDrag, 6);
     }
 }
 
-bool MacHelper::lessonAction(const QString &text)
+bool DesktopHelper::lessonAction(const QString &text)
 {
     if (!m_lesson)
         return false;
@@ -146,17 +146,17 @@ bool MacHelper::lessonAction(const QString &text)
     case HelperLesson::Shot:
         if (action.kind == HelperAction::Kind::NewShot) {
             showLesson(QStringLiteral("love"), lessonTexts::shotTaken());
-            nextLesson(&MacHelper::lessonRecord, 6);
+            nextLesson(&DesktopHelper::lessonRecord, 6);
         } else if (mic) {
             showLesson(QStringLiteral("wink"), lessonTexts::shotSkipped());
-            nextLesson(&MacHelper::lessonRecord, 3.5);
+            nextLesson(&DesktopHelper::lessonRecord, 3.5);
         }
         break;
     case HelperLesson::Drag:
         if (action.kind == HelperAction::Kind::Dragged) {
             const QStringList lines = lessonTexts::draggedLines();
             showLesson(QStringLiteral("happy"), lines.at(draw(0, int(lines.size()) - 1)));
-            nextLesson(&MacHelper::finishLessons, 4.5);
+            nextLesson(&DesktopHelper::finishLessons, 4.5);
         }
         break;
     case HelperLesson::Intro:
@@ -166,30 +166,30 @@ bool MacHelper::lessonAction(const QString &text)
     return true;
 }
 
-void MacHelper::lessonHeard(const QString &raw)
+void DesktopHelper::lessonHeard(const QString &raw)
 {
     if (!m_lesson)
         return;
     const HelperLesson lesson = *m_lesson;
     const QString text = raw.trimmed();
-    platform::log(QStringLiteral("помощник Mac: урок услышал %1 знаков").arg(text.size()));
+    platform::log(QStringLiteral("настольный помощник: урок услышал %1 знаков").arg(text.size()));
     if (text.isEmpty()) {
         showLesson(QStringLiteral("surprised"), lessonTexts::nothingHeard());
-        nextLesson(lesson == HelperLesson::SpeakTalk ? &MacHelper::lessonTalk
-                   : lesson == HelperLesson::SpeakTap ? &MacHelper::lessonTap
-                                                       : &MacHelper::lessonWrite,
+        nextLesson(lesson == HelperLesson::SpeakTalk ? &DesktopHelper::lessonTalk
+                   : lesson == HelperLesson::SpeakTap ? &DesktopHelper::lessonTap
+                                                       : &DesktopHelper::lessonWrite,
                    2.5);
         return;
     }
     static const char *const moods[] = {"love", "happy", "wink"};
     showLesson(QString::fromLatin1(moods[draw(0, 2)]), praise(lesson, text));
-    nextLesson(lesson == HelperLesson::SpeakTalk ? &MacHelper::lessonTap
-               : lesson == HelperLesson::SpeakTap ? &MacHelper::lessonWrite
-                                                   : &MacHelper::lessonShot,
+    nextLesson(lesson == HelperLesson::SpeakTalk ? &DesktopHelper::lessonTap
+               : lesson == HelperLesson::SpeakTap ? &DesktopHelper::lessonWrite
+                                                   : &DesktopHelper::lessonShot,
                6);
 }
 
-QString MacHelper::praise(HelperLesson lesson, const QString &text)
+QString DesktopHelper::praise(HelperLesson lesson, const QString &text)
 {
     const QStringList lines = lessonTexts::praiseLines(lesson, text);
     return lines.at(draw(0, int(lines.size()) - 1));
@@ -197,14 +197,14 @@ QString MacHelper::praise(HelperLesson lesson, const QString &text)
 
 // Without speech the speaking steps cannot be done: the reason stays on the
 // panel and the tour goes on to the step after.
-void MacHelper::lessonListenFailed(const QString &error)
+void DesktopHelper::lessonListenFailed(const QString &error)
 {
     if (!lessonSpeaking())
         return;
     const bool talkStep = m_lesson == HelperLesson::SpeakTalk;
     m_lesson = talkStep ? HelperLesson::Talk : HelperLesson::Tap;
     showLesson(QStringLiteral("surprised"), error);
-    nextLesson(talkStep ? &MacHelper::lessonTap : &MacHelper::lessonWrite, 6);
+    nextLesson(talkStep ? &DesktopHelper::lessonTap : &DesktopHelper::lessonWrite, 6);
 }
 
 } // namespace dunmar

@@ -1,4 +1,4 @@
-#include "desktop/MacRelease.h"
+#include "desktop/ReleaseRecord.h"
 
 #include "cloud/DunmarCloud.h"
 #include "platform/JsonNumber.h"
@@ -39,7 +39,7 @@ std::optional<qint64> readBuild(const QJsonValue &value)
     return json::toInteger(value.toDouble(), std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
-std::optional<MacRelease> rejected(QString *error, const QString &key)
+std::optional<ReleaseRecord> rejected(QString *error, const QString &key)
 {
     if (error)
         *error = key;
@@ -54,7 +54,7 @@ qint64 versionPart(const QString &part)
 
 } // namespace
 
-std::optional<QString> MacRelease::notes(bool english) const
+std::optional<QString> ReleaseRecord::notes(bool english) const
 {
     const std::optional<QString> &first = english ? notesEn : notesRu;
     const std::optional<QString> &second = english ? notesRu : notesEn;
@@ -67,9 +67,9 @@ std::optional<QString> MacRelease::notes(bool english) const
     return trimmed;
 }
 
-std::optional<MacRelease> MacRelease::fromJson(const QJsonObject &object, QString *error)
+std::optional<ReleaseRecord> ReleaseRecord::fromJson(const QJsonObject &object, QString *error)
 {
-    MacRelease release;
+    ReleaseRecord release;
     const QJsonValue version = object.value(QLatin1String("version"));
     if (!version.isString())
         return rejected(error, QStringLiteral("version"));
@@ -100,7 +100,7 @@ std::optional<MacRelease> MacRelease::fromJson(const QJsonObject &object, QStrin
     return release;
 }
 
-std::optional<MacRelease> MacRelease::fromBody(const QByteArray &body, QString *error)
+std::optional<ReleaseRecord> ReleaseRecord::fromBody(const QByteArray &body, QString *error)
 {
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parse);

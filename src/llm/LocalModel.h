@@ -54,7 +54,7 @@ int countWords(const QString &text);
 // The on-device model as a text model back end: loads the chosen variant when
 // a request needs it, generates one answer at a time on a worker thread,
 // unloads 180 s after the last request began, and downloads variants.
-class PhoneLLM : public QObject, public TextModel
+class LocalModel : public QObject, public TextModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -73,12 +73,12 @@ public:
         bool resumePending = true;
     };
 
-    PhoneLLM(SettingsSuite *settings, ModelHub *hub, Options options, QObject *parent = nullptr);
-    PhoneLLM(SettingsSuite *settings, ModelHub *hub, QObject *parent = nullptr)
-        : PhoneLLM(settings, hub, Options{}, parent)
+    LocalModel(SettingsSuite *settings, ModelHub *hub, Options options, QObject *parent = nullptr);
+    LocalModel(SettingsSuite *settings, ModelHub *hub, QObject *parent = nullptr)
+        : LocalModel(settings, hub, Options{}, parent)
     {
     }
-    ~PhoneLLM() override;
+    ~LocalModel() override;
 
     static constexpr qint64 kIdleMs = 180000;
 

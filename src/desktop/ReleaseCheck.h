@@ -1,6 +1,6 @@
 #pragma once
 
-#include "desktop/MacRelease.h"
+#include "desktop/ReleaseRecord.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -24,7 +24,7 @@ class Timer;
 // The release check: once an hour (at most once a day while a release is on
 // offer) it reads the feed, and publishes as `available` a release newer than
 // this build that the user has not put off within the last day. Main thread.
-class MacUpdates : public QObject
+class ReleaseCheck : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -52,6 +52,7 @@ public:
     // loopback address instead (a feed run for tests on this machine).
     static Build thisBuild();
 
+    // Settings keys, stored under the release check's first name (macUpdate…).
     static inline const QString checkedKey = QStringLiteral("macUpdateCheckedAt");
     static inline const QString laterKey = QStringLiteral("macUpdateLater");
     static constexpr qint64 cycleMs = 3'600'000;
@@ -59,15 +60,15 @@ public:
     static constexpr qint64 requestTimeoutMs = 20'000;
     static constexpr qint64 maxReplyBytes = 64 * 1024; // a record is a few hundred bytes
 
-    MacUpdates(SettingsSuite *settings, Build build, QObject *parent = nullptr);
-    ~MacUpdates() override;
+    ReleaseCheck(SettingsSuite *settings, Build build, QObject *parent = nullptr);
+    ~ReleaseCheck() override;
 
     // The program's one checker (the standard suite, this build).
-    static MacUpdates *shared();
-    static MacUpdates *create(QQmlEngine *, QJSEngine *);
+    static ReleaseCheck *shared();
+    static ReleaseCheck *create(QQmlEngine *, QJSEngine *);
 
     const Build &build() const { return m_build; }
-    const std::optional<MacRelease> &available() const { return m_available; }
+    const std::optional<ReleaseRecord> &available() const { return m_available; }
     bool offered() const { return m_available.has_value(); }
     bool animated() const { return m_animated; }
 
@@ -104,8 +105,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> runCycle();
-    void setAvailable(std::optional<MacRelease> release, bool animated);
-    bool postponed(const MacRelease &release) const;
+    void setAvailable(std::optional<ReleaseRecord> release, bool animated);
+    bool postponed(const ReleaseRecord &release) const;
     QSslConfiguration transportSsl() const;
 
     SettingsSuite *m_settings;
@@ -113,7 +114,7 @@ private:
     QNetworkAccessManager *m_network; // child
     Timer *m_cycle;                   // child
     QSslConfiguration m_ssl = QSslConfiguration::defaultConfiguration();
-    std::optional<MacRelease> m_available;
+    std::optional<ReleaseRecord> m_available;
     bool m_animated = false;
     bool m_started = false;
     int m_checks = 0;

@@ -1,4 +1,4 @@
-#include "model/PhoneSettings.h"
+#include "model/UserSettings.h"
 
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
@@ -15,7 +15,7 @@ const QString kRemindHour = QStringLiteral("remindHour");
 const QString kBriefSlots = QStringLiteral("briefSlots");
 } // namespace
 
-PhoneSettings::PhoneSettings(SettingsSuite *store, QObject *parent)
+UserSettings::UserSettings(SettingsSuite *store, QObject *parent)
     : QObject(parent), m_store(store ? store : SettingsSuite::standard())
 {
     m_fillers = appLanguageIsEnglish() ? englishFillers() : russianFillers();
@@ -40,7 +40,7 @@ PhoneSettings::PhoneSettings(SettingsSuite *store, QObject *parent)
     m_deadlineNudges = readBool("deadlineNudges", true);
 }
 
-const QStringList &PhoneSettings::russianFillers()
+const QStringList &UserSettings::russianFillers()
 {
     static const QStringList words{
         QStringLiteral("ну"),       QStringLiteral("короче"),     QStringLiteral("типа"),     QStringLiteral("э-э"),
@@ -51,7 +51,7 @@ const QStringList &PhoneSettings::russianFillers()
     return words;
 }
 
-const QStringList &PhoneSettings::englishFillers()
+const QStringList &UserSettings::englishFillers()
 {
     static const QStringList words{
         QStringLiteral("um"),       QStringLiteral("uh"),      QStringLiteral("uhm"),     QStringLiteral("umm"),
@@ -62,24 +62,24 @@ const QStringList &PhoneSettings::englishFillers()
     return words;
 }
 
-const QStringList &PhoneSettings::defaultVocabulary()
+const QStringList &UserSettings::defaultVocabulary()
 {
     static const QStringList words{QStringLiteral("Озон"), QStringLiteral("ПЭК"), QStringLiteral("дорнит"),
                                    QStringLiteral("Wildberries")};
     return words;
 }
 
-QString PhoneSettings::engineRaw(Engine e)
+QString UserSettings::engineRaw(Engine e)
 {
     return e == Engine::Server ? QStringLiteral("server") : QStringLiteral("local");
 }
 
-QString PhoneSettings::engineTitle(Engine e)
+QString UserSettings::engineTitle(Engine e)
 {
     return e == Engine::Server ? uiText("Свой сервер") : uiText("На этом компьютере");
 }
 
-std::optional<PhoneSettings::RemindHour> PhoneSettings::remindHourFromRaw(qint64 raw)
+std::optional<UserSettings::RemindHour> UserSettings::remindHourFromRaw(qint64 raw)
 {
     switch (raw) {
     case 0:
@@ -95,14 +95,14 @@ std::optional<PhoneSettings::RemindHour> PhoneSettings::remindHourFromRaw(qint64
     }
 }
 
-std::optional<int> PhoneSettings::remindHourValue(RemindHour h)
+std::optional<int> UserSettings::remindHourValue(RemindHour h)
 {
     if (h == RemindHour::Off)
         return std::nullopt;
     return int(h);
 }
 
-QString PhoneSettings::remindHourTitle(RemindHour h, bool english)
+QString UserSettings::remindHourTitle(RemindHour h, bool english)
 {
     if (h == RemindHour::Off)
         return uiText("Нет");
@@ -112,22 +112,22 @@ QString PhoneSettings::remindHourTitle(RemindHour h, bool english)
     return QString::number(hour) + QChar(0x00A0) + (h == RemindHour::Noon ? QStringLiteral("PM") : QStringLiteral("AM"));
 }
 
-QString PhoneSettings::remindHourTitle(RemindHour h)
+QString UserSettings::remindHourTitle(RemindHour h)
 {
     return remindHourTitle(h, appLanguageIsEnglish());
 }
 
-bool PhoneSettings::readBool(const char *key, bool fallback) const
+bool UserSettings::readBool(const char *key, bool fallback) const
 {
     return m_store->boolValue(QLatin1String(key)).value_or(fallback);
 }
 
-QString PhoneSettings::readText(const char *key) const
+QString UserSettings::readText(const char *key) const
 {
     return m_store->stringValue(QLatin1String(key)).value_or(QString());
 }
 
-PhoneSettings::RemindHour PhoneSettings::readRemindHour() const
+UserSettings::RemindHour UserSettings::readRemindHour() const
 {
     const auto raw = m_store->intValue(kRemindHour);
     if (!raw)
@@ -135,19 +135,19 @@ PhoneSettings::RemindHour PhoneSettings::readRemindHour() const
     return remindHourFromRaw(*raw).value_or(RemindHour::Nine);
 }
 
-QSet<QString> PhoneSettings::readBriefSlots(bool morningBrief) const
+QSet<QString> UserSettings::readBriefSlots(bool morningBrief) const
 {
     if (const auto list = m_store->stringListValue(kBriefSlots))
         return QSet<QString>(list->begin(), list->end());
     return morningBrief ? QSet<QString>{QStringLiteral("morning")} : QSet<QString>{};
 }
 
-void PhoneSettings::storeBool(const char *key, bool v)
+void UserSettings::storeBool(const char *key, bool v)
 {
     m_store->setValue(QLatin1String(key), v);
 }
 
-void PhoneSettings::storeText(const char *key, const QString &v)
+void UserSettings::storeText(const char *key, const QString &v)
 {
     m_store->setValue(QLatin1String(key), v);
 }
@@ -159,29 +159,29 @@ void PhoneSettings::storeText(const char *key, const QString &v)
     storeCall;                                                                                                         \
     Q_EMIT signal();
 
-void PhoneSettings::setEngine(Engine v)
+void UserSettings::setEngine(Engine v)
 {
     DUNMAR_SETTER(engine, m_engine, engineChanged, m_store->setValue(kEngine, engineRaw(v)))
 }
-void PhoneSettings::setServerURL(const QString &v) { DUNMAR_SETTER(serverURL, m_serverURL, serverURLChanged, storeText("serverURL", v)) }
-void PhoneSettings::setPunctuation(bool v) { DUNMAR_SETTER(punctuation, m_punctuation, punctuationChanged, storeBool("punctuation", v)) }
-void PhoneSettings::setRemoveFillers(bool v) { DUNMAR_SETTER(removeFillers, m_removeFillers, removeFillersChanged, storeBool("removeFillers", v)) }
-void PhoneSettings::setCallAuto(bool v) { DUNMAR_SETTER(callAuto, m_callAuto, callAutoChanged, storeBool("callAuto", v)) }
-void PhoneSettings::setVocabulary(const QStringList &v) { DUNMAR_SETTER(vocabulary, m_vocabulary, vocabularyChanged, m_store->setValue(kVocabulary, QVariant(v).toList())) }
-void PhoneSettings::setOnboarded(bool v) { DUNMAR_SETTER(onboarded, m_onboarded, onboardedChanged, storeBool("onboarded", v)) }
-void PhoneSettings::setMorningBrief(bool v) { DUNMAR_SETTER(morningBrief, m_morningBrief, morningBriefChanged, storeBool("morningBrief", v)) }
-void PhoneSettings::setBriefDays(const QString &v) { DUNMAR_SETTER(briefDays, m_briefDays, briefDaysChanged, storeText("briefDays", v)) }
-void PhoneSettings::setNudges(bool v) { DUNMAR_SETTER(nudges, m_nudges, nudgesChanged, storeBool("nudges", v)) }
-void PhoneSettings::setMeetingAlerts(bool v) { DUNMAR_SETTER(meetingAlerts, m_meetingAlerts, meetingAlertsChanged, storeBool("meetingAlerts", v)) }
-void PhoneSettings::setDeadlineNudges(bool v) { DUNMAR_SETTER(deadlineNudges, m_deadlineNudges, deadlineNudgesChanged, storeBool("deadlineNudges", v)) }
-void PhoneSettings::setMyName(const QString &v) { DUNMAR_SETTER(myName, m_myName, myNameChanged, storeText("myName", v)) }
+void UserSettings::setServerURL(const QString &v) { DUNMAR_SETTER(serverURL, m_serverURL, serverURLChanged, storeText("serverURL", v)) }
+void UserSettings::setPunctuation(bool v) { DUNMAR_SETTER(punctuation, m_punctuation, punctuationChanged, storeBool("punctuation", v)) }
+void UserSettings::setRemoveFillers(bool v) { DUNMAR_SETTER(removeFillers, m_removeFillers, removeFillersChanged, storeBool("removeFillers", v)) }
+void UserSettings::setCallAuto(bool v) { DUNMAR_SETTER(callAuto, m_callAuto, callAutoChanged, storeBool("callAuto", v)) }
+void UserSettings::setVocabulary(const QStringList &v) { DUNMAR_SETTER(vocabulary, m_vocabulary, vocabularyChanged, m_store->setValue(kVocabulary, QVariant(v).toList())) }
+void UserSettings::setOnboarded(bool v) { DUNMAR_SETTER(onboarded, m_onboarded, onboardedChanged, storeBool("onboarded", v)) }
+void UserSettings::setMorningBrief(bool v) { DUNMAR_SETTER(morningBrief, m_morningBrief, morningBriefChanged, storeBool("morningBrief", v)) }
+void UserSettings::setBriefDays(const QString &v) { DUNMAR_SETTER(briefDays, m_briefDays, briefDaysChanged, storeText("briefDays", v)) }
+void UserSettings::setNudges(bool v) { DUNMAR_SETTER(nudges, m_nudges, nudgesChanged, storeBool("nudges", v)) }
+void UserSettings::setMeetingAlerts(bool v) { DUNMAR_SETTER(meetingAlerts, m_meetingAlerts, meetingAlertsChanged, storeBool("meetingAlerts", v)) }
+void UserSettings::setDeadlineNudges(bool v) { DUNMAR_SETTER(deadlineNudges, m_deadlineNudges, deadlineNudgesChanged, storeBool("deadlineNudges", v)) }
+void UserSettings::setMyName(const QString &v) { DUNMAR_SETTER(myName, m_myName, myNameChanged, storeText("myName", v)) }
 
-void PhoneSettings::setBriefSlots(const QSet<QString> &v)
+void UserSettings::setBriefSlots(const QSet<QString> &v)
 {
     DUNMAR_SETTER(briefSlots, m_briefSlots, briefSlotsChanged, m_store->setValue(kBriefSlots, QVariant(briefSlotList()).toList()))
 }
 
-void PhoneSettings::setRemindHour(RemindHour v)
+void UserSettings::setRemindHour(RemindHour v)
 {
     if (m_remindHour == v)
         return;
@@ -194,14 +194,14 @@ void PhoneSettings::setRemindHour(RemindHour v)
 
 #undef DUNMAR_SETTER
 
-QStringList PhoneSettings::briefSlotList() const
+QStringList UserSettings::briefSlotList() const
 {
     QStringList list(m_briefSlots.begin(), m_briefSlots.end());
     list.sort();
     return list;
 }
 
-void PhoneSettings::reload()
+void UserSettings::reload()
 {
     setPunctuation(readBool("punctuation", true));
     setRemoveFillers(readBool("removeFillers", true));
@@ -216,7 +216,7 @@ void PhoneSettings::reload()
     setDeadlineNudges(readBool("deadlineNudges", true));
 }
 
-void PhoneSettings::addVocabularyWord(const QString &word)
+void UserSettings::addVocabularyWord(const QString &word)
 {
     const QString trimmed = word.trimmed();
     if (trimmed.isEmpty())
@@ -229,7 +229,7 @@ void PhoneSettings::addVocabularyWord(const QString &word)
     Q_EMIT vocabularyChanged();
 }
 
-void PhoneSettings::removeVocabularyWord(const QString &word)
+void UserSettings::removeVocabularyWord(const QString &word)
 {
     const bool removed = m_vocabulary.removeAll(word) > 0;
     m_store->setValue(kVocabulary, QVariant(m_vocabulary).toList());
@@ -237,7 +237,7 @@ void PhoneSettings::removeVocabularyWord(const QString &word)
         Q_EMIT vocabularyChanged();
 }
 
-void PhoneSettings::clearShortcutTriggers(SettingsSuite *group)
+void UserSettings::clearShortcutTriggers(SettingsSuite *group)
 {
     SettingsSuite *suite = group ? group : SettingsSuite::group();
     for (const char *kind : {"action", "backTap", "control", "lock"})

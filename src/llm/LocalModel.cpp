@@ -1,4 +1,4 @@
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 
 #include "kit/UiText.h"
 #include "llm/LiteDownloader.h"
@@ -69,19 +69,19 @@ int countWords(const QString &text)
     return words;
 }
 
-PhoneLLM::PhoneLLM(SettingsSuite *settings, ModelHub *hub, Options options, QObject *parent)
+LocalModel::LocalModel(SettingsSuite *settings, ModelHub *hub, Options options, QObject *parent)
     : QObject(parent), m_settings(settings), m_options(std::move(options)), m_idle(new Timer(this)),
       m_downloader(new LiteDownloader(settings, hub, this)), m_worker(std::make_unique<QThreadPool>()),
       m_alive(std::make_shared<std::atomic<bool>>(true))
 {
     m_worker->setMaxThreadCount(1);
     m_idle->setSingleShot(true);
-    connect(m_idle, &Timer::timeout, this, &PhoneLLM::unload);
+    connect(m_idle, &Timer::timeout, this, &LocalModel::unload);
 
     m_variant = lite::restoreVariant(*m_settings, english(), m_options.memoryGiB ? m_options.memoryGiB() : 0);
     // Backups of the lite root: this desktop has no backup exclusion to set.
 
-    connect(m_downloader, &LiteDownloader::progress, this, &PhoneLLM::applyProgress);
+    connect(m_downloader, &LiteDownloader::progress, this, &LocalModel::applyProgress);
     connect(m_downloader, &LiteDownloader::failed, this, [this](const QString &text) {
         setState(LiteState::failed(text));
         platform::log(QStringLiteral("Лайт: не скачалась — ") + text);
@@ -98,13 +98,13 @@ PhoneLLM::PhoneLLM(SettingsSuite *settings, ModelHub *hub, Options options, QObj
         resumePending();
 }
 
-PhoneLLM::~PhoneLLM()
+LocalModel::~LocalModel()
 {
     m_alive->store(false);
     m_worker->waitForDone();
 }
 
-void PhoneLLM::setState(LiteState state)
+void LocalModel::setState(LiteState state)
 {
     if (state == m_state)
         return;
@@ -112,13 +112,13 @@ void PhoneLLM::setState(LiteState state)
     Q_EMIT stateChanged();
 }
 
-void PhoneLLM::settleState()
+void LocalModel::settleState()
 {
     if (m_state.kind != LiteState::Kind::Downloading)
         setState(m_model ? LiteState::ready() : LiteState::absent());
 }
 
-void PhoneLLM::setVariant(LiteVariant variant)
+void LocalModel::setVariant(LiteVariant variant)
 {
     m_settings->setValue(QLatin1String(lite::kVariantKey), lite::rawValue(variant));
     if (variant == m_variant)
@@ -130,29 +130,29 @@ void PhoneLLM::setVariant(LiteVariant variant)
     settleState();
 }
 
-bool PhoneLLM::isDownloaded() const
+bool LocalModel::isDownloaded() const
 {
     return lite::isDownloaded(m_variant, *m_settings);
 }
 
-bool PhoneLLM::isAvailable() const
+bool LocalModel::isAvailable() const
 {
     return isDownloaded() && m_options.memoryGiB && lite::fits(m_variant, m_options.memoryGiB());
 }
 
-void PhoneLLM::restartIdleTimer()
+void LocalModel::restartIdleTimer()
 {
     m_idle->start(kIdleMs);
 }
 
-void PhoneLLM::unload()
+void LocalModel::unload()
 {
     m_idle->stop();
     m_model.reset();
     settleState();
 }
 
-QCoro::Task<bool> PhoneLLM::load()
+QCoro::Task<bool> LocalModel::load()
 {
     if (m_model) {
         restartIdleTimer();
@@ -178,7 +178,7 @@ QCoro::Task<bool> PhoneLLM::load()
         resolveOnMain(loaded, std::move(result));
     });
 
-    QPointer<PhoneLLM> self(this);
+    QPointer<LocalModel> self(this);
     const LoadResult result = co_await loaded;
     if (!self)
         co_return false;
@@ -203,10 +203,10 @@ QCoro::Task<bool> PhoneLLM::load()
     co_return true;
 }
 
-QCoro::Task<std::optional<QString>> PhoneLLM::complete(QString system, QString user, qint64 maxTokens,
+QCoro::Task<std::optional<QString>> LocalModel::complete(QString system, QString user, qint64 maxTokens,
                                                        float temperature)
 {
-    QPointer<PhoneLLM> self(this);
+    QPointer<LocalModel> self(this);
     const bool loaded = co_await load();
     if (!self || !loaded || !m_model)
         co_return std::nullopt;
@@ -269,7 +269,7 @@ QCoro::Task<std::optional<QString>> PhoneLLM::complete(QString system, QString u
     co_return result.text;
 }
 
-void PhoneLLM::download()
+void LocalModel::download()
 {
     if (m_state.kind == LiteState::Kind::Downloading)
         return;
@@ -283,14 +283,14 @@ void PhoneLLM::download()
     m_downloader->begin(m_variant);
 }
 
-void PhoneLLM::stopDownload()
+void LocalModel::stopDownload()
 {
     m_downloader->stop();
     m_settings->remove(QLatin1String(lite::kPendingKey));
     setState(LiteState::absent());
 }
 
-void PhoneLLM::remove(LiteVariant variant)
+void LocalModel::remove(LiteVariant variant)
 {
     if (variant == m_variant)
         unload();
@@ -302,12 +302,12 @@ void PhoneLLM::remove(LiteVariant variant)
     Q_EMIT changed();
 }
 
-void PhoneLLM::applyProgress(double fraction)
+void LocalModel::applyProgress(double fraction)
 {
     setState(LiteState::downloading(std::clamp(fraction, 0.0, 1.0)));
 }
 
-void PhoneLLM::resumePending()
+void LocalModel::resumePending()
 {
     if (isDownloaded())
         return;
@@ -315,7 +315,7 @@ void PhoneLLM::resumePending()
         download();
 }
 
-void PhoneLLM::notifyReady(LiteVariant variant)
+void LocalModel::notifyReady(LiteVariant variant)
 {
     if (!m_options.foreground || m_options.foreground())
         return;

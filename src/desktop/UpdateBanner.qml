@@ -9,7 +9,7 @@ Item {
     id: banner
     property QtObject app
     objectName: "updateBanner"
-    readonly property QtObject updates: MacUpdates
+    readonly property QtObject updates: ReleaseCheck
     readonly property bool shown: updates.offered
     implicitWidth: 300 + 40
     implicitHeight: card.height + 40

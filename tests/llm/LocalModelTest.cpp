@@ -1,7 +1,7 @@
 #include "hub/TestHub.h"
 #include "llm/LiteCatalogue.h"
 #include "llm/LiteDownloader.h"
-#include "llm/PhoneLLM.h"
+#include "llm/LocalModel.h"
 #include "platform/Clock.h"
 #include "platform/SettingsSuite.h"
 #include "platform/hub/ModelHub.h"
@@ -25,7 +25,7 @@ using namespace dunmar;
 
 namespace {
 
-constexpr LiteVariant kVariant = LiteVariant::Mac14;
+constexpr LiteVariant kVariant = LiteVariant::Qwen14;
 
 // The files of a folder with their sizes, as a completed download records them.
 QVariantMap listFolder(const QString &folder)
@@ -39,7 +39,7 @@ QVariantMap listFolder(const QString &folder)
     return files;
 }
 
-class PhoneLLMTest : public ::testing::Test
+class LocalModelTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -57,17 +57,17 @@ protected:
         settings.setValue(lite::completeKey(kVariant), true);
     }
 
-    std::unique_ptr<PhoneLLM> make(double memory = 64)
+    std::unique_ptr<LocalModel> make(double memory = 64)
     {
-        PhoneLLM::Options options;
+        LocalModel::Options options;
         options.memoryGiB = [memory] { return memory; };
         options.freeSpace = [] { return qint64(1) << 40; };
-        return std::make_unique<PhoneLLM>(&settings, &hub, options);
+        return std::make_unique<LocalModel>(&settings, &hub, options);
     }
 
-    std::optional<QString> ask(PhoneLLM &phone, qint64 maxTokens = 24)
+    std::optional<QString> ask(LocalModel &localModel, qint64 maxTokens = 24)
     {
-        return QCoro::waitFor(phone.complete("Будь краток.", "the", maxTokens, 0));
+        return QCoro::waitFor(localModel.complete("Будь краток.", "the", maxTokens, 0));
     }
 
     // What the runtime itself gives for the same request.
@@ -107,45 +107,45 @@ TEST(LiteText, StripThinking)
     EXPECT_EQ(countWords(""), 0);
 }
 
-TEST_F(PhoneLLMTest, AnswersThroughTheLoadedModelAndCountsWords)
+TEST_F(LocalModelTest, AnswersThroughTheLoadedModelAndCountsWords)
 {
     markComplete();
-    auto phone = make();
-    EXPECT_TRUE(phone->isAvailable());
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    auto localModel = make();
+    EXPECT_TRUE(localModel->isAvailable());
+    EXPECT_EQ(localModel->state(), LiteState::absent());
     QList<int> words;
-    phone->onWords = [&](int n) { words.append(n); };
-    const auto answer = ask(*phone);
+    localModel->onWords = [&](int n) { words.append(n); };
+    const auto answer = ask(*localModel);
     const auto [expected, chunks] = reference();
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer, expected);
-    EXPECT_EQ(phone->state(), LiteState::ready());
+    EXPECT_EQ(localModel->state(), LiteState::ready());
     test::waitFor([&] { return words.size() == chunks / 8; }, 2000);
     EXPECT_EQ(words.size(), chunks / 8);
 }
 
-TEST_F(PhoneLLMTest, UnloadsAfter180SecondsOfTheClock)
+TEST_F(LocalModelTest, UnloadsAfter180SecondsOfTheClock)
 {
     markComplete();
-    auto phone = make();
-    ASSERT_TRUE(ask(*phone).has_value());
-    ASSERT_TRUE(phone->isLoaded());
-    clock->advance(PhoneLLM::kIdleMs - 1);
-    EXPECT_TRUE(phone->isLoaded());
+    auto localModel = make();
+    ASSERT_TRUE(ask(*localModel).has_value());
+    ASSERT_TRUE(localModel->isLoaded());
+    clock->advance(LocalModel::kIdleMs - 1);
+    EXPECT_TRUE(localModel->isLoaded());
     clock->advance(1);
-    EXPECT_FALSE(phone->isLoaded());
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    EXPECT_FALSE(localModel->isLoaded());
+    EXPECT_EQ(localModel->state(), LiteState::absent());
     QList<LiteState::Kind> seen;
-    QObject::connect(phone.get(), &PhoneLLM::stateChanged, [&] { seen.append(phone->state().kind); });
-    ASSERT_TRUE(ask(*phone).has_value());
+    QObject::connect(localModel.get(), &LocalModel::stateChanged, [&] { seen.append(localModel->state().kind); });
+    ASSERT_TRUE(ask(*localModel).has_value());
     EXPECT_EQ(seen, (QList<LiteState::Kind>{LiteState::Kind::Loading, LiteState::Kind::Ready}));
 }
 
-TEST_F(PhoneLLMTest, NotDownloadedOrTooLittleMemoryAnswersNothingSilently)
+TEST_F(LocalModelTest, NotDownloadedOrTooLittleMemoryAnswersNothingSilently)
 {
-    auto phone = make();
-    EXPECT_FALSE(ask(*phone).has_value()); // not marked complete
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    auto localModel = make();
+    EXPECT_FALSE(ask(*localModel).has_value()); // not marked complete
+    EXPECT_EQ(localModel->state(), LiteState::absent());
     markComplete();
     auto small = make(8);
     EXPECT_FALSE(small->isAvailable());
@@ -153,7 +153,7 @@ TEST_F(PhoneLLMTest, NotDownloadedOrTooLittleMemoryAnswersNothingSilently)
     EXPECT_EQ(small->state(), LiteState::absent());
 }
 
-TEST_F(PhoneLLMTest, ABrokenModelFailsWithTheRuntimesReason)
+TEST_F(LocalModelTest, ABrokenModelFailsWithTheRuntimesReason)
 {
     struct Case { const char *name; std::function<void(const QString &)> damage; const char *reason = ""; };
     const Case cases[] = {
@@ -179,38 +179,38 @@ TEST_F(PhoneLLMTest, ABrokenModelFailsWithTheRuntimesReason)
         SetUp();
         c.damage(modelFolder);
         markComplete(); // the damaged files are what the list says
-        auto phone = make();
-        ASSERT_TRUE(phone->isAvailable()) << c.name;
-        EXPECT_FALSE(ask(*phone).has_value()) << c.name;
-        EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed) << c.name;
-        EXPECT_FALSE(phone->state().text.isEmpty()) << c.name;
-        EXPECT_TRUE(phone->state().text.contains(QString::fromUtf8(c.reason))) << c.name << ": " << phone->state().text.toStdString();
+        auto localModel = make();
+        ASSERT_TRUE(localModel->isAvailable()) << c.name;
+        EXPECT_FALSE(ask(*localModel).has_value()) << c.name;
+        EXPECT_EQ(localModel->state().kind, LiteState::Kind::Failed) << c.name;
+        EXPECT_FALSE(localModel->state().text.isEmpty()) << c.name;
+        EXPECT_TRUE(localModel->state().text.contains(QString::fromUtf8(c.reason))) << c.name << ": " << localModel->state().text.toStdString();
         QDir(modelFolder).removeRecursively();
     }
 }
 
-TEST_F(PhoneLLMTest, ChangingTheVariantUnloadsAndWritesTheSetting)
+TEST_F(LocalModelTest, ChangingTheVariantUnloadsAndWritesTheSetting)
 {
     markComplete();
-    auto phone = make();
-    ASSERT_TRUE(ask(*phone).has_value());
+    auto localModel = make();
+    ASSERT_TRUE(ask(*localModel).has_value());
     settings.remove("liteVariant");
-    phone->setVariant(kVariant); // same value: written, not unloaded
+    localModel->setVariant(kVariant); // same value: written, not unloaded
     EXPECT_EQ(settings.stringValue("liteVariant"), "mac14");
-    EXPECT_TRUE(phone->isLoaded());
-    phone->setVariant(LiteVariant::Mac30);
-    EXPECT_FALSE(phone->isLoaded());
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    EXPECT_TRUE(localModel->isLoaded());
+    localModel->setVariant(LiteVariant::Qwen30);
+    EXPECT_FALSE(localModel->isLoaded());
+    EXPECT_EQ(localModel->state(), LiteState::absent());
     EXPECT_EQ(settings.stringValue("liteVariant"), "mac30");
 }
 
 // The download through the test hub: list, fetch, complete, answer.
-class PhoneLLMDownloadTest : public PhoneLLMTest
+class LocalModelDownloadTest : public LocalModelTest
 {
 protected:
     void SetUp() override
     {
-        PhoneLLMTest::SetUp();
+        LocalModelTest::SetUp();
         ASSERT_TRUE(testHub.start());
         hub.setSslConfiguration(testHub.clientConfiguration());
         settings.setValue("liteHost", testHub.url().toString());
@@ -220,43 +220,43 @@ protected:
         QDir(lite::root()).removeRecursively();
     }
 
-    bool waitSettled(PhoneLLM &phone)
+    bool waitSettled(LocalModel &localModel)
     {
-        return test::waitFor([&] { return phone.state().kind != LiteState::Kind::Downloading; }, 30000);
+        return test::waitFor([&] { return localModel.state().kind != LiteState::Kind::Downloading; }, 30000);
     }
 
     test::TestHub testHub;
 };
 
-TEST_F(PhoneLLMDownloadTest, DownloadsFromTheHubAndAnswers)
+TEST_F(LocalModelDownloadTest, DownloadsFromTheHubAndAnswers)
 {
-    auto phone = make();
-    EXPECT_FALSE(phone->isDownloaded());
-    phone->download();
-    EXPECT_EQ(phone->state(), LiteState::downloading(0));
+    auto localModel = make();
+    EXPECT_FALSE(localModel->isDownloaded());
+    localModel->download();
+    EXPECT_EQ(localModel->state(), LiteState::downloading(0));
     EXPECT_EQ(settings.stringValue("litePending"), "mac14");
-    ASSERT_TRUE(waitSettled(*phone));
-    EXPECT_EQ(phone->state(), LiteState::absent()) << phone->state().text.toStdString();
-    EXPECT_TRUE(phone->isDownloaded());
+    ASSERT_TRUE(waitSettled(*localModel));
+    EXPECT_EQ(localModel->state(), LiteState::absent()) << localModel->state().text.toStdString();
+    EXPECT_TRUE(localModel->isDownloaded());
     EXPECT_FALSE(settings.contains("litePending"));
-    EXPECT_TRUE(ask(*phone).has_value());
+    EXPECT_TRUE(ask(*localModel).has_value());
 
-    phone->remove(kVariant);
-    EXPECT_FALSE(phone->isDownloaded());
+    localModel->remove(kVariant);
+    EXPECT_FALSE(localModel->isDownloaded());
     EXPECT_FALSE(QFileInfo::exists(lite::folder(kVariant)));
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    EXPECT_EQ(localModel->state(), LiteState::absent());
 }
 
-TEST_F(PhoneLLMDownloadTest, ACutDownloadResumesAtTheNextStart)
+TEST_F(LocalModelDownloadTest, ACutDownloadResumesAtTheNextStart)
 {
     const QString weights = lite::repository(kVariant) + "/model.safetensors";
     testHub.cutAt[weights] = 40000;
     {
-        auto phone = make();
-        phone->download();
-        ASSERT_TRUE(waitSettled(*phone));
-        EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
-        EXPECT_FALSE(phone->isDownloaded());
+        auto localModel = make();
+        localModel->download();
+        ASSERT_TRUE(waitSettled(*localModel));
+        EXPECT_EQ(localModel->state().kind, LiteState::Kind::Failed);
+        EXPECT_FALSE(localModel->isDownloaded());
         EXPECT_FALSE(settings.boolValue("liteComplete-mac14").value_or(false));
     }
     EXPECT_EQ(settings.stringValue("litePending"), "mac14"); // still pending: the next start resumes
@@ -268,74 +268,74 @@ TEST_F(PhoneLLMDownloadTest, ACutDownloadResumesAtTheNextStart)
     EXPECT_EQ(testHub.last("/resolve/main/model.safetensors")->range, "bytes=40000-");
 }
 
-TEST_F(PhoneLLMDownloadTest, StopAndSpaceCheck)
+TEST_F(LocalModelDownloadTest, StopAndSpaceCheck)
 {
     testHub.stall.insert(lite::repository(kVariant) + "/model.safetensors");
-    auto phone = make();
-    phone->download();
+    auto localModel = make();
+    localModel->download();
     ASSERT_TRUE(test::waitFor([&] { return testHub.count("/resolve/main/model.safetensors") == 1; }));
-    phone->stopDownload();
-    EXPECT_EQ(phone->state(), LiteState::absent());
+    localModel->stopDownload();
+    EXPECT_EQ(localModel->state(), LiteState::absent());
     EXPECT_FALSE(settings.contains("litePending"));
 
-    PhoneLLM::Options options;
+    LocalModel::Options options;
     options.memoryGiB = [] { return 64.0; };
     options.freeSpace = [] { return qint64(1000); };
-    PhoneLLM full(&settings, &hub, options);
+    LocalModel full(&settings, &hub, options);
     full.download();
     EXPECT_EQ(full.state().kind, LiteState::Kind::Failed);
     EXPECT_TRUE(full.state().text.startsWith("Не хватает места")) << full.state().text.toStdString();
 }
 
-TEST_F(PhoneLLMDownloadTest, AHostileListFailsAndWritesNothing)
+TEST_F(LocalModelDownloadTest, AHostileListFailsAndWritesNothing)
 {
     testHub.rawListing[lite::repository(kVariant)] = R"([{"type":"file","path":"../../../evil.json","size":2}])";
-    auto phone = make();
-    phone->download();
-    ASSERT_TRUE(waitSettled(*phone));
-    EXPECT_EQ(phone->state().kind, LiteState::Kind::Failed);
+    auto localModel = make();
+    localModel->download();
+    ASSERT_TRUE(waitSettled(*localModel));
+    EXPECT_EQ(localModel->state().kind, LiteState::Kind::Failed);
     EXPECT_FALSE(QFileInfo::exists(lite::root() + "/evil.json"));
     EXPECT_FALSE(QFileInfo::exists(lite::root() + "/models/evil.json"));
     EXPECT_FALSE(settings.contains("liteComplete-mac14"));
 }
 
-TEST_F(PhoneLLMDownloadTest, AReadyNoticeOnlyWhenInTheBackground)
+TEST_F(LocalModelDownloadTest, AReadyNoticeOnlyWhenInTheBackground)
 {
     auto center = std::make_unique<RecordingNotificationCenter>();
     RecordingNotificationCenter *recording = center.get();
     NotificationCenter::setShared(std::move(center));
     bool foreground = false;
-    PhoneLLM::Options options;
+    LocalModel::Options options;
     options.memoryGiB = [] { return 64.0; };
     options.freeSpace = [] { return qint64(1) << 40; };
     options.foreground = [&] { return foreground; };
-    PhoneLLM phone(&settings, &hub, options);
-    phone.download();
-    ASSERT_TRUE(waitSettled(phone));
-    ASSERT_TRUE(phone.isDownloaded());
+    LocalModel localModel(&settings, &hub, options);
+    localModel.download();
+    ASSERT_TRUE(waitSettled(localModel));
+    ASSERT_TRUE(localModel.isDownloaded());
     ASSERT_EQ(recording->pending().size(), 1);
     EXPECT_EQ(recording->pending().first().identifier, "lite-ready");
     EXPECT_EQ(recording->pending().first().title, QStringLiteral("Дунмар Лайт готова"));
     EXPECT_TRUE(recording->pending().first().body.startsWith(QStringLiteral("Дунмар · 14B скачана — ")));
 
     foreground = true;
-    phone.remove(kVariant);
+    localModel.remove(kVariant);
     recording->removePending({"lite-ready"});
-    phone.download();
-    ASSERT_TRUE(waitSettled(phone));
+    localModel.download();
+    ASSERT_TRUE(waitSettled(localModel));
     EXPECT_TRUE(recording->pending().isEmpty());
     NotificationCenter::setShared(nullptr);
 }
 
-TEST_F(PhoneLLMTest, TheDeadlineEndsALongGenerationWithItsPartialText)
+TEST_F(LocalModelTest, TheDeadlineEndsALongGenerationWithItsPartialText)
 {
     markComplete();
-    auto phone = make();
-    ASSERT_TRUE(ask(*phone, 1).has_value()); // loaded
+    auto localModel = make();
+    ASSERT_TRUE(ask(*localModel, 1).has_value()); // loaded
     const qint64 maxTokens = 3000;
     const auto [full, chunks] = reference(maxTokens);
     ASSERT_GE(chunks, 2000) << "the generated model ends early";
-    auto task = phone->complete("Будь краток.", "the", maxTokens, 0);
+    auto task = localModel->complete("Будь краток.", "the", maxTokens, 0);
     clock->advance(30000 + 150 * maxTokens); // the deadline: 30 s + 0.15 s per token
     const auto partial = QCoro::waitFor(std::move(task));
     ASSERT_TRUE(partial.has_value());
@@ -343,7 +343,7 @@ TEST_F(PhoneLLMTest, TheDeadlineEndsALongGenerationWithItsPartialText)
     EXPECT_TRUE(full.startsWith(*partial));
 }
 
-TEST_F(PhoneLLMDownloadTest, ATestHubsAuthorityIsTrustedOnlyOnLoopback)
+TEST_F(LocalModelDownloadTest, ATestHubsAuthorityIsTrustedOnlyOnLoopback)
 {
     const QString pem = home.path() + "/hub-ca.pem";
     test::writeFile(pem, testHub.clientConfiguration().caCertificates().first().toPem());
@@ -360,10 +360,10 @@ TEST_F(PhoneLLMDownloadTest, ATestHubsAuthorityIsTrustedOnlyOnLoopback)
 
     // The program's own hub, given nothing but the variable, downloads from the test hub.
     hub.setSslConfiguration(QSslConfiguration::defaultConfiguration());
-    auto phone = make();
-    phone->download();
-    ASSERT_TRUE(waitSettled(*phone));
-    EXPECT_TRUE(phone->isDownloaded()) << phone->state().text.toStdString();
+    auto localModel = make();
+    localModel->download();
+    ASSERT_TRUE(waitSettled(*localModel));
+    EXPECT_TRUE(localModel->isDownloaded()) << localModel->state().text.toStdString();
     if (previous.isEmpty())
         qunsetenv("DUNMAR_HUB_CA");
     else

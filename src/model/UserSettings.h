@@ -15,7 +15,7 @@ class SettingsSuite;
 
 // The user's preferences, one key of the standard settings suite each.
 // Values are read once at construction and written back on every change.
-class PhoneSettings : public QObject
+class UserSettings : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,7 +43,7 @@ public:
     Q_ENUM(RemindHour)
 
     // Reads from the given suite; the standard suite when none is given.
-    explicit PhoneSettings(SettingsSuite *store = nullptr, QObject *parent = nullptr);
+    explicit UserSettings(SettingsSuite *store = nullptr, QObject *parent = nullptr);
 
     static QString engineRaw(Engine e);
     static QString engineTitle(Engine e);

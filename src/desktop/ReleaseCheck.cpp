@@ -1,4 +1,4 @@
-#include "desktop/MacUpdates.h"
+#include "desktop/ReleaseCheck.h"
 
 #include "kit/Formatters.h"
 #include "kit/ProcessRunner.h"
@@ -66,7 +66,7 @@ QString momentText(const QDateTime &moment)
     return moment.toUTC().toString(Qt::ISODateWithMs);
 }
 
-MacUpdates::Build MacUpdates::thisBuild()
+ReleaseCheck::Build ReleaseCheck::thisBuild()
 {
     Build build;
     build.feed = QUrl(QStringLiteral("https://" DUNMAR_UPDATE_HOST DUNMAR_UPDATE_PATH), QUrl::StrictMode);
@@ -80,7 +80,7 @@ MacUpdates::Build MacUpdates::thisBuild()
     return build;
 }
 
-MacUpdates::MacUpdates(SettingsSuite *settings, Build build, QObject *parent)
+ReleaseCheck::ReleaseCheck(SettingsSuite *settings, Build build, QObject *parent)
     : QObject(parent), m_settings(settings), m_build(std::move(build)), m_network(new QNetworkAccessManager(this)),
       m_cycle(new Timer(this))
 {
@@ -90,22 +90,22 @@ MacUpdates::MacUpdates(SettingsSuite *settings, Build build, QObject *parent)
     connect(m_cycle, &Timer::timeout, this, [this] { runCycle(); });
 }
 
-MacUpdates::~MacUpdates() = default;
+ReleaseCheck::~ReleaseCheck() = default;
 
-MacUpdates *MacUpdates::shared()
+ReleaseCheck *ReleaseCheck::shared()
 {
-    static MacUpdates *checker = new MacUpdates(SettingsSuite::standard(), thisBuild());
+    static ReleaseCheck *checker = new ReleaseCheck(SettingsSuite::standard(), thisBuild());
     return checker;
 }
 
-MacUpdates *MacUpdates::create(QQmlEngine *, QJSEngine *)
+ReleaseCheck *ReleaseCheck::create(QQmlEngine *, QJSEngine *)
 {
-    MacUpdates *checker = shared();
+    ReleaseCheck *checker = shared();
     QQmlEngine::setObjectOwnership(checker, QQmlEngine::CppOwnership);
     return checker;
 }
 
-void MacUpdates::start()
+void ReleaseCheck::start()
 {
     if (m_started || !m_build.checks)
         return;
@@ -113,9 +113,9 @@ void MacUpdates::start()
     runCycle();
 }
 
-QCoro::Task<> MacUpdates::runCycle()
+QCoro::Task<> ReleaseCheck::runCycle()
 {
-    QPointer<MacUpdates> self(this);
+    QPointer<ReleaseCheck> self(this);
     co_await checkIfDue();
     if (!self)
         co_return;
@@ -124,7 +124,7 @@ QCoro::Task<> MacUpdates::runCycle()
     Q_EMIT cycleEnded();
 }
 
-QCoro::Task<> MacUpdates::checkIfDue()
+QCoro::Task<> ReleaseCheck::checkIfDue()
 {
     if (m_available) {
         const QDateTime last = storedMoment(m_settings->value(checkedKey)).value_or(QDateTime());
@@ -135,7 +135,7 @@ QCoro::Task<> MacUpdates::checkIfDue()
     co_await check();
 }
 
-QSslConfiguration MacUpdates::transportSsl() const
+QSslConfiguration ReleaseCheck::transportSsl() const
 {
     // The test authority only ever for a feed on this machine.
     const QByteArray caPath = qgetenv("DUNMAR_CLOUD_CA");
@@ -149,7 +149,7 @@ QSslConfiguration MacUpdates::transportSsl() const
     return configuration;
 }
 
-QCoro::Task<> MacUpdates::check()
+QCoro::Task<> ReleaseCheck::check()
 {
     if (!m_build.feed.isValid() || m_build.feed.scheme() != QLatin1String("https"))
         co_return;
@@ -160,7 +160,7 @@ QCoro::Task<> MacUpdates::check()
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     QPointer<QNetworkReply> reply = m_network->get(request);
-    QPointer<MacUpdates> self(this);
+    QPointer<ReleaseCheck> self(this);
 
     Timer limit;
     limit.setSingleShot(true);
@@ -182,13 +182,13 @@ QCoro::Task<> MacUpdates::check()
         co_return;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status != 200) {
-        platform::log(QStringLiteral("обновление Mac: лента не ответила — %1")
+        platform::log(QStringLiteral("проверка выпуска: лента не ответила — %1")
                           .arg(status != 0 ? QStringLiteral("HTTP %1").arg(status) : reply->errorString()));
         co_return;
     }
-    const std::optional<MacRelease> release = MacRelease::fromBody(reply->readAll());
+    const std::optional<ReleaseRecord> release = ReleaseRecord::fromBody(reply->readAll());
     if (!release) {
-        platform::log(QStringLiteral("обновление Mac: запись ленты отклонена"));
+        platform::log(QStringLiteral("проверка выпуска: запись ленты отклонена"));
         co_return;
     }
     m_settings->setValue(checkedKey, momentText(Clock::instance().now()));
@@ -208,11 +208,11 @@ QCoro::Task<> MacUpdates::check()
     }
     if (postponed(*release) || m_available == release)
         co_return;
-    platform::log(QStringLiteral("обновление Mac: доступна %1 (%2)").arg(release->version).arg(release->build));
+    platform::log(QStringLiteral("проверка выпуска: доступна %1 (%2)").arg(release->version).arg(release->build));
     setAvailable(release, true);
 }
 
-bool MacUpdates::postponed(const MacRelease &release) const
+bool ReleaseCheck::postponed(const ReleaseRecord &release) const
 {
     const std::optional<QVariantMap> later = m_settings->mapValue(laterKey);
     if (!later)
@@ -229,7 +229,7 @@ bool MacUpdates::postponed(const MacRelease &release) const
     return at->msecsTo(Clock::instance().now()) < dayMs;
 }
 
-void MacUpdates::setAvailable(std::optional<MacRelease> release, bool animated)
+void ReleaseCheck::setAvailable(std::optional<ReleaseRecord> release, bool animated)
 {
     if (m_available == release)
         return;
@@ -238,7 +238,7 @@ void MacUpdates::setAvailable(std::optional<MacRelease> release, bool animated)
     Q_EMIT availableChanged();
 }
 
-void MacUpdates::openDownload()
+void ReleaseCheck::openDownload()
 {
     if (!m_available)
         return;
@@ -247,7 +247,7 @@ void MacUpdates::openDownload()
                                  [](int) {});
 }
 
-void MacUpdates::postpone()
+void ReleaseCheck::postpone()
 {
     if (!m_available)
         return;
@@ -256,24 +256,24 @@ void MacUpdates::postpone()
     setAvailable(std::nullopt, true);
 }
 
-QString MacUpdates::title() const { return uiText("Доступна новая версия Дунмара"); }
+QString ReleaseCheck::title() const { return uiText("Доступна новая версия Дунмара"); }
 
-QString MacUpdates::versionLine() const
+QString ReleaseCheck::versionLine() const
 {
     return m_available ? uiText("Версия %1").arg(m_available->version) : QString();
 }
 
-QString MacUpdates::notesText() const
+QString ReleaseCheck::notesText() const
 {
     return m_available ? m_available->notes(appLanguageIsEnglish()).value_or(QString()) : QString();
 }
 
-QString MacUpdates::packageLine() const
+QString ReleaseCheck::packageLine() const
 {
     return m_build.packaged ? uiText("Обновление придёт через менеджер пакетов") : QString();
 }
 
-QString MacUpdates::downloadLabel() const { return uiText("Скачать"); }
-QString MacUpdates::laterLabel() const { return uiText("Позже"); }
+QString ReleaseCheck::downloadLabel() const { return uiText("Скачать"); }
+QString ReleaseCheck::laterLabel() const { return uiText("Позже"); }
 
 } // namespace dunmar

@@ -30,22 +30,22 @@ class SettingsSuite;
 // requests through the assistant, mirrors the voice flow and the reminder
 // alert, and moves the panel on by itself over time (all on the platform
 // clock). Without a plug-in the helper is off and every call is skipped.
-class MacHelper : public QObject
+class DesktopHelper : public QObject
 {
     Q_OBJECT
 public:
-    explicit MacHelper(QObject *parent = nullptr);
+    explicit DesktopHelper(QObject *parent = nullptr);
     // With the listener's recogniser (tests).
-    MacHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent = nullptr);
-    ~MacHelper() override;
+    DesktopHelper(std::shared_ptr<CommandRecogniser> recogniser, QObject *parent = nullptr);
+    ~DesktopHelper() override;
 
-    // <program folder>/../lib/dunmar/plugins/DunmarMacBridge.so, or the file
+    // <program folder>/../lib/dunmar/plugins/DesktopBridge.so, or the file
     // DUNMAR_HELPER_PLUGIN names (none when it is empty).
     static QString pluginPath();
     // The program's helper, for the pages that choose its keys; none until
     // the program names it.
-    static MacHelper *shared();
-    static void setShared(MacHelper *helper);
+    static DesktopHelper *shared();
+    static void setShared(DesktopHelper *helper);
 
     void setPort(HelperPort port) { m_port = std::move(port); }
     // Loads and wires the bridge; once live, later calls do nothing. False
@@ -146,11 +146,11 @@ private:
     void scheduleCompanion();
     int draw(int low, int high) { return int(m_random.bounded(low, high + 1)); }
 
-    // The tour (MacHelperLessons.cpp).
+    // The tour (DesktopHelperLessons.cpp).
     bool lessonAction(const QString &action);
     void lessonHeard(const QString &text);
     void lessonListenFailed(const QString &error);
-    void nextLesson(void (MacHelper::*step)(), double seconds);
+    void nextLesson(void (DesktopHelper::*step)(), double seconds);
     void showLesson(const QString &mood, const QString &reply);
     void beginLesson(HelperLesson lesson);
     void lessonTalk();

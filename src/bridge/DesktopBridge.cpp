@@ -1,4 +1,4 @@
-#include "DunmarMacBridge.h"
+#include "DesktopBridge.h"
 
 #include "BridgeSettings.h"
 #include "DunmarSystemAudio.h"
@@ -18,7 +18,7 @@ using dunmar::bridge::HotkeyLogic;
 using dunmar::bridge::PanelUpdate;
 using dunmar::bridge::RawKeySource;
 
-DunmarMacBridge::DunmarMacBridge(QObject *parent)
+DesktopBridge::DesktopBridge(QObject *parent)
     : QObject(parent), m_settings(std::make_unique<BridgeSettings>())
 {
     m_talkTimer = new QTimer(this);
@@ -32,7 +32,7 @@ DunmarMacBridge::DunmarMacBridge(QObject *parent)
     connect(m_talkTimer, &QTimer::timeout, this, [this] { m_keys->talkDue(); });
 }
 
-DunmarMacBridge::~DunmarMacBridge()
+DesktopBridge::~DesktopBridge()
 {
     // A plug-in unloaded at exit outlives the application: its window and
     // socket notifier can no longer be torn down, and the process is ending.
@@ -43,14 +43,14 @@ DunmarMacBridge::~DunmarMacBridge()
     }
 }
 
-QObject *DunmarMacBridge::createObject(const QString &className)
+QObject *DesktopBridge::createObject(const QString &className)
 {
     if (className == QLatin1String("DunmarSystemAudio"))
         return new DunmarSystemAudio;
     return nullptr;
 }
 
-void DunmarMacBridge::setHotkey(int code)
+void DesktopBridge::setHotkey(int code)
 {
     m_keys->setHotkey(code);
     if (!m_source || !m_source->isOpen()) {
@@ -70,26 +70,26 @@ void DunmarMacBridge::setHotkey(int code)
         });
 }
 
-void DunmarMacBridge::setTalkKey(int code)
+void DesktopBridge::setTalkKey(int code)
 {
     m_keys->setTalkKey(code);
 }
 
-bool DunmarMacBridge::trusted() const
+bool DesktopBridge::trusted() const
 {
     return RawKeySource::available();
 }
 
-void DunmarMacBridge::setSettings(QObject *suite)
+void DesktopBridge::setSettings(QObject *suite)
 {
     m_settings->setSuite(suite);
 }
 
-void DunmarMacBridge::show(const QString &update)
+void DesktopBridge::show(const QString &update)
 {
     if (!m_panel) {
         m_panel = std::make_unique<HelperPanel>(m_settings.get());
-        connect(m_panel->model(), &dunmar::bridge::PanelModel::action, this, &DunmarMacBridge::action);
+        connect(m_panel->model(), &dunmar::bridge::PanelModel::action, this, &DesktopBridge::action);
         if (!m_shelfFolder.isEmpty())
             m_panel->shelf()->setShelfFolder(m_shelfFolder);
     }
@@ -102,7 +102,7 @@ void DunmarMacBridge::show(const QString &update)
     m_panel->show();
 }
 
-void DunmarMacBridge::hide()
+void DesktopBridge::hide()
 {
     if (!m_panel)
         return;
@@ -110,19 +110,19 @@ void DunmarMacBridge::hide()
     m_panel->hide();
 }
 
-bool DunmarMacBridge::visible() const
+bool DesktopBridge::visible() const
 {
     return m_panel && m_panel->visible();
 }
 
-void DunmarMacBridge::setShelfFolder(const QString &folder)
+void DesktopBridge::setShelfFolder(const QString &folder)
 {
     m_shelfFolder = folder;
     if (m_panel)
         m_panel->shelf()->setShelfFolder(folder);
 }
 
-QObject *DunmarMacBridge::panelWindow() const
+QObject *DesktopBridge::panelWindow() const
 {
     return m_panel ? static_cast<QObject *>(m_panel->window()) : nullptr;
 }

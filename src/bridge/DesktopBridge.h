@@ -19,24 +19,24 @@ class WindowKeySource;
 // QPluginLoader, takes this object as its instance and from then on calls it
 // only by method name, reads its properties and connects to its signals
 // (QMetaObject), so nothing is linked between the two.
-class DunmarMacBridge : public QObject
+class DesktopBridge : public QObject
 {
     Q_OBJECT
-    Q_PLUGIN_METADATA(IID "ru.talvek.dunmar.MacBridge" FILE "DunmarMacBridge.json")
+    Q_PLUGIN_METADATA(IID "ru.talvek.dunmar.DesktopBridge" FILE "DesktopBridge.json")
     // Global keys can be had (X11); false under Wayland, read anew each time.
     Q_PROPERTY(bool trusted READ trusted)
     // The helper panel is on screen (also while it fades out).
     Q_PROPERTY(bool visible READ visible)
 
 public:
-    explicit DunmarMacBridge(QObject *parent = nullptr);
-    ~DunmarMacBridge() override;
+    explicit DesktopBridge(QObject *parent = nullptr);
+    ~DesktopBridge() override;
 
     // A new object of the plug-in's second class ("DunmarSystemAudio"), owned
     // by the caller; nothing for any other name.
     Q_INVOKABLE QObject *createObject(const QString &className);
 
-    // The double-tap key (54 right Command … 63 fn); the first call starts
+    // The double-tap key (54 right Super … 63 Fn); the first call starts
     // listening to the keys. Codes are cut to 16 bits.
     Q_INVOKABLE void setHotkey(int code);
     // The push-to-talk key; listening starts only with setHotkey.

@@ -12,7 +12,7 @@ namespace dunmar {
 // One record of the release feed: what the newest published build is and
 // where it is downloaded. The "sha256" field is carried as it came and never
 // checked: the program downloads and installs nothing itself.
-struct MacRelease
+struct ReleaseRecord
 {
     QString version;
     qint64 build = 0;
@@ -21,7 +21,7 @@ struct MacRelease
     std::optional<QString> notesRu;
     std::optional<QString> notesEn;
 
-    friend bool operator==(const MacRelease &, const MacRelease &) = default;
+    friend bool operator==(const ReleaseRecord &, const ReleaseRecord &) = default;
 
     // The notes for the interface's language, the other language's when it
     // has none, trimmed; none when both are missing or blank.
@@ -30,9 +30,9 @@ struct MacRelease
     // Reads one record. A "url" that is not https, has no host, or whose host
     // is not one of the maker's web hosts rejects the whole record, and so
     // does a "build" that is no integer. `error` names the failing key.
-    static std::optional<MacRelease> fromJson(const QJsonObject &object, QString *error = nullptr);
+    static std::optional<ReleaseRecord> fromJson(const QJsonObject &object, QString *error = nullptr);
     // The body of a reply: one JSON object.
-    static std::optional<MacRelease> fromBody(const QByteArray &body, QString *error = nullptr);
+    static std::optional<ReleaseRecord> fromBody(const QByteArray &body, QString *error = nullptr);
 };
 
 // A build number as text: an optional "+" or "-", then decimal digits only,
