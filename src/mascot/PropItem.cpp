@@ -3,7 +3,6 @@
 #include "kit/CoverLayer.h"
 #include "kit/FrameBeat.h"
 #include "kit/Theme.h"
-#include "kit/ViewEnvironment.h"
 #include "mascot/MascotClock.h"
 #include "mascot/MascotLook.h"
 #include "mascot/PetMotion.h"
@@ -136,7 +135,6 @@ MovingProp::MovingProp(qint64 minimumIntervalMs, QQuickItem *parent)
         m_ticker->start(untilFrame(Clock::instance().monotonicMs(), m_interval));
     });
     connect(MascotClock::shared(), &MascotClock::changed, this, &MovingProp::updateTicking);
-    connect(ViewEnvironment::shared(), &ViewEnvironment::reduceMotionChanged, this, &MovingProp::updateTicking);
     // Made with a parent, the figure may be on screen already.
     updateTicking();
 }
@@ -148,8 +146,7 @@ double MovingProp::frameTime() const
 
 bool MovingProp::animating() const
 {
-    return m_moving && isVisible() && window() && !ViewEnvironment::shared()->reduceMotion()
-           && !MascotClock::shared()->isPaused(CoverLayer::depthOf(this));
+    return m_moving && isVisible() && window() && !MascotClock::shared()->isPaused(CoverLayer::depthOf(this));
 }
 
 void MovingProp::setMoving(bool moving)

@@ -81,8 +81,8 @@ class MovingProp : public PropItem
     // The frame's time: seconds since 2001-01-01 00:00 UTC.
     Q_PROPERTY(double frameTime READ frameTime NOTIFY frameTimeChanged)
     Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
-    // Whether its host wants it moving (true unless set); it also holds
-    // still under the desktop's animations off.
+    // Whether its host wants it moving (true unless set; the typing dots
+    // rest after their burst and under the desktop's animations off).
     Q_PROPERTY(bool moving READ moving WRITE setMoving NOTIFY movingChanged)
 public:
     explicit MovingProp(qint64 minimumIntervalMs, QQuickItem *parent = nullptr);
