@@ -317,8 +317,10 @@ double HubDownload::fraction() const
 
 void HubDownload::start()
 {
-    if (m_reply || m_checking)
+    if (m_reply || m_checking) {
+        m_pausedInCheck = false; // started again before the check ended: go on after it
         return;
+    }
     if (!m_started) {
         m_started = true;
         m_index = 0;
@@ -330,6 +332,7 @@ void HubDownload::start()
 void HubDownload::pause()
 {
     stopReply();
+    m_pausedInCheck = m_checking; // the checked file is still placed, the next one waits for start()
 }
 
 void HubDownload::stopReply()
@@ -523,6 +526,7 @@ void HubDownload::place(const HubEntry &entry, bool matches)
 {
     m_checking = false;
     if (!matches) {
+        m_pausedInCheck = false;
         m_part.remove();
         Q_EMIT failed(QStringLiteral("Файл модели скачался с ошибкой, его нужно скачать заново: %1").arg(entry.path));
         return;
@@ -542,6 +546,10 @@ void HubDownload::place(const HubEntry &entry, bool matches)
     ++m_index;
     Q_EMIT fileFinished(entry.path);
     emitProgress(false);
+    if (m_pausedInCheck) {
+        m_pausedInCheck = false;
+        return;
+    }
     next();
 }
 

@@ -161,6 +161,7 @@ private:
     qint64 m_lastEmit = -1;
     bool m_started = false;
     bool m_checking = false; // a complete part's digest is being read
+    bool m_pausedInCheck = false;
 };
 
 } // namespace dunmar
