@@ -4,6 +4,8 @@
 // into I420 for the call's screen source.
 #include "calls/rtc/RtcScreenCapture.h"
 
+#include "calls/rtc/PortalScreenCapturer.h"
+
 #include "platform/Log.h"
 
 #include "modules/desktop_capture/desktop_capture_options.h"
@@ -35,6 +37,11 @@ std::pair<int, int> shareFrameSize(int width, int height)
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A desktop that stops a share from its own controls may take the stream away
+// a moment before the portal says its session closed: a loss waits this long
+// for that word before it counts as one.
+constexpr auto closeGrace = std::chrono::milliseconds(1000);
 
 // An X error (a window closed while it is read) must not end the program,
 // as Xlib's own handler does; the library's traps sit on top of this one.
@@ -224,7 +231,7 @@ private:
         return m_wake.wait_until(lock, until, [this] { return m_quit; });
     }
 
-    void fail(const QString &line, const QString &message)
+    void fail(const QString &line, const std::optional<QString> &message)
     {
         platform::log(line);
         {
@@ -240,9 +247,15 @@ private:
     {
         auto options = desktopOptions();
         std::unique_ptr<webrtc::DesktopCapturer> capturer;
-        if (options)
+        PortalScreenCapturer *portal = nullptr;
+        if (options && source.portal) {
+            auto made = std::make_unique<PortalScreenCapturer>(*options);
+            portal = made.get();
+            capturer = std::move(made);
+        } else if (options) {
             capturer = source.window ? webrtc::DesktopCapturer::CreateWindowCapturer(*options)
                                      : webrtc::DesktopCapturer::CreateScreenCapturer(*options);
+        }
         // The portal's capturer chooses through the portal, not by an id.
         if (!capturer || (!source.portal && !capturer->SelectSource(webrtc::DesktopCapturer::SourceId(source.id)))) {
             fail(QStringLiteral("экран: поток не собрался — ")
@@ -258,7 +271,10 @@ private:
         capturer->CaptureFrame();
         // The portal's first frame comes once the user chose in its chooser
         // and the stream runs; until then the library says "not yet".
+        std::optional<Clock::time_point> lostAt;
         while (source.portal && taker.result == webrtc::DesktopCapturer::Result::ERROR_TEMPORARY) {
+            if (portalEnded(*portal, lostAt, QStringLiteral("Показ экрана не начался")))
+                return;
             if (sleepUntil(capturedAt + period))
                 return;
             capturedAt = Clock::now();
@@ -314,7 +330,32 @@ private:
                 fail(QStringLiteral("экран: поток остановлен — источник пропал"), QStringLiteral("Показ экрана прервался"));
                 return;
             }
+            if (portal && portalEnded(*portal, lostAt, QStringLiteral("Показ экрана прервался")))
+                return;
         }
+    }
+
+    // Whether the portal's share ended, reported as it ended: the user's stop
+    // from the desktop without a message, a lost stream with `lostMessage`
+    // once the desktop had its moment to say it was the user.
+    bool portalEnded(const PortalScreenCapturer &portal, std::optional<Clock::time_point> &lostAt,
+                     const QString &lostMessage)
+    {
+        switch (portal.end()) {
+        case PortalScreenCapturer::End::none:
+            return false;
+        case PortalScreenCapturer::End::closed:
+            fail(QStringLiteral("экран: поток остановлен — показ закончен на рабочем столе"), std::nullopt);
+            return true;
+        case PortalScreenCapturer::End::lost:
+            if (!lostAt)
+                lostAt = Clock::now();
+            if (Clock::now() - *lostAt < closeGrace)
+                return false;
+            fail(QStringLiteral("экран: поток остановлен — поток PipeWire пропал"), lostMessage);
+            return true;
+        }
+        return false;
     }
 
     void send(RtcVideoFrame &frame, Clock::time_point &lastAt, Clock::time_point at)
