@@ -151,7 +151,7 @@ TEST(PipeWireNodeWatch, ANodeIsSeenWhileItLivesAndLostWhenItLeaves)
     EXPECT_TRUE(waitFor([&] { return watch.lost(); }));
 }
 
-TEST(PipeWireNodeWatch, ANodeNotOnTheRemoteOrNoRemoteAtAllIsLost)
+TEST(PipeWireNodeWatch, ANodeNotOnTheRemoteOrOfARemoteThatEndedIsLost)
 {
     Daemon daemon;
     Cast cast(daemon.connect());
@@ -162,11 +162,10 @@ TEST(PipeWireNodeWatch, ANodeNotOnTheRemoteOrNoRemoteAtAllIsLost)
     EXPECT_TRUE(waitFor([&] { return absent.lost(); }));
     EXPECT_FALSE(absent.seen());
 
-    PipeWireNodeWatch none(-1, node);
-    EXPECT_TRUE(none.lost());
-
-    // The remote ends: its nodes go with it.
-    PipeWireNodeWatch watch(daemon.connect(), node);
+    // The remote ends: its nodes go with it. (Watched over the default
+    // remote, as the program does.)
+    qputenv("PIPEWIRE_RUNTIME_DIR", daemon.runtime.path().toLocal8Bit());
+    PipeWireNodeWatch watch(-1, node);
     ASSERT_TRUE(waitFor([&] { return watch.seen(); }));
     daemon.process.kill();
     daemon.process.waitForFinished();

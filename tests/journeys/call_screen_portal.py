@@ -5,7 +5,11 @@ chooser takes the first output) over PipeWire and WirePlumber. Анна clicks "
 sheet of the program's own, the portal's chooser picks; Борис's screen says "Анна
 показывает экран" and shows her screen fitted into his window: the desktop's grey right
 of her window, which turns to her window's violet when her window moves right. Her
-"Остановить показ" ends it on both sides."""
+"Остановить показ" ends it on both sides; so do the desktop's cast lost while the portal keeps
+its session ("Показ экрана прервался" on her screen) and the desktop's own stop (no notice),
+both through the relay in front of the portal's back end (screen_cast_relay.py)."""
+
+import time
 
 import call_people as calls
 import chat_people as cp
@@ -57,6 +61,18 @@ def on_his_screen(shared, rect):
     ox = shared.x + (shared.w - dj.SCREEN[0] * f) / 2
     oy = shared.y + (shared.h - dj.SCREEN[1] * f) / 2
     return dj.Rect(int(ox + rect.x * f) + 3, int(oy + rect.y * f) + 3, int(rect.w * f) - 6, int(rect.h * f) - 6)
+
+
+def share_again(a, b):
+    a.find("Экран", role="push button", timeout=10, via="atspi").at_rest().click()
+    status(b, ("Анна показывает экран",), 30)
+    a.find("Остановить показ", role="push button", timeout=15, via="atspi")
+
+
+def share_ended(a, b, count):
+    dj.check(b.gone("Анна показывает экран", timeout=20, via="atspi"), "he still says she shows her screen")
+    dj.check(a.gone("Остановить показ", timeout=10, via="atspi"), "her banner stayed")
+    a.wait_diag(r"^экран: показ закончен", timeout=dj.deadline(5), count=count)
 
 
 def journey(a):
@@ -121,6 +137,25 @@ def journey(a):
         dj.check(b.gone("Анна показывает экран", timeout=20, via="atspi"), "he still says she shows her screen")
         dj.check(a.gone("Остановить показ", timeout=10, via="atspi"), "her banner stayed")
         a.wait_diag(r"^экран: показ закончен", timeout=dj.deadline(5))
+
+        # The desktop's cast ends while the portal keeps its session (a lost stream): the
+        # share ends on both sides, and her screen says why.
+        share_again(a, b)
+        since = time.monotonic()
+        a.screen_cast_relay.drop()
+        a.wait_diag(r"^экран: поток остановлен — поток PipeWire пропал", timeout=dj.deadline(15))
+        dj.check(a.notice("Показ экрана прервался", timeout=10, since=since), "her screen did not say the share broke")
+        share_ended(a, b, 2)
+
+        # The user stops the share from the desktop's own indicator (the portal closes its
+        # session): it ends on both sides, with no notice, as her own "Остановить показ".
+        share_again(a, b)
+        since = time.monotonic()
+        a.screen_cast_relay.closed()
+        a.wait_diag(r"^экран: поток остановлен — показ закончен на рабочем столе", timeout=dj.deadline(15))
+        share_ended(a, b, 3)
+        dj.check(not any("Показ экрана" in n for n in a.notices_since(since)),
+                 "a notice followed the desktop's stop: %r" % (a.notices_since(since),))
 
         a.find("Завершить", role="push button", timeout=5, via="atspi").at_rest().click()
         for s in (a, b):

@@ -979,7 +979,12 @@ class Session:
                      env=dict(self.env, WAYLAND_DISPLAY=relay))
         wait_until("the portal's wlroots back end on the bus",
                    lambda: self.bus_has("org.freedesktop.impl.portal.desktop.wlr"), 15)
-        self._helper("portal", ["/usr/libexec/xdg-desktop-portal", "--verbose"])
+        # The portal reaches the back end through a relay with which the journey ends a
+        # cast as a desktop would (screen_cast_relay.py): `s.screen_cast_relay`.
+        import screen_cast_relay
+        self.screen_cast_relay = screen_cast_relay.Relay(self)
+        self._helper("portal", ["/usr/libexec/xdg-desktop-portal", "--verbose"],
+                     env=dict(self.env, XDG_DESKTOP_PORTAL_DIR=self.screen_cast_relay.folder))
         wait_until("the desktop portal on the bus", lambda: self.bus_has("org.freedesktop.portal.Desktop"), 15)
 
     def peer(self, name):

@@ -82,7 +82,7 @@ PipeWireNodeWatch::PipeWireNodeWatch(int fd, uint32_t node) : m_node(node)
     pw_thread_loop_lock(m_loop);
     if (pw_thread_loop_start(m_loop) == 0) {
         // Takes the descriptor, also on failure.
-        m_core = fd >= 0 ? pw_context_connect_fd(m_context, fd, nullptr, 0) : nullptr;
+        m_core = fd >= 0 ? pw_context_connect_fd(m_context, fd, nullptr, 0) : pw_context_connect(m_context, nullptr, 0);
         fd = -1;
     }
     if (fd >= 0)

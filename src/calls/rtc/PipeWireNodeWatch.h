@@ -16,8 +16,8 @@ namespace dunmar::calls {
 class PipeWireNodeWatch
 {
 public:
-    // Takes the connection `fd` (a socket to the remote, as the desktop
-    // portal hands out), closed with the watch.
+    // Takes the connection `fd` (a socket to a remote of its own, closed
+    // with the watch), or with -1 connects to the default remote.
     PipeWireNodeWatch(int fd, uint32_t node);
     ~PipeWireNodeWatch();
     PipeWireNodeWatch(const PipeWireNodeWatch &) = delete;

@@ -2,7 +2,7 @@
 
 #include "calls/rtc/PipeWireNodeWatch.h"
 
-#include <fcntl.h>
+#include "modules/desktop_capture/linux/wayland/shared_screencast_stream.h"
 
 namespace dunmar::calls {
 
@@ -23,10 +23,13 @@ PortalScreenCapturer::End PortalScreenCapturer::end() const
 
 void PortalScreenCapturer::OnScreenCastRequestResult(webrtc::xdg_portal::RequestResponse result, uint32_t node, int fd)
 {
-    // The library's stream takes the portal's descriptor; the watch reads
-    // the same remote through a copy of it.
-    if (result == webrtc::xdg_portal::RequestResponse::kSuccess && fd >= 0) {
-        auto watch = std::make_unique<PipeWireNodeWatch>(fcntl(fd, F_DUPFD_CLOEXEC, 3), node);
+    // The library's stream speaks over the portal's connection, which is
+    // its alone; the watch sees the same node ids over a connection of its
+    // own to the session's PipeWire. In the program the library's own
+    // stand-ins answer for PipeWire's calls, the watch's too, once the
+    // library has loaded PipeWire.
+    if (result == webrtc::xdg_portal::RequestResponse::kSuccess && webrtc::InitPipewireStubs()) {
+        auto watch = std::make_unique<PipeWireNodeWatch>(-1, node);
         std::lock_guard lock(m_lock);
         m_watch = std::move(watch);
     }
