@@ -175,7 +175,7 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
     int token = 1;
     double elapsed = 0;
     std::int64_t steps = 0;
-    const std::uint64_t waitedBefore = pool().waitedNanoseconds();
+    const std::uint64_t waitedBefore = pool().waitedNanoseconds(), jobsBefore = pool().jobs();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         m.forward(&token, 1, cache, logits.data());
@@ -194,6 +194,8 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
     f.decodeWaits[threads] = waits;
     f.decodeBytes = variantBytes;
     state.counters["pool_wait"] = waits;
+    // The threads' meeting points per token.
+    state.counters["jobs_per_token"] = double(pool().jobs() - jobsBefore) / double(std::max<std::int64_t>(steps, 1));
     state.counters["tok/s"] = tokS;
     state.counters["GB/s"] = tokS * variantBytes / 1e9;
     if (threads == 8 && !f.rss) {

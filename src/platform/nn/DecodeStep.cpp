@@ -16,9 +16,6 @@ namespace dunmar::nn {
 namespace {
 
 constexpr int kPiece = 16; // rows of a product per piece of work
-// Past this many positions a head's attention is worth a hand-out of its own
-// (spread over the threads) rather than one thread's tail.
-constexpr int kFusedContext = 384;
 
 inline void addBias(const Linear &w, int r0, int r1, float *out)
 {
@@ -60,10 +57,10 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
     const QuantizedRow x = m_acts.row(0);
 
     // Queries, keys and values, a key-value head's rows side by side; the
-    // thread that completes a head's rows rotates them, writes the cache and,
-    // at short contexts, runs the head's attention.
+    // thread that completes a head's rows rotates them, writes the cache and
+    // runs the head's attention (the general path gives each head one task
+    // too, after a meeting point of its own).
     const int pos = start;
-    const bool fusedAttention = start + 1 <= kFusedContext;
     rotaryTable(pos, m_rotary.data());
     pieces.clear();
     for (int h = 0; h < c.kvHeads; ++h) {
@@ -87,11 +84,8 @@ bool Model::decodeLayer(int li, int start, KvCache &cache)
         rotateHead(&m_kb[std::size_t(h * hd)], l.kNorm, m_rotary.data());
         m_kernels.toHalf(&m_kb[std::size_t(h * hd)], cacheK + h * hd, hd);
         m_kernels.toHalf(&m_vb[std::size_t(h * hd)], cacheV + h * hd, hd);
-        if (fusedAttention)
-            attendTile(li, start, 0, 1, h, cache);
+        attendTile(li, start, 0, 1, h, cache);
     });
-    if (!fusedAttention)
-        m_pool.parallelFor(c.kvHeads, [&](int h) { attendTile(li, start, 0, 1, h, cache); });
 
     // The output product, each piece adding its rows into the residual.
     m_acts.quantize(m_attn.data(), 1, c.heads * hd, m_pool, m_kernels);
