@@ -34,7 +34,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const int kThreads[] = {1, 2, 4, 8, 16};
+// 1 to 8 threads, then every physical core.
+std::vector<int> threadCounts()
+{
+    std::vector<int> t{1, 2, 4, 8};
+    if (ThreadPool::physicalCores() > 8)
+        t.push_back(ThreadPool::physicalCores());
+    return t;
+}
+const std::vector<int> kThreads = threadCounts();
 constexpr int kPrompt = 512;
 constexpr int kFirstTokenPrompt = 300;
 
@@ -85,6 +93,9 @@ struct Machine
     std::map<int, double> int8;      // multiply-adds/s by threads
     double maxBandwidth() const { double m = 0; for (auto &[t, v] : bandwidth) m = std::max(m, v); return m; }
     double maxInt8() const { double m = 0; for (auto &[t, v] : int8) m = std::max(m, v); return m; }
+    // The limits at one thread count (0 where not measured).
+    double bandwidthAt(int t) const { return bandwidth.count(t) ? bandwidth.at(t) : 0; }
+    double int8At(int t) const { return int8.count(t) ? int8.at(t) : 0; }
 } machine;
 
 struct Figures
@@ -164,7 +175,7 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
     int token = 1;
     double elapsed = 0;
     std::int64_t steps = 0;
-    const std::uint64_t waitedBefore = pool().waitedNanoseconds();
+    const std::uint64_t waitedBefore = pool().waitedNanoseconds(), jobsBefore = pool().jobs();
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         m.forward(&token, 1, cache, logits.data());
@@ -183,6 +194,8 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
     f.decodeWaits[threads] = waits;
     f.decodeBytes = variantBytes;
     state.counters["pool_wait"] = waits;
+    // The threads' meeting points per token.
+    state.counters["jobs_per_token"] = double(pool().jobs() - jobsBefore) / double(std::max<std::int64_t>(steps, 1));
     state.counters["tok/s"] = tokS;
     state.counters["GB/s"] = tokS * variantBytes / 1e9;
     if (threads == 8 && !f.rss) {
@@ -192,6 +205,8 @@ void decodeBench(benchmark::State &state, Shape shape, int threads)
         state.counters["rss_GiB"] = double(f.rss) / double(1 << 30);
     }
     state.counters["of_bw_limit"] = machine.maxBandwidth() > 0 ? tokS * variantBytes / machine.maxBandwidth() : 0;
+    // Against the read bandwidth of as many threads.
+    state.counters["of_bw_same_threads"] = machine.bandwidthAt(threads) > 0 ? tokS * variantBytes / machine.bandwidthAt(threads) : 0;
 }
 
 void prefillBench(benchmark::State &state, Shape shape, int threads)
@@ -226,6 +241,7 @@ void prefillBench(benchmark::State &state, Shape shape, int threads)
     f.prefillMacs = macs;
     state.counters["tok/s"] = tokS;
     state.counters["of_int8_limit"] = machine.maxInt8() > 0 ? tokS * macs / machine.maxInt8() : 0;
+    state.counters["of_int8_same_threads"] = machine.int8At(threads) > 0 ? tokS * macs / machine.int8At(threads) : 0;
 }
 
 // The whole model, a 512-token prompt, logits of the last token; then resident memory.
@@ -331,19 +347,25 @@ void printSummary()
     const double bw = machine.maxBandwidth(), peak = machine.maxInt8();
     std::printf("\nMachine: read bandwidth %.1f GB/s, int8 peak %.0f GMAC/s (vpmaddubsw), %d threads at most\n",
                 bw / 1e9, peak / 1e9, ThreadPool::physicalCores());
+    std::printf("  threads  read GB/s  int8 GMAC/s\n");
+    for (int t : kThreads)
+        std::printf("  %7d  %9.1f  %11.0f\n", t, machine.bandwidthAt(t) / 1e9, machine.int8At(t) / 1e9);
     for (const Shape &s : allShapes()) {
         auto it = results.find(s.name);
         if (it == results.end())
             continue;
         const Figures &f = it->second;
         std::printf("\n%s: %.2f GB per decode step, %.2f GMAC per prompt token\n", s.name.c_str(), f.decodeBytes / 1e9, f.prefillMacs / 1e9);
-        std::printf("  threads  decode tok/s  of bw limit  pool waits  prefill tok/s  of int8 limit  first token (300) s\n");
+        std::printf("  threads  decode tok/s  of bw limit (same threads)  pool waits  prefill tok/s  of int8 limit (same threads)"
+                    "  first token (300) s\n");
         for (int t : kThreads) {
             const double d = f.decode.count(t) ? f.decode.at(t) : 0, p = f.prefill.count(t) ? f.prefill.at(t) : 0;
             const double w = f.decodeWaits.count(t) ? f.decodeWaits.at(t) : 0;
             const double ft = f.firstToken300.count(t) ? f.firstToken300.at(t) : 0;
-            std::printf("  %7d  %12.2f  %10.0f%%  %9.0f%%  %13.1f  %12.0f%%  %18.2f\n", t, d, bw > 0 ? 100 * d * f.decodeBytes / bw : 0,
-                        100 * w, p, peak > 0 ? 100 * p * f.prefillMacs / peak : 0, ft);
+            const double bwt = machine.bandwidthAt(t), peakt = machine.int8At(t);
+            std::printf("  %7d  %12.2f  %10.0f%% (%4.0f%%)        %9.0f%%  %13.1f  %12.0f%% (%4.0f%%)         %18.2f\n", t, d,
+                        bw > 0 ? 100 * d * f.decodeBytes / bw : 0, bwt > 0 ? 100 * d * f.decodeBytes / bwt : 0, 100 * w, p,
+                        peak > 0 ? 100 * p * f.prefillMacs / peak : 0, peakt > 0 ? 100 * p * f.prefillMacs / peakt : 0, ft);
         }
         if (f.rss)
             std::printf("  resident %.3f GiB; files %.3f GiB + KV cache %.3f GiB = %.3f GiB (%+.1f%%)\n",
@@ -353,8 +375,9 @@ void printSummary()
             std::printf("  first token of a 512-token prompt, whole model, 8 threads: %.2f s\n", f.firstToken);
     }
     std::printf("\nKernel set: %s\n", kernels().name);
-    std::printf("Goals: decode >= 85%% of the bandwidth limit at 4, 8 and 16 threads; prefill >= 40%% of the int8 limit;\n"
-                "resident <= files + KV + 5%%; first token of a 300-token prompt (1.7B) < 1 s at 8 threads.\n");
+    std::printf("Goals: decode >= 85%% of the read bandwidth of as many threads at 4, 8 and all cores; prefill >= 35%% of the\n"
+                "int8 peak of as many threads; resident <= files + KV + 5%%; first token of a 300-token prompt (1.7B) < 0.6 s\n"
+                "at 8 threads.\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/nn/Model.h"
 
 #include "platform/nn/Error.h"
+#include "platform/nn/RmsNorm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,16 +49,6 @@ std::vector<float> loadVector(const TensorStore &store, const std::string &name,
     const Tensor &t = store.get(name);
     expectShape(t, {size});
     return toFloat(t, 0, std::size_t(size));
-}
-
-void rmsNorm(const float *x, const float *w, int n, float eps, float *out)
-{
-    double ss = 0;
-    for (int i = 0; i < n; ++i)
-        ss += double(x[i]) * x[i];
-    const float inv = float(1.0 / std::sqrt(ss / n + eps));
-    for (int i = 0; i < n; ++i)
-        out[i] = x[i] * inv * w[i];
 }
 
 } // namespace
@@ -415,117 +406,133 @@ void Model::ensureScratch(int n)
     m_u.resize(N * std::size_t(inter));
 }
 
+void Model::rotaryTable(int pos, float *cs) const
+{
+    const int half = m_config.headDim / 2;
+    for (int i = 0; i < half; ++i) {
+        const float a = float(pos) * m_invFreq[std::size_t(i)];
+        cs[i] = std::cos(a);
+        cs[half + i] = std::sin(a);
+    }
+}
+
+// The head's norm (Qwen3), then its rotary position.
+void Model::rotateHead(float *x, const std::vector<float> &norm, const float *cs) const
+{
+    const int hd = m_config.headDim, half = hd / 2;
+    if (!norm.empty())
+        rmsNorm(x, norm.data(), hd, m_config.rmsNormEps, x);
+    for (int i = 0; i < half; ++i) {
+        const float x0 = x[i], x1 = x[i + half];
+        const float co = cs[i], si = cs[half + i];
+        x[i] = x0 * co - x1 * si;
+        x[i + half] = x1 * co + x0 * si;
+    }
+}
+
 void Model::attention(int li, int n, int start, KvCache &cache)
 {
     const ModelConfig &c = m_config;
     const Layer &l = m_layers[std::size_t(li)];
-    const int hd = c.headDim, half = hd / 2;
+    const int hd = c.headDim;
     const int qw = c.heads * hd, kw = c.kvHeads * hd;
     // Per-head norms (Qwen3) and rotary positions; keys and values go into the cache as half floats.
     m_pool.parallelFor(n, [&](int t) {
         const int pos = start + t;
         float *cs = &m_rotary[std::size_t(t) * std::size_t(hd)];
-        for (int i = 0; i < half; ++i) {
-            const float a = float(pos) * m_invFreq[std::size_t(i)];
-            cs[i] = std::cos(a);
-            cs[half + i] = std::sin(a);
-        }
-        auto rotate = [&](float *x, const std::vector<float> &norm) {
-            if (!norm.empty())
-                rmsNorm(x, norm.data(), hd, c.rmsNormEps, x);
-            for (int i = 0; i < half; ++i) {
-                const float x0 = x[i], x1 = x[i + half];
-                const float co = cs[i], si = cs[half + i];
-                x[i] = x0 * co - x1 * si;
-                x[i + half] = x1 * co + x0 * si;
-            }
-        };
+        rotaryTable(pos, cs);
         for (int h = 0; h < c.heads; ++h)
-            rotate(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm);
+            rotateHead(&m_qb[std::size_t(t) * std::size_t(qw) + std::size_t(h * hd)], l.qNorm, cs);
         for (int h = 0; h < c.kvHeads; ++h)
-            rotate(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm);
+            rotateHead(&m_kb[std::size_t(t) * std::size_t(kw) + std::size_t(h * hd)], l.kNorm, cs);
         m_kernels.toHalf(&m_kb[std::size_t(t) * std::size_t(kw)], &cache.m_k[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
         m_kernels.toHalf(&m_vb[std::size_t(t) * std::size_t(kw)], &cache.m_v[std::size_t(li)][std::size_t(pos) * std::size_t(kw)], kw);
     });
-    // Tiles of up to kTileTokens tokens × the query heads of one key-value
-    // head: a block of keys and values is read from the cache once for the
-    // whole tile, each query then meeting the block from the cache's nearest
-    // level (the kernels take eight keys at a time, and hold a query's output
-    // in registers over the block's values). Keys go in blocks with a running
-    // maximum and sum per query (the softmax taken as it goes), so the scores
-    // of a tile stay small at any context length. One token alone or in a
-    // tile, a query takes the same steps.
     constexpr int kTileTokens = 16;
+    const int tiles = (n + kTileTokens - 1) / kTileTokens;
+    m_pool.parallelFor(tiles * c.kvHeads, [&](int task) {
+        // The last tiles see the longest context: they go first.
+        const int t0 = (tiles - 1 - task / c.kvHeads) * kTileTokens;
+        attendTile(li, start, t0, std::min(n, t0 + kTileTokens), task % c.kvHeads, cache);
+    });
+}
+
+// Tiles of up to 16 tokens × the query heads of one key-value head: a block
+// of keys and values is read from the cache once for the whole tile, each
+// query then meeting the block from the cache's nearest level (the kernels
+// take eight keys at a time, and hold a query's output in registers over the
+// block's values). Keys go in blocks with a running maximum and sum per query
+// (the softmax taken as it goes), so the scores of a tile stay small at any
+// context length. One token alone or in a tile, a query takes the same steps.
+void Model::attendTile(int li, int start, int t0, int t1, int kvh, KvCache &cache)
+{
+    const ModelConfig &c = m_config;
+    const int hd = c.headDim;
+    const int qw = c.heads * hd, kw = c.kvHeads * hd;
     constexpr int kKeys = 128;
     const float scale = 1.f / std::sqrt(float(hd));
     const int group = c.heads / c.kvHeads;
     const std::uint16_t *K = cache.m_k[std::size_t(li)].data();
     const std::uint16_t *V = cache.m_v[std::size_t(li)].data();
-    const int tiles = (n + kTileTokens - 1) / kTileTokens;
-    m_pool.parallelFor(tiles * c.kvHeads, [&](int task) {
-        // The last tiles see the longest context: they go first.
-        const int t0 = (tiles - 1 - task / c.kvHeads) * kTileTokens, kvh = task % c.kvHeads;
-        const int t1 = std::min(n, t0 + kTileTokens);
-        const int rows = (t1 - t0) * group;
-        thread_local std::vector<float> scores, maxima, sums;
-        if (scores.size() < std::size_t(rows) * kKeys)
-            scores.resize(std::size_t(rows) * kKeys);
-        if (maxima.size() < std::size_t(rows)) {
-            maxima.resize(std::size_t(rows));
-            sums.resize(std::size_t(rows));
-        }
-        auto query = [&](int r) { return std::size_t(t0 + r / group) * std::size_t(qw) + std::size_t((kvh * group + r % group) * hd); };
-        auto lastOf = [&](int r) { return start + t0 + r / group; }; // causal: positions 0..last
+    const int rows = (t1 - t0) * group;
+    thread_local std::vector<float> scores, maxima, sums;
+    if (scores.size() < std::size_t(rows) * kKeys)
+        scores.resize(std::size_t(rows) * kKeys);
+    if (maxima.size() < std::size_t(rows)) {
+        maxima.resize(std::size_t(rows));
+        sums.resize(std::size_t(rows));
+    }
+    auto query = [&](int r) { return std::size_t(t0 + r / group) * std::size_t(qw) + std::size_t((kvh * group + r % group) * hd); };
+    auto lastOf = [&](int r) { return start + t0 + r / group; }; // causal: positions 0..last
+    for (int r = 0; r < rows; ++r) {
+        std::fill_n(&m_attn[query(r)], hd, 0.f);
+        maxima[std::size_t(r)] = -INFINITY;
+        sums[std::size_t(r)] = 0;
+    }
+    const int end = start + t1; // one past the last position any query of the tile sees
+    for (int p0 = 0; p0 < end; p0 += kKeys) {
+        const int p1 = std::min(end, p0 + kKeys);
+        const std::uint16_t *keys = K + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
         for (int r = 0; r < rows; ++r) {
-            std::fill_n(&m_attn[query(r)], hd, 0.f);
-            maxima[std::size_t(r)] = -INFINITY;
-            sums[std::size_t(r)] = 0;
-        }
-        const int end = start + t1; // one past the last position any query of the tile sees
-        for (int p0 = 0; p0 < end; p0 += kKeys) {
-            const int p1 = std::min(end, p0 + kKeys);
-            const std::uint16_t *keys = K + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
-            for (int r = 0; r < rows; ++r) {
-                const int last = std::min(p1 - 1, lastOf(r));
-                if (last < p0)
-                    continue;
-                float *sc = &scores[std::size_t(r) * kKeys];
-                m_kernels.dotsHalf(&m_qb[query(r)], keys, std::size_t(kw), last - p0 + 1, hd, sc);
-                for (int p = 0; p <= last - p0; ++p)
-                    sc[p] *= scale;
-            }
-            for (int r = 0; r < rows; ++r) {
-                const int last = std::min(p1 - 1, lastOf(r));
-                if (last < p0)
-                    continue;
-                float *sc = &scores[std::size_t(r) * kKeys];
-                float top = maxima[std::size_t(r)];
-                for (int p = p0; p <= last; ++p)
-                    top = std::max(top, sc[p - p0]);
-                if (top > maxima[std::size_t(r)]) {
-                    const float shrink = std::exp(maxima[std::size_t(r)] - top);
-                    float *out = &m_attn[query(r)];
-                    for (int i = 0; i < hd; ++i)
-                        out[i] *= shrink;
-                    sums[std::size_t(r)] *= shrink;
-                    maxima[std::size_t(r)] = top;
-                }
-                sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
-            }
-            const std::uint16_t *values = V + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
-            for (int r = 0; r < rows; ++r) {
-                const int last = std::min(p1 - 1, lastOf(r));
-                if (last >= p0)
-                    m_kernels.mixHalf(&scores[std::size_t(r) * kKeys], values, std::size_t(kw), last - p0 + 1, hd, &m_attn[query(r)]);
-            }
+            const int last = std::min(p1 - 1, lastOf(r));
+            if (last < p0)
+                continue;
+            float *sc = &scores[std::size_t(r) * kKeys];
+            m_kernels.dotsHalf(&m_qb[query(r)], keys, std::size_t(kw), last - p0 + 1, hd, sc);
+            for (int p = 0; p <= last - p0; ++p)
+                sc[p] *= scale;
         }
         for (int r = 0; r < rows; ++r) {
-            const float inv = 1.f / sums[std::size_t(r)];
-            float *out = &m_attn[query(r)];
-            for (int i = 0; i < hd; ++i)
-                out[i] *= inv;
+            const int last = std::min(p1 - 1, lastOf(r));
+            if (last < p0)
+                continue;
+            float *sc = &scores[std::size_t(r) * kKeys];
+            float top = maxima[std::size_t(r)];
+            for (int p = p0; p <= last; ++p)
+                top = std::max(top, sc[p - p0]);
+            if (top > maxima[std::size_t(r)]) {
+                const float shrink = std::exp(maxima[std::size_t(r)] - top);
+                float *out = &m_attn[query(r)];
+                for (int i = 0; i < hd; ++i)
+                    out[i] *= shrink;
+                sums[std::size_t(r)] *= shrink;
+                maxima[std::size_t(r)] = top;
+            }
+            sums[std::size_t(r)] += m_kernels.expShifted(sc, last - p0 + 1, top);
         }
-    });
+        const std::uint16_t *values = V + std::size_t(p0) * std::size_t(kw) + std::size_t(kvh * hd);
+        for (int r = 0; r < rows; ++r) {
+            const int last = std::min(p1 - 1, lastOf(r));
+            if (last >= p0)
+                m_kernels.mixHalf(&scores[std::size_t(r) * kKeys], values, std::size_t(kw), last - p0 + 1, hd, &m_attn[query(r)]);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        const float inv = 1.f / sums[std::size_t(r)];
+        float *out = &m_attn[query(r)];
+        for (int i = 0; i < hd; ++i)
+            out[i] *= inv;
+    }
 }
 
 void Model::mlp(const Layer &l, int n)
@@ -670,6 +677,8 @@ void Model::run(const int *tokens, int n, KvCache &cache, float *logits, bool al
     m_pool.parallelFor(n, [&](int t) { m_embed.rowToFloat(tokens[t], &m_x[std::size_t(t) * std::size_t(H)]); });
     const int layers = m_layerLimit > 0 ? std::min(m_layerLimit, c.layers) : c.layers;
     for (int li = 0; li < layers; ++li) {
+        if (n == 1 && decodeLayer(li, start, cache))
+            continue;
         const Layer &l = m_layers[std::size_t(li)];
         m_pool.parallelFor(n, [&](int t) {
             rmsNorm(&m_x[std::size_t(t) * std::size_t(H)], l.inputNorm.data(), H, c.rmsNormEps, &m_h[std::size_t(t) * std::size_t(H)]);

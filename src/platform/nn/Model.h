@@ -5,6 +5,7 @@
 #include "platform/nn/SafeTensors.h"
 #include "platform/nn/ThreadPool.h"
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -119,6 +120,14 @@ private:
     void matmul(const Linear &w, const QuantizedActs &x, float *out);
     void matmuls(std::initializer_list<std::pair<const Linear *, float *>> products, const QuantizedActs &x);
     void attention(int layer, int n, int start, KvCache &cache);
+    // Positions t0 .. t1 of the chunk × the query heads of key-value head kvh,
+    // over the cache (their keys and values already in it).
+    void attendTile(int layer, int start, int t0, int t1, int kvh, KvCache &cache);
+    void rotaryTable(int position, float *cs) const;
+    void rotateHead(float *x, const std::vector<float> &norm, const float *cs) const;
+    // One token's layer in four hand-outs of work (DecodeStep.cpp); false
+    // when the layer's weights or the context call for the general path.
+    bool decodeLayer(int layer, int start, KvCache &cache);
     void mlp(const Layer &layer, int n);
     void moe(const Layer &layer, int n);
     void ensureScratch(int n);
@@ -152,6 +161,11 @@ private:
         QuantizedActs in, mid;
     } m_moe;
     QuantizedActs m_acts, m_acts2;
+    // The one-token layer's pieces and the counters of what each piece completes.
+    struct DecodePiece { const Linear *w; float *out; int r0, r1, head; };
+    std::vector<DecodePiece> m_decodePieces;
+    std::unique_ptr<std::atomic<int>[]> m_decodeCounts;
+    std::size_t m_decodeCountsSize = 0;
 };
 
 } // namespace dunmar::nn
