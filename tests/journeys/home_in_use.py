@@ -18,11 +18,16 @@ def snapshot(root):
     for folder, dirs, files in os.walk(root):
         for name in dirs + files:
             path = os.path.join(folder, name)
-            st = os.lstat(path)
-            digest = None
-            if os.path.isfile(path) and not os.path.islink(path):
-                with open(path, "rb") as f:
-                    digest = hashlib.sha256(f.read()).hexdigest()
+            # A file being written atomically may be gone between the listing and the look:
+            # left out, the snapshot differs from the next one, so the home is not settled.
+            try:
+                st = os.lstat(path)
+                digest = None
+                if os.path.isfile(path) and not os.path.islink(path):
+                    with open(path, "rb") as f:
+                        digest = hashlib.sha256(f.read()).hexdigest()
+            except FileNotFoundError:
+                continue
             out[os.path.relpath(path, root)] = (st.st_mode, st.st_size, st.st_mtime_ns, digest)
     return out
 
