@@ -540,18 +540,13 @@ public:
     void setVideoEnabled(bool enabled) override
     {
         m_videoEnabled = enabled;
+        // Video that is off keeps its encoder: the disabled track has the
+        // frames of a stopped camera's source, one a second, coded black. A
+        // stream that paused instead would have the other side take it up
+        // afresh when it resumes, which the library's receiver can abort on
+        // (see longestVideoPauseUs).
         if (m_videoTrack)
             m_videoTrack->set_enabled(enabled);
-        // Video that is off stops its encoder: a disabled track alone still has
-        // black frames coded and sent.
-        if (m_videoSender) {
-            webrtc::RtpParameters p = m_videoSender->GetParameters();
-            for (auto &encoding : p.encodings)
-                encoding.active = enabled;
-            const webrtc::RTCError error = m_videoSender->SetParameters(p);
-            if (!error.ok())
-                platform::log(QStringLiteral("звонок: видео не переключилось — ") + errorText(error));
-        }
     }
 
     void setRemoteVideoSink(RtcVideoSink sink) override { m_remoteVideo.setSink(std::move(sink)); }
