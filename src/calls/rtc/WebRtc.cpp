@@ -198,13 +198,13 @@ private:
     void handOn(const rtc::scoped_refptr<webrtc::I420Buffer> &frame)
     {
         const int w = frame->width(), h = frame->height();
+        m_last = frame;
         // Every frame goes in on the library's own clock. A source on a clock
         // of its own (a camera's) would make the stream's times jump when the
         // sender switches source, and the other side's timing fails on that.
         // Frames come from any thread: the stamp and the hand-over are one
         // step, so the library never meets a frame older than the one before
         // (a thread held up between the two on a loaded machine would do that).
-        m_last = frame;
         const int64_t now = m_stamps.next(rtc::TimeMicros());
         int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
         if (!AdaptFrame(w, h, now, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
