@@ -8,6 +8,7 @@
 #include "calls/rtc/CallAudio.h"
 #include "meetings/SoundServer.h"
 
+#include <QElapsedTimer>
 #include <QVideoSink>
 
 #include <mutex>
@@ -68,7 +69,11 @@ TEST_F(CallVideoLive, TheCallersMovingPictureReachesTheOtherSideInOrderAndColour
     QVideoSink view;
     std::vector<SyntheticCallCamera::Reading> readings;
     int unread = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastShownMs = -1;
     QObject::connect(&view, &QVideoSink::videoFrameChanged, &view, [&](const QVideoFrame &frame) {
+        lastShownMs = clock.elapsed();
         const auto i420 = calls::toRtcFrame(frame, 0);
         const auto reading = i420 ? SyntheticCallCamera::read(*i420) : std::nullopt;
         if (reading)
@@ -92,9 +97,13 @@ TEST_F(CallVideoLive, TheCallersMovingPictureReachesTheOtherSideInOrderAndColour
     EXPECT_EQ(rising, int(readings.size()) - 1);
     EXPECT_GE(readings.back().counter - readings.front().counter, 59u);
 
-    // The camera off: B hears of it.
+    // The camera off: B hears of it, and A's stream still goes on (black
+    // frames), so B's side never takes it up afresh after a long pause.
     a.m->toggleCamera();
     EXPECT_TRUE(pump([&] { return !b.m->peers()[0]->videoOn(); }));
+    const qint64 offMs = clock.elapsed();
+    EXPECT_TRUE(waitFor([&] { return lastShownMs - offMs >= 1500; }, 4000))
+        << "the last frame came " << lastShownMs - offMs << " ms after the camera went off";
     a.m->hangUp();
     EXPECT_TRUE(pump([&] { return b.m->phase().kind == K::Ended; }));
 }

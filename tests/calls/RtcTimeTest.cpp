@@ -2,6 +2,8 @@
 // negative, a stream's stamps strictly increasing from every thread.
 #include "calls/rtc/RtcTime.h"
 
+#include <modules/video_coding/timing/timestamp_extrapolator.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +112,73 @@ TEST(RtcTime, DelaysRatesAndSpansHandedOnAreNeverNegative)
     EXPECT_EQ(boundedSeconds(-0.5, 60), 0);
     EXPECT_EQ(boundedSeconds(0.8, 60), 0.8);
     EXPECT_EQ(boundedSeconds(std::numeric_limits<double>::infinity(), 60), 60);
+}
+
+TEST(RtcTime, AQuietVideoSourcesLastFrameIsDueAgainAfterTheLongestPause)
+{
+    struct Case {
+        qint64 lastUs, nowUs;
+        bool due;
+    } const cases[] = {
+        {-1, 5'000'000, false},         // nothing handed on yet: nothing to repeat
+        {2'000'000, 2'999'999, false},  // just under the pause
+        {2'000'000, 3'000'000, true},   // the pause
+        {2'000'000, 60'000'000, true},  // a camera off for a minute
+        {2'000'001, 2'000'000, false},  // a stamp past the clock (one per frame at most)
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(videoRepeatDue(c.lastUs, c.nowUs), c.due) << c.lastUs << " " << c.nowUs;
+    EXPECT_LT(longestVideoPauseUs, 10'000'000) << "the receiver starts its clock mapping afresh after 10 s";
+}
+
+// The receiving side's mapping of a video stream's 90 kHz stamps to its own
+// clock, fed the frames a sender hands on: 5 s of camera, the camera off for
+// half a minute (its source looked at every quarter pause, as the call's
+// sources are), 5 s of camera again. The stamps wrap 2.5 s in. Without the
+// repeats the library's mapping starts afresh after the pause, keeps the
+// stamp it had unwrapped before the wrap, and places the next frame hours
+// before its clock's start: it aborts there ("value >= 0").
+TEST(RtcTime, AReceiverPlacesEveryFrameOfACameraTurnedOffForHalfAMinuteAcrossTheStampsWrap)
+{
+    constexpr qint64 frameUs = 33'333, lookUs = longestVideoPauseUs / 4;
+    constexpr qint64 offAtUs = 5'000'000, onAtUs = 35'000'000, endUs = 40'000'000;
+    constexpr qint64 receiverStartUs = 3'600'000'000; // the receiver's clock an hour after its start
+    constexpr qint64 transitUs = 30'000;
+    const quint32 stampAtZero = quint32(0x1'0000'0000LL - 90 * 2'500); // wraps at 2.5 s
+
+    webrtc::TimestampExtrapolator receiver(webrtc::Timestamp::Micros(receiverStartUs));
+    qint64 lastHandedOn = -1, nextFrame = 0, nextLook = lookUs;
+    int placed = 0, repeats = 0;
+    qint64 longestGap = 0;
+    const auto handOn = [&](qint64 atUs) {
+        if (lastHandedOn >= 0)
+            longestGap = std::max(longestGap, atUs - lastHandedOn);
+        lastHandedOn = atUs;
+        const auto stamp = quint32(stampAtZero + quint32(atUs / 1000 * 90));
+        const auto arrival = webrtc::Timestamp::Micros(receiverStartUs + atUs + transitUs);
+        receiver.Update(arrival, stamp);
+        const auto local = receiver.ExtrapolateLocalTime(stamp);
+        ASSERT_TRUE(local.has_value()) << "at " << atUs;
+        EXPECT_LT(std::abs(local->us() - arrival.us()), 1'000'000) << "at " << atUs;
+        ++placed;
+    };
+    while (nextFrame < endUs || nextLook < endUs) {
+        const bool cameraRuns = nextFrame < offAtUs || nextFrame >= onAtUs;
+        if (nextFrame <= nextLook) {
+            if (cameraRuns)
+                handOn(nextFrame);
+            nextFrame += frameUs;
+        } else {
+            if (videoRepeatDue(lastHandedOn, nextLook)) {
+                handOn(nextLook);
+                ++repeats;
+            }
+            nextLook += lookUs;
+        }
+    }
+    EXPECT_LE(longestGap, longestVideoPauseUs + lookUs);
+    EXPECT_GE(repeats, 25) << "about one a second while the camera is off";
+    EXPECT_EQ(placed, 301 + repeats); // 151 + 150 camera frames and the repeats
 }
 
 } // namespace

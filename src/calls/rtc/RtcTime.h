@@ -35,6 +35,24 @@ private:
     std::atomic<qint64> m_last{-1};
 };
 
+// The longest a video stream handed to the library goes without a frame.
+// The receiving side starts its mapping of the stream's 90 kHz stamps to its
+// own clock afresh after ten seconds without a frame, but keeps the last
+// stamp it had unwrapped: once the stamps have wrapped (every 13 h 15 min of
+// the stream's clock, from a random start) it maps every later frame to a
+// time hours before its clock's start and aborts on it. A camera turned off
+// for longer than that (its track then sends black frames, but only of
+// frames handed on) did so, so a source quiet this long hands its last
+// frame on again.
+inline constexpr qint64 longestVideoPauseUs = 1'000'000;
+
+// Whether a video source's last frame, handed on at `lastUs` (none yet:
+// negative), is due again at the clock reading `nowUs`.
+constexpr bool videoRepeatDue(qint64 lastUs, qint64 nowUs)
+{
+    return lastUs >= 0 && nowUs - lastUs >= longestVideoPauseUs;
+}
+
 // The longest delay the echo canceller takes: what the output holds at most.
 inline constexpr int longestAudioDelayMs = 500;
 

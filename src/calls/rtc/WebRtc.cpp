@@ -31,8 +31,13 @@
 #include <rtc_base/thread.h>
 #include <rtc_base/time_utils.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <thread>
+
+#include <pthread.h>
 
 namespace dunmar::calls {
 
@@ -166,31 +171,21 @@ public:
         const int cw = (w + 1) / 2, ch = (h + 1) / 2;
         if (w <= 0 || h <= 0 || frame.i420.size() < qsizetype(w) * h + 2 * qsizetype(cw) * ch)
             return;
-        // Every frame goes in on the library's own clock. A source on a clock
-        // of its own (a camera's) would make the stream's times jump when the
-        // sender switches source, and the other side's timing fails on that.
-        // Frames come from any thread: the stamp and the hand-over are one
-        // step, so the library never meets a frame older than the one before
-        // (a thread held up between the two on a loaded machine would do that).
-        std::lock_guard lock(m_pushMutex);
-        const int64_t now = m_stamps.next(rtc::TimeMicros());
-        int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
-        if (!AdaptFrame(w, h, now, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
-            return;
         const auto *y = reinterpret_cast<const uint8_t *>(frame.i420.constData());
         const uint8_t *u = y + ptrdiff_t(w) * h;
         const uint8_t *v = u + ptrdiff_t(cw) * ch;
-        rtc::scoped_refptr<webrtc::I420Buffer> buffer = webrtc::I420Buffer::Copy(w, h, y, w, u, cw, v, cw);
-        if (outW != w || outH != h || cropX || cropY) {
-            auto scaled = webrtc::I420Buffer::Create(outW, outH);
-            scaled->CropAndScaleFrom(*buffer, cropX, cropY, cropW, cropH);
-            buffer = scaled;
-        }
-        OnFrame(webrtc::VideoFrame::Builder()
-                    .set_video_frame_buffer(buffer)
-                    .set_timestamp_us(now)
-                    .set_rotation(webrtc::kVideoRotation_0)
-                    .build());
+        const rtc::scoped_refptr<webrtc::I420Buffer> buffer = webrtc::I420Buffer::Copy(w, h, y, w, u, cw, v, cw);
+        std::lock_guard lock(m_pushMutex);
+        handOn(buffer);
+    }
+
+    // The last frame again when none was handed on for a while (see
+    // longestVideoPauseUs); black while the track is off, as any frame is.
+    void repeatIfQuiet()
+    {
+        std::lock_guard lock(m_pushMutex);
+        if (m_last && videoRepeatDue(m_lastStamp, rtc::TimeMicros()))
+            handOn(rtc::scoped_refptr<webrtc::I420Buffer>(m_last));
     }
 
     bool is_screencast() const override { return m_screencast; }
@@ -199,18 +194,76 @@ public:
     bool remote() const override { return false; }
 
 private:
+    // Under m_pushMutex.
+    void handOn(const rtc::scoped_refptr<webrtc::I420Buffer> &frame)
+    {
+        const int w = frame->width(), h = frame->height();
+        m_last = frame;
+        // Every frame goes in on the library's own clock. A source on a clock
+        // of its own (a camera's) would make the stream's times jump when the
+        // sender switches source, and the other side's timing fails on that.
+        // Frames come from any thread: the stamp and the hand-over are one
+        // step, so the library never meets a frame older than the one before
+        // (a thread held up between the two on a loaded machine would do that).
+        const int64_t now = m_stamps.next(rtc::TimeMicros());
+        int outW = 0, outH = 0, cropW = 0, cropH = 0, cropX = 0, cropY = 0;
+        if (!AdaptFrame(w, h, now, &outW, &outH, &cropW, &cropH, &cropX, &cropY))
+            return;
+        rtc::scoped_refptr<webrtc::I420Buffer> buffer = frame;
+        if (outW != w || outH != h || cropX || cropY) {
+            buffer = webrtc::I420Buffer::Create(outW, outH);
+            buffer->CropAndScaleFrom(*frame, cropX, cropY, cropW, cropH);
+        }
+        OnFrame(webrtc::VideoFrame::Builder()
+                    .set_video_frame_buffer(buffer)
+                    .set_timestamp_us(now)
+                    .set_rotation(webrtc::kVideoRotation_0)
+                    .build());
+        m_lastStamp = now;
+    }
+
     bool m_screencast;
     std::mutex m_pushMutex;
     MonotonicStamps m_stamps;
+    rtc::scoped_refptr<webrtc::I420Buffer> m_last; // the last pushed, before scaling
+    qint64 m_lastStamp = -1;                        // when a frame was last handed on
 };
 
 class WebRtcVideoSource final : public RtcVideoSource
 {
 public:
-    explicit WebRtcVideoSource(bool screencast) : source(rtc::make_ref_counted<PushedVideoSource>(screencast)) {}
+    explicit WebRtcVideoSource(bool screencast) : source(rtc::make_ref_counted<PushedVideoSource>(screencast))
+    {
+        m_keeper = std::thread([this] { keepGoing(); });
+    }
+    ~WebRtcVideoSource() override
+    {
+        {
+            std::lock_guard lock(m_keeperMutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_keeper.join();
+    }
     void pushFrame(const RtcVideoFrame &frame) override { source->push(frame); }
 
     const rtc::scoped_refptr<PushedVideoSource> source;
+
+private:
+    // A few looks a pause: a repeat comes at most a quarter of one late.
+    void keepGoing()
+    {
+        pthread_setname_np(pthread_self(), "call-video-keep");
+        const auto look = std::chrono::microseconds(longestVideoPauseUs / 4);
+        std::unique_lock lock(m_keeperMutex);
+        while (!m_wake.wait_for(lock, look, [this] { return m_stop; }))
+            source->repeatIfQuiet();
+    }
+
+    std::mutex m_keeperMutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_keeper;
 };
 
 // The frames of a connection's remote video tracks, turned into I420 for
@@ -487,18 +540,13 @@ public:
     void setVideoEnabled(bool enabled) override
     {
         m_videoEnabled = enabled;
+        // Video that is off keeps its encoder: the disabled track has the
+        // frames of a stopped camera's source, one a second, coded black. A
+        // stream that paused instead would have the other side take it up
+        // afresh when it resumes, which the library's receiver can abort on
+        // (see longestVideoPauseUs).
         if (m_videoTrack)
             m_videoTrack->set_enabled(enabled);
-        // Video that is off stops its encoder: a disabled track alone still has
-        // black frames coded and sent.
-        if (m_videoSender) {
-            webrtc::RtpParameters p = m_videoSender->GetParameters();
-            for (auto &encoding : p.encodings)
-                encoding.active = enabled;
-            const webrtc::RTCError error = m_videoSender->SetParameters(p);
-            if (!error.ok())
-                platform::log(QStringLiteral("звонок: видео не переключилось — ") + errorText(error));
-        }
     }
 
     void setRemoteVideoSink(RtcVideoSink sink) override { m_remoteVideo.setSink(std::move(sink)); }
