@@ -125,7 +125,7 @@ TEST(SpeechFeatures, FiltersHaveUnitArea)
 TEST(WhisperEngine, EncoderAndDecoderFollowTheReference)
 {
     TinyFolder folder;
-    auto model = WhisperModel::openFolder(folder.path());
+    auto model = WhisperModel::openFolder(folder.path(), WhisperProducts::Float);
     WhisperReference ref(folder.path(), folder.spec);
     const auto mel = randomMel(folder.spec, 5);
     const auto encoded = model->encode(mel.data());

@@ -1,9 +1,11 @@
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/HalfMatmul.h"
+#include "platform/nn/whisper/Int8Matmul.h"
 #include "platform/nn/whisper/WhisperAttention.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -387,4 +389,122 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
     EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 3 * (8 + 32) + 1281 + 70 * 71 / 2);
+}
+
+namespace dunmar::nn::detail {
+// Int8Vnni.cpp built once more on SIMDe's forms of the intrinsics.
+extern const Int8Forms emulatedVnniInt8Forms;
+}
+
+namespace {
+
+std::vector<const detail::Int8Forms *> int8FormsToCheck()
+{
+    std::vector<const detail::Int8Forms *> sets = detail::availableInt8Forms();
+    sets.push_back(&detail::emulatedVnniInt8Forms);
+    return sets;
+}
+
+// Sets the int8 forms for the scope.
+struct UsingInt8Forms
+{
+    explicit UsingInt8Forms(const detail::Int8Forms *f) { detail::useInt8Forms(f); }
+    ~UsingInt8Forms() { detail::useInt8Forms(nullptr); }
+};
+
+} // namespace
+
+TEST(WhisperProduct, Int8TilesOfEverySetAgreeWithThePortableOnes)
+{
+    // Extreme bytes included: u8 0 and 255 against weights of ±63 and ±127.
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> u8(0, 255), w7(-63, 63);
+    const int stepsCases[] = {1, 7, 300};
+    int checked = 0;
+    for (int steps : stepsCases) {
+        const std::size_t ldx = std::size_t(steps) * 4 + 3;
+        std::vector<std::uint8_t> x(4 * ldx);
+        std::vector<std::int8_t> panel(std::size_t(steps) * 64);
+        for (auto &v : x)
+            v = std::uint8_t(u8(rng) % 3 == 0 ? 255 : u8(rng));
+        for (auto &v : panel)
+            v = std::int8_t(w7(rng) % 5 == 0 ? 63 : w7(rng));
+        for (int rows = 1; rows <= 4; ++rows)
+            for (bool add : {false, true}) {
+                std::vector<std::int32_t> want(4 * 20, 7), got;
+                detail::portableInt8Forms().tile(steps, x.data(), ldx, rows, panel.data(), want.data(), 20, add);
+                for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                    got.assign(4 * 20, 7);
+                    f->tile(steps, x.data(), ldx, rows, panel.data(), got.data(), 20, add);
+                    EXPECT_EQ(got, want) << f->name << " steps " << steps << " rows " << rows << " add " << add;
+                    ++checked;
+                }
+            }
+    }
+    EXPECT_EQ(checked, 3 * 4 * 2 * int(int8FormsToCheck().size()));
+    EXPECT_GE(int8FormsToCheck().size(), 2u);
+}
+
+TEST(WhisperProduct, Int8ProductsAreTheProductOfTheirQuantisedValues)
+{
+    // Few rows (streamed) and many (tiled: groups of 64 rows, 64-output tasks,
+    // slices 1024 deep), outputs not a multiple of 16, several products at once.
+    struct Case { int m, n, k; bool bias, accumulate; };
+    const Case cases[] = {{1, 16, 4, false, false}, {3, 33, 64, true, false}, {15, 70, 132, true, true},
+                          {16, 17, 8, false, true}, {70, 130, 1100, true, false}, {131, 40, 2056, true, true}};
+    ThreadPool pool(3);
+    std::mt19937 rng(22);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    int checked = 0;
+    for (const detail::Int8Forms *forms : int8FormsToCheck()) {
+        const UsingInt8Forms using_(forms);
+        for (const Case &c : cases) {
+            std::vector<float> x(std::size_t(c.m) * std::size_t(c.k)), bias(c.bias ? std::size_t(c.n) : 0);
+            std::vector<float> w(std::size_t(c.n) * std::size_t(c.k));
+            for (float &v : x)
+                v = normal(rng) * (normal(rng) > 2.0f ? 20.0f : 1.0f); // a few outliers per row
+            for (float &v : w)
+                v = normal(rng) * 0.05f;
+            for (float &v : bias)
+                v = normal(rng);
+            const WeightMatrix matrix{c.n, c.k, DType::F32, w.data()};
+            const Int8Matrix q = Int8Matrix::of(matrix, pool);
+            std::vector<float> y1(std::size_t(c.m) * std::size_t(c.n), 0.5f), y2 = y1;
+            const Int8Product products[] = {{&q, &bias, y1.data(), c.accumulate}, {&q, &bias, y2.data(), c.accumulate}};
+            linearInt8(x.data(), c.m, products, 2, pool);
+            // The rule: rows to round(x · (1 / s)), s = max|x| / 127, in float;
+            // weight rows likewise with t = max|w| / 63; y = s·t·Σ qx·qw (+ bias).
+            const auto step = [](const float *r, int k, float levels) {
+                float top = 0;
+                for (int a = 0; a < k; ++a)
+                    top = std::max(top, std::fabs(r[a]));
+                return top / levels;
+            };
+            for (int i = 0; i < c.m; ++i) {
+                const float *xr = x.data() + std::size_t(i) * std::size_t(c.k);
+                const float s = step(xr, c.k, 127.0f), sInv = 1.0f / s;
+                for (int j = 0; j < c.n; ++j) {
+                    const float *wr = w.data() + std::size_t(j) * std::size_t(c.k);
+                    const float t = step(wr, c.k, 63.0f), tInv = 1.0f / t;
+                    double sum = 0, exact = 0, bound = 0;
+                    for (int a = 0; a < c.k; ++a) {
+                        sum += double(std::nearbyint(xr[a] * sInv)) * double(std::nearbyint(wr[a] * tInv));
+                        exact += double(xr[a]) * double(wr[a]);
+                        bound += 0.5 * s * std::fabs(wr[a]) + 0.5 * t * std::fabs(xr[a]) + 0.25 * s * t;
+                    }
+                    const double want = double(s) * t * sum + (c.bias ? bias[std::size_t(j)] : 0.0) + (c.accumulate ? 0.5 : 0.0);
+                    const double got = y1[std::size_t(i) * std::size_t(c.n) + std::size_t(j)];
+                    ASSERT_NEAR(got, want, 1e-5 * (1 + std::fabs(want))) << forms->name << " m " << c.m << " k " << c.k;
+                    ASSERT_EQ(got, y2[std::size_t(i) * std::size_t(c.n) + std::size_t(j)]);
+                    // And within the rounding of both from the float product.
+                    ASSERT_LE(std::fabs(double(s) * t * sum - exact), bound + 1e-6);
+                    ++checked;
+                }
+            }
+        }
+    }
+    int perSet = 0;
+    for (const Case &c : cases)
+        perSet += c.m * c.n;
+    EXPECT_EQ(checked, perSet * int(int8FormsToCheck().size()));
 }

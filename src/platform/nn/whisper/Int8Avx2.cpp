@@ -1,0 +1,54 @@
+// The AVX2 form of the int8 tile (Int8Matmul.h): per step of 4 inputs, each
+// row's 4 u8 values broadcast against the panel's two vectors of 8 outputs ×
+// 4 int8 weights, vpmaddubsw to pairs of 16 bits (no saturation: the weights
+// have seven bits) and vpmaddwd to 32. This file alone is compiled for AVX2.
+#include "platform/nn/whisper/Int8Matmul.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+namespace dunmar::nn::detail {
+
+namespace {
+
+template <int R>
+void tileRows(int steps, const std::uint8_t *x, std::size_t ldx, const std::int8_t *panel, std::int32_t *c, int ldc, bool add)
+{
+    const __m256i ones = _mm256_set1_epi16(1);
+    __m256i acc[R][2];
+    for (int r = 0; r < R; ++r)
+        acc[r][0] = acc[r][1] = _mm256_setzero_si256();
+    for (int s = 0; s < steps; ++s) {
+        const __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(panel + std::size_t(s) * 64));
+        const __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(panel + std::size_t(s) * 64 + 32));
+        for (int r = 0; r < R; ++r) {
+            std::int32_t four;
+            std::memcpy(&four, x + std::size_t(r) * ldx + std::size_t(s) * 4, 4);
+            const __m256i a = _mm256_set1_epi32(four);
+            acc[r][0] = _mm256_add_epi32(acc[r][0], _mm256_madd_epi16(_mm256_maddubs_epi16(a, b0), ones));
+            acc[r][1] = _mm256_add_epi32(acc[r][1], _mm256_madd_epi16(_mm256_maddubs_epi16(a, b1), ones));
+        }
+    }
+    for (int r = 0; r < R; ++r)
+        for (int h = 0; h < 2; ++h) {
+            auto *out = reinterpret_cast<__m256i *>(c + r * ldc + 8 * h);
+            _mm256_storeu_si256(out, add ? _mm256_add_epi32(_mm256_loadu_si256(out), acc[r][h]) : acc[r][h]);
+        }
+}
+
+void tile(int steps, const std::uint8_t *x, std::size_t ldx, int rows, const std::int8_t *panel, std::int32_t *c, int ldc, bool add)
+{
+    switch (rows) {
+    case 1: tileRows<1>(steps, x, ldx, panel, c, ldc, add); break;
+    case 2: tileRows<2>(steps, x, ldx, panel, c, ldc, add); break;
+    case 3: tileRows<3>(steps, x, ldx, panel, c, ldc, add); break;
+    default: tileRows<4>(steps, x, ldx, panel, c, ldc, add); break;
+    }
+}
+
+} // namespace
+
+const Int8Forms avx2Int8FormsTable{"avx2", tile};
+
+} // namespace dunmar::nn::detail
