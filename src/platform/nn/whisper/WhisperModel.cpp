@@ -283,6 +283,8 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
         first[s + 1] = first[s] + m;
     }
     const int rows = first.back();
+    if (rows == int(steps.size()) && decodeStepsInOneJob(steps))
+        return;
     std::vector<float> x(sz(rows) * sz(d));
     for (std::size_t s = 0; s < steps.size(); ++s)
         for (int i = 0; i < int(steps[s].tokens.size()); ++i) {
@@ -336,20 +338,7 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
         Step &step = steps[s];
         const int m = int(step.tokens.size());
         step.state->length += m;
-        if (!step.alignment)
-            continue;
-        std::vector<std::size_t> seen(m_decoder.size(), 0);
-        std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
-        for (const auto &[layer, head] : c.alignmentHeads) {
-            (void)head;
-            order.emplace_back(sz(layer), seen[sz(layer)]++);
-        }
-        for (int i = 0; i < m; ++i)
-            for (const auto &[layer, idx] : order) {
-                const std::size_t heads = m_alignmentByLayer[layer].size();
-                const float *row = kept[s][layer].data() + (sz(i) * heads + idx) * sz(t);
-                step.alignment->insert(step.alignment->end(), row, row + t);
-            }
+        appendAlignment(step, kept[s]);
     }
     // The logits after each step's last token, all in one product.
     std::vector<float> last(steps.size() * sz(d));
@@ -360,6 +349,25 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
     for (std::size_t s = 0; s < steps.size(); ++s)
         steps[s].logits.assign(logits.begin() + std::ptrdiff_t(s * sz(c.vocabSize)),
                                logits.begin() + std::ptrdiff_t((s + 1) * sz(c.vocabSize)));
+}
+
+void WhisperModel::appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const
+{
+    if (!step.alignment)
+        return;
+    const int t = m_config.sourcePositions;
+    std::vector<std::size_t> seen(m_decoder.size(), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
+    for (const auto &[layer, head] : m_config.alignmentHeads) {
+        (void)head;
+        order.emplace_back(sz(layer), seen[sz(layer)]++);
+    }
+    for (int i = 0; i < int(step.tokens.size()); ++i)
+        for (const auto &[layer, idx] : order) {
+            const std::size_t heads = m_alignmentByLayer[layer].size();
+            const float *row = kept[layer].data() + (sz(i) * heads + idx) * sz(t);
+            step.alignment->insert(step.alignment->end(), row, row + t);
+        }
 }
 
 WhisperModel::BatchSeat::BatchSeat(const WhisperModel &model) : m_batcher(&model.m_batcher)

@@ -132,6 +132,11 @@ private:
     ThreadPool &pool() const;
 
     void layerNorm(const float *x, int m, const Norm &n, float *y) const;
+    // One-token steps of the int8 form in one job on the pool (WhisperStep.cpp):
+    // false, doing nothing, where they do not fit it.
+    bool decodeStepsInOneJob(std::span<Step> steps) const;
+    // The alignment heads' rows of a step (kept: per layer, its heads' rows) after its alignment.
+    void appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const;
     void gelu(float *x, std::size_t n) const;
 
     WhisperConfig m_config;
