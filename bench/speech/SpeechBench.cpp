@@ -1,8 +1,9 @@
 // Speed of the Whisper engine on a model of the large-v3-turbo shape with
 // random fp16 weights: the mel features of one 30 s window, the encoder on
 // it with the cross-attention keys and values (real time; the encoder alone
-// as encode_s) and 224 decoder steps, at 1, 2, 4, 8 and 16 threads, and the
-// feed-forward products in our tiles against OpenBLAS. The machine's float
+// as encode_s) and 224 decoder steps, at 1, 2, 4, 8 and 15 threads, with the
+// engine's int8 products and (the …Float rows) the float ones, and the
+// feed-forward products in our float and int8 tiles against OpenBLAS. The machine's float
 // peak (fused multiply-adds on every thread; this processor has no bf16
 // instructions) is measured in the same run, and the summary prints the
 // encoder's fraction of it and an estimate for a 10-minute recording.
@@ -196,11 +197,12 @@ void BM_Decoder224(benchmark::State &state, WhisperProducts products)
 }
 
 // One product of the encoder's feed-forward block on a window (1500 rows),
-// fc1 (1280 → 5120) or fc2 (5120 → 1280), on random fp16 weights: our tiles
-// against OpenBLAS over the same converted weights.
+// fc1 (1280 → 5120) or fc2 (5120 → 1280), on random fp16 weights: our float
+// tiles (tiled 1) against OpenBLAS (0) over the same converted weights, and
+// our int8 product (2; the rows quantised in the timing, the weights before).
 void BM_Product(benchmark::State &state)
 {
-    const bool tiled = state.range(0) == 1;
+    const bool tiled = state.range(0) == 1, int8 = state.range(0) == 2;
     const int k = state.range(1) == 1 ? 1280 : 5120, n = state.range(1) == 1 ? 5120 : 1280, m = 1500;
     const int threads = int(state.range(2));
     setThreads(threads);
@@ -216,8 +218,12 @@ void BM_Product(benchmark::State &state)
         v = normal(rng) * 50;
     const WeightMatrix w{n, k, DType::F16, weights.data()};
     ThreadPool &pool = ThreadPool::shared();
+    const Int8Matrix quantised = int8 ? Int8Matrix::of(w, pool) : Int8Matrix{};
+    const Int8Product product{&quantised, &bias, y.data()};
     for (auto _ : state) {
-        if (tiled)
+        if (int8)
+            linearInt8(x.data(), m, &product, 1, pool);
+        else if (tiled)
             linearTiled(x.data(), m, w, bias, y.data(), pool);
         else
             linearBlas(x.data(), m, w, bias, y.data(), pool);
@@ -229,7 +235,7 @@ void BM_Product(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Product)->ArgNames({"tiled", "fc", "threads"})
-    ->ArgsProduct({{0, 1}, {1, 2}, {1, 2, 4, 8, 16}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+    ->ArgsProduct({{0, 1, 2}, {1, 2}, {1, 2, 4, 8, 15}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Mel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloatPeak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bf16Peak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
