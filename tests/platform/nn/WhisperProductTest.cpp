@@ -414,7 +414,7 @@ struct UsingInt8Forms
 
 } // namespace
 
-TEST(WhisperProduct, Int8TilesOfEverySetAgreeWithThePortableOnes)
+TEST(WhisperProduct, Int8FormsOfEverySetAgreeWithThePortableOnes)
 {
     // Extreme bytes included: u8 0 and 255 against weights of ±63 and ±127.
     std::mt19937 rng(21);
@@ -443,6 +443,51 @@ TEST(WhisperProduct, Int8TilesOfEverySetAgreeWithThePortableOnes)
     }
     EXPECT_EQ(checked, 3 * 4 * 2 * int(int8FormsToCheck().size()));
     EXPECT_GE(int8FormsToCheck().size(), 2u);
+
+    // Rows quantised and sums scaled: the same bits in every set, lengths
+    // past and short of a vector, ties of rounding, a zero row.
+    std::normal_distribution<float> normal(0.0f, 3.0f);
+    int rowsChecked = 0;
+    for (int k : {1, 8, 13, 64, 333}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            std::vector<float> x(static_cast<std::size_t>(k));
+            for (std::size_t i = 0; i < x.size(); ++i)
+                x[i] = kind == 0 ? normal(rng) : kind == 1 ? float(i % 9) * 0.5f - 2.0f : 0.0f;
+            if (kind == 1)
+                x[0] = 127.0f / 2; // a step of 0.5: the others fall on halves
+            std::vector<std::uint8_t> want(x.size()), got(x.size());
+            float wantScale = 0, gotScale = 0;
+            detail::portableInt8Forms().quantize(x.data(), k, want.data(), &wantScale);
+            for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                f->quantize(x.data(), k, got.data(), &gotScale);
+                EXPECT_EQ(got, want) << f->name << " k " << k << " kind " << kind;
+                EXPECT_EQ(gotScale, wantScale) << f->name;
+                ++rowsChecked;
+            }
+        }
+        std::vector<std::int32_t> acc(16), offset(16);
+        std::vector<float> scale(16), bias(16), base(16);
+        for (int j = 0; j < 16; ++j) {
+            acc[std::size_t(j)] = u8(rng) * 1000 - 100000;
+            offset[std::size_t(j)] = 128 * w7(rng);
+            scale[std::size_t(j)] = std::fabs(normal(rng)) * 1e-3f;
+            bias[std::size_t(j)] = normal(rng);
+            base[std::size_t(j)] = normal(rng);
+        }
+        for (int width : {16, 9, 3})
+            for (bool accumulate : {false, true})
+                for (const float *b : {static_cast<const float *>(nullptr), static_cast<const float *>(bias.data())}) {
+                    std::vector<float> want = base, got;
+                    detail::portableInt8Forms().finish(acc.data(), width, offset.data(), scale.data(), 0.37f, b, want.data(), accumulate);
+                    for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                        got = base;
+                        f->finish(acc.data(), width, offset.data(), scale.data(), 0.37f, b, got.data(), accumulate);
+                        EXPECT_EQ(got, want) << f->name << " width " << width;
+                        ++rowsChecked;
+                    }
+                }
+    }
+    EXPECT_EQ(rowsChecked, 5 * (3 + 3 * 2 * 2) * int(int8FormsToCheck().size()));
 }
 
 TEST(WhisperProduct, Int8ProductsAreTheProductOfTheirQuantisedValues)

@@ -6,6 +6,7 @@
 
 #include <immintrin.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace dunmar::nn::detail {
@@ -49,6 +50,63 @@ void tile(int steps, const std::uint8_t *x, std::size_t ldx, int rows, const std
 
 } // namespace
 
-const Int8Forms avx2Int8FormsTable{"avx2", tile};
+void quantizeInt8Avx2(const float *x, int k, std::uint8_t *q, float *scale)
+{
+    const __m256 sign = _mm256_set1_ps(-0.0f);
+    __m256 top8 = _mm256_setzero_ps();
+    int i = 0;
+    for (; i + 8 <= k; i += 8)
+        top8 = _mm256_max_ps(top8, _mm256_andnot_ps(sign, _mm256_loadu_ps(x + i)));
+    alignas(32) float lanes[8];
+    _mm256_store_ps(lanes, top8);
+    float top = 0;
+    for (float v : lanes)
+        top = top < v ? v : top;
+    for (; i < k; ++i)
+        top = top < std::fabs(x[i]) ? std::fabs(x[i]) : top;
+    const float s = top > 0 ? top / 127.0f : 1.0f, inv = 1.0f / s;
+    const __m256 inv8 = _mm256_set1_ps(inv);
+    const __m256i lo = _mm256_set1_epi32(-127), hi = _mm256_set1_epi32(127), shift = _mm256_set1_epi32(128);
+    i = 0;
+    for (; i + 8 <= k; i += 8) {
+        const __m256 r = _mm256_round_ps(_mm256_mul_ps(_mm256_loadu_ps(x + i), inv8), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        __m256i v = _mm256_add_epi32(_mm256_min_epi32(_mm256_max_epi32(_mm256_cvtps_epi32(r), lo), hi), shift);
+        // Eight 32-bit values in 0..255 to bytes.
+        v = _mm256_packus_epi32(v, v);
+        v = _mm256_packus_epi16(v, v);
+        const std::uint32_t a = std::uint32_t(_mm256_extract_epi32(v, 0)), b = std::uint32_t(_mm256_extract_epi32(v, 4));
+        std::memcpy(q + i, &a, 4);
+        std::memcpy(q + i + 4, &b, 4);
+    }
+    for (; i < k; ++i) {
+        int v = int(std::nearbyint(x[i] * inv));
+        v = v < -127 ? -127 : v > 127 ? 127 : v;
+        q[i] = std::uint8_t(v + 128);
+    }
+    *scale = s;
+}
+
+void finishInt8Avx2(const std::int32_t *acc, int width, const std::int32_t *offset, const float *scale, float rowScale,
+                    const float *bias, float *out, bool accumulate)
+{
+    int j = 0;
+    const __m256 rs = _mm256_set1_ps(rowScale);
+    for (; j + 8 <= width; j += 8) {
+        const __m256i a = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(acc + j)),
+                                           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(offset + j)));
+        __m256 v = _mm256_mul_ps(_mm256_cvtepi32_ps(a), _mm256_mul_ps(rs, _mm256_loadu_ps(scale + j)));
+        if (bias)
+            v = _mm256_add_ps(v, _mm256_loadu_ps(bias + j));
+        if (accumulate)
+            v = _mm256_add_ps(_mm256_loadu_ps(out + j), v);
+        _mm256_storeu_ps(out + j, v);
+    }
+    for (; j < width; ++j) {
+        const float v = float(acc[j] - offset[j]) * (rowScale * scale[j]) + (bias ? bias[j] : 0.0f);
+        out[j] = accumulate ? out[j] + v : v;
+    }
+}
+
+const Int8Forms avx2Int8FormsTable{"avx2", tile, quantizeInt8Avx2, finishInt8Avx2};
 
 } // namespace dunmar::nn::detail

@@ -30,7 +30,27 @@ void tileInt8Portable(int steps, const std::uint8_t *x, std::size_t ldx, int row
     }
 }
 
-const Int8Forms kPortableInt8{"portable", tileInt8Portable};
+void quantizeInt8Portable(const float *in, int k, std::uint8_t *q, float *scale)
+{
+    float top = 0;
+    for (int i = 0; i < k; ++i)
+        top = std::max(top, std::fabs(in[i]));
+    const float s = top > 0 ? top / 127.0f : 1.0f, inv = 1.0f / s;
+    for (int i = 0; i < k; ++i)
+        q[i] = std::uint8_t(std::clamp(int(std::nearbyint(in[i] * inv)), -127, 127) + 128);
+    *scale = s;
+}
+
+void finishInt8Portable(const std::int32_t *acc, int width, const std::int32_t *offset, const float *scale, float rowScale,
+                        const float *bias, float *out, bool accumulate)
+{
+    for (int j = 0; j < width; ++j) {
+        const float v = float(acc[j] - offset[j]) * (rowScale * scale[j]) + (bias ? bias[j] : 0.0f);
+        out[j] = accumulate ? out[j] + v : v;
+    }
+}
+
+const Int8Forms kPortableInt8{"portable", tileInt8Portable, quantizeInt8Portable, finishInt8Portable};
 
 std::atomic<const Int8Forms *> &chosenInt8()
 {
@@ -140,31 +160,22 @@ Int8Matrix Int8Matrix::of(const WeightMatrix &w, ThreadPool &pool)
 
 namespace {
 
-void quantizeRowInt8(const float *in, int k, std::uint8_t *q, float *scale)
-{
-    float top = 0;
-    for (int i = 0; i < k; ++i)
-        top = std::max(top, std::fabs(in[i]));
-    const float s = top > 0 ? top / 127.0f : 1.0f, inv = 1.0f / s;
-    for (int i = 0; i < k; ++i)
-        q[i] = std::uint8_t(std::clamp(int(std::nearbyint(in[i] * inv)), -127, 127) + 128);
-    *scale = s;
-}
-
 } // namespace
 
 void quantizeRows(const float *x, int m, int k, Int8Rows &out)
 {
+    const detail::Int8Forms &forms = detail::int8Forms();
     out.m = m;
     out.k = k;
     out.q.resize(std::size_t(m) * std::size_t(k));
     out.scale.resize(std::size_t(m));
     for (int r = 0; r < m; ++r)
-        quantizeRowInt8(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
+        forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
 }
 
 void quantizeRows(const float *x, int m, int k, Int8Rows &out, ThreadPool &pool)
 {
+    const detail::Int8Forms &forms = detail::int8Forms();
     out.m = m;
     out.k = k;
     out.q.resize(std::size_t(m) * std::size_t(k));
@@ -172,7 +183,7 @@ void quantizeRows(const float *x, int m, int k, Int8Rows &out, ThreadPool &pool)
     constexpr int kChunk = 16;
     pool.parallelFor((m + kChunk - 1) / kChunk, [&](int c) {
         for (int r = c * kChunk; r < std::min(m, (c + 1) * kChunk); ++r)
-            quantizeRowInt8(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
+            forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
     });
 }
 
@@ -184,17 +195,11 @@ void finishInt8(const Int8Rows &x, int r0, int r1, const Int8Product &p, int blo
 {
     const Int8Matrix &w = *p.w;
     const int c0 = block * kI8PanelRows, width = std::min(kI8PanelRows, w.rows - c0);
-    const bool biased = p.bias && !p.bias->empty();
-    for (int r = r0; r < r1; ++r) {
-        float *out = p.y + std::size_t(r) * std::size_t(w.rows) + std::size_t(c0);
-        const std::int32_t *a = acc + std::size_t(r - r0) * kI8PanelRows;
-        const float sx = x.scale[std::size_t(r)];
-        for (int j = 0; j < width; ++j) {
-            const float v = float(a[j] - w.offset[std::size_t(c0 + j)]) * sx * w.scale[std::size_t(c0 + j)]
-                            + (biased ? (*p.bias)[std::size_t(c0 + j)] : 0.0f);
-            out[j] = p.accumulate ? out[j] + v : v;
-        }
-    }
+    const float *bias = p.bias && !p.bias->empty() ? p.bias->data() + c0 : nullptr;
+    const detail::Int8Forms &forms = detail::int8Forms();
+    for (int r = r0; r < r1; ++r)
+        forms.finish(acc + std::size_t(r - r0) * kI8PanelRows, width, w.offset.data() + c0, w.scale.data() + c0, x.scale[std::size_t(r)],
+                     bias, p.y + std::size_t(r) * std::size_t(w.rows) + std::size_t(c0), p.accumulate);
 }
 
 } // namespace

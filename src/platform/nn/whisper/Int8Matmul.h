@@ -29,7 +29,18 @@ struct Int8Forms
     // int8 values, for rows ≤ 4 rows and the panel's 16 rows.
     void (*tile)(int steps, const std::uint8_t *x, std::size_t ldx, int rows, const std::int8_t *panel, std::int32_t *c, int ldc,
                  bool add);
+    // q[i] = round(x[i] · (1 / s)) + 128 with s = max |x| / 127 (1 for a zero
+    // row), rounding to nearest even, in float; *scale = s.
+    void (*quantize)(const float *x, int k, std::uint8_t *q, float *scale);
+    // out[j] (+)= float(acc[j] − offset[j]) · (rowScale · scale[j]) + bias[j]
+    // (no bias when null) for j < width.
+    void (*finish)(const std::int32_t *acc, int width, const std::int32_t *offset, const float *scale, float rowScale,
+                   const float *bias, float *out, bool accumulate);
 };
+// The AVX2 forms of quantize and finish (Int8Avx2.cpp), shared by the VNNI set.
+void quantizeInt8Avx2(const float *x, int k, std::uint8_t *q, float *scale);
+void finishInt8Avx2(const std::int32_t *acc, int width, const std::int32_t *offset, const float *scale, float rowScale,
+                    const float *bias, float *out, bool accumulate);
 
 const Int8Forms &portableInt8Forms();
 const Int8Forms *avx2Int8Forms();  // null without AVX2

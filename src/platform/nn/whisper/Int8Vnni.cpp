@@ -51,9 +51,9 @@ void tile(int steps, const std::uint8_t *x, std::size_t ldx, int rows, const std
 #ifdef DUNMAR_NN_EMULATE_AVX512
 // The same steps through SIMDe, for the tests on processors without the units.
 extern const Int8Forms emulatedVnniInt8Forms;
-const Int8Forms emulatedVnniInt8Forms{"avx512vnni-emulated", tile};
+const Int8Forms emulatedVnniInt8Forms{"avx512vnni-emulated", tile, quantizeInt8Avx2, finishInt8Avx2};
 #else
-const Int8Forms vnniInt8FormsTable{"avx512vnni", tile};
+const Int8Forms vnniInt8FormsTable{"avx512vnni", tile, quantizeInt8Avx2, finishInt8Avx2};
 #endif
 
 } // namespace dunmar::nn::detail

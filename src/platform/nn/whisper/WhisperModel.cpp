@@ -9,6 +9,9 @@
 #include <cmath>
 #include <exception>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace dunmar::nn {
 
 namespace {
@@ -16,6 +19,23 @@ namespace {
 constexpr float kNormEps = 1e-5f;
 
 std::size_t sz(long v) { return std::size_t(v); }
+
+// The pages of weights that the int8 copy replaces, handed back to the
+// system (read again only if touched: the embeddings' rows, a few a step).
+// MADV_PAGEOUT keeps the contents whatever the memory is (mapped file or not).
+void releasePages(const WeightMatrix &w)
+{
+#ifdef MADV_PAGEOUT
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(w.data);
+    const std::size_t bytes = std::size_t(w.rows) * std::size_t(w.cols) * (w.dtype == DType::F32 ? 4 : 2);
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_PAGEOUT);
+#else
+    (void)w;
+#endif
+}
 
 } // namespace
 
@@ -62,8 +82,10 @@ WhisperModel::Linear WhisperModel::linearAt(const std::string &name, int out, in
     Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}, {}};
     if (bias)
         l.b = floats(name + ".bias", out);
-    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(l.w))
+    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(l.w)) {
         l.q = Int8Matrix::of(l.w, pool());
+        releasePages(l.w);
+    }
     return l;
 }
 
@@ -100,8 +122,10 @@ void WhisperModel::load()
     m_decoderPositions = floats("decoder.embed_positions.weight", std::int64_t(c.targetPositions) * d);
     m_embed = WeightMatrix::of(tensor("decoder.embed_tokens.weight"), c.vocabSize, d);
     m_logits.w = m_embed;
-    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(m_embed))
+    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(m_embed)) {
         m_logits.q = Int8Matrix::of(m_embed, pool());
+        releasePages(m_embed);
+    }
     // What encoder and decoder layers share: self-attention and the feed-forward block.
     auto selfAttentionLayer = [&](const std::string &p, int ffn) {
         Layer l;
