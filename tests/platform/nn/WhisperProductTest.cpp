@@ -416,61 +416,69 @@ struct UsingInt8Forms
 
 TEST(WhisperProduct, Int8FormsOfEverySetAgreeWithThePortableOnes)
 {
-    // Extreme bytes included: u8 0 and 255 against weights of ±63 and ±127.
+    // Extreme bytes included: u8 0 and 255 against weights of ±63; a short
+    // last block; the sums added to what the output holds or not.
     std::mt19937 rng(21);
     std::uniform_int_distribution<int> u8(0, 255), w7(-63, 63);
-    const int stepsCases[] = {1, 7, 300};
+    std::normal_distribution<float> normal(0.0f, 3.0f);
+    const int stepsCases[] = {1, 8, 13, 300};
     int checked = 0;
     for (int steps : stepsCases) {
-        const std::size_t ldx = std::size_t(steps) * 4 + 3;
+        const std::size_t ldx = std::size_t(steps) * 4 + 3, blocks = std::size_t(steps + 7) / 8, ldsx = blocks + 1;
         std::vector<std::uint8_t> x(4 * ldx);
         std::vector<std::int8_t> panel(std::size_t(steps) * 64);
+        std::vector<std::int32_t> offset(blocks * 16);
+        std::vector<float> sx(4 * ldsx), ws(blocks * 16);
         for (auto &v : x)
             v = std::uint8_t(u8(rng) % 3 == 0 ? 255 : u8(rng));
         for (auto &v : panel)
             v = std::int8_t(w7(rng) % 5 == 0 ? 63 : w7(rng));
+        for (auto &v : offset)
+            v = 128 * w7(rng);
+        for (auto &v : sx)
+            v = std::fabs(normal(rng)) * 1e-2f;
+        for (auto &v : ws)
+            v = std::fabs(normal(rng)) * 1e-2f;
         for (int rows = 1; rows <= 4; ++rows)
             for (bool add : {false, true}) {
-                std::vector<std::int32_t> want(4 * 20, 7), got;
-                detail::portableInt8Forms().tile(steps, x.data(), ldx, rows, panel.data(), want.data(), 20, add);
+                std::vector<float> want(4 * 20, 0.25f), got;
+                detail::portableInt8Forms().tile(steps, x.data(), ldx, sx.data(), ldsx, rows, panel.data(), offset.data(), ws.data(), want.data(), 20, add);
                 for (const detail::Int8Forms *f : int8FormsToCheck()) {
-                    got.assign(4 * 20, 7);
-                    f->tile(steps, x.data(), ldx, rows, panel.data(), got.data(), 20, add);
+                    got.assign(4 * 20, 0.25f);
+                    f->tile(steps, x.data(), ldx, sx.data(), ldsx, rows, panel.data(), offset.data(), ws.data(), got.data(), 20, add);
                     EXPECT_EQ(got, want) << f->name << " steps " << steps << " rows " << rows << " add " << add;
                     ++checked;
                 }
             }
     }
-    EXPECT_EQ(checked, 3 * 4 * 2 * int(int8FormsToCheck().size()));
+    EXPECT_EQ(checked, 4 * 4 * 2 * int(int8FormsToCheck().size()));
     EXPECT_GE(int8FormsToCheck().size(), 2u);
 
     // Rows quantised and sums scaled: the same bits in every set, lengths
-    // past and short of a vector, ties of rounding, a zero row.
-    std::normal_distribution<float> normal(0.0f, 3.0f);
+    // past and short of a block, ties of rounding, a zero row.
     int rowsChecked = 0;
     for (int k : {1, 8, 13, 64, 333}) {
+        const std::size_t blocks = std::size_t(k + 31) / 32;
         for (int kind = 0; kind < 3; ++kind) {
             std::vector<float> x(static_cast<std::size_t>(k));
             for (std::size_t i = 0; i < x.size(); ++i)
-                x[i] = kind == 0 ? normal(rng) : kind == 1 ? float(i % 9) * 0.5f - 2.0f : 0.0f;
+                x[i] = kind == 0 ? normal(rng) * (i % 40 == 5 ? 30.0f : 1.0f) : kind == 1 ? float(i % 9) * 0.5f - 2.0f : 0.0f;
             if (kind == 1)
-                x[0] = 127.0f / 2; // a step of 0.5: the others fall on halves
+                for (std::size_t i = 0; i < x.size(); i += 32)
+                    x[i] = 127.0f / 2; // a step of 0.5 in each block: the others fall on halves
             std::vector<std::uint8_t> want(x.size()), got(x.size());
-            float wantScale = 0, gotScale = 0;
-            detail::portableInt8Forms().quantize(x.data(), k, want.data(), &wantScale);
+            std::vector<float> wantScales(blocks), gotScales(blocks);
+            detail::portableInt8Forms().quantize(x.data(), k, want.data(), wantScales.data());
             for (const detail::Int8Forms *f : int8FormsToCheck()) {
-                f->quantize(x.data(), k, got.data(), &gotScale);
+                f->quantize(x.data(), k, got.data(), gotScales.data());
                 EXPECT_EQ(got, want) << f->name << " k " << k << " kind " << kind;
-                EXPECT_EQ(gotScale, wantScale) << f->name;
+                EXPECT_EQ(gotScales, wantScales) << f->name;
                 ++rowsChecked;
             }
         }
-        std::vector<std::int32_t> acc(16), offset(16);
-        std::vector<float> scale(16), bias(16), base(16);
+        std::vector<float> acc(16), bias(16), base(16);
         for (int j = 0; j < 16; ++j) {
-            acc[std::size_t(j)] = u8(rng) * 1000 - 100000;
-            offset[std::size_t(j)] = 128 * w7(rng);
-            scale[std::size_t(j)] = std::fabs(normal(rng)) * 1e-3f;
+            acc[std::size_t(j)] = normal(rng) * 1000;
             bias[std::size_t(j)] = normal(rng);
             base[std::size_t(j)] = normal(rng);
         }
@@ -478,10 +486,10 @@ TEST(WhisperProduct, Int8FormsOfEverySetAgreeWithThePortableOnes)
             for (bool accumulate : {false, true})
                 for (const float *b : {static_cast<const float *>(nullptr), static_cast<const float *>(bias.data())}) {
                     std::vector<float> want = base, got;
-                    detail::portableInt8Forms().finish(acc.data(), width, offset.data(), scale.data(), 0.37f, b, want.data(), accumulate);
+                    detail::portableInt8Forms().finish(acc.data(), width, b, want.data(), accumulate);
                     for (const detail::Int8Forms *f : int8FormsToCheck()) {
                         got = base;
-                        f->finish(acc.data(), width, offset.data(), scale.data(), 0.37f, b, got.data(), accumulate);
+                        f->finish(acc.data(), width, b, got.data(), accumulate);
                         EXPECT_EQ(got, want) << f->name << " width " << width;
                         ++rowsChecked;
                     }
@@ -517,32 +525,38 @@ TEST(WhisperProduct, Int8ProductsAreTheProductOfTheirQuantisedValues)
             std::vector<float> y1(std::size_t(c.m) * std::size_t(c.n), 0.5f), y2 = y1;
             const Int8Product products[] = {{&q, &bias, y1.data(), c.accumulate}, {&q, &bias, y2.data(), c.accumulate}};
             linearInt8(x.data(), c.m, products, 2, pool);
-            // The rule: rows to round(x · (1 / s)), s = max|x| / 127, in float;
-            // weight rows likewise with t = max|w| / 63; y = s·t·Σ qx·qw (+ bias).
+            // The rule: each block of 32 of a row to round(x · (1 / s)), s =
+            // max|x| / 127 over the block, in float; each block of a weight row
+            // likewise with t = max|w| / 63; y = Σ over blocks of s·t · Σ qx·qw (+ bias).
             const auto step = [](const float *r, int k, float levels) {
                 float top = 0;
                 for (int a = 0; a < k; ++a)
                     top = std::max(top, std::fabs(r[a]));
-                return top / levels;
+                return top > 0 ? top / levels : 1.0f;
             };
             for (int i = 0; i < c.m; ++i) {
                 const float *xr = x.data() + std::size_t(i) * std::size_t(c.k);
-                const float s = step(xr, c.k, 127.0f), sInv = 1.0f / s;
                 for (int j = 0; j < c.n; ++j) {
                     const float *wr = w.data() + std::size_t(j) * std::size_t(c.k);
-                    const float t = step(wr, c.k, 63.0f), tInv = 1.0f / t;
                     double sum = 0, exact = 0, bound = 0;
-                    for (int a = 0; a < c.k; ++a) {
-                        sum += double(std::nearbyint(xr[a] * sInv)) * double(std::nearbyint(wr[a] * tInv));
-                        exact += double(xr[a]) * double(wr[a]);
-                        bound += 0.5 * s * std::fabs(wr[a]) + 0.5 * t * std::fabs(xr[a]) + 0.25 * s * t;
+                    for (int b0 = 0; b0 < c.k; b0 += 32) {
+                        const int n = std::min(32, c.k - b0);
+                        const float s = step(xr + b0, n, 127.0f), sInv = 1.0f / s;
+                        const float t = step(wr + b0, n, 63.0f), tInv = 1.0f / t;
+                        double block = 0;
+                        for (int a = b0; a < b0 + n; ++a) {
+                            block += double(std::nearbyint(xr[a] * sInv)) * double(std::nearbyint(wr[a] * tInv));
+                            exact += double(xr[a]) * double(wr[a]);
+                            bound += 0.5 * s * std::fabs(wr[a]) + 0.5 * t * std::fabs(xr[a]) + 0.25 * s * t;
+                        }
+                        sum += double(s) * double(t) * block;
                     }
-                    const double want = double(s) * t * sum + (c.bias ? bias[std::size_t(j)] : 0.0) + (c.accumulate ? 0.5 : 0.0);
+                    const double want = sum + (c.bias ? bias[std::size_t(j)] : 0.0) + (c.accumulate ? 0.5 : 0.0);
                     const double got = y1[std::size_t(i) * std::size_t(c.n) + std::size_t(j)];
                     ASSERT_NEAR(got, want, 1e-5 * (1 + std::fabs(want))) << forms->name << " m " << c.m << " k " << c.k;
                     ASSERT_EQ(got, y2[std::size_t(i) * std::size_t(c.n) + std::size_t(j)]);
                     // And within the rounding of both from the float product.
-                    ASSERT_LE(std::fabs(double(s) * t * sum - exact), bound + 1e-6);
+                    ASSERT_LE(std::fabs(sum - exact), bound + 1e-6);
                     ++checked;
                 }
             }

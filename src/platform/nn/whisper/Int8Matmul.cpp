@@ -15,37 +15,47 @@ namespace detail {
 
 namespace {
 
-void tileInt8Portable(int steps, const std::uint8_t *x, std::size_t ldx, int rows, const std::int8_t *panel, std::int32_t *c, int ldc,
-                  bool add)
+void tileInt8Portable(int steps, const std::uint8_t *x, std::size_t ldx, const float *sx, std::size_t ldsx, int rows,
+                      const std::int8_t *panel, const std::int32_t *offset, const float *ws, float *c, int ldc, bool add)
 {
     for (int r = 0; r < rows; ++r) {
-        std::int32_t sum[16] = {};
-        const std::uint8_t *a = x + std::size_t(r) * ldx;
-        for (int s = 0; s < steps; ++s)
-            for (int j = 0; j < 16; ++j)
-                for (int b = 0; b < 4; ++b)
-                    sum[j] += std::int32_t(a[4 * s + b]) * std::int32_t(panel[(std::size_t(s) * 16 + std::size_t(j)) * 4 + std::size_t(b)]);
+        float sum[16];
         for (int j = 0; j < 16; ++j)
-            c[r * ldc + j] = (add ? c[r * ldc + j] : 0) + sum[j];
+            sum[j] = add ? c[r * ldc + j] : 0.0f;
+        const std::uint8_t *a = x + std::size_t(r) * ldx;
+        for (int b = 0; b * kInt8BlockSteps < steps; ++b) {
+            std::int32_t block[16] = {};
+            for (int s = b * kInt8BlockSteps; s < std::min(steps, (b + 1) * kInt8BlockSteps); ++s)
+                for (int j = 0; j < 16; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        block[j] += std::int32_t(a[4 * s + i]) * std::int32_t(panel[(std::size_t(s) * 16 + std::size_t(j)) * 4 + std::size_t(i)]);
+            const float scale = sx[std::size_t(r) * ldsx + std::size_t(b)];
+            for (int j = 0; j < 16; ++j)
+                sum[j] = std::fma(float(block[j] - offset[b * 16 + j]), scale * ws[b * 16 + j], sum[j]);
+        }
+        for (int j = 0; j < 16; ++j)
+            c[r * ldc + j] = sum[j];
     }
 }
 
-void quantizeInt8Portable(const float *in, int k, std::uint8_t *q, float *scale)
+void quantizeInt8Portable(const float *in, int k, std::uint8_t *q, float *scales)
 {
-    float top = 0;
-    for (int i = 0; i < k; ++i)
-        top = std::max(top, std::fabs(in[i]));
-    const float s = top > 0 ? top / 127.0f : 1.0f, inv = 1.0f / s;
-    for (int i = 0; i < k; ++i)
-        q[i] = std::uint8_t(std::clamp(int(std::nearbyint(in[i] * inv)), -127, 127) + 128);
-    *scale = s;
+    for (int b0 = 0; b0 < k; b0 += kInt8Block) {
+        const int b1 = std::min(k, b0 + kInt8Block);
+        float top = 0;
+        for (int i = b0; i < b1; ++i)
+            top = std::max(top, std::fabs(in[i]));
+        const float s = top > 0 ? top / 127.0f : 1.0f, inv = 1.0f / s;
+        for (int i = b0; i < b1; ++i)
+            q[i] = std::uint8_t(std::clamp(int(std::nearbyint(in[i] * inv)), -127, 127) + 128);
+        scales[b0 / kInt8Block] = s;
+    }
 }
 
-void finishInt8Portable(const std::int32_t *acc, int width, const std::int32_t *offset, const float *scale, float rowScale,
-                        const float *bias, float *out, bool accumulate)
+void finishInt8Portable(const float *c, int width, const float *bias, float *out, bool accumulate)
 {
     for (int j = 0; j < width; ++j) {
-        const float v = float(acc[j] - offset[j]) * (rowScale * scale[j]) + (bias ? bias[j] : 0.0f);
+        const float v = c[j] + (bias ? bias[j] : 0.0f);
         out[j] = accumulate ? out[j] + v : v;
     }
 }
@@ -128,11 +138,12 @@ Int8Matrix Int8Matrix::of(const WeightMatrix &w, ThreadPool &pool)
     Int8Matrix out;
     out.rows = w.rows;
     out.cols = w.cols;
+    out.blocks = (w.cols + kInt8Block - 1) / kInt8Block;
     const int blocks = (w.rows + kI8PanelRows - 1) / kI8PanelRows;
     const std::size_t steps = std::size_t(w.cols) / 4;
     out.panels.assign(std::size_t(blocks) * steps * 64, 0);
-    out.scale.assign(std::size_t(blocks) * kI8PanelRows, 0.0f);
-    out.offset.assign(std::size_t(blocks) * kI8PanelRows, 0);
+    out.scale.assign(std::size_t(blocks) * std::size_t(out.blocks) * kI8PanelRows, 1.0f);
+    out.offset.assign(std::size_t(blocks) * std::size_t(out.blocks) * kI8PanelRows, 0);
     pool.parallelFor(blocks, [&](int b) {
         std::vector<float> row(std::size_t(w.cols));
         std::int8_t *panel = out.panels.data() + std::size_t(b) * steps * 64;
@@ -141,18 +152,23 @@ Int8Matrix Int8Matrix::of(const WeightMatrix &w, ThreadPool &pool)
             if (r >= w.rows)
                 break;
             w.row(r, row.data());
-            float top = 0;
-            for (float v : row)
-                top = std::max(top, std::fabs(v));
-            const float scale = top > 0 ? top / 63.0f : 1.0f, inv = 1.0f / scale;
-            std::int32_t sum = 0;
-            for (int i = 0; i < w.cols; ++i) {
-                const int q = std::clamp(int(std::nearbyint(row[std::size_t(i)] * inv)), -63, 63);
-                panel[(std::size_t(i / 4) * kI8PanelRows + std::size_t(j)) * 4 + std::size_t(i % 4)] = std::int8_t(q);
-                sum += q;
+            std::int32_t *offsets = out.offset.data() + std::size_t(b) * std::size_t(out.blocks) * kI8PanelRows;
+            float *scales = out.scale.data() + std::size_t(b) * std::size_t(out.blocks) * kI8PanelRows;
+            for (int c0 = 0; c0 < w.cols; c0 += kInt8Block) {
+                const int c1 = std::min(w.cols, c0 + kInt8Block);
+                float top = 0;
+                for (int i = c0; i < c1; ++i)
+                    top = std::max(top, std::fabs(row[std::size_t(i)]));
+                const float scale = top > 0 ? top / 63.0f : 1.0f, inv = 1.0f / scale;
+                std::int32_t sum = 0;
+                for (int i = c0; i < c1; ++i) {
+                    const int q = std::clamp(int(std::nearbyint(row[std::size_t(i)] * inv)), -63, 63);
+                    panel[(std::size_t(i / 4) * kI8PanelRows + std::size_t(j)) * 4 + std::size_t(i % 4)] = std::int8_t(q);
+                    sum += q;
+                }
+                scales[std::size_t(c0 / kInt8Block) * kI8PanelRows + std::size_t(j)] = scale;
+                offsets[std::size_t(c0 / kInt8Block) * kI8PanelRows + std::size_t(j)] = 128 * sum;
             }
-            out.scale[std::size_t(r)] = scale;
-            out.offset[std::size_t(r)] = 128 * sum;
         }
     });
     return out;
@@ -167,10 +183,12 @@ void quantizeRows(const float *x, int m, int k, Int8Rows &out)
     const detail::Int8Forms &forms = detail::int8Forms();
     out.m = m;
     out.k = k;
+    out.blocks = (k + kInt8Block - 1) / kInt8Block;
     out.q.resize(std::size_t(m) * std::size_t(k));
-    out.scale.resize(std::size_t(m));
+    out.scale.resize(std::size_t(m) * std::size_t(out.blocks));
     for (int r = 0; r < m; ++r)
-        forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
+        forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k),
+                       out.scale.data() + std::size_t(r) * std::size_t(out.blocks));
 }
 
 void quantizeRows(const float *x, int m, int k, Int8Rows &out, ThreadPool &pool)
@@ -178,28 +196,29 @@ void quantizeRows(const float *x, int m, int k, Int8Rows &out, ThreadPool &pool)
     const detail::Int8Forms &forms = detail::int8Forms();
     out.m = m;
     out.k = k;
+    out.blocks = (k + kInt8Block - 1) / kInt8Block;
     out.q.resize(std::size_t(m) * std::size_t(k));
-    out.scale.resize(std::size_t(m));
+    out.scale.resize(std::size_t(m) * std::size_t(out.blocks));
     constexpr int kChunk = 16;
     pool.parallelFor((m + kChunk - 1) / kChunk, [&](int c) {
         for (int r = c * kChunk; r < std::min(m, (c + 1) * kChunk); ++r)
-            forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k), &out.scale[std::size_t(r)]);
+            forms.quantize(x + std::size_t(r) * std::size_t(k), k, out.q.data() + std::size_t(r) * std::size_t(k),
+                           out.scale.data() + std::size_t(r) * std::size_t(out.blocks));
     });
 }
 
 namespace {
 
-// Integer sums of rows [r0, r1) × one panel's outputs (acc, (r1 − r0) × 16)
-// to floats in y.
-void finishInt8(const Int8Rows &x, int r0, int r1, const Int8Product &p, int block, const std::int32_t *acc)
+// Sums of rows [r0, r1) × one panel's outputs (acc, (r1 − r0) × 16) to y.
+void finishInt8(int r0, int r1, const Int8Product &p, int block, const float *acc)
 {
     const Int8Matrix &w = *p.w;
     const int c0 = block * kI8PanelRows, width = std::min(kI8PanelRows, w.rows - c0);
     const float *bias = p.bias && !p.bias->empty() ? p.bias->data() + c0 : nullptr;
     const detail::Int8Forms &forms = detail::int8Forms();
     for (int r = r0; r < r1; ++r)
-        forms.finish(acc + std::size_t(r - r0) * kI8PanelRows, width, w.offset.data() + c0, w.scale.data() + c0, x.scale[std::size_t(r)],
-                     bias, p.y + std::size_t(r) * std::size_t(w.rows) + std::size_t(c0), p.accumulate);
+        forms.finish(acc + std::size_t(r - r0) * kI8PanelRows, width, bias,
+                     p.y + std::size_t(r) * std::size_t(w.rows) + std::size_t(c0), p.accumulate);
 }
 
 } // namespace
@@ -208,13 +227,14 @@ void int8Panel(const Int8Rows &x, int r0, int r1, const Int8Product &p, int bloc
 {
     const detail::Int8Forms &forms = detail::int8Forms();
     const int steps = x.k / 4;
-    std::int32_t acc[kI8FewRows * kI8PanelRows];
+    float acc[kI8FewRows * kI8PanelRows];
     for (int a = r0; a < r1; a += kI8FewRows) {
         const int b = std::min(r1, a + kI8FewRows);
         for (int t = a; t < b; t += kI8TileRows)
-            forms.tile(steps, x.q.data() + std::size_t(t) * std::size_t(x.k), std::size_t(x.k), std::min(kI8TileRows, b - t),
-                       p.w->panel(block), acc + std::size_t(t - a) * kI8PanelRows, kI8PanelRows, false);
-        finishInt8(x, a, b, p, block, acc);
+            forms.tile(steps, x.q.data() + std::size_t(t) * std::size_t(x.k), std::size_t(x.k),
+                       x.scale.data() + std::size_t(t) * std::size_t(x.blocks), std::size_t(x.blocks), std::min(kI8TileRows, b - t),
+                       p.w->panel(block), p.w->offsets(block), p.w->scales(block), acc + std::size_t(t - a) * kI8PanelRows, kI8PanelRows, false);
+        finishInt8(a, b, p, block, acc);
     }
 }
 
@@ -253,18 +273,22 @@ void linearInt8(const Int8Rows &x, const Int8Product *products, int count, Threa
         const int g = task % groups, r0 = g * kI8GroupRows, r1 = std::min(m, r0 + kI8GroupRows), rows = r1 - r0;
         const std::size_t which = productOf(p0);
         const Int8Product &product = products[which];
-        alignas(64) std::int32_t acc[kI8BlockPanels][kI8GroupRows * kI8PanelRows];
+        alignas(64) float acc[kI8BlockPanels][kI8GroupRows * kI8PanelRows];
+        const int b0 = p0 - firstPanel[which];
         for (int s0 = 0; s0 < steps; s0 += kI8SliceSteps) {
-            const int depth = std::min(kI8SliceSteps, steps - s0);
+            const int depth = std::min(kI8SliceSteps, steps - s0), block0 = s0 / kInt8BlockSteps;
             for (int b = 0; b < np; ++b) {
-                const std::int8_t *panel = product.w->panel(p0 - firstPanel[which] + b) + std::size_t(s0) * 64;
+                const std::int8_t *panel = product.w->panel(b0 + b) + std::size_t(s0) * 64;
+                const std::int32_t *offsets = product.w->offsets(b0 + b) + std::size_t(block0) * kI8PanelRows;
+                const float *scales = product.w->scales(b0 + b) + std::size_t(block0) * kI8PanelRows;
                 for (int t = 0; t < rows; t += kI8TileRows)
                     forms.tile(depth, x.q.data() + std::size_t(r0 + t) * std::size_t(k) + std::size_t(s0) * 4, std::size_t(k),
-                               std::min(kI8TileRows, rows - t), panel, acc[b] + std::size_t(t) * kI8PanelRows, kI8PanelRows, s0 > 0);
+                               x.scale.data() + std::size_t(r0 + t) * std::size_t(x.blocks) + std::size_t(block0), std::size_t(x.blocks),
+                               std::min(kI8TileRows, rows - t), panel, offsets, scales, acc[b] + std::size_t(t) * kI8PanelRows, kI8PanelRows, s0 > 0);
             }
         }
         for (int b = 0; b < np; ++b)
-            finishInt8(x, r0, r1, product, p0 - firstPanel[which] + b, acc[b]);
+            finishInt8(r0, r1, product, b0 + b, acc[b]);
     });
 }
 
