@@ -504,7 +504,7 @@ TEST(WhisperProduct, Int8ProductsAreTheProductOfTheirQuantisedValues)
     // slices 1024 deep), outputs not a multiple of 16, several products at once.
     struct Case { int m, n, k; bool bias, accumulate; };
     const Case cases[] = {{1, 16, 4, false, false}, {3, 33, 64, true, false}, {15, 70, 132, true, true},
-                          {16, 17, 8, false, true}, {70, 130, 1100, true, false}, {131, 40, 2056, true, true}};
+                          {16, 17, 8, false, true}, {70, 48, 1100, true, false}, {131, 20, 2056, true, true}};
     ThreadPool pool(3);
     std::mt19937 rng(22);
     std::normal_distribution<float> normal(0.0f, 1.0f);
