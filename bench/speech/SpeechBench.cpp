@@ -1,8 +1,9 @@
 // Speed of the Whisper engine on a model of the large-v3-turbo shape with
 // random fp16 weights: the mel features of one 30 s window, the encoder on
 // it with the cross-attention keys and values (real time; the encoder alone
-// as encode_s) and 224 decoder steps, at 1, 2, 4, 8 and 16 threads, and the
-// feed-forward products in our tiles against OpenBLAS. The machine's float
+// as encode_s) and 224 decoder steps, at 1, 2, 4, 8 and 15 threads, with the
+// engine's int8 products and (the …Float rows) the float ones, and the
+// feed-forward products in our float and int8 tiles against OpenBLAS. The machine's float
 // peak (fused multiply-adds on every thread; this processor has no bf16
 // instructions) is measured in the same run, and the summary prints the
 // encoder's fraction of it and an estimate for a 10-minute recording.
@@ -45,7 +46,7 @@ struct Bench
 {
     Shape shape;
     fs::path dir;
-    std::unique_ptr<WhisperModel> model;
+    std::unique_ptr<WhisperModel> model, floatModel;
     std::vector<float> samples, mel, encoded;
     std::map<int, double> encoderSeconds, decoderSeconds, peakFlops, bf16Flops;
     double melSeconds = 0;
@@ -55,8 +56,15 @@ struct Bench
         static Bench b;
         return b;
     }
-    WhisperModel &loaded()
+    // The int8 products (the engine's) or the float ones.
+    WhisperModel &loaded(WhisperProducts products = WhisperProducts::Int8)
     {
+        if (products == WhisperProducts::Float) {
+            loaded();
+            if (!floatModel)
+                floatModel = WhisperModel::openFolder(dir.string(), WhisperProducts::Float);
+            return *floatModel;
+        }
         if (!model) {
             dir = writeShapeModel(shape);
             model = WhisperModel::openFolder(dir.string());
@@ -72,6 +80,7 @@ struct Bench
     ~Bench()
     {
         model.reset();
+        floatModel.reset();
         if (!dir.empty())
             fs::remove_all(dir);
     }
@@ -137,34 +146,38 @@ void BM_Bf16Peak(benchmark::State &state)
     state.counters["Gflop/s"] = Bench::get().bf16Flops[threads] / 1e9;
 }
 
-void BM_Encoder(benchmark::State &state)
+void BM_Encoder(benchmark::State &state, WhisperProducts products)
 {
     Bench &b = Bench::get();
-    WhisperModel &m = b.loaded();
+    WhisperModel &m = b.loaded(products);
     const int threads = int(state.range(0));
     setThreads(threads);
-    double crossSeconds = 0;
+    double crossSeconds = 0, seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         b.encoded = m.encode(b.mel.data());
         const auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(m.start(b.encoded));
-        b.encoderSeconds[threads] = std::chrono::duration<double>(t1 - t0).count();
+        seconds = std::chrono::duration<double>(t1 - t0).count();
         crossSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     }
-    state.counters["encode_s"] = b.encoderSeconds[threads];
+    if (products == WhisperProducts::Int8)
+        b.encoderSeconds[threads] = seconds;
+    state.counters["encode_s"] = seconds;
     state.counters["cross_kv_s"] = crossSeconds;
-    state.counters["Gflop/s"] = encoderFlops(b.shape) / b.encoderSeconds[threads] / 1e9;
+    state.counters["Gflop/s"] = encoderFlops(b.shape) / seconds / 1e9;
 }
 
-void BM_Decoder224(benchmark::State &state)
+void BM_Decoder224(benchmark::State &state, WhisperProducts products)
 {
     Bench &b = Bench::get();
-    WhisperModel &m = b.loaded();
+    WhisperModel &m = b.loaded(products);
     const int threads = int(state.range(0));
     setThreads(threads);
     if (b.encoded.empty())
         b.encoded = m.encode(b.mel.data());
+    const std::uint64_t jobs = ThreadPool::shared().jobs();
+    double seconds = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         auto s = m.start(b.encoded);
@@ -174,17 +187,22 @@ void BM_Decoder224(benchmark::State &state)
             const int next = 220 + step % 1000; // a fixed walk: the weights are random
             logits = m.decode(*s, {next}, &rows);
         }
-        b.decoderSeconds[threads] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    state.counters["ms/token"] = b.decoderSeconds[threads] / 224 * 1e3;
+    if (products == WhisperProducts::Int8)
+        b.decoderSeconds[threads] = seconds;
+    state.counters["ms/token"] = seconds / 224 * 1e3;
+    // Hand-overs to the pool per step (the cross keys and values included).
+    state.counters["pool_jobs/token"] = double(ThreadPool::shared().jobs() - jobs) / 225;
 }
 
 // One product of the encoder's feed-forward block on a window (1500 rows),
-// fc1 (1280 → 5120) or fc2 (5120 → 1280), on random fp16 weights: our tiles
-// against OpenBLAS over the same converted weights.
+// fc1 (1280 → 5120) or fc2 (5120 → 1280), on random fp16 weights: our float
+// tiles (tiled 1) against OpenBLAS (0) over the same converted weights, and
+// our int8 product (2; the rows quantised in the timing, the weights before).
 void BM_Product(benchmark::State &state)
 {
-    const bool tiled = state.range(0) == 1;
+    const bool tiled = state.range(0) == 1, int8 = state.range(0) == 2;
     const int k = state.range(1) == 1 ? 1280 : 5120, n = state.range(1) == 1 ? 5120 : 1280, m = 1500;
     const int threads = int(state.range(2));
     setThreads(threads);
@@ -200,8 +218,12 @@ void BM_Product(benchmark::State &state)
         v = normal(rng) * 50;
     const WeightMatrix w{n, k, DType::F16, weights.data()};
     ThreadPool &pool = ThreadPool::shared();
+    const Int8Matrix quantised = int8 ? Int8Matrix::of(w, pool) : Int8Matrix{};
+    const Int8Product product{&quantised, &bias, y.data()};
     for (auto _ : state) {
-        if (tiled)
+        if (int8)
+            linearInt8(x.data(), m, &product, 1, pool);
+        else if (tiled)
             linearTiled(x.data(), m, w, bias, y.data(), pool);
         else
             linearBlas(x.data(), m, w, bias, y.data(), pool);
@@ -213,12 +235,19 @@ void BM_Product(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_Product)->ArgNames({"tiled", "fc", "threads"})
-    ->ArgsProduct({{0, 1}, {1, 2}, {1, 2, 4, 8, 16}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+    ->ArgsProduct({{0, 1, 2}, {1, 2}, {1, 2, 4, 8, 15}})->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_Mel)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FloatPeak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Bf16Peak)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_Encoder)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_Decoder224)->Arg(8)->Arg(4)->Arg(16)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+// The engine's int8 products, then the float ones.
+BENCHMARK_CAPTURE(BM_Encoder, , WhisperProducts::Int8)->Name("BM_Encoder")->Arg(8)->Arg(4)->Arg(15)->Arg(2)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Decoder224, , WhisperProducts::Int8)->Name("BM_Decoder224")->Arg(8)->Arg(4)->Arg(15)->Arg(2)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Encoder, , WhisperProducts::Float)->Name("BM_EncoderFloat")->Arg(8)->Arg(4)->Arg(15)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Decoder224, , WhisperProducts::Float)->Name("BM_Decoder224Float")->Arg(8)->Arg(4)->Arg(15)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {

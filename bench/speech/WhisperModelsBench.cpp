@@ -4,7 +4,9 @@
 // clips decode to the reference's very tokens; on how many the live text
 // that streaming recognition confirms by the end reads as the one-shot
 // transcript of the same file; the time to transcribe a minute of audio at 4
-// and 8 threads; the memory the model takes.
+// and 8 threads; the memory the model takes. Each model in the float form
+// (against the reference) and in the engine's int8 form (its word error rate
+// beside the float one's too, wer_vs_float_pts).
 //
 // The clips and the reference's answers come from
 //   scripts/nn-reference.sh <build folder> speech-models
@@ -110,7 +112,14 @@ bool liveReadsAsOneShot(const std::shared_ptr<WhisperEngine> &engine, const QStr
     return joined(live.confirmed()) == oneShot;
 }
 
-void BM_Clips(benchmark::State &state, const QString &folder)
+// Per model and language, the float form's word error rate, for the int8 rows after it.
+std::map<QString, std::map<QString, double>> &floatErrorRates()
+{
+    static std::map<QString, std::map<QString, double>> rates;
+    return rates;
+}
+
+void BM_Clips(benchmark::State &state, const QString &folder, WhisperProducts products)
 {
     QFile file(folder + QStringLiteral("/expected.json"));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -124,7 +133,7 @@ void BM_Clips(benchmark::State &state, const QString &folder)
     const auto l0 = std::chrono::steady_clock::now();
     std::shared_ptr<WhisperEngine> engine;
     try {
-        engine = WhisperEngine::openFolder(reference.value(QStringLiteral("folder")).toString().toStdString());
+        engine = WhisperEngine::openFolder(reference.value(QStringLiteral("folder")).toString().toStdString(), products);
     } catch (const std::exception &e) {
         state.SkipWithError(e.what());
         return;
@@ -166,15 +175,22 @@ void BM_Clips(benchmark::State &state, const QString &folder)
             ++clips;
         }
     }
-    double gap = -100;
+    double gap = -100, gapToFloat = -100;
     for (const auto &[language, n] : spoken) {
         const double ours = 100.0 * ourEdits[language] / std::max(1, n);
         const double theirs = 100.0 * theirEdits[language] / std::max(1, n);
         state.counters["wer_" + language.toStdString()] = ours;
         state.counters["ref_wer_" + language.toStdString()] = theirs;
         gap = std::max(gap, ours - theirs);
+        if (products == WhisperProducts::Float)
+            floatErrorRates()[folder][language] = ours;
+        else if (floatErrorRates()[folder].count(language))
+            gapToFloat = std::max(gapToFloat, ours - floatErrorRates()[folder][language]);
     }
     state.counters["wer_gap_pts"] = gap;
+    // The int8 products' word error rate above the float ones', in the worst language.
+    if (products == WhisperProducts::Int8 && gapToFloat > -100)
+        state.counters["wer_vs_float_pts"] = gapToFloat;
     state.counters["same_tokens"] = sameTokens;
     if (threads == 8)
         state.counters["live_as_one_shot"] = liveSame;
@@ -187,7 +203,10 @@ void BM_Clips(benchmark::State &state, const QString &folder)
 const bool registered = [] {
     for (const char *name : {"whisper-tiny", "whisper-base", "whisper-small", "whisper-large-v3-turbo"}) {
         const QString folder = referenceRoot() + QLatin1Char('/') + QLatin1String(name);
-        benchmark::RegisterBenchmark((std::string("BM_Clips/") + name).c_str(), BM_Clips, folder)
+        // The float products against the reference, then the engine's int8 ones against both.
+        benchmark::RegisterBenchmark((std::string("BM_Clips/") + name).c_str(), BM_Clips, folder, WhisperProducts::Float)
+            ->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+        benchmark::RegisterBenchmark((std::string("BM_ClipsInt8/") + name).c_str(), BM_Clips, folder, WhisperProducts::Int8)
             ->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include "platform/nn/Error.h"
 #include "platform/nn/Spectrum.h"
+#include "platform/nn/ThreadPool.h"
 #include "platform/nn/Tokenizer.h"
 #include "platform/nn/whisper/PairTile.h"
 #include "platform/nn/whisper/WhisperModel.h"
@@ -125,7 +126,7 @@ TEST(SpeechFeatures, FiltersHaveUnitArea)
 TEST(WhisperEngine, EncoderAndDecoderFollowTheReference)
 {
     TinyFolder folder;
-    auto model = WhisperModel::openFolder(folder.path());
+    auto model = WhisperModel::openFolder(folder.path(), WhisperProducts::Float);
     WhisperReference ref(folder.path(), folder.spec);
     const auto mel = randomMel(folder.spec, 5);
     const auto encoded = model->encode(mel.data());
@@ -307,4 +308,49 @@ TEST(WhisperEngine, DamagedWeightFilesFailCleanly)
     }
     EXPECT_GE(reach.reached, 10);
     EXPECT_LT(reach.reached, 120);
+}
+
+TEST(WhisperEngine, OneJobStepsFollowTheLayerByLayerDecoder)
+{
+    // Heads 16 wide, so that one-token steps of the int8 form run as one job
+    // on the pool: tokens one at a time against the same tokens in one
+    // layer-by-layer pass (only the rounding of the int8 rows may differ), and
+    // two decodings stepped together against each alone (the same to the bit).
+    QTemporaryDir dir;
+    TinyWhisperSpec spec;
+    spec.width = 64;
+    spec.seed = 11;
+    writeTinyWhisper(dir.path().toStdString(), spec);
+    auto model = WhisperModel::openFolder(dir.path().toStdString());
+    ThreadPool pool(3);
+    model->setPool(&pool);
+    const auto encoded = model->encode(randomMel(spec, 7).data());
+    const std::vector<int> tokens = {kTwStart, kTwEn, kTwTranscribe, 'a', kTwTimeBegin + 2};
+    auto whole = model->start(encoded), single = model->start(encoded);
+    std::vector<float> wholeRows, singleRows;
+    const auto wholeLogits = model->decode(*whole, tokens, &wholeRows);
+    std::vector<float> singleLogits;
+    for (int token : tokens) {
+        const std::uint64_t jobs = pool.jobs();
+        singleLogits = model->decode(*single, {token}, &singleRows);
+        EXPECT_EQ(pool.jobs() - jobs, 1u); // one hand-over to the pool a step
+    }
+    EXPECT_EQ(single->length, whole->length);
+    EXPECT_LT(maxDiff(singleLogits, wholeLogits), 2e-2f);
+    ASSERT_EQ(singleRows.size(), wholeRows.size());
+    EXPECT_LT(maxDiff(singleRows, wholeRows), 2e-3f);
+
+    auto other = model->start(model->encode(randomMel(spec, 8).data()));
+    auto otherAlone = std::make_unique<WhisperModel::State>(*other), singleAlone = std::make_unique<WhisperModel::State>(*single);
+    std::vector<float> rowsA, rowsB, rowsTogetherA, rowsTogetherB;
+    const auto aloneA = model->decode(*singleAlone, {'b'}, &rowsA);
+    const auto aloneB = model->decode(*otherAlone, {kTwStart}, &rowsB);
+    WhisperModel::Step steps[] = {{single.get(), {'b'}, &rowsTogetherA, {}}, {other.get(), {kTwStart}, &rowsTogetherB, {}}};
+    model->decodeSteps(steps);
+    EXPECT_EQ(steps[0].logits, aloneA);
+    EXPECT_EQ(steps[1].logits, aloneB);
+    EXPECT_EQ(rowsTogetherA, rowsA);
+    EXPECT_EQ(rowsTogetherB, rowsB);
+    EXPECT_FALSE(rowsA.empty());
+    EXPECT_EQ(single->length, singleAlone->length);
 }

@@ -1,9 +1,11 @@
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/HalfMatmul.h"
+#include "platform/nn/whisper/Int8Matmul.h"
 #include "platform/nn/whisper/WhisperAttention.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -387,4 +389,181 @@ TEST(WhisperProduct, TheVectorFormsAgreeWithThePortableOnes)
             ASSERT_NEAR(fast[std::size_t(j)], plain[std::size_t(j)], 3e-7f * plain[std::size_t(j)] + 2e-38f) << n << " scores, " << j;
     }
     EXPECT_EQ(compared, 7 * 2 * 120 + 4 * (1 + 8 + 13 + 256 + 300) * 16 + (1 + 3 + 4 + 9) * 3 + 4 * (8 + 64 + 136) + 3 * (8 + 32) + 1281 + 70 * 71 / 2);
+}
+
+namespace dunmar::nn::detail {
+// Int8Vnni.cpp built once more on SIMDe's forms of the intrinsics.
+extern const Int8Forms emulatedVnniInt8Forms;
+}
+
+namespace {
+
+std::vector<const detail::Int8Forms *> int8FormsToCheck()
+{
+    std::vector<const detail::Int8Forms *> sets = detail::availableInt8Forms();
+    sets.push_back(&detail::emulatedVnniInt8Forms);
+    return sets;
+}
+
+// Sets the int8 forms for the scope.
+struct UsingInt8Forms
+{
+    explicit UsingInt8Forms(const detail::Int8Forms *f) { detail::useInt8Forms(f); }
+    ~UsingInt8Forms() { detail::useInt8Forms(nullptr); }
+};
+
+} // namespace
+
+TEST(WhisperProduct, Int8FormsOfEverySetAgreeWithThePortableOnes)
+{
+    // Extreme bytes included: u8 0 and 255 against weights of ±63; a short
+    // last block; the sums added to what the output holds or not.
+    std::mt19937 rng(21);
+    std::uniform_int_distribution<int> u8(0, 255), w7(-63, 63);
+    std::normal_distribution<float> normal(0.0f, 3.0f);
+    const int stepsCases[] = {1, 8, 13, 300};
+    int checked = 0;
+    for (int steps : stepsCases) {
+        const std::size_t ldx = std::size_t(steps) * 4 + 3, blocks = std::size_t(steps + 7) / 8, ldsx = blocks + 1;
+        std::vector<std::uint8_t> x(4 * ldx);
+        std::vector<std::int8_t> panel(std::size_t(steps) * 64);
+        std::vector<std::int32_t> offset(blocks * 16);
+        std::vector<float> sx(4 * ldsx), ws(blocks * 16);
+        for (auto &v : x)
+            v = std::uint8_t(u8(rng) % 3 == 0 ? 255 : u8(rng));
+        for (auto &v : panel)
+            v = std::int8_t(w7(rng) % 5 == 0 ? 63 : w7(rng));
+        for (auto &v : offset)
+            v = 128 * w7(rng);
+        for (auto &v : sx)
+            v = std::fabs(normal(rng)) * 1e-2f;
+        for (auto &v : ws)
+            v = std::fabs(normal(rng)) * 1e-2f;
+        for (int rows = 1; rows <= 4; ++rows)
+            for (bool add : {false, true}) {
+                std::vector<float> want(4 * 20, 0.25f), got;
+                detail::portableInt8Forms().tile(steps, x.data(), ldx, sx.data(), ldsx, rows, panel.data(), offset.data(), ws.data(), want.data(), 20, add);
+                for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                    got.assign(4 * 20, 0.25f);
+                    f->tile(steps, x.data(), ldx, sx.data(), ldsx, rows, panel.data(), offset.data(), ws.data(), got.data(), 20, add);
+                    EXPECT_EQ(got, want) << f->name << " steps " << steps << " rows " << rows << " add " << add;
+                    ++checked;
+                }
+            }
+    }
+    EXPECT_EQ(checked, 4 * 4 * 2 * int(int8FormsToCheck().size()));
+    EXPECT_GE(int8FormsToCheck().size(), 2u);
+
+    // Rows quantised and sums scaled: the same bits in every set, lengths
+    // past and short of a block, ties of rounding, a zero row.
+    int rowsChecked = 0;
+    for (int k : {1, 8, 13, 64, 333}) {
+        const std::size_t blocks = std::size_t(k + 31) / 32;
+        for (int kind = 0; kind < 3; ++kind) {
+            std::vector<float> x(static_cast<std::size_t>(k));
+            for (std::size_t i = 0; i < x.size(); ++i)
+                x[i] = kind == 0 ? normal(rng) * (i % 40 == 5 ? 30.0f : 1.0f) : kind == 1 ? float(i % 9) * 0.5f - 2.0f : 0.0f;
+            if (kind == 1)
+                for (std::size_t i = 0; i < x.size(); i += 32)
+                    x[i] = 127.0f / 2; // a step of 0.5 in each block: the others fall on halves
+            std::vector<std::uint8_t> want(x.size()), got(x.size());
+            std::vector<float> wantScales(blocks), gotScales(blocks);
+            detail::portableInt8Forms().quantize(x.data(), k, want.data(), wantScales.data());
+            for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                f->quantize(x.data(), k, got.data(), gotScales.data());
+                EXPECT_EQ(got, want) << f->name << " k " << k << " kind " << kind;
+                EXPECT_EQ(gotScales, wantScales) << f->name;
+                ++rowsChecked;
+            }
+        }
+        std::vector<float> acc(16), bias(16), base(16);
+        for (int j = 0; j < 16; ++j) {
+            acc[std::size_t(j)] = normal(rng) * 1000;
+            bias[std::size_t(j)] = normal(rng);
+            base[std::size_t(j)] = normal(rng);
+        }
+        for (int width : {16, 9, 3})
+            for (bool accumulate : {false, true})
+                for (const float *b : {static_cast<const float *>(nullptr), static_cast<const float *>(bias.data())}) {
+                    std::vector<float> want = base, got;
+                    detail::portableInt8Forms().finish(acc.data(), width, b, want.data(), accumulate);
+                    for (const detail::Int8Forms *f : int8FormsToCheck()) {
+                        got = base;
+                        f->finish(acc.data(), width, b, got.data(), accumulate);
+                        EXPECT_EQ(got, want) << f->name << " width " << width;
+                        ++rowsChecked;
+                    }
+                }
+    }
+    EXPECT_EQ(rowsChecked, 5 * (3 + 3 * 2 * 2) * int(int8FormsToCheck().size()));
+}
+
+TEST(WhisperProduct, Int8ProductsAreTheProductOfTheirQuantisedValues)
+{
+    // Few rows (streamed) and many (tiled: groups of 64 rows, 64-output tasks,
+    // slices 1024 deep), outputs not a multiple of 16, several products at once.
+    struct Case { int m, n, k; bool bias, accumulate; };
+    const Case cases[] = {{1, 16, 4, false, false}, {3, 33, 64, true, false}, {15, 70, 132, true, true},
+                          {16, 17, 8, false, true}, {70, 48, 1100, true, false}, {131, 20, 2056, true, true}};
+    ThreadPool pool(3);
+    std::mt19937 rng(22);
+    std::normal_distribution<float> normal(0.0f, 1.0f);
+    int checked = 0;
+    for (const detail::Int8Forms *forms : int8FormsToCheck()) {
+        const UsingInt8Forms using_(forms);
+        for (const Case &c : cases) {
+            std::vector<float> x(std::size_t(c.m) * std::size_t(c.k)), bias(c.bias ? std::size_t(c.n) : 0);
+            std::vector<float> w(std::size_t(c.n) * std::size_t(c.k));
+            for (float &v : x)
+                v = normal(rng) * (normal(rng) > 2.0f ? 20.0f : 1.0f); // a few outliers per row
+            for (float &v : w)
+                v = normal(rng) * 0.05f;
+            for (float &v : bias)
+                v = normal(rng);
+            const WeightMatrix matrix{c.n, c.k, DType::F32, w.data()};
+            const Int8Matrix q = Int8Matrix::of(matrix, pool);
+            std::vector<float> y1(std::size_t(c.m) * std::size_t(c.n), 0.5f), y2 = y1;
+            const Int8Product products[] = {{&q, &bias, y1.data(), c.accumulate}, {&q, &bias, y2.data(), c.accumulate}};
+            linearInt8(x.data(), c.m, products, 2, pool);
+            // The rule: each block of 32 of a row to round(x · (1 / s)), s =
+            // max|x| / 127 over the block, in float; each block of a weight row
+            // likewise with t = max|w| / 63; y = Σ over blocks of s·t · Σ qx·qw (+ bias).
+            const auto step = [](const float *r, int k, float levels) {
+                float top = 0;
+                for (int a = 0; a < k; ++a)
+                    top = std::max(top, std::fabs(r[a]));
+                return top > 0 ? top / levels : 1.0f;
+            };
+            for (int i = 0; i < c.m; ++i) {
+                const float *xr = x.data() + std::size_t(i) * std::size_t(c.k);
+                for (int j = 0; j < c.n; ++j) {
+                    const float *wr = w.data() + std::size_t(j) * std::size_t(c.k);
+                    double sum = 0, exact = 0, bound = 0;
+                    for (int b0 = 0; b0 < c.k; b0 += 32) {
+                        const int n = std::min(32, c.k - b0);
+                        const float s = step(xr + b0, n, 127.0f), sInv = 1.0f / s;
+                        const float t = step(wr + b0, n, 63.0f), tInv = 1.0f / t;
+                        double block = 0;
+                        for (int a = b0; a < b0 + n; ++a) {
+                            block += double(std::nearbyint(xr[a] * sInv)) * double(std::nearbyint(wr[a] * tInv));
+                            exact += double(xr[a]) * double(wr[a]);
+                            bound += 0.5 * s * std::fabs(wr[a]) + 0.5 * t * std::fabs(xr[a]) + 0.25 * s * t;
+                        }
+                        sum += double(s) * double(t) * block;
+                    }
+                    const double want = sum + (c.bias ? bias[std::size_t(j)] : 0.0) + (c.accumulate ? 0.5 : 0.0);
+                    const double got = y1[std::size_t(i) * std::size_t(c.n) + std::size_t(j)];
+                    ASSERT_NEAR(got, want, 1e-5 * (1 + std::fabs(want))) << forms->name << " m " << c.m << " k " << c.k;
+                    ASSERT_EQ(got, y2[std::size_t(i) * std::size_t(c.n) + std::size_t(j)]);
+                    // And within the rounding of both from the float product.
+                    ASSERT_LE(std::fabs(sum - exact), bound + 1e-6);
+                    ++checked;
+                }
+            }
+        }
+    }
+    int perSet = 0;
+    for (const Case &c : cases)
+        perSet += c.m * c.n;
+    EXPECT_EQ(checked, perSet * int(int8FormsToCheck().size()));
 }

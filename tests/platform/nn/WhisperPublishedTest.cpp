@@ -55,7 +55,8 @@ protected:
         reference = expected();
         if (reference.isEmpty())
             FAIL() << "no reference in " << referenceFolder() << ": run scripts/nn-reference.sh <build folder>";
-        engine = WhisperEngine::openFolder(reference.value("folder").toString().toStdString());
+        // The float form, against the reference's float.
+        engine = WhisperEngine::openFolder(reference.value("folder").toString().toStdString(), WhisperProducts::Float);
         std::cout << "model: " << reference.value("model").toString().toStdString() << "\n";
     }
 

@@ -102,11 +102,6 @@ bool keeps(const AttentionInput &in, int h)
     return in.kept && in.keepHeads && std::find(in.keepHeads->begin(), in.keepHeads->end(), h) != in.keepHeads->end();
 }
 
-void prepareKept(const AttentionInput &in)
-{
-    if (in.kept)
-        in.kept->assign(sz(in.mq) * (in.keepHeads ? in.keepHeads->size() : 0) * sz(in.mk), 0.0f);
-}
 
 // r[0..n) = e^(r − its largest), returning their sum.
 float expRow(float *r, int n)
@@ -122,6 +117,12 @@ float expRow(float *r, int n)
 }
 
 } // namespace
+
+void prepareKept(const AttentionInput &in)
+{
+    if (in.kept)
+        in.kept->assign(sz(in.mq) * (in.keepHeads ? in.keepHeads->size() : 0) * sz(in.mk), 0.0f);
+}
 
 void softmaxInPlace(float *r, int n)
 {
@@ -275,11 +276,15 @@ void toHeadsHalf(const float *in, int rows, int d, int heads, std::uint16_t *out
 
 void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool)
 {
+    prepareKept(in);
+    pool.parallelFor(in.heads * in.mq, [&](int task) { attentionHalfHead(in, k, v, out, task % in.heads, task / in.heads); });
+}
+
+void attentionHalfHead(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, int h, int i)
+{
     const int d = in.d, hd = d / in.heads, mk = in.mk;
     const float scale = 1.0f / std::sqrt(float(hd));
-    prepareKept(in);
-    pool.parallelFor(in.heads * in.mq, [&](int task) {
-        const int h = task % in.heads, i = task / in.heads;
+    {
         const float *q = in.q + sz(i) * sz(d) + sz(h * hd);
         // The head's keys and values lie together, read front to back.
         const std::uint16_t *keys = k + sz(h) * sz(mk) * sz(hd), *values = v + sz(h) * sz(mk) * sz(hd);
@@ -292,7 +297,7 @@ void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::
         float *o = out + sz(i) * sz(d) + sz(h * hd);
         if (!detail::weightedHalfAvx2(values, mk, hd, scores.data(), o))
             detail::weightedHalfPortable(values, mk, hd, scores.data(), o);
-    });
+    }
 }
 
 } // namespace dunmar::nn

@@ -28,6 +28,11 @@ void attention(const AttentionInput &in, const float *k, const float *v, float *
 // head (heads × mk × head width), one head × one query a task.
 void attentionHalf(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, ThreadPool &pool);
 
+// One task of attentionHalf, head h of query i (for callers that split the
+// work themselves); in.kept, when given, sized first by prepareKept.
+void attentionHalfHead(const AttentionInput &in, const std::uint16_t *k, const std::uint16_t *v, float *out, int h, int i);
+void prepareKept(const AttentionInput &in);
+
 // r[0..n) = softmax(r) in place (the vector exponential where the processor has it).
 void softmaxInPlace(float *r, int n);
 

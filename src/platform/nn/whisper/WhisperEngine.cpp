@@ -183,9 +183,9 @@ struct WhisperEngine::Pass
     std::string text;
 };
 
-std::unique_ptr<WhisperEngine> WhisperEngine::openFolder(const std::string &folder)
+std::unique_ptr<WhisperEngine> WhisperEngine::openFolder(const std::string &folder, WhisperProducts products)
 {
-    auto model = WhisperModel::openFolder(folder);
+    auto model = WhisperModel::openFolder(folder, products);
     return std::make_unique<WhisperEngine>(std::move(model), Tokenizer::fromFile(folder + "/tokenizer.json"));
 }
 

@@ -90,7 +90,9 @@ struct WhisperResult
 class WhisperEngine
 {
 public:
-    static std::unique_ptr<WhisperEngine> openFolder(const std::string &folder); // throws Error
+    // int8 products unless told otherwise (WhisperModel.h).
+    static std::unique_ptr<WhisperEngine> openFolder(const std::string &folder,
+                                                     WhisperProducts products = WhisperProducts::Int8); // throws Error
     WhisperEngine(std::unique_ptr<WhisperModel> model, std::unique_ptr<Tokenizer> tokenizer);
     ~WhisperEngine();
 

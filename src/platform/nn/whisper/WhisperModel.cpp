@@ -9,6 +9,9 @@
 #include <cmath>
 #include <exception>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace dunmar::nn {
 
 namespace {
@@ -17,16 +20,33 @@ constexpr float kNormEps = 1e-5f;
 
 std::size_t sz(long v) { return std::size_t(v); }
 
-} // namespace
-
-std::unique_ptr<WhisperModel> WhisperModel::openFolder(const std::string &folder)
+// The pages of weights that the int8 copy replaces, handed back to the
+// system (read again only if touched: the embeddings' rows, a few a step).
+// MADV_PAGEOUT keeps the contents whatever the memory is (mapped file or not).
+void releasePages(const WeightMatrix &w)
 {
-    WhisperConfig config = WhisperConfig::fromFolder(folder);
-    return std::make_unique<WhisperModel>(std::move(config), TensorStore::openFolder(folder));
+#ifdef MADV_PAGEOUT
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(w.data);
+    const std::size_t bytes = std::size_t(w.rows) * std::size_t(w.cols) * (w.dtype == DType::F32 ? 4 : 2);
+    const std::uintptr_t first = (begin + page - 1) / page * page, last = (begin + bytes) / page * page;
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_PAGEOUT);
+#else
+    (void)w;
+#endif
 }
 
-WhisperModel::WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors)
-    : m_config(std::move(config)), m_tensors(std::move(tensors))
+} // namespace
+
+std::unique_ptr<WhisperModel> WhisperModel::openFolder(const std::string &folder, WhisperProducts products)
+{
+    WhisperConfig config = WhisperConfig::fromFolder(folder);
+    return std::make_unique<WhisperModel>(std::move(config), TensorStore::openFolder(folder), products);
+}
+
+WhisperModel::WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors, WhisperProducts products)
+    : m_config(std::move(config)), m_tensors(std::move(tensors)), m_products(products)
 {
     if (!m_tensors)
         throw Error("whisper: no weights");
@@ -59,10 +79,30 @@ std::vector<float> WhisperModel::floats(const std::string &name, std::int64_t co
 
 WhisperModel::Linear WhisperModel::linearAt(const std::string &name, int out, int in, bool bias) const
 {
-    Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}};
+    Linear l{WeightMatrix::of(tensor(name + ".weight"), out, in), {}, {}};
     if (bias)
         l.b = floats(name + ".bias", out);
+    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(l.w)) {
+        l.q = Int8Matrix::of(l.w, pool());
+        releasePages(l.w);
+    }
     return l;
+}
+
+void WhisperModel::product(const float *x, int m, std::initializer_list<Out> outs, Inputs inputs) const
+{
+    const bool quantised = std::all_of(outs.begin(), outs.end(), [](const Out &o) { return o.l->quantised(); });
+    if (m_products == WhisperProducts::Int8 && quantised) {
+        std::vector<Int8Product> products;
+        for (const Out &o : outs)
+            products.push_back({&o.l->q, &o.l->b, o.y, o.accumulate});
+        linearInt8(x, m, products.data(), int(products.size()), pool());
+        return;
+    }
+    std::vector<Product> products;
+    for (const Out &o : outs)
+        products.push_back({&o.l->w, &o.l->b, o.y, o.accumulate});
+    linearMany(x, m, products.data(), int(products.size()), pool(), inputs);
 }
 
 WhisperModel::Norm WhisperModel::normAt(const std::string &name) const
@@ -81,6 +121,11 @@ void WhisperModel::load()
     m_encoderPositions = floats("encoder.embed_positions.weight", std::int64_t(c.sourcePositions) * d);
     m_decoderPositions = floats("decoder.embed_positions.weight", std::int64_t(c.targetPositions) * d);
     m_embed = WeightMatrix::of(tensor("decoder.embed_tokens.weight"), c.vocabSize, d);
+    m_logits.w = m_embed;
+    if (m_products == WhisperProducts::Int8 && Int8Matrix::fits(m_embed)) {
+        m_logits.q = Int8Matrix::of(m_embed, pool());
+        releasePages(m_embed);
+    }
     // What encoder and decoder layers share: self-attention and the feed-forward block.
     auto selfAttentionLayer = [&](const std::string &p, int ffn) {
         Layer l;
@@ -155,7 +200,7 @@ std::vector<float> WhisperModel::encode(const float *mel) const
             }
     });
     std::vector<float> a(sz(frames) * sz(d));
-    linear(cols.data(), frames, m_conv1.w, m_conv1.b, a.data(), pool());
+    product(cols.data(), frames, {{&m_conv1, a.data()}});
     gelu(a.data(), a.size());
     // conv2 (kernel 3, stride 2, padding 1).
     cols.assign(sz(t) * sz(d) * 3, 0.0f);
@@ -171,7 +216,7 @@ std::vector<float> WhisperModel::encode(const float *mel) const
         }
     });
     std::vector<float> x(sz(t) * sz(d));
-    linear(cols.data(), t, m_conv2.w, m_conv2.b, x.data(), pool());
+    product(cols.data(), t, {{&m_conv2, x.data()}});
     cols = {};
     a = {};
     gelu(x.data(), x.size());
@@ -182,17 +227,13 @@ std::vector<float> WhisperModel::encode(const float *mel) const
     std::vector<float> ffn(sz(t) * sz(c.encoderFfn));
     for (const Layer &l : m_encoder) {
         layerNorm(x.data(), t, l.attnNorm, h.data());
-        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, k.data()}, {&l.v.w, &l.v.b, v.data()}};
-        linearMany(h.data(), t, qkv, 3, pool(), Inputs::Bf16);
+        product(h.data(), t, {{&l.q, q.data()}, {&l.k, k.data()}, {&l.v, v.data()}}, Inputs::Bf16);
         attention({.q = q.data(), .mq = t, .mk = t, .d = d, .heads = c.encoderHeads}, k.data(), v.data(), att.data(), pool());
-        const Product o{&l.o.w, &l.o.b, x.data(), true}; // the residual added in the product
-        linearMany(att.data(), t, &o, 1, pool(), Inputs::Bf16);
+        product(att.data(), t, {{&l.o, x.data(), true}}, Inputs::Bf16); // the residual added in the product
         layerNorm(x.data(), t, l.ffnNorm, h.data());
-        const Product fc1{&l.fc1.w, &l.fc1.b, ffn.data()};
-        linearMany(h.data(), t, &fc1, 1, pool(), Inputs::Bf16);
+        product(h.data(), t, {{&l.fc1, ffn.data()}}, Inputs::Bf16);
         gelu(ffn.data(), ffn.size());
-        const Product fc2{&l.fc2.w, &l.fc2.b, x.data(), true};
-        linearMany(ffn.data(), t, &fc2, 1, pool(), Inputs::Bf16);
+        product(ffn.data(), t, {{&l.fc2, x.data(), true}}, Inputs::Bf16);
     }
     layerNorm(x.data(), t, m_encoderNorm, h.data());
     return h;
@@ -205,9 +246,14 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
     if (encoded.size() != sz(t) * sz(d))
         throw Error("whisper: the encoder states do not match the model");
     auto s = std::make_unique<State>();
-    // Every layer's keys and values from the encoder states packed once.
+    // Every layer's keys and values from the encoder states packed (or
+    // quantised) once.
     PackedRows packed;
-    packRows(encoded.data(), t, d, packed, pool());
+    Int8Rows quantised;
+    if (m_products == WhisperProducts::Int8)
+        quantizeRows(encoded.data(), t, d, quantised, pool());
+    else
+        packRows(encoded.data(), t, d, packed, pool());
     std::vector<float> keys(encoded.size()), values(encoded.size());
     const auto half = [&](const std::vector<float> &product) {
         auto out = std::make_shared<std::vector<std::uint16_t>>(product.size());
@@ -215,8 +261,15 @@ std::unique_ptr<WhisperModel::State> WhisperModel::start(const std::vector<float
         return std::shared_ptr<const std::vector<std::uint16_t>>(std::move(out));
     };
     for (const Layer &l : m_decoder) {
-        const Product kv[] = {{&l.ck.w, &l.ck.b, keys.data()}, {&l.cv.w, &l.cv.b, values.data()}};
-        linearPacked(packed, kv, 2, pool());
+        if (m_products == WhisperProducts::Int8 && l.ck.quantised() && l.cv.quantised()) {
+            const Int8Product kv[] = {{&l.ck.q, &l.ck.b, keys.data()}, {&l.cv.q, &l.cv.b, values.data()}};
+            linearInt8(quantised, kv, 2, pool());
+        } else {
+            if (!packed.m)
+                packRows(encoded.data(), t, d, packed, pool());
+            const Product kv[] = {{&l.ck.w, &l.ck.b, keys.data()}, {&l.cv.w, &l.cv.b, values.data()}};
+            linearPacked(packed, kv, 2, pool());
+        }
         s->crossK.push_back(half(keys));
         s->crossV.push_back(half(values));
         s->selfK.emplace_back(sz(c.targetPositions) * sz(d));
@@ -254,6 +307,8 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
         first[s + 1] = first[s] + m;
     }
     const int rows = first.back();
+    if (rows == int(steps.size()) && decodeStepsInOneJob(steps))
+        return;
     std::vector<float> x(sz(rows) * sz(d));
     for (std::size_t s = 0; s < steps.size(); ++s)
         for (int i = 0; i < int(steps[s].tokens.size()); ++i) {
@@ -269,8 +324,7 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
     for (std::size_t li = 0; li < m_decoder.size(); ++li) {
         const Layer &l = m_decoder[li];
         layerNorm(x.data(), rows, l.attnNorm, h.data());
-        const Product qkv[] = {{&l.q.w, &l.q.b, q.data()}, {&l.k.w, &l.k.b, kNew.data()}, {&l.v.w, &l.v.b, vNew.data()}};
-        linearMany(h.data(), rows, qkv, 3, pool());
+        product(h.data(), rows, {{&l.q, q.data()}, {&l.k, kNew.data()}, {&l.v, vNew.data()}});
         for (std::size_t s = 0; s < steps.size(); ++s) {
             State &state = *steps[s].state;
             const int m = int(steps[s].tokens.size());
@@ -281,11 +335,11 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
                        .causal = true, .offset = state.length},
                       kc, vc, att.data() + sz(first[s]) * sz(d), pool());
         }
-        linear(att.data(), rows, l.o.w, l.o.b, h.data(), pool());
+        product(att.data(), rows, {{&l.o, h.data()}});
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
         layerNorm(x.data(), rows, l.crossNorm, h.data());
-        linear(h.data(), rows, l.cq.w, l.cq.b, q.data(), pool());
+        product(h.data(), rows, {{&l.cq, q.data()}});
         for (std::size_t s = 0; s < steps.size(); ++s) {
             const State &state = *steps[s].state;
             const bool keep = steps[s].alignment && !m_alignmentByLayer[li].empty();
@@ -294,13 +348,13 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
                            .kept = keep ? &kept[s][li] : nullptr},
                           state.crossK[li]->data(), state.crossV[li]->data(), att.data() + sz(first[s]) * sz(d), pool());
         }
-        linear(att.data(), rows, l.co.w, l.co.b, h.data(), pool());
+        product(att.data(), rows, {{&l.co, h.data()}});
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
         layerNorm(x.data(), rows, l.ffnNorm, h.data());
-        linear(h.data(), rows, l.fc1.w, l.fc1.b, ffn.data(), pool());
+        product(h.data(), rows, {{&l.fc1, ffn.data()}});
         gelu(ffn.data(), ffn.size());
-        linear(ffn.data(), rows, l.fc2.w, l.fc2.b, h.data(), pool());
+        product(ffn.data(), rows, {{&l.fc2, h.data()}});
         for (std::size_t i = 0; i < x.size(); ++i)
             x[i] += h[i];
     }
@@ -308,30 +362,36 @@ void WhisperModel::decodeSteps(std::span<Step> steps) const
         Step &step = steps[s];
         const int m = int(step.tokens.size());
         step.state->length += m;
-        if (!step.alignment)
-            continue;
-        std::vector<std::size_t> seen(m_decoder.size(), 0);
-        std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
-        for (const auto &[layer, head] : c.alignmentHeads) {
-            (void)head;
-            order.emplace_back(sz(layer), seen[sz(layer)]++);
-        }
-        for (int i = 0; i < m; ++i)
-            for (const auto &[layer, idx] : order) {
-                const std::size_t heads = m_alignmentByLayer[layer].size();
-                const float *row = kept[s][layer].data() + (sz(i) * heads + idx) * sz(t);
-                step.alignment->insert(step.alignment->end(), row, row + t);
-            }
+        appendAlignment(step, kept[s]);
     }
     // The logits after each step's last token, all in one product.
     std::vector<float> last(steps.size() * sz(d));
     for (std::size_t s = 0; s < steps.size(); ++s)
         layerNorm(x.data() + sz(first[s + 1] - 1) * sz(d), 1, m_decoderNorm, last.data() + s * sz(d));
     std::vector<float> logits(steps.size() * sz(c.vocabSize));
-    linear(last.data(), int(steps.size()), m_embed, {}, logits.data(), pool());
+    product(last.data(), int(steps.size()), {{&m_logits, logits.data()}});
     for (std::size_t s = 0; s < steps.size(); ++s)
         steps[s].logits.assign(logits.begin() + std::ptrdiff_t(s * sz(c.vocabSize)),
                                logits.begin() + std::ptrdiff_t((s + 1) * sz(c.vocabSize)));
+}
+
+void WhisperModel::appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const
+{
+    if (!step.alignment)
+        return;
+    const int t = m_config.sourcePositions;
+    std::vector<std::size_t> seen(m_decoder.size(), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> order; // (layer, index within the layer's heads)
+    for (const auto &[layer, head] : m_config.alignmentHeads) {
+        (void)head;
+        order.emplace_back(sz(layer), seen[sz(layer)]++);
+    }
+    for (int i = 0; i < int(step.tokens.size()); ++i)
+        for (const auto &[layer, idx] : order) {
+            const std::size_t heads = m_alignmentByLayer[layer].size();
+            const float *row = kept[layer].data() + (sz(i) * heads + idx) * sz(t);
+            step.alignment->insert(step.alignment->end(), row, row + t);
+        }
 }
 
 WhisperModel::BatchSeat::BatchSeat(const WhisperModel &model) : m_batcher(&model.m_batcher)

@@ -2,11 +2,13 @@
 
 #include "platform/nn/SafeTensors.h"
 #include "platform/nn/whisper/HalfMatmul.h"
+#include "platform/nn/whisper/Int8Matmul.h"
 #include "platform/nn/whisper/WhisperConfig.h"
 
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -17,17 +19,24 @@ namespace dunmar::nn {
 
 class ThreadPool;
 
+// How the matrix products run: on int8 weights quantised per output row at
+// load and activations per row as they come (Int8Matmul.h), or on the
+// published weights in float.
+enum class WhisperProducts { Int8, Float };
+
 // The Whisper network on the published weights (model.safetensors, fp16 read
 // in place): the convolutional front and the encoder over one window of
 // log-mel features, and the decoder with its key-value cache.
 class WhisperModel
 {
 public:
-    static std::unique_ptr<WhisperModel> openFolder(const std::string &folder); // throws Error
-    WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors);
+    static std::unique_ptr<WhisperModel> openFolder(const std::string &folder,
+                                                    WhisperProducts products = WhisperProducts::Int8); // throws Error
+    WhisperModel(WhisperConfig config, std::unique_ptr<TensorStore> tensors, WhisperProducts products = WhisperProducts::Int8);
     ~WhisperModel();
 
     const WhisperConfig &config() const { return m_config; }
+    WhisperProducts products() const { return m_products; }
     void setPool(ThreadPool *pool) { m_pool = pool; }
 
     // mel: melBins rows × melFrames columns. Returns sourcePositions × dModel.
@@ -98,7 +107,17 @@ private:
         int seated() const;
         std::vector<float> decode(const WhisperModel &model, State &state, int token, std::vector<float> *alignment);
     };
-    struct Linear { WeightMatrix w; std::vector<float> b; };
+    struct Linear
+    {
+        WeightMatrix w;
+        std::vector<float> b;
+        Int8Matrix q; // with WhisperProducts::Int8 (empty where the width does not fit)
+        bool quantised() const { return q.rows > 0; }
+    };
+    // One output of a product: y = x · wᵀ + b, or y += that.
+    struct Out { const Linear *l; float *y; bool accumulate = false; };
+    // The products of the same rows, in int8 or in float as the model runs them.
+    void product(const float *x, int m, std::initializer_list<Out> outs, Inputs inputs = Inputs::Float) const;
     struct Norm { std::vector<float> g, b; };
     struct Layer
     {
@@ -113,10 +132,16 @@ private:
     ThreadPool &pool() const;
 
     void layerNorm(const float *x, int m, const Norm &n, float *y) const;
+    // One-token steps of the int8 form in one job on the pool (WhisperStep.cpp):
+    // false, doing nothing, where they do not fit it.
+    bool decodeStepsInOneJob(std::span<Step> steps) const;
+    // The alignment heads' rows of a step (kept: per layer, its heads' rows) after its alignment.
+    void appendAlignment(Step &step, const std::vector<std::vector<float>> &kept) const;
     void gelu(float *x, std::size_t n) const;
 
     WhisperConfig m_config;
     std::unique_ptr<TensorStore> m_tensors;
+    WhisperProducts m_products = WhisperProducts::Int8;
     ThreadPool *m_pool = nullptr;
     std::string m_prefix;
     Linear m_conv1, m_conv2;
@@ -124,6 +149,7 @@ private:
     std::vector<Layer> m_encoder, m_decoder;
     Norm m_encoderNorm, m_decoderNorm;
     WeightMatrix m_embed;
+    Linear m_logits; // the token embeddings as the output product
     std::vector<std::vector<int>> m_alignmentByLayer; // per decoder layer, its heads in the list
     mutable Batcher m_batcher;
 };
