@@ -249,6 +249,7 @@ void DesktopHelper::setChoices(QList<HelperChoice> choices)
 
 void DesktopHelper::reset()
 {
+    m_resultOffered = false;
     m_panel.mood = QStringLiteral("idle");
     m_panel.heard.clear();
     m_panel.reply.clear();
@@ -821,6 +822,7 @@ void DesktopHelper::mirrorPhase(const HelperVoice &voice)
             m_panel.reply = helperTexts::noteReply(voice.note->summary, voice.note->tasks);
             setChoices(helperTexts::noteChoices(int(voice.note->tasks.size())));
             show();
+            m_resultOffered = true;
             m_hideTask.stop();
             m_hideWork = nullptr;
             return;
@@ -830,9 +832,17 @@ void DesktopHelper::mirrorPhase(const HelperVoice &voice)
                         : QList<HelperChoice> {{QStringLiteral("plan"), uiText("Открыть план"), true},
                                                {QStringLiteral("ok"), uiText("Понятно"), false}});
         show();
+        m_resultOffered = true;
         settleLater(30);
         return;
     case P::Idle:
+        // The result taken or dismissed in the window: its offer here is stale.
+        if (m_resultOffered && !listening() && !m_panel.busy()) {
+            m_hideTask.stop();
+            m_hideWork = nullptr;
+            reset();
+        }
+        return;
     case P::Failed:
         return;
     }

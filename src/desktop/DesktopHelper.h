@@ -178,6 +178,7 @@ private:
     bool m_hideAfterReminder = false;
     HelperVoice m_voice;
     bool m_voiceSeen = false;
+    bool m_resultOffered = false;       // the panel offers the voice flow's result
     QString m_alertId;
     bool m_alertSeen = false;
 

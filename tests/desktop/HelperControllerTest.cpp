@@ -546,6 +546,17 @@ TEST_F(Live, TheVoiceFlowsPhasesInThePanel)
     voice.phase = HelperVoice::Phase::Idle;
     helper->mirrorPhase(voice);
     EXPECT_EQ(bridge.shown.size(), sent);
+
+    // A result taken in the window before the panel settles takes its offer away.
+    voice.phase = HelperVoice::Phase::Result;
+    voice.meetingId = QStringLiteral("m2");
+    helper->mirrorPhase(voice);
+    ASSERT_EQ(bridge.reply(), QStringLiteral("План готов — он в «Планах»"));
+    advance(5);
+    voice.phase = HelperVoice::Phase::Idle;
+    helper->mirrorPhase(voice);
+    EXPECT_TRUE(bridge.reply().isEmpty());
+    EXPECT_TRUE(bridge.last().value("choices").toArray().isEmpty());
 }
 
 TEST_F(Live, EachActionAndChoiceDoesWhatItSays)
