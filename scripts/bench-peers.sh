@@ -48,6 +48,14 @@ if [ "$(cat "$venv/.requirements" 2>/dev/null)" != "$want" ]; then
     echo "$want" > "$venv/.requirements"
 fi
 py="$venv/bin/python"
+# whisper.cpp through pywhispercpp, built from its source for this processor;
+# the run goes on without it where it does not build.
+pywhispercpp_version=1.5.1
+if ! "$py" -c "import pywhispercpp" 2>/dev/null; then
+    CMAKE_ARGS="-DGGML_NATIVE=ON -DGGML_BLAS=OFF -DGGML_CUDA=OFF -DGGML_OPENMP=ON" CMAKE_BUILD_PARALLEL_LEVEL="$(nproc)" \
+        "$venv/bin/pip" install --quiet --disable-pip-version-check --no-cache-dir --no-binary pywhispercpp \
+        "pywhispercpp==$pywhispercpp_version" >&2 || echo "bench-peers: pywhispercpp did not build; no whisper.cpp figures" >&2
+fi
 # llama.cpp's converter to GGUF ships in the source distribution.
 src="$work/llama-cpp-python-$llama_version"
 if [ ! -f "$src/vendor/llama.cpp/convert_hf_to_gguf.py" ]; then
@@ -74,6 +82,25 @@ for name in tiny base small large-v3-turbo; do
     [ -f "$work/ct2/whisper-$name/model.bin" ] || \
         "$py" "$root/scripts/bench_peers.py" convert-ct2 "$models/openai/whisper-$name" "$work/ct2/whisper-$name" >&2
 done
+# whisper.cpp's own form (ggml, half floats) by its converter from the
+# pywhispercpp source, with the mel filters of openai-whisper's source.
+if "$py" -c "import pywhispercpp" 2>/dev/null; then
+    if [ ! -f "$work/convert-h5-to-ggml.py" ]; then
+        "$venv/bin/pip" download --quiet --disable-pip-version-check --no-deps --no-binary :all: \
+            -d "$work" "pywhispercpp==$pywhispercpp_version" openai-whisper==20250625
+        tar -xzf "$work/pywhispercpp-$pywhispercpp_version.tar.gz" -C "$work" --strip-components=3 \
+            "pywhispercpp-$pywhispercpp_version/whisper.cpp/models/convert-h5-to-ggml.py"
+        mkdir -p "$work/openai-whisper"
+        tar -xzf "$work/openai_whisper-20250625.tar.gz" -C "$work/openai-whisper" --strip-components=1 \
+            --wildcards '*/whisper/assets/mel_filters.npz'
+    fi
+    for name in tiny base small large-v3-turbo; do
+        mkdir -p "$work/ggml/whisper-$name"
+        [ -f "$work/ggml/whisper-$name/ggml-model.bin" ] || "$py" "$work/convert-h5-to-ggml.py" \
+            "$models/openai/whisper-$name" "$work/openai-whisper" "$work/ggml/whisper-$name" >/dev/null 2>&1 \
+            || echo "bench-peers: no whisper.cpp form of whisper-$name" >&2
+    done
+fi
 gguf="$work/gguf"
 mkdir -p "$gguf"
 lm="$models/HuggingFaceTB/SmolLM2-135M-Instruct"

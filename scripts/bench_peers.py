@@ -7,6 +7,7 @@ results (peers_bench.json and .txt) for scripts/bench_report.py.
     bench_peers.py run <work folder> <our driver> <results folder>
     bench_peers.py convert-ct2 <transformers model folder> <ct2 folder>
     bench_peers.py whisper <ct2 folder> <compute type> <threads> <clips.tsv> <window.wav> [<long.wav>]
+    bench_peers.py whispercpp <ggml model file> <threads> <clips.tsv> <window.wav> [<long.wav>]
     bench_peers.py lm <gguf file> <threads> <prompt tokens> <decode tokens>
 
 The last two are one peer measurement each, printed as one JSON object (run
@@ -105,6 +106,50 @@ def peer_whisper(folder, compute, threads, clips, window_path, long_path=None):
     for line in open(clips, encoding="utf-8"):
         path, language = line.rstrip("\n").split("\t")
         audio = read_wav(path)
+        t0 = time.perf_counter()
+        texts.append(transcribe(audio, language))
+        busy += time.perf_counter() - t0
+        audio_s += len(audio) / 16000
+    out.update(clips_s=busy, clips_audio_s=audio_s, clips_text=texts)
+    if long_path:
+        audio = read_wav(long_path)
+        t0 = time.perf_counter()
+        out["long_text"] = transcribe(audio, "en")
+        out["long_s"] = time.perf_counter() - t0
+        out["long_audio_s"] = len(audio) / 16000
+    return out
+
+
+def peer_whispercpp(path, threads, clips, window_path, long_path=None):
+    """whisper.cpp through pywhispercpp (built from its source here): the same figures."""
+    from pywhispercpp.model import Model
+    import _pywhispercpp as pw
+    model = Model(path, n_threads=threads, print_progress=False, print_realtime=False, print_timestamps=False,
+                  temperature_inc=0.0, suppress_blank=True)
+    ctx = model._ctx
+    out = {"threads": threads}
+    window = read_wav(window_path)[:480000]
+    pw.whisper_pcm_to_mel(ctx, window, len(window), threads)
+    pw.whisper_encode(ctx, 0, threads)
+    t0 = time.perf_counter()
+    pw.whisper_encode(ctx, 0, threads)
+    out["encoder_s"] = time.perf_counter() - t0
+    prompt = [pw.whisper_token_sot(ctx), pw.whisper_token_lang(ctx, pw.whisper_lang_id("en")),
+              pw.whisper_token_transcribe(ctx), pw.whisper_token_not(ctx)]
+    pw.whisper_decode(ctx, prompt, len(prompt), 0, threads)
+    steps = 64
+    t0 = time.perf_counter()
+    for s in range(steps):  # a fixed walk of text tokens: a step costs the same whichever it is
+        pw.whisper_decode(ctx, [220 + s], 1, len(prompt) + s, threads)
+    out["decoder_ms_per_token"] = (time.perf_counter() - t0) / steps * 1e3
+
+    def transcribe(audio, language):
+        return "".join(s.text for s in model.transcribe(audio, language=language))
+
+    texts, busy, audio_s = [], 0.0, 0.0
+    for line in open(clips, encoding="utf-8"):
+        path_, language = line.rstrip("\n").split("\t")
+        audio = read_wav(path_)
         t0 = time.perf_counter()
         texts.append(transcribe(audio, language))
         busy += time.perf_counter() - t0
@@ -225,6 +270,10 @@ def run(work, driver, results):
                         [py, me, "whisper", ct2, "int8", str(t), clips_tsv, window] + long_args, t)
                 # float32 decodes slowly here: its encoder and decoder steps only.
                 measure(("whisper", name, t, "ct2_float32"), [py, me, "whisper", ct2, "float32", str(t), no_clips, window], t)
+                ggml = os.path.join(work, "ggml", name, "ggml-model.bin")
+                if os.path.exists(ggml):
+                    measure(("whisper", name, t, "whispercpp"),
+                            [py, me, "whispercpp", ggml, str(t), clips_tsv, window] + long_args, t)
     # The accuracy: every clip once, at 8 threads (or the most planned).
     accuracy = {}
     if env.get("PEERS_ALL_CLIPS", "1") == "1":
@@ -236,8 +285,12 @@ def run(work, driver, results):
             t = 8 if 8 in threads_all else threads_all[-1]
             log("all clips", name)
             folder = os.path.join(models, "openai", name)
-            for engine, command in (("ours", [driver, "whisper", folder, str(t), all_tsv, window]),
-                                    ("ct2_int8", [py, me, "whisper", os.path.join(work, "ct2", name), "int8", str(t), all_tsv, window])):
+            engines = [("ours", [driver, "whisper", folder, str(t), all_tsv, window]),
+                       ("ct2_int8", [py, me, "whisper", os.path.join(work, "ct2", name), "int8", str(t), all_tsv, window])]
+            ggml = os.path.join(work, "ggml", name, "ggml-model.bin")
+            if os.path.exists(ggml):
+                engines.append(("whispercpp", [py, me, "whispercpp", ggml, str(t), all_tsv, window]))
+            for engine, command in engines:
                 try:
                     o = call(command, t, total)
                     accuracy[(name, engine)] = (wer(truths_all, o["clips_text"]), o["clips_s"])
@@ -288,13 +341,19 @@ def run(work, driver, results):
             get = lambda engine, k: median([f[k] for f in figures.get(("whisper", name, t, engine), []) if k in f])
             table = "%s, %d threads" % (name, t)
             lim = limit[t]
+
+            def wcpp(k, counters):
+                v = get("whispercpp", k)
+                return counters(v) if v == v else {}
             enc = {e: get(e, "encoder_s") for e in ("ours", "ct2_int8", "ct2_float32")}
             row(table, "%s/threads:%d/encoder_30s" % (name, t), enc["ours"], {
                 "int8_peer_s": enc["ct2_int8"], "ratio_int8": enc["ct2_int8"] / enc["ours"],
                 "f32_peer_s": enc["ct2_float32"], "ratio_f32": enc["ct2_float32"] / enc["ours"],
                 "of_float_peak": 2 * macs / enc["ours"] / (lim["float_Gflops"] * 1e9),
                 "int8_peer_of_int8_peak": macs / enc["ct2_int8"] / (lim["int8_GMACs"] * 1e9),
-                "f32_peer_of_float_peak": 2 * macs / enc["ct2_float32"] / (lim["float_Gflops"] * 1e9)})
+                "f32_peer_of_float_peak": 2 * macs / enc["ct2_float32"] / (lim["float_Gflops"] * 1e9),
+                **wcpp("encoder_s", lambda v: {"wcpp_s": v, "ratio_wcpp": v / enc["ours"],
+                                               "wcpp_of_float_peak": 2 * macs / v / (lim["float_Gflops"] * 1e9)})})
             dec = {e: get(e, "decoder_ms_per_token") for e in ("ours", "ct2_int8", "ct2_float32")}
             bw = lim["read_GBps"] * 1e9
             row(table, "%s/threads:%d/decoder_token" % (name, t), dec["ours"] / 1e3, {
@@ -302,23 +361,27 @@ def run(work, driver, results):
                 "f32_peer_ms": dec["ct2_float32"], "ratio_f32": dec["ct2_float32"] / dec["ours"],
                 "of_read": 2 * weights / (dec["ours"] / 1e3) / bw,  # half-float weights
                 "int8_peer_of_read": weights / (dec["ct2_int8"] / 1e3) / bw,
-                "f32_peer_of_read": 4 * weights / (dec["ct2_float32"] / 1e3) / bw})
+                "f32_peer_of_read": 4 * weights / (dec["ct2_float32"] / 1e3) / bw,
+                **wcpp("decoder_ms_per_token", lambda v: {"wcpp_ms": v, "ratio_wcpp": v / dec["ours"],
+                                                          "wcpp_of_read": 2 * weights / (v / 1e3) / bw})})
             clip = {e: median([f["clips_s"] for f in figures.get(("whisper", name, t, e), []) if f.get("clips_text")])
                     for e in ("ours", "ct2_int8", "ct2_float32")}
             texts = {e: [f["clips_text"] for f in figures.get(("whisper", name, t, e), [])] for e in clip}
             w = {e: (wer(truths, texts[e][0]) if texts[e] and texts[e][0] else float("nan")) for e in clip}
             row(table, "%s/threads:%d/clips_%d" % (name, t, len(truths)), clip["ours"], {
                 "int8_peer_s": clip["ct2_int8"], "ratio_int8": clip["ct2_int8"] / clip["ours"],
-                "f32_peer_s": clip["ct2_float32"], "ratio_f32": clip["ct2_float32"] / clip["ours"],
-                "wer": w["ours"], "int8_peer_wer": w["ct2_int8"], "f32_peer_wer": w["ct2_float32"]})
+                "wer": w["ours"], "int8_peer_wer": w["ct2_int8"],
+                **wcpp("clips_s", lambda v: {"wcpp_s": v, "ratio_wcpp": v / clip["ours"],
+                                             "wcpp_wer": wer(truths, [f for f in figures[("whisper", name, t, "whispercpp")] if f.get("clips_text")][0]["clips_text"])})})
             if t in plan["long"].get(name, []):
                 lg = {e: get(e, "long_s") for e in clip}
                 lw = {e: median([wer([long_truth], [f["long_text"]]) for f in figures.get(("whisper", name, t, e), []) if "long_text" in f])
                       for e in clip}
                 row(table, "%s/threads:%d/ten_minutes" % (name, t), lg["ours"], {
                     "int8_peer_s": lg["ct2_int8"], "ratio_int8": lg["ct2_int8"] / lg["ours"],
-                    "f32_peer_s": lg["ct2_float32"], "ratio_f32": lg["ct2_float32"] / lg["ours"],
-                    "wer": lw["ours"], "int8_peer_wer": lw["ct2_int8"], "f32_peer_wer": lw["ct2_float32"]})
+                    "wer": lw["ours"], "int8_peer_wer": lw["ct2_int8"],
+                    **wcpp("long_s", lambda v: {"wcpp_s": v, "ratio_wcpp": v / lg["ours"],
+                                                "wcpp_wer": median([wer([long_truth], [f["long_text"]]) for f in figures[("whisper", name, t, "whispercpp")] if "long_text" in f])})})
         if any((name, e) in accuracy for e in ("ours", "ct2_int8", "ct2_float32")):
             a = lambda e, i: accuracy.get((name, e), (float("nan"), float("nan")))[i]
             t = 8 if 8 in threads_all else threads_all[-1]
@@ -327,6 +390,8 @@ def run(work, driver, results):
                     "int8_peer_s": a("ct2_int8", 1), "ratio_int8": a("ct2_int8", 1) / a("ours", 1),
                     "f32_peer_s": a("ct2_float32", 1), "ratio_f32": a("ct2_float32", 1) / a("ours", 1),
                     "wer": a("ours", 0), "int8_peer_wer": a("ct2_int8", 0), "f32_peer_wer": a("ct2_float32", 0),
+                    **({"wcpp_s": a("whispercpp", 1), "ratio_wcpp": a("whispercpp", 1) / a("ours", 1),
+                        "wcpp_wer": a("whispercpp", 0)} if (name, "whispercpp") in accuracy else {}),
                     "transformers_wer": accuracy.get((name, "transformers"), (float("nan"),))[0]})
 
     for t in plan["lm"]:
@@ -372,6 +437,8 @@ def main():
         run(*a)
     elif what == "whisper" and len(a) in (5, 6):
         print(json.dumps(peer_whisper(a[0], a[1], int(a[2]), a[3], a[4], a[5] if len(a) == 6 else None)))
+    elif what == "whispercpp" and len(a) in (4, 5):
+        print(json.dumps(peer_whispercpp(a[0], int(a[1]), a[2], a[3], a[4] if len(a) == 5 else None)))
     elif what == "lm" and len(a) == 4:
         print(json.dumps(peer_lm(a[0], int(a[1]), int(a[2]), int(a[3]))))
     else:
