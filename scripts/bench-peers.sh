@@ -86,7 +86,7 @@ done
 # pywhispercpp source, with the mel filters of openai-whisper's source.
 if "$py" -c "import pywhispercpp" 2>/dev/null; then
     if [ ! -f "$work/convert-h5-to-ggml.py" ]; then
-        "$venv/bin/pip" download --quiet --disable-pip-version-check --no-deps --no-binary :all: \
+        "$venv/bin/pip" download --quiet --disable-pip-version-check --no-deps --no-binary pywhispercpp,openai-whisper \
             -d "$work" "pywhispercpp==$pywhispercpp_version" openai-whisper==20250625
         tar -xzf "$work/pywhispercpp-$pywhispercpp_version.tar.gz" -C "$work" --strip-components=3 \
             "pywhispercpp-$pywhispercpp_version/whisper.cpp/models/convert-h5-to-ggml.py"
