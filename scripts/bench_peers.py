@@ -122,6 +122,14 @@ def peer_whisper(folder, compute, threads, clips, window_path, long_path=None):
 
 def peer_whispercpp(path, threads, clips, window_path, long_path=None):
     """whisper.cpp through pywhispercpp (built from its source here): the same figures."""
+    import ctypes
+    import glob
+    import sysconfig
+    # Its wheel built here puts whisper.cpp's libraries beside the module, with no run path to them.
+    site = sysconfig.get_paths()["platlib"]
+    for pattern in ("libggml-base.so.*", "libggml-cpu.so.*", "libggml.so.*", "libwhisper.so.*"):
+        for lib in sorted(glob.glob(os.path.join(site, pattern)))[:1]:
+            ctypes.CDLL(lib, mode=ctypes.RTLD_GLOBAL)
     from pywhispercpp.model import Model
     import _pywhispercpp as pw
     model = Model(path, n_threads=threads, print_progress=False, print_realtime=False, print_timestamps=False,
@@ -136,11 +144,13 @@ def peer_whispercpp(path, threads, clips, window_path, long_path=None):
     out["encoder_s"] = time.perf_counter() - t0
     prompt = [pw.whisper_token_sot(ctx), pw.whisper_token_lang(ctx, pw.whisper_lang_id("en")),
               pw.whisper_token_transcribe(ctx), pw.whisper_token_not(ctx)]
-    pw.whisper_decode(ctx, prompt, len(prompt), 0, threads)
+    # Its binding passes one token a call.
+    for i, token in enumerate(prompt):
+        pw.whisper_decode(ctx, token, 1, i, threads)
     steps = 64
     t0 = time.perf_counter()
     for s in range(steps):  # a fixed walk of text tokens: a step costs the same whichever it is
-        pw.whisper_decode(ctx, [220 + s], 1, len(prompt) + s, threads)
+        pw.whisper_decode(ctx, 220 + s, 1, len(prompt) + s, threads)
     out["decoder_ms_per_token"] = (time.perf_counter() - t0) / steps * 1e3
 
     def transcribe(audio, language):
@@ -272,8 +282,11 @@ def run(work, driver, results):
                 measure(("whisper", name, t, "ct2_float32"), [py, me, "whisper", ct2, "float32", str(t), no_clips, window], t)
                 ggml = os.path.join(work, "ggml", name, "ggml-model.bin")
                 if os.path.exists(ggml):
+                    # Its clips only when asked: its steps meet at barriers that a loaded machine stretches.
+                    wcpp_clips = env.get("PEERS_WCPP_CLIPS") == "1"
                     measure(("whisper", name, t, "whispercpp"),
-                            [py, me, "whispercpp", ggml, str(t), clips_tsv, window] + long_args, t)
+                            [py, me, "whispercpp", ggml, str(t), clips_tsv if wcpp_clips else no_clips, window]
+                            + (long_args if wcpp_clips else []), t)
     # The accuracy: every clip once, at 8 threads (or the most planned).
     accuracy = {}
     if env.get("PEERS_ALL_CLIPS", "1") == "1":
@@ -288,7 +301,7 @@ def run(work, driver, results):
             engines = [("ours", [driver, "whisper", folder, str(t), all_tsv, window]),
                        ("ct2_int8", [py, me, "whisper", os.path.join(work, "ct2", name), "int8", str(t), all_tsv, window])]
             ggml = os.path.join(work, "ggml", name, "ggml-model.bin")
-            if os.path.exists(ggml):
+            if os.path.exists(ggml) and env.get("PEERS_WCPP_CLIPS") == "1":
                 engines.append(("whispercpp", [py, me, "whispercpp", ggml, str(t), all_tsv, window]))
             for engine, command in engines:
                 try:
