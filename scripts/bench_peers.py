@@ -147,7 +147,7 @@ def peer_whispercpp(path, threads, clips, window_path, long_path=None):
     # Its binding passes one token a call.
     for i, token in enumerate(prompt):
         pw.whisper_decode(ctx, token, 1, i, threads)
-    steps = 64
+    steps = 16
     t0 = time.perf_counter()
     for s in range(steps):  # a fixed walk of text tokens: a step costs the same whichever it is
         pw.whisper_decode(ctx, 220 + s, 1, len(prompt) + s, threads)
@@ -221,6 +221,37 @@ def whisper_work(config):
     dl, dffn = config["decoder_layers"], config["decoder_ffn_dim"]
     weights = dl * (4 * d * d + 2 * d * d + 2 * d * dffn) + config["vocab_size"] * d
     return macs, weights
+
+
+def legend():
+    from importlib import metadata
+
+    def version(name):
+        try:
+            return metadata.version(name)
+        except metadata.PackageNotFoundError:
+            return "not installed"
+    return [
+        "Peers: int8_peer / f32_peer = faster-whisper %s on CTranslate2 %s, compute type int8 / float32 (CTranslate2's"
+        % (version("faster-whisper"), version("ctranslate2")),
+        "  converter, float32 weights); wcpp = whisper.cpp through pywhispercpp %s (built here, GGML_NATIVE; ggml f16"
+        % version("pywhispercpp"),
+        "  weights by whisper.cpp's converter); q4_0 / q8_0 = llama.cpp through llama-cpp-python %s (built here,"
+        % version("llama-cpp-python"),
+        "  GGML_NATIVE, CPU only; GGUF by its convert_hf_to_gguf.py, Q4_0 by llama_model_quantize); transformers_wer ="
+        " transformers %s (the references' answers)." % version("transformers"),
+        "Ours: Whisper on the published half floats as read; the language model in its 4-bit form made at load"
+        " (groups of 64, ~4.5 bits a weight, as Q4_0).",
+        "ratio_* = the peer's time ÷ ours (above 1: ours is faster); tok/s ratios = ours ÷ the peer's.",
+        "Shares of the limit: of_float_peak = encoder multiply-adds × 2 ÷ time ÷ the float peak (int8 peers: of the int8 peak);",
+        "  of_read = weight bytes a decoder step or language-model token reads ÷ time ÷ the read bandwidth",
+        "  (ours f16, int8 peer 1 byte, f32 peer 4 bytes, whisper.cpp f16, GGUF by its file size); of_int8_peak = prefill",
+        "  multiply-adds ÷ the int8 peak.",
+        "Decoder per token: ours and whisper.cpp 64 / 16 steps after the prompt on the first 30 s of the ten minutes;",
+        "  CTranslate2 the time of 65 (float32: 17) greedy tokens less that of one, over the tokens made.",
+        "Clips: greedy, beam 1, no fallback, time stamps on, the reference's options; the word error rate of every",
+        "  engine is scored here by one rule (lower case, letters and digits); ten minutes: whole sentences of two voices.",
+    ]
 
 
 def median(values):
@@ -381,11 +412,12 @@ def run(work, driver, results):
                     for e in ("ours", "ct2_int8", "ct2_float32")}
             texts = {e: [f["clips_text"] for f in figures.get(("whisper", name, t, e), [])] for e in clip}
             w = {e: (wer(truths, texts[e][0]) if texts[e] and texts[e][0] else float("nan")) for e in clip}
-            row(table, "%s/threads:%d/clips_%d" % (name, t, len(truths)), clip["ours"], {
-                "int8_peer_s": clip["ct2_int8"], "ratio_int8": clip["ct2_int8"] / clip["ours"],
-                "wer": w["ours"], "int8_peer_wer": w["ct2_int8"],
-                **wcpp("clips_s", lambda v: {"wcpp_s": v, "ratio_wcpp": v / clip["ours"],
-                                             "wcpp_wer": wer(truths, [f for f in figures[("whisper", name, t, "whispercpp")] if f.get("clips_text")][0]["clips_text"])})})
+            if clip["ours"] == clip["ours"]:
+                row(table, "%s/threads:%d/clips_%d" % (name, t, len(truths)), clip["ours"], {
+                    "int8_peer_s": clip["ct2_int8"], "ratio_int8": clip["ct2_int8"] / clip["ours"],
+                    "wer": w["ours"], "int8_peer_wer": w["ct2_int8"],
+                    **wcpp("clips_s", lambda v: {"wcpp_s": v, "ratio_wcpp": v / clip["ours"],
+                                                 "wcpp_wer": wer(truths, [f for f in figures[("whisper", name, t, "whispercpp")] if f.get("clips_text")][0]["clips_text"])})})
             if t in plan["long"].get(name, []):
                 lg = {e: get(e, "long_s") for e in clip}
                 lw = {e: median([wer([long_truth], [f["long_text"]]) for f in figures.get(("whisper", name, t, e), []) if "long_text" in f])
@@ -430,6 +462,8 @@ def run(work, driver, results):
             "q8_0_peer_of_int8_peak": p["llama_Q8_0"] * macs / i8})
 
     printed.append("")
+    printed += legend()
+    printed.append("")
     printed.append("Run took %.0f s; %d rounds; timed clips: %d of %d." % (time.time() - started, rounds, len(truths), len(truths_all)))
     os.makedirs(results, exist_ok=True)
     context = {"date": time.strftime("%Y-%m-%dT%H:%M:%S"), "num_cpus": total}
@@ -452,6 +486,8 @@ def main():
         print(json.dumps(peer_whisper(a[0], a[1], int(a[2]), a[3], a[4], a[5] if len(a) == 6 else None)))
     elif what == "whispercpp" and len(a) in (4, 5):
         print(json.dumps(peer_whispercpp(a[0], int(a[1]), a[2], a[3], a[4] if len(a) == 5 else None)))
+    elif what == "legend":
+        print("\n".join(legend()))
     elif what == "lm" and len(a) == 4:
         print(json.dumps(peer_lm(a[0], int(a[1]), int(a[2]), int(a[3]))))
     else:
