@@ -282,9 +282,9 @@ def run(work, driver, results):
     peaks = {t: [] for t in threads_all}
     figures = {}  # (kind, model, threads, engine) -> list of dicts
 
-    def measure(key, command, threads):
+    def measure(key, command, threads, timeout=1800):
         try:
-            figures.setdefault(key, []).append(call(command, threads, total))
+            figures.setdefault(key, []).append(call(command, threads, total, timeout))
         except (RuntimeError, subprocess.TimeoutExpired, ValueError) as e:
             log("failed", key, str(e)[-300:])
 
@@ -358,8 +358,10 @@ def run(work, driver, results):
                     [driver, "lm", lm_folder, str(t), str(prompt_tokens), str(decode_tokens)], t)
             for bits in ("Q4_0", "Q8_0"):
                 gguf = os.path.join(work, "gguf", "SmolLM2-135M-Instruct-%s.gguf" % bits)
+                # A healthy call takes seconds; on a loaded machine its barriers can stretch it to minutes.
                 measure(("lm", "SmolLM2-135M-Instruct", t, "llama_" + bits),
-                        [py, me, "lm", gguf, str(t), str(prompt_tokens), str(decode_tokens)], t)
+                        [py, me, "lm", gguf, str(t), str(prompt_tokens), str(decode_tokens)], t,
+                        int(env.get("PEERS_LM_TIMEOUT", "60")))
     log("done")
 
     # The limits of the run: the best of its rounds at each thread count.
