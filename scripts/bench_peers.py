@@ -317,7 +317,7 @@ def run(work, driver, results):
                     wcpp_clips = env.get("PEERS_WCPP_CLIPS") == "1"
                     measure(("whisper", name, t, "whispercpp"),
                             [py, me, "whispercpp", ggml, str(t), clips_tsv if wcpp_clips else no_clips, window]
-                            + (long_args if wcpp_clips else []), t)
+                            + (long_args if wcpp_clips else []), t, int(env.get("PEERS_WCPP_TIMEOUT", "240")))
     # The accuracy: every clip once, at 8 threads (or the most planned).
     accuracy = {}
     if env.get("PEERS_ALL_CLIPS", "1") == "1":
