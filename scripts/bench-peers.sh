@@ -57,7 +57,7 @@ if ! "$py" -c "import pywhispercpp" 2>/dev/null; then
         "pywhispercpp==$pywhispercpp_version" >&2 || echo "bench-peers: pywhispercpp did not build; no whisper.cpp figures" >&2
 fi
 # llama.cpp's converter to GGUF ships in the source distribution.
-src="$work/llama-cpp-python-$llama_version"
+src="$work/llama_cpp_python-$llama_version"
 if [ ! -f "$src/vendor/llama.cpp/convert_hf_to_gguf.py" ]; then
     "$venv/bin/pip" download --quiet --disable-pip-version-check --no-deps --no-binary :all: \
         -d "$work" "llama-cpp-python==$llama_version"

@@ -389,7 +389,8 @@ def run(work, driver, results):
             lim = limit[t]
 
             def wcpp(k, counters):
-                v = get("whispercpp", k)
+                v = median([f[k] for f in figures.get(("whisper", name, t, "whispercpp"), [])
+                            if k in f and (k != "clips_s" or f.get("clips_text"))])
                 return counters(v) if v == v else {}
             enc = {e: get(e, "encoder_s") for e in ("ours", "ct2_int8", "ct2_float32")}
             row(table, "%s/threads:%d/encoder_30s" % (name, t), enc["ours"], {
