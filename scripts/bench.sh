@@ -6,6 +6,7 @@
 # fails, keeps its section as it was.
 #   scripts/bench.sh                     every benchmark program
 #   scripts/bench.sh tasks_bench nn_bench
+#   scripts/bench.sh peers_bench         ours beside the CPU peers (scripts/bench-peers.sh, ~25 min)
 # Arguments after "--" go to every program (--benchmark_filter=…, say).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -37,13 +38,23 @@ fi
 if [ ${#names[@]} -eq 0 ]; then
     mapfile -t names < <(sed -n 's/^[ \t]*add_executable(\([a-z_]*_bench\)\b.*/\1/p' "$root"/bench/*/CMakeLists.txt "$root"/bench/*/*/CMakeLists.txt | sort)
 fi
-cmake --build "$build" --parallel "$(nproc)" --target "${names[@]}"
+# peers_bench is no program of its own: scripts/bench-peers.sh runs our
+# engines and their peers from PyPI (named only, never among "every program").
+programs=()
+for name in "${names[@]}"; do [ "$name" = peers_bench ] || programs+=("$name"); done
+[ ${#programs[@]} -eq 0 ] || cmake --build "$build" --parallel "$(nproc)" --target "${programs[@]}"
 
 results="$build/results"
 mkdir -p "$results"
 ran=()
 failed=()
 for name in "${names[@]}"; do
+    if [ "$name" = peers_bench ]; then
+        echo "bench.sh: peers_bench (scripts/bench-peers.sh)"
+        rm -f "$results/peers_bench.json" "$results/peers_bench.txt"
+        if "$root/scripts/bench-peers.sh" "$build"; then ran+=("$name"); else failed+=("$name"); fi
+        continue
+    fi
     program=$(find "$build/bench" -type f -name "$name" -perm -u+x | head -n 1)
     [ -n "$program" ] || { echo "bench.sh: no program $name" >&2; exit 1; }
     echo "bench.sh: $name"

@@ -15,7 +15,7 @@ where figure is real_time or cpu_time (compared in the unit given: ns, us, ms
 or s) or the name of a counter the benchmark reports, op is < or >. The
 expression is searched for in the benchmark's run name (as
 --benchmark_list_tests prints it); a run with repetitions is shown by its
-median.
+median. A row with a "table" field goes under that table's own heading.
 """
 
 import argparse
@@ -32,7 +32,7 @@ SECTION_END = re.compile(r"^<!-- /bench:([a-z_0-9]+) -->$")
 CONSOLE = re.compile(r"^(-{5}|Benchmark\s|Run on|Running |CPU Caches|  L[123] |Load Average|\*\*\*|\d{4}-\d\d-\d\dT)")
 NOT_COUNTERS = {"name", "run_name", "run_type", "repetitions", "repetition_index", "threads", "iterations",
                 "real_time", "cpu_time", "time_unit", "family_index", "per_family_instance_index",
-                "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message"}
+                "aggregate_name", "aggregate_unit", "label", "error_occurred", "error_message", "table"}
 
 
 class Goal:
@@ -158,8 +158,16 @@ def section(program, results, goals):
                                      context.get("num_cpus", os.cpu_count()), processor()),
              "", "| benchmark | time | counters | goal | met |", "| --- | --- | --- | --- | --- |"]
     matched = set()
+    table = None
     for row in shown_rows(entries):
         name = row.get("run_name", row["name"])
+        # Rows that name a table of their own (peers_bench: one a model and thread count) go under its heading.
+        if row.get("table") and row["table"] != table:
+            table = row["table"]
+            if lines[-1].startswith("| --- |"):
+                lines[-2:] = []
+            lines += ["", "### " + cell(table), "", "| benchmark | time | counters | goal | met |",
+                      "| --- | --- | --- | --- | --- |"]
         shown = name
         if row.get("run_type") == "aggregate":
             shown += " (median of %d)" % row.get("repetitions", 0)
