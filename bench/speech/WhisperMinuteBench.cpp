@@ -33,7 +33,7 @@ namespace {
 
 const QString kNote = QStringLiteral("Завтра в десять позвонить Ивану Петрову, а в пятницу отправить отчёт Марине");
 // How the journey speaks it (DUNMAR_NOTE_ESPEAK names other espeak-ng options).
-constexpr const char *kNoteEspeak = "-s 120";
+constexpr const char *kNoteEspeak = "-s 110 -g 5";
 
 QString cacheRoot()
 {
