@@ -68,7 +68,13 @@ WhisperLive::WhisperLive(std::shared_ptr<nn::WhisperEngine> engine, nn::WhisperO
 
 WhisperLive::~WhisperLive()
 {
+    dropPass();
+}
+
+void WhisperLive::dropPass()
+{
     ++m_generation;
+    m_passStop->store(true);
 }
 
 void WhisperLive::start()
@@ -81,7 +87,7 @@ void WhisperLive::start()
     m_decodedUpTo = 0;
     m_passUpTo = 0;
     m_running = true;
-    ++m_generation;
+    dropPass();
     m_timer->setInterval(m_passInterval);
     m_timer->start();
 }
@@ -171,7 +177,7 @@ void WhisperLive::tick()
         if (fallenBehind(audio, m_passUpTo, m_maxLag)) {
             m_running = false;
             m_timer->stop();
-            ++m_generation;
+            dropPass();
             Q_EMIT unavailable(unavailableCode, QStringLiteral("live recognition falls behind the recording"));
         }
         return;
@@ -181,13 +187,16 @@ void WhisperLive::tick()
     const Stretch stretch = openStretch();
     m_passUpTo = stretch.end;
     m_passBusy->store(true);
+    m_passStop = std::make_shared<std::atomic<bool>>(false);
     const quint64 generation = m_generation;
     QPointer<WhisperLive> self(this);
     auto busy = m_passBusy;
     // The pass owns what it reads: the engine stays alive and the recogniser may go meanwhile.
     auto engine = m_engine;
-    const nn::WhisperOptions options = m_options;
-    QThreadPool::globalInstance()->start([self, busy, engine, options, stretch, generation] {
+    auto stop = m_passStop;
+    nn::WhisperOptions options = m_options;
+    options.stop = stop.get();
+    QThreadPool::globalInstance()->start([self, busy, stop, engine, options, stretch, generation] {
         QList<Word> words;
         QString failure;
         try {
@@ -215,7 +224,7 @@ void WhisperLive::finish()
         return;
     m_running = false;
     m_timer->stop();
-    ++m_generation;
+    dropPass(); // the final pass below reads the whole stretch again
     while (m_passBusy->load())
         QThread::yieldCurrentThread();
     const Stretch s = openStretch();
@@ -226,7 +235,7 @@ void WhisperLive::cancel()
 {
     m_running = false;
     m_timer->stop();
-    ++m_generation;
+    dropPass();
 }
 
 } // namespace dunmar::speech

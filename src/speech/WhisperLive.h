@@ -99,6 +99,9 @@ private:
     double m_passUpTo = 0; // the end of the stretch the running pass decodes
     bool m_running = false;
     std::shared_ptr<std::atomic<bool>> m_passBusy = std::make_shared<std::atomic<bool>>(false);
+    // Set when the running pass's result is no longer wanted: it ends at its next token.
+    std::shared_ptr<std::atomic<bool>> m_passStop = std::make_shared<std::atomic<bool>>(false);
+    void dropPass();
     quint64 m_generation = 0;
 };
 

@@ -90,14 +90,14 @@ std::vector<float> to16k(const std::vector<float> &in, int rate)
 
 } // namespace
 
-std::optional<std::vector<float>> speak(const QString &voice, const QString &text)
+std::optional<std::vector<float>> speak(const QString &voice, const QString &text, const QStringList &options)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         return std::nullopt;
     const QString path = dir.filePath(QStringLiteral("clip.wav"));
     QProcess p;
-    p.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), voice, QStringLiteral("-w"), path, text});
+    p.start(QStringLiteral("espeak-ng"), QStringList{QStringLiteral("-v"), voice, QStringLiteral("-w"), path} + options + QStringList{text});
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     auto pcm = readPcm(path);

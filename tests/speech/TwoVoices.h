@@ -28,8 +28,9 @@ struct Conversation
 inline const QStringList kMaleVoice = {QStringLiteral("en-us+m3")};
 inline const QStringList kFemaleVoice = {QStringLiteral("en-us+f4")};
 
-// One spoken sentence at 16 kHz, or none when espeak-ng fails.
-std::optional<std::vector<float>> speak(const QString &voice, const QString &text);
+// One spoken sentence at 16 kHz, or none when espeak-ng fails; `options`
+// go to espeak-ng before the text ("-s", "120": the words per minute).
+std::optional<std::vector<float>> speak(const QString &voice, const QString &text, const QStringList &options = {});
 
 // Turns alternate between the voices, starting with the first; `sentences`
 // are used in order and cycled until `turnCount` turns are made. Empty

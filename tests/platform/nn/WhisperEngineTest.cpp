@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -156,6 +157,34 @@ TEST(WhisperDecoding, TemperatureFallsBackWhenAPassIsRejected)
         for (const auto &s : r.segments)
             EXPECT_NEAR(s.temperature, c.temperature, 1e-5f) << c.name;
     }
+}
+
+TEST(WhisperDecoding, AStoppedPassEndsAtOnceWithoutFallbacks)
+{
+    TinyEngine tiny;
+    const auto samples = noise(16000, 5);
+    WhisperOptions options;
+    options.sampleLength = 12;
+    options.compressionRatioThreshold.reset();
+    options.firstTokenLogProbThreshold.reset();
+    options.noSpeechThreshold.reset();
+    options.logProbThreshold = 1.0f; // every pass rejected: all five fallbacks would run
+    options.timestamps = false;
+    std::atomic<bool> stop{false};
+    options.stop = &stop;
+    const auto tokens = [](const WhisperResult &r) {
+        std::size_t n = 0;
+        for (const auto &s : r.segments)
+            n += s.tokens.size();
+        return n;
+    };
+    const WhisperResult running = tiny.engine->decodeWindow(samples.data(), samples.size(), options);
+    ASSERT_GT(tokens(running), 0u) << "the fixture decodes tokens while not stopped";
+    stop = true;
+    const WhisperResult stopped = tiny.engine->decodeWindow(samples.data(), samples.size(), options);
+    EXPECT_EQ(tokens(stopped), 0u);
+    for (const auto &s : stopped.segments)
+        EXPECT_EQ(s.temperature, 0.0f) << "a stopped pass fell back";
 }
 
 TEST(WhisperDecoding, ChunksAreDecodedOnWorkersWithTheirOffsets)

@@ -290,6 +290,8 @@ WhisperEngine::Pass WhisperEngine::sample(const WhisperModel::State &base, const
     // Passes of concurrent chunks step together through the decoder.
     const WhisperModel::BatchSeat seat(*m_model);
     for (int step = 0; step < limit; ++step) {
+        if (options.stop && options.stop->load(std::memory_order_relaxed))
+            break;
         suppress(logits, pass.tokens, options, audioFrames);
         logSoftmax(logits, lp);
         const int chosen = sampleTopK(logits, options.topK, temperature, rng);
@@ -456,6 +458,8 @@ WhisperResult WhisperEngine::decodeWindow(const float *samples, std::size_t coun
     for (int attempt = 0; attempt <= fallbacks; ++attempt) {
         const float temperature = options.temperature + options.temperatureIncrement * float(attempt);
         pass = sample(*state, logits, noSpeech, options, temperature, audioFrames);
+        if (options.stop && options.stop->load(std::memory_order_relaxed))
+            break;
         bool fallback = false;
         if (options.compressionRatioThreshold && pass.compression > *options.compressionRatioThreshold)
             fallback = true;

@@ -39,6 +39,10 @@ struct WhisperOptions
     int concurrentWorkers = 2;
     bool chunkByVoiceActivity = true;
     std::uint32_t seed = 0x5eed;
+    // While set, a pass ends at its next token and no fallback follows: a
+    // caller that no longer wants the result stops it (the live text's pass
+    // once the recording ends or falls behind).
+    const std::atomic<bool> *stop = nullptr;
 };
 
 // Voice activity by energy: frames of frameSeconds whose RMS is above the
