@@ -42,10 +42,10 @@ MODAL = {"быть", "стать", "иметь", "мочь", "хотеть", "п
 
 
 # At least this many of the sentence's 12 words heard, in order ("10" for "десять"):
-# whisper-small mishears 5 to 11 of them as the clip's start moves by a few
-# milliseconds (whisper_minute_bench, BM_Note), so the bound only tells this sentence
-# from silence or another one.
-LEAST_RIGHT = 3
+# whisper-small mishears 5 to 11 of them in float as the clip's start moves by a few
+# milliseconds (whisper_minute_bench, BM_Note), and its int8 form, the engine's own,
+# as many as 10, so the bound only tells this sentence from silence or another one.
+LEAST_RIGHT = 2
 
 
 def words(text):
