@@ -38,11 +38,12 @@ void PortalScreenCapturer::OnScreenCastRequestResult(webrtc::xdg_portal::Request
 
 void PortalScreenCapturer::OnScreenCastSessionClosed()
 {
-    {
-        std::lock_guard lock(m_lock);
-        m_closed = true;
-    }
-    webrtc::BaseCapturerPipeWire::OnScreenCastSessionClosed();
+    // Only noted: the capture's own thread ends the share and stops the
+    // stream as it lets the capturer go. The library's own handling stops
+    // the stream from this thread, which on a busy machine met the capture
+    // thread's stop of the same stream and neither returned.
+    std::lock_guard lock(m_lock);
+    m_closed = true;
 }
 
 } // namespace dunmar::calls
