@@ -9,6 +9,8 @@
 // The models come from the build's model cache, fetched by name:
 //   scripts/nn-reference.sh <build folder> speech-models
 // (<build>/models/openai/whisper-*; DUNMAR_WHISPER_MODELS_CACHE names another cache).
+#include "WordErrors.h"
+
 #include "TwoVoices.h"
 
 #include "platform/media/WavFile.h"
@@ -39,41 +41,6 @@ QString cacheRoot()
 {
     const QString given = qEnvironmentVariable("DUNMAR_WHISPER_MODELS_CACHE");
     return given.isEmpty() ? QStringLiteral(DUNMAR_WHISPER_MODELS_CACHE_DIR) : given;
-}
-
-QStringList words(QString text)
-{
-    text = text.toLower().replace(QChar(0x451), QChar(0x435));
-    text.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral(" "));
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-int edits(const QStringList &reference, const QStringList &heard)
-{
-    std::vector<int> row(std::size_t(heard.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= reference.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= heard.size(); ++j) {
-            const int up = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({up + 1, row[std::size_t(j) - 1] + 1,
-                                            diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row.back();
-}
-
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 // Sentences of the program's own domain, spoken in turn until a minute is full.
@@ -170,7 +137,7 @@ void BM_Minute(benchmark::State &state, const QString &folder)
         return;
     }
     nn::ThreadPool::shared().setThreads(int(state.range(0)));
-    const double before = residentMegabytes();
+    const double before = bench::residentMegabytes();
     std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(folder.toStdString());
     QString heard;
     double busy = 0;
@@ -180,11 +147,11 @@ void BM_Minute(benchmark::State &state, const QString &folder)
         busy = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.SetIterationTime(busy);
     }
-    const QStringList truth = words(recording->text);
+    const QStringList truth = bench::scoringWords(recording->text);
     state.counters["audio_s"] = recording->seconds;
     state.counters["s_per_audio_min"] = busy / recording->seconds * 60;
-    state.counters["wer_ru"] = 100.0 * edits(truth, words(heard)) / double(truth.size());
-    state.counters["model_MB"] = residentMegabytes() - before;
+    state.counters["wer_ru"] = 100.0 * bench::wordEdits(truth, bench::scoringWords(heard)) / double(truth.size());
+    state.counters["model_MB"] = bench::residentMegabytes() - before;
 }
 
 // The note at eight offsets of its start, 1.5 s to 1.5 s + 35 ms in: the
@@ -197,7 +164,7 @@ void BM_Note(benchmark::State &state, const QString &folder)
     }
     nn::ThreadPool::shared().setThreads(int(state.range(0)));
     std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(folder.toStdString());
-    const QStringList truth = words(kNote);
+    const QStringList truth = bench::scoringWords(kNote);
     int worst = -1, total = 0, runs = 0;
     QString worstHeard;
     for (auto _ : state) {
@@ -208,7 +175,7 @@ void BM_Note(benchmark::State &state, const QString &folder)
                 return;
             }
             const QString heard = heardText(speech::transcribeRecording(*engine, {recording->path, recording->seconds, {}, false}));
-            const int errors = edits(truth, words(heard));
+            const int errors = bench::wordEdits(truth, bench::scoringWords(heard));
             total += errors;
             ++runs;
             if (errors > worst) {

@@ -11,6 +11,8 @@
 // The clips and the reference's answers come from
 //   scripts/nn-reference.sh <build folder> speech-models
 // which fetches each model by name and writes <build>/nn-whisper-models/<name>/.
+#include "WordErrors.h"
+
 #include "ReferenceClips.h"
 #include "platform/nn/ThreadPool.h"
 #include "platform/nn/whisper/WhisperEngine.h"
@@ -44,43 +46,6 @@ QString referenceRoot()
 {
     const QString given = qEnvironmentVariable("DUNMAR_WHISPER_MODELS_REFERENCE");
     return given.isEmpty() ? QStringLiteral(DUNMAR_WHISPER_MODELS_REFERENCE_DIR) : given;
-}
-
-// Words for scoring: lower case, «ё» as «е», letters and digits only.
-QStringList words(QString text)
-{
-    text = text.toLower().replace(QChar(0x451), QChar(0x435));
-    text.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral(" "));
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-}
-
-// Word-level edit distance.
-int edits(const QStringList &reference, const QStringList &heard)
-{
-    std::vector<int> row(std::size_t(heard.size()) + 1);
-    for (std::size_t j = 0; j < row.size(); ++j)
-        row[j] = int(j);
-    for (qsizetype i = 1; i <= reference.size(); ++i) {
-        int diagonal = row[0];
-        row[0] = int(i);
-        for (qsizetype j = 1; j <= heard.size(); ++j) {
-            const int up = row[std::size_t(j)];
-            row[std::size_t(j)] = std::min({up + 1, row[std::size_t(j) - 1] + 1,
-                                            diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return row.back();
-}
-
-double residentMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 QString joined(const QList<dunmar::speech::Word> &words)
@@ -129,7 +94,7 @@ void BM_Clips(benchmark::State &state, const QString &folder, WhisperProducts pr
     const QJsonObject reference = QJsonDocument::fromJson(file.readAll()).object();
     const int threads = int(state.range(0));
     ThreadPool::shared().setThreads(threads);
-    const double before = residentMegabytes();
+    const double before = dunmar::bench::residentMegabytes();
     const auto l0 = std::chrono::steady_clock::now();
     std::shared_ptr<WhisperEngine> engine;
     try {
@@ -165,10 +130,10 @@ void BM_Clips(benchmark::State &state, const QString &folder, WhisperProducts pr
             for (const QJsonValue &t : clip.value(QStringLiteral("tokens")).toArray())
                 theirs.push_back(t.toInt());
             sameTokens += ours == withoutPromptAndEnd(theirs, engine->tokens().endOfText) ? 1 : 0;
-            const QStringList truth = words(clip.value(QStringLiteral("text")).toString());
+            const QStringList truth = dunmar::bench::scoringWords(clip.value(QStringLiteral("text")).toString());
             spoken[language] += int(truth.size());
-            ourEdits[language] += edits(truth, words(QString::fromStdString(result.text)));
-            theirEdits[language] += edits(truth, words(clip.value(QStringLiteral("heard")).toString()));
+            ourEdits[language] += dunmar::bench::wordEdits(truth, dunmar::bench::scoringWords(QString::fromStdString(result.text)));
+            theirEdits[language] += dunmar::bench::wordEdits(truth, dunmar::bench::scoringWords(clip.value(QStringLiteral("heard")).toString()));
             // Live text on one row a model: its passes re-read the window many times over.
             if (threads == 8)
                 liveSame += liveReadsAsOneShot(engine, wav, language == QLatin1String("en")) ? 1 : 0;
@@ -197,7 +162,7 @@ void BM_Clips(benchmark::State &state, const QString &folder, WhisperProducts pr
     state.counters["clips"] = clips;
     state.counters["s_per_audio_min"] = audio > 0 ? busy / audio * 60 : 0;
     state.counters["load_s"] = loadSeconds;
-    state.counters["model_MB"] = residentMegabytes() - before;
+    state.counters["model_MB"] = dunmar::bench::residentMegabytes() - before;
 }
 
 const bool registered = [] {
