@@ -31,6 +31,27 @@ def read_wav(path):
     return data.astype(np.float32) / 32768.0
 
 
+def time_transcriptions(transcribe, clips, long_path, out):
+    """Times transcribe(audio, language) over the clips list (path<TAB>language a line) and
+    the long recording, if any; adds the times and texts to out and returns it."""
+    texts, busy, audio_s = [], 0.0, 0.0
+    for line in open(clips, encoding="utf-8"):
+        path, language = line.rstrip("\n").split("\t")
+        audio = read_wav(path)
+        t0 = time.perf_counter()
+        texts.append(transcribe(audio, language))
+        busy += time.perf_counter() - t0
+        audio_s += len(audio) / 16000
+    out.update(clips_s=busy, clips_audio_s=audio_s, clips_text=texts)
+    if long_path:
+        audio = read_wav(long_path)
+        t0 = time.perf_counter()
+        out["long_text"] = transcribe(audio, "en")
+        out["long_s"] = time.perf_counter() - t0
+        out["long_audio_s"] = len(audio) / 16000
+    return out
+
+
 def words(text):
     text = text.lower().replace("ё", "е")
     return re.sub(r"[\W_]+", " ", text).split()
@@ -102,22 +123,7 @@ def peer_whisper(folder, compute, threads, clips, window_path, long_path=None):
                                        no_speech_threshold=None, vad_filter=False, word_timestamps=False)
         return "".join(s.text for s in segments)
 
-    texts, busy, audio_s = [], 0.0, 0.0
-    for line in open(clips, encoding="utf-8"):
-        path, language = line.rstrip("\n").split("\t")
-        audio = read_wav(path)
-        t0 = time.perf_counter()
-        texts.append(transcribe(audio, language))
-        busy += time.perf_counter() - t0
-        audio_s += len(audio) / 16000
-    out.update(clips_s=busy, clips_audio_s=audio_s, clips_text=texts)
-    if long_path:
-        audio = read_wav(long_path)
-        t0 = time.perf_counter()
-        out["long_text"] = transcribe(audio, "en")
-        out["long_s"] = time.perf_counter() - t0
-        out["long_audio_s"] = len(audio) / 16000
-    return out
+    return time_transcriptions(transcribe, clips, long_path, out)
 
 
 def peer_whispercpp(path, threads, clips, window_path, long_path=None):
@@ -156,22 +162,7 @@ def peer_whispercpp(path, threads, clips, window_path, long_path=None):
     def transcribe(audio, language):
         return "".join(s.text for s in model.transcribe(audio, language=language))
 
-    texts, busy, audio_s = [], 0.0, 0.0
-    for line in open(clips, encoding="utf-8"):
-        path_, language = line.rstrip("\n").split("\t")
-        audio = read_wav(path_)
-        t0 = time.perf_counter()
-        texts.append(transcribe(audio, language))
-        busy += time.perf_counter() - t0
-        audio_s += len(audio) / 16000
-    out.update(clips_s=busy, clips_audio_s=audio_s, clips_text=texts)
-    if long_path:
-        audio = read_wav(long_path)
-        t0 = time.perf_counter()
-        out["long_text"] = transcribe(audio, "en")
-        out["long_s"] = time.perf_counter() - t0
-        out["long_audio_s"] = len(audio) / 16000
-    return out
+    return time_transcriptions(transcribe, clips, long_path, out)
 
 
 def peer_lm(path, threads, prompt_tokens, decode_tokens):
