@@ -21,7 +21,9 @@ if [ "$(cat "$venv/.requirements" 2>/dev/null)" != "$want" ]; then
         echo "reference-env: python3 -m venv failed (python3-venv is in scripts/packages.txt)" >&2
         exit 1
     fi
-    if ! "$venv/bin/pip" install --quiet --disable-pip-version-check -r "$requirements" >&2; then
+    # Not byte-compiled ahead (a third of the install's CPU): Python compiles
+    # the modules a reference imports as it imports them.
+    if ! "$venv/bin/pip" install --quiet --disable-pip-version-check --no-compile -r "$requirements" >&2; then
         echo "reference-env: pip could not install scripts/reference-requirements.txt" >&2
         exit 1
     fi

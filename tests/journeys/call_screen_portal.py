@@ -6,7 +6,8 @@ sheet of the program's own, the portal's chooser picks; Борис's screen says
 показывает экран" and shows her screen fitted into his window: the desktop's grey right
 of her window, which turns to her window's violet when her window moves right. Her
 "Остановить показ" ends it on both sides; so do the desktop's cast lost while the portal keeps
-its session ("Показ экрана прервался" on her screen) and the desktop's own stop (no notice),
+its session ("Показ экрана прервался" on her screen) and the desktop's own stop ("Показ
+экрана остановлен на рабочем столе"),
 both through the relay in front of the portal's back end (screen_cast_relay.py)."""
 
 import time
@@ -148,14 +149,16 @@ def journey(a):
         share_ended(a, b, 2)
 
         # The user stops the share from the desktop's own indicator (the portal closes its
-        # session): it ends on both sides, with no notice, as her own "Остановить показ".
+        # session): it ends on both sides, and her screen says where it was stopped.
         share_again(a, b)
         since = time.monotonic()
         a.screen_cast_relay.closed()
         a.wait_diag(r"^экран: поток остановлен — показ закончен на рабочем столе", timeout=dj.deadline(15))
+        dj.check(a.notice("Показ экрана остановлен на рабочем столе", timeout=10, since=since),
+                 "her screen did not say the desktop stopped the share")
         share_ended(a, b, 3)
-        dj.check(not any("Показ экрана" in n for n in a.notices_since(since)),
-                 "a notice followed the desktop's stop: %r" % (a.notices_since(since),))
+        dj.check(not any("прервался" in n for n in a.notices_since(since)),
+                 "the desktop's stop read as a broken share: %r" % (a.notices_since(since),))
 
         a.find("Завершить", role="push button", timeout=5, via="atspi").at_rest().click()
         for s in (a, b):

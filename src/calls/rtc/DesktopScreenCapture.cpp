@@ -336,8 +336,8 @@ private:
     }
 
     // Whether the portal's share ended, reported as it ended: the user's stop
-    // from the desktop without a message, a lost stream with `lostMessage`
-    // once the desktop had its moment to say it was the user.
+    // from the desktop's indicator with that reason, a lost stream with
+    // `lostMessage` once the desktop had its moment to say it was the user.
     bool portalEnded(const PortalScreenCapturer &portal, std::optional<Clock::time_point> &lostAt,
                      const QString &lostMessage)
     {
@@ -345,7 +345,8 @@ private:
         case PortalScreenCapturer::End::none:
             return false;
         case PortalScreenCapturer::End::closed:
-            fail(QStringLiteral("экран: поток остановлен — показ закончен на рабочем столе"), std::nullopt);
+            fail(QStringLiteral("экран: поток остановлен — показ закончен на рабочем столе"),
+                 QStringLiteral("Показ экрана остановлен на рабочем столе"));
             return true;
         case PortalScreenCapturer::End::lost:
             if (!lostAt)

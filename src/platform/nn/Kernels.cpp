@@ -1,5 +1,6 @@
 #include "platform/nn/Kernels.h"
 
+#include "platform/nn/CheckedRange.h"
 #include "platform/nn/SafeTensors.h"
 
 #include <algorithm>
@@ -216,5 +217,13 @@ bool processorHasF16c()
     return false;
 #endif
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+void reportUncheckedRange(const volatile char *bad)
+{
+    (void)*bad;
+    std::abort(); // the sanitizer has reported the read above
+}
+#endif
 
 } // namespace dunmar::nn

@@ -2,6 +2,8 @@
 // only runs when the processor says it has all three.
 #include "platform/nn/Q4Chunks.h"
 
+#include "platform/nn/CheckedRange.h"
+
 #include "platform/nn/SafeTensors.h"
 
 #include <immintrin.h>
@@ -298,8 +300,10 @@ void quantizeRow(const float *x, int cols, std::int8_t *q, float *d, float *sums
     }
 }
 
-float dot(const float *a, const float *b, int n)
+DUNMAR_RANGE_CHECKED float dot(const float *a, const float *b, int n)
 {
+    checkRange(a, std::size_t(n) * sizeof(float));
+    checkRange(b, std::size_t(n) * sizeof(float));
     __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
     int i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -314,8 +318,10 @@ float dot(const float *a, const float *b, int n)
     return s;
 }
 
-void axpy(float a, const float *x, float *y, int n)
+DUNMAR_RANGE_CHECKED void axpy(float a, const float *x, float *y, int n)
 {
+    checkRange(x, std::size_t(n) * sizeof(float));
+    checkRange(y, std::size_t(n) * sizeof(float));
     const __m256 va = _mm256_set1_ps(a);
     int i = 0;
     for (; i + 8 <= n; i += 8)
@@ -324,8 +330,10 @@ void axpy(float a, const float *x, float *y, int n)
         y[i] += a * x[i];
 }
 
-void toHalf(const float *x, std::uint16_t *out, int n)
+DUNMAR_RANGE_CHECKED void toHalf(const float *x, std::uint16_t *out, int n)
 {
+    checkRange(x, std::size_t(n) * sizeof(float));
+    checkRange(out, std::size_t(n) * sizeof(std::uint16_t));
     int i = 0;
     for (; i + 8 <= n; i += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm256_cvtps_ph(_mm256_loadu_ps(x + i), _MM_FROUND_TO_NEAREST_INT));
@@ -333,13 +341,15 @@ void toHalf(const float *x, std::uint16_t *out, int n)
         out[i] = std::uint16_t(_mm_extract_epi16(_mm_cvtps_ph(_mm_set_ss(x[i]), _MM_FROUND_TO_NEAREST_INT), 0));
 }
 
-inline __m256 halves8(const std::uint16_t *p)
+DUNMAR_RANGE_CHECKED inline __m256 halves8(const std::uint16_t *p)
 {
     return _mm256_cvtph_ps(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
 }
 
-float dotHalf(const float *a, const std::uint16_t *b, int n)
+DUNMAR_RANGE_CHECKED float dotHalf(const float *a, const std::uint16_t *b, int n)
 {
+    checkRange(a, std::size_t(n) * sizeof(float));
+    checkRange(b, std::size_t(n) * sizeof(std::uint16_t));
     __m256 s0 = _mm256_setzero_ps(), s1 = _mm256_setzero_ps();
     int i = 0;
     for (; i + 16 <= n; i += 16) {
@@ -354,8 +364,10 @@ float dotHalf(const float *a, const std::uint16_t *b, int n)
     return s;
 }
 
-void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
+DUNMAR_RANGE_CHECKED void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
 {
+    checkRange(x, std::size_t(n) * sizeof(std::uint16_t));
+    checkRange(y, std::size_t(n) * sizeof(float));
     const __m256 va = _mm256_set1_ps(a);
     int i = 0;
     for (; i + 8 <= n; i += 8)
@@ -366,8 +378,11 @@ void axpyHalf(float a, const std::uint16_t *x, float *y, int n)
 
 // Eight keys at a time: each stretch of the query serves all eight, and the
 // eight sums are reduced together.
-void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+DUNMAR_RANGE_CHECKED void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
 {
+    checkRange(q, std::size_t(n) * sizeof(float));
+    checkRows(rows, stride, count, n);
+    checkRange(out, std::size_t(count) * sizeof(float));
     const int whole = n / 8 * 8;
     int j = 0;
     for (; j + 8 <= count; j += 8) {
@@ -393,8 +408,11 @@ void dotsHalf(const float *q, const std::uint16_t *rows, std::size_t stride, int
 }
 
 // The output held in registers 64 values at a time while every row is added.
-void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
+DUNMAR_RANGE_CHECKED void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int count, int n, float *out)
 {
+    checkRange(w, std::size_t(count) * sizeof(float));
+    checkRows(rows, stride, count, n);
+    checkRange(out, std::size_t(n) * sizeof(float));
     int i = 0;
     for (; i + 64 <= n; i += 64) {
         __m256 acc[8];
@@ -427,7 +445,7 @@ void mixHalf(const float *w, const std::uint16_t *rows, std::size_t stride, int 
 // e^x for x in [-87.3, 88.3] (outside: 0 below, clamped above): x = n ln 2 + r
 // with |r| <= ln 2 / 2, e^r by its Taylor series to r^6 (error under 2e-7 of
 // the result), times 2^n put into the exponent bits.
-inline __m256 exp8(__m256 x)
+DUNMAR_RANGE_CHECKED inline __m256 exp8(__m256 x)
 {
     const __m256 below = _mm256_cmp_ps(x, _mm256_set1_ps(-87.3f), _CMP_LT_OQ);
     x = _mm256_min_ps(_mm256_max_ps(x, _mm256_set1_ps(-87.3f)), _mm256_set1_ps(88.3f));
@@ -446,8 +464,9 @@ inline __m256 exp8(__m256 x)
     return _mm256_andnot_ps(below, _mm256_mul_ps(p, _mm256_castsi256_ps(bits)));
 }
 
-float expShifted(float *x, int n, float shift)
+DUNMAR_RANGE_CHECKED float expShifted(float *x, int n, float shift)
 {
+    checkRange(x, std::size_t(n) * sizeof(float));
     const __m256 s = _mm256_set1_ps(shift);
     __m256 sum = _mm256_setzero_ps();
     int i = 0;
@@ -467,8 +486,10 @@ float expShifted(float *x, int n, float shift)
     return hsum(sum) + rest;
 }
 
-void siluMul(float *g, const float *u, int n)
+DUNMAR_RANGE_CHECKED void siluMul(float *g, const float *u, int n)
 {
+    checkRange(g, std::size_t(n) * sizeof(float));
+    checkRange(u, std::size_t(n) * sizeof(float));
     const __m256 one = _mm256_set1_ps(1.f);
     int i = 0;
     for (; i + 8 <= n; i += 8) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/nn/CheckedRange.h"
+
 // The float side of the 4-bit × int8 products, shared by the x86 kernel sets.
 // Included only by files built for AVX2 or later, each with its own target
 // flags: everything here has internal linkage, so the copies never mix.
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kChunk = 8; // blocks per chunk
 
-inline float hsum(__m256 v)
+DUNMAR_RANGE_CHECKED inline float hsum(__m256 v)
 {
     __m128 s = _mm_add_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
     s = _mm_add_ps(s, _mm_movehl_ps(s, s));

@@ -486,3 +486,24 @@ TEST(KvCache, HoldsHalfFloats)
     model->forward(tokens.data(), 10, cache, logits.data());
     EXPECT_EQ(cache.bytes(), 131072u);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The vector kernels check the ranges they read and write once per call rather
+// than at every load: a stretch one element past its block is still reported.
+TEST(KernelRanges, AStretchPastItsBlockIsReported)
+{
+    const Kernels *set = avx2Kernels();
+    if (!set)
+        GTEST_SKIP() << "no AVX2, FMA and F16C on this processor";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<float> a(40, 1.f), b(41, 1.f);
+    std::vector<std::uint16_t> halves(41, 0x3c00);
+    EXPECT_EQ(set->dot(a.data(), b.data(), 40), 40.f);
+    EXPECT_DEATH(set->dot(a.data(), b.data(), 41), "AddressSanitizer");
+    EXPECT_DEATH(set->axpy(2.f, b.data(), a.data(), 41), "AddressSanitizer");
+    EXPECT_DEATH(set->dotHalf(a.data(), halves.data(), 41), "AddressSanitizer");
+    // Two rows of 20 a stride of 21 apart end at 41: one past the 40 floats' block.
+    std::vector<float> out(2);
+    EXPECT_DEATH(set->dotsHalf(a.data(), halves.data() + 1, 21, 2, 20, out.data()), "AddressSanitizer");
+}
+#endif
