@@ -7,6 +7,7 @@
 #include "speech/WhisperTranscription.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
+#include <qcorosignal.h>
 #include <qcorotask.h>
 
 namespace dunmar {
@@ -172,10 +173,12 @@ public:
 
     void start() override { m_live->start(); }
     void feed(const float *samples, qsizetype count) override { m_live->feed(samples, count); }
+    // The end is read on a worker; the main thread goes on meanwhile.
     QCoro::Task<> finish() override
     {
-        m_live->finish();
-        co_return;
+        m_live->finishInBackground();
+        if (m_live->finishing())
+            co_await qCoro(m_live.get(), &speech::WhisperLive::finished);
     }
     void cancel() override { m_live->cancel(); }
 
