@@ -341,7 +341,9 @@ void WhisperLive::endFinishing()
         return;
     m_finishing = false;
     dropPass();
-    Q_EMIT finished();
+    // On the next turn: whoever awaits the end goes on once the caller is done
+    // (a cancel that has not yet put its own state in order).
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
 }
 
 void WhisperLive::cancel()

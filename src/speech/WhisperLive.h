@@ -74,7 +74,7 @@ public:
     // Stops the passes and reads the end (see above) on the calling thread.
     void finish();
     // The same on a worker: finished() follows on this object's thread once
-    // the end is applied, or once cancel() or start() drops it.
+    // the end is applied, or on the next turn after cancel() or start() drops it.
     void finishInBackground();
     void cancel();
 

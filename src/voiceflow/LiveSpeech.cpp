@@ -129,7 +129,10 @@ QCoro::Task<> LiveSpeech::finish()
     }
     if (!engine)
         co_return;
+    QPointer<LiveSpeech> self(this);
     co_await engine->finish();
+    if (!self)
+        co_return; // gone while the end was read
     std::lock_guard lock(m_lock);
     if (m_engine == engine)
         m_engine.reset();

@@ -292,7 +292,7 @@ TEST(WhisperLiveFixture, TheEndIsReadOnAWorkerAndDroppedOnCancel)
     EXPECT_EQ(updates.count(), before + 1);
     EXPECT_EQ(textsOf(live.confirmed()), sentence);
 
-    // Cancelled while the end is read: finished at once, the words as they were.
+    // Cancelled while the end is read: finished on the next turn, the words as they were.
     live.start();
     live.feed(tone.data(), qsizetype(tone.size()));
     live.passNow();
@@ -302,10 +302,11 @@ TEST(WhisperLiveFixture, TheEndIsReadOnAWorkerAndDroppedOnCancel)
     live.finishInBackground();
     const int updatesAtCancel = updates.count();
     live.cancel();
-    EXPECT_EQ(finished.count(), 2);
     EXPECT_FALSE(live.finishing());
+    EXPECT_EQ(finished.count(), 1) << "not inside cancel()";
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 2);
     EXPECT_EQ(updates.count(), updatesAtCancel);
     EXPECT_EQ(live.confirmed(), kept);
 }
