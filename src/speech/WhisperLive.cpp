@@ -51,6 +51,12 @@ QList<Word> LocalAgreement::confirmAll()
     return newly;
 }
 
+void LocalAgreement::settle(const QList<Word> &words)
+{
+    m_confirmed = words;
+    m_previous.clear();
+}
+
 void LocalAgreement::reset()
 {
     m_confirmed.clear();
@@ -58,7 +64,8 @@ void LocalAgreement::reset()
 }
 
 WhisperLive::WhisperLive(std::shared_ptr<nn::WhisperEngine> engine, nn::WhisperOptions options, QObject *parent)
-    : QObject(parent), m_engine(std::move(engine)), m_options(std::move(options)), m_timer(new Timer(this))
+    : QObject(parent), m_engine(std::move(engine)), m_options(std::move(options)), m_fileOptions(m_options),
+      m_timer(new Timer(this))
 {
     // Live passes are short: one worker, one window, no fallbacks past 0.4.
     m_options.concurrentWorkers = 1;
@@ -79,6 +86,7 @@ void WhisperLive::dropPass()
 
 void WhisperLive::start()
 {
+    endFinishing();
     {
         std::lock_guard lock(m_audioLock);
         m_audio.clear();
@@ -218,17 +226,124 @@ void WhisperLive::tick()
     });
 }
 
+void WhisperLive::stopPasses()
+{
+    m_running = false;
+    m_timer->stop();
+    dropPass(); // the end reads the running pass's audio again
+}
+
+WhisperLive::Ending WhisperLive::ending() const
+{
+    Ending e;
+    {
+        std::lock_guard lock(m_audioLock);
+        const double seconds = double(m_audio.size()) / nn::kSpeechSampleRate;
+        if (seconds <= settleSeconds) {
+            e.whole = true;
+            e.stretch.samples = m_audio;
+            e.stretch.end = seconds;
+            return e;
+        }
+    }
+    e.stretch = openStretch();
+    return e;
+}
+
+QList<Word> WhisperLive::readEnding(nn::WhisperEngine &engine, const nn::WhisperOptions &fileOptions,
+                                    const nn::WhisperOptions &passOptions, const Ending &ending)
+{
+    if (!ending.whole)
+        return decode(engine, passOptions, ending.stretch);
+    const std::vector<float> &audio = ending.stretch.samples;
+    // The recording as file transcription's reader gives it: whole frames from start, at most length seconds.
+    const SampleReader read = [&audio](const QString &, double length, double start) {
+        const std::size_t from = std::size_t(std::max(0.0, start) * nn::kSpeechSampleRate);
+        if (from >= audio.size())
+            return QVector<float>();
+        const std::size_t count = std::min(audio.size() - from, std::size_t(length * nn::kSpeechSampleRate));
+        return QVector<float>(audio.begin() + std::ptrdiff_t(from), audio.begin() + std::ptrdiff_t(from + count));
+    };
+    return transcribeRecording(engine, fileOptions, QString(), ending.stretch.end, read);
+}
+
+void WhisperLive::applyEnding(const Ending &ending, const std::optional<QList<Word>> &words)
+{
+    if (!words) {
+        // The end could not be read: what the passes heard stands.
+        m_agreement.confirmAll();
+        Q_EMIT updated(m_agreement.confirmed(), volatileText());
+    } else if (ending.whole) {
+        m_decodedUpTo = ending.stretch.end;
+        m_agreement.settle(*words);
+        Q_EMIT updated(m_agreement.confirmed(), volatileText());
+    } else {
+        apply(ending.stretch, *words, true);
+    }
+}
+
 void WhisperLive::finish()
 {
     if (!m_running)
         return;
-    m_running = false;
-    m_timer->stop();
-    dropPass(); // the final pass below reads the whole stretch again
+    stopPasses();
     while (m_passBusy->load())
         QThread::yieldCurrentThread();
-    const Stretch s = openStretch();
-    apply(s, decode(*m_engine, m_options, s), true);
+    const Ending e = ending();
+    std::optional<QList<Word>> words;
+    try {
+        words = readEnding(*m_engine, m_fileOptions, m_options, e);
+    } catch (const std::exception &) {
+    }
+    applyEnding(e, words);
+}
+
+void WhisperLive::finishInBackground()
+{
+    if (!m_running)
+        return;
+    stopPasses();
+    m_finishing = true;
+    // A pass still running was dropped: the agreement stays as it is now.
+    auto e = std::make_shared<const Ending>(ending());
+    m_passStop = std::make_shared<std::atomic<bool>>(false);
+    auto stop = m_passStop;
+    auto busy = m_passBusy;
+    auto engine = m_engine;
+    nn::WhisperOptions fileOptions = m_fileOptions;
+    nn::WhisperOptions passOptions = m_options;
+    fileOptions.stop = passOptions.stop = stop.get();
+    const quint64 generation = m_generation;
+    QPointer<WhisperLive> self(this);
+    QThreadPool::globalInstance()->start([self, e, stop, busy, engine, fileOptions, passOptions, generation] {
+        while (busy->load()) // the dropped pass ends at its next token
+            QThread::msleep(1);
+        std::optional<QList<Word>> words;
+        try {
+            words = readEnding(*engine, fileOptions, passOptions, *e);
+        } catch (const std::exception &) {
+        }
+        if (stop->load())
+            return;
+        QMetaObject::invokeMethod(qApp, [self, e, words, generation] {
+            if (!self || !self->m_finishing || self->m_generation != generation)
+                return;
+            self->m_finishing = false;
+            self->applyEnding(*e, words);
+            Q_EMIT self->finished();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void WhisperLive::endFinishing()
+{
+    if (!m_finishing)
+        return;
+    m_finishing = false;
+    dropPass();
+    // On the next turn: whoever awaits the end goes on once the caller is done
+    // (a cancel that has not yet put its own state in order).
+    QMetaObject::invokeMethod(this, [this] { Q_EMIT finished(); }, Qt::QueuedConnection);
 }
 
 void WhisperLive::cancel()
@@ -236,6 +351,7 @@ void WhisperLive::cancel()
     m_running = false;
     m_timer->stop();
     dropPass();
+    endFinishing();
 }
 
 } // namespace dunmar::speech

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace dunmar {
@@ -29,6 +30,8 @@ public:
     QList<Word> update(const QList<Word> &hypothesis);
     // Confirms every word of the last pass (the end of a recording, or a stretch at its limit).
     QList<Word> confirmAll();
+    // The end of a recording read whole: its words replace every word so far.
+    void settle(const QList<Word> &words);
 
     const QList<Word> &confirmed() const { return m_confirmed; }
     const QList<Word> &tentative() const { return m_previous; }
@@ -47,11 +50,18 @@ private:
 // grows past maxLag seconds while a pass runs, recognition stops with
 // unavailable(); a backlog that the running pass took in whole (the audio of
 // a model still loading) is not behind.
+//
+// At the end a recording of at most settleSeconds is read whole the way file
+// transcription reads it (levelled, cut by voice activity, with the options
+// given here) and those words become the text: the live text of a finished
+// recording is its file transcript. A longer one ends with a last pass over
+// the open stretch, every word of it confirmed.
 class WhisperLive : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int unavailableCode = 2;
+    static constexpr double settleSeconds = transcription::windowSeconds;
 
     WhisperLive(std::shared_ptr<nn::WhisperEngine> engine, nn::WhisperOptions options, QObject *parent = nullptr);
     ~WhisperLive() override;
@@ -61,11 +71,15 @@ public:
 
     void start();
     void feed(const float *samples, qsizetype count); // any thread
-    // Stops the passes; the last one runs to its end and every word of it is confirmed.
+    // Stops the passes and reads the end (see above) on the calling thread.
     void finish();
+    // The same on a worker: finished() follows on this object's thread once
+    // the end is applied, or on the next turn after cancel() or start() drops it.
+    void finishInBackground();
     void cancel();
 
     bool running() const { return m_running; }
+    bool finishing() const { return m_finishing; }
     const QList<Word> &confirmed() const { return m_agreement.confirmed(); }
     QString volatileText() const;
     double audioSeconds() const;
@@ -79,6 +93,7 @@ public:
 Q_SIGNALS:
     void updated(const QList<dunmar::speech::Word> &confirmed, const QString &volatileText);
     void unavailable(int code, const QString &reason);
+    void finished();
 
 private:
     struct Stretch { std::vector<float> samples; double start = 0; double end = 0; };
@@ -86,9 +101,18 @@ private:
     static QList<Word> decode(const nn::WhisperEngine &engine, const nn::WhisperOptions &options, const Stretch &stretch);
     void apply(const Stretch &stretch, const QList<Word> &words, bool final);
     void tick();
+    // The end of a recording: the whole of it, or the open stretch when it is longer than settleSeconds.
+    struct Ending { Stretch stretch; bool whole = false; };
+    void stopPasses();
+    Ending ending() const;
+    static QList<Word> readEnding(nn::WhisperEngine &engine, const nn::WhisperOptions &fileOptions,
+                                  const nn::WhisperOptions &passOptions, const Ending &ending);
+    void applyEnding(const Ending &ending, const std::optional<QList<Word>> &words);
+    void endFinishing();
 
     std::shared_ptr<nn::WhisperEngine> m_engine;
     nn::WhisperOptions m_options;
+    nn::WhisperOptions m_fileOptions; // as given: what reads a whole recording at the end
     mutable std::mutex m_audioLock;
     std::vector<float> m_audio;
     LocalAgreement m_agreement;
@@ -98,6 +122,7 @@ private:
     double m_decodedUpTo = 0;
     double m_passUpTo = 0; // the end of the stretch the running pass decodes
     bool m_running = false;
+    bool m_finishing = false;
     std::shared_ptr<std::atomic<bool>> m_passBusy = std::make_shared<std::atomic<bool>>(false);
     // Set when the running pass's result is no longer wanted: it ends at its next token.
     std::shared_ptr<std::atomic<bool>> m_passStop = std::make_shared<std::atomic<bool>>(false);

@@ -206,15 +206,22 @@ SampleReader wavSampleReader()
 QList<Word> transcribeRecording(nn::WhisperEngine &engine, const TranscriptionRequest &request, const SampleReader &read,
                                 const std::atomic<bool> *cancel, const std::function<void(int)> &progress)
 {
+    return transcribeRecording(engine, whisperOptions(engine, request.vocabulary, request.englishApp), request.path,
+                               request.duration, read, cancel, progress);
+}
+
+QList<Word> transcribeRecording(nn::WhisperEngine &engine, const nn::WhisperOptions &options, const QString &path,
+                                double duration, const SampleReader &read, const std::atomic<bool> *cancel,
+                                const std::function<void(int)> &progress)
+{
     engine.setVoiceActivity(speechActivity());
-    const nn::WhisperOptions options = whisperOptions(engine, request.vocabulary, request.englishApp);
-    const double limit = request.duration <= 0.1 ? 0.1 : request.duration;
+    const double limit = duration <= 0.1 ? 0.1 : duration;
     QList<Word> words;
     double start = 0;
     do {
         if (cancel && cancel->load())
             throw TranscriptionCancelled();
-        const QVector<float> levelled = levelSpeechLoudness(read(request.path, transcription::windowSeconds, start));
+        const QVector<float> levelled = levelSpeechLoudness(read(path, transcription::windowSeconds, start));
         if (levelled.size() > transcription::smallestWindow) {
             for (const nn::WhisperResult &result : engine.transcribe(levelled.constData(), std::size_t(levelled.size()), options))
                 for (const nn::WhisperSegment &segment : result.segments) {
@@ -226,7 +233,7 @@ QList<Word> transcribeRecording(nn::WhisperEngine &engine, const TranscriptionRe
         }
         start += transcription::windowSeconds;
         if (progress)
-            progress(transcriptionPercent(start, request.duration));
+            progress(transcriptionPercent(start, duration));
     } while (start < limit);
     return dropRepeatLoops(words);
 }

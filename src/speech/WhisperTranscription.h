@@ -111,4 +111,10 @@ QList<Word> transcribeRecording(nn::WhisperEngine &engine, const TranscriptionRe
                                 const SampleReader &read = wavSampleReader(), const std::atomic<bool> *cancel = nullptr,
                                 const std::function<void(int percent)> &progress = {});
 
+// The same with decoding options of the caller's (whisperOptions' for the
+// same words and language give transcribeRecording's very words).
+QList<Word> transcribeRecording(nn::WhisperEngine &engine, const nn::WhisperOptions &options, const QString &path,
+                                double duration, const SampleReader &read, const std::atomic<bool> *cancel = nullptr,
+                                const std::function<void(int percent)> &progress = {});
+
 } // namespace dunmar::speech

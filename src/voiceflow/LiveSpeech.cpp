@@ -7,6 +7,7 @@
 #include "speech/WhisperTranscription.h"
 #include "platform/nn/whisper/WhisperEngine.h"
 
+#include <qcorosignal.h>
 #include <qcorotask.h>
 
 namespace dunmar {
@@ -128,7 +129,10 @@ QCoro::Task<> LiveSpeech::finish()
     }
     if (!engine)
         co_return;
+    QPointer<LiveSpeech> self(this);
     co_await engine->finish();
+    if (!self)
+        co_return; // gone while the end was read
     std::lock_guard lock(m_lock);
     if (m_engine == engine)
         m_engine.reset();
@@ -172,10 +176,12 @@ public:
 
     void start() override { m_live->start(); }
     void feed(const float *samples, qsizetype count) override { m_live->feed(samples, count); }
+    // The end is read on a worker; the main thread goes on meanwhile.
     QCoro::Task<> finish() override
     {
-        m_live->finish();
-        co_return;
+        m_live->finishInBackground();
+        if (m_live->finishing())
+            co_await qCoro(m_live.get(), &speech::WhisperLive::finished);
     }
     void cancel() override { m_live->cancel(); }
 

@@ -118,10 +118,15 @@ TEST_F(WhisperLiveTest, PassesConfirmWordsThatNeverChange)
     }
     EXPECT_EQ(updates.count(), 3);
     live.finish();
-    EXPECT_EQ(live.confirmed().mid(0, seen.size()), seen);
-    EXPECT_TRUE(live.volatileText().isEmpty()) << "the end confirms the open tail";
-    for (const Word &w : live.confirmed())
-        EXPECT_LE(w.end, 0.9 + 1e-6);
+    // The end reads the whole recording as file transcription does, with the same options.
+    const QList<Word> file = transcribeRecording(
+        *engine, options, QString(), 0.9,
+        [&audio](const QString &, double, double start) {
+            return start > 0 ? QVector<float>() : QVector<float>(audio.begin(), audio.end());
+        });
+    EXPECT_EQ(live.confirmed(), file);
+    EXPECT_TRUE(live.volatileText().isEmpty()) << "the end leaves nothing open";
+    EXPECT_EQ(updates.count(), 4);
 }
 
 TEST_F(WhisperLiveTest, TheClockDrivesPassesOnAWorker)
@@ -228,9 +233,82 @@ TEST(WhisperLiveFixture, TheFixtureModelsSentenceIsConfirmedOncePerStretchOfAudi
     EXPECT_TRUE(live.volatileText().isEmpty());
     // The last word ends with the audio, so two more seconds are a stretch of their own.
     live.feed(tone.data(), qsizetype(tone.size()));
-    live.finish();
+    live.passNow();
+    live.passNow();
     EXPECT_EQ(textsOf(live.confirmed()), sentence + sentence);
     EXPECT_NEAR(live.confirmed().back().end, 4.0, 1e-3);
+    // At the end the recording is read whole: four seconds of one sound are one stretch of speech.
+    live.finish();
+    EXPECT_EQ(textsOf(live.confirmed()), sentence);
+    EXPECT_LE(live.confirmed().back().end, 4.0 + 1e-3);
+}
+
+TEST(WhisperLiveFixture, ARecordingPastTheSettlingLengthEndsWithAPassOverItsOpenStretch)
+{
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    nn::test::writeFixtureWhisper(dir.path().toStdString(), "Северсталь, ламинат и керамзит");
+    std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(dir.path().toStdString());
+    WhisperLive live(engine, whisperOptions(*engine, {}, false));
+    live.start();
+    // Read whole, this would be a sentence for every window of it.
+    std::vector<float> tone(std::size_t((WhisperLive::settleSeconds + 1) * 16000));
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(i) / 16000));
+    live.feed(tone.data(), qsizetype(tone.size()));
+    live.finish();
+    EXPECT_EQ(textsOf(live.confirmed()), (QStringList{" Северсталь,", " ламинат", " и", " керамзит"}));
+    EXPECT_TRUE(live.volatileText().isEmpty());
+}
+
+TEST(WhisperLiveFixture, TheEndIsReadOnAWorkerAndDroppedOnCancel)
+{
+    ScopedVirtualClock clock;
+    QTemporaryDir dir;
+    nn::test::writeFixtureWhisper(dir.path().toStdString(), "Северсталь, ламинат и керамзит");
+    std::shared_ptr<nn::WhisperEngine> engine = nn::WhisperEngine::openFolder(dir.path().toStdString());
+    const QStringList sentence{" Северсталь,", " ламинат", " и", " керамзит"};
+    std::vector<float> tone(32000);
+    for (std::size_t i = 0; i < tone.size(); ++i)
+        tone[i] = float(0.3 * std::sin(2 * std::numbers::pi * 440 * double(i) / 16000));
+
+    WhisperLive live(engine, whisperOptions(*engine, {}, false));
+    QSignalSpy updates(&live, &WhisperLive::updated);
+    QSignalSpy finished(&live, &WhisperLive::finished);
+    live.start();
+    for (int i = 0; i < 2; ++i) {
+        live.feed(tone.data(), qsizetype(tone.size()));
+        live.passNow();
+        live.passNow();
+    }
+    ASSERT_EQ(textsOf(live.confirmed()), sentence + sentence);
+    const int before = updates.count();
+    live.finishInBackground();
+    EXPECT_TRUE(live.finishing());
+    EXPECT_FALSE(live.running());
+    EXPECT_EQ(updates.count(), before) << "nothing is applied before the worker is done";
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_FALSE(live.finishing());
+    EXPECT_EQ(updates.count(), before + 1);
+    EXPECT_EQ(textsOf(live.confirmed()), sentence);
+
+    // Cancelled while the end is read: finished on the next turn, the words as they were.
+    live.start();
+    live.feed(tone.data(), qsizetype(tone.size()));
+    live.passNow();
+    live.passNow();
+    ASSERT_EQ(textsOf(live.confirmed()), sentence);
+    const QList<Word> kept = live.confirmed();
+    live.finishInBackground();
+    const int updatesAtCancel = updates.count();
+    live.cancel();
+    EXPECT_FALSE(live.finishing());
+    EXPECT_EQ(finished.count(), 1) << "not inside cancel()";
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.count(), 2);
+    EXPECT_EQ(updates.count(), updatesAtCancel);
+    EXPECT_EQ(live.confirmed(), kept);
 }
 
 TEST(WhisperLiveFixture, SilenceBeforeSpeechIsSkippedOnAFreshEngine)

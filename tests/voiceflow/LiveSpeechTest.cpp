@@ -3,8 +3,10 @@
 #include "voiceflow/LiveSpeech.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <qcorotask.h>
+#include <qcorotimer.h>
 
 using namespace dunmar;
 
@@ -33,7 +35,39 @@ private:
     bool m_cancelled = false;
 };
 
+// An engine whose end is read later, on a later turn of the event loop.
+class EndsLater final : public LiveEngine
+{
+public:
+    void start() override {}
+    void feed(const float *, qsizetype) override {}
+    QCoro::Task<> finish() override
+    {
+        QTimer later;
+        later.setSingleShot(true);
+        later.start(0);
+        co_await later;
+    }
+    void cancel() override {}
+};
+
 } // namespace
+
+TEST(LiveSpeech, GoneWhileItsEngineEndsItsFinishStillReturns)
+{
+    auto speech = std::make_unique<LiveSpeech>();
+    speech->setFactory([](QStringList) -> QCoro::Task<std::unique_ptr<LiveEngine>> {
+        co_return std::make_unique<EndsLater>();
+    });
+    ASSERT_FALSE(QCoro::waitFor(speech->start({})).has_value());
+    bool returned = false;
+    auto stopping = [](LiveSpeech *s, bool *returned) -> QCoro::Task<> {
+        co_await s->finish();
+        *returned = true;
+    }(speech.get(), &returned);
+    speech.reset(); // the flow that owns it goes while the end is read
+    EXPECT_TRUE(test::waitFor([&] { return returned; }));
+}
 
 TEST(LiveSpeech, AnEngineThatGivesUpOutlivesItsReportAndGoesAfter)
 {
