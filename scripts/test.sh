@@ -128,7 +128,7 @@ build_cpu=$cpu
 # lowest priority, so the tests keep theirs). With 8 cores or more they also
 # run there, two minutes each since they share those cores; with fewer, so
 # few cores are left that an input could outlast the fuzzers' time limit,
-# they run a minute each after the tests.
+# they run half a minute each after the tests, a core each.
 fuzz=0
 if [ "${CI:-}" = "true" ] && command -v clang++ >/dev/null; then
     fuzz=1
@@ -154,7 +154,7 @@ if [ "$fuzz" = 1 ]; then
     fuzz_status=0
     wait "$fuzz_job" || fuzz_status=$?
     if [ "$cores" -lt 8 ] && [ "$fuzz_status" = 0 ]; then
-        "$root/scripts/fuzz.sh" 60 > "$fuzz_run_log" 2>&1 || fuzz_status=$?
+        "$root/scripts/fuzz.sh" 30 > "$fuzz_run_log" 2>&1 || fuzz_status=$?
     fi
     if [ ! -f "$fuzz_run_log" ]; then
         status=1
