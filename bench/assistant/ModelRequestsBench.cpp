@@ -7,6 +7,8 @@
 // asks; the counters:
 //   rules_match, model_match  requests whose outcome is the expected one
 //   model_acted               requests the model's own actions decided
+//   model_late                requests whose answer came after the engine's
+//                             limit (30 s on the device); the rules answered
 //   data_intact_rules, data_intact
 //                             requests after which every record the request did
 //                             not ask to change is byte for byte as before
@@ -29,6 +31,7 @@
 #include "people/PeopleStore.h"
 #include "people/ProfileCache.h"
 #include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/SettingsSuite.h"
 #include "platform/events/EventStore.h"
 #include "platform/hub/ModelHub.h"
@@ -54,6 +57,7 @@
 #include <qcorotask.h>
 
 #include <cstdio>
+#include <unistd.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -128,18 +132,26 @@ QString fetchModel(QString *why)
     return failed ? QString() : folder;
 }
 
-// The model's answers kept, for the report and for telling whose actions ran.
+// The model's answers kept, for the report and for telling whose actions ran;
+// an answer that comes after its request was given up is counted, not kept.
 class RecordingModel final : public TextModel
 {
 public:
     explicit RecordingModel(TextModel *inner) : m_inner(inner) {}
     QString last;
+    int request = 0;
+    int running = 0;
+    int late = 0;
 
     using TextModel::complete;
     QCoro::Task<std::optional<QString>> complete(QString system, QString user, qint64 maxTokens, float temperature) override
     {
+        const int mine = request;
+        ++running;
         std::optional<QString> text = co_await m_inner->complete(std::move(system), std::move(user), maxTokens, temperature);
-        last = text.value_or(QString());
+        --running;
+        if (mine == request)
+            last = text.value_or(QString());
         co_return text;
     }
 
@@ -474,6 +486,7 @@ struct Result {
     bool intact = false;
     bool unaskedAdded = false;
     bool modelActed = false;
+    bool late = false;
     QString summary;
 };
 
@@ -504,6 +517,7 @@ Result runOne(const Expected &expected, TextModel *model, RecordingModel *record
 
         EngineServices services;
         services.online = [model] { return model != nullptr; };
+        services.diagnostics = [](const QString &line) { std::fprintf(stderr, "engine: %s\n", line.toUtf8().constData()); };
         services.knownNames = [&world] { return knownNamesOf(world.people.get(), nullptr, nullptr); };
         services.chooseModel = [model](bool) -> QCoro::Task<ModelPick> { co_return ModelPick{model, model != nullptr}; };
         services.summary = [&world] { return summaryData({world.reminders.get(), world.tasks.get(), nullptr, nullptr, nullptr, true, {}}); };
@@ -515,22 +529,32 @@ Result runOne(const Expected &expected, TextModel *model, RecordingModel *record
             co_return answered ? std::optional(answered->text) : std::nullopt;
         };
         Engine engine(std::move(services), world.executors());
-        if (recorder)
+        if (recorder) {
             recorder->last.clear();
+            ++recorder->request;
+        }
         std::optional<AssistantReply> reply;
         QCoro::connect(engine.runCommand(u(expected.request), {}), &engine, [&](AssistantReply r) { reply = std::move(r); });
         if (!drive(clock.clock, [&] { return reply.has_value(); })) {
             out.summary = u("no reply");
             return out;
         }
-        // A proposal with its ticks is taken as the user would take it.
+        // A proposal is taken as the user would take it: its ticks, or its one choice.
         if (reply->kind == K::Choose && reply->apply) {
             QStringList ticked;
             for (const auto &c : reply->choices)
                 if (c.preselected)
                     ticked.append(c.id);
+            if (ticked.isEmpty() && reply->choices.size() == 1)
+                ticked.append(reply->choices.first().id);
             if (!ticked.isEmpty())
                 reply->apply(ticked);
+        }
+        // A generation the engine stopped waiting for runs to its end before anything else.
+        if (recorder && recorder->running > 0) {
+            ++recorder->late;
+            out.late = true;
+            drive(clock.clock, [&] { return recorder->running == 0; }, 300000);
         }
         world.settle(clock.clock);
         const Snapshot after = snapshot(folder);
@@ -581,7 +605,7 @@ Result runOne(const Expected &expected, TextModel *model, RecordingModel *record
         out.unaskedAdded = (!o.newTasks.isEmpty() && expected.adds != Adds::Task)
                            || (!o.newReminders.isEmpty() && expected.adds != Adds::Reminder)
                            || (!o.newEvents.isEmpty() && expected.adds != Adds::Event);
-        if (recorder && !recorder->last.isEmpty()) {
+        if (recorder && !out.late && !recorder->last.isEmpty()) {
             const QString request = u(expected.request);
             const QDateTime now = kNow;
             const auto read = readModelAnswer(recorder->last, false, request, now, Engine::meetingContext(request, {}));
@@ -599,7 +623,7 @@ Result runOne(const Expected &expected, TextModel *model, RecordingModel *record
                           .arg(o.newReminders.size())
                           .arg(o.newEvents.size());
         if (recorder)
-            out.summary += QStringLiteral("\n      model: ") + recorder->last.simplified().left(240);
+            out.summary += QStringLiteral("\n      model: ") + (out.late ? u("(too late) ") : QString()) + recorder->last.simplified().left(240);
     }
     events::EventStore::resetShared();
     QDir(folder).removeRecursively();
@@ -616,7 +640,10 @@ void BM_ThirtyRequests(benchmark::State &state)
         state.SkipWithError(reason.c_str());
         return;
     }
-    QTemporaryDir home;
+    // The program's own log lines (a model that does not load, an answer refused) go to the error stream.
+    platform::setLogSink([](const QString &line) { std::fprintf(stderr, "log: %s\n", line.toUtf8().constData()); });
+    // Beside the model cache, so the model's files can be hard links.
+    QTemporaryDir home(QStringLiteral(DUNMAR_BENCH_MODELS_DIR "/../assistant-bench-XXXXXX"));
     const QByteArray previousHome = qgetenv("DUNMAR_HOME");
     qputenv("DUNMAR_HOME", QFile::encodeName(home.path()));
     SettingsSuite::resetShared();
@@ -627,7 +654,10 @@ void BM_ThirtyRequests(benchmark::State &state)
     QDir().mkpath(liteFolder);
     QVariantMap files;
     for (const QString &name : kModelFiles) {
-        QFile::link(QDir(modelFolder).absoluteFilePath(name), QDir(liteFolder).filePath(name));
+        // The model's folder takes no links out of it: a hard link, else a copy.
+        const QString from = QDir(modelFolder).absoluteFilePath(name), to = QDir(liteFolder).filePath(name);
+        if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+            QFile::copy(from, to);
         files.insert(name, QFileInfo(QDir(modelFolder).filePath(name)).size());
     }
     SettingsSuite settings(u("bench"), home.path() + QStringLiteral("/lite-settings.json"));
@@ -674,6 +704,7 @@ void BM_ThirtyRequests(benchmark::State &state)
     state.counters["data_intact_rules"] = double(rulesIntact);
     state.counters["data_intact"] = double(modelIntact);
     state.counters["unasked_added"] = double(unasked);
+    state.counters["model_late"] = double(recorder.late);
     state.counters["model_s_per_request"] = ran ? modelSeconds / double(ran) : 0;
 }
 BENCHMARK(BM_ThirtyRequests)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
