@@ -7,6 +7,7 @@
 #   scripts/bench.sh                     every benchmark program
 #   scripts/bench.sh tasks_bench nn_bench
 #   scripts/bench.sh peers_bench         ours beside the CPU peers (scripts/bench-peers.sh, ~25 min)
+#   scripts/bench.sh assistant_model_bench  thirty typed requests by the rules and the on-device model (fetches it)
 # Arguments after "--" go to every program (--benchmark_filter=…, say).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,4 +1,5 @@
 #include "assistant/AssistantEngine.h"
+#include "assistant/ModelGuard.h"
 
 #include "kit/Formatters.h"
 #include "kit/UiText.h"
@@ -143,7 +144,11 @@ QCoro::Task<QList<VoiceCommand>> Engine::modelCommands(QString request, QList<Ex
     const ModelActions read = readModelAnswer(*text, false, request, now, meetingContext(request, earlier));
     if (read.refused)
         log(s("помощник: ответ модели отклонён — ") + *read.refused);
-    co_return read.commands;
+    // Only what the request itself asks for: the model never touches a record it was not asked to.
+    const QList<VoiceCommand> kept = requestKindCommands(read.commands, VoiceCommand::parse(request, names, now), request);
+    if (kept.size() < read.commands.size())
+        log(s("помощник: действий модели не по просьбе — ") + QString::number(read.commands.size() - kept.size()));
+    co_return kept;
 }
 
 QString Engine::agenda(const VoiceCommand &c)

@@ -1,6 +1,7 @@
 #include "assistant/AskBoxModel.h"
 #include "assistant/AssistantEngine.h"
 #include "assistant/ChatModel.h"
+#include "assistant/ModelGuard.h"
 #include "assistant/OwnDataQuestion.h"
 #include "assistant/ProjectExecutors.h"
 #include "assistant/StoreExecutors.h"
@@ -1090,6 +1091,132 @@ TEST_F(EngineTest, HostileAnswersChangeNothing)
     model.answer.reset();
     const auto silent = run("почему небо синее");
     EXPECT_EQ(silent.title, u("Не получилось ответить — проверьте интернет или скачайте Дунмар Лайт"));
+}
+
+// The model's actions on records the request does not name, or of another kind
+// than the request, leave those records byte for byte as they were.
+TEST_F(EngineTest, TheModelTouchesOnlyWhatTheRequestAsks)
+{
+    run("встреча с Олегом завтра в 15");
+    run("встреча с Мариной сегодня в 17");
+    run("задача купить молоко");
+    run("задача позвонить в банк");
+    ASSERT_EQ(icsFiles().size(), 2);
+    ASSERT_EQ(tasks->openTasks().size(), 2);
+    const auto oleg = calendar->events(at(3, 12), at(3, 13));
+    const auto marina = calendar->events(at(3, 11), at(3, 12));
+    ASSERT_EQ(oleg.size(), 1);
+    ASSERT_EQ(marina.size(), 1);
+    const auto fileWith = [&](const QString &id) {
+        const QStringList files = icsFiles().filter(id);
+        return files.isEmpty() ? QString() : files.first();
+    };
+    const QString olegFile = fileWith(oleg.first().id), marinaFile = fileWith(marina.first().id);
+    const QByteArray olegBytes = bytesOf(olegFile), marinaBytes = bytesOf(marinaFile);
+    const auto taskState = [&](const char *title) {
+        for (const auto &t : tasks->tasks())
+            if (t.title == u(title))
+                return QString(t.done ? u("сделана") : u("открыта"));
+        return u("нет");
+    };
+
+    online = true;
+    hasModel = true;
+    struct Row {
+        const char *request;
+        const char *answer;
+        bool olegKept, marinaKept;
+        const char *milk, *bank; // the tasks after it
+        int tasksAfter;
+    };
+    const Row rows[] = {
+        // A question over the stores: nothing removed, nothing added.
+        {"что у меня завтра?", R"({"actions":[{"action":"cancel_meeting","people":["Олег"]}]})", true, true, "открыта", "открыта", 2},
+        {"что у меня завтра?", R"({"actions":[{"action":"task","title":"Лишняя"}]})", true, true, "открыта", "открыта", 2},
+        {"какие у меня задачи", R"({"actions":[{"action":"delete_task","query":"купить молоко"}]})", true, true, "открыта", "открыта", 2},
+        // A new task: the model's deletion does not run, the rules' task does.
+        {"задача купить хлеб завтра", R"({"actions":[{"action":"delete_task","query":"молоко"}]})", true, true, "открыта", "открыта", 3},
+        // Requests the rules do not read: nothing existing is touched.
+        {"почему небо синее", R"({"actions":[{"action":"cancel_meeting","people":["Олег"]}]})", true, true, "открыта", "открыта", 2},
+        {"почему небо синее", R"({"actions":[{"action":"complete","query":"позвонить в банк"}]})", true, true, "открыта", "открыта", 2},
+        // The right kind, another record: the one the request names goes, the other stays.
+        {"отмени встречу с Олегом", R"({"actions":[{"action":"cancel_meeting","people":["Марина"]}]})", false, true, "открыта", "открыта", 2},
+        {"отмени сегодняшнюю встречу", R"({"actions":[{"action":"cancel_meeting","date":"2026-03-12"}]})", true, false, "открыта",
+         "открыта", 2},
+        // (completing asks which ones, the named one ticked)
+        {"отметь как сделанное купить молоко", R"({"actions":[{"action":"complete","query":"позвонить в банк"}]})", true, true,
+         "открыта", "открыта", 2},
+    };
+    int checked = 0;
+    for (const Row &row : rows) {
+        model.answer = u(row.answer);
+        const auto r = run(row.request);
+        EXPECT_EQ(QFile::exists(olegFile), row.olegKept) << row.request << " " << row.answer;
+        EXPECT_EQ(QFile::exists(marinaFile), row.marinaKept) << row.request << " " << row.answer;
+        if (row.olegKept)
+            EXPECT_EQ(bytesOf(olegFile), olegBytes) << row.request << " " << row.answer;
+        if (row.marinaKept)
+            EXPECT_EQ(bytesOf(marinaFile), marinaBytes) << row.request << " " << row.answer;
+        EXPECT_EQ(taskState("Купить молоко"), u(row.milk)) << row.request << " " << row.answer;
+        EXPECT_EQ(taskState("Позвонить в банк"), u(row.bank)) << row.request << " " << row.answer;
+        EXPECT_EQ(tasks->tasks().size(), row.tasksAfter) << row.request << " " << row.answer;
+        EXPECT_EQ(icsFiles().size(), int(row.olegKept) + int(row.marinaKept)) << row.request << " " << row.answer;
+        // Put back what the asked action did, for the next row.
+        if (r.undo)
+            r.undo();
+        ASSERT_EQ(icsFiles().size(), 2) << row.request;
+        ASSERT_EQ(bytesOf(olegFile).isEmpty(), false) << row.request;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(rows)));
+    EXPECT_EQ(diag.filter(u("действий модели не по просьбе")).size(), int(std::size(rows)));
+}
+
+TEST(ModelGuard, KeepsTheRequestsOwnKind)
+{
+    const QTimeZone zone = QTimeZone::utc();
+    const QDateTime now(QDate(2026, 3, 11), QTime(15, 0), zone);
+    const auto day = [&](int d) { return std::optional(QDateTime(QDate(2026, 3, d), QTime(0, 0), zone)); };
+    using C = VoiceCommand::Case;
+    const VoiceCommand cancelOleg = VoiceCommand::cancelMeeting({u("Олег")}, std::nullopt);
+    const VoiceCommand meetingOleg = VoiceCommand::meeting(u("Встреча с Олегом"), {u("Олег")}, QDateTime(QDate(2026, 3, 13), QTime(15, 0), zone), 60);
+    const VoiceCommand task = VoiceCommand::task(u("Купить хлеб"), std::nullopt);
+    struct Row {
+        const char *request;
+        QList<VoiceCommand> model;
+        qsizetype kept;
+    };
+    const Row rows[] = {
+        // The model writes a move as a cancel and a new meeting.
+        {"перенеси встречу с Олегом на пятницу", {cancelOleg, meetingOleg}, 2},
+        {"перенеси встречу с Олегом на пятницу", {VoiceCommand::cancelMeeting({u("Марина")}, std::nullopt), meetingOleg}, 1},
+        // Case endings of the name in the request.
+        {"отмени созвон с Олегом Петровым", {VoiceCommand::cancelMeeting({u("Олег Петров")}, std::nullopt)}, 1},
+        {"отмени встречу с Олегом", {VoiceCommand::cancelMeeting({u("Олег Петров")}, std::nullopt)}, 0},
+        {"отмени сегодняшнюю встречу", {VoiceCommand::cancelMeeting({}, day(11))}, 1},
+        {"отмени сегодняшнюю встречу", {VoiceCommand::cancelMeeting({}, std::nullopt)}, 0},
+        {"удали задачу купить хлеб", {VoiceCommand::withText(C::DeleteTask, u("купить хлеб"))}, 1},
+        {"удали задачу купить хлеб", {VoiceCommand::withText(C::DeleteTask, u("хлеб и молоко"))}, 0},
+        {"удали задачу купить хлеб", {VoiceCommand::withText(C::Complete, u("купить хлеб"))}, 0},
+        {"что я сделал вчера", {VoiceCommand::withText(C::DeleteTask, u("вчера"))}, 0},
+        {"Олег не придёт завтра", {cancelOleg}, 0},
+        {"напомни за 15 минут до встречи с Олегом", {VoiceCommand::remindBeforeMeeting({u("Олег")}, 15)}, 1},
+        {"напомни завтра в 10 позвонить маме", {VoiceCommand::remindBeforeMeeting({u("Мама")}, 15)}, 0},
+        // New records, answers and agendas as the model says, except for a question.
+        {"надо бы как-то банку позвонить в пятницу", {task, VoiceCommand::withText(C::Chat, u("Хорошо"))}, 2},
+        {"что у меня завтра", {task, VoiceCommand::agenda(*day(12), *day(13), false)}, 1},
+        {"отмени встречу с Олегом и добавь задачу купить хлеб", {cancelOleg, task}, 2},
+    };
+    int checked = 0;
+    for (const Row &row : rows) {
+        const QString request = u(row.request);
+        const auto kept = requestKindCommands(row.model, VoiceCommand::parse(request, {u("Олег Петров")}, now), request);
+        EXPECT_EQ(kept.size(), row.kept) << row.request;
+        for (const VoiceCommand &c : kept)
+            EXPECT_TRUE(row.model.contains(c)) << row.request;
+        ++checked;
+    }
+    EXPECT_EQ(checked, int(std::size(rows)));
 }
 
 } // namespace
