@@ -1,6 +1,7 @@
 // A published chat model's perplexity on a Russian and an English text of
 // about 2 000 tokens, as published (bf16 read as float) and in the 4-bit form
-// the runtime makes at load: how much the 4-bit form loses.
+// the runtime makes at load: how much the 4-bit form loses, and how long each
+// form takes to load.
 //
 // The model: the first of the Qwen3 models and the stand-in that
 //   scripts/nn-reference.sh <build folder> chat-models
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -112,11 +114,13 @@ void BM_Perplexity(benchmark::State &state, bool russian)
         state.SkipWithError("no chat model: run scripts/nn-reference.sh <build folder> chat-models");
         return;
     }
-    std::map<LoadedWeights, double> figures;
+    std::map<LoadedWeights, double> figures, loads;
     std::size_t count = 0;
     for (auto _ : state) {
         for (const LoadedWeights form : {LoadedWeights::AsPublished, LoadedWeights::FourBit}) {
+            const auto start = std::chrono::steady_clock::now();
             auto lm = LanguageModel::load(folder, ThreadPool::shared(), form);
+            loads[form] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             const std::vector<int> ids = notes(lm->tokenizer(), russian, 2000);
             count = ids.size();
             figures[form] = perplexity(lm->model(), ids);
@@ -126,6 +130,8 @@ void BM_Perplexity(benchmark::State &state, bool russian)
     state.counters["tokens"] = double(count);
     state.counters["ppl_published"] = figures[LoadedWeights::AsPublished];
     state.counters["ppl_4bit"] = figures[LoadedWeights::FourBit];
+    state.counters["load_published_s"] = loads[LoadedWeights::AsPublished];
+    state.counters["load_4bit_s"] = loads[LoadedWeights::FourBit];
     state.counters["ratio_4bit"] = figures[LoadedWeights::FourBit] / figures[LoadedWeights::AsPublished];
 }
 BENCHMARK_CAPTURE(BM_Perplexity, russian, true)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -130,7 +130,7 @@ Linear Linear::load(const TensorStore &store, const ModelConfig &config, const s
     return l;
 }
 
-Linear Linear::fourBit(Linear dense, int groupSize)
+Linear Linear::fourBit(Linear dense, int groupSize, ThreadPool *pool)
 {
     if (dense.packed || dense.dense.empty() || groupSize <= 0 || groupSize % kBlock != 0 || dense.cols % groupSize != 0)
         return dense;
@@ -144,23 +144,34 @@ Linear Linear::fourBit(Linear dense, int groupSize)
     packed->weights.assign(rows * cols / 2, 0);
     packed->scales.resize(rows * groups);
     packed->biases.resize(rows * groups);
-    for (std::size_t r = 0; r < rows; ++r)
-        for (std::size_t g = 0; g < groups; ++g) {
-            const float *w = dense.dense.data() + r * cols + g * std::size_t(groupSize);
-            const auto [low, high] = std::minmax_element(w, w + groupSize);
-            // value = scale × q + bias, q in 0…15; the codes are chosen for the
-            // scale and bias as bf16 holds them.
-            const std::uint16_t scale = floatToBf16((*high - *low) / 15.0f);
-            const std::uint16_t bias = floatToBf16(*low);
-            packed->scales[r * groups + g] = scale;
-            packed->biases[r * groups + g] = bias;
-            const float s = bf16ToFloat(scale), b = bf16ToFloat(bias);
-            for (int j = 0; j < groupSize; ++j) {
-                const int q = s > 0 ? std::clamp(int(std::lround((w[j] - b) / s)), 0, 15) : 0;
-                const std::size_t column = g * std::size_t(groupSize) + std::size_t(j);
-                packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(q << ((column & 1) * 4));
+    auto packRows = [&](int chunk) {
+        const std::size_t end = std::min(rows, std::size_t(chunk + 1) * kRowChunk);
+        for (std::size_t r = std::size_t(chunk) * kRowChunk; r < end; ++r)
+            for (std::size_t g = 0; g < groups; ++g) {
+                const float *w = dense.dense.data() + r * cols + g * std::size_t(groupSize);
+                const auto [low, high] = std::minmax_element(w, w + groupSize);
+                // value = scale × q + bias, q in 0…15; the codes are chosen for the
+                // scale and bias as bf16 holds them. Both ends of the group stay
+                // (nearly) exact: narrower ranges of least squared error lose
+                // more perplexity than they gain.
+                const std::uint16_t scale = floatToBf16((*high - *low) / 15.0f);
+                const std::uint16_t bias = floatToBf16(*low);
+                packed->scales[r * groups + g] = scale;
+                packed->biases[r * groups + g] = bias;
+                const float s = bf16ToFloat(scale), b = bf16ToFloat(bias);
+                for (int j = 0; j < groupSize; ++j) {
+                    const int q = s > 0 ? std::clamp(int(std::lround((w[j] - b) / s)), 0, 15) : 0;
+                    const std::size_t column = g * std::size_t(groupSize) + std::size_t(j);
+                    packed->weights[r * cols / 2 + column / 2] |= std::uint8_t(q << ((column & 1) * 4));
+                }
             }
-        }
+    };
+    const int chunks = int((rows + kRowChunk - 1) / kRowChunk);
+    if (pool)
+        pool->parallelFor(chunks, packRows);
+    else
+        for (int c = 0; c < chunks; ++c)
+            packRows(c);
     Linear l;
     l.rows = dense.rows;
     l.cols = dense.cols;
@@ -313,10 +324,10 @@ void Model::loadWeights(LoadedWeights weights)
         }
         if (weights == LoadedWeights::FourBit) {
             for (Linear *w : {&l.q, &l.k, &l.v, &l.o, &l.gate, &l.up, &l.down})
-                *w = Linear::fourBit(std::move(*w));
+                *w = Linear::fourBit(std::move(*w), 64, &m_pool);
             for (Expert &x : l.experts)
                 for (Linear *w : {&x.gate, &x.up, &x.down})
-                    *w = Linear::fourBit(std::move(*w));
+                    *w = Linear::fourBit(std::move(*w), 64, &m_pool);
         }
     }
     // Rotary frequencies, with the configured scaling.

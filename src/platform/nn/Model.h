@@ -35,8 +35,9 @@ struct Linear
 
     // The same matrix in the 4-bit group-wise form of the quantised model
     // files (per group of `groupSize` columns a bf16 scale and bias, values
-    // 0 to 15), where its columns divide into groups; else unchanged.
-    static Linear fourBit(Linear dense, int groupSize = 64);
+    // 0 to 15), where its columns divide into groups; else unchanged. With a
+    // pool, its threads share the rows.
+    static Linear fourBit(Linear dense, int groupSize = 64, ThreadPool *pool = nullptr);
 };
 
 // How a model's float weights (bf16, f16, f32) are held: as published, or

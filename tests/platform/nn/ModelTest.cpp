@@ -540,3 +540,48 @@ TEST(Model, FourBitFormAtLoadKeepsEveryValueWithinHalfAStep)
     odd.dense.assign(96, 1.0f);
     EXPECT_FALSE(Linear::fourBit(odd).packed);
 }
+
+// Made on a pool (rows in several pieces, the last one short), the 4-bit form
+// is the same to the byte as made on one thread, and the portable kernel reads
+// its codes, scales and biases as the values they stand for: each row's product
+// with a row of activations is the float one within the activations' int8 steps.
+TEST(Model, FourBitFormOnThePoolIsTheSameAndTheKernelReadsItsValues)
+{
+    constexpr int rows = 130, cols = 128;
+    Linear dense;
+    dense.rows = rows;
+    dense.cols = cols;
+    dense.dense.resize(std::size_t(rows) * cols);
+    std::mt19937 rng(5);
+    std::normal_distribution<float> normal(0.f, 0.05f);
+    for (float &v : dense.dense)
+        v = normal(rng);
+    ThreadPool pool(3);
+    const Linear one = Linear::fourBit(dense);
+    const Linear shared = Linear::fourBit(dense, 64, &pool);
+    ASSERT_TRUE(one.packed && shared.packed);
+    EXPECT_TRUE(std::equal(one.q4.weights, one.q4.weights + std::size_t(rows) * one.q4.rowBytes(), shared.q4.weights));
+    EXPECT_TRUE(std::equal(one.q4.scales, one.q4.scales + rows * 2, shared.q4.scales));
+    EXPECT_TRUE(std::equal(one.q4.biases, one.q4.biases + rows * 2, shared.q4.biases));
+
+    std::vector<float> x(cols);
+    for (float &v : x)
+        v = normal(rng) * 20.f;
+    std::vector<std::int8_t> q(cols);
+    float d[2], sums[2];
+    portableKernels().quantizeRow(x.data(), cols, q.data(), d, sums);
+    std::vector<float> out(rows);
+    portableKernels().q4Rows(shared.q4, 0, rows, {q.data(), d, sums}, out.data());
+    std::vector<float> w(cols);
+    int checked = 0;
+    for (int r = 0; r < rows; ++r, ++checked) {
+        shared.rowToFloat(r, w.data());
+        double exact = 0, slack = 0;
+        for (int j = 0; j < cols; ++j) {
+            exact += double(w[std::size_t(j)]) * x[std::size_t(j)];
+            slack += std::abs(w[std::size_t(j)]) * d[j / 64] * 0.5;
+        }
+        EXPECT_NEAR(out[std::size_t(r)], exact, slack * 1.01 + 1e-5) << "row " << r;
+    }
+    EXPECT_EQ(checked, rows);
+}
